@@ -1,0 +1,41 @@
+#include "Platform/Foundation/Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace fnd {
+namespace {
+
+void abortingHandler(const std::string& message, const char* file, int line) {
+    std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", message.c_str(), file, line);
+    std::abort();
+}
+
+std::mutex handlerMutex;
+AssertionHandler& handler() {
+    static AssertionHandler h = abortingHandler;
+    return h;
+}
+
+} // namespace
+
+AssertionHandler setAssertionHandler(AssertionHandler h) {
+    std::lock_guard lock(handlerMutex);
+    auto previous = std::move(handler());
+    handler() = h ? std::move(h) : AssertionHandler(abortingHandler);
+    return previous;
+}
+
+void throwingAssertionHandler(const std::string& message, const char*, int) { throw AssertionFailure(message); }
+
+void assertionFailed(const std::string& message, const char* file, int line) {
+    AssertionHandler h;
+    {
+        std::lock_guard lock(handlerMutex);
+        h = handler();
+    }
+    h(message, file, line);
+}
+
+} // namespace fnd

@@ -1,0 +1,37 @@
+# The Debian libraries the project calls, as imported targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(PLIST    REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(CURL     REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(OPENSSL  REQUIRED IMPORTED_TARGET libcrypto)
+pkg_check_modules(EXPAT    REQUIRED IMPORTED_TARGET expat)
+pkg_check_modules(ICU      REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
+pkg_check_modules(UUID     REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(SQLITE   REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(MINIZIP  REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(ZLIB     REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(FFMPEG   REQUIRED IMPORTED_TARGET
+                  libavformat libavcodec libavutil libswscale libswresample)
+pkg_check_modules(CAIRO    REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PANGO    REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
+pkg_check_modules(JPEG     REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(PNG      REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(TIFF     REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(OPENJP2  REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(EXIF     REQUIRED IMPORTED_TARGET libexif)
+pkg_check_modules(SDL2     REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl glesv2)
+find_library(GIF_LIBRARY gif REQUIRED)
+find_library(BZ2_LIBRARY bz2 REQUIRED)
+
+set(TAMBLOR_FND_DEPS
+    PkgConfig::PLIST PkgConfig::CURL PkgConfig::OPENSSL PkgConfig::EXPAT PkgConfig::ICU
+    PkgConfig::UUID Threads::Threads)
+set(TAMBLOR_GFX_DEPS
+    PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::JPEG PkgConfig::PNG PkgConfig::TIFF
+    PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})
+set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2)
+set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2 PkgConfig::EGL)
+set(TAMBLOR_APP_DEPS
+    PkgConfig::SQLITE PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::FFMPEG ${BZ2_LIBRARY})
