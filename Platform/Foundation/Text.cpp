@@ -1,5 +1,11 @@
 #include "Platform/Foundation/Text.h"
 
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +50,59 @@ template <typename Int> Int readInteger(std::string_view text) {
     }
     return value;
 }
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+icu::UnicodeString toUnicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUTF8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::u32string toCodePoints(const icu::UnicodeString& text) {
+    std::u32string out;
+    out.reserve(static_cast<std::size_t>(text.length()));
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        out += static_cast<char32_t>(text.char32At(i));
+    return out;
+}
+
+// The code points `compare` walks: case-folded and normalised as the options ask.
+std::u32string comparisonForm(std::string_view text, unsigned options) {
+    if (isASCII(text)) {
+        // ASCII needs no normalisation and folds byte by byte; sorting long lists of file
+        // names stays cheap.
+        std::u32string out(text.size(), U'\0');
+        bool fold = options & CaseInsensitiveSearch;
+        std::transform(text.begin(), text.end(), out.begin(),
+                       [fold](char c) { return static_cast<char32_t>(fold ? asciiLower(c) : c); });
+        return out;
+    }
+    icu::UnicodeString unicode = toUnicode(text);
+    if (options & CaseInsensitiveSearch) unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    if (!(options & LiteralSearch)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_SUCCESS(status)) {
+            icu::UnicodeString normalised = nfc->normalize(unicode, status);
+            if (U_SUCCESS(status)) unicode = normalised;
+        }
+    }
+    return toCodePoints(unicode);
+}
+
+bool isASCIIDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+Ordering orderOf(bool less) { return less ? Ordering::Ascending : Ordering::Descending; }
 
 locale_t cLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -96,6 +155,141 @@ bool boolValue(std::string_view text) {
     if (pos == text.size()) return false;
     char c = text[pos];
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+std::string lowercaseString(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), asciiLower);
+        return out;
+    }
+    return toUTF8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string uppercaseString(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), asciiUpper);
+        return out;
+    }
+    return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string capitalizedString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = decodeUTF8(text, pos);
+        bool separator = isWhitespaceOrNewline(c);
+        UChar32 mapped = wordStart ? u_totitle(static_cast<UChar32>(c)) : u_tolower(static_cast<UChar32>(c));
+        appendUTF8(out, static_cast<char32_t>(mapped));
+        wordStart = separator;
+    }
+    return out;
+}
+
+std::string caseFoldedString(std::string_view text) {
+    if (isASCII(text)) return lowercaseString(text);
+    return toUTF8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT));
+}
+
+Ordering compare(std::string_view a, std::string_view b, unsigned options) {
+    const std::u32string x = comparisonForm(a, options);
+    const std::u32string y = comparisonForm(b, options);
+    const bool numeric = options & NumericSearch;
+    std::size_t i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        if (numeric && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
+            // Compare the two digit runs by value: without leading zeros, the longer run is
+            // the larger number, and runs of equal length compare digit by digit.
+            while (i < x.size() && x[i] == U'0') ++i;
+            while (j < y.size() && y[j] == U'0') ++j;
+            std::size_t xStart = i, yStart = j;
+            while (i < x.size() && isASCIIDigit(x[i])) ++i;
+            while (j < y.size() && isASCIIDigit(y[j])) ++j;
+            std::size_t xLength = i - xStart, yLength = j - yStart;
+            if (xLength != yLength) return orderOf(xLength < yLength);
+            for (std::size_t k = 0; k < xLength; ++k)
+                if (x[xStart + k] != y[yStart + k]) return orderOf(x[xStart + k] < y[yStart + k]);
+            continue;
+        }
+        if (x[i] != y[j]) return orderOf(x[i] < y[j]);
+        ++i, ++j;
+    }
+    if (i == x.size() && j == y.size()) return Ordering::Same;
+    return orderOf(i == x.size());
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix, unsigned options) {
+    if (options & CaseInsensitiveSearch) return caseFoldedString(text).starts_with(caseFoldedString(prefix));
+    return text.starts_with(prefix);
+}
+
+bool hasSuffix(std::string_view text, std::string_view suffix, unsigned options) {
+    if (options & CaseInsensitiveSearch) return caseFoldedString(text).ends_with(caseFoldedString(suffix));
+    return text.ends_with(suffix);
+}
+
+bool containsString(std::string_view text, std::string_view part, unsigned options) {
+    if (part.empty()) return false;
+    if (options & CaseInsensitiveSearch)
+        return caseFoldedString(text).find(caseFoldedString(part)) != std::string::npos;
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string stringByTrimmingCharactersInSet(std::string_view text, const CharacterSet& set) {
+    // One forward walk: the kept range runs from the first character outside the set to the
+    // end of the last one.
+    std::size_t begin = text.size(), end = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t start = pos;
+        if (!set.contains(decodeUTF8(text, pos))) {
+            begin = std::min(begin, start);
+            end = pos;
+        }
+    }
+    return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+}
+
+bool isValidUTF8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t start = pos;
+        // A replacement character is only valid when it was written as such.
+        if (decodeUTF8(text, pos) == 0xFFFD && text.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+    }
+    return true;
+}
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) decodeUTF8(text, pos);
+    return count;
+}
+
+std::size_t utf16Length(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();) count += decodeUTF8(text, pos) >= 0x10000 ? 2 : 1;
+    return count;
+}
+
+std::string substringWithCharacters(std::string_view text, std::size_t start, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t index = 0; index < start && pos < text.size(); ++index) decodeUTF8(text, pos);
+    std::size_t from = pos;
+    for (std::size_t index = 0; index < count && pos < text.size(); ++index) decodeUTF8(text, pos);
+    return std::string(text.substr(from, pos - from));
+}
+
+std::optional<std::string> stringFromUTF8Data(std::span<const std::uint8_t> bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    if (!isValidUTF8(text)) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> stringFromASCIIData(std::span<const std::uint8_t> bytes) {
+    if (std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 0x7F; })) return std::nullopt;
+    return std::string(bytes.begin(), bytes.end());
 }
 
 bool isWhitespace(char32_t c) {

@@ -3,10 +3,16 @@
 // comparison, trimming and small UTF-8 helpers. Paths, formats, escapes and geometry texts have
 // their own headers (PathText.h, Format.h, Escaping.h, GeometryText.h).
 
+#include "Platform/Foundation/CharacterSet.h"
+
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+// Function names follow the platform's operations (lowercaseString, hasPrefix, ...), so code
+// written from the platform's vocabulary finds them where it expects.
 namespace fnd::text {
 
 // --- Leading-number readings ---------------------------------------------------------------------
@@ -32,6 +38,79 @@ bool boolValue(std::string_view text);
 // Length in bytes of the decimal number at the start of `text` (after no skipping), as
 // doubleValue reads it; 0 when there is none. Scanners use it to know how far a number goes.
 std::size_t decimalNumberLength(std::string_view text);
+
+// --- Case ---------------------------------------------------------------------------------------------
+// Full Unicode mappings, independent of the user's language ("STRASSE" lower-cases to "strasse",
+// "straße" upper-cases to "STRASSE").
+
+std::string lowercaseString(std::string_view text);
+std::string uppercaseString(std::string_view text);
+// The first character of every word in title case, the others in lower case; words are
+// separated by white space and line breaks ("hello wORLD" → "Hello World").
+std::string capitalizedString(std::string_view text);
+// Unicode full case folding: two texts that differ only in case fold to the same text.
+std::string caseFoldedString(std::string_view text);
+
+// --- Comparison -------------------------------------------------------------------------------------
+
+enum class Ordering : int { Ascending = -1, Same = 0, Descending = 1 };
+
+// Options as the platform numbers them, so the Parts' values (65 = 1 | 64) can be passed as is.
+enum CompareOptions : unsigned {
+    CaseInsensitiveSearch = 1,
+    // Compare code by code, without treating canonically equivalent forms (a precomposed "é"
+    // and "e" with a combining accent) as equal.
+    LiteralSearch = 2,
+    // Runs of decimal digits compare by their value: "2" < "10", "1.9" < "1.10", "a02" == "a2".
+    NumericSearch = 64,
+};
+
+// Orders `a` against `b` by Unicode code points after the options' folding; without
+// LiteralSearch the texts are first normalised so canonically equivalent forms compare equal.
+Ordering compare(std::string_view a, std::string_view b, unsigned options = 0);
+inline Ordering caseInsensitiveCompare(std::string_view a, std::string_view b) {
+    return compare(a, b, CaseInsensitiveSearch);
+}
+// The ordering the platform uses for names shown to the user: case-insensitive and numeric.
+inline Ordering localizedStandardCompare(std::string_view a, std::string_view b) {
+    return compare(a, b, CaseInsensitiveSearch | NumericSearch);
+}
+// True when both texts compare Same under `options`.
+inline bool isEqual(std::string_view a, std::string_view b, unsigned options = 0) {
+    return compare(a, b, options) == Ordering::Same;
+}
+
+// Byte-wise without options; CaseInsensitiveSearch folds case first.
+bool hasPrefix(std::string_view text, std::string_view prefix, unsigned options = 0);
+bool hasSuffix(std::string_view text, std::string_view suffix, unsigned options = 0);
+// Whether `part` occurs in `text`; the empty part occurs nowhere, as on the platform.
+bool containsString(std::string_view text, std::string_view part, unsigned options = 0);
+
+// --- Trimming ---------------------------------------------------------------------------------------
+
+// The text without the characters of `set` at both ends.
+std::string stringByTrimmingCharactersInSet(std::string_view text, const CharacterSet& set);
+inline std::string trimWhitespace(std::string_view text) {
+    return stringByTrimmingCharactersInSet(text, CharacterSet::whitespace());
+}
+inline std::string trimWhitespaceAndNewlines(std::string_view text) {
+    return stringByTrimmingCharactersInSet(text, CharacterSet::whitespaceAndNewlines());
+}
+
+// --- UTF-8 ------------------------------------------------------------------------------------------
+
+bool isValidUTF8(std::string_view text);
+// Number of Unicode characters (code points).
+std::size_t characterCount(std::string_view text);
+// Number of UTF-16 code units: the platform's length of a text.
+std::size_t utf16Length(std::string_view text);
+// The characters [start, start + count) by code point index, clamped to the text.
+std::string substringWithCharacters(std::string_view text, std::size_t start,
+                                    std::size_t count = std::string_view::npos);
+// Bytes decoded as text: nothing when they are not valid UTF-8 (or, for ASCII, when a byte is
+// above 0x7F).
+std::optional<std::string> stringFromUTF8Data(std::span<const std::uint8_t> bytes);
+std::optional<std::string> stringFromASCIIData(std::span<const std::uint8_t> bytes);
 
 // --- Characters -------------------------------------------------------------------------------------
 
