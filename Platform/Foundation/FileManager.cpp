@@ -1,0 +1,593 @@
+#include "Platform/Foundation/FileManager.h"
+
+#include "Platform/Foundation/ExtendedAttributes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace fnd {
+
+namespace {
+
+// Closes a descriptor on every path out of a function.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports the result: a delayed write error can show up only here.
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+Date dateOf(const struct statx_timestamp& t) {
+    return Date::fromUnix(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+}
+
+FileType typeOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return FileType::Regular;
+    if (S_ISDIR(mode)) return FileType::Directory;
+    if (S_ISLNK(mode)) return FileType::SymbolicLink;
+    return FileType::Other;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string parentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string lastComponentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The creation date kept in the attribute, when one was set.
+std::optional<Date> storedCreationDate(const std::string& path) {
+    auto bytes =
+        ExtendedAttributes::get(path, FileManager::kCreationDateAttribute, ExtendedAttributes::NoFollow);
+    if (!bytes || bytes->size() != sizeof(double)) return std::nullopt;
+    std::uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof bits; ++i)
+        bits |= std::uint64_t{(*bytes)[i]} << (8 * i);
+    return Date::fromReference(std::bit_cast<double>(bits));
+}
+
+Data encodeCreationDate(Date date) {
+    auto bits = std::bit_cast<std::uint64_t>(date.secondsSinceReference);
+    Data bytes(sizeof bits);
+    for (size_t i = 0; i < sizeof bits; ++i)
+        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    return bytes;
+}
+
+bool statItem(const std::string& path, struct statx& st, FileError* error) {
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return FileError::fail(error, errno, "stat", path);
+    return true;
+}
+
+Date creationDateOf(const std::string& path, const struct statx& st) {
+    if (!S_ISLNK(st.stx_mode))
+        if (auto stored = storedCreationDate(path)) return *stored;
+    if ((st.stx_mask & STATX_BTIME) && st.stx_btime.tv_sec != 0) return dateOf(st.stx_btime);
+    return dateOf(st.stx_mtime);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Copies the user attributes of one open file to another.
+bool copyUserAttributes(int from, int to) {
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP; // nothing to copy where attributes are unsupported
+    std::vector<char> names(static_cast<size_t>(size));
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) return false;
+    names.resize(static_cast<size_t>(size));
+    for (size_t start = 0; start < names.size();) {
+        const char* name = names.data() + start;
+        start += std::strlen(name) + 1;
+        if (std::strncmp(name, ExtendedAttributes::kNamespacePrefix, 5) != 0) continue;
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) return false;
+        std::vector<char> value(static_cast<size_t>(length));
+        length = ::fgetxattr(from, name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool copyFileContents(int from, int to) {
+    for (;;) {
+        ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+        return false;
+    }
+    // Some file system pairs refuse copy_file_range; copy through a buffer from where it stopped.
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAll(to, {buffer.data(), static_cast<size_t>(n)})) return false;
+    }
+}
+
+// Copies one item (a folder with its contents) to a destination that does not exist yet.
+bool copyEntry(const std::string& source, const std::string& destination, FileError* error) {
+    struct statx st;
+    if (!statItem(source, st, error)) return false;
+    const mode_t mode = st.stx_mode;
+    const Date created = creationDateOf(source, st);
+    const struct timespec times[2] = {{st.stx_atime.tv_sec, st.stx_atime.tv_nsec},
+                                      {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec}};
+
+    if (S_ISLNK(mode)) {
+        auto target = FileManager::destinationOfSymbolicLink(source, error);
+        if (!target) return false;
+        if (::symlink(target->c_str(), destination.c_str()) != 0)
+            return FileError::fail(error, errno, "symlink", destination);
+        ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        return true;
+    }
+
+    if (S_ISDIR(mode)) {
+        if (::mkdir(destination.c_str(), 0700) != 0)
+            return FileError::fail(error, errno, "mkdir", destination);
+        auto names = FileManager::contentsOfDirectory(source, error);
+        if (!names) return false;
+        for (const auto& name : *names)
+            if (!copyEntry(joinPath(source, name), joinPath(destination, name), error)) return false;
+        Fd from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Fd to(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!from.valid()) return FileError::fail(error, errno, "open", source);
+        if (!to.valid()) return FileError::fail(error, errno, "open", destination);
+        if (!copyUserAttributes(from.get(), to.get()))
+            return FileError::fail(error, errno, "copy xattrs", destination);
+        if (::fchmod(to.get(), mode & 07777) != 0) return FileError::fail(error, errno, "chmod", destination);
+        FileManager::setCreationDate(destination, created);
+        // Last, because adding the entries above moved the folder's modification time.
+        ::futimens(to.get(), times);
+        return true;
+    }
+
+    if (!S_ISREG(mode)) return FileError::fail(error, ENOTSUP, "copy special file", source);
+    Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!from.valid()) return FileError::fail(error, errno, "open", source);
+    Fd to(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!to.valid()) return FileError::fail(error, errno, "create", destination);
+    if (!copyFileContents(from.get(), to.get())) return FileError::fail(error, errno, "copy", destination);
+    if (!copyUserAttributes(from.get(), to.get()))
+        return FileError::fail(error, errno, "copy xattrs", destination);
+    if (::fchmod(to.get(), mode & 07777) != 0) return FileError::fail(error, errno, "chmod", destination);
+    ::futimens(to.get(), times);
+    if (!to.close()) return FileError::fail(error, errno, "close", destination);
+    FileManager::setCreationDate(destination, created);
+    return true;
+}
+
+// Moves across file systems: copy (which keeps the dates), then remove the source.
+bool moveAcrossDevices(const std::string& source, const std::string& destination, FileError* error) {
+    if (exists(destination)) return FileError::fail(error, EEXIST, "move", destination);
+    if (!FileManager::copyItem(source, destination, error)) return false;
+    // A source that cannot be removed completely leaves the copy in place: both together still
+    // hold everything, whereas removing the copy could lose what was already gone from the source.
+    return FileManager::removeItem(source, error);
+}
+
+std::string temporarySibling(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u-%08llx", static_cast<int>(::getpid()), counter++,
+                  static_cast<unsigned long long>(random() & 0xffffffffULL));
+    return joinPath(parentOf(path), "." + lastComponentOf(path) + suffix);
+}
+
+} // namespace
+
+// MARK: - DirectoryEnumerator
+
+bool DirectoryEnumerator::pushLevel(const std::string& relative) {
+    const std::string folder = relative.empty() ? root_ : joinPath(root_, relative);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    Level level{relative, {}, 0};
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        FileType type = FileType::Other;
+        switch (entry->d_type) {
+        case DT_REG:
+            type = FileType::Regular;
+            break;
+        case DT_DIR:
+            type = FileType::Directory;
+            break;
+        case DT_LNK:
+            type = FileType::SymbolicLink;
+            break;
+        case DT_UNKNOWN: {
+            struct stat st;
+            if (::lstat(joinPath(folder, name).c_str(), &st) == 0) type = typeOfMode(st.st_mode);
+            break;
+        }
+        default:
+            break;
+        }
+        level.entries.emplace_back(std::move(name), type);
+    }
+    ::closedir(dir);
+    std::sort(level.entries.begin(), level.entries.end());
+    stack_.push_back(std::move(level));
+    return true;
+}
+
+std::optional<std::string> DirectoryEnumerator::next() {
+    if (pendingFolder_) {
+        if (!skipPending_) pushLevel(*pendingFolder_);
+        pendingFolder_.reset();
+    }
+    skipPending_ = false;
+    while (!stack_.empty()) {
+        Level& top = stack_.back();
+        if (top.index >= top.entries.size()) {
+            stack_.pop_back();
+            continue;
+        }
+        const auto& [name, type] = top.entries[top.index++];
+        std::string relative = top.relative.empty() ? name : top.relative + "/" + name;
+        entryType_ = type;
+        if (type == FileType::Directory) pendingFolder_ = relative;
+        return relative;
+    }
+    return std::nullopt;
+}
+
+// MARK: - MappedFile
+
+std::optional<MappedFile> MappedFile::map(const std::string& path, FileError* error) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        FileError::fail(error, errno, "open", path);
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        FileError::fail(error, errno, "stat", path);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        FileError::fail(error, S_ISDIR(st.st_mode) ? EISDIR : ENODEV, "mmap", path);
+        return std::nullopt;
+    }
+    if (st.st_size == 0) return MappedFile(nullptr, 0); // mmap refuses empty lengths
+    void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED) {
+        FileError::fail(error, errno, "mmap", path);
+        return std::nullopt;
+    }
+    return MappedFile(static_cast<const std::uint8_t*>(data), static_cast<size_t>(st.st_size));
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+        data_ = other.data_;
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() {
+    if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+}
+
+// MARK: - FileManager
+
+bool FileManager::fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileManager::fileExists(const std::string& path, bool* isDirectory) {
+    struct stat st;
+    bool found = ::stat(path.c_str(), &st) == 0;
+    if (isDirectory) *isDirectory = found && S_ISDIR(st.st_mode);
+    return found;
+}
+
+bool FileManager::isDirectory(const std::string& path) {
+    bool directory = false;
+    return fileExists(path, &directory) && directory;
+}
+
+bool FileManager::createDirectory(const std::string& path, bool withIntermediates, FileError* error) {
+    if (path.empty()) return FileError::fail(error, ENOENT, "mkdir", path);
+    if (!withIntermediates)
+        return ::mkdir(path.c_str(), 0777) == 0 || FileError::fail(error, errno, "mkdir", path);
+    // Each prefix in turn; an existing folder is fine, an existing file is not.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        std::string prefix = path.substr(0, end);
+        if (!prefix.empty() && prefix.back() != '/' && ::mkdir(prefix.c_str(), 0777) != 0) {
+            int code = errno;
+            if (code != EEXIST || !isDirectory(prefix))
+                return FileError::fail(error, code == EEXIST ? ENOTDIR : code, "mkdir", prefix);
+        }
+        if (end == std::string::npos) return true;
+    }
+}
+
+std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const std::string& path,
+                                                                         FileError* error) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        FileError::fail(error, errno, "opendir", path);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::vector<std::string>>
+FileManager::contentsOfDirectoryPaths(const std::string& path, unsigned options, FileError* error) {
+    auto names = contentsOfDirectory(path, error);
+    if (!names) return std::nullopt;
+    std::vector<std::string> paths;
+    paths.reserve(names->size());
+    for (const auto& name : *names) {
+        if ((options & SkipsHiddenFiles) && name.front() == '.') continue;
+        paths.push_back(joinPath(path, name));
+    }
+    return paths;
+}
+
+std::unique_ptr<DirectoryEnumerator> FileManager::enumerator(const std::string& path, FileError* error) {
+    auto walk = std::make_unique<DirectoryEnumerator>(path);
+    if (!walk->pushLevel("")) {
+        FileError::fail(error, errno, "opendir", path);
+        return nullptr;
+    }
+    return walk;
+}
+
+bool FileManager::removeItem(const std::string& path, FileError* error) {
+    if (!exists(path)) return FileError::fail(error, ENOENT, "remove", path);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec || FileError::fail(error, ec.value(), "remove", path);
+}
+
+bool FileManager::copyItem(const std::string& source, const std::string& destination, FileError* error) {
+    if (!exists(source)) return FileError::fail(error, ENOENT, "copy", source);
+    if (exists(destination)) return FileError::fail(error, EEXIST, "copy", destination);
+    FileError failure;
+    if (copyEntry(source, destination, &failure)) return true;
+    // The destination did not exist before, so whatever stands there now is our partial copy,
+    // unless another process won the race to create it (EEXIST).
+    if (failure.code != EEXIST) {
+        std::error_code ec;
+        std::filesystem::remove_all(destination, ec);
+    }
+    if (error) *error = failure;
+    return false;
+}
+
+bool FileManager::moveItem(const std::string& source, const std::string& destination, FileError* error) {
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    int code = errno;
+    if (code == EXDEV) return moveAcrossDevices(source, destination, error);
+    if (code != EINVAL && code != ENOSYS && code != ENOTSUP)
+        return FileError::fail(error, code, "move", source);
+
+    // The file system does not know RENAME_NOREPLACE (or the move is invalid, which the plain
+    // calls below report again). A hard link refuses an existing destination atomically.
+    struct stat st;
+    if (::lstat(source.c_str(), &st) != 0) return FileError::fail(error, errno, "move", source);
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(source.c_str(), destination.c_str()) == 0) {
+            if (::unlink(source.c_str()) == 0) return true;
+            code = errno;
+            ::unlink(destination.c_str());
+            return FileError::fail(error, code, "move", source);
+        }
+        code = errno;
+        if (code == EXDEV) return moveAcrossDevices(source, destination, error);
+        if (code != EPERM && code != ENOTSUP) return FileError::fail(error, code, "move", destination);
+    }
+    // Folders cannot be linked, nor files on file systems without links: check, then rename.
+    if (exists(destination)) return FileError::fail(error, EEXIST, "move", destination);
+    return ::rename(source.c_str(), destination.c_str()) == 0 ||
+           FileError::fail(error, errno, "move", source);
+}
+
+bool FileManager::createSymbolicLink(const std::string& path, const std::string& destination,
+                                     FileError* error) {
+    return ::symlink(destination.c_str(), path.c_str()) == 0 ||
+           FileError::fail(error, errno, "symlink", path);
+}
+
+std::optional<std::string> FileManager::destinationOfSymbolicLink(const std::string& path, FileError* error) {
+    std::string target(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            FileError::fail(error, errno, "readlink", path);
+            return std::nullopt;
+        }
+        if (static_cast<size_t>(n) < target.size()) {
+            target.resize(static_cast<size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& path, FileError* error) {
+    struct statx st;
+    if (!statItem(path, st, error)) return std::nullopt;
+    FileAttributes attributes;
+    attributes.type = typeOfMode(st.stx_mode);
+    attributes.size = st.stx_size;
+    attributes.modificationDate = dateOf(st.stx_mtime);
+    attributes.creationDate = creationDateOf(path, st);
+    attributes.permissions = st.stx_mode & 07777;
+    return attributes;
+}
+
+bool FileManager::setModificationDate(const std::string& path, Date date, FileError* error) {
+    double seconds = date.unixSeconds();
+    double whole = std::floor(seconds);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(whole);
+    times[1].tv_nsec = std::min(999'999'999L, static_cast<long>((seconds - whole) * 1e9));
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ||
+           FileError::fail(error, errno, "utimensat", path);
+}
+
+bool FileManager::setCreationDate(const std::string& path, Date date, FileError* error) {
+    return ExtendedAttributes::set(path, kCreationDateAttribute, encodeCreationDate(date),
+                                   ExtendedAttributes::NoFollow, error);
+}
+
+std::optional<VolumeAttributes> FileManager::attributesOfFileSystem(const std::string& path,
+                                                                    FileError* error) {
+    struct statvfs vfs;
+    if (::statvfs(path.c_str(), &vfs) != 0) {
+        FileError::fail(error, errno, "statvfs", path);
+        return std::nullopt;
+    }
+    return VolumeAttributes{std::uint64_t{vfs.f_bavail} * vfs.f_frsize,
+                            std::uint64_t{vfs.f_blocks} * vfs.f_frsize};
+}
+
+std::optional<Data> FileManager::contentsAtPath(const std::string& path, FileError* error) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        FileError::fail(error, errno, "open", path);
+        return std::nullopt;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        FileError::fail(error, S_ISDIR(st.st_mode) ? EISDIR : errno, "read", path);
+        return std::nullopt;
+    }
+    Data bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileError::fail(error, errno, "read", path);
+            return std::nullopt;
+        }
+        if (n == 0) return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+}
+
+bool FileManager::writeData(const std::string& path, std::span<const std::uint8_t> bytes, bool atomically,
+                            FileError* error, mode_t permissions) {
+    if (!atomically) {
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions));
+        if (!fd.valid()) return FileError::fail(error, errno, "open", path);
+        if (!writeAll(fd.get(), bytes)) return FileError::fail(error, errno, "write", path);
+        return fd.close() || FileError::fail(error, errno, "close", path);
+    }
+
+    std::string temporary;
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temporary = temporarySibling(path);
+        raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (raw < 0 && errno != EEXIST) break;
+    }
+    if (raw < 0) return FileError::fail(error, errno, "create", temporary);
+    Fd fd(raw);
+    auto abandon = [&](const char* operation) {
+        int code = errno;
+        ::unlink(temporary.c_str());
+        return FileError::fail(error, code, operation, path);
+    };
+    if (!writeAll(fd.get(), bytes)) return abandon("write");
+    if (::fsync(fd.get()) != 0) return abandon("fsync");
+    if (!fd.close()) return abandon("close");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("rename");
+    // The rename itself is durable only once the folder is synced.
+    Fd folder(::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) ::fsync(folder.get());
+    return true;
+}
+
+} // namespace fnd
