@@ -1,12 +1,17 @@
 #include "Platform/Foundation/Scanner.h"
 
+#include "Platform/Foundation/Text.h"
+
 #include <climits>
 
 namespace fnd {
 namespace {
 
-bool isSkippable(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -16,8 +21,11 @@ bool isDigit(char c) {
 
 void Scanner::skip() {
     if (!skipsWhitespace_) return;
-    while (pos_ < text_.size() && isSkippable(text_[pos_]))
-        ++pos_;
+    while (pos_ < text_.size()) {
+        std::size_t next = pos_;
+        if (!text::isWhitespaceOrNewline(text::decodeUTF8(text_, next))) break;
+        pos_ = next;
+    }
 }
 
 bool Scanner::isAtEnd() {
@@ -46,6 +54,43 @@ bool Scanner::scanInt(int* value) {
     if (magnitude > limit) magnitude = limit;
     pos_ = p;
     if (value) *value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool Scanner::scanHexInt(unsigned* value) {
+    std::size_t saved = pos_;
+    skip();
+    std::size_t p = pos_;
+    if (text_.substr(p, 2) == "0x" || text_.substr(p, 2) == "0X") p += 2;
+    if (p == pos_ + 2 && (p >= text_.size() || hexDigit(text_[p]) < 0)) {
+        // "0x" followed by no digit: the "0" is the number.
+        pos_ += 1;
+        if (value) *value = 0;
+        return true;
+    }
+    if (p >= text_.size() || hexDigit(text_[p]) < 0) {
+        pos_ = saved;
+        return false;
+    }
+    unsigned long long result = 0;
+    for (; p < text_.size() && hexDigit(text_[p]) >= 0; ++p) {
+        if (result <= UINT_MAX) result = result * 16 + static_cast<unsigned>(hexDigit(text_[p]));
+    }
+    pos_ = p;
+    if (value) *value = result > UINT_MAX ? UINT_MAX : static_cast<unsigned>(result);
+    return true;
+}
+
+bool Scanner::scanDouble(double* value) {
+    std::size_t saved = pos_;
+    skip();
+    std::size_t length = text::decimalNumberLength(text_.substr(pos_));
+    if (length == 0) {
+        pos_ = saved;
+        return false;
+    }
+    if (value) *value = text::doubleValue(text_.substr(pos_, length));
+    pos_ += length;
     return true;
 }
 
