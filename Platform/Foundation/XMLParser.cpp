@@ -1,0 +1,186 @@
+#include "Platform/Foundation/XMLParser.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace fnd {
+
+// The state of one parse() call, reached from expat's callbacks through its user data.
+struct XMLParser::Session {
+    Session(XMLParser& o, XMLParserDelegate& d, XML_Parser e) : owner(o), delegate(d), expat(e) {}
+
+    XMLParser& owner;
+    XMLParserDelegate& delegate;
+    XML_Parser expat = nullptr;
+    bool stopped = false;
+    // Our own reason for stopping, reported instead of expat's generic "parsing aborted".
+    std::optional<std::string> refusal;
+    bool inCDATA = false;
+    std::string cdata;
+
+    static Session& of(void* userData) { return *static_cast<Session*>(userData); }
+
+    // False once the parse is stopping: expat may still hand over an event or two after
+    // XML_StopParser, and the delegate must not hear them.
+    bool accepting() const { return !stopped; }
+
+    void stop() {
+        if (stopped) return;
+        stopped = true;
+        XML_StopParser(expat, XML_FALSE);
+    }
+
+    void refuse(std::string reason) {
+        if (!refusal) refusal = std::move(reason);
+        stop();
+    }
+
+    // After every delegate call: honour abortParsing() from inside it.
+    void afterDelegate() {
+        if (owner.abortRequested_) stop();
+    }
+
+    static void onStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
+        Session& s = of(userData);
+        if (!s.accepting()) return;
+        std::map<std::string, std::string> map;
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) map.emplace(a[0], a[1]);
+        s.delegate.didStartElement(s.owner, name, map);
+        s.afterDelegate();
+    }
+
+    static void onEnd(void* userData, const XML_Char* name) {
+        Session& s = of(userData);
+        if (!s.accepting()) return;
+        s.delegate.didEndElement(s.owner, name);
+        s.afterDelegate();
+    }
+
+    static void onCharacters(void* userData, const XML_Char* text, int length) {
+        Session& s = of(userData);
+        if (!s.accepting()) return;
+        if (s.inCDATA) {
+            s.cdata.append(text, static_cast<std::size_t>(length));
+            return;
+        }
+        s.delegate.foundCharacters(s.owner, std::string(text, static_cast<std::size_t>(length)));
+        s.afterDelegate();
+    }
+
+    static void onCDATAStart(void* userData) {
+        Session& s = of(userData);
+        s.inCDATA = true;
+        s.cdata.clear();
+    }
+
+    static void onCDATAEnd(void* userData) {
+        Session& s = of(userData);
+        s.inCDATA = false;
+        if (!s.accepting()) return;
+        s.delegate.foundCDATA(s.owner, s.cdata);
+        s.afterDelegate();
+    }
+
+    static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                    const XML_Char*, const XML_Char*, const XML_Char*) {
+        of(userData).refuse("entity declarations are not allowed");
+    }
+
+    static int onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                const XML_Char*) {
+        // Never reached while declarations are refused; kept so that no configuration of expat
+        // could make it read another file or address.
+        of(XML_GetUserData(parser)).refuse("external entities are not read");
+        return XML_STATUS_ERROR;
+    }
+};
+
+XMLParser XMLParser::withContentsOfFile(std::string path) {
+    XMLParser parser;
+    parser.path_ = std::move(path);
+    return parser;
+}
+
+int XMLParser::lineNumber() const {
+    return session_ ? static_cast<int>(XML_GetCurrentLineNumber(session_->expat)) : 0;
+}
+
+int XMLParser::columnNumber() const {
+    return session_ ? static_cast<int>(XML_GetCurrentColumnNumber(session_->expat)) + 1 : 0;
+}
+
+bool XMLParser::parse(XMLParserDelegate& delegate) {
+    error_.reset();
+    abortRequested_ = false;
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
+    if (path_) {
+        file.reset(std::fopen(path_->c_str(), "rb"));
+        if (!file) {
+            error_ = Error{"cannot open " + *path_, 0, 0, false};
+            delegate.parseErrorOccurred(*this, error_->message);
+            return false;
+        }
+    }
+
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> expat(XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!expat) {
+        error_ = Error{"out of memory", 0, 0, false};
+        return false;
+    }
+    Session session(*this, delegate, expat.get());
+    XML_SetUserData(expat.get(), &session);
+    XML_SetElementHandler(expat.get(), &Session::onStart, &Session::onEnd);
+    XML_SetCharacterDataHandler(expat.get(), &Session::onCharacters);
+    XML_SetCdataSectionHandler(expat.get(), &Session::onCDATAStart, &Session::onCDATAEnd);
+    XML_SetEntityDeclHandler(expat.get(), &Session::onEntityDeclaration);
+    XML_SetExternalEntityRefHandler(expat.get(), &Session::onExternalEntity);
+    XML_SetParamEntityParsing(expat.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    session_ = &session;
+
+    XML_Status status = XML_STATUS_OK;
+    if (file) {
+        // Streamed in blocks, so a large file never sits in memory whole.
+        char buffer[64 * 1024];
+        for (;;) {
+            std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
+            bool last = count < sizeof buffer;
+            status = XML_Parse(expat.get(), buffer, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
+            if (status != XML_STATUS_OK || last) break;
+        }
+    } else {
+        // Blocks keep every length within expat's int, however large the document.
+        constexpr std::size_t kBlock = 1 << 20;
+        std::size_t offset = 0;
+        for (;;) {
+            std::size_t count = std::min(kBlock, data_.size() - offset);
+            bool last = offset + count == data_.size();
+            status = XML_Parse(expat.get(), data_.data() + offset, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
+            offset += count;
+            if (status != XML_STATUS_OK || last) break;
+        }
+    }
+
+    if (status != XML_STATUS_OK || session.stopped) {
+        Error error;
+        error.line = static_cast<int>(XML_GetCurrentLineNumber(expat.get()));
+        error.column = static_cast<int>(XML_GetCurrentColumnNumber(expat.get())) + 1;
+        if (session.refusal) {
+            error.message = *session.refusal;
+        } else if (abortRequested_) {
+            error.message = "parsing aborted";
+            error.aborted = true;
+        } else {
+            error.message = XML_ErrorString(XML_GetErrorCode(expat.get()));
+        }
+        error_ = error;
+        if (!error.aborted) delegate.parseErrorOccurred(*this, error.message);
+    }
+    session_ = nullptr;
+    return !error_;
+}
+
+} // namespace fnd

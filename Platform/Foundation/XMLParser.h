@@ -1,0 +1,78 @@
+#pragma once
+// An event-driven XML parser over expat, as the platform's: the delegate hears each element's
+// start (with its attributes) and end and the text between tags, in document order, while the
+// document is read. Namespaces are not processed: "a:b" is an element named "a:b".
+//
+// Documents come from servers and files we do not control, so the parser never reads anything
+// but the document itself: entity declarations are refused as a parse error (which also rules
+// out entity expansion bombs) and external entities and DTDs are never fetched.
+//
+// On a parse error parsing stops: the events already delivered stay delivered, the delegate
+// hears parseErrorOccurred, and parse() returns false with the error's position and text.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace fnd {
+
+class XMLParser;
+
+class XMLParserDelegate {
+public:
+    virtual ~XMLParserDelegate() = default;
+
+    virtual void didStartElement(XMLParser&, const std::string& /*name*/,
+                                 const std::map<std::string, std::string>& /*attributes*/) {}
+    virtual void didEndElement(XMLParser&, const std::string& /*name*/) {}
+    // Text between tags, in one or more runs (entities, line breaks and read buffers split it);
+    // a delegate that wants an element's text appends the runs.
+    virtual void foundCharacters(XMLParser&, const std::string& /*text*/) {}
+    // A CDATA section's content, whole. It is not delivered as characters.
+    virtual void foundCDATA(XMLParser&, const std::string& /*text*/) {}
+    virtual void parseErrorOccurred(XMLParser&, const std::string& /*message*/) {}
+};
+
+class XMLParser {
+public:
+    struct Error {
+        std::string message;
+        int line = 0;   // 1-based
+        int column = 0; // 1-based
+        bool aborted = false; // abortParsing() stopped the parse
+    };
+
+    // A parser over the document's bytes (UTF-8, UTF-16 with a byte-order mark, or an encoding
+    // the XML declaration names that expat knows).
+    explicit XMLParser(std::string data) : data_(std::move(data)) {}
+    // A parser that reads the file at `path` when parse() runs; a file that cannot be opened
+    // fails the parse.
+    static XMLParser withContentsOfFile(std::string path);
+
+    // Reads the whole document, calling `delegate` on this thread; the delegate is used only
+    // during the call. Returns true when the document was well-formed and read to its end.
+    bool parse(XMLParserDelegate& delegate);
+    // From a delegate callback: stop after the current event. parse() then returns false with
+    // an error marked aborted, and no further events arrive.
+    void abortParsing() { abortRequested_ = true; }
+
+    // The error of the last parse(), if it failed.
+    const std::optional<Error>& parserError() const { return error_; }
+    // Position of the event being delivered (1-based), during a callback.
+    int lineNumber() const;
+    int columnNumber() const;
+
+private:
+    struct Session;
+    friend struct Session;
+
+    XMLParser() = default;
+
+    std::string data_;
+    std::optional<std::string> path_;
+    std::optional<Error> error_;
+    bool abortRequested_ = false;
+    Session* session_ = nullptr;
+};
+
+} // namespace fnd
