@@ -1,8 +1,11 @@
 #pragma once
 // Named notifications, delivered synchronously on the posting thread to every observer whose
 // name and sender filter match, in the order the observers were added.
-// Thread-safe; an observer removed (on any thread) is not called after removeObserver returns,
-// unless removal happens on the thread that is delivering to it at that moment.
+// Thread-safe; an observer removed (on any thread) is not called after removeObserver returns.
+// The one exception: a removal made from inside a block (during a delivery) does not wait for a
+// delivery of the removed observer that another thread has already begun. Observers added during
+// a post are not called by that post.
+// Posting costs the observers of that name and of every name, however many others there are.
 
 #include "Platform/Foundation/Value.h"
 
@@ -34,7 +37,8 @@ public:
     ObserverToken addObserver(const void* owner, std::string name, const void* object, Block block);
 
     void removeObserver(ObserverToken token);
-    // Removes the owner's observers, optionally only those of one name (and sender).
+    // Removes the owner's observers, optionally only those of one name (and sender). An empty name
+    // matches every name, a null object every sender filter.
     void removeObserver(const void* owner);
     void removeObserver(const void* owner, std::string_view name, const void* object = nullptr);
 
