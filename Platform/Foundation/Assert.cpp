@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Assert.h"
 
+#include "Platform/Foundation/CrashReport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -8,7 +10,7 @@ namespace fnd {
 namespace {
 
 void abortingHandler(const std::string& message, const char* file, int line) {
-    std::fprintf(stderr, "assertion failed: %s (%s:%d)\n", message.c_str(), file, line);
+    reportingAssertionHandler(message, file, line);
     std::abort();
 }
 
@@ -28,6 +30,14 @@ AssertionHandler setAssertionHandler(AssertionHandler h) {
 }
 
 void throwingAssertionHandler(const std::string& message, const char*, int) { throw AssertionFailure(message); }
+
+void reportingAssertionHandler(const std::string& message, const char* file, int line) {
+    std::string path = CrashReport::sharedInstance().writeReport(message, file, line);
+    // Without a file the report itself went to standard error, message included.
+    if (!path.empty())
+        std::fprintf(stderr, "assertion failed: %s (%s:%d); crash report %s\n", message.c_str(), file, line,
+                     path.c_str());
+}
 
 void assertionFailed(const std::string& message, const char* file, int line) {
     AssertionHandler h;

@@ -20,6 +20,8 @@ using AssertionHandler = std::function<void(const std::string& message, const ch
 AssertionHandler setAssertionHandler(AssertionHandler handler);
 // The handler tests use: throws AssertionFailure(message).
 void throwingAssertionHandler(const std::string& message, const char* file, int line);
+// Writes the crash report (fnd::CrashReport) and returns; the default handler calls it, then aborts.
+void reportingAssertionHandler(const std::string& message, const char* file, int line);
 
 void assertionFailed(const std::string& message, const char* file, int line);
 
