@@ -6,15 +6,26 @@
 
 namespace fnd {
 
-CharacterSet CharacterSet::whitespace() { return CharacterSet(Kind::Whitespace); }
-CharacterSet CharacterSet::newlines() { return CharacterSet(Kind::Newlines); }
-CharacterSet CharacterSet::whitespaceAndNewlines() { return CharacterSet(Kind::WhitespaceAndNewlines); }
-CharacterSet CharacterSet::decimalDigits() { return CharacterSet(Kind::DecimalDigits); }
-CharacterSet CharacterSet::alphanumerics() { return CharacterSet(Kind::Alphanumerics); }
+CharacterSet CharacterSet::whitespace() {
+    return CharacterSet(Kind::Whitespace);
+}
+CharacterSet CharacterSet::newlines() {
+    return CharacterSet(Kind::Newlines);
+}
+CharacterSet CharacterSet::whitespaceAndNewlines() {
+    return CharacterSet(Kind::WhitespaceAndNewlines);
+}
+CharacterSet CharacterSet::decimalDigits() {
+    return CharacterSet(Kind::DecimalDigits);
+}
+CharacterSet CharacterSet::alphanumerics() {
+    return CharacterSet(Kind::Alphanumerics);
+}
 
 CharacterSet CharacterSet::fromString(std::string_view characters) {
     CharacterSet set(Kind::List);
-    for (std::size_t pos = 0; pos < characters.size();) set.list_ += text::decodeUTF8(characters, pos);
+    for (std::size_t pos = 0; pos < characters.size();)
+        set.list_ += text::decodeUTF8(characters, pos);
     return set;
 }
 

@@ -72,7 +72,9 @@ std::optional<std::string> stringByAddingPercentEscapes(std::string_view text, E
             if (static_cast<unsigned char>(c) > 0x7F) return std::nullopt;
     }
     static constexpr std::string_view kLegal = "-_.!~*'();/?:@&=+$,#";
-    return escaped(text, [](unsigned char c) { return isAlphanumeric(c) || (c != 0 && kLegal.find(static_cast<char>(c)) != std::string_view::npos); });
+    return escaped(text, [](unsigned char c) {
+        return isAlphanumeric(c) || (c != 0 && kLegal.find(static_cast<char>(c)) != std::string_view::npos);
+    });
 }
 
 std::optional<std::string> stringByReplacingPercentEscapes(std::string_view text, Encoding encoding) {
@@ -100,7 +102,9 @@ std::optional<std::string> formURLDecodedString(std::string_view text) {
 }
 
 std::string percentEncodedComponent(std::string_view text) {
-    return escaped(text, [](unsigned char c) { return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; });
+    return escaped(text, [](unsigned char c) {
+        return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    });
 }
 
 } // namespace fnd::text

@@ -14,11 +14,12 @@ enum class Encoding { UTF8, ASCII };
 // pass unchanged, so "/", "?", "&" and "#" keep their meaning and an address with a query stays
 // one. "%" itself is escaped. With ASCII, text holding any other character cannot be escaped and
 // gives nothing.
-std::optional<std::string> stringByAddingPercentEscapes(std::string_view text, Encoding encoding = Encoding::UTF8);
+std::optional<std::string> stringByAddingPercentEscapes(std::string_view text,
+                                                        Encoding encoding = Encoding::UTF8);
 // Decodes every "%XX"; nothing when an escape is malformed ("%", "%4", "%zz") or the decoded
 // bytes are not valid text in the encoding.
 std::optional<std::string> stringByReplacingPercentEscapes(std::string_view text,
-                                                          Encoding encoding = Encoding::UTF8);
+                                                           Encoding encoding = Encoding::UTF8);
 
 // One name or value of an application/x-www-form-urlencoded body: letters, digits and * - . _
 // pass, a space becomes "+", every other byte "%XX". Safe for values holding "&", "=", "+",

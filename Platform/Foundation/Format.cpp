@@ -24,7 +24,9 @@ struct Spec {
     char conversion = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 locale_t cLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -61,7 +63,8 @@ std::string padded(std::string text, const Spec& spec) {
 }
 
 std::string textConversion(std::string text, const Spec& spec) {
-    if (spec.precision >= 0) text = text::substringWithCharacters(text, 0, static_cast<std::size_t>(spec.precision));
+    if (spec.precision >= 0)
+        text = text::substringWithCharacters(text, 0, static_cast<std::size_t>(spec.precision));
     return padded(std::move(text), spec);
 }
 
@@ -73,7 +76,8 @@ std::string description(const Arg& arg) {
     case Arg::Kind::Unsigned:
         return std::to_string(arg.unsignedInteger);
     case Arg::Kind::Real:
-        return arg.singlePrecision ? shortestNumberText(static_cast<float>(arg.real)) : shortestNumberText(arg.real);
+        return arg.singlePrecision ? shortestNumberText(static_cast<float>(arg.real))
+                                   : shortestNumberText(arg.real);
     case Arg::Kind::Text:
         return arg.text;
     case Arg::Kind::Character: {
@@ -106,8 +110,8 @@ std::string convert(const Spec& spec, const Arg& arg) {
     case 'C':
         if (arg.kind == Arg::Kind::Text) return textConversion(arg.text, spec);
         {
-            std::uint64_t code = arg.kind == Arg::Kind::Signed ? static_cast<std::uint64_t>(arg.integer)
-                                                                : arg.unsignedInteger;
+            std::uint64_t code =
+                arg.kind == Arg::Kind::Signed ? static_cast<std::uint64_t>(arg.integer) : arg.unsignedInteger;
             std::string out;
             text::appendUTF8(out, static_cast<char32_t>(code));
             Spec plain = spec;
@@ -215,7 +219,8 @@ std::string formatArgs(std::string_view format, std::span<const Arg> args) {
         {
             std::size_t q = p;
             std::size_t n = 0;
-            while (q < format.size() && isDigit(format[q])) n = n * 10 + static_cast<std::size_t>(format[q++] - '0');
+            while (q < format.size() && isDigit(format[q]))
+                n = n * 10 + static_cast<std::size_t>(format[q++] - '0');
             if (q > p && q < format.size() && format[q] == '$' && n > 0) {
                 position = n - 1;
                 p = q + 1;
@@ -235,7 +240,8 @@ std::string formatArgs(std::string_view format, std::span<const Arg> args) {
             ++p;
         } else if (p < format.size() && isDigit(format[p])) {
             spec.width = 0;
-            while (p < format.size() && isDigit(format[p])) spec.width = spec.width * 10 + (format[p++] - '0');
+            while (p < format.size() && isDigit(format[p]))
+                spec.width = spec.width * 10 + (format[p++] - '0');
         }
         if (p < format.size() && format[p] == '.') {
             ++p;
@@ -289,7 +295,11 @@ template <typename Real> std::string shortestText(Real value) {
 
 } // namespace
 
-std::string shortestNumberText(double value) { return shortestText(value); }
-std::string shortestNumberText(float value) { return shortestText(value); }
+std::string shortestNumberText(double value) {
+    return shortestText(value);
+}
+std::string shortestNumberText(float value) {
+    return shortestText(value);
+}
 
 } // namespace fnd

@@ -51,7 +51,8 @@ template <typename T> Arg makeArg(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         a.kind = Arg::Kind::Signed;
         a.integer = value ? 1 : 0;
-    } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char32_t> || std::is_same_v<T, char16_t>) {
+    } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char32_t> ||
+                         std::is_same_v<T, char16_t>) {
         a.kind = Arg::Kind::Character;
         a.unsignedInteger = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<T>>(value));
     } else if constexpr (std::is_enum_v<T>) {
@@ -92,7 +93,9 @@ template <typename T> Arg makeArg(const std::optional<T>& value) {
     if (!value) return textArg("(null)");
     return makeArg(*value);
 }
-inline Arg makeArg(std::nullptr_t) { return textArg("(null)"); }
+inline Arg makeArg(std::nullptr_t) {
+    return textArg("(null)");
+}
 
 std::string formatArgs(std::string_view format, std::span<const Arg> args);
 

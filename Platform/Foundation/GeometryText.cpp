@@ -14,7 +14,9 @@ std::string number(double value) {
     return shortestNumberText(value == 0 ? 0.0 : value);
 }
 
-std::string pair(double a, double b) { return "{" + number(a) + ", " + number(b) + "}"; }
+std::string pair(double a, double b) {
+    return "{" + number(a) + ", " + number(b) + "}";
+}
 
 // The first N numbers of `text`: every field between "{", "}" and "," that holds more than
 // white space gives the next number (its leading number, 0 when it has none).
@@ -33,9 +35,13 @@ template <std::size_t N> std::array<double, N> numbers(std::string_view text) {
 
 } // namespace
 
-std::string stringFromPoint(Point point) { return pair(point.x, point.y); }
+std::string stringFromPoint(Point point) {
+    return pair(point.x, point.y);
+}
 
-std::string stringFromSize(Size size) { return pair(size.width, size.height); }
+std::string stringFromSize(Size size) {
+    return pair(size.width, size.height);
+}
 
 std::string stringFromRect(Rect rect) {
     return "{" + stringFromPoint(rect.origin) + ", " + stringFromSize(rect.size) + "}";

@@ -16,7 +16,9 @@ namespace fnd::text {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Byte offset of the first character that is neither white space nor a line break.
 std::size_t skipWhitespaceAndNewlines(std::string_view text) {
@@ -55,8 +57,12 @@ bool isASCII(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 icu::UnicodeString toUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -100,9 +106,13 @@ std::u32string comparisonForm(std::string_view text, unsigned options) {
     return toCodePoints(unicode);
 }
 
-bool isASCIIDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isASCIIDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
-Ordering orderOf(bool less) { return less ? Ordering::Ascending : Ordering::Descending; }
+Ordering orderOf(bool less) {
+    return less ? Ordering::Ascending : Ordering::Descending;
+}
 
 locale_t cLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -111,25 +121,32 @@ locale_t cLocale() {
 
 } // namespace
 
-int intValue(std::string_view text) { return readInteger<int>(text); }
+int intValue(std::string_view text) {
+    return readInteger<int>(text);
+}
 
-std::int64_t integerValue(std::string_view text) { return readInteger<std::int64_t>(text); }
+std::int64_t integerValue(std::string_view text) {
+    return readInteger<std::int64_t>(text);
+}
 
 std::size_t decimalNumberLength(std::string_view text) {
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     std::size_t digits = 0;
-    while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+    while (pos < text.size() && isDigit(text[pos]))
+        ++pos, ++digits;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+        while (pos < text.size() && isDigit(text[pos]))
+            ++pos, ++digits;
     }
     if (digits == 0) return 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         std::size_t exp = pos + 1;
         if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
         if (exp < text.size() && isDigit(text[exp])) {
-            while (exp < text.size() && isDigit(text[exp])) ++exp;
+            while (exp < text.size() && isDigit(text[exp]))
+                ++exp;
             pos = exp;
         }
     }
@@ -146,12 +163,15 @@ double doubleValue(std::string_view text) {
     return strtod_l(number.c_str(), nullptr, cLocale());
 }
 
-float floatValue(std::string_view text) { return static_cast<float>(doubleValue(text)); }
+float floatValue(std::string_view text) {
+    return static_cast<float>(doubleValue(text));
+}
 
 bool boolValue(std::string_view text) {
     std::size_t pos = skipWhitespaceAndNewlines(text);
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    while (pos < text.size() && text[pos] == '0') ++pos;
+    while (pos < text.size() && text[pos] == '0')
+        ++pos;
     if (pos == text.size()) return false;
     char c = text[pos];
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
@@ -203,11 +223,15 @@ Ordering compare(std::string_view a, std::string_view b, unsigned options) {
         if (numeric && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
             // Compare the two digit runs by value: without leading zeros, the longer run is
             // the larger number, and runs of equal length compare digit by digit.
-            while (i < x.size() && x[i] == U'0') ++i;
-            while (j < y.size() && y[j] == U'0') ++j;
+            while (i < x.size() && x[i] == U'0')
+                ++i;
+            while (j < y.size() && y[j] == U'0')
+                ++j;
             std::size_t xStart = i, yStart = j;
-            while (i < x.size() && isASCIIDigit(x[i])) ++i;
-            while (j < y.size() && isASCIIDigit(y[j])) ++j;
+            while (i < x.size() && isASCIIDigit(x[i]))
+                ++i;
+            while (j < y.size() && isASCIIDigit(y[j]))
+                ++j;
             std::size_t xLength = i - xStart, yLength = j - yStart;
             if (xLength != yLength) return orderOf(xLength < yLength);
             for (std::size_t k = 0; k < xLength; ++k)
@@ -256,28 +280,33 @@ bool isValidUTF8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t start = pos;
         // A replacement character is only valid when it was written as such.
-        if (decodeUTF8(text, pos) == 0xFFFD && text.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+        if (decodeUTF8(text, pos) == 0xFFFD && text.substr(start, pos - start) != "\xEF\xBF\xBD")
+            return false;
     }
     return true;
 }
 
 std::size_t characterCount(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count) decodeUTF8(text, pos);
+    for (std::size_t pos = 0; pos < text.size(); ++count)
+        decodeUTF8(text, pos);
     return count;
 }
 
 std::size_t utf16Length(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size();) count += decodeUTF8(text, pos) >= 0x10000 ? 2 : 1;
+    for (std::size_t pos = 0; pos < text.size();)
+        count += decodeUTF8(text, pos) >= 0x10000 ? 2 : 1;
     return count;
 }
 
 std::string substringWithCharacters(std::string_view text, std::size_t start, std::size_t count) {
     std::size_t pos = 0;
-    for (std::size_t index = 0; index < start && pos < text.size(); ++index) decodeUTF8(text, pos);
+    for (std::size_t index = 0; index < start && pos < text.size(); ++index)
+        decodeUTF8(text, pos);
     std::size_t from = pos;
-    for (std::size_t index = 0; index < count && pos < text.size(); ++index) decodeUTF8(text, pos);
+    for (std::size_t index = 0; index < count && pos < text.size(); ++index)
+        decodeUTF8(text, pos);
     return std::string(text.substr(from, pos - from));
 }
 
@@ -307,7 +336,9 @@ bool isWhitespace(char32_t c) {
     }
 }
 
-bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isNewline(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 char32_t decodeUTF8(std::string_view text, std::size_t& pos) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -24,7 +24,9 @@ namespace fnd::text {
 int intValue(std::string_view text);
 // Optional sign and decimal digits; saturates at the 64-bit limits.
 std::int64_t integerValue(std::string_view text);
-inline std::int64_t longLongValue(std::string_view text) { return integerValue(text); }
+inline std::int64_t longLongValue(std::string_view text) {
+    return integerValue(text);
+}
 // Optional sign, digits with an optional fraction ("12", "1.5", ".5", "3."), then an optional
 // exponent ("1e3") that counts only when digits follow it. No "inf", "nan" or hexadecimal forms.
 // Overflow reads as ±HUGE_VAL.
@@ -118,7 +120,9 @@ std::optional<std::string> stringFromASCIIData(std::span<const std::uint8_t> byt
 // U+0085, U+2028, U+2029).
 bool isWhitespace(char32_t c);
 bool isNewline(char32_t c);
-inline bool isWhitespaceOrNewline(char32_t c) { return isWhitespace(c) || isNewline(c); }
+inline bool isWhitespaceOrNewline(char32_t c) {
+    return isWhitespace(c) || isNewline(c);
+}
 
 // Decodes the code point starting at `pos` and advances `pos` past it. An invalid or truncated
 // sequence yields U+FFFD and advances by one byte, so a walk always ends.

@@ -47,7 +47,8 @@ struct XMLParser::Session {
         Session& s = of(userData);
         if (!s.accepting()) return;
         std::map<std::string, std::string> map;
-        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) map.emplace(a[0], a[1]);
+        for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
+            map.emplace(a[0], a[1]);
         s.delegate.didStartElement(s.owner, name, map);
         s.afterDelegate();
     }
@@ -84,8 +85,8 @@ struct XMLParser::Session {
         s.afterDelegate();
     }
 
-    static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                    const XML_Char*, const XML_Char*, const XML_Char*) {
+    static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int,
+                                    const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
         of(userData).refuse("entity declarations are not allowed");
     }
 
@@ -158,7 +159,8 @@ bool XMLParser::parse(XMLParserDelegate& delegate) {
         for (;;) {
             std::size_t count = std::min(kBlock, data_.size() - offset);
             bool last = offset + count == data_.size();
-            status = XML_Parse(expat.get(), data_.data() + offset, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
+            status = XML_Parse(expat.get(), data_.data() + offset, static_cast<int>(count),
+                               last ? XML_TRUE : XML_FALSE);
             offset += count;
             if (status != XML_STATUS_OK || last) break;
         }

@@ -37,8 +37,8 @@ class XMLParser {
 public:
     struct Error {
         std::string message;
-        int line = 0;   // 1-based
-        int column = 0; // 1-based
+        int line = 0;         // 1-based
+        int column = 0;       // 1-based
         bool aborted = false; // abortParsing() stopped the parse
     };
 

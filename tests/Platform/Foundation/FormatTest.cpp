@@ -64,17 +64,18 @@ TEST(Format, FlagsWidthsAndPrecisions) {
         {format("[%.*f]", 2, 1.0), "[1.00]"},
         {format("[%6@]", "ab"), "[    ab]"},
         {format("[%-6@]", "ab"), "[ab    ]"},
-        {format("[%4@]", "été"), "[ été]"},         // width counts characters, not bytes
-        {format("[%.2s]", "été"), "[ét]"},          // precision never cuts a character in half
+        {format("[%4@]", "été"), "[ été]"}, // width counts characters, not bytes
+        {format("[%.2s]", "été"), "[ét]"},  // precision never cuts a character in half
         {format("[%3c]", 'x'), "[  x]"},
         {format("[%c]", 0xE9), "[é]"},
-        {format("[%x]", -1), "[ffffffff]"},         // a negative int shows its 32-bit pattern
+        {format("[%x]", -1), "[ffffffff]"}, // a negative int shows its 32-bit pattern
         {format("[%lx]", -1L), "[ffffffffffffffff]"},
         {format("[%hhx]", -1), "[ff]"},
         {format("[%zu]", std::size_t{5}), "[5]"},
         {format("[%qd]", 5LL), "[5]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(Format, ArgumentsOfAnotherKindAreConvertedNotMisread) {
@@ -115,9 +116,18 @@ TEST(Format, ShortestNumberTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {10, "10"},       {0.5, "0.5"},       {-3.25, "-3.25"},   {0, "0"},
-        {100000, "100000"}, {1e16, "10000000000000000"}, {1e17, "1e+17"}, {1e-5, "0.00001"},
-        {1e-6, "1e-06"},  {0.1, "0.1"},       {1.0 / 3, "0.3333333333333333"},
+        {10, "10"},
+        {0.5, "0.5"},
+        {-3.25, "-3.25"},
+        {0, "0"},
+        {100000, "100000"},
+        {1e16, "10000000000000000"},
+        {1e17, "1e+17"},
+        {1e-5, "0.00001"},
+        {1e-6, "1e-06"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fnd::shortestNumberText(c.value), c.expected) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::shortestNumberText(c.value), c.expected) << c.value;
 }

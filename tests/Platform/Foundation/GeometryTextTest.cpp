@@ -24,11 +24,20 @@ TEST(GeometryText, ReadingIsLenient) {
         Size expected;
     };
     const SizeCase sizes[] = {
-        {"{64, 64}", {64, 64}},  {"{64,64}", {64, 64}},   {" { 64 , 32 } ", {64, 32}}, {"{64, 64", {64, 64}},
-        {"{1.5, -2}", {1.5, -2}}, {"{7}", {7, 0}},          {"{}", {0, 0}},              {"", {0, 0}},
-        {"{a, 5}", {0, 5}},       {"{3px, 4pt}", {3, 4}},   {"{1e2, .5}", {100, 0.5}},
+        {"{64, 64}", {64, 64}},
+        {"{64,64}", {64, 64}},
+        {" { 64 , 32 } ", {64, 32}},
+        {"{64, 64", {64, 64}},
+        {"{1.5, -2}", {1.5, -2}},
+        {"{7}", {7, 0}},
+        {"{}", {0, 0}},
+        {"", {0, 0}},
+        {"{a, 5}", {0, 5}},
+        {"{3px, 4pt}", {3, 4}},
+        {"{1e2, .5}", {100, 0.5}},
     };
-    for (const auto& c : sizes) EXPECT_EQ(sizeFromString(c.text), c.expected) << c.text;
+    for (const auto& c : sizes)
+        EXPECT_EQ(sizeFromString(c.text), c.expected) << c.text;
 
     EXPECT_EQ(pointFromString("{10, -20}"), (Point{10, -20}));
     EXPECT_EQ(rectFromString("{{1, 2}, {3, 4}}"), Rect(1, 2, 3, 4));
@@ -40,7 +49,8 @@ TEST(GeometryText, ReadingIsLenient) {
 
 TEST(GeometryText, PrintedTextsReadBackExactly) {
     const Rect rects[] = {Rect(0, 0, 0, 0), Rect(0.1, -7.75, 1024, 768), Rect(1e-7, 3e21, 0.3, 2.0 / 3)};
-    for (const Rect& r : rects) EXPECT_EQ(rectFromString(stringFromRect(r)), r) << stringFromRect(r);
+    for (const Rect& r : rects)
+        EXPECT_EQ(rectFromString(stringFromRect(r)), r) << stringFromRect(r);
     const EdgeInsets insets{0.25, 1, 2.5, 1e-9};
     EXPECT_EQ(edgeInsetsFromString(stringFromEdgeInsets(insets)), insets);
 }

@@ -102,5 +102,6 @@ TEST(PathText, StandardizingNeverClimbsAboveTheRoot) {
         {"/photos/...", "/photos/..."},
         {"/photos/..hidden", "/photos/..hidden"},
     };
-    for (const auto& c : cases) EXPECT_EQ(stringByStandardizingPath(c.path), c.expected) << '"' << c.path << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(stringByStandardizingPath(c.path), c.expected) << '"' << c.path << '"';
 }

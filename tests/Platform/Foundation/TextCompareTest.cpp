@@ -23,7 +23,9 @@ const char* name(Ordering o) {
     return "?";
 }
 
-Ordering reversed(Ordering o) { return static_cast<Ordering>(-static_cast<int>(o)); }
+Ordering reversed(Ordering o) {
+    return static_cast<Ordering>(-static_cast<int>(o));
+}
 
 } // namespace
 
@@ -60,7 +62,7 @@ TEST(TextCompare, PairsOrderAsThePlatformOrdersThem) {
         {"ÄRGER", "ärger", ci, Ordering::Same},
         {"Straße", "STRASSE", ci, Ordering::Same},
         {"Élan", "élan", 0, Ordering::Ascending},
-        {"caf\u00E9", "cafe\u0301", 0, Ordering::Same},                // composed vs combining accent
+        {"caf\u00E9", "cafe\u0301", 0, Ordering::Same},                   // composed vs combining accent
         {"caf\u00E9", "cafe\u0301", LiteralSearch, Ordering::Descending}, // literal sees the code points
         {"zebra", "Zürich", ci, Ordering::Ascending},
         {"Ünter 3", "ünter 20", both, Ordering::Ascending},
@@ -74,11 +76,13 @@ TEST(TextCompare, PairsOrderAsThePlatformOrdersThem) {
 }
 
 TEST(TextCompare, NumericCaseInsensitiveSortOfNames) {
-    std::vector<std::string> names = {"Photo 10", "photo 2", "Photo 1", "album", "Photo 21", "PHOTO 3", "Zoo"};
+    std::vector<std::string> names = {"Photo 10", "photo 2", "Photo 1", "album",
+                                      "Photo 21", "PHOTO 3", "Zoo"};
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return localizedStandardCompare(a, b) == Ordering::Ascending;
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"album", "Photo 1", "photo 2", "PHOTO 3", "Photo 10", "Photo 21", "Zoo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"album", "Photo 1", "photo 2", "PHOTO 3", "Photo 10",
+                                               "Photo 21", "Zoo"}));
     EXPECT_TRUE(isEqual("MOV", "mov", CaseInsensitiveSearch));
     EXPECT_FALSE(isEqual("MOV", "mov"));
 }
@@ -138,7 +142,8 @@ TEST(TextTrim, SetsAreTrimmedFromBothEndsOnly) {
         {"007abc123", CharacterSet::decimalDigits(), "abc"},
         {"..name..", CharacterSet::alphanumerics().inverted(), "name"},
     };
-    for (const auto& c : cases) EXPECT_EQ(stringByTrimmingCharactersInSet(c.text, c.set), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(stringByTrimmingCharactersInSet(c.text, c.set), c.expected) << c.text;
     EXPECT_EQ(trimWhitespace(" x\n "), "x\n");
     EXPECT_EQ(trimWhitespaceAndNewlines(" x\n "), "x");
 }

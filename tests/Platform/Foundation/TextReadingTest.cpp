@@ -24,7 +24,7 @@ TEST(TextReading, IntegersReadTheLeadingNumberAndSaturate) {
         {"0x1A", 0, 0},
         {"007", 7, 7},
         {"- 5", 0, 0},
-        {"\xC2\xA0" "42", 42, 42}, // no-break space is white space too
+        {"\u00A042", 42, 42}, // no-break space is white space too
         {"2147483647", 2147483647, 2147483647},
         {"2147483648", 2147483647, 2147483648LL},
         {"-2147483648", -2147483648LL, -2147483648LL},
@@ -46,13 +46,13 @@ TEST(TextReading, DoublesReadTheLeadingDecimalNumber) {
         double expected;
     };
     const Case cases[] = {
-        {"1e3", 1000},         {"1.5kg", 1.5},       {"  -0.25", -0.25},  {".5", 0.5},
-        {"3.", 3},             {"2e", 2},            {"2e+", 2},          {"2E-2x", 0.02},
-        {"", 0},               {"ERR", 0},           {"inf", 0},          {"nan", 0},
-        {"0x10", 0},           {"+.", 0},            {"12,5", 12},        {"1,234.5", 1},
-        {"\n 6.25\n", 6.25},   {"100%", 100},
+        {"1e3", 1000},  {"1.5kg", 1.5},      {"  -0.25", -0.25}, {".5", 0.5}, {"3.", 3},
+        {"2e", 2},      {"2e+", 2},          {"2E-2x", 0.02},    {"", 0},     {"ERR", 0},
+        {"inf", 0},     {"nan", 0},          {"0x10", 0},        {"+.", 0},   {"12,5", 12},
+        {"1,234.5", 1}, {"\n 6.25\n", 6.25}, {"100%", 100},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(doubleValue(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(doubleValue(c.text), c.expected) << '"' << c.text << '"';
 
     EXPECT_EQ(doubleValue("1e400"), HUGE_VAL);
     EXPECT_EQ(doubleValue("-1e400"), -HUGE_VAL);
@@ -67,13 +67,14 @@ TEST(TextReading, BooleansFollowThePlatformRule) {
         bool expected;
     };
     const Case cases[] = {
-        {"YES", true},  {"yes", true},   {"Y", true},    {"true", true},  {"TRUE", true},
-        {"t", true},    {"1", true},     {"9", true},    {"007", true},   {"-5", true},
-        {"+1", true},   {"  yes", true}, {"\ny", true},  {"000t", true},  {"NO", false},
-        {"no", false},  {"0", false},    {"", false},    {"false", false}, {"0.5", false},
-        {"on", false},  {"  ", false},   {"-0", false},  {"x1", false},   {"- 1", false},
+        {"YES", true}, {"yes", true},   {"Y", true},   {"true", true},   {"TRUE", true},
+        {"t", true},   {"1", true},     {"9", true},   {"007", true},    {"-5", true},
+        {"+1", true},  {"  yes", true}, {"\ny", true}, {"000t", true},   {"NO", false},
+        {"no", false}, {"0", false},    {"", false},   {"false", false}, {"0.5", false},
+        {"on", false}, {"  ", false},   {"-0", false}, {"x1", false},    {"- 1", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(boolValue(c.text), c.expected) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(boolValue(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(TextReading, UTF8DecodingNeverStallsOnBadBytes) {
@@ -81,12 +82,15 @@ TEST(TextReading, UTF8DecodingNeverStallsOnBadBytes) {
     // slash, a surrogate, a truncated sequence at the end.
     std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80\xC0\xAF\xED\xA0\x80\xE2\x82";
     std::u32string decoded;
-    for (std::size_t pos = 0; pos < text.size();) decoded += decodeUTF8(text, pos);
+    for (std::size_t pos = 0; pos < text.size();)
+        decoded += decodeUTF8(text, pos);
     std::u32string expected = U"a\u00E9\u20AC\U0001F600";
     EXPECT_EQ(decoded.substr(0, 4), expected);
-    for (char32_t c : decoded.substr(4)) EXPECT_EQ(c, 0xFFFDu);
+    for (char32_t c : decoded.substr(4))
+        EXPECT_EQ(c, 0xFFFDu);
 
     std::string round;
-    for (char32_t c : expected) appendUTF8(round, c);
+    for (char32_t c : expected)
+        appendUTF8(round, c);
     EXPECT_EQ(round, text.substr(0, 10));
 }

@@ -23,7 +23,8 @@ public:
     void didStartElement(XMLParser& parser, const std::string& name,
                          const std::map<std::string, std::string>& attributes) override {
         std::string line = "start " + name;
-        for (const auto& [key, value] : attributes) line += " " + key + "=" + value;
+        for (const auto& [key, value] : attributes)
+            line += " " + key + "=" + value;
         events.push_back(line);
         if (name == abortAtStartOf) parser.abortParsing();
     }
@@ -42,7 +43,8 @@ public:
 
     std::string allText() const {
         std::string all;
-        for (const auto& e : events) all += e + "\n";
+        for (const auto& e : events)
+            all += e + "\n";
         return all;
     }
 };
@@ -101,11 +103,13 @@ TEST(XMLParser, KeepsWhatWasParsedBeforeAnError) {
     EXPECT_GE(parser.parserError()->column, 10);
     EXPECT_FALSE(parser.parserError()->aborted);
     EXPECT_EQ(r.errors, (std::vector<std::string>{parser.parserError()->message}));
-    EXPECT_NE(parser.parserError()->message.find("mismatched"), std::string::npos) << parser.parserError()->message;
+    EXPECT_NE(parser.parserError()->message.find("mismatched"), std::string::npos)
+        << parser.parserError()->message;
 }
 
 TEST(XMLParser, MalformedAndEmptyDocumentsFail) {
-    for (const char* text : {"", "   ", "<a>", "<a></b>", "<a b='1' b='2'/>", "text only", "<a>&nbsp;</a>", "<a/><b/>"}) {
+    for (const char* text :
+         {"", "   ", "<a>", "<a></b>", "<a b='1' b='2'/>", "text only", "<a>&nbsp;</a>", "<a/><b/>"}) {
         XMLParser parser(text);
         Recorder r;
         EXPECT_FALSE(parser.parse(r)) << text;
@@ -116,7 +120,8 @@ TEST(XMLParser, MalformedAndEmptyDocumentsFail) {
 TEST(XMLParser, NeverReadsExternalEntitiesOrExpandsDeclaredOnes) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("secret.txt")) << "TOPSECRET";
-    std::ofstream(dir.file("evil.dtd")) << "<!ENTITY leak SYSTEM \"file://" << dir.file("secret.txt") << "\">";
+    std::ofstream(dir.file("evil.dtd"))
+        << "<!ENTITY leak SYSTEM \"file://" << dir.file("secret.txt") << "\">";
     const std::string secretURL = "file://" + dir.file("secret.txt");
 
     const std::string documents[] = {
@@ -129,7 +134,8 @@ TEST(XMLParser, NeverReadsExternalEntitiesOrExpandsDeclaredOnes) {
         "<!DOCTYPE r SYSTEM \"file://" + dir.file("evil.dtd") + "\"><r>&leak;</r>",
         // Nested internal entities: the expansion bomb.
         "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><r>&d;&d;&d;</r>",
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d "
+        "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]><r>&d;&d;&d;</r>",
     };
     for (const std::string& document : documents) {
         XMLParser parser(document);
