@@ -1,7 +1,8 @@
 #pragma once
 // The platform's text semantics over UTF-8 std::string: leading-number readings, case mapping,
-// comparison, trimming and small UTF-8 helpers. Paths, formats, escapes and geometry texts have
-// their own headers (PathText.h, Format.h, Escaping.h, GeometryText.h).
+// comparison, trimming and small UTF-8 helpers. Related headers: PathText.h (path components),
+// Format.h (printf-style with "%@"), Escaping.h (percent-escapes), GeometryText.h ("{w, h}"),
+// CharacterSet.h, Scanner.h, RegularExpression.h and XMLParser.h.
 
 #include "Platform/Foundation/CharacterSet.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace fnd {
@@ -20,6 +21,9 @@ struct XMLParser::Session {
     std::optional<std::string> refusal;
     bool inCDATA = false;
     std::string cdata;
+    // An exception thrown by the delegate (a failed assertion in a test) must not unwind through
+    // expat's C frames: it is held here, the parse stops, and parse() rethrows it.
+    std::exception_ptr failure;
 
     static Session& of(void* userData) { return *static_cast<Session*>(userData); }
 
@@ -38,8 +42,15 @@ struct XMLParser::Session {
         stop();
     }
 
-    // After every delegate call: honour abortParsing() from inside it.
-    void afterDelegate() {
+    // Calls the delegate, then honours abortParsing() from inside it.
+    template <typename Call> void deliver(Call call) {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+            stop();
+            return;
+        }
         if (owner.abortRequested_) stop();
     }
 
@@ -49,15 +60,13 @@ struct XMLParser::Session {
         std::map<std::string, std::string> map;
         for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
             map.emplace(a[0], a[1]);
-        s.delegate.didStartElement(s.owner, name, map);
-        s.afterDelegate();
+        s.deliver([&] { s.delegate.didStartElement(s.owner, name, map); });
     }
 
     static void onEnd(void* userData, const XML_Char* name) {
         Session& s = of(userData);
         if (!s.accepting()) return;
-        s.delegate.didEndElement(s.owner, name);
-        s.afterDelegate();
+        s.deliver([&] { s.delegate.didEndElement(s.owner, name); });
     }
 
     static void onCharacters(void* userData, const XML_Char* text, int length) {
@@ -67,8 +76,9 @@ struct XMLParser::Session {
             s.cdata.append(text, static_cast<std::size_t>(length));
             return;
         }
-        s.delegate.foundCharacters(s.owner, std::string(text, static_cast<std::size_t>(length)));
-        s.afterDelegate();
+        s.deliver([&] {
+            s.delegate.foundCharacters(s.owner, std::string(text, static_cast<std::size_t>(length)));
+        });
     }
 
     static void onCDATAStart(void* userData) {
@@ -81,8 +91,7 @@ struct XMLParser::Session {
         Session& s = of(userData);
         s.inCDATA = false;
         if (!s.accepting()) return;
-        s.delegate.foundCDATA(s.owner, s.cdata);
-        s.afterDelegate();
+        s.deliver([&] { s.delegate.foundCDATA(s.owner, s.cdata); });
     }
 
     static void onEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int,
@@ -166,6 +175,11 @@ bool XMLParser::parse(XMLParserDelegate& delegate) {
         }
     }
 
+    session_ = nullptr;
+    if (session.failure) {
+        error_ = Error{"the delegate failed", 0, 0, true};
+        std::rethrow_exception(session.failure);
+    }
     if (status != XML_STATUS_OK || session.stopped) {
         Error error;
         error.line = static_cast<int>(XML_GetCurrentLineNumber(expat.get()));
@@ -181,7 +195,6 @@ bool XMLParser::parse(XMLParserDelegate& delegate) {
         error_ = error;
         if (!error.aborted) delegate.parseErrorOccurred(*this, error.message);
     }
-    session_ = nullptr;
     return !error_;
 }
 

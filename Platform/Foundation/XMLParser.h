@@ -50,7 +50,8 @@ public:
     static XMLParser withContentsOfFile(std::string path);
 
     // Reads the whole document, calling `delegate` on this thread; the delegate is used only
-    // during the call. Returns true when the document was well-formed and read to its end.
+    // during the call. Returns true when the document was well-formed and read to its end. An
+    // exception thrown by the delegate stops the parse and passes out of parse() unchanged.
     bool parse(XMLParserDelegate& delegate);
     // From a delegate callback: stop after the current event. parse() then returns false with
     // an error marked aborted, and no further events arrive.

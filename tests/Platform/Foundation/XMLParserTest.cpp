@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,22 @@ TEST(XMLParser, AbortingFromTheDelegateStopsAtOnce) {
     e.abortAtStartOf = "x";
     EXPECT_FALSE(empty.parse(e));
     EXPECT_EQ(e.events, (Events{"start r", "start x"}));
+}
+
+TEST(XMLParser, DelegateExceptionsStopTheParseAndReachTheCaller) {
+    class Throwing : public Recorder {
+    public:
+        void didStartElement(XMLParser& parser, const std::string& name,
+                             const std::map<std::string, std::string>& attributes) override {
+            Recorder::didStartElement(parser, name, attributes);
+            if (name == "b") throw std::runtime_error("delegate failed at b");
+        }
+    };
+    XMLParser parser("<r><a/><b/><c/></r>");
+    Throwing r;
+    EXPECT_THROW(parser.parse(r), std::runtime_error);
+    EXPECT_EQ(r.events, (Events{"start r", "start a", "end a", "start b"}));
+    EXPECT_TRUE(parser.parserError());
 }
 
 TEST(XMLParser, FilesAndEncodings) {
