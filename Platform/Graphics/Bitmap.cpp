@@ -1,0 +1,280 @@
+#include "Platform/Graphics/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+namespace {
+
+constexpr int kMaxSide = 32767;                         // Cairo's limit for image surfaces
+constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28; // 1 GiB of pixels: beyond is a hostile file
+
+cairo_format_t cairoFormat(BitmapLayout layout) {
+    switch (layout) {
+    case BitmapLayout::Alpha8: return CAIRO_FORMAT_A8;
+    case BitmapLayout::RGBXLittle:
+    case BitmapLayout::RGB24:
+    case BitmapLayout::Gray8: return CAIRO_FORMAT_RGB24;
+    default: return CAIRO_FORMAT_ARGB32;
+    }
+}
+
+inline std::uint8_t gray(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return std::uint8_t((r * 77 + g * 150 + b * 29 + 128) >> 8);
+}
+
+// Filter weights for one output coordinate: the first source index and 14-bit weights.
+struct Taps {
+    int first = 0;
+    std::vector<int> weights;
+};
+
+std::vector<Taps> makeTaps(int src, int dst) {
+    std::vector<Taps> taps(dst);
+    double scale = double(src) / dst;
+    double support = std::max(1.0, scale); // a tent: bilinear when growing, averaging when shrinking
+    for (int i = 0; i < dst; ++i) {
+        double centre = (i + 0.5) * scale;
+        int lo = std::max(0, int(std::floor(centre - support)));
+        int hi = std::min(src - 1, int(std::ceil(centre + support)));
+        std::vector<double> w;
+        double sum = 0;
+        for (int s = lo; s <= hi; ++s) {
+            double d = std::abs((s + 0.5) - centre) / support;
+            double v = d < 1 ? 1 - d : 0;
+            w.push_back(v);
+            sum += v;
+        }
+        if (sum <= 0) { // degenerate: nearest sample
+            int s = std::clamp(int(centre), 0, src - 1);
+            taps[i] = {s, {1 << 14}};
+            continue;
+        }
+        // Trim zero weights at both ends, then quantise so the weights add up to exactly 1 << 14.
+        int start = 0, end = int(w.size());
+        while (start < end && w[start] == 0) ++start;
+        while (end > start && w[end - 1] == 0) --end;
+        Taps t;
+        t.first = lo + start;
+        int total = 0;
+        for (int k = start; k < end; ++k) {
+            int q = int(std::lround(w[k] / sum * (1 << 14)));
+            t.weights.push_back(q);
+            total += q;
+        }
+        t.weights[t.weights.size() / 2] += (1 << 14) - total;
+        taps[i] = std::move(t);
+    }
+    return taps;
+}
+
+} // namespace
+
+int bytesPerPixel(BitmapLayout layout) {
+    switch (layout) {
+    case BitmapLayout::RGB24: return 3;
+    case BitmapLayout::Gray8:
+    case BitmapLayout::Alpha8: return 1;
+    default: return 4;
+    }
+}
+
+bool layoutHasAlpha(BitmapLayout layout) {
+    switch (layout) {
+    case BitmapLayout::RGBXLittle:
+    case BitmapLayout::RGB24:
+    case BitmapLayout::Gray8: return false;
+    default: return true;
+    }
+}
+
+Bitmap::Bitmap(cairo_surface_t* surface, BitmapLayout layout)
+    : surface_(surface), width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)), layout_(layout) {}
+
+Bitmap::~Bitmap() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<Bitmap> Bitmap::make(int width, int height, BitmapLayout layout) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (std::int64_t(width) * height > kMaxPixels) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(cairoFormat(layout), width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return std::shared_ptr<Bitmap>(new Bitmap(s, layout));
+}
+
+std::shared_ptr<Bitmap> Bitmap::adopt(cairo_surface_t* surface, BitmapLayout layout) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    return std::shared_ptr<Bitmap>(new Bitmap(surface, layout));
+}
+
+std::uint8_t* Bitmap::mutableData() {
+    cairo_surface_flush(surface_);
+    return cairo_image_surface_get_data(surface_);
+}
+
+int Bitmap::stride() const { return cairo_image_surface_get_stride(surface_); }
+
+void Bitmap::markDirty() { cairo_surface_mark_dirty(surface_); }
+
+std::shared_ptr<Bitmap> Bitmap::fromBytes(const void* data, int width, int height, std::size_t bytesPerRow,
+                                          BitmapLayout layout) {
+    auto bm = make(width, height, layout);
+    if (!bm || !data || bytesPerRow < std::size_t(width) * bytesPerPixel(layout)) return nullptr;
+    std::uint8_t* dst = bm->mutableData();
+    int stride = bm->stride();
+    const auto* src = static_cast<const std::uint8_t*>(data);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = src + y * bytesPerRow;
+        std::uint8_t* d = dst + std::size_t(y) * stride;
+        if (layout == BitmapLayout::Alpha8) {
+            std::memcpy(d, s, width);
+            continue;
+        }
+        auto* w = reinterpret_cast<std::uint32_t*>(d);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t r = 0, g = 0, b = 0, a = 255;
+            switch (layout) {
+            case BitmapLayout::ARGB32: b = s[0], g = s[1], r = s[2], a = s[3], s += 4; break;
+            case BitmapLayout::RGBAPremultiplied:
+            case BitmapLayout::RGBABig: r = s[0], g = s[1], b = s[2], a = s[3], s += 4; break;
+            case BitmapLayout::RGBALittle: a = s[0], b = s[1], g = s[2], r = s[3], s += 4; break;
+            case BitmapLayout::RGBXLittle: b = s[1], g = s[2], r = s[3], s += 4; break;
+            case BitmapLayout::RGB24: r = s[0], g = s[1], b = s[2], s += 3; break;
+            case BitmapLayout::Gray8: r = g = b = s[0], s += 1; break;
+            case BitmapLayout::Alpha8: break;
+            }
+            // Keep premultiplied data valid even when the source was not.
+            r = std::min(r, a), g = std::min(g, a), b = std::min(b, a);
+            w[x] = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+        }
+    }
+    bm->markDirty();
+    return bm;
+}
+
+std::shared_ptr<Bitmap> Bitmap::makeImageMask(const Bitmap& samples) {
+    auto bm = make(samples.width(), samples.height(), BitmapLayout::Alpha8);
+    if (!bm) return nullptr;
+    bm->imageMask_ = true;
+    std::uint8_t* dst = bm->mutableData();
+    for (int y = 0; y < samples.height(); ++y)
+        for (int x = 0; x < samples.width(); ++x) {
+            Pixel p = samples.pixel(x, y);
+            std::uint8_t sample = samples.isAlphaOnly() ? p.a : gray(p.r, p.g, p.b);
+            // Stored as the coverage that paints: 255 where the sample is 0.
+            dst[std::size_t(y) * bm->stride() + x] = std::uint8_t(255 - sample);
+        }
+    bm->markDirty();
+    return bm;
+}
+
+Pixel Bitmap::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    cairo_surface_flush(surface_);
+    const std::uint8_t* row = cairo_image_surface_get_data(surface_) + std::size_t(y) * stride();
+    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8) return {0, 0, 0, row[x]};
+    std::uint32_t w = reinterpret_cast<const std::uint32_t*>(row)[x];
+    std::uint8_t a = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 ? 255 : std::uint8_t(w >> 24);
+    return {std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w), a};
+}
+
+std::vector<std::uint8_t> Bitmap::bytes(BitmapLayout layout) const {
+    int bpp = bytesPerPixel(layout);
+    std::vector<std::uint8_t> out(std::size_t(width_) * height_ * bpp);
+    std::uint8_t* d = out.data();
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            Pixel p = pixel(x, y);
+            switch (layout) {
+            case BitmapLayout::ARGB32: d[0] = p.b, d[1] = p.g, d[2] = p.r, d[3] = p.a; break;
+            case BitmapLayout::RGBAPremultiplied:
+            case BitmapLayout::RGBABig: d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a; break;
+            case BitmapLayout::RGBALittle: d[0] = p.a, d[1] = p.b, d[2] = p.g, d[3] = p.r; break;
+            case BitmapLayout::RGBXLittle: d[0] = 255, d[1] = p.b, d[2] = p.g, d[3] = p.r; break;
+            case BitmapLayout::RGB24: d[0] = p.r, d[1] = p.g, d[2] = p.b; break;
+            case BitmapLayout::Gray8: d[0] = gray(p.r, p.g, p.b); break;
+            case BitmapLayout::Alpha8: d[0] = p.a; break;
+            }
+            d += bpp;
+        }
+    return out;
+}
+
+std::shared_ptr<Bitmap> Bitmap::cropped(int x, int y, int w, int h) const {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
+    if (x1 <= x0 || y1 <= y0) return nullptr;
+    auto bm = make(x1 - x0, y1 - y0, layout_);
+    if (!bm) return nullptr;
+    bm->imageMask_ = imageMask_;
+    cairo_surface_flush(surface_);
+    int bpp = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? 1 : 4;
+    const std::uint8_t* src = cairo_image_surface_get_data(surface_);
+    std::uint8_t* dst = bm->mutableData();
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(dst + std::size_t(row - y0) * bm->stride(), src + std::size_t(row) * stride() + x0 * bpp,
+                    std::size_t(x1 - x0) * bpp);
+    bm->markDirty();
+    return bm;
+}
+
+std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
+    auto bm = make(w, h, layout_);
+    if (!bm) return nullptr;
+    bm->imageMask_ = imageMask_;
+    cairo_surface_flush(surface_);
+    const int channels = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? 1 : 4;
+    const std::uint8_t* src = cairo_image_surface_get_data(surface_);
+    const int sstride = stride();
+    std::vector<Taps> tx = makeTaps(width_, w), ty = makeTaps(height_, h);
+
+    // Horizontal pass into 16-bit rows (value << 6 keeps precision for the second pass).
+    std::vector<std::uint16_t> mid(std::size_t(w) * height_ * channels);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = src + std::size_t(y) * sstride;
+        std::uint16_t* out = mid.data() + std::size_t(y) * w * channels;
+        for (int x = 0; x < w; ++x) {
+            const Taps& t = tx[x];
+            int acc[4] = {0, 0, 0, 0};
+            const std::uint8_t* p = row + t.first * channels;
+            for (int wt : t.weights) {
+                for (int c = 0; c < channels; ++c) acc[c] += p[c] * wt;
+                p += channels;
+            }
+            for (int c = 0; c < channels; ++c)
+                out[x * channels + c] = std::uint16_t(std::clamp((acc[c] + (1 << 7)) >> 8, 0, 255 << 6));
+        }
+    }
+    // Vertical pass.
+    std::uint8_t* dst = bm->mutableData();
+    const int dstride = bm->stride();
+    std::vector<std::int64_t> acc(std::size_t(w) * channels);
+    for (int y = 0; y < h; ++y) {
+        const Taps& t = ty[y];
+        std::fill(acc.begin(), acc.end(), 0);
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+            const std::uint16_t* row = mid.data() + std::size_t(t.first + k) * w * channels;
+            int wt = t.weights[k];
+            for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += std::int64_t(row[i]) * wt;
+        }
+        std::uint8_t* out = dst + std::size_t(y) * dstride;
+        for (std::size_t i = 0; i < acc.size(); ++i)
+            out[i] = std::uint8_t(std::clamp<std::int64_t>((acc[i] + (1 << 19)) >> 20, 0, 255));
+    }
+    bm->markDirty();
+    return bm;
+}
+
+} // namespace gfx

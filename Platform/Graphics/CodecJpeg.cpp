@@ -1,0 +1,169 @@
+#include "Platform/Graphics/Codecs.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace gfx::codec {
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void onError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+void onMessage(j_common_ptr, int) {} // warnings about slightly damaged data are not worth a line
+
+bool isFrameMarker(int m) {
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+} // namespace
+
+std::optional<Header> jpegHeader(const std::uint8_t* d, std::size_t n) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
+    Header h;
+    std::size_t at = 2;
+    while (at + 4 <= n) {
+        if (d[at] != 0xFF) return std::nullopt;
+        int marker = d[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        std::size_t len = (d[at + 2] << 8) | d[at + 3];
+        if (len < 2 || at + 2 + len > n) return std::nullopt;
+        const std::uint8_t* seg = d + at + 4;
+        std::size_t segLen = len - 2;
+        if (marker == 0xE1 && segLen > 6 && std::memcmp(seg, "Exif\0\0", 6) == 0 && h.exifOrientation == 0)
+            h.exifOrientation = tiffOrientation(seg + 6, segLen - 6);
+        if (isFrameMarker(marker)) {
+            if (segLen < 6) return std::nullopt;
+            h.height = (seg[1] << 8) | seg[2];
+            h.width = (seg[3] << 8) | seg[4];
+            if (h.width <= 0 || h.height <= 0) return std::nullopt;
+            return h; // the EXIF block precedes the frame header
+        }
+        if (marker == 0xDA || marker == 0xD9) break;
+        at += 2 + len;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, int minLongSide) {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    // Everything that must survive a longjmp lives outside the C++ frames below.
+    std::shared_ptr<Bitmap>* result = new std::shared_ptr<Bitmap>();
+    std::vector<JSAMPLE>* cmykRow = new std::vector<JSAMPLE>();
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        delete result;
+        delete cmykRow;
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    if (minLongSide > 0) {
+        unsigned longSide = std::max(cinfo.image_width, cinfo.image_height);
+        unsigned num = 8;
+        for (unsigned k = 1; k <= 8; ++k)
+            if ((longSide * k + 7) / 8 >= unsigned(minLongSide)) {
+                num = k;
+                break;
+            }
+        cinfo.scale_num = num;
+        cinfo.scale_denom = 8;
+    }
+    jpeg_start_decompress(&cinfo);
+    *result = Bitmap::make(int(cinfo.output_width), int(cinfo.output_height), BitmapLayout::RGBXLittle);
+    if (!*result) std::longjmp(err.jump, 1);
+    Bitmap& bm = **result;
+    std::uint8_t* base = bm.mutableData();
+    const int stride = bm.stride();
+    if (cmyk) cmykRow->resize(std::size_t(cinfo.output_width) * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        std::uint8_t* row = base + std::size_t(cinfo.output_scanline) * stride;
+        if (!cmyk) {
+            JSAMPROW rows[1] = {row};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+            continue;
+        }
+        JSAMPROW rows[1] = {cmykRow->data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        // Adobe writes CMYK inverted; the usual reading is the product of the stored values.
+        const JSAMPLE* s = cmykRow->data();
+        for (unsigned x = 0; x < cinfo.output_width; ++x, s += 4) {
+            int k = s[3];
+            row[x * 4 + 0] = std::uint8_t(s[2] * k / 255);
+            row[x * 4 + 1] = std::uint8_t(s[1] * k / 255);
+            row[x * 4 + 2] = std::uint8_t(s[0] * k / 255);
+            row[x * 4 + 3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    bm.markDirty();
+    std::shared_ptr<Bitmap> out = std::move(*result);
+    delete result;
+    delete cmykRow;
+    return out;
+}
+
+fnd::Data jpegEncode(const Bitmap& bitmap, double quality) {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = JDIMENSION(bitmap.width());
+    cinfo.image_height = JDIMENSION(bitmap.height());
+    // Alpha-only bitmaps are written as their coverage in gray.
+    const bool alphaOnly = bitmap.isAlphaOnly();
+    cinfo.input_components = alphaOnly ? 1 : 4;
+    cinfo.in_color_space = alphaOnly ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(int(quality * 100 + 0.5), 1, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    cairo_surface_flush(bitmap.surface());
+    const std::uint8_t* base = cairo_image_surface_get_data(bitmap.surface());
+    const int stride = cairo_image_surface_get_stride(bitmap.surface());
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(base + std::size_t(cinfo.next_scanline) * stride)};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    fnd::Data out(buffer, buffer + length);
+    std::free(buffer);
+    return out;
+}
+
+} // namespace gfx::codec

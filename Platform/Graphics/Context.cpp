@@ -1,0 +1,610 @@
+#include "Platform/Graphics/Context.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gfx {
+namespace {
+
+cairo_operator_t toCairo(BlendMode m) {
+    switch (m) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::XOR: return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusDarker: return CAIRO_OPERATOR_DARKEN; // no exact Cairo counterpart
+    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+
+AffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+
+// Three box passes along one direction approximate a Gaussian.
+void boxBlur(std::uint8_t* data, int w, int h, int stride, int radius) {
+    if (radius <= 0) return;
+    std::vector<std::uint8_t> line(std::max(w, h));
+    auto pass = [&](std::uint8_t* base, int n, int step) {
+        for (int i = 0; i < n; ++i) line[i] = base[i * step];
+        int window = 2 * radius + 1;
+        int sum = 0;
+        for (int i = 0; i <= std::min(radius, n - 1); ++i) sum += line[i];
+        for (int i = 0; i < n; ++i) {
+            base[i * step] = std::uint8_t((sum + window / 2) / window);
+            int add = i + radius + 1, drop = i - radius;
+            if (add < n) sum += line[add];
+            if (drop >= 0) sum -= line[drop];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < h; ++y) pass(data + std::size_t(y) * stride, w, 1);
+        for (int x = 0; x < w; ++x) pass(data + x, h, stride);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Context> Context::makeBitmap(int width, int height, BitmapLayout layout, void* data,
+                                             std::size_t bytesPerRow) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    std::size_t minRow = std::size_t(width) * bytesPerPixel(layout);
+    if (data && bytesPerRow == 0) bytesPerRow = minRow;
+    if (data && bytesPerRow < minRow) return nullptr;
+    auto ctx = std::shared_ptr<Context>(new Context());
+    ctx->width_ = width;
+    ctx->height_ = height;
+    ctx->layout_ = layout;
+    // Cairo draws straight into memory laid out as its own ARGB32 or A8 formats.
+    bool direct = data && (layout == BitmapLayout::ARGB32 || layout == BitmapLayout::Alpha8) && bytesPerRow % 4 == 0;
+    cairo_format_t fmt = layout == BitmapLayout::Alpha8 ? CAIRO_FORMAT_A8
+                         : layoutHasAlpha(layout)       ? CAIRO_FORMAT_ARGB32
+                                                        : CAIRO_FORMAT_RGB24;
+    if (direct) {
+        ctx->surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), fmt, width, height,
+                                                            int(bytesPerRow));
+    } else {
+        ctx->surface_ = cairo_image_surface_create(fmt, width, height);
+    }
+    if (cairo_surface_status(ctx->surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (data && !direct) {
+        ctx->external_ = data;
+        ctx->externalBytesPerRow_ = bytesPerRow;
+        auto initial = Bitmap::fromBytes(data, width, height, bytesPerRow, layout);
+        if (initial) {
+            cairo_t* cr = cairo_create(ctx->surface_);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr, initial->surface(), 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
+    }
+    ctx->opaque_ = !layoutHasAlpha(layout);
+    ctx->cr_ = cairo_create(ctx->surface_);
+    ctx->base_ = {1, 0, 0, -1, 0, double(height)}; // y up from the bottom left
+    cairo_matrix_t m = toCairo(ctx->base_);
+    cairo_set_matrix(ctx->cr_, &m);
+    return ctx;
+}
+
+std::shared_ptr<Context> Context::makeImage(Size size, bool opaque, double scale) {
+    if (!(scale > 0)) scale = 1;
+    int w = int(std::ceil(size.width * scale - 1e-6)), h = int(std::ceil(size.height * scale - 1e-6));
+    auto ctx = makeBitmap(w, h, opaque ? BitmapLayout::RGBXLittle : BitmapLayout::ARGB32);
+    if (!ctx) return nullptr;
+    ctx->imageContext_ = true;
+    ctx->scale_ = scale;
+    ctx->base_ = AffineTransform::makeScale(scale, scale); // y down from the top left
+    cairo_matrix_t m = toCairo(ctx->base_);
+    cairo_set_matrix(ctx->cr_, &m);
+    return ctx;
+}
+
+Context::~Context() {
+    flush();
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+void Context::flush() {
+    if (!surface_) return;
+    cairo_surface_flush(surface_);
+    if (!external_) return;
+    std::vector<std::uint8_t> bytes = data();
+    std::size_t row = std::size_t(width_) * bytesPerPixel(layout_);
+    auto* dst = static_cast<std::uint8_t*>(external_);
+    for (int y = 0; y < height_; ++y) std::memcpy(dst + y * externalBytesPerRow_, bytes.data() + y * row, row);
+}
+
+std::shared_ptr<Bitmap> Context::makeBitmap() {
+    cairo_surface_flush(surface_);
+    cairo_format_t fmt = cairo_image_surface_get_format(surface_);
+    cairo_surface_t* copy = cairo_image_surface_create(fmt, width_, height_);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(copy);
+    const std::uint8_t* src = cairo_image_surface_get_data(surface_);
+    std::uint8_t* dst = cairo_image_surface_get_data(copy);
+    int ss = cairo_image_surface_get_stride(surface_), ds = cairo_image_surface_get_stride(copy);
+    for (int y = 0; y < height_; ++y) std::memcpy(dst + y * ds, src + y * ss, std::min(ss, ds));
+    cairo_surface_mark_dirty(copy);
+    return Bitmap::adopt(copy, layout_);
+}
+
+std::vector<std::uint8_t> Context::data() {
+    auto bm = makeBitmap();
+    return bm ? bm->bytes(layout_) : std::vector<std::uint8_t>{};
+}
+
+Image::Ptr Context::makeImage() { return Image::make(makeBitmap(), imageContext_ ? scale_ : 1); }
+
+void Context::save() {
+    cairo_save(cr_);
+    stack_.push_back(state_);
+}
+
+void Context::restore() {
+    if (stack_.empty()) return;
+    cairo_restore(cr_);
+    state_ = std::move(stack_.back());
+    stack_.pop_back();
+}
+
+void Context::translate(double tx, double ty) { cairo_translate(cr_, tx, ty); }
+void Context::scaleBy(double sx, double sy) {
+    if (sx != 0 && sy != 0) cairo_scale(cr_, sx, sy);
+}
+void Context::rotate(double angle) { cairo_rotate(cr_, angle); }
+void Context::concat(const AffineTransform& t) {
+    if (!t.isInvertible()) return;
+    cairo_matrix_t m = toCairo(t);
+    cairo_transform(cr_, &m);
+}
+
+AffineTransform Context::ctm() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return fromCairo(m);
+}
+
+void Context::setLineWidth(double w) { cairo_set_line_width(cr_, std::max(0.0, w)); }
+void Context::setLineCap(LineCap cap) {
+    cairo_set_line_cap(cr_, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                            : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                     : CAIRO_LINE_CAP_BUTT);
+}
+void Context::setLineJoin(LineJoin join) {
+    cairo_set_line_join(cr_, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                             : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                       : CAIRO_LINE_JOIN_MITER);
+}
+void Context::setMiterLimit(double limit) { cairo_set_miter_limit(cr_, limit); }
+void Context::setLineDash(double phase, const std::vector<double>& lengths) {
+    cairo_set_dash(cr_, lengths.data(), int(lengths.size()), phase);
+}
+void Context::setShouldAntialias(bool on) {
+    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void Context::setShadow(Size offset, double blur, std::optional<Color> color) {
+    state_.shadowOffset = offset;
+    state_.shadowBlur = std::max(0.0, blur);
+    state_.shadowColor = color;
+}
+
+void Context::beginPath() { cairo_new_path(cr_); }
+void Context::moveTo(double x, double y) { cairo_move_to(cr_, x, y); }
+void Context::lineTo(double x, double y) {
+    if (!cairo_has_current_point(cr_)) return cairo_move_to(cr_, x, y);
+    cairo_line_to(cr_, x, y);
+}
+void Context::curveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, c1x, c1y);
+    cairo_curve_to(cr_, c1x, c1y, c2x, c2y, x, y);
+}
+void Context::closePath() { cairo_close_path(cr_); }
+
+void Context::addPath(const Path& p) {
+    for (const Path::Element& e : p.elements()) {
+        switch (e.op) {
+        case Path::Op::Move: cairo_move_to(cr_, e.p[0].x, e.p[0].y); break;
+        case Path::Op::Line: cairo_line_to(cr_, e.p[0].x, e.p[0].y); break;
+        case Path::Op::Curve:
+            cairo_curve_to(cr_, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+            break;
+        case Path::Op::Close: cairo_close_path(cr_); break;
+        }
+    }
+}
+
+namespace {
+// The current point in user space, if any, as a one-element path to continue from.
+Path continuing(cairo_t* cr) {
+    Path p;
+    if (cairo_has_current_point(cr)) {
+        double x, y;
+        cairo_get_current_point(cr, &x, &y);
+        p.moveTo({x, y});
+    }
+    return p;
+}
+
+void appendFrom(Path& p, std::size_t skip, cairo_t* cr) {
+    const auto& els = p.elements();
+    for (std::size_t i = skip; i < els.size(); ++i) {
+        const Path::Element& e = els[i];
+        switch (e.op) {
+        case Path::Op::Move: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
+        case Path::Op::Line: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
+        case Path::Op::Curve: cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y); break;
+        case Path::Op::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+} // namespace
+
+void Context::addArc(double x, double y, double radius, double a0, double a1, bool clockwise) {
+    Path p = continuing(cr_);
+    std::size_t skip = p.elements().size();
+    p.addArc({x, y}, radius, a0, a1, clockwise);
+    appendFrom(p, skip, cr_);
+}
+
+void Context::addArcToPoint(double x1, double y1, double x2, double y2, double radius) {
+    Path p = continuing(cr_);
+    std::size_t skip = p.elements().size();
+    p.addArcToPoint({x1, y1}, {x2, y2}, radius);
+    appendFrom(p, skip, cr_);
+}
+
+void Context::addRect(const Rect& r) { addPath(Path::rect(r)); }
+void Context::addEllipse(const Rect& r) { addPath(Path::ellipse(r)); }
+
+bool Context::isPathEmpty() const {
+    cairo_path_t* p = cairo_copy_path(cr_);
+    bool empty = p->num_data == 0;
+    cairo_path_destroy(p);
+    return empty;
+}
+
+void Context::setSource(cairo_t* cr, const Color& c, double alpha) {
+    if (c.isPattern() && c.patternImage() && c.patternImage()->bitmap()) {
+        const Image& img = *c.patternImage();
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(img.bitmap()->surface());
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, img.scale(), img.scale());
+        cairo_pattern_set_matrix(p, &m);
+        if (alpha < 1) {
+            cairo_push_group(cr);
+            cairo_set_source(cr, p);
+            cairo_paint_with_alpha(cr, alpha);
+            cairo_pop_group_to_source(cr);
+        } else {
+            cairo_set_source(cr, p);
+        }
+        cairo_pattern_destroy(p);
+        return;
+    }
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * alpha);
+}
+
+void Context::render(const std::function<void(cairo_t*)>& fn, bool alphaInSource) {
+    const double alpha = std::clamp(state_.alpha, 0.0, 1.0);
+    const cairo_operator_t op = toCairo(state_.blend);
+    const bool shadow = state_.shadowColor && state_.shadowColor->alpha() > 0;
+    if (!shadow && state_.masks.empty()) {
+        cairo_save(cr_);
+        cairo_set_operator(cr_, op);
+        if (alpha >= 1 || alphaInSource) {
+            fn(cr_);
+        } else {
+            cairo_push_group(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            state_.alpha = 1; // the group is composited at the alpha
+            fn(cr_);
+            state_.alpha = alpha;
+            cairo_pattern_t* content = cairo_pop_group(cr_);
+            cairo_set_operator(cr_, op);
+            if (op == CAIRO_OPERATOR_CLEAR) {
+                cairo_mask(cr_, content);
+            } else {
+                cairo_set_source(cr_, content);
+                cairo_paint_with_alpha(cr_, alpha);
+            }
+            cairo_pattern_destroy(content);
+        }
+        cairo_restore(cr_);
+        return;
+    }
+
+    // Through a full-size layer in device space: the drawing at full alpha, cut by the mask
+    // clips, then its shadow and itself composited with the blend mode and alpha.
+    double savedAlpha = state_.alpha;
+    state_.alpha = 1;
+    cairo_push_group(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    fn(cr_);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    state_.alpha = savedAlpha;
+
+    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* lc = cairo_create(layer);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_set_matrix(lc, &m);
+    cairo_set_source(lc, content);
+    cairo_paint(lc);
+    cairo_pattern_destroy(content);
+    cairo_identity_matrix(lc);
+    for (const auto& mask : state_.masks) {
+        cairo_set_operator(lc, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_rgba(lc, 0, 0, 0, 1);
+        cairo_mask(lc, mask->pattern);
+    }
+    cairo_destroy(lc);
+    cairo_surface_flush(layer);
+
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, op);
+    if (shadow) paintShadow(layer);
+    if (op == CAIRO_OPERATOR_CLEAR) {
+        cairo_mask_surface(cr_, layer, 0, 0);
+    } else {
+        cairo_set_source_surface(cr_, layer, 0, 0);
+        cairo_paint_with_alpha(cr_, alpha);
+    }
+    cairo_restore(cr_);
+    cairo_surface_destroy(layer);
+}
+
+void Context::paintShadow(cairo_surface_t* layer) {
+    // The layer's coverage, blurred, painted in the shadow colour at the offset. The offset is in
+    // the base space: scaled by the context's scale, and y up in bitmap contexts.
+    cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_);
+    cairo_surface_flush(a8);
+    std::uint8_t* dst = cairo_image_surface_get_data(a8);
+    int ds = cairo_image_surface_get_stride(a8);
+    const std::uint8_t* src = cairo_image_surface_get_data(layer);
+    int ss = cairo_image_surface_get_stride(layer);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * ss);
+        for (int x = 0; x < width_; ++x) dst[std::size_t(y) * ds + x] = std::uint8_t(row[x] >> 24);
+    }
+    int radius = int(std::lround(state_.shadowBlur * scale_ / 2));
+    boxBlur(dst, width_, height_, ds, radius);
+    cairo_surface_mark_dirty(a8);
+    Point off = base_.apply(Point{state_.shadowOffset.width, state_.shadowOffset.height});
+    Point origin = base_.apply(Point{0, 0});
+    const Color& c = *state_.shadowColor;
+    cairo_set_source_rgba(cr_, c.red(), c.green(), c.blue(), c.alpha() * std::clamp(state_.alpha, 0.0, 1.0));
+    cairo_mask_surface(cr_, a8, off.x - origin.x, off.y - origin.y);
+    cairo_surface_destroy(a8);
+}
+
+void Context::draw(const std::function<void(cairo_t*)>& fn) { render(fn, false); }
+
+void Context::fillPath(FillRule rule) {
+    render(
+        [&](cairo_t* cr) {
+            setSource(cr, state_.fill, state_.alpha);
+            cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill_preserve(cr);
+        },
+        true);
+    cairo_new_path(cr_);
+}
+
+void Context::strokePath() {
+    render(
+        [&](cairo_t* cr) {
+            setSource(cr, state_.stroke, state_.alpha);
+            cairo_stroke_preserve(cr);
+        },
+        true);
+    cairo_new_path(cr_);
+}
+
+void Context::drawPath(PathDrawingMode mode) {
+    bool fill = mode != PathDrawingMode::Stroke, stroke = mode == PathDrawingMode::Stroke ||
+                                                         mode == PathDrawingMode::FillStroke ||
+                                                         mode == PathDrawingMode::EvenOddFillStroke;
+    bool evenOdd = mode == PathDrawingMode::EvenOddFill || mode == PathDrawingMode::EvenOddFillStroke;
+    render(
+        [&](cairo_t* cr) {
+            if (fill) {
+                setSource(cr, state_.fill, state_.alpha);
+                cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+                cairo_fill_preserve(cr);
+            }
+            if (stroke) {
+                setSource(cr, state_.stroke, state_.alpha);
+                cairo_stroke_preserve(cr);
+            }
+        },
+        !(fill && stroke));
+    cairo_new_path(cr_);
+}
+
+void Context::fillRect(const Rect& r) {
+    cairo_new_path(cr_);
+    addRect(r);
+    fillPath();
+}
+
+void Context::strokeRect(const Rect& r) {
+    cairo_new_path(cr_);
+    addRect(r);
+    strokePath();
+}
+
+void Context::clearRect(const Rect& r) {
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    addRect(r);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
+
+void Context::fillEllipse(const Rect& r) {
+    cairo_new_path(cr_);
+    addEllipse(r);
+    fillPath();
+}
+
+void Context::strokeEllipse(const Rect& r) {
+    cairo_new_path(cr_);
+    addEllipse(r);
+    strokePath();
+}
+
+void Context::strokeLineSegments(const std::vector<Point>& points) {
+    cairo_new_path(cr_);
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+        cairo_move_to(cr_, points[i].x, points[i].y);
+        cairo_line_to(cr_, points[i + 1].x, points[i + 1].y);
+    }
+    strokePath();
+}
+
+void Context::clip(FillRule rule) {
+    cairo_set_fill_rule(cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr_);
+}
+
+void Context::clipToRect(const Rect& r) {
+    cairo_new_path(cr_);
+    addRect(r);
+    clip();
+}
+
+void Context::clipToMask(const Rect& r, const Bitmap& mask) {
+    if (r.isEmpty()) {
+        clipToRect(Rect(0, 0, 0, 0));
+        return;
+    }
+    // Coverage in A8: alpha-only bitmaps as they are, images with alpha by alpha, opaque images by gray.
+    cairo_surface_t* cov = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.width(), mask.height());
+    cairo_surface_flush(cov);
+    std::uint8_t* d = cairo_image_surface_get_data(cov);
+    int ds = cairo_image_surface_get_stride(cov);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            Pixel p = mask.pixel(x, y);
+            std::uint8_t v = mask.isAlphaOnly() || mask.hasAlpha() ? p.a
+                                                                    : std::uint8_t((p.r * 77 + p.g * 150 + p.b * 29 + 128) >> 8);
+            d[std::size_t(y) * ds + x] = v;
+        }
+    cairo_surface_mark_dirty(cov);
+    auto clip = std::make_shared<MaskClip>();
+    clip->pattern = cairo_pattern_create_for_surface(cov);
+    cairo_surface_destroy(cov);
+    cairo_pattern_set_extend(clip->pattern, CAIRO_EXTEND_NONE);
+    // Device → mask pixels: the inverse of (CTM · place in r with the first row at r's max y).
+    AffineTransform place = AffineTransform::makeScale(r.width() / mask.width(), -r.height() / mask.height())
+                                .concat(AffineTransform::makeTranslation(r.x(), r.maxY()))
+                                .concat(ctm());
+    cairo_matrix_t m = toCairo(place.inverted());
+    cairo_pattern_set_matrix(clip->pattern, &m);
+    // Also bound drawing to r, as the mask covers nothing outside it.
+    clipToRect(r);
+    state_.masks.push_back(std::move(clip));
+}
+
+Rect Context::clipBoundingBox() const {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    return Rect(x1, y1, x2 - x1, y2 - y1);
+}
+
+void Context::drawLinearGradient(const Gradient& g, Point start, Point end, bool before, bool after) {
+    if (!g.isValid()) return;
+    cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (std::size_t i = 0; i < g.colors.size(); ++i) {
+        const Color& c = g.colors[i];
+        cairo_pattern_add_color_stop_rgba(p, g.locations[i], c.red(), c.green(), c.blue(), c.alpha());
+    }
+    cairo_pattern_set_extend(p, before || after ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    render(
+        [&](cairo_t* cr) {
+            cairo_set_source(cr, p);
+            cairo_paint_with_alpha(cr, std::clamp(state_.alpha, 0.0, 1.0));
+        },
+        true);
+    cairo_pattern_destroy(p);
+}
+
+void Context::drawImage(const Rect& r, const Bitmap& bitmap) {
+    cairo_save(cr_);
+    cairo_translate(cr_, r.x(), r.maxY());
+    cairo_scale(cr_, 1, -1);
+    drawBitmap(Rect(0, 0, r.width(), r.height()), bitmap);
+    cairo_restore(cr_);
+}
+
+void Context::drawBitmap(const Rect& r, const Bitmap& bitmap) {
+    drawBitmap(r, bitmap, Rect(0, 0, bitmap.width(), bitmap.height()));
+}
+
+void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
+    if (r.width() == 0 || r.height() == 0 || src.width() <= 0 || src.height() <= 0) return;
+    render(
+        [&](cairo_t* cr) {
+            double a = std::clamp(state_.alpha, 0.0, 1.0);
+            cairo_save(cr);
+            cairo_translate(cr, r.x(), r.y());
+            cairo_scale(cr, r.width() / src.width(), r.height() / src.height());
+            // A part is read through a view of just that part, so filtering never pulls in the
+            // pixels around it (the slices of a stretched image stay clean).
+            bool whole = src == Rect(0, 0, bitmap.width(), bitmap.height());
+            cairo_surface_t* view = whole ? cairo_surface_reference(bitmap.surface())
+                                          : cairo_surface_create_for_rectangle(bitmap.surface(), src.x(), src.y(),
+                                                                               src.width(), src.height());
+            cairo_pattern_t* p = cairo_pattern_create_for_surface(view);
+            cairo_surface_destroy(view);
+            cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+            cairo_rectangle(cr, 0, 0, src.width(), src.height());
+            cairo_clip(cr);
+            if (bitmap.isAlphaOnly()) {
+                setSource(cr, state_.fill, a);
+                cairo_mask(cr, p);
+            } else {
+                cairo_set_source(cr, p);
+                cairo_paint_with_alpha(cr, a);
+            }
+            cairo_pattern_destroy(p);
+            cairo_restore(cr);
+        },
+        true);
+}
+
+} // namespace gfx

@@ -1,0 +1,279 @@
+#include "Platform/Graphics/Image.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace gfx {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    Image::NamedLookup lookup;
+    Image::ResourceResolver resolver;
+    double screenScale = 2;
+    std::map<std::string, Image::Ptr, std::less<>> cache;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// "name@2x" → 2 (the scale suffix just before the extension, or at the end).
+double scaleFromName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    auto dot = name.find_last_of('.');
+    std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    if (stem.size() >= 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' && std::isdigit(stem[stem.size() - 2]))
+        return stem[stem.size() - 2] - '0';
+    return 1;
+}
+
+} // namespace
+
+Image::Orientation Image::orientationFromExif(int exif) {
+    switch (exif) {
+    case 2: return Orientation::UpMirrored;
+    case 3: return Orientation::Down;
+    case 4: return Orientation::DownMirrored;
+    case 5: return Orientation::LeftMirrored;
+    case 6: return Orientation::Right;
+    case 7: return Orientation::RightMirrored;
+    case 8: return Orientation::Left;
+    default: return Orientation::Up;
+    }
+}
+
+bool Image::swapsSides(Orientation o) {
+    return o == Orientation::Left || o == Orientation::Right || o == Orientation::LeftMirrored ||
+           o == Orientation::RightMirrored;
+}
+
+Image::Ptr Image::make(std::shared_ptr<const Bitmap> bitmap, double scale, Orientation orientation) {
+    if (!bitmap || !(scale > 0)) return nullptr;
+    auto img = std::shared_ptr<Image>(new Image());
+    img->bitmap_ = std::move(bitmap);
+    img->scale_ = scale;
+    img->orientation_ = int(orientation) >= 0 && int(orientation) <= 7 ? orientation : Orientation::Up;
+    return img;
+}
+
+Image::Ptr Image::fromData(const fnd::Data& data, double scale) {
+    auto source = ImageSource::fromData(data);
+    return source ? source->image(scale) : nullptr;
+}
+
+Image::Ptr Image::fromFile(const std::string& path) {
+    auto source = ImageSource::fromFile(path);
+    return source ? source->image(scaleFromName(path)) : nullptr;
+}
+
+Image::Ptr Image::animated(std::vector<Ptr> frames, double duration) {
+    frames.erase(std::remove(frames.begin(), frames.end(), nullptr), frames.end());
+    if (frames.empty()) return nullptr;
+    auto img = std::shared_ptr<Image>(new Image());
+    img->bitmap_ = frames.front()->bitmap_;
+    img->scale_ = frames.front()->scale_;
+    img->orientation_ = frames.front()->orientation_;
+    img->frames_ = std::move(frames);
+    img->duration_ = duration;
+    return img;
+}
+
+Image::Ptr Image::named(const std::string& name) {
+    NamedLookup lookup;
+    {
+        std::lock_guard lock(registry().mutex);
+        lookup = registry().lookup;
+    }
+    return lookup ? lookup(name) : platformNamed(name);
+}
+
+Image::NamedLookup Image::exchangeNamedLookup(NamedLookup lookup) {
+    std::lock_guard lock(registry().mutex);
+    std::swap(registry().lookup, lookup);
+    return lookup;
+}
+
+void Image::setResourceResolver(ResourceResolver resolver) {
+    std::lock_guard lock(registry().mutex);
+    registry().resolver = std::move(resolver);
+    registry().cache.clear();
+}
+
+std::optional<std::string> Image::resourcePath(const std::string& name, const std::string& type) {
+    ResourceResolver resolver;
+    {
+        std::lock_guard lock(registry().mutex);
+        resolver = registry().resolver;
+    }
+    return resolver ? resolver(name, type) : std::nullopt;
+}
+
+void Image::setScreenScale(double scale) {
+    std::lock_guard lock(registry().mutex);
+    registry().screenScale = scale > 0 ? scale : 1;
+    registry().cache.clear();
+}
+
+double Image::screenScale() {
+    std::lock_guard lock(registry().mutex);
+    return registry().screenScale;
+}
+
+void Image::resetForTesting() {
+    std::lock_guard lock(registry().mutex);
+    registry().lookup = nullptr;
+    registry().resolver = nullptr;
+    registry().screenScale = 2;
+    registry().cache.clear();
+}
+
+Image::Ptr Image::platformNamed(const std::string& name) {
+    if (name.empty()) return nullptr;
+    {
+        std::lock_guard lock(registry().mutex);
+        auto it = registry().cache.find(name);
+        if (it != registry().cache.end()) return it->second;
+    }
+    std::string base = name, type = "png";
+    auto slash = name.find_last_of('/');
+    auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        base = name.substr(0, dot);
+        type = name.substr(dot + 1);
+    }
+    std::optional<std::string> path;
+    if (screenScale() >= 2 && base.find("@2x") == std::string::npos) path = resourcePath(base + "@2x", type);
+    if (!path) path = resourcePath(base, type);
+    if (!path) return nullptr;
+    Ptr img = fromFile(*path);
+    if (img) {
+        std::lock_guard lock(registry().mutex);
+        registry().cache[name] = img;
+    }
+    return img;
+}
+
+Size Image::size() const {
+    double w = bitmap_->width() / scale_, h = bitmap_->height() / scale_;
+    return swapsSides(orientation_) ? Size{h, w} : Size{w, h};
+}
+
+Image::Ptr Image::withScale(double scale, Orientation orientation) const {
+    auto img = std::const_pointer_cast<Image>(make(bitmap_, scale, orientation));
+    if (img) {
+        img->frames_ = frames_;
+        img->duration_ = duration_;
+    }
+    return img;
+}
+
+Image::Ptr Image::stretchable(int leftCapWidth, int topCapHeight) const {
+    auto img = std::shared_ptr<Image>(new Image(*this));
+    img->leftCap_ = std::max(0, leftCapWidth);
+    img->topCap_ = std::max(0, topCapHeight);
+    Size s = size();
+    // One point in the middle stretches; a zero cap leaves that direction stretching whole.
+    img->capInsets_ = {double(img->topCap_), double(img->leftCap_),
+                       img->topCap_ ? std::max(0.0, s.height - img->topCap_ - 1) : 0.0,
+                       img->leftCap_ ? std::max(0.0, s.width - img->leftCap_ - 1) : 0.0};
+    return img;
+}
+
+Image::Ptr Image::resizable(const EdgeInsets& capInsets) const {
+    auto img = std::shared_ptr<Image>(new Image(*this));
+    img->capInsets_ = capInsets;
+    img->leftCap_ = int(capInsets.left);
+    img->topCap_ = int(capInsets.top);
+    return img;
+}
+
+bool Image::isResizable() const { return !(capInsets_ == EdgeInsets{}); }
+
+void Image::draw(Context& context, const Rect& rect) const {
+    if (rect.isEmpty()) return;
+    if (!isResizable() || orientation_ != Orientation::Up) return drawUpright(context, rect);
+    // Nine slices: corners at their own size (shrunk together when the rect is too small),
+    // edges stretched along one direction, the centre along both.
+    EdgeInsets e = capInsets_;
+    Size s = size();
+    double kx = e.left + e.right > rect.width() ? rect.width() / (e.left + e.right) : 1;
+    double ky = e.top + e.bottom > rect.height() ? rect.height() / (e.top + e.bottom) : 1;
+    double dx[4] = {rect.minX(), rect.minX() + e.left * kx, rect.maxX() - e.right * kx, rect.maxX()};
+    double dy[4] = {rect.minY(), rect.minY() + e.top * ky, rect.maxY() - e.bottom * ky, rect.maxY()};
+    double sx[4] = {0, e.left * scale_, (s.width - e.right) * scale_, s.width * scale_};
+    double sy[4] = {0, e.top * scale_, (s.height - e.bottom) * scale_, s.height * scale_};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Rect src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
+            Rect dst(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
+            if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) continue;
+            context.drawBitmap(dst, *bitmap_, src);
+        }
+}
+
+void Image::draw(Context& context, const Rect& rect, BlendMode mode, double alpha) const {
+    context.save();
+    context.setBlendMode(mode);
+    context.setAlpha(alpha);
+    draw(context, rect);
+    context.restore();
+}
+
+void Image::drawUpright(Context& context, const Rect& rect) const {
+    const double w = bitmap_->width(), h = bitmap_->height();
+    const double uw = swapsSides(orientation_) ? h : w, uh = swapsSides(orientation_) ? w : h;
+    context.save();
+    context.translate(rect.x(), rect.y());
+    context.scaleBy(rect.width() / uw, rect.height() / uh);
+    context.concat(orientationTransform(orientation_, w, h));
+    context.drawBitmap(Rect(0, 0, w, h), *bitmap_);
+    context.restore();
+}
+
+AffineTransform orientationTransform(Image::Orientation o, double w, double h) {
+    using O = Image::Orientation;
+    switch (o) {
+    case O::Up: return {};
+    case O::Down: return {-1, 0, 0, -1, w, h};
+    case O::Left: return {0, -1, 1, 0, 0, w};          // first row to the left edge, bottom to top
+    case O::Right: return {0, 1, -1, 0, h, 0};         // first row to the right edge, top to bottom
+    case O::UpMirrored: return {-1, 0, 0, 1, w, 0};
+    case O::DownMirrored: return {1, 0, 0, -1, 0, h};
+    case O::LeftMirrored: return {0, 1, 1, 0, 0, 0};   // transposed
+    case O::RightMirrored: return {0, -1, -1, 0, h, w};
+    }
+    return {};
+}
+
+std::shared_ptr<Bitmap> uprightBitmap(const Bitmap& bm, Image::Orientation o) {
+    const int w = bm.width(), h = bm.height();
+    const bool swap = Image::swapsSides(o);
+    const int ow = swap ? h : w, oh = swap ? w : h;
+    auto out = Bitmap::make(ow, oh, bm.layout());
+    if (!out) return nullptr;
+    // Walk the output and fetch each pixel through the inverse transform (exact on the grid).
+    AffineTransform inv = orientationTransform(o, w, h).inverted();
+    cairo_surface_flush(bm.surface());
+    const std::uint8_t* src = cairo_image_surface_get_data(bm.surface());
+    const int ss = cairo_image_surface_get_stride(bm.surface());
+    std::uint8_t* dst = out->mutableData();
+    const int ds = out->stride();
+    const int bpp = bm.isAlphaOnly() ? 1 : 4;
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            Point p = inv.apply(Point{x + 0.5, y + 0.5});
+            int sx = std::clamp(int(std::floor(p.x)), 0, w - 1), sy = std::clamp(int(std::floor(p.y)), 0, h - 1);
+            std::copy_n(src + std::size_t(sy) * ss + sx * bpp, bpp, dst + std::size_t(y) * ds + x * bpp);
+        }
+    out->markDirty();
+    return out;
+}
+
+} // namespace gfx

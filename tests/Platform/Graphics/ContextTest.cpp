@@ -1,0 +1,286 @@
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
+
+#include "support/GfxFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace gfx;
+using gfxtest::near;
+
+namespace {
+
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kBlue{0, 0, 255, 255};
+const Pixel kClear{0, 0, 0, 0};
+
+Pixel at(Context& c, int x, int y) { return c.makeBitmap()->pixel(x, y); }
+
+} // namespace
+
+TEST(Context, BitmapContextsAreYUpAndImageContextsYDown) {
+    auto bm = Context::makeBitmap(10, 10, BitmapLayout::ARGB32);
+    bm->setFillColor(Color(1, 0, 0));
+    bm->fillRect(Rect(0, 0, 10, 2)); // the bottom rows in a bitmap context
+    EXPECT_EQ(at(*bm, 5, 9), kRed);
+    EXPECT_EQ(at(*bm, 5, 0), kClear);
+
+    auto img = Context::makeImage(Size{10, 10}, false, 2);
+    ASSERT_EQ(img->pixelWidth(), 20);
+    img->setFillColor(Color(1, 0, 0));
+    img->fillRect(Rect(0, 0, 10, 2)); // the top two points = four pixel rows
+    EXPECT_EQ(at(*img, 10, 3), kRed);
+    EXPECT_EQ(at(*img, 10, 4), kClear);
+    auto image = img->makeImage();
+    EXPECT_DOUBLE_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (Size{10, 10}));
+    EXPECT_FALSE(Context::makeImage(Size{0, 5}, false, 1)) << "an empty image context is refused";
+}
+
+TEST(Context, LayoutsConvertAtTheEdges) {
+    // One premultiplied half-transparent red pixel, read back in every layout.
+    struct Case {
+        BitmapLayout layout;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {BitmapLayout::ARGB32, {0, 0, 128, 128}},
+        {BitmapLayout::RGBAPremultiplied, {128, 0, 0, 128}},
+        {BitmapLayout::RGBABig, {128, 0, 0, 128}},
+        {BitmapLayout::RGBALittle, {128, 0, 0, 128}},
+        {BitmapLayout::Alpha8, {128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.layout));
+        std::vector<std::uint8_t> memory(bytesPerPixel(c.layout), 0);
+        {
+            auto ctx = Context::makeBitmap(1, 1, c.layout, memory.data(), memory.size());
+            ASSERT_TRUE(ctx);
+            ctx->setFillColor(Color(1, 0, 0, 128 / 255.0));
+            ctx->fillRect(Rect(0, 0, 1, 1));
+        } // flushed into the caller's memory when released
+        EXPECT_EQ(memory, c.bytes);
+    }
+    // Layouts without alpha: the skip byte, gray levels.
+    auto rgbx = Context::makeBitmap(1, 1, BitmapLayout::RGBXLittle);
+    rgbx->setFillColor(Color(1, 0.5, 0));
+    rgbx->fillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(rgbx->data(), (std::vector<std::uint8_t>{255, 0, 128, 255}));
+    auto gray = Context::makeBitmap(1, 1, BitmapLayout::Gray8);
+    gray->setFillColor(Color::white(0.5));
+    gray->fillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(gray->data(), (std::vector<std::uint8_t>{128}));
+    // Drawing starts from what the caller's memory holds.
+    std::vector<std::uint8_t> bgra = {255, 0, 0, 255, 0, 0, 0, 0}; // blue, clear
+    auto over = Context::makeBitmap(2, 1, BitmapLayout::RGBABig, bgra.data(), 8);
+    EXPECT_EQ(at(*over, 0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_FALSE(Context::makeBitmap(4, 1, BitmapLayout::ARGB32, bgra.data(), 8)) << "memory too small";
+}
+
+TEST(Context, PathsFillRulesClipsAndAntialiasing) {
+    auto ctx = Context::makeImage(Size{40, 40}, false, 1);
+    ctx->setShouldAntialias(false);
+    ctx->setFillColor(Color(1, 0, 0));
+    // Two nested squares, even-odd: a ring.
+    ctx->addRect(Rect(0, 0, 40, 40));
+    ctx->addRect(Rect(10, 10, 20, 20));
+    ctx->fillPath(FillRule::EvenOdd);
+    EXPECT_EQ(at(*ctx, 5, 5), kRed);
+    EXPECT_EQ(at(*ctx, 20, 20), kClear);
+    // Without antialiasing every pixel is all or nothing.
+    auto bm = ctx->makeBitmap();
+    auto circle = Context::makeImage(Size{40, 40}, false, 1);
+    circle->setShouldAntialias(false);
+    circle->fillEllipse(Rect(3.3, 3.3, 33, 33));
+    auto cb = circle->makeBitmap();
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_TRUE(cb->pixel(x, y).a == 0 || cb->pixel(x, y).a == 255);
+
+    // Clip to an ellipse, fill everything: corners stay clear.
+    auto clipped = Context::makeImage(Size{40, 40}, false, 1);
+    clipped->addEllipse(Rect(0, 0, 40, 40));
+    clipped->clip();
+    clipped->setFillColor(Color(0, 0, 1));
+    clipped->fillRect(Rect(0, 0, 40, 40));
+    EXPECT_EQ(at(*clipped, 20, 20), kBlue);
+    EXPECT_EQ(at(*clipped, 1, 1), kClear);
+    // restore() lifts a clip.
+    auto ctx2 = Context::makeImage(Size{10, 10}, false, 1);
+    ctx2->save();
+    ctx2->clipToRect(Rect(0, 0, 5, 10));
+    ctx2->restore();
+    ctx2->fillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(at(*ctx2, 8, 5).a, 255);
+}
+
+TEST(Context, RoundedRectStartsAtTheMiddleOfTheLeftEdge) {
+    Path p = Path::roundedRect(Rect(0, 0, 100, 40), 10);
+    ASSERT_FALSE(p.elements().empty());
+    EXPECT_EQ(p.elements().front().op, Path::Op::Move);
+    EXPECT_EQ(p.elements().front().p[0], (Point{0, 20}));
+    Rect box = p.boundingBox();
+    EXPECT_NEAR(box.width(), 100, 1e-9);
+    EXPECT_NEAR(box.height(), 40, 1e-9);
+    auto ctx = Context::makeImage(Size{100, 40}, false, 1);
+    ctx->addPath(p);
+    ctx->fillPath();
+    EXPECT_EQ(at(*ctx, 0, 0).a, 0) << "the corner is cut";
+    EXPECT_EQ(at(*ctx, 50, 0).a, 255);
+    EXPECT_EQ(at(*ctx, 0, 20).a, 255);
+}
+
+TEST(Context, TransformsAndStrokes) {
+    auto ctx = Context::makeImage(Size{40, 40}, false, 1);
+    ctx->translate(20, 20);
+    ctx->rotate(M_PI / 2); // +x now points down the screen
+    ctx->setFillColor(Color(1, 0, 0));
+    ctx->fillRect(Rect(0, -2, 15, 4));
+    EXPECT_EQ(at(*ctx, 20, 30), kRed);
+    EXPECT_EQ(at(*ctx, 30, 20), kClear);
+
+    auto s = Context::makeImage(Size{40, 40}, false, 1);
+    s->setStrokeColor(Color(0, 0, 1));
+    s->setLineWidth(4);
+    s->setLineCap(LineCap::Square);
+    s->strokeLineSegments({{10, 20}, {30, 20}});
+    EXPECT_EQ(at(*s, 20, 20), kBlue);
+    EXPECT_EQ(at(*s, 9, 20), kBlue) << "square caps extend past the end";
+    s->setLineCap(LineCap::Butt);
+    s->strokeLineSegments({{10, 30}, {30, 30}});
+    EXPECT_EQ(at(*s, 9, 30), kClear);
+}
+
+TEST(Context, GradientsAlphaAndBlendModes) {
+    auto g = Context::makeImage(Size{100, 10}, false, 1);
+    g->drawLinearGradient(Gradient::make({Color(0, 0, 0), Color(1, 1, 1)}), {0, 0}, {100, 0});
+    EXPECT_LT(at(*g, 2, 5).r, 20);
+    EXPECT_NEAR(at(*g, 50, 5).r, 128, 6);
+    EXPECT_GT(at(*g, 97, 5).r, 235);
+    // Not extended past its ends.
+    auto short_ = Context::makeImage(Size{100, 10}, false, 1);
+    short_->drawLinearGradient(Gradient::make({Color(1, 0, 0), Color(0, 0, 1)}, {0, 1}), {20, 0}, {80, 0});
+    EXPECT_EQ(at(*short_, 10, 5).a, 0);
+    EXPECT_EQ(at(*short_, 50, 5).a, 255);
+    EXPECT_FALSE(Gradient::make({Color(1, 0, 0)}, {0, 1}).isValid());
+
+    auto c = Context::makeImage(Size{10, 10}, false, 1);
+    c->setFillColor(Color(1, 0, 0));
+    c->fillRect(Rect(0, 0, 10, 10));
+    c->setAlpha(0.5);
+    c->setFillColor(Color(0, 0, 1));
+    c->fillRect(Rect(0, 0, 5, 10));
+    EXPECT_TRUE(near(at(*c, 2, 5), Pixel{128, 0, 128, 255}, 2));
+    c->setAlpha(1);
+    c->setBlendMode(BlendMode::Clear);
+    c->fillRect(Rect(5, 0, 5, 5));
+    EXPECT_EQ(at(*c, 7, 2), kClear);
+    EXPECT_EQ(at(*c, 7, 7), kRed) << "clear only touches the shape";
+    c->setBlendMode(BlendMode::Difference);
+    c->setFillColor(Color(1, 1, 1));
+    c->fillRect(Rect(5, 5, 5, 5));
+    EXPECT_TRUE(near(at(*c, 7, 7), Pixel{0, 255, 255, 255}, 1));
+    c->setBlendMode(BlendMode::Multiply);
+    c->setFillColor(Color(0.5, 0.5, 0.5));
+    c->fillRect(Rect(5, 5, 5, 5));
+    EXPECT_TRUE(near(at(*c, 7, 7), Pixel{0, 128, 128, 255}, 2));
+}
+
+TEST(Context, ShadowsFallAtTheOffsetAndBlur) {
+    auto c = Context::makeImage(Size{60, 60}, false, 1);
+    c->setShadow(Size{10, 10}, 0, Color(0, 0, 0, 1));
+    c->setFillColor(Color(1, 0, 0));
+    c->fillRect(Rect(10, 10, 20, 20));
+    EXPECT_EQ(at(*c, 20, 20), kRed);
+    EXPECT_EQ(at(*c, 35, 35), (Pixel{0, 0, 0, 255})) << "shadow down and right in an image context";
+    EXPECT_EQ(at(*c, 5, 5), kClear);
+
+    auto b = Context::makeImage(Size{60, 60}, false, 1);
+    b->setShadow(Size{0, 0}, 8, Color(0, 0, 0, 1));
+    b->setFillColor(Color(1, 0, 0));
+    b->fillRect(Rect(20, 20, 20, 20));
+    int outside = at(*b, 42, 30).a, further = at(*b, 47, 30).a;
+    EXPECT_GT(outside, 0) << "blur spreads past the shape";
+    EXPECT_LT(outside, 255);
+    EXPECT_LT(further, outside);
+    b->clearShadow();
+    b->fillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(at(*b, 8, 2).a, 0);
+}
+
+TEST(Context, ImagesDrawUprightAndMasksClip) {
+    auto quad = Image::make(gfxtest::storedQuadrants(20, 20));
+    // Image::draw: upright in an image context.
+    auto c = Context::makeImage(Size{20, 20}, false, 1);
+    quad->draw(*c, Rect(0, 0, 20, 20));
+    EXPECT_TRUE(gfxtest::showsUprightQuadrants(*c->makeBitmap()));
+    // drawImage in a bitmap context (y up) is upright too; in an image context it is flipped.
+    auto bmc = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
+    bmc->drawImage(Rect(0, 0, 20, 20), *quad->bitmap());
+    EXPECT_TRUE(gfxtest::showsUprightQuadrants(*bmc->makeBitmap()));
+    auto flipped = Context::makeImage(Size{20, 20}, false, 1);
+    flipped->drawImage(Rect(0, 0, 20, 20), *quad->bitmap());
+    EXPECT_TRUE(near(at(*flipped, 5, 15), gfxtest::quadrantColour(false, false)));
+
+    // Every orientation draws upright.
+    for (int exif = 1; exif <= 8; ++exif) {
+        SCOPED_TRACE(exif);
+        auto stored = gfxtest::storedQuadrants(30, 20, exif);
+        auto img = Image::make(stored, 1, Image::orientationFromExif(exif));
+        EXPECT_EQ(img->size(), (Size{30, 20}));
+        auto ctx = Context::makeImage(img->size(), false, 1);
+        img->draw(*ctx, Point{0, 0});
+        EXPECT_TRUE(gfxtest::showsUprightQuadrants(*ctx->makeBitmap()));
+    }
+
+    // Clip to an opaque gray mask: white paints, black does not.
+    auto maskCtx = Context::makeBitmap(20, 20, BitmapLayout::Gray8);
+    maskCtx->setFillColor(Color::white(1));
+    maskCtx->fillRect(Rect(0, 0, 10, 20)); // left half white
+    auto mask = maskCtx->makeBitmap();
+    auto m = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
+    m->clipToMask(Rect(0, 0, 20, 20), *mask);
+    m->setFillColor(Color(1, 0, 0));
+    m->fillRect(Rect(0, 0, 20, 20));
+    EXPECT_EQ(at(*m, 5, 10), kRed);
+    EXPECT_EQ(at(*m, 15, 10), kClear);
+    // An image mask paints where its samples are black.
+    auto stencil = Bitmap::makeImageMask(*mask);
+    auto s = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
+    s->setFillColor(Color(0, 0, 1));
+    s->drawImage(Rect(0, 0, 20, 20), *stencil);
+    EXPECT_EQ(at(*s, 5, 10), kClear);
+    EXPECT_EQ(at(*s, 15, 10), kBlue);
+}
+
+TEST(Context, NineSliceKeepsTheCaps) {
+    // A 9×9 picture: a red frame 4 wide around a blue centre pixel.
+    auto src = Context::makeImage(Size{9, 9}, false, 1);
+    src->setFillColor(Color(1, 0, 0));
+    src->fillRect(Rect(0, 0, 9, 9));
+    src->setFillColor(Color(0, 0, 1));
+    src->fillRect(Rect(4, 4, 1, 1));
+    auto img = src->makeImage()->stretchable(4, 4);
+    EXPECT_EQ(img->capInsets(), (EdgeInsets{4, 4, 4, 4}));
+    auto c = Context::makeImage(Size{40, 30}, false, 1);
+    img->draw(*c, Rect(0, 0, 40, 30));
+    EXPECT_TRUE(near(at(*c, 2, 2), kRed, 2));
+    EXPECT_TRUE(near(at(*c, 20, 15), kBlue, 2)) << "the centre pixel stretched";
+    EXPECT_TRUE(near(at(*c, 37, 27), kRed, 2));
+    auto resizable = src->makeImage()->resizable(EdgeInsets{2, 2, 2, 2});
+    EXPECT_TRUE(resizable->isResizable());
+}
+
+TEST(Context, CurrentContextStack) {
+    EXPECT_EQ(currentContext(), nullptr);
+    beginImageContext(Size{4, 4}, true, 1);
+    ASSERT_NE(currentContext(), nullptr);
+    currentContext()->setFillColor(Color(1, 1, 1));
+    currentContext()->fillRect(Rect(0, 0, 4, 4));
+    auto img = imageFromCurrentImageContext();
+    endImageContext();
+    EXPECT_EQ(currentContext(), nullptr);
+    ASSERT_TRUE(img);
+    EXPECT_FALSE(img->bitmap()->hasAlpha()) << "an opaque context gives an image without alpha";
+    EXPECT_EQ(img->bitmap()->pixel(1, 1), (Pixel{255, 255, 255, 255}));
+}
