@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,11 +59,12 @@ public:
     bool isDictionary() const { return type() == Type::Dictionary; }
 
     // Readings as the platform's number and text objects answer them: a number reads as any
-    // number kind; text reads through its leading number ("12abc" → 12, "YES"/"true" → true);
-    // anything else reads as 0, NO, "" or empty.
+    // number kind (a real truncates toward zero, saturating at the integer's limits; NaN reads as
+    // 0; intValue keeps an integer's low 32 bits); text reads through its leading number as fnd::text reads
+    // it ("12abc" → 12, "YES"/"true" → true); anything else reads as 0, NO, "" or empty.
     bool boolValue() const;
     std::int64_t integerValue() const;
-    int intValue() const { return static_cast<int>(integerValue()); }
+    int intValue() const;
     double doubleValue() const;
 
     // Typed access: null when the value is of another type.
@@ -84,18 +86,29 @@ public:
     const Value& at(std::size_t index) const;
     std::size_t count() const; // elements of an array or dictionary, else 0
 
+    // Equal when of the same type with equal contents: 1, 1.0 and YES are three different values.
     bool operator==(const Value& other) const;
 
-    // Property-list files and data. A missing, unreadable or malformed source gives no value.
+    // Property-list files and data, XML or binary (told apart by their first bytes). A missing,
+    // unreadable or malformed source gives no value, and so does a list nested deeper than
+    // kMaxPropertyListDepth (PropertyListShape.h).
+    //
+    // What the formats keep: integers as 64-bit signed numbers; dates as whole seconds in XML and
+    // to the microsecond in binary, between the years 1933 and 2069 (the library keeps dates as
+    // 32-bit seconds since 2001; later or earlier dates are clamped to that range).
     static std::optional<Value> fromPlistData(const fnd::Data& bytes);
+    static std::optional<Value> fromPlistData(std::span<const std::uint8_t> bytes);
     static std::optional<Value> readPlistFile(const std::string& path);
+    // Empty data when the value cannot be written: a null or a text holding a NUL character
+    // anywhere in it, or nesting deeper than kMaxPropertyListDepth.
     fnd::Data toPlistData(Format format = Format::XML) const;
-    // Writes the list; `atomically` writes a temporary file, syncs it and renames it into place.
+    // Writes the list; `atomically` writes a temporary file in the same folder, syncs it and renames
+    // it into place. False when the value cannot be written (see toPlistData) or the file fails.
     bool writePlistFile(const std::string& path, Format format = Format::XML, bool atomically = true) const;
 
 private:
-    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, fnd::Data, fnd::Date,
-                                 std::shared_ptr<fnd::Array>, std::shared_ptr<fnd::Dictionary>>;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, fnd::Data,
+                                 fnd::Date, std::shared_ptr<fnd::Array>, std::shared_ptr<fnd::Dictionary>>;
     Storage v_;
 };
 
