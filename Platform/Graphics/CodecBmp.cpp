@@ -64,6 +64,9 @@ std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
     if (info.bpp <= 8) {
         if (info.paletteEntries == 0) info.paletteEntries = 1 << info.bpp;
         info.paletteAt = after;
+        // Writers that leave the count at 0 may still store fewer entries than the depth allows.
+        if (info.pixelsAt > after)
+            info.paletteEntries = std::min<int>(info.paletteEntries, int((info.pixelsAt - after) / info.paletteEntrySize));
         if (info.paletteAt + std::size_t(info.paletteEntries) * info.paletteEntrySize > n) return std::nullopt;
     }
     return info;

@@ -69,19 +69,22 @@ std::shared_ptr<Bitmap> tiffDecode(const std::uint8_t* d, std::size_t n) {
     TIFF* tif = open(m);
     if (!tif) return nullptr;
     std::uint32_t w = 0, h = 0;
-    std::uint16_t extra = 0;
+    std::uint16_t extra = 0, orientation = ORIENTATION_TOPLEFT;
     std::uint16_t* extraTypes = nullptr;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation);
     auto bm = Bitmap::make(int(w), int(h), extra > 0 ? BitmapLayout::ARGB32 : BitmapLayout::RGBXLittle);
     if (!bm) {
         TIFFClose(tif);
         return nullptr;
     }
     std::vector<std::uint32_t> raster(std::size_t(w) * h);
-    // The stored pixel order, top row first: the orientation tag is applied by the caller.
-    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
+    // The stored pixel order: asking for the file's own orientation keeps libtiff from flipping
+    // (it would only half-apply the turned orientations). The caller applies the tag.
+    if (orientation < 1 || orientation > 8) orientation = ORIENTATION_TOPLEFT;
+    if (!TIFFReadRGBAImageOriented(tif, w, h, raster.data(), orientation, 0)) {
         TIFFClose(tif);
         return nullptr;
     }

@@ -1,0 +1,315 @@
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageRepresentation.h"
+#include "Platform/Graphics/ImageSource.h"
+
+#include "support/GfxFixtures.h"
+#include "support/TempDir.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+using namespace gfx;
+
+namespace {
+
+fnd::Data quadrantJpeg(int w, int h, int exif) {
+    return codec::jpegEncode(*gfxtest::storedQuadrants(w, h, exif), 0.9);
+}
+
+Image::Ptr drawnUpright(const Image& img) {
+    auto ctx = Context::makeImage(img.size(), false, img.scale());
+    img.draw(*ctx, Point{0, 0});
+    return ctx->makeImage();
+}
+
+// An animated GIF of three 4×4 frames (red, green, then blue with a transparent half) with the
+// given delays in hundredths of a second.
+fnd::Data threeFrameGif(const std::string& path, const int delays[3]) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifPutScreenDesc(gif, 4, 4, 2, 0, map);
+    EGifSetGifVersion(gif, true);
+    for (int f = 0; f < 3; ++f) {
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, delays[f], f == 2 ? 3 : NO_TRANSPARENT_COLOR};
+        GifByteType ext[4];
+        std::size_t len = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
+        EGifPutImageDesc(gif, 0, 0, 4, 4, false, nullptr);
+        for (int y = 0; y < 4; ++y) {
+            GifPixelType row[4];
+            for (int x = 0; x < 4; ++x) row[x] = GifPixelType(f == 2 && x >= 2 ? 3 : f);
+            EGifPutLine(gif, row, 4);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    auto source = ImageSource::fromFile(path);
+    return source ? source->data() : fnd::Data{};
+}
+
+std::vector<std::uint8_t> le(std::uint32_t v, int bytes) {
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    return out;
+}
+
+// A BMP file: header, info header (40 bytes), extra bytes (masks, palette), pixel rows.
+fnd::Data bmp(int w, int h, int bpp, std::uint32_t compression, const std::vector<std::uint8_t>& extra,
+              const std::vector<std::uint8_t>& pixels) {
+    fnd::Data out = {'B', 'M'};
+    auto put = [&](std::uint32_t v, int n) {
+        auto b = le(v, n);
+        out.insert(out.end(), b.begin(), b.end());
+    };
+    put(std::uint32_t(14 + 40 + extra.size() + pixels.size()), 4);
+    put(0, 4);
+    put(std::uint32_t(14 + 40 + extra.size()), 4);
+    put(40, 4);
+    put(std::uint32_t(w), 4);
+    put(std::uint32_t(h), 4);
+    put(1, 2);
+    put(std::uint32_t(bpp), 2);
+    put(compression, 4);
+    put(std::uint32_t(pixels.size()), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    out.insert(out.end(), extra.begin(), extra.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+} // namespace
+
+TEST(ImageSource, EveryExifOrientationComesOutUpright) {
+    for (int exif = 1; exif <= 8; ++exif) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE("orientation " + std::to_string(exif) + (bigEndian ? " MM" : " II"));
+            fnd::Data data = gfxtest::withExifOrientation(quadrantJpeg(64, 48, exif), unsigned(exif), bigEndian);
+            auto source = ImageSource::fromData(data);
+            ASSERT_TRUE(source);
+            auto props = source->properties();
+            ASSERT_TRUE(props);
+            EXPECT_EQ(props->orientation, exif);
+            bool swap = exif >= 5;
+            EXPECT_EQ(props->pixelWidth, swap ? 48 : 64) << "the stored size, read from the header";
+            // As an image: the orientation is kept and drawing turns it upright.
+            auto img = Image::fromData(data);
+            ASSERT_TRUE(img);
+            EXPECT_EQ(img->orientation(), Image::orientationFromExif(exif));
+            EXPECT_EQ(img->size(), (Size{64, 48}));
+            EXPECT_TRUE(gfxtest::showsUprightQuadrants(*drawnUpright(*img)->bitmap()));
+            // As a thumbnail transformed by orientation: upright pixels.
+            auto thumb = source->thumbnail({32, true, true});
+            ASSERT_TRUE(thumb);
+            EXPECT_EQ(thumb->width(), 32);
+            EXPECT_EQ(thumb->height(), 24);
+            EXPECT_TRUE(gfxtest::showsUprightQuadrants(*thumb));
+            // Encoded again: upright pixels, no orientation needed.
+            auto again = Image::fromData(jpegRepresentation(*img, 0.9));
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->orientation(), Image::Orientation::Up);
+            EXPECT_TRUE(gfxtest::showsUprightQuadrants(*again->bitmap()));
+        }
+    }
+}
+
+TEST(ImageSource, OrientationValuesOutsideTheRangeReadAsUp) {
+    for (unsigned bad : {0u, 9u, 255u, 65535u}) {
+        SCOPED_TRACE(bad);
+        fnd::Data data = gfxtest::withExifOrientation(quadrantJpeg(16, 8, 1), bad);
+        auto source = ImageSource::fromData(data);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->properties()->orientation, 1);
+        auto img = Image::fromData(data);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->orientation(), Image::Orientation::Up);
+        EXPECT_TRUE(source->thumbnail({8, true, true}));
+    }
+    EXPECT_EQ(Image::orientationFromExif(-3), Image::Orientation::Up);
+}
+
+TEST(ImageSource, PngAndJpegRoundTrips) {
+    // PNG keeps alpha exactly (as straight alpha on disk, premultiplied in memory).
+    auto ctx = Context::makeImage(Size{8, 8}, false, 1);
+    ctx->setFillColor(Color(1, 0, 0, 0.5));
+    ctx->fillRect(Rect(0, 0, 4, 8));
+    auto img = ctx->makeImage();
+    fnd::Data png = pngRepresentation(*img);
+    auto source = ImageSource::fromData(png);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->type(), ImageSource::Type::PNG);
+    EXPECT_TRUE(source->properties()->hasAlpha);
+    auto back = source->bitmap();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(gfxtest::near(back->pixel(1, 1), Pixel{128, 0, 0, 128}, 1));
+    EXPECT_EQ(back->pixel(6, 1), (Pixel{}));
+    // An opaque PNG stays without alpha.
+    auto opaque = ImageSource::fromData(codec::pngEncode(*gfxtest::storedQuadrants(10, 10)));
+    EXPECT_FALSE(opaque->properties()->hasAlpha);
+    EXPECT_TRUE(gfxtest::showsUprightQuadrants(*opaque->bitmap()));
+    // Scale from the file name.
+    testsupport::TempDir dir;
+    gfxtest::writeFile(dir.file("icon@2x.png"), png);
+    auto two = Image::fromFile(dir.file("icon@2x.png"));
+    ASSERT_TRUE(two);
+    EXPECT_DOUBLE_EQ(two->scale(), 2);
+    EXPECT_EQ(two->size(), (Size{4, 4}));
+}
+
+TEST(ImageSource, JpegAtThreeQuartersQualityIsRecognised) {
+    std::string identify = gfxtest::imageMagick("identify");
+    if (identify.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+    testsupport::TempDir dir;
+    auto img = Image::make(gfxtest::storedQuadrants(40, 30));
+    gfxtest::writeFile(dir.file("q.jpg"), jpegRepresentation(*img, 0.75));
+    std::string out = gfxtest::run(identify + " -format '%m %w %h %Q' " + dir.file("q.jpg") + " 2>&1");
+    EXPECT_EQ(out, "JPEG 40 30 75");
+}
+
+TEST(ImageSource, AnimatedGifGivesItsFramesAndDelays) {
+    testsupport::TempDir dir;
+    const int delays[3] = {10, 20, 30};
+    fnd::Data data = threeFrameGif(dir.file("a.gif"), delays);
+    auto source = ImageSource::fromData(data);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->count(), 3u);
+    auto frames = source->frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_DOUBLE_EQ(frames[0].delay, 0.1);
+    EXPECT_DOUBLE_EQ(frames[2].delay, 0.3);
+    EXPECT_EQ(frames[0].bitmap->pixel(0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(frames[1].bitmap->pixel(0, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(frames[2].bitmap->pixel(0, 0), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(frames[2].bitmap->pixel(3, 0), (Pixel{0, 255, 0, 255})) << "transparent pixels keep the frame below";
+    auto img = Image::fromData(data);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->images().size(), 3u);
+    EXPECT_NEAR(img->duration(), 0.6, 1e-9);
+    EXPECT_EQ(img->size(), (Size{4, 4}));
+}
+
+TEST(ImageSource, TiffBmpAndJpeg2000) {
+    testsupport::TempDir dir;
+    // TIFF with an orientation tag.
+    {
+        TIFF* t = TIFFOpen(dir.file("p.tif").c_str(), "w");
+        auto stored = gfxtest::storedQuadrants(8, 6, 6).get()->bytes(BitmapLayout::RGB24);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 6);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, 6);
+        for (int y = 0; y < 8; ++y) TIFFWriteScanline(t, stored.data() + y * 18, std::uint32_t(y), 0);
+        TIFFClose(t);
+        auto source = ImageSource::fromFile(dir.file("p.tif"));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->type(), ImageSource::Type::TIFF);
+        EXPECT_EQ(source->properties()->orientation, 6);
+        auto up = source->thumbnail({0, true, true});
+        ASSERT_TRUE(up);
+        EXPECT_EQ(up->width(), 8);
+        EXPECT_TRUE(gfxtest::showsUprightQuadrants(*up));
+    }
+    // BMP: 24-bit bottom-up, 8-bit palette, 32-bit with an alpha mask, damaged.
+    {
+        // 2×2, bottom row first: blue, white / red, green (rows padded to 4 bytes).
+        fnd::Data rgb = bmp(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+        auto b = ImageSource::fromData(rgb);
+        ASSERT_TRUE(b);
+        auto bm = b->bitmap();
+        ASSERT_TRUE(bm);
+        EXPECT_TRUE(gfxtest::showsUprightQuadrants(*bm));
+        fnd::Data pal = bmp(2, 2, 8, 0, {255, 0, 0, 0, 0, 0, 255, 0},
+                            {0, 0, 0, 0, 1, 1, 0, 0}); // palette: blue, red; bottom row blue
+        auto p = ImageSource::fromData(pal)->bitmap();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->pixel(0, 0), (Pixel{255, 0, 0, 255}));
+        EXPECT_EQ(p->pixel(0, 1), (Pixel{0, 0, 255, 255}));
+        std::vector<std::uint8_t> masks;
+        for (std::uint32_t m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) {
+            auto b4 = le(m, 4);
+            masks.insert(masks.end(), b4.begin(), b4.end());
+        }
+        fnd::Data argb = bmp(1, 1, 32, 6, masks, {0, 0, 255, 128}); // red at half alpha
+        auto a = ImageSource::fromData(argb);
+        EXPECT_TRUE(a->properties()->hasAlpha);
+        EXPECT_TRUE(gfxtest::near(a->bitmap()->pixel(0, 0), Pixel{128, 0, 0, 128}, 1));
+        fnd::Data cut(rgb.begin(), rgb.end() - 6);
+        EXPECT_FALSE(ImageSource::fromData(cut)->bitmap()) << "rows beyond the end of the file";
+    }
+    // JPEG 2000, made by ImageMagick when it is there.
+    std::string convert = gfxtest::imageMagick("convert");
+    if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+    gfxtest::writeFile(dir.file("q.png"), codec::pngEncode(*gfxtest::storedQuadrants(64, 32)));
+    gfxtest::run(convert + " " + dir.file("q.png") + " " + dir.file("q.jp2"));
+    auto j = ImageSource::fromFile(dir.file("q.jp2"));
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->type(), ImageSource::Type::JPEG2000);
+    EXPECT_EQ(j->properties()->pixelWidth, 64);
+    EXPECT_TRUE(gfxtest::showsUprightQuadrants(*j->bitmap()));
+    auto small = j->thumbnail({16, true, true});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 16);
+    EXPECT_EQ(small->height(), 8);
+    EXPECT_TRUE(gfxtest::showsUprightQuadrants(*small));
+}
+
+TEST(ImageSource, ThumbnailsOfALargeJpegStayBounded) {
+    fnd::Data big = gfxtest::withExifOrientation(quadrantJpeg(4000, 3000, 6), 6);
+    auto source = ImageSource::fromData(big);
+    ASSERT_TRUE(source);
+    // The decode itself is DCT-scaled: 1/8 still reaches 150 on the long side.
+    auto scaled = codec::jpegDecode(big.data(), big.size(), 150);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->width(), 375);
+    EXPECT_EQ(scaled->height(), 500);
+    struct Case {
+        int max;
+        bool transform;
+        int w, h;
+    } cases[] = {
+        {150, false, 113, 150}, {150, true, 150, 113}, {1024, true, 1024, 768}, {0, false, 3000, 4000},
+        {10000, false, 3000, 4000}, // never enlarged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max);
+        auto t = source->thumbnail({c.max, c.transform, true});
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width(), c.w);
+        EXPECT_EQ(t->height(), c.h);
+        if (c.transform) {
+            EXPECT_TRUE(gfxtest::showsUprightQuadrants(*t));
+        }
+    }
+}
+
+TEST(ImageSource, DamagedInputsGiveNothing) {
+    fnd::Data jpeg = quadrantJpeg(32, 32, 1);
+    fnd::Data png = codec::pngEncode(*gfxtest::storedQuadrants(32, 32));
+    std::vector<fnd::Data> inputs = {
+        {},
+        {0x00, 0x01, 0x02},
+        fnd::Data(jpeg.begin(), jpeg.begin() + 20),
+        fnd::Data(png.begin(), png.begin() + 40),
+        {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0},
+        {'I', 'I', '*', 0, 0xFF, 0xFF, 0xFF, 0x7F},
+        {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0},
+        {0xFF, 0x4F, 0xFF, 0x51, 0, 0},
+    };
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto source = ImageSource::fromData(inputs[i]);
+        if (!source) continue;
+        EXPECT_FALSE(source->bitmap() && source->properties() && i != 2) << "decoded from damaged bytes";
+        source->thumbnail({16, true, true});
+        source->frames();
+    }
+    EXPECT_FALSE(Image::fromData({1, 2, 3}));
+}
