@@ -1,0 +1,131 @@
+#include "Platform/Graphics/Text.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gfx {
+namespace {
+
+bool bounded(double v) { return v < kUnbounded / 2; }
+
+// A layout of the text for the constraint, and the height of the lines that fit.
+struct Laid {
+    PangoLayout* layout = nullptr;
+    double width = 0;
+    double height = 0;
+    ~Laid() {
+        if (layout) g_object_unref(layout);
+    }
+};
+
+void layOut(Laid& out, PangoContext* ctx, const std::string& text, const Font& font, Size c, LineBreakMode mode,
+            TextAlignment alignment) {
+    PangoLayout* layout = pango_layout_new(ctx);
+    out.layout = layout;
+    pango_layout_set_font_description(layout, font.description());
+    gchar* valid = g_utf8_make_valid(text.c_str(), gssize(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+    if (bounded(c.width)) pango_layout_set_width(layout, int(std::max(0.0, c.width) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                       : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                           : PANGO_ALIGN_LEFT);
+    bool truncating = mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail ||
+                      mode == LineBreakMode::TruncateMiddle;
+    // Truncation only matters when something does not fit: one line without a width limit on
+    // lines, or the last line that fits a bounded height.
+    if (truncating && (bounded(c.height) || !bounded(c.width))) {
+        pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
+                                           : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                   : PANGO_ELLIPSIZE_END);
+        if (bounded(c.height)) pango_layout_set_height(layout, int(std::max(0.0, c.height) * PANGO_SCALE));
+    }
+    // Keep the lines whose bottom fits the height (always the first).
+    double height = 0, width = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        double bottom = (logical.y + logical.height) / double(PANGO_SCALE);
+        if (index > 0 && bounded(c.height) && bottom > c.height + 1e-6) break;
+        height = bottom;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        PangoRectangle ink, lineLogical;
+        pango_layout_line_get_extents(line, &ink, &lineLogical);
+        width = std::max(width, lineLogical.width / double(PANGO_SCALE));
+        ++index;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    if (text.empty()) width = height = 0;
+    out.width = width;
+    out.height = height;
+}
+
+Size whole(double w, double h) { return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)}; }
+
+} // namespace
+
+Size measureText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode) {
+    std::lock_guard lock(text::mutex());
+    Laid laid;
+    layOut(laid, text::measuringContext(), text, font, constraint, mode, TextAlignment::Left);
+    Size s = whole(laid.width, laid.height);
+    if (bounded(constraint.width)) s.width = std::min(s.width, std::ceil(constraint.width));
+    return s;
+}
+
+Size drawText(Context& context, const std::string& text, const Rect& rect, const Font& font, LineBreakMode mode,
+              TextAlignment alignment, std::optional<Color> color, std::optional<TextShadow> shadow) {
+    std::lock_guard lock(text::mutex());
+    Size drawn;
+    context.save();
+    if (shadow) context.setShadow(shadow->offset, shadow->blur, shadow->color);
+    Color c = color.value_or(context.fillColor());
+    context.draw([&](cairo_t* cr) {
+        PangoContext* pc = pango_font_map_create_context(pango_context_get_font_map(text::measuringContext()));
+        text::configure(pc);
+        pango_cairo_update_context(cr, pc);
+        Laid laid;
+        layOut(laid, pc, text, font, rect.size, mode, alignment);
+        drawn = whole(laid.width, laid.height);
+        cairo_save(cr);
+        // Cairo's fixed-point coordinates cannot take an unbounded width.
+        double clipWidth = bounded(rect.width()) ? rect.width() : laid.width + font.pointSize();
+        cairo_rectangle(cr, rect.x(), rect.y(), clipWidth, std::min(rect.height(), laid.height));
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+        cairo_move_to(cr, rect.x(), rect.y());
+        pango_cairo_show_layout(cr, laid.layout);
+        cairo_restore(cr);
+        g_object_unref(pc);
+    });
+    context.restore();
+    return drawn;
+}
+
+Size drawText(Context& context, const std::string& text, Point at, const Font& font, std::optional<Color> color) {
+    return drawText(context, text, Rect(at, Size{kUnbounded, kUnbounded}), font, LineBreakMode::Clip,
+                    TextAlignment::Left, color);
+}
+
+Font::Ptr fontShrunkToFit(const std::string& text, const Font& font, double width, double height,
+                          double minimumSize) {
+    double size = std::trunc(font.pointSize());
+    Font::Ptr current;
+    while (true) {
+        Font::Ptr next = font.withSize(size);
+        if (!next) break;
+        current = next;
+        if (measureText(text, *current, {width, kUnbounded}, LineBreakMode::WordWrap).height <= height) break;
+        size -= 1;
+        if (size <= minimumSize) break;
+    }
+    return current;
+}
+
+} // namespace gfx
