@@ -29,7 +29,9 @@ AssertionHandler setAssertionHandler(AssertionHandler h) {
     return previous;
 }
 
-void throwingAssertionHandler(const std::string& message, const char*, int) { throw AssertionFailure(message); }
+void throwingAssertionHandler(const std::string& message, const char*, int) {
+    throw AssertionFailure(message);
+}
 
 void reportingAssertionHandler(const std::string& message, const char* file, int line) {
     std::string path = CrashReport::sharedInstance().writeReport(message, file, line);

@@ -50,7 +50,8 @@ bool ClassInfo::isSubclassOf(std::string_view ancestorName) const {
 const Method* ClassInfo::method(std::string_view selector) const {
     // Resolve the chain first: superclass() may take the registry's lock itself.
     std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* c = this; c; c = c->superclass()) chain.push_back(c);
+    for (const ClassInfo* c = this; c; c = c->superclass())
+        chain.push_back(c);
     std::shared_lock lock(registry_.mutex_);
     for (const ClassInfo* c : chain) {
         auto it = c->methods_.find(selector);
@@ -63,7 +64,8 @@ std::vector<std::string> ClassInfo::ownSelectors() const {
     std::shared_lock lock(registry_.mutex_);
     std::vector<std::string> names;
     names.reserve(methods_.size());
-    for (const auto& [name, method] : methods_) names.push_back(name);
+    for (const auto& [name, method] : methods_)
+        names.push_back(name);
     return names;
 }
 
@@ -105,11 +107,13 @@ void ClassInfo::setDecodingFactory(DecodingFactory factory) {
     decodingFactory_ = std::move(factory);
 }
 
-const Method& ClassInfo::addMethod(std::string_view selector, std::vector<const std::type_info*> argumentTypes,
+const Method& ClassInfo::addMethod(std::string_view selector,
+                                   std::vector<const std::type_info*> argumentTypes,
                                    Method::Invoker invoker) {
     FND_ASSERT(Selector(selector).argumentCount() == static_cast<int>(argumentTypes.size()),
-               "selector " + std::string(selector) + " of " + name_ + " does not match its method's " +
-                   std::to_string(argumentTypes.size()) + " parameters");
+               "selector " + std::string(selector) + " of " + name_ + " takes " +
+                   std::to_string(Selector(selector).argumentCount()) + " arguments, its method " +
+                   std::to_string(argumentTypes.size()));
     std::unique_lock lock(registry_.mutex_);
     auto [it, added] = methods_.try_emplace(std::string(selector));
     if (!added) {
@@ -154,7 +158,8 @@ ClassInfo& ClassRegistry::registerClass(std::string_view name, std::string_view 
             return *up->second;
         }
     }
-    auto info = std::unique_ptr<ClassInfo>(new ClassInfo(*this, std::string(name), std::string(superclassName)));
+    auto info =
+        std::unique_ptr<ClassInfo>(new ClassInfo(*this, std::string(name), std::string(superclassName)));
     ClassInfo& result = *info;
     classes_.emplace(result.name_, std::move(info));
     return result;
@@ -188,7 +193,8 @@ std::vector<std::string> ClassRegistry::classNames() const {
     std::shared_lock lock(mutex_);
     std::vector<std::string> names;
     names.reserve(classes_.size());
-    for (const auto& [name, info] : classes_) names.push_back(name);
+    for (const auto& [name, info] : classes_)
+        names.push_back(name);
     return names;
 }
 

@@ -19,10 +19,10 @@
 //   }
 //
 // Arguments convert to the parameter's type as the platform's boxed values would: the exact
-// type; any number kind (bool, integers, floating point) to any number or enum parameter; text (std::string, const char*, std::string_view, a text fnd::Value) to
-// std::string; numbers, text, arrays and dictionaries to an fnd::Value parameter;
-// std::shared_ptr<fnd::Object> or fnd::Object* to std::shared_ptr<T> or T* of any Object subclass
-// T (refused when the object is not a T; a raw pointer converts to a shared_ptr only when a
+// type; any number kind (bool, integers, floating point) to any number or enum parameter; text (std::string,
+// const char*, std::string_view, a text fnd::Value) to std::string; numbers, text, arrays and dictionaries to
+// an fnd::Value parameter; std::shared_ptr<fnd::Object> or fnd::Object* to std::shared_ptr<T> or T* of any
+// Object subclass T (refused when the object is not a T; a raw pointer converts to a shared_ptr only when a
 // shared_ptr owns the object); an empty std::any to the parameter's zero or none. Anything else is refused
 // with CallStatus::WrongArgumentType and the method is not called.
 //
@@ -62,7 +62,8 @@ class ClassRegistry;
 class Method {
 public:
     // Converts the arguments and calls; fills `result` (status, value, failing argument).
-    using Invoker = std::function<void(Object& receiver, std::span<const std::any> arguments, CallResult& result)>;
+    using Invoker =
+        std::function<void(Object& receiver, std::span<const std::any> arguments, CallResult& result)>;
 
     Method(std::string selector, const ClassInfo& owner, std::vector<const std::type_info*> argumentTypes,
            Invoker invoker);
@@ -143,24 +144,20 @@ private:
 
 namespace detail {
 
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class T, class First, class... Rest>
-std::optional<T> numberAs(const std::any& a) {
+template <class T, class First, class... Rest> std::optional<T> numberAs(const std::any& a) {
     if (const First* p = std::any_cast<First>(&a)) return static_cast<T>(*p);
-    if constexpr (sizeof...(Rest) > 0) return numberAs<T, Rest...>(a);
-    else return std::nullopt;
+    if constexpr (sizeof...(Rest) > 0)
+        return numberAs<T, Rest...>(a);
+    else
+        return std::nullopt;
 }
 
-template <class T>
-std::optional<T> numberFrom(const std::any& a) {
+template <class T> std::optional<T> numberFrom(const std::any& a) {
     return numberAs<T, bool, char, signed char, unsigned char, short, unsigned short, int, unsigned, long,
                     unsigned long, long long, unsigned long long, float, double, long double>(a);
 }
@@ -168,8 +165,7 @@ std::optional<T> numberFrom(const std::any& a) {
 } // namespace detail
 
 // The argument conversion described at the top of this file.
-template <class T>
-std::optional<T> convertArgument(const std::any& a) {
+template <class T> std::optional<T> convertArgument(const std::any& a) {
     if (const T* exact = std::any_cast<T>(&a)) return *exact;
     if constexpr (detail::IsOptional<T>::value) {
         if (!a.has_value()) return T{};
@@ -191,8 +187,9 @@ std::optional<T> convertArgument(const std::any& a) {
             return std::nullopt;
         } else if constexpr (std::is_same_v<T, Value>) {
             if (auto n = detail::numberAs<double, float, double>(a)) return Value(*n);
-            if (auto n = detail::numberAs<long long, char, signed char, unsigned char, short, unsigned short, int,
-                                          unsigned, long, unsigned long, long long, unsigned long long>(a))
+            if (auto n =
+                    detail::numberAs<long long, char, signed char, unsigned char, short, unsigned short, int,
+                                     unsigned, long, unsigned long, long long, unsigned long long>(a))
                 return Value(*n);
             if (auto p = std::any_cast<bool>(&a)) return Value(*p);
             if (auto s = convertArgument<std::string>(a)) return Value(std::move(*s));
@@ -213,7 +210,8 @@ std::optional<T> convertArgument(const std::any& a) {
                 }
             }
             return std::nullopt;
-        } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        } else if constexpr (std::is_pointer_v<T> &&
+                             std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
             using Element = std::remove_pointer_t<T>;
             if (std::any_cast<std::nullptr_t>(&a)) return T{};
             if (auto p = std::any_cast<Object*>(&a)) {
@@ -235,38 +233,29 @@ namespace detail {
 
 // The parameters of a member function, or of a callable (lambda, std::function) whose first
 // parameter is the receiver.
-template <class R, class... A>
-struct Signature {
+template <class R, class... A> struct Signature {
     using Result = R;
     using Arguments = std::tuple<std::decay_t<A>...>;
     static constexpr std::size_t arity = sizeof...(A);
 };
 
-template <class F>
-struct MemberTraits;
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...)> : Signature<R, A...> {};
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...) const> : Signature<R, A...> {};
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...) noexcept> : Signature<R, A...> {};
+template <class F> struct MemberTraits;
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...)> : Signature<R, A...> {};
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) const> : Signature<R, A...> {};
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) noexcept> : Signature<R, A...> {};
 template <class C, class R, class... A>
 struct MemberTraits<R (C::*)(A...) const noexcept> : Signature<R, A...> {};
 
-template <class F>
-struct ClosureTraits;
+template <class F> struct ClosureTraits;
 template <class C, class R, class Receiver, class... A>
 struct ClosureTraits<R (C::*)(Receiver, A...)> : Signature<R, A...> {};
 template <class C, class R, class Receiver, class... A>
 struct ClosureTraits<R (C::*)(Receiver, A...) const> : Signature<R, A...> {};
 
-template <class F, bool = std::is_member_function_pointer_v<F>>
-struct SignatureOfImpl : MemberTraits<F> {};
-template <class F>
-struct SignatureOfImpl<F, false> : ClosureTraits<decltype(&F::operator())> {};
+template <class F, bool = std::is_member_function_pointer_v<F>> struct SignatureOfImpl : MemberTraits<F> {};
+template <class F> struct SignatureOfImpl<F, false> : ClosureTraits<decltype(&F::operator())> {};
 
-template <class F>
-using SignatureOf = SignatureOfImpl<F>;
+template <class F> using SignatureOf = SignatureOfImpl<F>;
 
 template <class T, class F, class Result, class... A, std::size_t... I>
 void callConverted(const F& fn, T& self, [[maybe_unused]] std::span<const std::any> args, CallResult& result,
@@ -279,14 +268,14 @@ void callConverted(const F& fn, T& self, [[maybe_unused]] std::span<const std::a
         result.argument = bad;
         return;
     }
-    if constexpr (std::is_void_v<Result>) std::invoke(fn, self, *std::get<I>(converted)...);
-    else result.value = std::any(std::invoke(fn, self, *std::get<I>(converted)...));
+    if constexpr (std::is_void_v<Result>)
+        std::invoke(fn, self, *std::get<I>(converted)...);
+    else
+        result.value = std::any(std::invoke(fn, self, *std::get<I>(converted)...));
 }
 
-template <class T, class F, class Result, class Tuple>
-struct InvokerMaker;
-template <class T, class F, class Result, class... A>
-struct InvokerMaker<T, F, Result, std::tuple<A...>> {
+template <class T, class F, class Result, class Tuple> struct InvokerMaker;
+template <class T, class F, class Result, class... A> struct InvokerMaker<T, F, Result, std::tuple<A...>> {
     static Method::Invoker make(F fn) {
         return [fn = std::move(fn)](Object& receiver, std::span<const std::any> args, CallResult& result) {
             T* self = dynamic_cast<T*>(&receiver);
@@ -303,8 +292,7 @@ struct InvokerMaker<T, F, Result, std::tuple<A...>> {
 } // namespace detail
 
 // Describes a C++ class to its ClassInfo: factories and methods with typed parameters.
-template <class T>
-class ClassBuilder {
+template <class T> class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
     // The builder of a class registered with FND_DEFINE_CLASS, to add methods from elsewhere.
@@ -334,16 +322,14 @@ public:
     }
 
     // A method: a member function of T (or of an ancestor of T), or a callable taking T& first.
-    template <class F>
-    ClassBuilder& method(std::string_view selector, F fn) {
+    template <class F> ClassBuilder& method(std::string_view selector, F fn) {
         using Signature = detail::SignatureOf<F>;
         using Maker = detail::InvokerMaker<T, F, typename Signature::Result, typename Signature::Arguments>;
         info_.addMethod(selector, Maker::types(), Maker::make(std::move(fn)));
         return *this;
     }
     // A setter: a method that returns nothing and takes one to four arguments.
-    template <class F>
-    ClassBuilder& setter(std::string_view selector, F fn) {
+    template <class F> ClassBuilder& setter(std::string_view selector, F fn) {
         using Signature = detail::SignatureOf<F>;
         static_assert(std::is_void_v<typename Signature::Result>, "a setter returns nothing");
         static_assert(Signature::arity >= 1 && Signature::arity <= 4, "a setter takes one to four arguments");
@@ -371,7 +357,8 @@ public:
     // Registers the C++ class T (used by FND_DEFINE_CLASS): a name registered twice this way is
     // a programming error.
     template <class T>
-    ClassInfo& define(std::string_view name, const ClassInfo* superclass, void (*describe)(ClassBuilder<T>&)) {
+    ClassInfo& define(std::string_view name, const ClassInfo* superclass,
+                      void (*describe)(ClassBuilder<T>&)) {
         ClassInfo& info = defineClass(name, superclass);
         ClassBuilder<T> builder(info);
         if (describe) describe(builder);
@@ -413,7 +400,10 @@ public:                                                                         
             name, &Superclass::staticClassInfo(), &FND_CLASS_CONCAT(fndDescribeClass, __LINE__));            \
         return info;                                                                                         \
     }                                                                                                        \
-    const ::fnd::ClassInfo& Class::classInfo() const { return staticClassInfo(); }                           \
+    const ::fnd::ClassInfo& Class::classInfo() const {                                                       \
+        return staticClassInfo();                                                                            \
+    }                                                                                                        \
     [[maybe_unused]] static const bool FND_CLASS_CONCAT(fndClassRegistered, __LINE__) =                      \
         (Class::staticClassInfo(), true);                                                                    \
-    static void FND_CLASS_CONCAT(fndDescribeClass, __LINE__)([[maybe_unused]] ::fnd::ClassBuilder<Class> & builder)
+    static void FND_CLASS_CONCAT(fndDescribeClass,                                                           \
+                                 __LINE__)([[maybe_unused]] ::fnd::ClassBuilder<Class> & builder)

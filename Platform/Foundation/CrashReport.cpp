@@ -18,12 +18,20 @@ std::string xmlEscaped(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') out += '?';
-            else out += c;
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                out += '?';
+            else
+                out += c;
         }
     }
     return out;
@@ -112,7 +120,8 @@ std::string CrashReport::writeReport(const std::string& message, const char* fil
         plist += "\t<key>process</key>\n\t<integer>" + std::to_string(pid) + "</integer>\n";
         plist += "\t<key>keys</key>\n\t<dict>\n";
         for (const auto& [key, text] : keys)
-            plist += "\t\t<key>" + xmlEscaped(key) + "</key>\n\t\t<string>" + xmlEscaped(text) + "</string>\n";
+            plist +=
+                "\t\t<key>" + xmlEscaped(key) + "</key>\n\t\t<string>" + xmlEscaped(text) + "</string>\n";
         plist += "\t</dict>\n</dict>\n</plist>\n";
 
         std::string base = directory + "/crash-" + stamp + "-" + std::to_string(pid);
@@ -132,7 +141,8 @@ std::string CrashReport::writeReport(const std::string& message, const char* fil
 
     std::string text = "crash report " + std::string(date) + " process " + std::to_string(pid) +
                        "\n  assertion: " + message + "\n  at: " + place + ":" + std::to_string(line) + "\n";
-    for (const auto& [key, value] : keys) text += "  " + key + " = " + value + "\n";
+    for (const auto& [key, value] : keys)
+        text += "  " + key + " = " + value + "\n";
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
     return {};

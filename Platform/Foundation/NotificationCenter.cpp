@@ -62,8 +62,10 @@ struct NotificationCenter::State {
     // a post still holds it.
     List& writableList(const std::string& name) {
         ListPtr& slot = byName[name];
-        if (!slot) slot = std::make_shared<List>();
-        else if (slot.use_count() > 1) slot = compactedCopy(*slot);
+        if (!slot)
+            slot = std::make_shared<List>();
+        else if (slot.use_count() > 1)
+            slot = compactedCopy(*slot);
         return *slot;
     }
 
@@ -115,7 +117,8 @@ struct NotificationCenter::State {
     static void finishRemoval(std::vector<EntryPtr>& removed) {
         if (deliveryDepth > 0) return;
         for (const EntryPtr& e : removed) {
-            for (int n = e->inFlight.load(); n != 0; n = e->inFlight.load()) e->inFlight.wait(n);
+            for (int n = e->inFlight.load(); n != 0; n = e->inFlight.load())
+                e->inFlight.wait(n);
             e->block = nullptr;
         }
     }
@@ -169,7 +172,9 @@ void NotificationCenter::removeObserver(ObserverToken token) {
     State::finishRemoval(removed);
 }
 
-void NotificationCenter::removeObserver(const void* owner) { removeObserver(owner, {}, nullptr); }
+void NotificationCenter::removeObserver(const void* owner) {
+    removeObserver(owner, {}, nullptr);
+}
 
 void NotificationCenter::removeObserver(const void* owner, std::string_view name, const void* object) {
     std::vector<State::EntryPtr> removed;
@@ -184,7 +189,8 @@ void NotificationCenter::removeObserver(const void* owner, std::string_view name
             return match;
         });
         if (owned->second.empty()) state_->byOwner.erase(owned);
-        for (State::Entry* e : matching) removed.push_back(state_->unlink(e, false));
+        for (State::Entry* e : matching)
+            removed.push_back(state_->unlink(e, false));
     }
     State::finishRemoval(removed);
 }

@@ -11,14 +11,26 @@ const ClassInfo& Object::staticClassInfo() {
     return info;
 }
 
-const ClassInfo& Object::classInfo() const { return staticClassInfo(); }
+const ClassInfo& Object::classInfo() const {
+    return staticClassInfo();
+}
 
-std::string_view Object::className() const { return classInfo().name(); }
+std::string_view Object::className() const {
+    return classInfo().name();
+}
 
-bool Object::isKindOfClass(std::string_view name) const { return classInfo().isSubclassOf(name); }
-bool Object::isKindOfClass(const ClassInfo& cls) const { return classInfo().isSubclassOf(cls); }
-bool Object::isMemberOfClass(std::string_view name) const { return classInfo().name() == name; }
-bool Object::isMemberOfClass(const ClassInfo& cls) const { return &classInfo() == &cls; }
+bool Object::isKindOfClass(std::string_view name) const {
+    return classInfo().isSubclassOf(name);
+}
+bool Object::isKindOfClass(const ClassInfo& cls) const {
+    return classInfo().isSubclassOf(cls);
+}
+bool Object::isMemberOfClass(std::string_view name) const {
+    return classInfo().name() == name;
+}
+bool Object::isMemberOfClass(const ClassInfo& cls) const {
+    return &classInfo() == &cls;
+}
 
 bool Object::respondsToSelector(std::string_view selector) const {
     return classInfo().instancesRespondToSelector(selector);

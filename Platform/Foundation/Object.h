@@ -69,18 +69,13 @@ public:
 
     // This object as its own type; null when no shared_ptr owns it (in its constructor or
     // destructor) or when it is not a T.
-    template <class T = Object>
-    std::shared_ptr<T> sharedSelf() {
+    template <class T = Object> std::shared_ptr<T> sharedSelf() {
         return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
-    template <class T = Object>
-    std::shared_ptr<const T> sharedSelf() const {
+    template <class T = Object> std::shared_ptr<const T> sharedSelf() const {
         return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
     }
-    template <class T = Object>
-    std::weak_ptr<T> weakSelf() {
-        return sharedSelf<T>();
-    }
+    template <class T = Object> std::weak_ptr<T> weakSelf() { return sharedSelf<T>(); }
 
 protected:
     Object() = default;

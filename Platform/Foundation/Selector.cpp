@@ -4,6 +4,8 @@
 
 namespace fnd {
 
-int Selector::argumentCount() const { return static_cast<int>(std::count(name_.begin(), name_.end(), ':')); }
+int Selector::argumentCount() const {
+    return static_cast<int>(std::count(name_.begin(), name_.end(), ':'));
+}
 
 } // namespace fnd

@@ -33,7 +33,8 @@ private:
 
 } // namespace fnd
 
-template <>
-struct std::hash<fnd::Selector> {
-    std::size_t operator()(const fnd::Selector& s) const noexcept { return std::hash<std::string>{}(s.name()); }
+template <> struct std::hash<fnd::Selector> {
+    std::size_t operator()(const fnd::Selector& s) const noexcept {
+        return std::hash<std::string>{}(s.name());
+    }
 };

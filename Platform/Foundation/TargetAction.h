@@ -33,8 +33,8 @@ public:
           }) {}
 
     template <class T, class Sender>
-        requires std::is_base_of_v<Object, Sender>
-    TargetAction(const std::shared_ptr<T>& target, Selector selector, void (T::*action)(Sender*))
+    requires std::is_base_of_v<Object, Sender> TargetAction(const std::shared_ptr<T>& target,
+                                                            Selector selector, void (T::*action)(Sender*))
         : target_(target), address_(target.get()), selector_(std::move(selector)),
           call_([action](void* t, Object* sender) {
               (static_cast<T*>(t)->*action)(dynamic_cast<Sender*>(sender));

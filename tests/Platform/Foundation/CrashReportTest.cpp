@@ -14,7 +14,8 @@ namespace {
 
 std::vector<std::filesystem::path> reportsIn(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -44,7 +45,8 @@ TEST_F(CrashReportTest, KeysKeepTheirLatestText) {
     report.setValue("isLoggedIn", "YES");
     EXPECT_EQ(report.value("isLoggedIn"), "YES");
     EXPECT_EQ(report.value("missing"), std::nullopt);
-    EXPECT_EQ(report.all(), (std::map<std::string, std::string>{{"accountType", "master"}, {"isLoggedIn", "YES"}}));
+    EXPECT_EQ(report.all(),
+              (std::map<std::string, std::string>{{"accountType", "master"}, {"isLoggedIn", "YES"}}));
 }
 
 TEST_F(CrashReportTest, FailedAssertionWritesTheKeysBesideItsMessage) {
@@ -66,9 +68,11 @@ TEST_F(CrashReportTest, FailedAssertionWritesTheKeysBesideItsMessage) {
     ASSERT_EQ(files.size(), 2u) << "a second report must not replace the first";
     std::string first = contents(files[0]), second = contents(files[1]);
     if (first.find("User ID is nil") == std::string::npos) std::swap(first, second);
-    EXPECT_NE(first.find("<key>message</key>\n\t<string>User ID is nil</string>"), std::string::npos) << first;
-    EXPECT_NE(first.find("<key>lastMessageAlertTitle</key>\n\t\t<string>Delete &lt;all&gt; &amp; lock</string>"),
-              std::string::npos)
+    EXPECT_NE(first.find("<key>message</key>\n\t<string>User ID is nil</string>"), std::string::npos)
+        << first;
+    EXPECT_NE(
+        first.find("<key>lastMessageAlertTitle</key>\n\t\t<string>Delete &lt;all&gt; &amp; lock</string>"),
+        std::string::npos)
         << first;
     EXPECT_NE(first.find("<key>locale</key>\n\t\t<string>en_US</string>"), std::string::npos) << first;
     EXPECT_NE(first.find("CrashReportTest.cpp</string>"), std::string::npos) << first;

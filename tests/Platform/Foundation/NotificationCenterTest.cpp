@@ -109,7 +109,10 @@ TEST(NotificationCenter, RemovalByEachRoute) {
     const std::vector<Case> cases = {
         {"token", [](auto& c, auto& t) { c.removeObserver(t[1]); }, withoutOne, 4},
         {"owner", [x](auto& c, auto&) { c.removeObserver(x); }, {"3", "3"}, 1},
-        {"owner and name", [x](auto& c, auto&) { c.removeObserver(x, "A"); }, {"3", "4", "3", "4", "2", "4"}, 3},
+        {"owner and name",
+         [x](auto& c, auto&) { c.removeObserver(x, "A"); },
+         {"3", "4", "3", "4", "2", "4"},
+         3},
         {"owner, name and sender", [x](auto& c, auto&) { c.removeObserver(x, "A", s1); }, withoutOne, 4},
         {"owner and sender, any name", [x](auto& c, auto&) { c.removeObserver(x, "", s1); }, withoutOne, 4},
         {"owner of other names", [y](auto& c, auto&) { c.removeObserver(y, "B"); }, all, 5},
@@ -119,10 +122,11 @@ TEST(NotificationCenter, RemovalByEachRoute) {
     for (const Case& c : cases) {
         fnd::NotificationCenter center;
         Recorder r;
-        std::vector<fnd::ObserverToken> tokens = {
-            center.addObserver(x, "A", nullptr, r.block("0")), center.addObserver(x, "A", s1, r.block("1")),
-            center.addObserver(x, "B", nullptr, r.block("2")), center.addObserver(y, "A", nullptr, r.block("3")),
-            center.addObserver(x, "", nullptr, r.block("4"))};
+        std::vector<fnd::ObserverToken> tokens = {center.addObserver(x, "A", nullptr, r.block("0")),
+                                                  center.addObserver(x, "A", s1, r.block("1")),
+                                                  center.addObserver(x, "B", nullptr, r.block("2")),
+                                                  center.addObserver(y, "A", nullptr, r.block("3")),
+                                                  center.addObserver(x, "", nullptr, r.block("4"))};
         c.remove(center, tokens);
         center.post("A");
         center.post("A", s1);
@@ -185,7 +189,8 @@ TEST(NotificationCenter, ManyObserversRemovingThemselvesDuringOnePost) {
             ++calls[i];
             center.removeObserver(&owners[i]);
         });
-        center.addObserver(&owners[i], "Other " + std::to_string(i % 7), nullptr, [](const fnd::Notification&) {});
+        center.addObserver(&owners[i], "Other " + std::to_string(i % 7), nullptr,
+                           [](const fnd::Notification&) {});
     }
     center.post("Reload");
     center.post("Reload");
@@ -204,8 +209,10 @@ TEST(NotificationCenter, CrowdedNamesStayConsistentThroughAddsAndRemovals) {
     // Remove three observers in four, enough to compact every list.
     for (int i = 0; i < static_cast<int>(owners.size()); ++i)
         if (i % 4 != 0) center.removeObserver(&owners[i]);
-    for (int n = 0; n < kNames; ++n) center.post("N" + std::to_string(n));
-    for (int i = 0; i < static_cast<int>(owners.size()); ++i) EXPECT_EQ(calls[i], i % 4 == 0 ? 1 : 0) << i;
+    for (int n = 0; n < kNames; ++n)
+        center.post("N" + std::to_string(n));
+    for (int i = 0; i < static_cast<int>(owners.size()); ++i)
+        EXPECT_EQ(calls[i], i % 4 == 0 ? 1 : 0) << i;
     EXPECT_EQ(center.observerCount(), owners.size() / 4);
 }
 
@@ -230,7 +237,8 @@ TEST(NotificationCenter, RemovalOnAnotherThreadWaitsForADeliveryInProgress) {
         removalReturned = true;
     });
     // Once the observer is unlinked the remover can only be waiting for the delivery to end.
-    while (center.observerCount() != 0) std::this_thread::yield();
+    while (center.observerCount() != 0)
+        std::this_thread::yield();
     release.set_value();
     poster.join();
     remover.join();
@@ -250,7 +258,8 @@ TEST(NotificationCenter, ConcurrentPostsAddsAndRemovalsLoseNothing) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 300; ++i) center.post("Tick");
+            for (int i = 0; i < 300; ++i)
+                center.post("Tick");
         });
     threads.emplace_back([&] {
         int churn = 0;
@@ -260,7 +269,8 @@ TEST(NotificationCenter, ConcurrentPostsAddsAndRemovalsLoseNothing) {
             center.removeObserver(&churn);
         }
     });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 
     EXPECT_EQ(delivered.load(), 3 * 300 * 10);
     EXPECT_EQ(center.observerCount(), 10u);
