@@ -1,30 +1,26 @@
 // The tamblor application: creates the device's sandbox under the data root and runs until
 // interrupted.
+#include "Platform/Foundation/Sandbox.h"
+
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace {
-
-std::filesystem::path defaultHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tamblor";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".local/share/tamblor";
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    std::filesystem::path home = defaultHome();
+    std::string home = fnd::Sandbox::defaultRoot();
+    std::string icloud; // empty: <home>/iCloud
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--home" && i + 1 < argc) home = argv[++i];
+        if (arg == "--home" && i + 1 < argc)
+            home = argv[++i];
+        else if (arg == "--icloud" && i + 1 < argc)
+            icloud = argv[++i];
     }
-    for (const char* dir : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
-        std::filesystem::create_directories(home / dir);
+    if (!fnd::Sandbox::configure(home, icloud)) {
+        std::fprintf(stderr, "tamblor: cannot create the sandbox under %s\n", home.c_str());
+        return 1;
+    }
 
     sigset_t signals;
     sigemptyset(&signals);

@@ -1,0 +1,118 @@
+#include "Platform/Foundation/Sandbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace fnd {
+
+namespace {
+
+struct Paths {
+    bool configured = false;
+    std::filesystem::path root;
+    std::filesystem::path icloud;
+};
+
+std::mutex& pathsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+Paths& paths() {
+    static Paths p;
+    return p;
+}
+
+// Paths are handed out without a trailing separator, as the rest of the system joins them with "/".
+std::string text(const std::filesystem::path& p) {
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+std::filesystem::path absolute(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(dir, ec);
+    return ec ? std::filesystem::path(dir) : p;
+}
+
+bool makeLayout(const Paths& p) {
+    bool ok = true;
+    for (const char* sub :
+         {"Documents", "Library/Caches", "Library/Preferences", "tmp", "PhotoLibrary", "Outbox"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(p.root / sub, ec);
+        ok = ok && !ec;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(p.icloud, ec);
+    return ok && !ec;
+}
+
+// A copy, so a concurrent configure() cannot change a path while it is being read.
+Paths configuredPaths() {
+    std::lock_guard guard(pathsLock());
+    Paths& p = paths();
+    if (!p.configured) {
+        p.root = absolute(Sandbox::defaultRoot());
+        p.icloud = p.root / "iCloud";
+        p.configured = true;
+        makeLayout(p);
+    }
+    return p;
+}
+
+std::string under(const char* sub) {
+    return text(configuredPaths().root / sub);
+}
+
+} // namespace
+
+bool Sandbox::configure(const std::string& root, const std::string& icloudRoot) {
+    std::lock_guard guard(pathsLock());
+    Paths& p = paths();
+    p.root = absolute(root);
+    p.icloud = icloudRoot.empty() ? p.root / "iCloud" : absolute(icloudRoot);
+    p.configured = true;
+    return makeLayout(p);
+}
+
+std::string Sandbox::defaultRoot() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return text(std::filesystem::path(xdg) / "tamblor");
+    const char* home = std::getenv("HOME");
+    return text(std::filesystem::path(home && *home ? home : ".") / ".local/share/tamblor");
+}
+
+std::string Sandbox::root() {
+    return text(configuredPaths().root);
+}
+std::string Sandbox::documentsDirectory() {
+    return under("Documents");
+}
+std::string Sandbox::libraryDirectory() {
+    return under("Library");
+}
+std::string Sandbox::cachesDirectory() {
+    return under("Library/Caches");
+}
+std::string Sandbox::preferencesDirectory() {
+    return under("Library/Preferences");
+}
+std::string Sandbox::tmpDirectory() {
+    return under("tmp");
+}
+std::string Sandbox::icloudRoot() {
+    return text(configuredPaths().icloud);
+}
+std::string Sandbox::photoLibraryDirectory() {
+    return under("PhotoLibrary");
+}
+std::string Sandbox::outboxDirectory() {
+    return under("Outbox");
+}
+
+} // namespace fnd

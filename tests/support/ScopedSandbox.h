@@ -1,0 +1,26 @@
+#pragma once
+// A fresh sandbox (data root and iCloud root) for one test; the previous one is configured again
+// when the test ends.
+
+#include "support/TempDir.h"
+
+#include <string>
+
+namespace testsupport {
+
+class ScopedSandbox {
+public:
+    ScopedSandbox();
+    ~ScopedSandbox();
+    ScopedSandbox(const ScopedSandbox&) = delete;
+    ScopedSandbox& operator=(const ScopedSandbox&) = delete;
+
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string previousRoot_;
+    std::string previousICloud_;
+};
+
+} // namespace testsupport
