@@ -1,29 +1,14 @@
 #include "Platform/Foundation/StringsFile.h"
 
+#include "Platform/Foundation/Text.h"
+
 #include <cstdint>
 
 namespace fnd {
 
 namespace {
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
+using text::appendUTF8;
 
 // UTF-16 units (after the byte-order mark) to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -38,12 +23,12 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
             std::uint32_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                appendUTF8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        appendUtf8(out, u);
+        appendUTF8(out, u);
     }
     return out;
 }
@@ -162,12 +147,12 @@ private:
                     at_ += 2;
                     std::uint32_t low = 0;
                     if (hexUnit(low) && low >= 0xDC00 && low <= 0xDFFF) {
-                        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                        appendUTF8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                         break;
                     }
                     at_ = save;
                 }
-                appendUtf8(out, unit);
+                appendUTF8(out, unit);
                 break;
             }
             default:
@@ -175,7 +160,7 @@ private:
                     std::uint32_t value = std::uint32_t(e - '0');
                     for (int i = 0; i < 2 && peek() >= '0' && peek() <= '7'; ++i)
                         value = value * 8 + (s_[at_++] - '0');
-                    appendUtf8(out, value);
+                    appendUTF8(out, value);
                 } else {
                     out += e; // \" \\ \' and any other character stand for themselves
                 }

@@ -1,19 +1,8 @@
 #include "External/libraries/Core/LogFormatter.h"
 
+#include "Platform/Foundation/PathText.h"
+
 #include <cstdio>
-#include <string_view>
-
-namespace {
-
-// The file name of a source path: "a/b/File.cpp" → "File.cpp"; trailing separators are ignored.
-std::string_view lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.remove_suffix(1);
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 LogFormatter::LogFormatter() : dateFormatter_("yyyy-MM-dd HH:mm:ss:SSS") {}
 
@@ -24,7 +13,7 @@ std::string LogFormatter::formatLogMessage(const LogMessage& message) {
     std::snprintf(interval, sizeof interval, "(+%2.2f) ", since);
     std::string line = dateFormatter_.stringFromDate(message.timestamp);
     line += interval;
-    line += lastComponent(message.file);
+    line += fnd::text::lastPathComponent(message.file);
     line += ':' + std::to_string(message.line) + '[' + message.threadID + "] " + message.message;
     return line;
 }
