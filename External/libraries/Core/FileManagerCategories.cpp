@@ -1,30 +1,35 @@
 #include "External/libraries/Core/FileManagerCategories.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "Platform/Foundation/FileManager.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
-std::optional<struct statx> examine(const std::string& path) {
-    struct statx info {};
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_BTIME, &info) != 0) return std::nullopt;
-    return info;
+// The file's own attributes: a symbolic link is followed to the file it names.
+std::optional<fnd::FileAttributes> attributes(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (ec) return std::nullopt;
+    return fnd::FileManager::attributesOfItem(target.string());
 }
 
-fnd::Date wholeSeconds(const struct statx_timestamp& t) {
-    return fnd::Date::fromUnix(double(t.tv_sec));
+fnd::Date wholeSeconds(fnd::Date date) {
+    return fnd::Date::fromUnix(std::floor(date.unixSeconds()));
 }
 
 } // namespace
 
 std::optional<fnd::Date> modificationDateForFileAtPath(const std::string& path) {
-    auto info = examine(path);
+    auto info = attributes(path);
     if (!info) return std::nullopt;
-    return wholeSeconds(info->stx_mtime);
+    return wholeSeconds(info->modificationDate);
 }
 
 std::optional<fnd::Date> creationDateForFileAtPath(const std::string& path) {
-    auto info = examine(path);
+    auto info = attributes(path);
     if (!info) return std::nullopt;
-    return wholeSeconds(info->stx_mask & STATX_BTIME ? info->stx_btime : info->stx_mtime);
+    return wholeSeconds(info->creationDate);
 }

@@ -10,6 +10,7 @@
 // examined.
 std::optional<fnd::Date> modificationDateForFileAtPath(const std::string& path);
 
-// The file's creation time, truncated to the second: the birth time the file system records, or
-// the modification time where it records none. Nothing when the path cannot be examined.
+// The file's creation date as fnd::FileManager keeps it (a date set on import, else the birth
+// time, else the modification time), truncated to the second. Nothing when the path cannot be
+// examined. Both follow a symbolic link to its file.
 std::optional<fnd::Date> creationDateForFileAtPath(const std::string& path);
