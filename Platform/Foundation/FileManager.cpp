@@ -105,6 +105,13 @@ Data encodeCreationDate(Date date) {
     return bytes;
 }
 
+// Best effort: where the file system keeps no user attributes, the copy's birth time answers.
+void keepCreationDate(int fd, Date date) {
+    Data bytes = encodeCreationDate(date);
+    const std::string name = ExtendedAttributes::systemName(FileManager::kCreationDateAttribute);
+    ::fsetxattr(fd, name.c_str(), bytes.data(), bytes.size(), 0);
+}
+
 bool statItem(const std::string& path, struct statx& st, FileError* error) {
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return FileError::fail(error, errno, "stat", path);
@@ -198,8 +205,8 @@ bool copyEntry(const std::string& source, const std::string& destination, FileEr
         if (!to.valid()) return FileError::fail(error, errno, "open", destination);
         if (!copyUserAttributes(from.get(), to.get()))
             return FileError::fail(error, errno, "copy xattrs", destination);
+        keepCreationDate(to.get(), created); // before the mode, which may forbid writing attributes
         if (::fchmod(to.get(), mode & 07777) != 0) return FileError::fail(error, errno, "chmod", destination);
-        FileManager::setCreationDate(destination, created);
         // Last, because adding the entries above moved the folder's modification time.
         ::futimens(to.get(), times);
         return true;
@@ -213,10 +220,10 @@ bool copyEntry(const std::string& source, const std::string& destination, FileEr
     if (!copyFileContents(from.get(), to.get())) return FileError::fail(error, errno, "copy", destination);
     if (!copyUserAttributes(from.get(), to.get()))
         return FileError::fail(error, errno, "copy xattrs", destination);
+    keepCreationDate(to.get(), created);
     if (::fchmod(to.get(), mode & 07777) != 0) return FileError::fail(error, errno, "chmod", destination);
     ::futimens(to.get(), times);
     if (!to.close()) return FileError::fail(error, errno, "close", destination);
-    FileManager::setCreationDate(destination, created);
     return true;
 }
 
@@ -227,6 +234,17 @@ bool moveAcrossDevices(const std::string& source, const std::string& destination
     // A source that cannot be removed completely leaves the copy in place: both together still
     // hold everything, whereas removing the copy could lose what was already gone from the source.
     return FileManager::removeItem(source, error);
+}
+
+// Whether `path` (which need not exist) lies inside the folder `folder`, links resolved.
+bool isInside(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    auto resolvedFolder = std::filesystem::canonical(folder, ec);
+    if (ec) return false;
+    auto resolvedParent = std::filesystem::weakly_canonical(std::filesystem::path(parentOf(path)), ec);
+    if (ec) return false;
+    auto parent = resolvedParent.string(), base = resolvedFolder.string();
+    return parent == base || parent.starts_with(base == "/" ? base : base + "/");
 }
 
 std::string temporarySibling(const std::string& path) {
@@ -428,6 +446,9 @@ bool FileManager::removeItem(const std::string& path, FileError* error) {
 bool FileManager::copyItem(const std::string& source, const std::string& destination, FileError* error) {
     if (!exists(source)) return FileError::fail(error, ENOENT, "copy", source);
     if (exists(destination)) return FileError::fail(error, EEXIST, "copy", destination);
+    struct stat st;
+    if (::lstat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isInside(destination, source))
+        return FileError::fail(error, EINVAL, "copy into itself", destination);
     FileError failure;
     if (copyEntry(source, destination, &failure)) return true;
     // The destination did not exist before, so whatever stands there now is our partial copy,

@@ -197,9 +197,17 @@ TEST_F(FileTree, CopyKeepsContentsLinksModesAttributesAndDates) {
     EXPECT_EQ(fnd::ExtendedAttributes::get(dir.file("copy/x"), "K"), (fnd::Data{1, 2, 3}));
     EXPECT_EQ(readText(dir.file("a/x")), "x"); // the source stays
 
+    // A folder cannot be copied into itself, through a link or not.
+    FileError error;
+    EXPECT_FALSE(FileManager::copyItem(dir.file("a"), dir.file("a/y/inside"), &error));
+    EXPECT_EQ(error.code, EINVAL);
+    EXPECT_FALSE(FileManager::copyItem(dir.file("a"), dir.file("link/inside"), &error));
+    EXPECT_EQ(error.code, EINVAL);
+    EXPECT_FALSE(FileManager::fileExists(dir.file("a/y/inside")));
+    EXPECT_TRUE(FileManager::copyItem(dir.file("link"), dir.file("a/link-copy"))); // a link is no folder
+
     // A copy that fails half-way leaves nothing behind.
     ASSERT_EQ(::mkfifo(dir.file("a/y/fifo").c_str(), 0600), 0);
-    FileError error;
     EXPECT_FALSE(FileManager::copyItem(dir.file("a"), dir.file("copy2"), &error));
     EXPECT_EQ(error.code, ENOTSUP);
     EXPECT_FALSE(FileManager::fileExists(dir.file("copy2")));
