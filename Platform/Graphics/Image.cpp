@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Image.h"
 
+#include "Platform/Foundation/Device.h"
+
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageSource.h"
 
@@ -15,7 +17,6 @@ struct Registry {
     std::mutex mutex;
     Image::NamedLookup lookup;
     Image::ResourceResolver resolver;
-    double screenScale = 2;
     std::map<std::string, Image::Ptr, std::less<>> cache;
 };
 
@@ -115,22 +116,12 @@ std::optional<std::string> Image::resourcePath(const std::string& name, const st
     return resolver ? resolver(name, type) : std::nullopt;
 }
 
-void Image::setScreenScale(double scale) {
-    std::lock_guard lock(registry().mutex);
-    registry().screenScale = scale > 0 ? scale : 1;
-    registry().cache.clear();
-}
-
-double Image::screenScale() {
-    std::lock_guard lock(registry().mutex);
-    return registry().screenScale;
-}
+double Image::screenScale() { return fnd::Device::screenScale(); }
 
 void Image::resetForTesting() {
     std::lock_guard lock(registry().mutex);
     registry().lookup = nullptr;
     registry().resolver = nullptr;
-    registry().screenScale = 2;
     registry().cache.clear();
 }
 
@@ -149,7 +140,8 @@ Image::Ptr Image::platformNamed(const std::string& name) {
         type = name.substr(dot + 1);
     }
     std::optional<std::string> path;
-    if (screenScale() >= 2 && base.find("@2x") == std::string::npos) path = resourcePath(base + "@2x", type);
+    const double scale = screenScale();
+    if (scale >= 2 && base.find("@2x") == std::string::npos) path = resourcePath(base + "@2x", type);
     if (!path) path = resourcePath(base, type);
     if (!path) return nullptr;
     Ptr img = fromFile(*path);

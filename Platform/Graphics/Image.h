@@ -63,8 +63,7 @@ public:
     using ResourceResolver = std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
     static void setResourceResolver(ResourceResolver resolver);
     static std::optional<std::string> resourcePath(const std::string& name, const std::string& type);
-    // The main screen's scale that named lookups prefer (2 on the devices this system runs as).
-    static void setScreenScale(double scale);
+    // The main screen's scale (the configured device's), which named lookups prefer.
     static double screenScale();
     static void resetForTesting();
 
