@@ -1,5 +1,6 @@
 // The tamblor application: creates the device's sandbox under the data root and runs until
 // interrupted.
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Sandbox.h"
 
 #include <csignal>
@@ -16,6 +17,14 @@ int main(int argc, char** argv) {
             home = argv[++i];
         else if (arg == "--icloud" && i + 1 < argc)
             icloud = argv[++i];
+        else if (arg == "--device" && i + 1 < argc) {
+            auto idiom = fnd::Device::idiomNamed(argv[++i]);
+            if (!idiom) {
+                std::fprintf(stderr, "tamblor: --device takes iphone or ipad, not %s\n", argv[i]);
+                return 2;
+            }
+            fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(*idiom));
+        }
     }
     if (!fnd::Sandbox::configure(home, icloud)) {
         std::fprintf(stderr, "tamblor: cannot create the sandbox under %s\n", home.c_str());
