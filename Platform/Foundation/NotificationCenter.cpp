@@ -1,28 +1,94 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include "Platform/Foundation/Assert.h"
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <linux/membarrier.h>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
 namespace fnd {
 namespace {
 
-// How many deliveries the current thread is inside. A removal made from inside a delivery does not
-// wait for other threads' deliveries of the removed observer: two threads each removing the
-// observer the other is delivering to would otherwise wait for each other for ever.
-thread_local int deliveryDepth = 0;
-
-struct DepthGuard {
-    DepthGuard() { ++deliveryDepth; }
-    ~DepthGuard() { --deliveryDepth; }
-};
-
 struct StringHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
+
+// ---- Which observer each thread is calling right now
+//
+// removeObserver promises that the observer is not called once it returns, so a removal must wait
+// for a call that another thread has in progress. A delivery announces the observer it is about
+// to call in its thread's record and then checks the observer's `removed` mark; a removal sets
+// the mark and then looks for the observer in every thread's record. One of the two must see the
+// other, which takes a full memory barrier between the store and the load on both sides. Paying
+// that on every call made posting to thousands of observers several times slower, so the cost
+// is moved to the rare side: a delivery uses a compiler barrier only, and a removal that could
+// race with a post on another thread issues membarrier(2), which runs a full barrier on every
+// thread of the process. Where the kernel refuses membarrier, both sides use ordinary fences.
+
+bool expeditedBarriers() {
+    static const bool registered =
+        ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    return registered;
+}
+
+// The delivery side's barrier: free when the removal side can use membarrier.
+inline void lightBarrier(bool expedited) {
+    if (expedited)
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void heavyBarrier() {
+    if (!expeditedBarriers() || ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+// One per thread that has posted: the observer being called at each level of nested posts.
+struct DeliveryRecord {
+    static constexpr int kLevels = 64;
+    std::array<std::atomic<const void*>, kLevels> calling{};
+    std::atomic<int> waiters{0}; // removals sleeping until a slot changes
+    int depth = 0;               // posts this thread is inside; its own thread only
+};
+
+struct DeliveryRecords {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<DeliveryRecord>> all;
+};
+
+DeliveryRecords& deliveryRecords() {
+    static auto* records = new DeliveryRecords; // threads may post while the process exits
+    return *records;
+}
+
+struct ThreadDeliveries {
+    std::shared_ptr<DeliveryRecord> record = std::make_shared<DeliveryRecord>();
+    ThreadDeliveries() {
+        std::lock_guard lock(deliveryRecords().mutex);
+        deliveryRecords().all.push_back(record);
+    }
+    ~ThreadDeliveries() {
+        std::lock_guard lock(deliveryRecords().mutex);
+        std::erase(deliveryRecords().all, record);
+    }
+};
+
+DeliveryRecord& threadRecord() {
+    thread_local ThreadDeliveries deliveries;
+    return *deliveries.record;
+}
+
+// Posts in progress on every thread. A removal that sees none after unlinking needs no barrier: a
+// post that starts later takes its lists under the lock, after the removal marked the observer.
+std::atomic<int> postsInProgress{0};
 
 } // namespace
 
@@ -38,11 +104,8 @@ struct NotificationCenter::State {
         std::string name;
         const void* object = nullptr;
         Block block;
-        // Removal and delivery meet here without a lock: a delivery announces itself in
-        // `inFlight` and then checks `removed`; a removal sets `removed` and then waits for
-        // `inFlight` to drain. Sequentially consistent, so one of the two always sees the other.
+        // Set under the lock when the observer is removed; read by deliveries without it.
         std::atomic<bool> removed{false};
-        std::atomic<int> inFlight{0};
     };
     using EntryPtr = std::shared_ptr<Entry>;
 
@@ -111,28 +174,54 @@ struct NotificationCenter::State {
         return kept;
     }
 
-    // After unlocking: the removed observers are not called any more once this returns (unless
-    // the removal happens inside a delivery; see deliveryDepth). Their blocks are released here
-    // when that is safe, so whatever they hold does not outlive the removal.
+    // After unlocking: the removed observers are not called any more once this returns, unless
+    // the removal is made inside a delivery: then it does not wait for other threads, since two
+    // threads each removing the observer the other is calling would wait for each other for ever.
+    // Blocks are released here when that is safe, so what they hold does not outlive the removal.
     static void finishRemoval(std::vector<EntryPtr>& removed) {
-        if (deliveryDepth > 0) return;
-        for (const EntryPtr& e : removed) {
-            for (int n = e->inFlight.load(); n != 0; n = e->inFlight.load())
-                e->inFlight.wait(n);
-            e->block = nullptr;
+        if (removed.empty() || threadRecord().depth > 0) return;
+        if (postsInProgress.load() > 0) {
+            heavyBarrier();
+            std::vector<std::shared_ptr<DeliveryRecord>> records;
+            {
+                std::lock_guard lock(deliveryRecords().mutex);
+                records = deliveryRecords().all;
+            }
+            for (const auto& record : records)
+                for (auto& slot : record->calling)
+                    for (const EntryPtr& e : removed)
+                        if (slot.load(std::memory_order_acquire) == e.get())
+                            waitUntilLeft(*record, slot, e.get());
         }
+        for (const EntryPtr& e : removed)
+            e->block = nullptr;
     }
 
-    static void deliver(Entry& entry, const Notification& notification) {
+    static void waitUntilLeft(DeliveryRecord& record, std::atomic<const void*>& slot, const void* entry) {
+        record.waiters.fetch_add(1);
+        heavyBarrier(); // pairs with the delivery's check of `waiters` after it leaves the slot
+        while (slot.load(std::memory_order_acquire) == entry)
+            slot.wait(entry, std::memory_order_acquire);
+        record.waiters.fetch_sub(1);
+    }
+
+    // Calls one observer for a post running at `level` of this thread's record.
+    static void deliver(Entry& entry, const Notification& notification, DeliveryRecord& record,
+                        std::atomic<const void*>& slot, bool expedited) {
         if (entry.object && entry.object != notification.object) return;
-        struct InFlight {
-            Entry& e;
-            explicit InFlight(Entry& entry) : e(entry) { e.inFlight.fetch_add(1); }
-            ~InFlight() {
-                if (e.inFlight.fetch_sub(1) == 1 && e.removed.load()) e.inFlight.notify_all();
+        slot.store(&entry, std::memory_order_relaxed);
+        lightBarrier(expedited);
+        struct Leave {
+            DeliveryRecord& record;
+            std::atomic<const void*>& slot;
+            bool expedited;
+            ~Leave() {
+                slot.store(nullptr, std::memory_order_release);
+                lightBarrier(expedited);
+                if (record.waiters.load(std::memory_order_relaxed) > 0) slot.notify_all();
             }
-        } inFlight(entry);
-        if (entry.removed.load()) return;
+        } leave{record, slot, expedited};
+        if (entry.removed.load(std::memory_order_relaxed)) return;
         entry.block(notification);
     }
 };
@@ -196,6 +285,11 @@ void NotificationCenter::removeObserver(const void* owner, std::string_view name
 }
 
 void NotificationCenter::post(const Notification& notification) {
+    // Counted before the lists are taken, so a removal that unlinks after this sees the post.
+    postsInProgress.fetch_add(1);
+    struct Done {
+        ~Done() { postsInProgress.fetch_sub(1); }
+    } done;
     State::ListPtr named, all;
     {
         std::lock_guard lock(state_->mutex);
@@ -208,7 +302,17 @@ void NotificationCenter::post(const Notification& notification) {
     }
     if (!named && !all) return;
 
-    DepthGuard depth;
+    DeliveryRecord& record = threadRecord();
+    FND_ASSERT(record.depth < DeliveryRecord::kLevels,
+               "notifications posted from observers nested too deeply");
+    std::atomic<const void*>& slot = record.calling[record.depth];
+    struct Level {
+        DeliveryRecord& record;
+        Level(DeliveryRecord& r) : record(r) { ++record.depth; }
+        ~Level() { --record.depth; }
+    } level(record);
+    const bool expedited = expeditedBarriers();
+
     static const std::vector<State::EntryPtr> none;
     const auto& a = named ? named->entries : none;
     const auto& b = all ? all->entries : none;
@@ -216,7 +320,7 @@ void NotificationCenter::post(const Notification& notification) {
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         bool takeA = j == b.size() || (i < a.size() && a[i]->token < b[j]->token);
-        State::deliver(takeA ? *a[i++] : *b[j++], notification);
+        State::deliver(takeA ? *a[i++] : *b[j++], notification, record, slot, expedited);
     }
 }
 

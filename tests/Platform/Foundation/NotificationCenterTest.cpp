@@ -217,35 +217,43 @@ TEST(NotificationCenter, CrowdedNamesStayConsistentThroughAddsAndRemovals) {
 }
 
 TEST(NotificationCenter, RemovalOnAnotherThreadWaitsForADeliveryInProgress) {
-    fnd::NotificationCenter center;
-    int owner = 0;
-    std::promise<void> entered, release;
-    std::atomic<bool> removalReturned{false};
-    bool removalReturnedDuringDelivery = true;
-    int calls = 0;
-    fnd::ObserverToken token = center.addObserver(&owner, "A", nullptr, [&](const fnd::Notification&) {
-        ++calls;
-        entered.set_value();
-        release.get_future().wait();
-        removalReturnedDuringDelivery = removalReturned.load();
-    });
+    // The observer being removed is in its block: directly, or while its block posts another
+    // notification whose observer is the one holding things up.
+    for (bool nested : {false, true}) {
+        fnd::NotificationCenter center;
+        int owner = 0;
+        std::promise<void> entered, release;
+        std::atomic<bool> removalReturned{false};
+        bool removalReturnedDuringDelivery = true;
+        int calls = 0;
+        auto hold = [&] {
+            entered.set_value();
+            release.get_future().wait();
+        };
+        fnd::ObserverToken token = center.addObserver(&owner, "A", nullptr, [&](const fnd::Notification&) {
+            ++calls;
+            if (nested) center.post("Inner");
+            else hold();
+            removalReturnedDuringDelivery = removalReturned.load();
+        });
+        center.addObserver(&owner, "Inner", nullptr, [&](const fnd::Notification&) { hold(); });
 
-    std::thread poster([&] { center.post("A"); });
-    entered.get_future().wait();
-    std::thread remover([&] {
-        center.removeObserver(token);
-        removalReturned = true;
-    });
-    // Once the observer is unlinked the remover can only be waiting for the delivery to end.
-    while (center.observerCount() != 0)
-        std::this_thread::yield();
-    release.set_value();
-    poster.join();
-    remover.join();
+        std::thread poster([&] { center.post("A"); });
+        entered.get_future().wait();
+        std::thread remover([&] {
+            center.removeObserver(token);
+            removalReturned = true;
+        });
+        // Once the observer is unlinked the remover can only be waiting for the delivery to end.
+        while (center.observerCount() != 1) std::this_thread::yield();
+        release.set_value();
+        poster.join();
+        remover.join();
 
-    EXPECT_FALSE(removalReturnedDuringDelivery);
-    center.post("A");
-    EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(removalReturnedDuringDelivery) << (nested ? "nested" : "direct");
+        center.post("A");
+        EXPECT_EQ(calls, 1) << (nested ? "nested" : "direct");
+    }
 }
 
 TEST(NotificationCenter, ConcurrentPostsAddsAndRemovalsLoseNothing) {
