@@ -19,7 +19,8 @@
 //   }
 //
 // Arguments convert to the parameter's type as the platform's boxed values would: the exact
-// type; any number kind (bool, integers, floating point) to any number or enum parameter; text (std::string,
+// type; any number kind (bool, integers, floating point, a number fnd::Value) to any number or enum
+// parameter; text (std::string,
 // const char*, std::string_view, a text fnd::Value) to std::string; numbers, text, arrays and dictionaries to
 // an fnd::Value parameter; std::shared_ptr<fnd::Object> or fnd::Object* to std::shared_ptr<T> or T* of any
 // Object subclass T (refused when the object is not a T; a raw pointer converts to a shared_ptr only when a
@@ -158,6 +159,15 @@ template <class T, class First, class... Rest> std::optional<T> numberAs(const s
 }
 
 template <class T> std::optional<T> numberFrom(const std::any& a) {
+    if (const Value* v = std::any_cast<Value>(&a)) {
+        if (!v->isNumber()) return std::nullopt;
+        if constexpr (std::is_same_v<T, bool>)
+            return v->boolValue();
+        else if constexpr (std::is_floating_point_v<T>)
+            return static_cast<T>(v->doubleValue());
+        else
+            return static_cast<T>(v->integerValue());
+    }
     return numberAs<T, bool, char, signed char, unsigned char, short, unsigned short, int, unsigned, long,
                     unsigned long, long long, unsigned long long, float, double, long double>(a);
 }
