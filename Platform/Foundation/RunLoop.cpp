@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/PostAndWait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -287,38 +288,7 @@ void RunLoop::performAndWait(const std::function<void()>& work) {
         work();
         return;
     }
-    struct Waiter {
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        std::exception_ptr error;
-    };
-    // Signals the waiter when the queued work goes away, whether it ran or was dropped.
-    struct Finisher {
-        std::shared_ptr<Waiter> waiter;
-        ~Finisher() {
-            if (!waiter) return;
-            {
-                std::lock_guard lock(waiter->mutex);
-                waiter->done = true;
-            }
-            waiter->finished.notify_all();
-        }
-    };
-    auto waiter = std::make_shared<Waiter>();
-    auto finisher = std::make_shared<Finisher>();
-    finisher->waiter = waiter;
-    perform([finisher, &work] {
-        try {
-            work();
-        } catch (...) {
-            finisher->waiter->error = std::current_exception();
-        }
-    });
-    finisher.reset();
-    std::unique_lock lock(waiter->mutex);
-    waiter->finished.wait(lock, [&] { return waiter->done; });
-    if (waiter->error) std::rethrow_exception(waiter->error);
+    postAndWait([this](std::function<void()> job) { perform(std::move(job)); }, work);
 }
 
 void RunLoop::performAfterDelay(double delay, const void* target, std::string selector, Value argument,

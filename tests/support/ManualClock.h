@@ -1,9 +1,10 @@
 #pragma once
 // Puts a test on the manual clock with an empty main run loop, and leaves both as it found them
-// when it ends: the main loop's work, timers and delayed calls are dropped and the real clock is
-// back, so the order tests run in never matters.
+// when it ends: the main loop's work, timers and delayed calls and the queues' delayed work are
+// dropped and the real clock is back, so the order tests run in never matters.
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 
 namespace testsupport {
@@ -12,11 +13,13 @@ class ManualClock {
 public:
     explicit ManualClock(fnd::Date wallStart = fnd::Date::fromUnix(1'700'000'000)) {
         fnd::RunLoop::resetForTesting();
+        fnd::DispatchQueue::resetForTesting();
         fnd::Clock::useManualClock(wallStart);
         start_ = fnd::Clock::now();
     }
     ~ManualClock() {
         fnd::RunLoop::resetForTesting();
+        fnd::DispatchQueue::resetForTesting();
         fnd::Clock::useRealClock();
     }
     ManualClock(const ManualClock&) = delete;

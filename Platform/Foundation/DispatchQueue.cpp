@@ -1,0 +1,477 @@
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/PostAndWait.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Thread.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <map>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fnd {
+namespace {
+
+constexpr int kMaxThreadsPerPool = 32;
+// How long process exit waits for queue work that is still running.
+constexpr auto kExitGrace = std::chrono::seconds(1);
+
+thread_local DispatchQueue* runningQueue = nullptr;
+
+struct RunningAs {
+    explicit RunningAs(DispatchQueue* queue) : previous(std::exchange(runningQueue, queue)) {}
+    ~RunningAs() { runningQueue = previous; }
+    DispatchQueue* previous;
+};
+
+// ---- the queue threads, and stopping them at exit ----
+
+std::atomic<bool> exiting{false};
+
+// Every queue thread registers here while it lives, with a way to wake it, so that process exit
+// can stop them before the statics they may use go away. Never destroyed.
+struct QueueThreads {
+    std::mutex mutex;
+    std::condition_variable left;
+    int alive = 0;
+    std::uint64_t nextKey = 0;
+    std::map<std::uint64_t, std::function<void()>> wakers;
+};
+
+void stopQueueThreadsAtExit();
+
+QueueThreads& queueThreads() {
+    static QueueThreads* threads = [] {
+        auto* made = new QueueThreads;
+        std::atexit(stopQueueThreadsAtExit);
+        return made;
+    }();
+    return *threads;
+}
+
+void stopQueueThreadsAtExit() {
+    auto& t = queueThreads();
+    std::vector<std::function<void()>> wakers;
+    {
+        std::lock_guard lock(t.mutex);
+        exiting = true;
+        for (auto& [key, wake] : t.wakers)
+            wakers.push_back(wake);
+    }
+    for (auto& wake : wakers)
+        wake();
+    std::unique_lock lock(t.mutex);
+    t.left.wait_for(lock, kExitGrace, [&] { return t.alive == 0; });
+}
+
+// Starts a queue thread running `body`, registered with `wake` until it returns. Returns false
+// (and starts nothing) once the process is exiting.
+bool startQueueThread(std::function<void()> wake, std::function<void()> body) {
+    auto& t = queueThreads();
+    std::uint64_t key;
+    {
+        std::lock_guard lock(t.mutex);
+        if (exiting) return false;
+        ++t.alive;
+        key = t.nextKey++;
+        t.wakers[key] = std::move(wake);
+    }
+    std::thread([key, body = std::move(body)] {
+        body();
+        auto& t = queueThreads();
+        {
+            std::lock_guard lock(t.mutex);
+            t.wakers.erase(key);
+            --t.alive;
+        }
+        t.left.notify_all();
+    }).detach();
+    return true;
+}
+
+// ---- serial queues ----
+
+class SerialQueue : public DispatchQueue {
+public:
+    explicit SerialQueue(std::string label) : DispatchQueue(std::move(label), true) {
+        auto worker = worker_;
+        auto wake = [worker] {
+            { std::lock_guard lock(worker->mutex); }
+            worker->wake.notify_all();
+        };
+        startQueueThread(wake, [worker, name = this->label()] {
+            worker->thread = std::this_thread::get_id();
+            Thread::current()->setName(name);
+            worker->run();
+        });
+    }
+
+    ~SerialQueue() override {
+        {
+            std::lock_guard lock(worker_->mutex);
+            worker_->released = true;
+        }
+        worker_->wake.notify_all();
+    }
+
+protected:
+    void enqueue(Work work) override {
+        {
+            std::lock_guard lock(worker_->mutex);
+            if (exiting) return;
+            worker_->queue.push_back(std::move(work));
+        }
+        worker_->wake.notify_all();
+    }
+
+    void syncWork(const Work& work) override {
+        FND_ASSERT(std::this_thread::get_id() != worker_->thread.load(),
+                   "sync() onto the serial queue \"" + label() +
+                       "\" from its own work would wait for itself forever (use async(), or call the work "
+                       "directly)");
+        postAndWait([this](Work job) { enqueue(wrap(std::move(job))); }, work);
+    }
+
+    void drainWork() override {
+        syncWork([] {});
+    }
+
+private:
+    // Shared with the queue's thread, which outlives the queue object by the time it takes to
+    // notice that the queue is gone.
+    struct Worker {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Work> queue;
+        bool released = false;
+        std::atomic<std::thread::id> thread{};
+
+        void run() {
+            while (true) {
+                Work work;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return !queue.empty() || released || exiting; });
+                    if (exiting) break;
+                    if (queue.empty()) return; // released and done
+                    work = std::move(queue.front());
+                    queue.pop_front();
+                }
+                work();
+            }
+            // Exiting: drop what never started (it may hold this queue; outside the lock).
+            std::deque<Work> dropped;
+            {
+                std::lock_guard lock(mutex);
+                dropped.swap(queue);
+            }
+        }
+    };
+    std::shared_ptr<Worker> worker_ = std::make_shared<Worker>();
+};
+
+// ---- global queues ----
+
+const char* priorityName(DispatchQueue::Priority priority) {
+    switch (priority) {
+    case DispatchQueue::Priority::Background:
+        return "background";
+    case DispatchQueue::Priority::Low:
+        return "low";
+    case DispatchQueue::Priority::Default:
+        return "default";
+    case DispatchQueue::Priority::High:
+        return "high";
+    }
+    return "default";
+}
+
+class GlobalQueue : public DispatchQueue {
+public:
+    explicit GlobalQueue(Priority priority)
+        : DispatchQueue(std::string("global-") + priorityName(priority), false) {}
+
+protected:
+    void enqueue(Work work) override {
+        bool spawn = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (exiting) return;
+            const auto seq = nextSeq_++;
+            inFlight_.insert(seq);
+            queue_.emplace_back(seq, std::move(work));
+            spawn = queue_.size() > static_cast<std::size_t>(idle_) && threads_ < kMaxThreadsPerPool;
+            if (spawn) ++threads_;
+        }
+        if (spawn) startWorker();
+        wake_.notify_all();
+    }
+
+    void syncWork(const Work& work) override {
+        RunningAs running(this);
+        work();
+    }
+
+    void drainWork() override {
+        FND_ASSERT(runningQueue != this,
+                   "drain() of the queue \"" + label() + "\" from its own work would wait for itself");
+        std::unique_lock lock(mutex_);
+        const auto upTo = nextSeq_;
+        finished_.wait(lock, [&] { return inFlight_.empty() || *inFlight_.begin() >= upTo; });
+    }
+
+private:
+    void startWorker() {
+        const int number = ++started_;
+        auto wake = [this] {
+            { std::lock_guard lock(mutex_); }
+            wake_.notify_all();
+        };
+        // The global queues live for the whole process, so the thread may keep `this`.
+        const bool started = startQueueThread(wake, [this, number] {
+            Thread::current()->setName(label() + " " + std::to_string(number));
+            run();
+        });
+        if (!started) {
+            std::lock_guard lock(mutex_);
+            --threads_;
+        }
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            ++idle_;
+            wake_.wait(lock, [&] { return !queue_.empty() || exiting; });
+            --idle_;
+            if (exiting) break;
+            auto [seq, work] = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            work();
+            work = nullptr; // release what it holds before saying it is done
+            lock.lock();
+            inFlight_.erase(seq);
+            finished_.notify_all();
+        }
+        --threads_;
+        std::deque<std::pair<std::uint64_t, Work>> dropped;
+        dropped.swap(queue_);
+        lock.unlock();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<std::pair<std::uint64_t, Work>> queue_;
+    std::set<std::uint64_t> inFlight_; // queued or running
+    std::uint64_t nextSeq_ = 0;
+    int threads_ = 0;
+    int idle_ = 0;
+    int started_ = 0;
+};
+
+// ---- the main queue ----
+
+class MainQueue : public DispatchQueue {
+public:
+    MainQueue() : DispatchQueue("main", true) {}
+
+protected:
+    void enqueue(Work work) override { RunLoop::main().perform(std::move(work)); }
+
+    void syncWork(const Work& work) override {
+        if (RunLoop::isMainThread()) {
+            RunningAs running(this);
+            work();
+            return;
+        }
+        RunLoop::main().performAndWait(wrap(work));
+    }
+
+    void drainWork() override {
+        if (!RunLoop::isMainThread()) {
+            RunLoop::main().performAndWait([] {});
+            return;
+        }
+        auto done = std::make_shared<bool>(false);
+        RunLoop::main().perform([done] { *done = true; });
+        RunLoop::main().runUntil([&] { return *done; }, std::numeric_limits<double>::max());
+    }
+};
+
+// ---- delayed work on queues other than the main one ----
+
+// Holds after() work until it is due. On the real clock its own thread sleeps until the earliest
+// is due; on the manual clock a clock observer hands over what became due, on the thread that
+// moved the clock. Never destroyed.
+class DelayedWork {
+public:
+    static DelayedWork& shared() {
+        static DelayedWork* made = [] {
+            auto* d = new DelayedWork;
+            Clock::addChangeObserver([d] { d->clockChanged(); });
+            return d;
+        }();
+        return *made;
+    }
+
+    void add(double deadline, std::shared_ptr<DispatchQueue> queue, DispatchQueue::Work work) {
+        bool start = false;
+        {
+            std::lock_guard lock(mutex_);
+            pending_.emplace(std::make_pair(deadline, nextSeq_++), Item{std::move(queue), std::move(work)});
+            ++changes_;
+            start = !threadStarted_;
+            threadStarted_ = true;
+        }
+        if (start) {
+            auto wake = [this] {
+                { std::lock_guard lock(mutex_); }
+                changed_.notify_all();
+            };
+            startQueueThread(wake, [this] {
+                Thread::current()->setName("delayed work");
+                run();
+            });
+        }
+        changed_.notify_all();
+    }
+
+    void clear() {
+        std::map<std::pair<double, std::uint64_t>, Item> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(pending_);
+    }
+
+private:
+    struct Item {
+        std::shared_ptr<DispatchQueue> queue;
+        DispatchQueue::Work work;
+    };
+
+    void clockChanged() {
+        {
+            std::lock_guard lock(mutex_);
+            ++changes_;
+        }
+        changed_.notify_all();
+        handOverDue(true);
+    }
+
+    // Hands every due item to its queue, earliest first. On the manual clock only the thread that
+    // moves the clock does this, so the work is queued before that thread goes on.
+    void handOverDue(bool clockMoved) {
+        std::vector<Item> due;
+        {
+            std::lock_guard lock(mutex_);
+            if (clockMoved != Clock::isManual()) return;
+            const double now = Clock::now();
+            while (!pending_.empty() && pending_.begin()->first.first <= now) {
+                due.push_back(std::move(pending_.begin()->second));
+                pending_.erase(pending_.begin());
+            }
+        }
+        for (auto& item : due)
+            item.queue->async(std::move(item.work));
+    }
+
+    void run() {
+        while (!exiting) {
+            handOverDue(false);
+            std::unique_lock lock(mutex_);
+            const auto seen = changes_;
+            auto woken = [&] { return changes_ != seen || exiting; };
+            if (pending_.empty() || Clock::isManual()) {
+                changed_.wait(lock, woken);
+            } else {
+                const double wait = pending_.begin()->first.first - Clock::now();
+                changed_.wait_for(lock, std::chrono::duration<double>(std::max(wait, 0.0)), woken);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::pair<double, std::uint64_t>, Item> pending_;
+    std::uint64_t nextSeq_ = 0;
+    std::uint64_t changes_ = 0;
+    bool threadStarted_ = false;
+};
+
+} // namespace
+
+// ---- DispatchQueue ----
+
+DispatchQueue::~DispatchQueue() = default;
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
+    return std::make_shared<SerialQueue>(std::move(label));
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
+    // Never destroyed: their threads run for the whole process.
+    static auto* queues = new std::array<std::shared_ptr<DispatchQueue>, 4>{
+        std::make_shared<GlobalQueue>(Priority::Background), std::make_shared<GlobalQueue>(Priority::Low),
+        std::make_shared<GlobalQueue>(Priority::Default), std::make_shared<GlobalQueue>(Priority::High)};
+    return (*queues)[static_cast<std::size_t>(priority)];
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
+    return *queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::current() {
+    if (runningQueue) return runningQueue->shared_from_this();
+    if (RunLoop::isMainThread()) return main();
+    return nullptr;
+}
+
+DispatchQueue::Work DispatchQueue::wrap(Work work) {
+    return [self = shared_from_this(), work = std::move(work)] {
+        RunningAs running(self.get());
+        work();
+    };
+}
+
+void DispatchQueue::async(Work work) {
+    enqueue(wrap(std::move(work)));
+}
+
+void DispatchQueue::sync(const Work& work) {
+    syncWork(work);
+}
+
+void DispatchQueue::after(double seconds, Work work) {
+    if (this == main().get()) {
+        RunLoop::main().performAfterDelay(seconds, wrap(std::move(work)));
+        return;
+    }
+    if (!(seconds > 0)) {
+        async(std::move(work));
+        return;
+    }
+    DelayedWork::shared().add(Clock::now() + seconds, shared_from_this(), std::move(work));
+}
+
+void DispatchQueue::drain() {
+    drainWork();
+}
+
+void DispatchQueue::resetForTesting() {
+    DelayedWork::shared().clear();
+}
+
+} // namespace fnd

@@ -1,0 +1,229 @@
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using fnd::Clock;
+using fnd::DispatchQueue;
+using fnd::RunLoop;
+
+namespace {
+
+// Lets `count` parties meet; each waits for all the others (bounded, so that a queue that runs
+// its work one at a time fails the test instead of hanging it).
+class Rendezvous {
+public:
+    explicit Rendezvous(int count) : count_(count) {}
+    bool arriveAndWait() {
+        std::unique_lock lock(mutex_);
+        if (++arrived_ == count_) all_.notify_all();
+        return all_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_ >= count_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable all_;
+    int count_;
+    int arrived_ = 0;
+};
+
+} // namespace
+
+TEST(DispatchQueue, SerialQueueRunsItsWorkInOrderOnOneThreadOfItsOwn) {
+    auto queue = DispatchQueue::serial("com.tamblor.test.order");
+    EXPECT_EQ(queue->label(), "com.tamblor.test.order");
+    EXPECT_TRUE(queue->isSerial());
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    bool wasCurrent = true;
+    // Two producers: each one's items must come out in its own order.
+    std::thread other([&] {
+        for (int i = 0; i < 500; ++i)
+            queue->async([&, i] { order.push_back(1000 + i); });
+    });
+    for (int i = 0; i < 500; ++i)
+        queue->async([&, i] {
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+            wasCurrent = wasCurrent && DispatchQueue::current() == queue && !RunLoop::isMainThread();
+        });
+    other.join();
+    queue->drain();
+    ASSERT_EQ(order.size(), 1000u);
+    std::vector<int> mine, theirs;
+    for (int v : order)
+        (v < 1000 ? mine : theirs).push_back(v);
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(mine[i], i);
+        EXPECT_EQ(theirs[i], 1000 + i);
+    }
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_TRUE(wasCurrent);
+}
+
+TEST(DispatchQueue, GlobalQueuesRunTheirWorkConcurrently) {
+    for (auto priority : {DispatchQueue::Priority::Background, DispatchQueue::Priority::Low,
+                          DispatchQueue::Priority::Default, DispatchQueue::Priority::High}) {
+        auto queue = DispatchQueue::global(priority);
+        SCOPED_TRACE(queue->label());
+        EXPECT_FALSE(queue->isSerial());
+        EXPECT_EQ(queue, DispatchQueue::global(priority));
+        constexpr int kParties = 6; // each blocks until all have started
+        Rendezvous meeting(kParties);
+        std::atomic<int> met{0};
+        std::atomic<bool> allCurrent{true};
+        for (int i = 0; i < kParties; ++i)
+            queue->async([&] {
+                if (DispatchQueue::current() != queue) allCurrent = false;
+                if (meeting.arriveAndWait()) ++met;
+            });
+        queue->drain();
+        EXPECT_EQ(met, kParties);
+        EXPECT_TRUE(allCurrent);
+    }
+}
+
+TEST(DispatchQueue, MainQueueRunsOnTheMainLoopAndInlineForWaitedWorkFromTheMainThread) {
+    testsupport::ManualClock clock;
+    auto main = DispatchQueue::main();
+    EXPECT_EQ(DispatchQueue::current(), main);
+    EXPECT_EQ(main->label(), "main");
+
+    std::vector<std::string> order;
+    main->async([&] { order.push_back("async"); });
+    main->sync([&] { order.push_back("sync inline"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"sync inline"}));
+
+    std::atomic<bool> workerDone{false};
+    bool syncOnMain = false;
+    std::thread worker([&] {
+        EXPECT_EQ(DispatchQueue::current(), nullptr) << "a plain thread belongs to no queue";
+        main->sync([&] { syncOnMain = RunLoop::isMainThread() && DispatchQueue::current() == main; });
+        workerDone = true;
+    });
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return workerDone.load(); }));
+    worker.join();
+    EXPECT_TRUE(syncOnMain);
+    EXPECT_EQ(order.front(), "sync inline");
+    EXPECT_EQ(order.at(1), "async");
+}
+
+TEST(DispatchQueue, SyncWaitsForTheWorkAndPassesItsExceptionBack) {
+    auto queue = DispatchQueue::serial("com.tamblor.test.sync");
+    int value = 0;
+    std::thread::id ranOn;
+    queue->sync([&] {
+        value = 42;
+        ranOn = std::this_thread::get_id();
+    });
+    EXPECT_EQ(value, 42);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_THROW(queue->sync([] { throw std::runtime_error("failed"); }), std::runtime_error);
+    queue->sync([&] { value = 7; }); // the queue survives the failed work
+    EXPECT_EQ(value, 7);
+}
+
+TEST(DispatchQueue, SyncOntoTheSerialQueueItselfIsAnAssertionNotADeadlock) {
+    auto queue = DispatchQueue::serial("com.tamblor.test.self");
+    try {
+        queue->sync([&] { queue->sync([] {}); });
+        FAIL() << "the nested sync did not assert";
+    } catch (const fnd::AssertionFailure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("com.tamblor.test.self"), std::string::npos)
+            << failure.what();
+    }
+    // From a serial queue onto another one is fine.
+    auto other = DispatchQueue::serial("com.tamblor.test.other");
+    bool ran = false;
+    queue->sync([&] { other->sync([&] { ran = true; }); });
+    EXPECT_TRUE(ran);
+}
+
+TEST(DispatchQueue, AfterRunsWhenTheClockIsAdvancedPastItsTime) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<DispatchQueue> queue;
+        bool throughRunLoop; // advance with RunLoop::main().advance() or Clock::advance()
+    };
+    const std::vector<Case> cases = {
+        {"main queue", DispatchQueue::main(), true},
+        {"serial queue, run loop advance", DispatchQueue::serial("com.tamblor.test.after"), true},
+        {"serial queue, clock advance", DispatchQueue::serial("com.tamblor.test.after2"), false},
+        {"global queue, clock advance", DispatchQueue::global(DispatchQueue::Priority::Low), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ManualClock clock;
+        auto advance = [&](double s) { c.throughRunLoop ? clock.advance(s) : Clock::advance(s); };
+        std::atomic<double> ranAt{-1}, laterRanAt{-1};
+        c.queue->after(2.0, [&] { ranAt = clock.elapsed(); });
+        c.queue->after(3.0, [&] { laterRanAt = clock.elapsed(); });
+        advance(1.5);
+        c.queue->drain();
+        EXPECT_EQ(ranAt, -1);
+        advance(0.5);
+        c.queue->drain();
+        EXPECT_NEAR(ranAt, 2.0, 1e-9);
+        EXPECT_EQ(laterRanAt, -1);
+        advance(5.0);
+        c.queue->drain();
+        if (c.throughRunLoop && c.queue == DispatchQueue::main())
+            EXPECT_NEAR(laterRanAt, 3.0, 1e-9) << "the main loop runs it at its due time";
+        else
+            EXPECT_GE(laterRanAt, 3.0);
+    }
+}
+
+TEST(DispatchQueue, ResetDropsDelayedWorkNotYetDue) {
+    testsupport::ManualClock clock;
+    auto queue = DispatchQueue::serial("com.tamblor.test.reset");
+    std::atomic<bool> ran{false};
+    queue->after(1.0, [&] { ran = true; });
+    DispatchQueue::resetForTesting();
+    Clock::advance(2.0);
+    queue->drain();
+    EXPECT_FALSE(ran);
+}
+
+TEST(DispatchQueue, QueuedWorkKeepsItsQueueAliveUntilItHasRun) {
+    std::weak_ptr<DispatchQueue> weak;
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    std::atomic<bool> ran{false};
+    {
+        auto queue = DispatchQueue::serial("com.tamblor.test.alive");
+        weak = queue;
+        queue->async([&] {
+            std::lock_guard wait(gate);
+            ran = true;
+        });
+    }
+    EXPECT_FALSE(weak.expired());
+    closed.unlock();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return weak.expired(); }, 20.0));
+    EXPECT_TRUE(ran);
+}
+
+TEST(DispatchQueue, DispatchOnceRunsItsBlockOnceAcrossThreads) {
+    fnd::OnceFlag flag;
+    std::atomic<int> runs{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { fnd::dispatchOnce(flag, [&] { ++runs; }); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(runs, 1);
+}

@@ -1,0 +1,95 @@
+#include "Platform/Foundation/Thread.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <map>
+#include <thread>
+
+using fnd::Clock;
+using fnd::Thread;
+
+namespace {
+
+// Moves the manual clock a second at a time until `done` holds: sleepers on other threads wake
+// whenever they started sleeping.
+void advanceUntil(const std::atomic<bool>& done) {
+    while (!done) {
+        Clock::advance(1.0);
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+TEST(Thread, DetachedThreadSeesItsOwnHandleAndStopsWhenCancelled) {
+    testsupport::ManualClock clock;
+    std::promise<std::shared_ptr<Thread>> inside;
+    std::atomic<bool> finished{false};
+    std::atomic<int> rounds{0};
+    auto handle = Thread::detach([&] {
+        EXPECT_FALSE(Thread::isMainThread());
+        while (!Thread::current()->isCancelled()) {
+            if (++rounds == 1) inside.set_value(Thread::current());
+            Thread::sleepFor(0.5);
+        }
+        finished = true;
+    });
+    EXPECT_EQ(inside.get_future().get(), handle); // and it has begun its first round
+    EXPECT_FALSE(handle->isCancelled());
+    handle->cancel();
+    EXPECT_TRUE(handle->isCancelled());
+    advanceUntil(finished);
+    EXPECT_GE(rounds, 1);
+}
+
+TEST(Thread, SleepOnTheManualClockLastsUntilTheClockHasMovedThatFar) {
+    testsupport::ManualClock clock;
+    std::atomic<bool> finished{false};
+    std::atomic<double> slept{0};
+    Thread::detach([&] {
+        const double start = Clock::now();
+        Thread::sleepFor(5.0);
+        slept = Clock::now() - start;
+        finished = true;
+    });
+    advanceUntil(finished);
+    EXPECT_GE(slept, 5.0);
+}
+
+TEST(Thread, DescriptionsTellThreadsApartAndStayTheSame) {
+    auto main = Thread::current();
+    EXPECT_TRUE(Thread::isMainThread());
+    EXPECT_TRUE(main->isMain());
+    EXPECT_EQ(main->number(), 1);
+    EXPECT_EQ(main->name(), "main");
+    EXPECT_EQ(Thread::current(), main);
+
+    std::map<std::string, int> byDescription;
+    byDescription[main->description()] = 1;
+    std::string plainFirst, plainAgain, named, queueThread;
+    int plainNumber = 0;
+    std::thread plain([&] {
+        plainFirst = Thread::current()->description();
+        plainAgain = Thread::current()->description();
+        plainNumber = Thread::current()->number();
+        Thread::current()->setName("worker");
+        named = Thread::current()->description();
+    });
+    plain.join();
+    auto queue = fnd::DispatchQueue::serial("com.tamblor.test.thread");
+    queue->sync([&] { queueThread = Thread::current()->description(); });
+
+    EXPECT_EQ(plainFirst, plainAgain);
+    EXPECT_GT(plainNumber, 1);
+    EXPECT_NE(named.find("'worker'"), std::string::npos) << named;
+    EXPECT_NE(queueThread.find("com.tamblor.test.thread"), std::string::npos) << queueThread;
+    EXPECT_NE(main->description().find("'main'"), std::string::npos) << main->description();
+    for (const auto& d : {plainFirst, queueThread})
+        EXPECT_EQ(byDescription.count(d), 0u) << d;
+}
