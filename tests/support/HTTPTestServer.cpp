@@ -1,0 +1,73 @@
+#include "support/HTTPTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace testsupport {
+
+void Gate::open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+}
+
+bool Gate::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool Gate::wait(double boundSeconds) const {
+    std::unique_lock lock(mutex_);
+    return opened_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
+}
+
+void HTTPTestServer::start() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // The socket already listens, so connections queue from now on; stop() needs the serving loop
+    // to have begun, or it would have nothing to stop.
+    while (!server_.is_running())
+        std::this_thread::yield();
+}
+
+void HTTPTestServer::stop() {
+    {
+        std::lock_guard lock(gatesMutex_);
+        for (auto& gate : gates_)
+            gate.open();
+    }
+    if (thread_.joinable()) {
+        server_.stop();
+        thread_.join();
+    }
+}
+
+std::string HTTPTestServer::url(std::string_view path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+Gate& HTTPTestServer::gate() {
+    std::lock_guard lock(gatesMutex_);
+    return gates_.emplace_back();
+}
+
+int HTTPTestServer::unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace testsupport

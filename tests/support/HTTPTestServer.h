@@ -1,0 +1,63 @@
+#pragma once
+// An HTTP server for one test on 127.0.0.1, at a port the system chooses, serving on its own
+// thread. Register handlers on server() before start(); stop() (also run by the destructor) opens
+// every gate made by gate() first, so a handler held at one never keeps the server from ending.
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace testsupport {
+
+// A point where one thread waits until another opens it. The wait is bounded (10 s by default)
+// only so that a broken test ends; tests never rely on the bound.
+class Gate {
+public:
+    void open();
+    bool isOpen() const;
+    // True when opened, false when the bound passed first.
+    bool wait(double boundSeconds = 10.0) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    bool open_ = false;
+};
+
+class HTTPTestServer {
+public:
+    // One request per connection: a kept-alive connection would hold stop() for the keep-alive
+    // time-out. Tests that need keep-alive raise the count on server() before start().
+    HTTPTestServer() { server_.set_keep_alive_max_count(1); }
+    ~HTTPTestServer() { stop(); }
+    HTTPTestServer(const HTTPTestServer&) = delete;
+    HTTPTestServer& operator=(const HTTPTestServer&) = delete;
+
+    httplib::Server& server() { return server_; }
+    // Binds, starts serving and returns once the server accepts connections.
+    void start();
+    void stop();
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT" followed by `path`.
+    std::string url(std::string_view path) const;
+    // A gate that stop() opens.
+    Gate& gate();
+
+    // A loopback port that nothing listens on: bound, read back and closed again.
+    static int unusedPort();
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::mutex gatesMutex_;
+    std::list<Gate> gates_;
+};
+
+} // namespace testsupport
