@@ -1,5 +1,8 @@
 #include "Platform/Foundation/URL.h"
 
+#include "Platform/Foundation/Escaping.h"
+#include "Platform/Foundation/PathText.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +14,6 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) {
@@ -42,41 +44,9 @@ bool isRegNameChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == '%'
 bool isUserInfoChar(char c) { return isRegNameChar(c) || c == ':'; }
 bool isIPLiteralChar(char c) { return isHex(c) || c == ':' || c == '.'; }
 
+// Escapes decode to text; an address whose escapes are not UTF-8 reads as written.
 std::string percentDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && isHex(s[i + 1]) && isHex(s[i + 2])) {
-            out.push_back(static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
-std::string percentEncode(std::string_view s, bool (*keep)(char)) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (keep(c)) {
-            out.push_back(c);
-        } else {
-            auto u = static_cast<unsigned char>(c);
-            out.push_back('%');
-            out.push_back(digits[u >> 4]);
-            out.push_back(digits[u & 15]);
-        }
-    }
-    return out;
-}
-
-bool isFilePathChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/'; }
-bool isQueryItemChar(char c) {
-    return isUnreserved(c) || c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' ||
-           c == ',' || c == ';' || c == ':' || c == '@' || c == '/' || c == '?';
+    return text::stringByReplacingPercentEscapes(s).value_or(std::string(s));
 }
 
 // Dot-segment removal of a reference's path (the standard's algorithm, on whole segments).
@@ -246,8 +216,15 @@ URL URL::fileURLWithPath(std::string_view path) {
 URL URL::fileURLWithPath(std::string_view path, bool isDirectory) {
     std::string full = absolutePath(path);
     if (isDirectory && !full.ends_with('/')) full.push_back('/');
-    // Every byte outside the path's own characters is escaped, so the text always parses.
-    return *parse("file://" + percentEncode(full, isFilePathChar));
+    // Each component is escaped on its own, so "?", "#" and "%" in names stay part of the path.
+    std::string escaped;
+    for (std::size_t start = 0; start <= full.size();) {
+        auto slash = std::min(full.find('/', start), full.size());
+        escaped += text::percentEncodedComponent(std::string_view(full).substr(start, slash - start));
+        if (slash < full.size()) escaped.push_back('/');
+        start = slash + 1;
+    }
+    return *parse("file://" + escaped);
 }
 
 void URL::rebuildText() {
@@ -282,33 +259,11 @@ bool URL::isFileURL() const {
            (scheme_[2] | 0x20) == 'l' && (scheme_[3] | 0x20) == 'e';
 }
 
-std::string URL::lastPathComponent() const {
-    std::string p = path();
-    if (p.size() <= 1) return p;
-    return p.substr(p.rfind('/') + 1);
-}
+std::string URL::lastPathComponent() const { return text::lastPathComponent(path()); }
 
-std::string URL::pathExtension() const {
-    std::string last = lastPathComponent();
-    auto dot = last.rfind('.');
-    // A leading dot names a hidden file, not an extension.
-    if (dot == std::string::npos || dot == 0) return {};
-    return last.substr(dot + 1);
-}
+std::string URL::pathExtension() const { return text::pathExtension(path()); }
 
-std::vector<std::string> URL::pathComponents() const {
-    std::string p = path();
-    std::vector<std::string> parts;
-    if (p.starts_with('/')) parts.emplace_back("/");
-    std::size_t start = 0;
-    while (start < p.size()) {
-        auto slash = p.find('/', start);
-        if (slash == std::string::npos) slash = p.size();
-        if (slash > start) parts.push_back(p.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
-}
+std::vector<std::string> URL::pathComponents() const { return text::pathComponents(path()); }
 
 std::vector<URLQueryItem> URL::queryItems() const {
     std::vector<URLQueryItem> items;
@@ -332,8 +287,8 @@ std::string URL::queryString(const std::vector<URLQueryItem>& items) {
     std::string out;
     for (const auto& item : items) {
         if (!out.empty()) out.push_back('&');
-        out += percentEncode(item.name, isQueryItemChar);
-        if (item.value) out += "=" + percentEncode(*item.value, isQueryItemChar);
+        out += text::percentEncodedComponent(item.name);
+        if (item.value) out += "=" + text::percentEncodedComponent(*item.value);
     }
     return out;
 }

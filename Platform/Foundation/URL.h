@@ -51,8 +51,8 @@ public:
 
     // The query split at "&" and "=", names and values percent-decoded ("+" stays "+").
     std::vector<URLQueryItem> queryItems() const;
-    // Query text for items: every character that could change the split ("&", "=", "+", "#", "%",
-    // blanks, ...) is percent-escaped.
+    // Query text for items: names and values are escaped as components (only letters, digits and
+    // "-._~" pass), so nothing in them can change the split.
     static std::string queryString(const std::vector<URLQueryItem>& items);
     // This address with its query replaced by the items (no query when there are none).
     URL withQueryItems(const std::vector<URLQueryItem>& items) const;

@@ -215,7 +215,7 @@ TEST(URLTest, QueryItemsReadAndWrite) {
         {"uploadId", "a&b=c+d#e%f g"}, {"partNumber", "3"}, {"bare", std::nullopt}, {"path", "/x/y?z"}};
     auto built = URL::parse("https://s3.test/bucket/key?old=1#frag")->withQueryItems(items);
     EXPECT_EQ(built.absoluteString(),
-              "https://s3.test/bucket/key?uploadId=a%26b%3Dc%2Bd%23e%25f%20g&partNumber=3&bare&path=/x/y?z#frag");
+              "https://s3.test/bucket/key?uploadId=a%26b%3Dc%2Bd%23e%25f%20g&partNumber=3&bare&path=%2Fx%2Fy%3Fz#frag");
     EXPECT_EQ(built.queryItems(), items); // what is written reads back unchanged
     EXPECT_EQ(URL::parse(built.absoluteString()), built);
     EXPECT_EQ(built.withQueryItems({}).absoluteString(), "https://s3.test/bucket/key#frag");
