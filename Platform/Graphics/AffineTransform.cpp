@@ -11,17 +11,21 @@ AffineTransform AffineTransform::makeRotation(double angle) {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-    return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
-            c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+    return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
+            c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
 }
 
 AffineTransform AffineTransform::translated(double x, double y) const {
     return makeTranslation(x, y).concat(*this);
 }
 
-AffineTransform AffineTransform::scaled(double sx, double sy) const { return makeScale(sx, sy).concat(*this); }
+AffineTransform AffineTransform::scaled(double sx, double sy) const {
+    return makeScale(sx, sy).concat(*this);
+}
 
-AffineTransform AffineTransform::rotated(double angle) const { return makeRotation(angle).concat(*this); }
+AffineTransform AffineTransform::rotated(double angle) const {
+    return makeRotation(angle).concat(*this);
+}
 
 bool AffineTransform::isInvertible() const {
     double det = a * d - b * c;

@@ -7,16 +7,19 @@
 namespace gfx {
 namespace {
 
-constexpr int kMaxSide = 32767;                         // Cairo's limit for image surfaces
+constexpr int kMaxSide = 32767;                            // Cairo's limit for image surfaces
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28; // 1 GiB of pixels: beyond is a hostile file
 
 cairo_format_t cairoFormat(BitmapLayout layout) {
     switch (layout) {
-    case BitmapLayout::Alpha8: return CAIRO_FORMAT_A8;
+    case BitmapLayout::Alpha8:
+        return CAIRO_FORMAT_A8;
     case BitmapLayout::RGBXLittle:
     case BitmapLayout::RGB24:
-    case BitmapLayout::Gray8: return CAIRO_FORMAT_RGB24;
-    default: return CAIRO_FORMAT_ARGB32;
+    case BitmapLayout::Gray8:
+        return CAIRO_FORMAT_RGB24;
+    default:
+        return CAIRO_FORMAT_ARGB32;
     }
 }
 
@@ -53,8 +56,10 @@ std::vector<Taps> makeTaps(int src, int dst) {
         }
         // Trim zero weights at both ends, then quantise so the weights add up to exactly 1 << 14.
         int start = 0, end = int(w.size());
-        while (start < end && w[start] == 0) ++start;
-        while (end > start && w[end - 1] == 0) --end;
+        while (start < end && w[start] == 0)
+            ++start;
+        while (end > start && w[end - 1] == 0)
+            --end;
         Taps t;
         t.first = lo + start;
         int total = 0;
@@ -73,10 +78,13 @@ std::vector<Taps> makeTaps(int src, int dst) {
 
 int bytesPerPixel(BitmapLayout layout) {
     switch (layout) {
-    case BitmapLayout::RGB24: return 3;
+    case BitmapLayout::RGB24:
+        return 3;
     case BitmapLayout::Gray8:
-    case BitmapLayout::Alpha8: return 1;
-    default: return 4;
+    case BitmapLayout::Alpha8:
+        return 1;
+    default:
+        return 4;
     }
 }
 
@@ -84,8 +92,10 @@ bool layoutHasAlpha(BitmapLayout layout) {
     switch (layout) {
     case BitmapLayout::RGBXLittle:
     case BitmapLayout::RGB24:
-    case BitmapLayout::Gray8: return false;
-    default: return true;
+    case BitmapLayout::Gray8:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -124,9 +134,13 @@ std::uint8_t* Bitmap::mutableData() {
     return cairo_image_surface_get_data(surface_);
 }
 
-int Bitmap::stride() const { return cairo_image_surface_get_stride(surface_); }
+int Bitmap::stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
 
-void Bitmap::markDirty() { cairo_surface_mark_dirty(surface_); }
+void Bitmap::markDirty() {
+    cairo_surface_mark_dirty(surface_);
+}
 
 std::shared_ptr<Bitmap> Bitmap::fromBytes(const void* data, int width, int height, std::size_t bytesPerRow,
                                           BitmapLayout layout) {
@@ -146,14 +160,27 @@ std::shared_ptr<Bitmap> Bitmap::fromBytes(const void* data, int width, int heigh
         for (int x = 0; x < width; ++x) {
             std::uint8_t r = 0, g = 0, b = 0, a = 255;
             switch (layout) {
-            case BitmapLayout::ARGB32: b = s[0], g = s[1], r = s[2], a = s[3], s += 4; break;
+            case BitmapLayout::ARGB32:
+                b = s[0], g = s[1], r = s[2], a = s[3], s += 4;
+                break;
             case BitmapLayout::RGBAPremultiplied:
-            case BitmapLayout::RGBABig: r = s[0], g = s[1], b = s[2], a = s[3], s += 4; break;
-            case BitmapLayout::RGBALittle: a = s[0], b = s[1], g = s[2], r = s[3], s += 4; break;
-            case BitmapLayout::RGBXLittle: b = s[1], g = s[2], r = s[3], s += 4; break;
-            case BitmapLayout::RGB24: r = s[0], g = s[1], b = s[2], s += 3; break;
-            case BitmapLayout::Gray8: r = g = b = s[0], s += 1; break;
-            case BitmapLayout::Alpha8: break;
+            case BitmapLayout::RGBABig:
+                r = s[0], g = s[1], b = s[2], a = s[3], s += 4;
+                break;
+            case BitmapLayout::RGBALittle:
+                a = s[0], b = s[1], g = s[2], r = s[3], s += 4;
+                break;
+            case BitmapLayout::RGBXLittle:
+                b = s[1], g = s[2], r = s[3], s += 4;
+                break;
+            case BitmapLayout::RGB24:
+                r = s[0], g = s[1], b = s[2], s += 3;
+                break;
+            case BitmapLayout::Gray8:
+                r = g = b = s[0], s += 1;
+                break;
+            case BitmapLayout::Alpha8:
+                break;
             }
             // Keep premultiplied data valid even when the source was not.
             r = std::min(r, a), g = std::min(g, a), b = std::min(b, a);
@@ -186,7 +213,8 @@ Pixel Bitmap::pixel(int x, int y) const {
     const std::uint8_t* row = cairo_image_surface_get_data(surface_) + std::size_t(y) * stride();
     if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8) return {0, 0, 0, row[x]};
     std::uint32_t w = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint8_t a = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 ? 255 : std::uint8_t(w >> 24);
+    std::uint8_t a =
+        cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 ? 255 : std::uint8_t(w >> 24);
     return {std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w), a};
 }
 
@@ -198,14 +226,28 @@ std::vector<std::uint8_t> Bitmap::bytes(BitmapLayout layout) const {
         for (int x = 0; x < width_; ++x) {
             Pixel p = pixel(x, y);
             switch (layout) {
-            case BitmapLayout::ARGB32: d[0] = p.b, d[1] = p.g, d[2] = p.r, d[3] = p.a; break;
+            case BitmapLayout::ARGB32:
+                d[0] = p.b, d[1] = p.g, d[2] = p.r, d[3] = p.a;
+                break;
             case BitmapLayout::RGBAPremultiplied:
-            case BitmapLayout::RGBABig: d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a; break;
-            case BitmapLayout::RGBALittle: d[0] = p.a, d[1] = p.b, d[2] = p.g, d[3] = p.r; break;
-            case BitmapLayout::RGBXLittle: d[0] = 255, d[1] = p.b, d[2] = p.g, d[3] = p.r; break;
-            case BitmapLayout::RGB24: d[0] = p.r, d[1] = p.g, d[2] = p.b; break;
-            case BitmapLayout::Gray8: d[0] = gray(p.r, p.g, p.b); break;
-            case BitmapLayout::Alpha8: d[0] = p.a; break;
+            case BitmapLayout::RGBABig:
+                d[0] = p.r, d[1] = p.g, d[2] = p.b, d[3] = p.a;
+                break;
+            case BitmapLayout::RGBALittle:
+                d[0] = p.a, d[1] = p.b, d[2] = p.g, d[3] = p.r;
+                break;
+            case BitmapLayout::RGBXLittle:
+                d[0] = 255, d[1] = p.b, d[2] = p.g, d[3] = p.r;
+                break;
+            case BitmapLayout::RGB24:
+                d[0] = p.r, d[1] = p.g, d[2] = p.b;
+                break;
+            case BitmapLayout::Gray8:
+                d[0] = gray(p.r, p.g, p.b);
+                break;
+            case BitmapLayout::Alpha8:
+                d[0] = p.a;
+                break;
             }
             d += bpp;
         }
@@ -250,7 +292,8 @@ std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
             int acc[4] = {0, 0, 0, 0};
             const std::uint8_t* p = row + t.first * channels;
             for (int wt : t.weights) {
-                for (int c = 0; c < channels; ++c) acc[c] += p[c] * wt;
+                for (int c = 0; c < channels; ++c)
+                    acc[c] += p[c] * wt;
                 p += channels;
             }
             for (int c = 0; c < channels; ++c)
@@ -267,7 +310,8 @@ std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
         for (std::size_t k = 0; k < t.weights.size(); ++k) {
             const std::uint16_t* row = mid.data() + std::size_t(t.first + k) * w * channels;
             int wt = t.weights[k];
-            for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += std::int64_t(row[i]) * wt;
+            for (std::size_t i = 0; i < acc.size(); ++i)
+                acc[i] += std::int64_t(row[i]) * wt;
         }
         std::uint8_t* out = dst + std::size_t(y) * dstride;
         for (std::size_t i = 0; i < acc.size(); ++i)

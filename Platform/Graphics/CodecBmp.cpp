@@ -23,7 +23,9 @@ struct Info {
 std::uint32_t le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
-std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 
 std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
     if (n < 26 || d[0] != 'B' || d[1] != 'M') return std::nullopt;
@@ -45,7 +47,8 @@ std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
         info.compression = le32(h + 16);
         info.paletteEntries = int(std::min<std::uint32_t>(le32(h + 32), 256));
         if (dib >= 52) {
-            for (int i = 0; i < (dib >= 56 ? 4 : 3); ++i) info.masks[i] = le32(h + 40 + 4 * i);
+            for (int i = 0; i < (dib >= 56 ? 4 : 3); ++i)
+                info.masks[i] = le32(h + 40 + 4 * i);
         }
     }
     if (info.height < 0) {
@@ -58,7 +61,8 @@ std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
     if (dib == 40 && (info.compression == 3 || info.compression == 6)) {
         int count = info.compression == 6 ? 4 : 3; // masks follow the short header
         if (after + 4 * count > n) return std::nullopt;
-        for (int i = 0; i < count; ++i) info.masks[i] = le32(d + after + 4 * i);
+        for (int i = 0; i < count; ++i)
+            info.masks[i] = le32(d + after + 4 * i);
         after += 4 * count;
     }
     if (info.bpp <= 8) {
@@ -66,8 +70,10 @@ std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
         info.paletteAt = after;
         // Writers that leave the count at 0 may still store fewer entries than the depth allows.
         if (info.pixelsAt > after)
-            info.paletteEntries = std::min<int>(info.paletteEntries, int((info.pixelsAt - after) / info.paletteEntrySize));
-        if (info.paletteAt + std::size_t(info.paletteEntries) * info.paletteEntrySize > n) return std::nullopt;
+            info.paletteEntries =
+                std::min<int>(info.paletteEntries, int((info.pixelsAt - after) / info.paletteEntrySize));
+        if (info.paletteAt + std::size_t(info.paletteEntries) * info.paletteEntrySize > n)
+            return std::nullopt;
     }
     return info;
 }
@@ -103,8 +109,10 @@ std::shared_ptr<Bitmap> bmpDecode(const std::uint8_t* d, std::size_t n) {
     if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 && info.bpp != 32)
         return nullptr;
     if (!bitfields) {
-        if (info.bpp == 16) info.masks[0] = 0x7C00, info.masks[1] = 0x03E0, info.masks[2] = 0x001F, info.masks[3] = 0;
-        if (info.bpp == 32) info.masks[0] = 0xFF0000, info.masks[1] = 0xFF00, info.masks[2] = 0xFF, info.masks[3] = 0;
+        if (info.bpp == 16)
+            info.masks[0] = 0x7C00, info.masks[1] = 0x03E0, info.masks[2] = 0x001F, info.masks[3] = 0;
+        if (info.bpp == 32)
+            info.masks[0] = 0xFF0000, info.masks[1] = 0xFF00, info.masks[2] = 0xFF, info.masks[3] = 0;
     }
     if (info.width > 32767 || info.height > 32767) return nullptr;
     const std::size_t rowBytes = ((std::size_t(info.width) * info.bpp + 31) / 32) * 4;
@@ -144,7 +152,8 @@ std::shared_ptr<Bitmap> bmpDecode(const std::uint8_t* d, std::size_t n) {
             auto* row = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * bm->stride());
             for (int x = 0; x < info.width; ++x) {
                 std::uint32_t p = row[x], a = anyAlpha ? p >> 24 : 255;
-                std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+                std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
+                              b = (p & 0xFF) * a / 255;
                 row[x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }

@@ -65,7 +65,8 @@ std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n) {
         GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         DGifSavedExtensionToGCB(gif, i, &gcb);
         const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-        const int fx = img.ImageDesc.Left, fy = img.ImageDesc.Top, fw = img.ImageDesc.Width, fh = img.ImageDesc.Height;
+        const int fx = img.ImageDesc.Left, fy = img.ImageDesc.Top, fw = img.ImageDesc.Width,
+                  fh = img.ImageDesc.Height;
         if (gcb.DisposalMode == DISPOSE_PREVIOUS) previous = screen;
         if (map && img.RasterBits) {
             for (int y = 0; y < fh; ++y) {
@@ -86,13 +87,15 @@ std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n) {
         if (!bm) break;
         std::uint8_t* base = bm->mutableData();
         for (int y = 0; y < H; ++y)
-            std::memcpy(base + std::size_t(y) * bm->stride(), screen.data() + std::size_t(y) * W, std::size_t(W) * 4);
+            std::memcpy(base + std::size_t(y) * bm->stride(), screen.data() + std::size_t(y) * W,
+                        std::size_t(W) * 4);
         bm->markDirty();
         // Delays are in hundredths of a second.
         frames.push_back({bm, gcb.DelayTime / 100.0});
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = std::max(0, fy); y < std::min(H, fy + fh); ++y)
-                for (int x = std::max(0, fx); x < std::min(W, fx + fw); ++x) screen[std::size_t(y) * W + x] = 0;
+                for (int x = std::max(0, fx); x < std::min(W, fx + fw); ++x)
+                    screen[std::size_t(y) * W + x] = 0;
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS && !previous.empty()) {
             screen = previous;
         }

@@ -108,8 +108,10 @@ std::shared_ptr<Bitmap> jp2Decode(const std::uint8_t* d, std::size_t n, int redu
         std::int64_t v = comp.data[std::size_t(cy) * comp.w + cx];
         if (comp.sgnd) v += std::int64_t(1) << (comp.prec - 1);
         int prec = int(comp.prec);
-        if (prec > 8) v >>= (prec - 8);
-        else if (prec < 8 && prec > 0) v = v * 255 / ((1 << prec) - 1);
+        if (prec > 8)
+            v >>= (prec - 8);
+        else if (prec < 8 && prec > 0)
+            v = v * 255 / ((1 << prec) - 1);
         return std::uint32_t(std::clamp<std::int64_t>(v, 0, 255));
     };
     std::uint8_t* base = bm->mutableData();

@@ -92,6 +92,8 @@ std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, i
             }
         cinfo.scale_num = num;
         cinfo.scale_denom = 8;
+        // A reduced picture is filtered down again afterwards: plain chroma upsampling is enough.
+        if (num < 8) cinfo.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&cinfo);
     *result = Bitmap::make(int(cinfo.output_width), int(cinfo.output_height), BitmapLayout::RGBXLittle);

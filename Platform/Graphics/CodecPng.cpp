@@ -82,7 +82,8 @@ fnd::Data pngEncode(const Bitmap& bitmap) {
         for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) { // premultiplied → straight
             unsigned a = pixels[i + 3];
             if (a == 0 || a == 255) continue;
-            for (int c = 0; c < 3; ++c) pixels[i + c] = std::uint8_t(std::min(255u, (pixels[i + c] * 255 + a / 2) / a));
+            for (int c = 0; c < 3; ++c)
+                pixels[i + c] = std::uint8_t(std::min(255u, (pixels[i + c] * 255 + a / 2) / a));
         }
     } else {
         image.format = PNG_FORMAT_RGB;

@@ -5,7 +5,9 @@
 namespace gfx::codec {
 
 Format sniff(const std::uint8_t* d, std::size_t n) {
-    auto starts = [&](const char* magic, std::size_t len) { return n >= len && std::memcmp(d, magic, len) == 0; };
+    auto starts = [&](const char* magic, std::size_t len) {
+        return n >= len && std::memcmp(d, magic, len) == 0;
+    };
     if (starts("\xFF\xD8\xFF", 3)) return Format::JPEG;
     if (starts("\x89PNG\r\n\x1A\n", 8)) return Format::PNG;
     if (starts("GIF87a", 6) || starts("GIF89a", 6)) return Format::GIF;

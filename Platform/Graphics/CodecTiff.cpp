@@ -22,16 +22,24 @@ tsize_t readFn(thandle_t h, tdata_t buf, tsize_t len) {
     m->at += n;
     return tsize_t(n);
 }
-tsize_t writeFn(thandle_t, tdata_t, tsize_t) { return 0; }
+tsize_t writeFn(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
 toff_t seekFn(thandle_t h, toff_t off, int whence) {
     auto* m = static_cast<Memory*>(h);
     toff_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
     m->at = base + off;
     return m->at;
 }
-int closeFn(thandle_t) { return 0; }
-toff_t sizeFn(thandle_t h) { return static_cast<Memory*>(h)->size; }
-int mapFn(thandle_t, tdata_t*, toff_t*) { return 0; }
+int closeFn(thandle_t) {
+    return 0;
+}
+toff_t sizeFn(thandle_t h) {
+    return static_cast<Memory*>(h)->size;
+}
+int mapFn(thandle_t, tdata_t*, toff_t*) {
+    return 0;
+}
 void unmapFn(thandle_t, tdata_t, toff_t) {}
 
 TIFF* open(Memory& m) {
@@ -94,7 +102,8 @@ std::shared_ptr<Bitmap> tiffDecode(const std::uint8_t* d, std::size_t n) {
         auto* row = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * bm->stride());
         for (std::uint32_t x = 0; x < w; ++x) {
             std::uint32_t p = raster[std::size_t(y) * w + x]; // ABGR, alpha already associated
-            std::uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p), a = extra > 0 ? TIFFGetA(p) : 255;
+            std::uint32_t r = TIFFGetR(p), g = TIFFGetG(p), b = TIFFGetB(p),
+                          a = extra > 0 ? TIFFGetA(p) : 255;
             r = std::min(r, a), g = std::min(g, a), b = std::min(b, a);
             row[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }

@@ -9,51 +9,85 @@ namespace {
 
 cairo_operator_t toCairo(BlendMode m) {
     switch (m) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
-    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
-    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
-    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
-    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
-    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
-    case BlendMode::XOR: return CAIRO_OPERATOR_XOR;
-    case BlendMode::PlusDarker: return CAIRO_OPERATOR_DARKEN; // no exact Cairo counterpart
-    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge:
+        return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn:
+        return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight:
+        return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight:
+        return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion:
+        return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue:
+        return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation:
+        return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color:
+        return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Clear:
+        return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy:
+        return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn:
+        return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut:
+        return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop:
+        return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::XOR:
+        return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusDarker:
+        return CAIRO_OPERATOR_DARKEN; // no exact Cairo counterpart
+    case BlendMode::PlusLighter:
+        return CAIRO_OPERATOR_ADD;
     }
     return CAIRO_OPERATOR_OVER;
 }
 
-cairo_matrix_t toCairo(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
 
-AffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+AffineTransform fromCairo(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
 
 // Three box passes along one direction approximate a Gaussian.
 void boxBlur(std::uint8_t* data, int w, int h, int stride, int radius) {
     if (radius <= 0) return;
     std::vector<std::uint8_t> line(std::max(w, h));
     auto pass = [&](std::uint8_t* base, int n, int step) {
-        for (int i = 0; i < n; ++i) line[i] = base[i * step];
+        for (int i = 0; i < n; ++i)
+            line[i] = base[i * step];
         int window = 2 * radius + 1;
         int sum = 0;
-        for (int i = 0; i <= std::min(radius, n - 1); ++i) sum += line[i];
+        for (int i = 0; i <= std::min(radius, n - 1); ++i)
+            sum += line[i];
         for (int i = 0; i < n; ++i) {
             base[i * step] = std::uint8_t((sum + window / 2) / window);
             int add = i + radius + 1, drop = i - radius;
@@ -62,8 +96,10 @@ void boxBlur(std::uint8_t* data, int w, int h, int stride, int radius) {
         }
     };
     for (int k = 0; k < 3; ++k) {
-        for (int y = 0; y < h; ++y) pass(data + std::size_t(y) * stride, w, 1);
-        for (int x = 0; x < w; ++x) pass(data + x, h, stride);
+        for (int y = 0; y < h; ++y)
+            pass(data + std::size_t(y) * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(data + x, h, stride);
     }
 }
 
@@ -80,13 +116,14 @@ std::shared_ptr<Context> Context::makeBitmap(int width, int height, BitmapLayout
     ctx->height_ = height;
     ctx->layout_ = layout;
     // Cairo draws straight into memory laid out as its own ARGB32 or A8 formats.
-    bool direct = data && (layout == BitmapLayout::ARGB32 || layout == BitmapLayout::Alpha8) && bytesPerRow % 4 == 0;
+    bool direct =
+        data && (layout == BitmapLayout::ARGB32 || layout == BitmapLayout::Alpha8) && bytesPerRow % 4 == 0;
     cairo_format_t fmt = layout == BitmapLayout::Alpha8 ? CAIRO_FORMAT_A8
                          : layoutHasAlpha(layout)       ? CAIRO_FORMAT_ARGB32
                                                         : CAIRO_FORMAT_RGB24;
     if (direct) {
-        ctx->surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), fmt, width, height,
-                                                            int(bytesPerRow));
+        ctx->surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), fmt, width,
+                                                            height, int(bytesPerRow));
     } else {
         ctx->surface_ = cairo_image_surface_create(fmt, width, height);
     }
@@ -137,7 +174,8 @@ void Context::flush() {
     std::vector<std::uint8_t> bytes = data();
     std::size_t row = std::size_t(width_) * bytesPerPixel(layout_);
     auto* dst = static_cast<std::uint8_t*>(external_);
-    for (int y = 0; y < height_; ++y) std::memcpy(dst + y * externalBytesPerRow_, bytes.data() + y * row, row);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(dst + y * externalBytesPerRow_, bytes.data() + y * row, row);
 }
 
 std::shared_ptr<Bitmap> Context::makeBitmap() {
@@ -152,7 +190,8 @@ std::shared_ptr<Bitmap> Context::makeBitmap() {
     const std::uint8_t* src = cairo_image_surface_get_data(surface_);
     std::uint8_t* dst = cairo_image_surface_get_data(copy);
     int ss = cairo_image_surface_get_stride(surface_), ds = cairo_image_surface_get_stride(copy);
-    for (int y = 0; y < height_; ++y) std::memcpy(dst + y * ds, src + y * ss, std::min(ss, ds));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(dst + y * ds, src + y * ss, std::min(ss, ds));
     cairo_surface_mark_dirty(copy);
     return Bitmap::adopt(copy, layout_);
 }
@@ -162,7 +201,9 @@ std::vector<std::uint8_t> Context::data() {
     return bm ? bm->bytes(layout_) : std::vector<std::uint8_t>{};
 }
 
-Image::Ptr Context::makeImage() { return Image::make(makeBitmap(), imageContext_ ? scale_ : 1); }
+Image::Ptr Context::makeImage() {
+    return Image::make(makeBitmap(), imageContext_ ? scale_ : 1);
+}
 
 void Context::save() {
     cairo_save(cr_);
@@ -176,11 +217,15 @@ void Context::restore() {
     stack_.pop_back();
 }
 
-void Context::translate(double tx, double ty) { cairo_translate(cr_, tx, ty); }
+void Context::translate(double tx, double ty) {
+    cairo_translate(cr_, tx, ty);
+}
 void Context::scaleBy(double sx, double sy) {
     if (sx != 0 && sy != 0) cairo_scale(cr_, sx, sy);
 }
-void Context::rotate(double angle) { cairo_rotate(cr_, angle); }
+void Context::rotate(double angle) {
+    cairo_rotate(cr_, angle);
+}
 void Context::concat(const AffineTransform& t) {
     if (!t.isInvertible()) return;
     cairo_matrix_t m = toCairo(t);
@@ -193,7 +238,9 @@ AffineTransform Context::ctm() const {
     return fromCairo(m);
 }
 
-void Context::setLineWidth(double w) { cairo_set_line_width(cr_, std::max(0.0, w)); }
+void Context::setLineWidth(double w) {
+    cairo_set_line_width(cr_, std::max(0.0, w));
+}
 void Context::setLineCap(LineCap cap) {
     cairo_set_line_cap(cr_, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                             : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -204,7 +251,9 @@ void Context::setLineJoin(LineJoin join) {
                              : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                        : CAIRO_LINE_JOIN_MITER);
 }
-void Context::setMiterLimit(double limit) { cairo_set_miter_limit(cr_, limit); }
+void Context::setMiterLimit(double limit) {
+    cairo_set_miter_limit(cr_, limit);
+}
 void Context::setLineDash(double phase, const std::vector<double>& lengths) {
     cairo_set_dash(cr_, lengths.data(), int(lengths.size()), phase);
 }
@@ -218,8 +267,12 @@ void Context::setShadow(Size offset, double blur, std::optional<Color> color) {
     state_.shadowColor = color;
 }
 
-void Context::beginPath() { cairo_new_path(cr_); }
-void Context::moveTo(double x, double y) { cairo_move_to(cr_, x, y); }
+void Context::beginPath() {
+    cairo_new_path(cr_);
+}
+void Context::moveTo(double x, double y) {
+    cairo_move_to(cr_, x, y);
+}
 void Context::lineTo(double x, double y) {
     if (!cairo_has_current_point(cr_)) return cairo_move_to(cr_, x, y);
     cairo_line_to(cr_, x, y);
@@ -228,17 +281,25 @@ void Context::curveTo(double c1x, double c1y, double c2x, double c2y, double x, 
     if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, c1x, c1y);
     cairo_curve_to(cr_, c1x, c1y, c2x, c2y, x, y);
 }
-void Context::closePath() { cairo_close_path(cr_); }
+void Context::closePath() {
+    cairo_close_path(cr_);
+}
 
 void Context::addPath(const Path& p) {
     for (const Path::Element& e : p.elements()) {
         switch (e.op) {
-        case Path::Op::Move: cairo_move_to(cr_, e.p[0].x, e.p[0].y); break;
-        case Path::Op::Line: cairo_line_to(cr_, e.p[0].x, e.p[0].y); break;
+        case Path::Op::Move:
+            cairo_move_to(cr_, e.p[0].x, e.p[0].y);
+            break;
+        case Path::Op::Line:
+            cairo_line_to(cr_, e.p[0].x, e.p[0].y);
+            break;
         case Path::Op::Curve:
             cairo_curve_to(cr_, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
             break;
-        case Path::Op::Close: cairo_close_path(cr_); break;
+        case Path::Op::Close:
+            cairo_close_path(cr_);
+            break;
         }
     }
 }
@@ -260,10 +321,18 @@ void appendFrom(Path& p, std::size_t skip, cairo_t* cr) {
     for (std::size_t i = skip; i < els.size(); ++i) {
         const Path::Element& e = els[i];
         switch (e.op) {
-        case Path::Op::Move: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
-        case Path::Op::Line: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
-        case Path::Op::Curve: cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y); break;
-        case Path::Op::Close: cairo_close_path(cr); break;
+        case Path::Op::Move:
+            cairo_move_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Path::Op::Line:
+            cairo_line_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Path::Op::Curve:
+            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+            break;
+        case Path::Op::Close:
+            cairo_close_path(cr);
+            break;
         }
     }
 }
@@ -283,8 +352,12 @@ void Context::addArcToPoint(double x1, double y1, double x2, double y2, double r
     appendFrom(p, skip, cr_);
 }
 
-void Context::addRect(const Rect& r) { addPath(Path::rect(r)); }
-void Context::addEllipse(const Rect& r) { addPath(Path::ellipse(r)); }
+void Context::addRect(const Rect& r) {
+    addPath(Path::rect(r));
+}
+void Context::addEllipse(const Rect& r) {
+    addPath(Path::ellipse(r));
+}
 
 bool Context::isPathEmpty() const {
     cairo_path_t* p = cairo_copy_path(cr_);
@@ -396,7 +469,8 @@ void Context::paintShadow(cairo_surface_t* layer) {
     int ss = cairo_image_surface_get_stride(layer);
     for (int y = 0; y < height_; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * ss);
-        for (int x = 0; x < width_; ++x) dst[std::size_t(y) * ds + x] = std::uint8_t(row[x] >> 24);
+        for (int x = 0; x < width_; ++x)
+            dst[std::size_t(y) * ds + x] = std::uint8_t(row[x] >> 24);
     }
     int radius = int(std::lround(state_.shadowBlur * scale_ / 2));
     boxBlur(dst, width_, height_, ds, radius);
@@ -409,13 +483,16 @@ void Context::paintShadow(cairo_surface_t* layer) {
     cairo_surface_destroy(a8);
 }
 
-void Context::draw(const std::function<void(cairo_t*)>& fn) { render(fn, false); }
+void Context::draw(const std::function<void(cairo_t*)>& fn) {
+    render(fn, false);
+}
 
 void Context::fillPath(FillRule rule) {
     render(
         [&](cairo_t* cr) {
             setSource(cr, state_.fill, state_.alpha);
-            cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                              : CAIRO_FILL_RULE_WINDING);
             cairo_fill_preserve(cr);
         },
         true);
@@ -434,8 +511,8 @@ void Context::strokePath() {
 
 void Context::drawPath(PathDrawingMode mode) {
     bool fill = mode != PathDrawingMode::Stroke, stroke = mode == PathDrawingMode::Stroke ||
-                                                         mode == PathDrawingMode::FillStroke ||
-                                                         mode == PathDrawingMode::EvenOddFillStroke;
+                                                          mode == PathDrawingMode::FillStroke ||
+                                                          mode == PathDrawingMode::EvenOddFillStroke;
     bool evenOdd = mode == PathDrawingMode::EvenOddFill || mode == PathDrawingMode::EvenOddFillStroke;
     render(
         [&](cairo_t* cr) {
@@ -519,8 +596,9 @@ void Context::clipToMask(const Rect& r, const Bitmap& mask) {
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x) {
             Pixel p = mask.pixel(x, y);
-            std::uint8_t v = mask.isAlphaOnly() || mask.hasAlpha() ? p.a
-                                                                    : std::uint8_t((p.r * 77 + p.g * 150 + p.b * 29 + 128) >> 8);
+            std::uint8_t v = mask.isAlphaOnly() || mask.hasAlpha()
+                                 ? p.a
+                                 : std::uint8_t((p.r * 77 + p.g * 150 + p.b * 29 + 128) >> 8);
             d[std::size_t(y) * ds + x] = v;
         }
     cairo_surface_mark_dirty(cov);
@@ -585,9 +663,10 @@ void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
             // A part is read through a view of just that part, so filtering never pulls in the
             // pixels around it (the slices of a stretched image stay clean).
             bool whole = src == Rect(0, 0, bitmap.width(), bitmap.height());
-            cairo_surface_t* view = whole ? cairo_surface_reference(bitmap.surface())
-                                          : cairo_surface_create_for_rectangle(bitmap.surface(), src.x(), src.y(),
-                                                                               src.width(), src.height());
+            cairo_surface_t* view =
+                whole ? cairo_surface_reference(bitmap.surface())
+                      : cairo_surface_create_for_rectangle(bitmap.surface(), src.x(), src.y(), src.width(),
+                                                           src.height());
             cairo_pattern_t* p = cairo_pattern_create_for_surface(view);
             cairo_surface_destroy(view);
             cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);

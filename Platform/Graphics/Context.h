@@ -31,10 +31,34 @@
 namespace gfx {
 
 enum class BlendMode {
-    Normal, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight,
-    Difference, Exclusion, Hue, Saturation, Color, Luminosity,
-    Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver, DestinationIn, DestinationOut,
-    DestinationAtop, XOR, PlusDarker, PlusLighter,
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    ColorDodge,
+    ColorBurn,
+    SoftLight,
+    HardLight,
+    Difference,
+    Exclusion,
+    Hue,
+    Saturation,
+    Color,
+    Luminosity,
+    Clear,
+    Copy,
+    SourceIn,
+    SourceOut,
+    SourceAtop,
+    DestinationOver,
+    DestinationIn,
+    DestinationOut,
+    DestinationAtop,
+    XOR,
+    PlusDarker,
+    PlusLighter,
 };
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
@@ -46,8 +70,8 @@ public:
     // A bitmap context of width × height pixels. With `data`, drawing lands in that memory
     // (bytesPerRow apart, at least width × bytes per pixel); without, the context owns zeroed
     // memory. Null for a size that is not positive or memory too small.
-    static std::shared_ptr<Context> makeBitmap(int width, int height, BitmapLayout layout, void* data = nullptr,
-                                               std::size_t bytesPerRow = 0);
+    static std::shared_ptr<Context> makeBitmap(int width, int height, BitmapLayout layout,
+                                               void* data = nullptr, std::size_t bytesPerRow = 0);
     // An image context of `size` points at `scale` (pixels per point); transparent, or black
     // without alpha when opaque. Null when the pixel size is empty.
     static std::shared_ptr<Context> makeImage(Size size, bool opaque, double scale);
@@ -185,7 +209,7 @@ private:
     BitmapLayout layout_ = BitmapLayout::ARGB32;
     void* external_ = nullptr; // caller memory in a layout Cairo cannot draw in directly
     std::size_t externalBytesPerRow_ = 0;
-    AffineTransform base_;     // the initial CTM
+    AffineTransform base_; // the initial CTM
     State state_;
     std::vector<State> stack_;
 };

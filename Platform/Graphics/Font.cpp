@@ -47,14 +47,14 @@ Style parseStyle(const std::string& suffix) {
 // that stands in for each.
 const char* substituteFamily(const std::string& family) {
     static const std::pair<const char*, const char*> table[] = {
-        {"helvetica", "Liberation Sans"},     {"helveticaneue", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},        {"helveticaneue", "Liberation Sans"},
         {".helveticaneueui", "Liberation Sans"}, {"arial", "Liberation Sans"},
-        {"arialmt", "Liberation Sans"},       {"myriadpro", "Liberation Sans"},
-        {"verdana", "Liberation Sans"},       {"optima", "Liberation Sans"},
-        {"georgia", "Liberation Serif"},      {"times", "Liberation Serif"},
-        {"timesnewroman", "Liberation Serif"}, {"timesnewromanps", "Liberation Serif"},
-        {"courier", "Liberation Mono"},       {"couriernew", "Liberation Mono"},
-        {"digital-7", "DSEG7 Classic"},       {"digital", "DSEG7 Classic"},
+        {"arialmt", "Liberation Sans"},          {"myriadpro", "Liberation Sans"},
+        {"verdana", "Liberation Sans"},          {"optima", "Liberation Sans"},
+        {"georgia", "Liberation Serif"},         {"times", "Liberation Serif"},
+        {"timesnewroman", "Liberation Serif"},   {"timesnewromanps", "Liberation Serif"},
+        {"courier", "Liberation Mono"},          {"couriernew", "Liberation Mono"},
+        {"digital-7", "DSEG7 Classic"},          {"digital", "DSEG7 Classic"},
     };
     std::string key = lower(family);
     key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
@@ -82,8 +82,10 @@ Font::Ptr Font::named(const std::string& name, double pointSize) {
         stylePart = name.substr(dash + 1);
     }
     Style st = parseStyle(stylePart);
-    if (const char* family = substituteFamily(familyPart)) return make(name, family, st.weight, st.italic, pointSize);
-    if (const char* family = substituteFamily(name)) return make(name, family, st.weight, st.italic, pointSize);
+    if (const char* family = substituteFamily(familyPart))
+        return make(name, family, st.weight, st.italic, pointSize);
+    if (const char* family = substituteFamily(name))
+        return make(name, family, st.weight, st.italic, pointSize);
     if (familyInstalled(familyPart)) return make(name, familyPart, st.weight, st.italic, pointSize);
     if (familyInstalled(name)) return make(name, name, PANGO_WEIGHT_NORMAL, false, pointSize);
     return nullptr;
@@ -115,9 +117,12 @@ std::vector<std::string> Font::familyNames() {
     return {names.begin(), names.end()};
 }
 
-bool Font::registerFonts(const std::string& path) { return text::registerFonts(path); }
+bool Font::registerFonts(const std::string& path) {
+    return text::registerFonts(path);
+}
 
-Font::Ptr Font::make(const std::string& name, const std::string& family, int weight, bool italic, double size) {
+Font::Ptr Font::make(const std::string& name, const std::string& family, int weight, bool italic,
+                     double size) {
     if (!(size > 0)) return nullptr;
     text::ensureFonts();
     auto font = std::shared_ptr<Font>(new Font());
@@ -146,8 +151,10 @@ Font::Ptr Font::make(const std::string& name, const std::string& family, int wei
         hb_font_get_scale(hb, &xs, &ys);
         hb_position_t v = 0;
         // The hb font is scaled in Pango units of the font's size.
-        if (hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_X_HEIGHT, &v)) font->xHeight_ = v / double(PANGO_SCALE);
-        if (hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &v)) font->capHeight_ = v / double(PANGO_SCALE);
+        if (hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_X_HEIGHT, &v))
+            font->xHeight_ = v / double(PANGO_SCALE);
+        if (hb_ot_metrics_get_position(hb, HB_OT_METRICS_TAG_CAP_HEIGHT, &v))
+            font->capHeight_ = v / double(PANGO_SCALE);
         g_object_unref(pf);
     }
     return font;
@@ -157,6 +164,8 @@ Font::~Font() {
     if (desc_) pango_font_description_free(desc_);
 }
 
-Font::Ptr Font::withSize(double pointSize) const { return make(name_, family_, weight_, italic_, pointSize); }
+Font::Ptr Font::withSize(double pointSize) const {
+    return make(name_, family_, weight_, italic_, pointSize);
+}
 
 } // namespace gfx

@@ -11,7 +11,9 @@ Rect nullRect() {
     return Rect(inf, inf, 0, 0);
 }
 
-bool isNull(const Rect& r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
+bool isNull(const Rect& r) {
+    return std::isinf(r.origin.x) || std::isinf(r.origin.y);
+}
 
 Rect standardize(const Rect& r) {
     if (isNull(r)) return r;

@@ -27,10 +27,12 @@ Registry& registry() {
 
 // "name@2x" → 2 (the scale suffix just before the extension, or at the end).
 double scaleFromName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string name =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     auto dot = name.find_last_of('.');
     std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    if (stem.size() >= 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' && std::isdigit(stem[stem.size() - 2]))
+    if (stem.size() >= 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' &&
+        std::isdigit(stem[stem.size() - 2]))
         return stem[stem.size() - 2] - '0';
     return 1;
 }
@@ -39,14 +41,22 @@ double scaleFromName(const std::string& path) {
 
 Image::Orientation Image::orientationFromExif(int exif) {
     switch (exif) {
-    case 2: return Orientation::UpMirrored;
-    case 3: return Orientation::Down;
-    case 4: return Orientation::DownMirrored;
-    case 5: return Orientation::LeftMirrored;
-    case 6: return Orientation::Right;
-    case 7: return Orientation::RightMirrored;
-    case 8: return Orientation::Left;
-    default: return Orientation::Up;
+    case 2:
+        return Orientation::UpMirrored;
+    case 3:
+        return Orientation::Down;
+    case 4:
+        return Orientation::DownMirrored;
+    case 5:
+        return Orientation::LeftMirrored;
+    case 6:
+        return Orientation::Right;
+    case 7:
+        return Orientation::RightMirrored;
+    case 8:
+        return Orientation::Left;
+    default:
+        return Orientation::Up;
     }
 }
 
@@ -116,7 +126,9 @@ std::optional<std::string> Image::resourcePath(const std::string& name, const st
     return resolver ? resolver(name, type) : std::nullopt;
 }
 
-double Image::screenScale() { return fnd::Device::screenScale(); }
+double Image::screenScale() {
+    return fnd::Device::screenScale();
+}
 
 void Image::resetForTesting() {
     std::lock_guard lock(registry().mutex);
@@ -186,7 +198,9 @@ Image::Ptr Image::resizable(const EdgeInsets& capInsets) const {
     return img;
 }
 
-bool Image::isResizable() const { return !(capInsets_ == EdgeInsets{}); }
+bool Image::isResizable() const {
+    return !(capInsets_ == EdgeInsets{});
+}
 
 void Image::draw(Context& context, const Rect& rect) const {
     if (rect.isEmpty()) return;
@@ -232,14 +246,22 @@ void Image::drawUpright(Context& context, const Rect& rect) const {
 AffineTransform orientationTransform(Image::Orientation o, double w, double h) {
     using O = Image::Orientation;
     switch (o) {
-    case O::Up: return {};
-    case O::Down: return {-1, 0, 0, -1, w, h};
-    case O::Left: return {0, -1, 1, 0, 0, w};          // first row to the left edge, bottom to top
-    case O::Right: return {0, 1, -1, 0, h, 0};         // first row to the right edge, top to bottom
-    case O::UpMirrored: return {-1, 0, 0, 1, w, 0};
-    case O::DownMirrored: return {1, 0, 0, -1, 0, h};
-    case O::LeftMirrored: return {0, 1, 1, 0, 0, 0};   // transposed
-    case O::RightMirrored: return {0, -1, -1, 0, h, w};
+    case O::Up:
+        return {};
+    case O::Down:
+        return {-1, 0, 0, -1, w, h};
+    case O::Left:
+        return {0, -1, 1, 0, 0, w}; // first row to the left edge, bottom to top
+    case O::Right:
+        return {0, 1, -1, 0, h, 0}; // first row to the right edge, top to bottom
+    case O::UpMirrored:
+        return {-1, 0, 0, 1, w, 0};
+    case O::DownMirrored:
+        return {1, 0, 0, -1, 0, h};
+    case O::LeftMirrored:
+        return {0, 1, 1, 0, 0, 0}; // transposed
+    case O::RightMirrored:
+        return {0, -1, -1, 0, h, w};
     }
     return {};
 }
@@ -250,20 +272,30 @@ std::shared_ptr<Bitmap> uprightBitmap(const Bitmap& bm, Image::Orientation o) {
     const int ow = swap ? h : w, oh = swap ? w : h;
     auto out = Bitmap::make(ow, oh, bm.layout());
     if (!out) return nullptr;
-    // Walk the output and fetch each pixel through the inverse transform (exact on the grid).
+    // Every orientation maps the pixel grid onto itself, so each output pixel's source moves by a
+    // whole pixel per step: the inverse transform taken once at the first pixel centre.
     AffineTransform inv = orientationTransform(o, w, h).inverted();
+    Point first = inv.apply(Point{0.5, 0.5});
+    const int sx0 = int(std::floor(first.x)), sy0 = int(std::floor(first.y));
+    const int ax = int(std::lround(inv.a)), ay = int(std::lround(inv.b)); // per step in x
+    const int bx = int(std::lround(inv.c)), by = int(std::lround(inv.d)); // per step in y
     cairo_surface_flush(bm.surface());
     const std::uint8_t* src = cairo_image_surface_get_data(bm.surface());
     const int ss = cairo_image_surface_get_stride(bm.surface());
     std::uint8_t* dst = out->mutableData();
     const int ds = out->stride();
-    const int bpp = bm.isAlphaOnly() ? 1 : 4;
-    for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x) {
-            Point p = inv.apply(Point{x + 0.5, y + 0.5});
-            int sx = std::clamp(int(std::floor(p.x)), 0, w - 1), sy = std::clamp(int(std::floor(p.y)), 0, h - 1);
-            std::copy_n(src + std::size_t(sy) * ss + sx * bpp, bpp, dst + std::size_t(y) * ds + x * bpp);
+    const bool alphaOnly = bm.isAlphaOnly();
+    for (int y = 0; y < oh; ++y) {
+        int sx = sx0 + y * bx, sy = sy0 + y * by;
+        std::uint8_t* row = dst + std::size_t(y) * ds;
+        for (int x = 0; x < ow; ++x, sx += ax, sy += ay) {
+            const std::uint8_t* p = src + std::size_t(sy) * ss;
+            if (alphaOnly)
+                row[x] = p[sx];
+            else
+                reinterpret_cast<std::uint32_t*>(row)[x] = reinterpret_cast<const std::uint32_t*>(p)[sx];
         }
+    }
     out->markDirty();
     return out;
 }

@@ -43,7 +43,8 @@ public:
     using Ptr = std::shared_ptr<const Image>;
 
     // An image of a bitmap; null for a null bitmap or a scale that is not positive.
-    static Ptr make(std::shared_ptr<const Bitmap> bitmap, double scale = 1, Orientation orientation = Orientation::Up);
+    static Ptr make(std::shared_ptr<const Bitmap> bitmap, double scale = 1,
+                    Orientation orientation = Orientation::Up);
     // Decoded from encoded bytes or a file (the first frame; GIFs with several frames become
     // animated images). A file name ending in "@2x" (before the extension) gives scale 2.
     static Ptr fromData(const fnd::Data& data, double scale = 1);
@@ -60,7 +61,8 @@ public:
     // preferring "name@2x" on a scale-2 screen; cached for the process.
     static Ptr platformNamed(const std::string& name);
     // Where named resources are found: (name, type) → path; wired to the main bundle.
-    using ResourceResolver = std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
+    using ResourceResolver =
+        std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
     static void setResourceResolver(ResourceResolver resolver);
     static std::optional<std::string> resourcePath(const std::string& name, const std::string& type);
     // The main screen's scale (the configured device's), which named lookups prefer.

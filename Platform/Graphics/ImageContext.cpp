@@ -12,7 +12,9 @@ std::vector<std::shared_ptr<Context>>& stack() {
 
 } // namespace
 
-Context* currentContext() { return stack().empty() ? nullptr : stack().back().get(); }
+Context* currentContext() {
+    return stack().empty() ? nullptr : stack().back().get();
+}
 
 void pushContext(std::shared_ptr<Context> context) {
     if (context) stack().push_back(std::move(context));

@@ -29,13 +29,26 @@ std::optional<ImageSource::Properties> ImageSource::properties() const {
     std::size_t n = data_.size();
     std::optional<codec::Header> h;
     switch (type_) {
-    case Type::JPEG: h = codec::jpegHeader(d, n); break;
-    case Type::PNG: h = codec::pngHeader(d, n); break;
-    case Type::GIF: h = codec::gifHeader(d, n); break;
-    case Type::TIFF: h = codec::tiffHeader(d, n); break;
-    case Type::BMP: h = codec::bmpHeader(d, n); break;
-    case Type::JPEG2000: h = codec::jp2Header(d, n); break;
-    case Type::Unknown: break;
+    case Type::JPEG:
+        h = codec::jpegHeader(d, n);
+        break;
+    case Type::PNG:
+        h = codec::pngHeader(d, n);
+        break;
+    case Type::GIF:
+        h = codec::gifHeader(d, n);
+        break;
+    case Type::TIFF:
+        h = codec::tiffHeader(d, n);
+        break;
+    case Type::BMP:
+        h = codec::bmpHeader(d, n);
+        break;
+    case Type::JPEG2000:
+        h = codec::jp2Header(d, n);
+        break;
+    case Type::Unknown:
+        break;
     }
     if (!h) return std::nullopt;
     Properties p;
@@ -55,16 +68,22 @@ std::shared_ptr<Bitmap> ImageSource::bitmap(std::size_t index) const {
     const std::uint8_t* d = data_.data();
     std::size_t n = data_.size();
     switch (type_) {
-    case Type::JPEG: return index == 0 ? codec::jpegDecode(d, n) : nullptr;
-    case Type::PNG: return index == 0 ? codec::pngDecode(d, n) : nullptr;
-    case Type::TIFF: return index == 0 ? codec::tiffDecode(d, n) : nullptr;
-    case Type::BMP: return index == 0 ? codec::bmpDecode(d, n) : nullptr;
-    case Type::JPEG2000: return index == 0 ? codec::jp2Decode(d, n) : nullptr;
+    case Type::JPEG:
+        return index == 0 ? codec::jpegDecode(d, n) : nullptr;
+    case Type::PNG:
+        return index == 0 ? codec::pngDecode(d, n) : nullptr;
+    case Type::TIFF:
+        return index == 0 ? codec::tiffDecode(d, n) : nullptr;
+    case Type::BMP:
+        return index == 0 ? codec::bmpDecode(d, n) : nullptr;
+    case Type::JPEG2000:
+        return index == 0 ? codec::jp2Decode(d, n) : nullptr;
     case Type::GIF: {
         auto all = codec::gifDecode(d, n);
         return index < all.size() ? all[index].bitmap : nullptr;
     }
-    case Type::Unknown: break;
+    case Type::Unknown:
+        break;
     }
     return nullptr;
 }
@@ -88,7 +107,8 @@ std::shared_ptr<Bitmap> ImageSource::thumbnail(const ThumbnailOptions& options) 
         bm = codec::jpegDecode(data_.data(), data_.size(), target);
     } else if (type_ == Type::JPEG2000) {
         int reduce = 0; // drop whole resolution levels while the result still reaches the target
-        while (reduce < 5 && (longSide >> (reduce + 1)) >= target) ++reduce;
+        while (reduce < 5 && (longSide >> (reduce + 1)) >= target)
+            ++reduce;
         bm = codec::jp2Decode(data_.data(), data_.size(), reduce);
         if (!bm && reduce > 0) bm = codec::jp2Decode(data_.data(), data_.size(), 0);
     } else {

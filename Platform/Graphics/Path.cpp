@@ -61,8 +61,8 @@ void Path::addArc(Point c, double r, double a0, double a1, bool clockwise) {
     for (int i = 0; i < segments; ++i) {
         double b = a + step;
         double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-        curveTo({c.x + r * (ca - k * sa), c.y + r * (sa + k * ca)}, {c.x + r * (cb + k * sb), c.y + r * (sb - k * cb)},
-                {c.x + r * cb, c.y + r * sb});
+        curveTo({c.x + r * (ca - k * sa), c.y + r * (sa + k * ca)},
+                {c.x + r * (cb + k * sb), c.y + r * (sb - k * cb)}, {c.x + r * cb, c.y + r * sb});
         a = b;
     }
 }
@@ -126,17 +126,26 @@ void Path::addRoundedRect(const Rect& r, double radius) {
 void Path::addPolygon(const std::vector<Point>& points) {
     if (points.empty()) return;
     moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) lineTo(points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lineTo(points[i]);
     close();
 }
 
 void Path::addPath(const Path& other, const AffineTransform& t) {
     for (const Element& e : other.elements_) {
         switch (e.op) {
-        case Op::Move: moveTo(t.apply(e.p[0])); break;
-        case Op::Line: lineTo(t.apply(e.p[0])); break;
-        case Op::Curve: curveTo(t.apply(e.p[0]), t.apply(e.p[1]), t.apply(e.p[2])); break;
-        case Op::Close: close(); break;
+        case Op::Move:
+            moveTo(t.apply(e.p[0]));
+            break;
+        case Op::Line:
+            lineTo(t.apply(e.p[0]));
+            break;
+        case Op::Curve:
+            curveTo(t.apply(e.p[0]), t.apply(e.p[1]), t.apply(e.p[2]));
+            break;
+        case Op::Close:
+            close();
+            break;
         }
     }
 }
@@ -169,7 +178,8 @@ Rect Path::boundingBox() const {
     Rect box = nullRect();
     for (const Element& e : elements_) {
         int n = e.op == Op::Curve ? 3 : e.op == Op::Close ? 0 : 1;
-        for (int i = 0; i < n; ++i) box = unionRect(box, Rect(e.p[i], Size{0, 0}));
+        for (int i = 0; i < n; ++i)
+            box = unionRect(box, Rect(e.p[i], Size{0, 0}));
     }
     return box;
 }

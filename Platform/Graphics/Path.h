@@ -48,7 +48,7 @@ public:
 
 private:
     std::vector<Element> elements_;
-    Point start_;   // start of the current subpath
+    Point start_; // start of the current subpath
     Point current_;
     bool hasCurrent_ = false;
 };

@@ -9,7 +9,9 @@
 namespace gfx {
 namespace {
 
-bool bounded(double v) { return v < kUnbounded / 2; }
+bool bounded(double v) {
+    return v < kUnbounded / 2;
+}
 
 // A layout of the text for the constraint, and the height of the lines that fit.
 struct Laid {
@@ -21,8 +23,8 @@ struct Laid {
     }
 };
 
-void layOut(Laid& out, PangoContext* ctx, const std::string& text, const Font& font, Size c, LineBreakMode mode,
-            TextAlignment alignment) {
+void layOut(Laid& out, PangoContext* ctx, const std::string& text, const Font& font, Size c,
+            LineBreakMode mode, TextAlignment alignment) {
     PangoLayout* layout = pango_layout_new(ctx);
     out.layout = layout;
     pango_layout_set_font_description(layout, font.description());
@@ -66,7 +68,9 @@ void layOut(Laid& out, PangoContext* ctx, const std::string& text, const Font& f
     out.height = height;
 }
 
-Size whole(double w, double h) { return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)}; }
+Size whole(double w, double h) {
+    return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
+}
 
 } // namespace
 
@@ -79,15 +83,17 @@ Size measureText(const std::string& text, const Font& font, Size constraint, Lin
     return s;
 }
 
-Size drawText(Context& context, const std::string& text, const Rect& rect, const Font& font, LineBreakMode mode,
-              TextAlignment alignment, std::optional<Color> color, std::optional<TextShadow> shadow) {
+Size drawText(Context& context, const std::string& text, const Rect& rect, const Font& font,
+              LineBreakMode mode, TextAlignment alignment, std::optional<Color> color,
+              std::optional<TextShadow> shadow) {
     std::lock_guard lock(text::mutex());
     Size drawn;
     context.save();
     if (shadow) context.setShadow(shadow->offset, shadow->blur, shadow->color);
     Color c = color.value_or(context.fillColor());
     context.draw([&](cairo_t* cr) {
-        PangoContext* pc = pango_font_map_create_context(pango_context_get_font_map(text::measuringContext()));
+        PangoContext* pc =
+            pango_font_map_create_context(pango_context_get_font_map(text::measuringContext()));
         text::configure(pc);
         pango_cairo_update_context(cr, pc);
         Laid laid;
@@ -108,7 +114,8 @@ Size drawText(Context& context, const std::string& text, const Rect& rect, const
     return drawn;
 }
 
-Size drawText(Context& context, const std::string& text, Point at, const Font& font, std::optional<Color> color) {
+Size drawText(Context& context, const std::string& text, Point at, const Font& font,
+              std::optional<Color> color) {
     return drawText(context, text, Rect(at, Size{kUnbounded, kUnbounded}), font, LineBreakMode::Clip,
                     TextAlignment::Left, color);
 }

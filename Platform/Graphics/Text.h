@@ -16,7 +16,14 @@ namespace gfx {
 class Context;
 
 // The platform's codes.
-enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharWrap = 1,
+    Clip = 2,
+    TruncateHead = 3,
+    TruncateTail = 4,
+    TruncateMiddle = 5
+};
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
 constexpr double kUnbounded = std::numeric_limits<double>::max();

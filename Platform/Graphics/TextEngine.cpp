@@ -29,7 +29,7 @@ bool registerFonts(const std::string& path) {
     std::error_code ec;
     auto* p = reinterpret_cast<const FcChar8*>(path.c_str());
     bool ok = std::filesystem::is_directory(path, ec) ? FcConfigAppFontAddDir(nullptr, p)
-                                                        : FcConfigAppFontAddFile(nullptr, p);
+                                                      : FcConfigAppFontAddFile(nullptr, p);
     return ok;
 }
 

@@ -14,7 +14,8 @@ M toArray(const Transform3D& t) {
 }
 
 Transform3D fromArray(const M& m) {
-    return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]};
+    return {m[0], m[1], m[2],  m[3],  m[4],  m[5],  m[6],  m[7],
+            m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]};
 }
 
 } // namespace
@@ -70,7 +71,8 @@ Transform3D Transform3D::concat(const Transform3D& then) const {
     M a = toArray(*this), b = toArray(then), r{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
+            for (int k = 0; k < 4; ++k)
+                r[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
     return fromArray(r);
 }
 

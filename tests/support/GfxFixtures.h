@@ -43,23 +43,30 @@ inline std::shared_ptr<gfx::Bitmap> storedQuadrants(int uprightW, int uprightH, 
 inline fnd::Data withExifOrientation(const fnd::Data& jpeg, unsigned orientation, bool bigEndian = false) {
     std::vector<std::uint8_t> tiff;
     auto u16 = [&](unsigned v) {
-        if (bigEndian) tiff.insert(tiff.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
-        else tiff.insert(tiff.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        if (bigEndian)
+            tiff.insert(tiff.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        else
+            tiff.insert(tiff.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
     };
     auto u32 = [&](unsigned v) {
-        if (bigEndian) tiff.insert(tiff.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
-        else tiff.insert(tiff.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+        if (bigEndian)
+            tiff.insert(tiff.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                     std::uint8_t(v)});
+        else
+            tiff.insert(tiff.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                     std::uint8_t(v >> 24)});
     };
-    tiff.insert(tiff.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'} : std::initializer_list<std::uint8_t>{'I', 'I'});
+    tiff.insert(tiff.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'}
+                                      : std::initializer_list<std::uint8_t>{'I', 'I'});
     u16(42);
     u32(8);
-    u16(1);          // one entry
-    u16(0x0112);     // orientation
-    u16(3);          // SHORT
-    u32(1);          // count
+    u16(1);      // one entry
+    u16(0x0112); // orientation
+    u16(3);      // SHORT
+    u32(1);      // count
     u16(orientation);
-    u16(0);          // padding of the value field
-    u32(0);          // no next directory
+    u16(0); // padding of the value field
+    u32(0); // no next directory
     std::vector<std::uint8_t> app1 = {'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     std::size_t len = app1.size() + 2;
@@ -89,7 +96,8 @@ inline std::string describe(gfx::Pixel p) {
 }
 
 inline void writeFile(const std::string& path, const fnd::Data& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
 // An ImageMagick program ("convert", "identify") when installed, else "".
@@ -104,7 +112,8 @@ inline std::string run(const std::string& command) {
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
         std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
         pclose(p);
     }
     return out;

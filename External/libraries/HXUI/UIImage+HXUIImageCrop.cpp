@@ -9,6 +9,7 @@ gfx::Image::Ptr cropToRect(const gfx::Image& image, const gfx::Rect& rect) {
     const gfx::Size s = image.size();
     ctx->translate(0, rect.height());
     ctx->scaleBy(1, -1);
-    ctx->drawImage(gfx::Rect(-rect.x(), rect.y() + rect.height() - s.height, s.width, s.height), *image.bitmap());
+    ctx->drawImage(gfx::Rect(-rect.x(), rect.y() + rect.height() - s.height, s.width, s.height),
+                   *image.bitmap());
     return ctx->makeImage();
 }

@@ -16,7 +16,9 @@ const Pixel kRed{255, 0, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
 const Pixel kClear{0, 0, 0, 0};
 
-Pixel at(Context& c, int x, int y) { return c.makeBitmap()->pixel(x, y); }
+Pixel at(Context& c, int x, int y) {
+    return c.makeBitmap()->pixel(x, y);
+}
 
 } // namespace
 
@@ -95,7 +97,8 @@ TEST(Context, PathsFillRulesClipsAndAntialiasing) {
     circle->fillEllipse(Rect(3.3, 3.3, 33, 33));
     auto cb = circle->makeBitmap();
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x) ASSERT_TRUE(cb->pixel(x, y).a == 0 || cb->pixel(x, y).a == 255);
+        for (int x = 0; x < 40; ++x)
+            ASSERT_TRUE(cb->pixel(x, y).a == 0 || cb->pixel(x, y).a == 255);
 
     // Clip to an ellipse, fill everything: corners stay clear.
     auto clipped = Context::makeImage(Size{40, 40}, false, 1);

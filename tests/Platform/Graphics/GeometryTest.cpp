@@ -100,7 +100,8 @@ TEST(Geometry, Transform3DPerspectiveAndRotation) {
     EXPECT_NEAR(ts.apply(Point3{1, 1, 0}).x, 12, 1e-9);
     Transform3D m = persp.rotated(0.4, 0, 1, 0).translated(3, 4, 5);
     Transform3D id = m.concat(m.inverted());
-    for (double v : {id.m11, id.m22, id.m33, id.m44}) EXPECT_NEAR(v, 1, 1e-9);
+    for (double v : {id.m11, id.m22, id.m33, id.m44})
+        EXPECT_NEAR(v, 1, 1e-9);
     EXPECT_NEAR(id.m34, 0, 1e-9);
     EXPECT_NEAR(id.m41, 0, 1e-9);
     EXPECT_FALSE(persp.isAffine());

@@ -1,6 +1,6 @@
+#include "Platform/Graphics/ImageSource.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageRepresentation.h"
-#include "Platform/Graphics/ImageSource.h"
 
 #include "support/GfxFixtures.h"
 #include "support/TempDir.h"
@@ -40,7 +40,8 @@ fnd::Data threeFrameGif(const std::string& path, const int delays[3]) {
         EGifPutImageDesc(gif, 0, 0, 4, 4, false, nullptr);
         for (int y = 0; y < 4; ++y) {
             GifPixelType row[4];
-            for (int x = 0; x < 4; ++x) row[x] = GifPixelType(f == 2 && x >= 2 ? 3 : f);
+            for (int x = 0; x < 4; ++x)
+                row[x] = GifPixelType(f == 2 && x >= 2 ? 3 : f);
             EGifPutLine(gif, row, 4);
         }
     }
@@ -52,7 +53,8 @@ fnd::Data threeFrameGif(const std::string& path, const int delays[3]) {
 
 std::vector<std::uint8_t> le(std::uint32_t v, int bytes) {
     std::vector<std::uint8_t> out;
-    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(std::uint8_t(v >> (8 * i)));
     return out;
 }
 
@@ -89,7 +91,8 @@ TEST(ImageSource, EveryExifOrientationComesOutUpright) {
     for (int exif = 1; exif <= 8; ++exif) {
         for (bool bigEndian : {false, true}) {
             SCOPED_TRACE("orientation " + std::to_string(exif) + (bigEndian ? " MM" : " II"));
-            fnd::Data data = gfxtest::withExifOrientation(quadrantJpeg(64, 48, exif), unsigned(exif), bigEndian);
+            fnd::Data data =
+                gfxtest::withExifOrientation(quadrantJpeg(64, 48, exif), unsigned(exif), bigEndian);
             auto source = ImageSource::fromData(data);
             ASSERT_TRUE(source);
             auto props = source->properties();
@@ -185,7 +188,8 @@ TEST(ImageSource, AnimatedGifGivesItsFramesAndDelays) {
     EXPECT_EQ(frames[0].bitmap->pixel(0, 0), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(frames[1].bitmap->pixel(0, 0), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(frames[2].bitmap->pixel(0, 0), (Pixel{0, 0, 255, 255}));
-    EXPECT_EQ(frames[2].bitmap->pixel(3, 0), (Pixel{0, 255, 0, 255})) << "transparent pixels keep the frame below";
+    EXPECT_EQ(frames[2].bitmap->pixel(3, 0), (Pixel{0, 255, 0, 255}))
+        << "transparent pixels keep the frame below";
     auto img = Image::fromData(data);
     ASSERT_TRUE(img);
     EXPECT_EQ(img->images().size(), 3u);
@@ -206,7 +210,8 @@ TEST(ImageSource, TiffBmpAndJpeg2000) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(t, TIFFTAG_ORIENTATION, 6);
-        for (int y = 0; y < 8; ++y) TIFFWriteScanline(t, stored.data() + y * 18, std::uint32_t(y), 0);
+        for (int y = 0; y < 8; ++y)
+            TIFFWriteScanline(t, stored.data() + y * 18, std::uint32_t(y), 0);
         TIFFClose(t);
         auto source = ImageSource::fromFile(dir.file("p.tif"));
         ASSERT_TRUE(source);
@@ -275,8 +280,8 @@ TEST(ImageSource, ThumbnailsOfALargeJpegStayBounded) {
         bool transform;
         int w, h;
     } cases[] = {
-        {150, false, 113, 150}, {150, true, 150, 113}, {1024, true, 1024, 768}, {0, false, 3000, 4000},
-        {10000, false, 3000, 4000}, // never enlarged
+        {150, false, 113, 150}, {150, true, 150, 113},      {1024, true, 1024, 768},
+        {0, false, 3000, 4000}, {10000, false, 3000, 4000}, // never enlarged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.max);

@@ -1,5 +1,5 @@
-#include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/Context.h"
 
 #include "support/GfxFixtures.h"
 
@@ -30,9 +30,9 @@ TEST(Font, NamesMapToShippedFonts) {
         const char* family;
         bool bold;
     } cases[] = {
-        {"Helvetica", "Liberation Sans", false},        {"Helvetica-Bold", "Liberation Sans", true},
+        {"Helvetica", "Liberation Sans", false},           {"Helvetica-Bold", "Liberation Sans", true},
         {"HelveticaNeue-Light", "Liberation Sans", false}, {"MyriadPro-Bold", "Liberation Sans", true},
-        {"MyriadPro-Regular", "Liberation Sans", false}, {"digital-7", "DSEG7 Classic", false},
+        {"MyriadPro-Regular", "Liberation Sans", false},   {"digital-7", "DSEG7 Classic", false},
         {"Liberation Sans", "Liberation Sans", false},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,8 @@ TEST(Text, DrawsAlignedInColourWithShadow) {
     struct Case {
         TextAlignment alignment;
         int minInk, maxInk; // where the ink of "Hi" must fall in a 200-point row
-    } cases[] = {{TextAlignment::Left, 0, 40}, {TextAlignment::Center, 80, 120}, {TextAlignment::Right, 160, 200}};
+    } cases[] = {
+        {TextAlignment::Left, 0, 40}, {TextAlignment::Center, 80, 120}, {TextAlignment::Right, 160, 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.alignment));
         auto ctx = Context::makeImage(Size{200, 30}, false, 1);

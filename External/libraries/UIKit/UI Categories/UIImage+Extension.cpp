@@ -18,14 +18,22 @@ using O = Image::Orientation;
 // How the stored bitmap (W × H) is turned upright in a y-up drawing space.
 AffineTransform uprightTransform(O o, double W, double H) {
     switch (o) {
-    case O::Up: return {};
-    case O::Down: return AffineTransform::makeTranslation(W, H).rotated(M_PI);
-    case O::Left: return AffineTransform::makeTranslation(0, W).rotated(3 * M_PI / 2);
-    case O::Right: return AffineTransform::makeTranslation(H, 0).rotated(M_PI / 2);
-    case O::UpMirrored: return AffineTransform::makeTranslation(W, 0).scaled(-1, 1);
-    case O::DownMirrored: return AffineTransform::makeTranslation(0, H).scaled(1, -1);
-    case O::LeftMirrored: return AffineTransform::makeTranslation(H, W).scaled(-1, 1).rotated(3 * M_PI / 2);
-    case O::RightMirrored: return AffineTransform::makeScale(-1, 1).rotated(M_PI / 2);
+    case O::Up:
+        return {};
+    case O::Down:
+        return AffineTransform::makeTranslation(W, H).rotated(M_PI);
+    case O::Left:
+        return AffineTransform::makeTranslation(0, W).rotated(3 * M_PI / 2);
+    case O::Right:
+        return AffineTransform::makeTranslation(H, 0).rotated(M_PI / 2);
+    case O::UpMirrored:
+        return AffineTransform::makeTranslation(W, 0).scaled(-1, 1);
+    case O::DownMirrored:
+        return AffineTransform::makeTranslation(0, H).scaled(1, -1);
+    case O::LeftMirrored:
+        return AffineTransform::makeTranslation(H, W).scaled(-1, 1).rotated(3 * M_PI / 2);
+    case O::RightMirrored:
+        return AffineTransform::makeScale(-1, 1).rotated(M_PI / 2);
     }
     // Only reachable by forcing a value into the enumeration: a programming error.
     FND_ASSERT(false, "Invalid image orientation");
@@ -108,8 +116,8 @@ Image::Ptr cropCenterAndScaleImageToSize(const Image& image, Size size) {
     Size s = calculateNewSizeForCroppingBox(image, size);
     Image::Ptr scaled = rescaleImageToSize(image, s);
     if (!scaled) return nullptr;
-    return cropImageToRect(*scaled, Rect((s.width - size.width) / 2, (s.height - size.height) / 2, size.width,
-                                         size.height));
+    return cropImageToRect(
+        *scaled, Rect((s.width - size.width) / 2, (s.height - size.height) / 2, size.width, size.height));
 }
 
 Image::Ptr croppedImage(const Image& image, const Rect& rect) {
@@ -135,8 +143,8 @@ Image::Ptr decompressImage(const Image& image) {
     const O o = image.orientation();
     const bool swap = Image::swapsSides(o);
     const int cw = int(swap ? H : W), ch = int(swap ? W : H);
-    auto ctx = gfx::Context::makeBitmap(cw, ch, image.bitmap()->hasAlpha() ? gfx::BitmapLayout::RGBALittle
-                                                                            : gfx::BitmapLayout::RGBXLittle);
+    auto ctx = gfx::Context::makeBitmap(
+        cw, ch, image.bitmap()->hasAlpha() ? gfx::BitmapLayout::RGBALittle : gfx::BitmapLayout::RGBXLittle);
     if (!ctx) return nullptr;
     if (o == O::Left || o == O::Right) {
         ctx->translate(cw, ch);
@@ -147,18 +155,21 @@ Image::Ptr decompressImage(const Image& image) {
     return Image::make(ctx->makeBitmap(), image.scale(), O::Up);
 }
 
-Size rawImageSize(const Image& image) { return {double(image.pixelWidth()), double(image.pixelHeight())}; }
+Size rawImageSize(const Image& image) {
+    return {double(image.pixelWidth()), double(image.pixelHeight())};
+}
 
 Image::Ptr imageWithString(const std::string& text, const gfx::Font& font, Size size, double scale) {
     auto ctx = gfx::Context::makeImage(size, false, scale);
     if (!ctx) return nullptr;
     Size measured = gfx::measureText(text, font);
     if (measured.width > 0 && measured.height > 0) {
-        double pointSize =
-            std::floor(std::min(size.width / measured.width, size.height / measured.height) * font.pointSize());
+        double pointSize = std::floor(std::min(size.width / measured.width, size.height / measured.height) *
+                                      font.pointSize());
         if (auto fitted = font.withSize(pointSize)) {
             Size s = gfx::measureText(text, *fitted);
-            gfx::drawText(*ctx, text, gfx::Point{(size.width - s.width) / 2, (size.height - s.height) / 2}, *fitted);
+            gfx::drawText(*ctx, text, gfx::Point{(size.width - s.width) / 2, (size.height - s.height) / 2},
+                          *fitted);
         }
     }
     return ctx->makeImage();

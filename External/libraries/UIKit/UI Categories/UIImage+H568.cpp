@@ -17,7 +17,8 @@ gfx::Image::NamedLookup& previousLookup() {
 }
 
 std::string removingAll(std::string s, const std::string& part) {
-    for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
+    for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at))
+        s.erase(at, part.size());
     return s;
 }
 
@@ -26,7 +27,8 @@ std::string removingAll(std::string s, const std::string& part) {
 std::string tallVariantName(const std::string& name) {
     std::string n = name;
     const std::string png = ".png";
-    if (n.size() >= png.size() && n.compare(n.size() - png.size(), png.size(), png) == 0) n.resize(n.size() - png.size());
+    if (n.size() >= png.size() && n.compare(n.size() - png.size(), png.size(), png) == 0)
+        n.resize(n.size() - png.size());
     auto at = n.find("@2x");
     if (at != std::string::npos)
         n.insert(at, "-568h");
@@ -48,7 +50,8 @@ gfx::Image::Ptr imageNamedH568(const std::string& name) {
 }
 
 bool installImageNamedH568() {
-    if (fnd::Device::idiom() != fnd::InterfaceIdiom::Phone || fnd::Device::screenSize().height <= 480) return false;
+    if (fnd::Device::idiom() != fnd::InterfaceIdiom::Phone || fnd::Device::screenSize().height <= 480)
+        return false;
     auto previous = gfx::Image::exchangeNamedLookup(imageNamedH568);
     std::lock_guard guard(lock());
     previousLookup() = std::move(previous);

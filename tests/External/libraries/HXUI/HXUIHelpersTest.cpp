@@ -12,11 +12,16 @@ TEST(HXUIColorHex, TextsAndNumbers) {
         const char* text;
         std::optional<std::array<int, 3>> rgb;
     } cases[] = {
-        {"FFFFFF", std::array{255, 255, 255}}, {"ffffff", std::array{255, 255, 255}},
-        {"FF0000", std::array{255, 0, 0}},     {"0x00FF00", std::array{0, 255, 0}},
-        {" 0000ff;", std::array{0, 0, 255}},   {"80", std::array{0, 0, 128}},
-        {"12345678", std::array{0x34, 0x56, 0x78}}, {"FFFFFFFFFF", std::array{255, 255, 255}},
-        {"GG", std::nullopt},                  {"#FF0000", std::nullopt},
+        {"FFFFFF", std::array{255, 255, 255}},
+        {"ffffff", std::array{255, 255, 255}},
+        {"FF0000", std::array{255, 0, 0}},
+        {"0x00FF00", std::array{0, 255, 0}},
+        {" 0000ff;", std::array{0, 0, 255}},
+        {"80", std::array{0, 0, 128}},
+        {"12345678", std::array{0x34, 0x56, 0x78}},
+        {"FFFFFFFFFF", std::array{255, 255, 255}},
+        {"GG", std::nullopt},
+        {"#FF0000", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -42,8 +47,10 @@ TEST(HXUIImageCrop, TopLeftPixelIsTheRectanglesOrigin) {
         int side = int(100 * scale);
         std::vector<std::uint8_t> rgb; // pixel (x, y) coloured (x, y, 0)
         for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) rgb.insert(rgb.end(), {std::uint8_t(x), std::uint8_t(y), 0});
-        auto img = Image::make(Bitmap::fromBytes(rgb.data(), side, side, std::size_t(side) * 3, BitmapLayout::RGB24), scale);
+            for (int x = 0; x < side; ++x)
+                rgb.insert(rgb.end(), {std::uint8_t(x), std::uint8_t(y), 0});
+        auto img = Image::make(
+            Bitmap::fromBytes(rgb.data(), side, side, std::size_t(side) * 3, BitmapLayout::RGB24), scale);
         auto crop = cropToRect(*img, Rect(10, 20, 30, 40));
         ASSERT_TRUE(crop);
         EXPECT_EQ(crop->size(), (Size{30, 40}));

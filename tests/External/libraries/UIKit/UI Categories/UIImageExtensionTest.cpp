@@ -23,7 +23,8 @@ Image::Ptr quadrants(int w, int h, int exif = 1, double scale = 1) {
 Image::Ptr coordinates(int w, int h, double scale = 1) {
     std::vector<std::uint8_t> rgb;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) rgb.insert(rgb.end(), {std::uint8_t(x), std::uint8_t(y), 0});
+        for (int x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), {std::uint8_t(x), std::uint8_t(y), 0});
     return Image::make(Bitmap::fromBytes(rgb.data(), w, h, std::size_t(w) * 3, BitmapLayout::RGB24), scale);
 }
 
@@ -42,8 +43,9 @@ TEST(UIImageExtension, ScaleAndRotateEdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         // Sides as stored: a turned picture is stored with its sides swapped.
-        Image::Ptr img = Image::make(gfxtest::storedQuadrants(c.exif >= 5 ? c.h : c.w, c.exif >= 5 ? c.w : c.h, c.exif),
-                                     1, Image::orientationFromExif(c.exif));
+        Image::Ptr img =
+            Image::make(gfxtest::storedQuadrants(c.exif >= 5 ? c.h : c.w, c.exif >= 5 ? c.w : c.h, c.exif), 1,
+                        Image::orientationFromExif(c.exif));
         ASSERT_EQ(img->pixelWidth(), c.w);
         Image::Ptr out = scaleAndRotate(img, c.maximum);
         ASSERT_TRUE(out);
@@ -139,9 +141,12 @@ TEST(UIImageExtension, TextImageFillsTheSmallerSide) {
     int top = bm.height(), bottom = -1, left = bm.width(), right = -1;
     for (int y = 0; y < bm.height(); ++y)
         for (int x = 0; x < bm.width(); ++x)
-            if (bm.pixel(x, y).a > 128) top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+            if (bm.pixel(x, y).a > 128)
+                top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+                right = std::max(right, x);
     ASSERT_GE(bottom, 0);
-    EXPECT_GT(bottom - top, 0.5 * bm.height()) << "the digit (without the line's ascent and descent) takes most of the height";
+    EXPECT_GT(bottom - top, 0.5 * bm.height())
+        << "the digit (without the line's ascent and descent) takes most of the height";
     EXPECT_NEAR((left + right) / 2.0, bm.width() / 2.0, 8) << "centred";
     EXPECT_TRUE(imageWithString("", *font, Size{10, 10}, 1));
 }
