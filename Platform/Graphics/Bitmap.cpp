@@ -7,9 +7,6 @@
 namespace gfx {
 namespace {
 
-constexpr int kMaxSide = 32767;                            // Cairo's limit for image surfaces
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28; // 1 GiB of pixels: beyond is a hostile file
-
 cairo_format_t cairoFormat(BitmapLayout layout) {
     switch (layout) {
     case BitmapLayout::Alpha8:
@@ -108,8 +105,7 @@ Bitmap::~Bitmap() {
 }
 
 std::shared_ptr<Bitmap> Bitmap::make(int width, int height, BitmapLayout layout) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    if (std::int64_t(width) * height > kMaxPixels) return nullptr;
+    if (!acceptableSize(width, height)) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(cairoFormat(layout), width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);

@@ -28,6 +28,14 @@ enum class BitmapLayout {
 };
 
 int bytesPerPixel(BitmapLayout layout);
+// The largest bitmap made (sides and pixel count): decoders refuse files that declare more
+// before allocating anything, so a hostile header cannot exhaust memory.
+constexpr int kMaxBitmapSide = 32767;
+constexpr long long kMaxBitmapPixels = 1LL << 28;
+inline bool acceptableSize(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+           width * height <= kMaxBitmapPixels;
+}
 bool layoutHasAlpha(BitmapLayout layout);
 
 // One pixel, premultiplied, 0..255.

@@ -114,7 +114,7 @@ std::shared_ptr<Bitmap> bmpDecode(const std::uint8_t* d, std::size_t n) {
         if (info.bpp == 32)
             info.masks[0] = 0xFF0000, info.masks[1] = 0xFF00, info.masks[2] = 0xFF, info.masks[3] = 0;
     }
-    if (info.width > 32767 || info.height > 32767) return nullptr;
+    if (!acceptableSize(info.width, info.height)) return nullptr;
     const std::size_t rowBytes = ((std::size_t(info.width) * info.bpp + 31) / 32) * 4;
     if (info.pixelsAt > n || rowBytes * info.height > n - info.pixelsAt) return nullptr;
     bool alpha = info.masks[3] != 0;

@@ -49,16 +49,16 @@ std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n) {
     Reader r{d, n};
     GifFileType* gif = open(r);
     if (!gif) return {};
+    if (!acceptableSize(gif->SWidth, gif->SHeight)) { // before any frame is read
+        close(gif);
+        return {};
+    }
     if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
         close(gif);
         return {};
     }
     const int W = gif->SWidth, H = gif->SHeight;
     std::vector<Frame> frames;
-    if (W <= 0 || H <= 0 || std::int64_t(W) * H > (std::int64_t(1) << 28)) {
-        close(gif);
-        return {};
-    }
     std::vector<std::uint32_t> screen(std::size_t(W) * H, 0), previous;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& img = gif->SavedImages[i];

@@ -89,6 +89,8 @@ std::optional<Header> jp2Header(const std::uint8_t* d, std::size_t n) {
 std::shared_ptr<Bitmap> jp2Decode(const std::uint8_t* d, std::size_t n, int reduce) {
     Session s;
     if (!s.open(d, n, reduce)) return nullptr;
+    if (!acceptableSize(std::int64_t(s.image->x1) - s.image->x0, std::int64_t(s.image->y1) - s.image->y0))
+        return nullptr;
     if (!opj_decode(s.codec, s.stream, s.image) || !opj_end_decompress(s.codec, s.stream)) return nullptr;
     opj_image_t* img = s.image;
     const opj_image_comp_t& c0 = img->comps[0];

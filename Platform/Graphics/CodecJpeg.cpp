@@ -80,6 +80,8 @@ std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, i
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
+    // Refuse before the decoder allocates buffers for the declared size.
+    if (!acceptableSize(cinfo.image_width, cinfo.image_height)) std::longjmp(err.jump, 1);
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     if (minLongSide > 0) {

@@ -83,6 +83,10 @@ std::shared_ptr<Bitmap> tiffDecode(const std::uint8_t* d, std::size_t n) {
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
     TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!acceptableSize(w, h)) {
+        TIFFClose(tif);
+        return nullptr;
+    }
     auto bm = Bitmap::make(int(w), int(h), extra > 0 ? BitmapLayout::ARGB32 : BitmapLayout::RGBXLittle);
     if (!bm) {
         TIFFClose(tif);

@@ -317,4 +317,18 @@ TEST(ImageSource, DamagedInputsGiveNothing) {
         source->frames();
     }
     EXPECT_FALSE(Image::fromData({1, 2, 3}));
+
+    // A header declaring a huge picture is refused before anything of that size is allocated.
+    fnd::Data huge = jpeg;
+    for (std::size_t at = 2; at + 9 < huge.size(); ++at)
+        if (huge[at] == 0xFF && huge[at + 1] == 0xC0) { // the frame header: height, then width
+            huge[at + 5] = huge[at + 7] = 0xFF;
+            huge[at + 6] = huge[at + 8] = 0xF0;
+            break;
+        }
+    auto source = ImageSource::fromData(huge);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->properties()->pixelWidth, 0xFFF0) << "the header is still read";
+    EXPECT_FALSE(source->bitmap());
+    EXPECT_FALSE(source->thumbnail({64, true, true}));
 }
