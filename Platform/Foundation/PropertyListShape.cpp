@@ -67,7 +67,7 @@ public:
             if (!offsetOf(child, at)) return false;
             std::uint8_t kind = bytes_[at] >> 4;
             if (isKey) {
-                if (kind != 0x5 && kind != 0x6) return false; // keys are ASCII or UTF-16 texts
+                if (!keyIsSafe(at)) return false;
                 continue;
             }
             if (isContainer(kind) && !enter(child, stack, reached, maxDepth)) return false;
@@ -85,29 +85,50 @@ private:
         return at >= kHeaderSize && at < objectsEnd_;
     }
 
+    // The length of the object at `at` and where its contents start.
+    bool lengthOf(std::uint64_t at, std::uint64_t& count, std::uint64_t& contents) const {
+        count = bytes_[at] & 0x0F;
+        contents = at + 1;
+        if (count != 0x0F) return true;
+        if (contents >= objectsEnd_) return false;
+        std::uint8_t intMarker = bytes_[contents];
+        if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+        std::size_t intSize = std::size_t{1} << (intMarker & 0x0F);
+        if (objectsEnd_ - (contents + 1) < intSize) return false;
+        count = readBigEndian(bytes_.data() + contents + 1, intSize);
+        contents += 1 + intSize;
+        return true;
+    }
+
+    // Keys are ASCII or UTF-16 texts in bounds and without a NUL character: libplist aborts the
+    // process on a key whose length disagrees with its C string.
+    bool keyIsSafe(std::uint64_t at) const {
+        std::uint8_t kind = bytes_[at] >> 4;
+        if (kind != 0x5 && kind != 0x6) return false;
+        std::uint64_t count = 0, contents = 0;
+        if (!lengthOf(at, count, contents)) return false;
+        std::uint64_t unit = kind == 0x5 ? 1 : 2;
+        if (count > (objectsEnd_ - contents) / unit) return false;
+        const std::uint8_t* p = bytes_.data() + contents;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (unit == 1 ? p[i] == 0 : (p[2 * i] == 0 && p[2 * i + 1] == 0)) return false;
+        }
+        return true;
+    }
+
     // Pushes the container `index` (or accepts a scalar at the top) after checking its bounds.
     template <class Stack>
     bool enter(std::uint64_t index, Stack& stack, std::vector<bool>& reached, std::size_t maxDepth) {
         std::uint64_t at = 0;
         if (!offsetOf(index, at)) return false;
-        std::uint8_t marker = bytes_[at];
-        std::uint8_t kind = marker >> 4;
+        std::uint8_t kind = bytes_[at] >> 4;
         if (!isContainer(kind)) return true;
         if (reached[index]) return false; // shared or cyclic container
         reached[index] = true;
         if (stack.size() >= maxDepth) return false;
 
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t refs = at + 1;
-        if (count == 0x0F) {
-            if (refs >= objectsEnd_) return false;
-            std::uint8_t intMarker = bytes_[refs];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
-            std::size_t intSize = std::size_t{1} << (intMarker & 0x0F);
-            if (objectsEnd_ - (refs + 1) < intSize) return false;
-            count = readBigEndian(bytes_.data() + refs + 1, intSize);
-            refs += 1 + intSize;
-        }
+        std::uint64_t count = 0, refs = 0;
+        if (!lengthOf(at, count, refs)) return false;
         std::uint64_t keys = kind == 0xD ? count : 0;
         std::uint64_t total = count + keys;
         if (total < count || refs > objectsEnd_ || total > (objectsEnd_ - refs) / refSize_) return false;

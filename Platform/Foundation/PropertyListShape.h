@@ -17,8 +17,8 @@ namespace fnd {
 inline constexpr std::size_t kMaxPropertyListDepth = 512;
 
 // A binary list ("bplist00"): the trailer and offset table are in bounds, every reference names an
-// object, dictionary keys are texts, no container is reached twice (which also rules out cycles)
-// and containers nest at most `maxDepth` deep.
+// object, dictionary keys are texts without NUL characters, no container is reached twice (which also rules
+// out cycles) and containers nest at most `maxDepth` deep.
 bool binaryPropertyListShapeIsSafe(std::span<const std::uint8_t> bytes,
                                    std::size_t maxDepth = kMaxPropertyListDepth);
 

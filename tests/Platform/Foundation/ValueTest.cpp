@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -349,12 +350,20 @@ TEST(ValuePlist, MalformedOrHostileSourcesGiveNoValue) {
         deepXML += "</array>";
     deepXML += "</plist>";
 
+    // The key "name" with a NUL in place of its "a" (the library aborts on such keys).
+    Data nulKey = binary;
+    std::string_view marked("\x54name", 5);
+    auto found = std::search(nulKey.begin(), nulKey.end(), marked.begin(), marked.end());
+    ASSERT_NE(found, nulKey.end());
+    found[2] = 0;
+
     struct Case {
         const char* what;
         Data bytes;
     };
     const Case cases[] = {
         {"empty", {}},
+        {"binary key holding a NUL", nulKey},
         {"garbage", bytesOf("not a property list at all")},
         {"binary header only", bytesOf("bplist00")},
         {"binary cut short", Data(binary.begin(), binary.begin() + binary.size() / 2)},
