@@ -1,6 +1,6 @@
 // Keyed archives of about 1 MB: a library of a few thousand small items (texts, numbers, a date
-// and a nested object each) and a single 1 MB blob, encoded and decoded. The library's bare
-// binary parse of the same bytes is the floor that our decoding builds on.
+// and a nested object each) and a single 1 MB blob, encoded and decoded. libplist's bare binary
+// parse and write of the same bytes are the floor that our decoding and encoding build on.
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 
@@ -17,7 +17,8 @@ class BenchThumbnail : public fnd::Object, public fnd::Coding {
     FND_OBJECT()
 public:
     BenchThumbnail(std::string name, fnd::Size size) : name_(std::move(name)), size_(size) {}
-    explicit BenchThumbnail(fnd::Coder& coder) : name_(coder.decodeText("name")), size_(coder.decodeSize("size")) {}
+    explicit BenchThumbnail(fnd::Coder& coder)
+        : name_(coder.decodeText("name")), size_(coder.decodeSize("size")) {}
     void encodeWithCoder(fnd::Coder& coder) const override {
         coder.encodeText(name_, "name");
         coder.encodeSize(size_, "size");
@@ -36,11 +37,13 @@ public:
           path_("/Media/0123456789abcdef/Photos/Holiday picture " + std::to_string(i) + ".jpg"),
           size_(1'000'000 + i), duration_(i * 0.5), sortIndex_(i), directory_(i % 7 == 0),
           date_(fnd::Date{400'000'000.0 + i}),
-          thumbnail_(std::make_shared<BenchThumbnail>(std::to_string(i) + "_Thumbnail.jpg", fnd::Size{150, 112.5})) {}
+          thumbnail_(std::make_shared<BenchThumbnail>(std::to_string(i) + "_Thumbnail.jpg",
+                                                      fnd::Size{150, 112.5})) {}
     explicit BenchItem(fnd::Coder& coder)
-        : name_(coder.decodeText("name")), path_(coder.decodeText("absolutePath")), size_(coder.decodeInt64("size")),
-          duration_(coder.decodeDouble("duration")), sortIndex_(coder.decodeInt("customSortIndex")),
-          directory_(coder.decodeBool("isDirectory")), date_(coder.decodeDate("date").value_or(fnd::Date{})),
+        : name_(coder.decodeText("name")), path_(coder.decodeText("absolutePath")),
+          size_(coder.decodeInt64("size")), duration_(coder.decodeDouble("duration")),
+          sortIndex_(coder.decodeInt("customSortIndex")), directory_(coder.decodeBool("isDirectory")),
+          date_(coder.decodeDate("date").value_or(fnd::Date{})),
           thumbnail_(coder.decodeObject<BenchThumbnail>("thumbnail")) {}
     void encodeWithCoder(fnd::Coder& coder) const override {
         coder.encodeText(name_, "name");
@@ -68,7 +71,8 @@ class BenchBlob : public fnd::Object, public fnd::Coding {
     FND_OBJECT()
 public:
     explicit BenchBlob(std::size_t bytes) : data_(bytes) {
-        for (std::size_t i = 0; i < bytes; ++i) data_[i] = static_cast<std::uint8_t>(i * 31);
+        for (std::size_t i = 0; i < bytes; ++i)
+            data_[i] = static_cast<std::uint8_t>(i * 31);
     }
     explicit BenchBlob(fnd::Coder& coder) : data_(coder.decodeData("data")) {}
     void encodeWithCoder(fnd::Coder& coder) const override { coder.encodeData(data_, "data"); }
@@ -79,18 +83,25 @@ private:
 
 } // namespace
 
-FND_DEFINE_CLASS(BenchThumbnail, "BenchThumbnail", fnd::Object, c) { c.decoder(); }
-FND_DEFINE_CLASS(BenchItem, "BenchItem", fnd::Object, c) { c.decoder(); }
-FND_DEFINE_CLASS(BenchBlob, "BenchBlob", fnd::Object, c) { c.decoder(); }
+FND_DEFINE_CLASS(BenchThumbnail, "BenchThumbnail", fnd::Object, c) {
+    c.decoder();
+}
+FND_DEFINE_CLASS(BenchItem, "BenchItem", fnd::Object, c) {
+    c.decoder();
+}
+FND_DEFINE_CLASS(BenchBlob, "BenchBlob", fnd::Object, c) {
+    c.decoder();
+}
 
 namespace {
 
-constexpr int kItems = 4'000;
+constexpr int kItems = 4'600;
 const fnd::Coder::ClassList kAllowed{"BenchItem", "BenchThumbnail", "BenchBlob"};
 
 std::vector<std::shared_ptr<BenchItem>> library() {
     std::vector<std::shared_ptr<BenchItem>> items;
-    for (int i = 0; i < kItems; ++i) items.push_back(std::make_shared<BenchItem>(i));
+    for (int i = 0; i < kItems; ++i)
+        items.push_back(std::make_shared<BenchItem>(i));
     return items;
 }
 
@@ -124,13 +135,32 @@ void ParseLibraryWithLibplistOnly(benchmark::State& state) {
     fnd::Data data = fnd::Coder::archivedData(library());
     for (auto _ : state) {
         plist_t root = nullptr;
-        plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &root);
+        plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()),
+                       &root);
         if (!root) state.SkipWithError("parse failed");
         plist_free(root);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(ParseLibraryWithLibplistOnly)->Unit(benchmark::kMillisecond);
+
+// The floor of encoding: libplist alone writing the same tree as binary.
+void SerializeLibraryWithLibplistOnly(benchmark::State& state) {
+    fnd::Data data = fnd::Coder::archivedData(library());
+    plist_t root = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()),
+                   &root);
+    for (auto _ : state) {
+        char* out = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(root, &out, &length);
+        if (!out) state.SkipWithError("write failed");
+        plist_to_bin_free(out);
+    }
+    plist_free(root);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(SerializeLibraryWithLibplistOnly)->Unit(benchmark::kMillisecond);
 
 void EncodeBlob(benchmark::State& state) {
     auto blob = std::make_shared<BenchBlob>(1 << 20);

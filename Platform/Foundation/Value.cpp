@@ -151,13 +151,23 @@ std::optional<Value> fromPlist(plist_t node, std::size_t depth) {
     case PLIST_ARRAY: {
         if (depth >= kMaxPropertyListDepth) return std::nullopt;
         Array array;
-        std::uint32_t count = plist_array_get_size(node);
-        array.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto element = fromPlist(plist_array_get_item(node, i), depth + 1);
-            if (!element) return std::nullopt;
-            array.push_back(std::move(*element));
+        array.reserve(plist_array_get_size(node));
+        // Walked with an iterator: looking elements up by index is linear in libplist.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        bool ok = it != nullptr;
+        while (ok) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, it, &child);
+            if (!child) break;
+            auto element = fromPlist(child, depth + 1);
+            if (element)
+                array.push_back(std::move(*element));
+            else
+                ok = false;
         }
+        std::free(it);
+        if (!ok) return std::nullopt;
         return Value(std::move(array));
     }
     case PLIST_DICT: {
