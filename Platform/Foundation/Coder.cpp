@@ -227,28 +227,28 @@ bool Coder::archiveRootObject(const ArchiveValue& root, const std::string& path)
 }
 
 std::optional<ArchiveValue> Coder::unarchive(std::span<const std::uint8_t> data, const ClassList& allowed) {
-    auto top = Value::fromPlistData(data);
-    if (!top || !top->isDictionary()) return std::nullopt;
-    const Value& version = (*top)[kArchiveKey];
-    if (!version.isInteger() || version.integerValue() != kFormatVersion) return std::nullopt;
-    const Value& root = (*top)[kRootKey];
-    if (root.isNull()) return ArchiveValue();
-
-    DecodeState state;
-    state.allowed.insert(allowed.begin(), allowed.end());
-    {
-        std::shared_lock lock(aliasMutex);
-        state.aliases = aliases();
-    }
     try {
+        auto top = Value::fromPlistData(data);
+        if (!top || !top->isDictionary()) return std::nullopt;
+        const Value& version = (*top)[kArchiveKey];
+        if (!version.isInteger() || version.integerValue() != kFormatVersion) return std::nullopt;
+        const Value& root = (*top)[kRootKey];
+        if (root.isNull()) return ArchiveValue();
+
+        DecodeState state;
+        state.allowed.insert(allowed.begin(), allowed.end());
+        {
+            std::shared_lock lock(aliasMutex);
+            state.aliases = aliases();
+        }
         ArchiveValue decoded = CoderAccess::decode(root, state, 1);
         if (state.failed) return std::nullopt;
         return decoded;
     } catch (const AssertionFailure&) {
         throw; // a programming error in a class, reported as such in tests
     } catch (const std::exception&) {
-        // A decoding constructor that throws on what it read (or memory running out) fails the
-        // decode like malformed data does.
+        // A decoding constructor that throws on what it read, or memory running out on a huge
+        // archive, fails the decode as malformed data does.
         return std::nullopt;
     }
 }
