@@ -448,7 +448,7 @@ TEST(ValuePlist, TheCommandLineToolReadsOurFilesAndWeReadItsFiles) {
 
     // A list written by hand, as another program would, converted by the tool.
     std::ofstream(dir.file("hand.xml")) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<!DOCTYPE plist SYSTEM "plist.dtd">
 <plist version="1.0">
 <dict>
 	<!-- a comment the reader skips -->
