@@ -279,10 +279,11 @@ std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
     std::vector<Taps> tx = makeTaps(width_, w), ty = makeTaps(height_, h);
 
     // Horizontal pass into 16-bit rows (value << 6 keeps precision for the second pass).
-    std::vector<std::uint16_t> mid(std::size_t(w) * height_ * channels);
+    // Every element is written before it is read: no need to clear megabytes first.
+    std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[std::size_t(w) * height_ * channels]);
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* row = src + std::size_t(y) * sstride;
-        std::uint16_t* out = mid.data() + std::size_t(y) * w * channels;
+        std::uint16_t* out = mid.get() + std::size_t(y) * w * channels;
         for (int x = 0; x < w; ++x) {
             const Taps& t = tx[x];
             int acc[4] = {0, 0, 0, 0};
@@ -304,7 +305,7 @@ std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
         const Taps& t = ty[y];
         std::fill(acc.begin(), acc.end(), 0);
         for (std::size_t k = 0; k < t.weights.size(); ++k) {
-            const std::uint16_t* row = mid.data() + std::size_t(t.first + k) * w * channels;
+            const std::uint16_t* row = mid.get() + std::size_t(t.first + k) * w * channels;
             int wt = t.weights[k];
             for (std::size_t i = 0; i < acc.size(); ++i)
                 acc[i] += std::int64_t(row[i]) * wt;
