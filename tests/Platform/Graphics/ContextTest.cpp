@@ -287,3 +287,17 @@ TEST(Context, CurrentContextStack) {
     EXPECT_FALSE(img->bitmap()->hasAlpha()) << "an opaque context gives an image without alpha";
     EXPECT_EQ(img->bitmap()->pixel(1, 1), (Pixel{255, 255, 255, 255}));
 }
+
+TEST(Context, PatternColoursTileTheirImage) {
+    auto tile = Context::makeImage(Size{2, 1}, false, 1);
+    tile->setFillColor(Color(1, 0, 0));
+    tile->fillRect(Rect(0, 0, 1, 1));
+    tile->setFillColor(Color(0, 0, 1));
+    tile->fillRect(Rect(1, 0, 1, 1));
+    auto c = Context::makeImage(Size{8, 2}, false, 1);
+    c->setShouldAntialias(false);
+    c->setFillColor(Color::pattern(tile->makeImage()));
+    c->fillRect(Rect(0, 0, 8, 2));
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(at(*c, x, 1), x % 2 ? kBlue : kRed) << x;
+}
