@@ -1,6 +1,6 @@
 #pragma once
-// A fresh sandbox (data root and iCloud root) for one test, with the standard user defaults read
-// afresh from it; the previous sandbox is configured again when the test ends.
+// A fresh sandbox (data root and iCloud root) for one test, with the standard user defaults and the
+// default key-value store read afresh from it; the previous sandbox is configured again when the test ends.
 
 #include "support/TempDir.h"
 
