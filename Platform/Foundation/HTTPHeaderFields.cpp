@@ -12,11 +12,13 @@ bool HTTPHeaderFields::namesEqual(std::string_view a, std::string_view b) {
 }
 
 std::vector<HTTPHeaderFields::Field>::const_iterator HTTPHeaderFields::find(std::string_view name) const {
-    return std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return namesEqual(f.first, name); });
+    return std::find_if(fields_.begin(), fields_.end(),
+                        [&](const Field& f) { return namesEqual(f.first, name); });
 }
 
 std::vector<HTTPHeaderFields::Field>::iterator HTTPHeaderFields::find(std::string_view name) {
-    return std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return namesEqual(f.first, name); });
+    return std::find_if(fields_.begin(), fields_.end(),
+                        [&](const Field& f) { return namesEqual(f.first, name); });
 }
 
 std::optional<std::string> HTTPHeaderFields::value(std::string_view name) const {

@@ -6,14 +6,17 @@ namespace fnd {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return out;
 }
 
@@ -29,22 +32,27 @@ std::pair<std::string, std::vector<Parameter>> splitParameters(std::string_view 
     std::vector<Parameter> parameters;
     std::size_t i = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ';')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ';'))
+            ++i;
         std::size_t nameStart = i;
-        while (i < text.size() && text[i] != '=' && text[i] != ';') ++i;
+        while (i < text.size() && text[i] != '=' && text[i] != ';')
+            ++i;
         Parameter p{lower(trim(text.substr(nameStart, i - nameStart))), {}};
         if (i < text.size() && text[i] == '=') {
             ++i;
-            while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+                ++i;
             if (i < text.size() && text[i] == '"') {
                 for (++i; i < text.size() && text[i] != '"'; ++i) {
                     if (text[i] == '\\' && i + 1 < text.size()) ++i;
                     p.value.push_back(text[i]);
                 }
-                while (i < text.size() && text[i] != ';') ++i;
+                while (i < text.size() && text[i] != ';')
+                    ++i;
             } else {
                 std::size_t valueStart = i;
-                while (i < text.size() && text[i] != ';') ++i;
+                while (i < text.size() && text[i] != ';')
+                    ++i;
                 p.value = std::string(trim(text.substr(valueStart, i - valueStart)));
             }
         }
@@ -71,7 +79,8 @@ std::optional<std::string> decodeExtendedValue(std::string_view value) {
     std::string out;
     for (std::size_t i = second + 1; i < value.size(); ++i) {
         unsigned char byte = static_cast<unsigned char>(value[i]);
-        if (value[i] == '%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 && hexValue(value[i + 2]) >= 0) {
+        if (value[i] == '%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 &&
+            hexValue(value[i + 2]) >= 0) {
             byte = static_cast<unsigned char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
             i += 2;
         }
@@ -99,11 +108,11 @@ std::optional<std::string> safeFileName(std::string_view name) {
 
 std::string mimeTypeForExtension(std::string_view extension) {
     static const std::pair<const char*, const char*> table[] = {
-        {"html", "text/html"},       {"htm", "text/html"},        {"txt", "text/plain"},
-        {"xml", "text/xml"},         {"json", "application/json"}, {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},      {"png", "image/png"},        {"gif", "image/gif"},
-        {"mp4", "video/mp4"},        {"m4v", "video/x-m4v"},      {"mov", "video/quicktime"},
-        {"pdf", "application/pdf"},  {"zip", "application/zip"},
+        {"html", "text/html"},      {"htm", "text/html"},         {"txt", "text/plain"},
+        {"xml", "text/xml"},        {"json", "application/json"}, {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},     {"png", "image/png"},         {"gif", "image/gif"},
+        {"mp4", "video/mp4"},       {"m4v", "video/x-m4v"},       {"mov", "video/quicktime"},
+        {"pdf", "application/pdf"}, {"zip", "application/zip"},
     };
     std::string ext = lower(extension);
     for (const auto& [e, type] : table)

@@ -13,14 +13,17 @@ namespace fnd {
 
 class HTTPURLResponse {
 public:
-    HTTPURLResponse(URL url, int statusCode, HTTPHeaderFields headerFields, std::int64_t expectedContentLength);
+    HTTPURLResponse(URL url, int statusCode, HTTPHeaderFields headerFields,
+                    std::int64_t expectedContentLength);
 
     // The address that answered (after redirections).
     const URL& url() const { return url_; }
     int statusCode() const { return statusCode_; }
     // Field names in any letter case; repeated fields joined with ", ".
     const HTTPHeaderFields& allHeaderFields() const { return headerFields_; }
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const { return headerFields_.value(name); }
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
+        return headerFields_.value(name);
+    }
     // The body's length as announced, or -1 when the server did not say.
     std::int64_t expectedContentLength() const { return expectedContentLength_; }
     // The Content-Type's media type in lower case without parameters; without one, a guess from the

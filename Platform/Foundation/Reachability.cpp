@@ -27,7 +27,8 @@ Reachability::Status interfaceStatus() {
     bool wifi = false;
     bool cellular = false;
     for (ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || (i->ifa_addr->sa_family != AF_INET && i->ifa_addr->sa_family != AF_INET6)) continue;
+        if (!i->ifa_addr || (i->ifa_addr->sa_family != AF_INET && i->ifa_addr->sa_family != AF_INET6))
+            continue;
         unsigned flags = i->ifa_flags;
         if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK)) continue;
         if (std::string_view(i->ifa_name).starts_with("wwan"))
@@ -51,7 +52,8 @@ std::vector<std::shared_ptr<Reachability>> liveNotifiers() {
 
 } // namespace
 
-Reachability::Reachability(Private, Kind kind, std::string hostName) : kind_(kind), hostName_(std::move(hostName)) {}
+Reachability::Reachability(Private, Kind kind, std::string hostName)
+    : kind_(kind), hostName_(std::move(hostName)) {}
 
 Reachability::~Reachability() {
     if (timer_) timer_->invalidate();
@@ -125,7 +127,8 @@ void Reachability::resetForTesting() {
         std::lock_guard lock(gMutex);
         gOverride.reset();
     }
-    for (const auto& notifier : liveNotifiers()) notifier->stopNotifier();
+    for (const auto& notifier : liveNotifiers())
+        notifier->stopNotifier();
 }
 
 } // namespace fnd

@@ -11,11 +11,19 @@
 namespace fnd {
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) {
     return c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' ||
            c == ',' || c == ';' || c == '=';
@@ -26,7 +34,15 @@ bool isForbidden(char c) {
     auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7F) return true;
     switch (c) {
-    case '"': case '<': case '>': case '\\': case '^': case '`': case '{': case '|': case '}':
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
         return true;
     default:
         return false;
@@ -39,10 +55,18 @@ bool allOf(std::string_view s, bool (*ok)(char)) {
     return true;
 }
 
-bool isSchemeChar(char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; }
-bool isRegNameChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == '%'; }
-bool isUserInfoChar(char c) { return isRegNameChar(c) || c == ':'; }
-bool isIPLiteralChar(char c) { return isHex(c) || c == ':' || c == '.'; }
+bool isSchemeChar(char c) {
+    return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+}
+bool isRegNameChar(char c) {
+    return isUnreserved(c) || isSubDelim(c) || c == '%';
+}
+bool isUserInfoChar(char c) {
+    return isRegNameChar(c) || c == ':';
+}
+bool isIPLiteralChar(char c) {
+    return isHex(c) || c == ':' || c == '.';
+}
 
 // Escapes decode to text; an address whose escapes are not UTF-8 reads as written.
 std::string percentDecode(std::string_view s) {
@@ -133,7 +157,8 @@ std::optional<URL> URL::parse(std::string_view text) {
             auto close = hostPort.find(']');
             if (close == std::string_view::npos) return std::nullopt;
             auto literal = hostPort.substr(1, close - 1);
-            if (literal.find(':') == std::string_view::npos || !allOf(literal, isIPLiteralChar)) return std::nullopt;
+            if (literal.find(':') == std::string_view::npos || !allOf(literal, isIPLiteralChar))
+                return std::nullopt;
             url.host_ = std::string(hostPort.substr(0, close + 1));
             auto after = hostPort.substr(close + 1);
             if (!after.empty()) {
@@ -196,7 +221,8 @@ std::optional<URL> URL::parse(std::string_view text, const URL& base) {
                 merged = "/" + ref->path_;
             } else {
                 auto slash = base.path_.rfind('/');
-                merged = (slash == std::string::npos ? std::string() : base.path_.substr(0, slash + 1)) + ref->path_;
+                merged = (slash == std::string::npos ? std::string() : base.path_.substr(0, slash + 1)) +
+                         ref->path_;
             }
             url.path_ = removeDotSegments(merged);
         }
@@ -241,16 +267,20 @@ std::string URL::host() const {
     return host_;
 }
 
-std::string URL::user() const { return percentDecode(std::string_view(userInfo_).substr(0, userInfo_.find(':'))); }
+std::string URL::user() const {
+    return percentDecode(std::string_view(userInfo_).substr(0, userInfo_.find(':')));
+}
 
 std::string URL::password() const {
     auto colon = userInfo_.find(':');
-    return colon == std::string::npos ? std::string() : percentDecode(std::string_view(userInfo_).substr(colon + 1));
+    return colon == std::string::npos ? std::string()
+                                      : percentDecode(std::string_view(userInfo_).substr(colon + 1));
 }
 
 std::string URL::path() const {
     std::string p = percentDecode(path_);
-    while (p.size() > 1 && p.ends_with('/')) p.pop_back();
+    while (p.size() > 1 && p.ends_with('/'))
+        p.pop_back();
     return p;
 }
 
@@ -259,11 +289,17 @@ bool URL::isFileURL() const {
            (scheme_[2] | 0x20) == 'l' && (scheme_[3] | 0x20) == 'e';
 }
 
-std::string URL::lastPathComponent() const { return text::lastPathComponent(path()); }
+std::string URL::lastPathComponent() const {
+    return text::lastPathComponent(path());
+}
 
-std::string URL::pathExtension() const { return text::pathExtension(path()); }
+std::string URL::pathExtension() const {
+    return text::pathExtension(path());
+}
 
-std::vector<std::string> URL::pathComponents() const { return text::pathComponents(path()); }
+std::vector<std::string> URL::pathComponents() const {
+    return text::pathComponents(path());
+}
 
 std::vector<URLQueryItem> URL::queryItems() const {
     std::vector<URLQueryItem> items;

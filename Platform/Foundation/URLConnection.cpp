@@ -31,12 +31,14 @@ std::atomic<std::uint64_t> gPauses{0};
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return out;
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
@@ -143,7 +145,8 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
         t.headers = {};
         t.skippingRedirect = false;
         auto space = line.find(' ');
-        t.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        t.status =
+            space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return n;
     }
     if (!t.sawStatusLine || t.responseSent) return n; // a file's own fields, or trailers
@@ -157,7 +160,8 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
         return n;
     }
     auto colon = line.find(':');
-    if (colon != std::string_view::npos) t.headers.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    if (colon != std::string_view::npos)
+        t.headers.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     return n;
 }
 
@@ -216,7 +220,8 @@ std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* user
 
 int onSeek(void* user, curl_off_t offset, int origin) {
     auto& t = *static_cast<Transfer*>(user);
-    if (origin != SEEK_SET || t.request.bodyStream() || offset < 0 || (t.bodyLength >= 0 && offset > t.bodyLength))
+    if (origin != SEEK_SET || t.request.bodyStream() || offset < 0 ||
+        (t.bodyLength >= 0 && offset > t.bodyLength))
         return CURL_SEEKFUNC_CANTSEEK;
     t.bodyPosition = offset;
     return CURL_SEEKFUNC_OK;
@@ -225,32 +230,59 @@ int onSeek(void* user, curl_off_t offset, int origin) {
 URLError errorFor(CURLcode code, const Transfer& t) {
     int mapped = URLError::Unknown;
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL: mapped = URLError::UnsupportedURL; break;
-    case CURLE_URL_MALFORMAT: mapped = URLError::BadURL; break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        mapped = URLError::UnsupportedURL;
+        break;
+    case CURLE_URL_MALFORMAT:
+        mapped = URLError::BadURL;
+        break;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: mapped = URLError::CannotFindHost; break;
-    case CURLE_COULDNT_CONNECT: mapped = URLError::CannotConnectToHost; break;
-    case CURLE_OPERATION_TIMEDOUT: mapped = URLError::TimedOut; break;
-    case CURLE_TOO_MANY_REDIRECTS: mapped = URLError::HTTPTooManyRedirects; break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        mapped = URLError::CannotFindHost;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        mapped = URLError::CannotConnectToHost;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        mapped = URLError::TimedOut;
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        mapped = URLError::HTTPTooManyRedirects;
+        break;
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM: mapped = URLError::NetworkConnectionLost; break;
+    case CURLE_HTTP2_STREAM:
+        mapped = URLError::NetworkConnectionLost;
+        break;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING: mapped = URLError::BadServerResponse; break;
-    case CURLE_FILE_COULDNT_READ_FILE: mapped = URLError::FileDoesNotExist; break;
-    case CURLE_PEER_FAILED_VERIFICATION: mapped = URLError::ServerCertificateUntrusted; break;
+    case CURLE_BAD_CONTENT_ENCODING:
+        mapped = URLError::BadServerResponse;
+        break;
+    case CURLE_FILE_COULDNT_READ_FILE:
+        mapped = URLError::FileDoesNotExist;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        mapped = URLError::ServerCertificateUntrusted;
+        break;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: mapped = URLError::SecureConnectionFailed; break;
+    case CURLE_SSL_ISSUER_ERROR:
+        mapped = URLError::SecureConnectionFailed;
+        break;
     case CURLE_READ_ERROR:
-    case CURLE_SEND_FAIL_REWIND: mapped = URLError::CannotReadBody; break;
-    case CURLE_ABORTED_BY_CALLBACK: mapped = t.bodyFailed ? URLError::CannotReadBody : URLError::Unknown; break;
-    default: break;
+    case CURLE_SEND_FAIL_REWIND:
+        mapped = URLError::CannotReadBody;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        mapped = t.bodyFailed ? URLError::CannotReadBody : URLError::Unknown;
+        break;
+    default:
+        break;
     }
     if (t.bodyFailed) mapped = URLError::CannotReadBody;
     return makeError(mapped, t.request, t.errorText[0] ? t.errorText : curl_easy_strerror(code));
@@ -263,7 +295,8 @@ std::optional<URLError> prepare(Transfer& t) {
     const URL& url = *r.url();
     std::string scheme = lower(url.scheme());
     if (scheme.empty()) return makeError(URLError::BadURL, r, "no scheme");
-    if (scheme != "http" && scheme != "https" && scheme != "file") return makeError(URLError::UnsupportedURL, r);
+    if (scheme != "http" && scheme != "https" && scheme != "file")
+        return makeError(URLError::UnsupportedURL, r);
     if (scheme != "file" && url.host().empty()) return makeError(URLError::BadURL, r, "no host");
 
     if (!r.httpBody().empty()) {
@@ -271,7 +304,8 @@ std::optional<URLError> prepare(Transfer& t) {
     } else if (!r.bodyFilePath().empty()) {
         t.bodyFd = ::open(r.bodyFilePath().c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (t.bodyFd < 0 || ::fstat(t.bodyFd, &st) != 0 || r.bodyFileOffset() < 0 || r.bodyFileOffset() > st.st_size)
+        if (t.bodyFd < 0 || ::fstat(t.bodyFd, &st) != 0 || r.bodyFileOffset() < 0 ||
+            r.bodyFileOffset() > st.st_size)
             return makeError(URLError::CannotReadBody, r, "body file " + r.bodyFilePath());
         std::int64_t available = st.st_size - r.bodyFileOffset();
         t.bodyLength = r.bodyFileLength() < 0 ? available : std::min(available, r.bodyFileLength());
@@ -322,7 +356,8 @@ std::optional<URLError> prepare(Transfer& t) {
     if (r.hasBody() && method != "POST" && !r.allHTTPHeaderFields().contains("Content-Type"))
         t.headerList = curl_slist_append(t.headerList, "Content-Type:");
     for (const auto& [name, value] : r.allHTTPHeaderFields().fields()) {
-        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+        if (name.find_first_of(":\r\n") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
             continue; // a field that would split the request is never sent
         std::string field = value.empty() ? name + ";" : name + ": " + value;
         t.headerList = curl_slist_append(t.headerList, field.c_str());
@@ -437,7 +472,8 @@ private:
                 if (now >= deadline) {
                     expired.push_back(t);
                 } else {
-                    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+                    auto ms =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
                     waitMs = static_cast<int>(std::min<std::int64_t>(waitMs, ms));
                 }
             }
@@ -551,7 +587,8 @@ URLConnection::URLConnection(Private, URLRequest request, std::weak_ptr<URLConne
 
 URLConnection::~URLConnection() = default;
 
-std::shared_ptr<URLConnection> URLConnection::make(URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate,
+std::shared_ptr<URLConnection> URLConnection::make(URLRequest request,
+                                                   std::weak_ptr<URLConnectionDelegate> delegate,
                                                    bool startImmediately) {
     auto connection = std::make_shared<URLConnection>(Private{}, std::move(request), std::move(delegate));
     if (startImmediately) connection->start();
@@ -579,7 +616,9 @@ void URLConnection::cancel() {
     if (transfer_) Loader::shared().cancel(std::move(transfer_));
 }
 
-std::uint64_t URLConnection::pausesForTesting() { return gPauses.load(); }
+std::uint64_t URLConnection::pausesForTesting() {
+    return gPauses.load();
+}
 
 std::optional<Data> URLConnection::sendSynchronousRequest(const URLRequest& request,
                                                           std::optional<HTTPURLResponse>* response,

@@ -36,7 +36,8 @@ public:
     virtual void didReceiveResponse(URLConnection&, const HTTPURLResponse&) {}
     virtual void didReceiveData(URLConnection&, const Data&) {}
     // `totalBytesExpectedToWrite` is -1 when the body's length is unknown.
-    virtual void didSendBodyData(URLConnection&, std::int64_t /*bytesWritten*/, std::int64_t /*totalBytesWritten*/,
+    virtual void didSendBodyData(URLConnection&, std::int64_t /*bytesWritten*/,
+                                 std::int64_t /*totalBytesWritten*/,
                                  std::int64_t /*totalBytesExpectedToWrite*/) {}
     virtual void didFinishLoading(URLConnection&) {}
     virtual void didFailWithError(URLConnection&, const URLError&) {}
@@ -44,8 +45,8 @@ public:
 
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
-    static std::shared_ptr<URLConnection> make(URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate,
-                                               bool startImmediately = true);
+    static std::shared_ptr<URLConnection>
+    make(URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate, bool startImmediately = true);
 
     // Starts the load once; later calls do nothing. Calls go to the calling thread's run loop.
     void start();

@@ -50,7 +50,9 @@ public:
     void setHTTPMethod(std::string method) { method_ = std::move(method); }
 
     const HTTPHeaderFields& allHTTPHeaderFields() const { return headers_; }
-    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const { return headers_.value(name); }
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const {
+        return headers_.value(name);
+    }
     void setValue(std::string_view value, std::string_view field) { headers_.set(field, value); }
     void addValue(std::string_view value, std::string_view field) { headers_.add(field, value); }
 

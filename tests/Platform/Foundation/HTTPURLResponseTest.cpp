@@ -12,7 +12,8 @@ namespace {
 
 HTTPURLResponse responseFor(const char* address, std::vector<std::pair<const char*, const char*>> fields) {
     HTTPHeaderFields headers;
-    for (auto [name, value] : fields) headers.add(name, value);
+    for (auto [name, value] : fields)
+        headers.add(name, value);
     return HTTPURLResponse(*URL::parse(address), 200, headers, -1);
 }
 
@@ -68,7 +69,8 @@ TEST(HTTPURLResponseTest, SuggestedFilenameIsNeverAPath) {
         {"http://h/dl?id=3", "attachment; filename=\"Holiday Clip.mp4\"", "Holiday Clip.mp4"},
         {"http://h/dl", "attachment; filename=plain.jpg", "plain.jpg"},
         {"http://h/dl", "attachment; filename=\"say \\\"hi\\\".txt\"", "say \"hi\".txt"},
-        {"http://h/dl", "attachment; filename=\"fallback.txt\"; filename*=UTF-8''caf%C3%A9%201.txt", "caf\xc3\xa9 1.txt"},
+        {"http://h/dl", "attachment; filename=\"fallback.txt\"; filename*=UTF-8''caf%C3%A9%201.txt",
+         "caf\xc3\xa9 1.txt"},
         {"http://h/dl", "attachment; filename*=iso-8859-1'en'na%EFve.txt", "na\xc3\xafve.txt"},
         {"http://h/dl", "attachment; filename=\"../../etc/passwd\"", "passwd"},
         {"http://h/dl", "attachment; filename=\"..\\\\..\\\\boot.ini\"", "boot.ini"},

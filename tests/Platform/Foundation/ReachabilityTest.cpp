@@ -69,7 +69,8 @@ TEST_F(ReachabilityTest, StartedNotifiersPostChangesWithThemselvesAsSender) {
 
     Reachability::setOverrideStatus(Status::ReachableViaWWAN);
     ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(posts[0], std::make_pair(static_cast<const Reachability*>(internet.get()), Status::ReachableViaWWAN));
+    EXPECT_EQ(posts[0],
+              std::make_pair(static_cast<const Reachability*>(internet.get()), Status::ReachableViaWWAN));
     EXPECT_EQ(posts[1], std::make_pair(static_cast<const Reachability*>(wifi.get()), Status::NotReachable));
 
     // The periodic check finds nothing new and stays quiet.
@@ -79,7 +80,8 @@ TEST_F(ReachabilityTest, StartedNotifiersPostChangesWithThemselvesAsSender) {
     wifi->stopNotifier();
     Reachability::setOverrideStatus(Status::NotReachable);
     ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(posts[2], std::make_pair(static_cast<const Reachability*>(internet.get()), Status::NotReachable));
+    EXPECT_EQ(posts[2],
+              std::make_pair(static_cast<const Reachability*>(internet.get()), Status::NotReachable));
 
     // A monitor that is gone posts nothing.
     internet.reset();

@@ -47,7 +47,8 @@ struct Recorder : fnd::URLConnectionDelegate {
         ++chunks;
         if (onData) onData(c);
     }
-    void didSendBodyData(URLConnection&, std::int64_t bytes, std::int64_t total, std::int64_t expected) override {
+    void didSendBodyData(URLConnection&, std::int64_t bytes, std::int64_t total,
+                         std::int64_t expected) override {
         if (events.empty() || events.back() != "sent") note("sent");
         progress.push_back({bytes, total, expected});
     }
@@ -62,7 +63,9 @@ struct Recorder : fnd::URLConnectionDelegate {
     }
 };
 
-std::string text(const Data& d) { return std::string(d.begin(), d.end()); }
+std::string text(const Data& d) {
+    return std::string(d.begin(), d.end());
+}
 
 Data pattern(std::size_t size, unsigned seed = 7) {
     Data d(size);
@@ -87,7 +90,9 @@ protected:
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->ended; }, 10.0));
         return recorder;
     }
-    std::shared_ptr<Recorder> get(const std::string& address) { return load(URLRequest(URL::parse(address))); }
+    std::shared_ptr<Recorder> get(const std::string& address) {
+        return load(URLRequest(URL::parse(address)));
+    }
 
     HTTPTestServer http;
 };
@@ -109,7 +114,8 @@ TEST_F(URLConnectionTest, DelegateHearsResponseDataAndFinishInOrderOnTheMainThre
     const auto main = std::this_thread::get_id();
     EXPECT_TRUE(fnd::RunLoop::isMainThread());
     EXPECT_EQ(r->events, (std::vector<std::string>{"response", "data", "finish"}));
-    for (auto id : r->threads) EXPECT_EQ(id, main);
+    for (auto id : r->threads)
+        EXPECT_EQ(id, main);
     ASSERT_TRUE(r->response);
     EXPECT_EQ(r->response->statusCode(), 201);
     EXPECT_EQ(r->response->valueForHTTPHeaderField("x-custom"), "value 1");
@@ -137,7 +143,8 @@ TEST_F(URLConnectionTest, ErrorStatusesRedirectsAndEmptyBodiesAreAnswers) {
         res.set_header("Content-Disposition", "attachment; filename=\"../../report.pdf\"");
         res.set_content("new", "application/octet-stream");
     });
-    http.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    http.server().Get("/loop",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     http.start();
 
     struct {
@@ -172,16 +179,17 @@ TEST_F(URLConnectionTest, ChunkedBodyArrivesWholeAndInOrder) {
     const int kChunks = 64;
     const std::size_t kChunkSize = 10'000;
     http.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
-            std::size_t index = offset / kChunkSize;
-            if (index == kChunks) {
-                sink.done();
-                return true;
-            }
-            std::string chunk(kChunkSize, static_cast<char>('A' + index % 26));
-            chunk.replace(0, 8, std::to_string(10'000'000 + index).substr(0, 8));
-            return sink.write(chunk.data(), chunk.size());
-        });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
+                std::size_t index = offset / kChunkSize;
+                if (index == kChunks) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(kChunkSize, static_cast<char>('A' + index % 26));
+                chunk.replace(0, 8, std::to_string(10'000'000 + index).substr(0, 8));
+                return sink.write(chunk.data(), chunk.size());
+            });
     });
     http.start();
 
@@ -190,7 +198,8 @@ TEST_F(URLConnectionTest, ChunkedBodyArrivesWholeAndInOrder) {
     EXPECT_EQ(r->response->expectedContentLength(), -1);
     ASSERT_EQ(r->body.size(), kChunks * kChunkSize);
     for (int i = 0; i < kChunks; ++i) {
-        std::string chunk = text(Data(r->body.begin() + i * kChunkSize, r->body.begin() + (i + 1) * kChunkSize));
+        std::string chunk =
+            text(Data(r->body.begin() + i * kChunkSize, r->body.begin() + (i + 1) * kChunkSize));
         EXPECT_EQ(chunk.substr(0, 8), std::to_string(10'000'000 + i).substr(0, 8));
         EXPECT_EQ(chunk.back(), static_cast<char>('A' + i % 26));
     }
@@ -237,11 +246,13 @@ TEST_F(URLConnectionTest, FailuresCarryThePlatformCodes) {
         {"idle time-out", stalled, URLError::TimedOut},
         {"refused connection", URLRequest(URL::parse(refused)), URLError::CannotConnectToHost},
         {"unsupported scheme", URLRequest(URL::parse("ftp://127.0.0.1/file")), URLError::UnsupportedURL},
-        {"scheme without loader", URLRequest(URL::parse("mailto:someone@example.org")), URLError::UnsupportedURL},
+        {"scheme without loader", URLRequest(URL::parse("mailto:someone@example.org")),
+         URLError::UnsupportedURL},
         {"no address", URLRequest(URL::parse("http://127.0.0.1/a b")), URLError::BadURL},
         {"relative address", URLRequest(URL::parse("just/a/path")), URLError::BadURL},
         {"no host", URLRequest(URL::parse("http:///path")), URLError::BadURL},
-        {"missing file", URLRequest(URL::fileURLWithPath(dir.file("absent.bin"))), URLError::FileDoesNotExist},
+        {"missing file", URLRequest(URL::fileURLWithPath(dir.file("absent.bin"))),
+         URLError::FileDoesNotExist},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,7 +333,8 @@ TEST_F(URLConnectionTest, BodiesAreSentWithProgress) {
     // A part of a large file, as storage uploads send them.
     testsupport::TempDir dir;
     const Data file = pattern(6'000'000, 11);
-    std::ofstream(dir.file("movie.bin"), std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::ofstream(dir.file("movie.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), file.size());
     const std::int64_t offset = 1'000'000, length = 4'500'000;
     URLRequest part(URL::parse(http.url("/part")));
     part.setHTTPMethod("PUT");
@@ -398,17 +410,18 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
     std::atomic<std::size_t> written{0};
     testsupport::Gate& started = http.gate();
     http.server().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= kTotal) {
-                sink.done();
-                return true;
-            }
-            std::string chunk(64 << 10, static_cast<char>(offset / (64 << 10)));
-            bool ok = sink.write(chunk.data(), chunk.size());
-            written += chunk.size();
-            if (written >= (1u << 20)) started.open();
-            return ok;
-        });
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= kTotal) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(64 << 10, static_cast<char>(offset / (64 << 10)));
+                bool ok = sink.write(chunk.data(), chunk.size());
+                written += chunk.size();
+                if (written >= (1u << 20)) started.open();
+                return ok;
+            });
     });
     http.start();
 
@@ -418,8 +431,11 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
         std::size_t* received;
         bool* inOrder;
         void didReceiveData(URLConnection&, const Data& d) override {
-            auto expected = [](std::size_t position) { return static_cast<std::uint8_t>(position / (64 << 10)); };
-            if (d.front() != expected(*received) || d.back() != expected(*received + d.size() - 1)) *inOrder = false;
+            auto expected = [](std::size_t position) {
+                return static_cast<std::uint8_t>(position / (64 << 10));
+            };
+            if (d.front() != expected(*received) || d.back() != expected(*received + d.size() - 1))
+                *inOrder = false;
             *received += d.size();
         }
     };
@@ -460,13 +476,15 @@ TEST_F(URLConnectionTest, SynchronousRequestsNeedNoRunLoop) {
     // On the main thread, which runs no loop meanwhile.
     std::optional<HTTPURLResponse> response;
     std::optional<URLError> error;
-    auto body = URLConnection::sendSynchronousRequest(URLRequest(URL::parse(http.url("/text"))), &response, &error);
+    auto body =
+        URLConnection::sendSynchronousRequest(URLRequest(URL::parse(http.url("/text"))), &response, &error);
     ASSERT_TRUE(body);
     EXPECT_EQ(text(*body), "synchronous");
     EXPECT_EQ(response->statusCode(), 200);
     EXPECT_FALSE(error);
 
-    URLRequest post(URL::parse(http.url("/echo")), URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData, 10);
+    URLRequest post(URL::parse(http.url("/echo")),
+                    URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData, 10);
     post.setHTTPMethod("POST");
     post.setValue("text/xml", "Content-Type");
     post.setHTTPBody({'<', 'a', '/', '>'});
@@ -483,7 +501,8 @@ TEST_F(URLConnectionTest, SynchronousRequestsNeedNoRunLoop) {
     EXPECT_FALSE(response);
     EXPECT_FALSE(release.isOpen());
 
-    EXPECT_FALSE(URLConnection::sendSynchronousRequest(URLRequest(URL::parse("gopher://127.0.0.1/")), nullptr, &error));
+    EXPECT_FALSE(URLConnection::sendSynchronousRequest(URLRequest(URL::parse("gopher://127.0.0.1/")), nullptr,
+                                                       &error));
     EXPECT_EQ(error->code, URLError::UnsupportedURL);
 
     // From several other threads at once.
@@ -494,8 +513,10 @@ TEST_F(URLConnectionTest, SynchronousRequestsNeedNoRunLoop) {
             auto b = URLConnection::sendSynchronousRequest(URLRequest(URL::parse(http.url("/text"))));
             answer = b ? text(*b) : "failed";
         });
-    for (auto& t : threads) t.join();
-    for (const auto& answer : answers) EXPECT_EQ(answer, "synchronous");
+    for (auto& t : threads)
+        t.join();
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer, "synchronous");
 }
 
 } // namespace

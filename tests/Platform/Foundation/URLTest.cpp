@@ -60,9 +60,9 @@ TEST(URLTest, ParsesComponentsOfAcceptedAddresses) {
 TEST(URLTest, RefusesTextThatIsNoAddress) {
     const char* refused[] = {
         "",
-        "http://example.org/a b",      // blank
-        " http://example.org/",        // leading blank
-        "http://example.org/\t",       // control character
+        "http://example.org/a b",         // blank
+        " http://example.org/",           // leading blank
+        "http://example.org/\t",          // control character
         "http://example.org/caf\xc3\xa9", // non-ASCII
         "http://example.org/<x>",
         "http://example.org/a\"b",
@@ -71,16 +71,16 @@ TEST(URLTest, RefusesTextThatIsNoAddress) {
         "http://example.org/a\\b",
         "http://example.org/a^b",
         "http://example.org/a`b",
-        "http://example.org/100%",     // "%" without two hex digits
+        "http://example.org/100%", // "%" without two hex digits
         "http://example.org/%zz",
-        "http://example.org:80x/",     // port not a number
-        "http://example.org:65536/",   // port out of range
-        "http://[::1/",                // unclosed IPv6 literal
-        "http://[example]/",           // not an IP literal
+        "http://example.org:80x/",   // port not a number
+        "http://example.org:65536/", // port out of range
+        "http://[::1/",              // unclosed IPv6 literal
+        "http://[example]/",         // not an IP literal
         "http://[::1]x/",
-        "http://exa_mple.org@@x/",     // "@" inside user info
-        "http://h/a[1]",               // brackets in the path
-        "1http:foo",                   // first segment with ":" that is no scheme
+        "http://exa_mple.org@@x/", // "@" inside user info
+        "http://h/a[1]",           // brackets in the path
+        "1http:foo",               // first segment with ":" that is no scheme
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);
@@ -215,7 +215,8 @@ TEST(URLTest, QueryItemsReadAndWrite) {
         {"uploadId", "a&b=c+d#e%f g"}, {"partNumber", "3"}, {"bare", std::nullopt}, {"path", "/x/y?z"}};
     auto built = URL::parse("https://s3.test/bucket/key?old=1#frag")->withQueryItems(items);
     EXPECT_EQ(built.absoluteString(),
-              "https://s3.test/bucket/key?uploadId=a%26b%3Dc%2Bd%23e%25f%20g&partNumber=3&bare&path=%2Fx%2Fy%3Fz#frag");
+              "https://s3.test/bucket/"
+              "key?uploadId=a%26b%3Dc%2Bd%23e%25f%20g&partNumber=3&bare&path=%2Fx%2Fy%3Fz#frag");
     EXPECT_EQ(built.queryItems(), items); // what is written reads back unchanged
     EXPECT_EQ(URL::parse(built.absoluteString()), built);
     EXPECT_EQ(built.withQueryItems({}).absoluteString(), "https://s3.test/bucket/key#frag");
