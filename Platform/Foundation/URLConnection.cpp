@@ -55,8 +55,8 @@ URLError makeError(int code, const URLRequest& request, std::string detail = {})
 } // namespace
 
 // Where a load's events go. Called on the loader thread.
-struct URLSink {
-    virtual ~URLSink() = default;
+struct URLConnection::Sink {
+    virtual ~Sink() = default;
     virtual void response(HTTPURLResponse response) = 0;
     virtual void data(Data chunk) = 0;
     virtual void sent(std::int64_t bytes, std::int64_t total, std::int64_t expected) = 0;
@@ -70,7 +70,7 @@ struct URLSink {
 // while the load runs; only the atomics are touched from other threads.
 struct URLConnection::Transfer : std::enable_shared_from_this<URLConnection::Transfer> {
     URLRequest request;
-    std::shared_ptr<URLSink> sink;
+    std::shared_ptr<Sink> sink;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -495,7 +495,7 @@ private:
 };
 
 // Events of a synchronous load, gathered for the waiting caller.
-struct WaitingSink : URLSink {
+struct WaitingSink : URLConnection::Sink {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
@@ -528,7 +528,7 @@ struct WaitingSink : URLSink {
 } // namespace
 
 // Events of an asynchronous load, posted to the run loop of the thread that started it.
-struct DelegateSink : URLSink {
+struct URLConnection::DelegateSink : Sink {
     RunLoop& loop;
     std::shared_ptr<URLConnection> connection;
     Transfer& transfer;

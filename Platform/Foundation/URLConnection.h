@@ -65,13 +65,15 @@ public:
     // How many times a load has paused because its run loop fell behind (for tests).
     static std::uint64_t pausesForTesting();
 
+    // internal
     struct Transfer;
+    struct Sink;
     struct Private {};
     URLConnection(Private, URLRequest request, std::weak_ptr<URLConnectionDelegate> delegate);
     ~URLConnection();
 
 private:
-    friend struct DelegateSink;
+    struct DelegateSink;
     template <class F> void deliver(F&& call);
 
     URLRequest request_;
