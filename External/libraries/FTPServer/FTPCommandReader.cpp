@@ -35,13 +35,15 @@ void FTPCommandReader::feed(std::string_view bytes, std::deque<Line>& lines) {
 void FTPCommandReader::take(char c, std::deque<Line>& lines) {
     if (c == '\n') {
         if (!overlong_ && !current_.empty() && current_.back() == '\r') current_.pop_back();
+        if (current_.size() > kMaxLineLength) overlong_ = true;
+        if (overlong_) current_.clear();
         lines.push_back(Line{overlong_ ? std::string() : std::move(current_), overlong_});
         current_.clear();
         overlong_ = false;
         return;
     }
     if (overlong_) return;
-    if (current_.size() >= kMaxLineLength) {
+    if (current_.size() > kMaxLineLength) { // one more than the limit: room for the CR
         overlong_ = true;
         current_.clear();
         current_.shrink_to_fit();

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Clock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,10 +49,6 @@ std::string parentOf(const std::string& treePath) {
     auto at = treePath.rfind('/');
     if (at == std::string::npos || at == 0) return "/";
     return treePath.substr(0, at);
-}
-
-std::string joinTree(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
 bool renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName) {
@@ -733,11 +730,12 @@ void FTPSession::pumpTransfer() {
 }
 
 void FTPSession::endTransfer(int code, std::string_view text, bool succeeded) {
+    std::string message(text); // may point into the transfer
     auto transfer = std::move(transfer_);
     if (transfer->data) ::shutdown(transfer->data.get(), SHUT_WR);
     std::optional<FTPEvent> event = succeeded ? transfer->successEvent : std::nullopt;
     transfer.reset(); // closes the data connection before the reply says so
-    reply(code, text);
+    reply(code, message);
     if (event) engine_.emit(*event);
     lastCommandAt_ = fnd::Clock::now();
 }

@@ -4,7 +4,9 @@
 // while clients are connected (they apply to the next command / the next login). Thread-safe.
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <utility>
 
 struct FTPRights {
     bool readFiles = false;         // RETR, SIZE, MDTM
@@ -30,8 +32,14 @@ public:
     // Compares in time that does not depend on where the texts differ.
     bool passwordMatches(const std::string& attempt) const;
 
-    FTPRights rights() const { return rights_.load(); }
-    void setRights(FTPRights rights) { rights_.store(rights); }
+    FTPRights rights() const {
+        std::lock_guard lock(mutex_);
+        return rights_;
+    }
+    void setRights(FTPRights rights) {
+        std::lock_guard lock(mutex_);
+        rights_ = rights;
+    }
     // Simultaneous logged-in sessions; 0 means no limit.
     int maxConnections() const { return maxConnections_.load(); }
     void setMaxConnections(int count) { maxConnections_.store(count < 0 ? 0 : count); }
@@ -40,6 +48,7 @@ private:
     const std::string name_;
     const std::string password_;
     const std::string rootPath_;
-    std::atomic<FTPRights> rights_{FTPRights{}};
+    mutable std::mutex mutex_;
+    FTPRights rights_;
     std::atomic<int> maxConnections_{0};
 };

@@ -1,0 +1,170 @@
+#include "FTPEngineFixture.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "support/ManualClock.h"
+
+using testsupport::FTPReply;
+using testsupport::FTPTestClient;
+
+// Password answers, throttling and time-outs, on the manual clock.
+class FTPLoginTimingTest : public FTPEngineFixture {
+protected:
+    void SetUp() override {
+        FTPEngineFixture::SetUp();
+        engine.setPasswordDelay(0.5);
+    }
+
+    // Sends `line` and moves the manual clock in small steps until the reply comes; `waited` is
+    // the manual time that passed. The session reads the line after it was sent, so the reply
+    // cannot come before the delay has passed on the clock after sending.
+    FTPReply answerOnClock(FTPTestClient& client, const std::string& line, double& waited) {
+        client.send(line);
+        return readOnClock(client, waited);
+    }
+    FTPReply readOnClock(FTPTestClient& client, double& waited) {
+        double start = fnd::Clock::now();
+        for (int step = 0; step < 2000; ++step) {
+            FTPReply reply = client.read(0.005);
+            if (reply.code != 0) {
+                waited = fnd::Clock::now() - start;
+                return reply;
+            }
+            fnd::Clock::advance(0.05);
+        }
+        waited = fnd::Clock::now() - start;
+        return {};
+    }
+
+    testsupport::ManualClock clock;
+};
+
+TEST_F(FTPLoginTimingTest, PasswordsAreAnsweredAfterTheDelayWithoutHoldingUpOtherClients) {
+    FTPTestClient first;
+    ASSERT_EQ(first.connect("127.0.0.1", port()).code, 220);
+    first.command("USER alice");
+    first.send("PASS secret");
+    // While the first answer waits, another client is served.
+    FTPTestClient second;
+    ASSERT_EQ(second.connect("127.0.0.1", port()).code, 220);
+    EXPECT_EQ(second.command("NOOP").code, 200);
+    EXPECT_EQ(second.command("USER alice").code, 331);
+    double waited = 0;
+    FTPReply answer = answerOnClock(second, "PASS secret", waited);
+    EXPECT_EQ(answer.code, 230);
+    EXPECT_GE(waited, 0.5);
+    EXPECT_LT(waited, 1.0);
+    // The first client's answer came due on the way; commands it queued meanwhile follow it.
+    first.send("PWD");
+    EXPECT_EQ(readOnClock(first, waited).code, 230);
+    EXPECT_EQ(first.read().code, 257);
+}
+
+TEST_F(FTPLoginTimingTest, GuessingFromOneAddressIsSlowedAndRefusedWhileOthersLogIn) {
+    // A client of the guessing address that logged in before stays unaffected.
+    FTPTestClient early;
+    ASSERT_EQ(early.connect("127.0.0.1", port()).code, 220);
+    early.command("USER alice");
+    double waited = 0;
+    ASSERT_EQ(answerOnClock(early, "PASS secret", waited).code, 230);
+
+    int answered = 0, refused = 0, connections = 0;
+    std::unique_ptr<FTPTestClient> guesser;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!guesser) {
+            guesser = std::make_unique<FTPTestClient>();
+            ++connections;
+            FTPReply greeting = guesser->connect("127.0.0.1", port());
+            if (greeting.code == 421) {
+                ++refused; // the address is being refused: no password is even asked for
+                EXPECT_TRUE(guesser->waitClosed());
+                guesser.reset();
+                continue;
+            }
+            ASSERT_EQ(greeting.code, 220);
+        }
+        ASSERT_EQ(guesser->command("USER alice").code, 331);
+        FTPReply reply = answerOnClock(*guesser, "PASS " + std::to_string(1000 + attempt), waited);
+        EXPECT_GE(waited, 0.5) << attempt;
+        if (reply.code == 530) {
+            ++answered;
+            if (reply.last.find("closing") != std::string::npos) {
+                EXPECT_TRUE(guesser->waitClosed());
+                guesser.reset();
+            }
+        } else {
+            EXPECT_EQ(reply.code, 421) << attempt;
+            ++refused;
+            EXPECT_TRUE(guesser->waitClosed());
+            guesser.reset();
+        }
+    }
+    EXPECT_EQ(answered, 5); // then the address is refused
+    EXPECT_EQ(refused, 15);
+    EXPECT_GE(connections, 15);
+
+    // Another address logs in at once (after the usual delay).
+    FTPTestClient other;
+    ASSERT_EQ(other.connect("127.0.0.1", port(), "127.0.0.2").code, 220);
+    other.command("USER alice");
+    EXPECT_EQ(answerOnClock(other, "PASS secret", waited).code, 230);
+    EXPECT_LT(waited, 1.0);
+
+    // The right password from the refused address is refused too, until the back-off ends.
+    FTPTestClient blocked;
+    EXPECT_EQ(blocked.connect("127.0.0.1", port()).code, 421);
+    EXPECT_EQ(early.command("PWD").code, 257);
+
+    fnd::Clock::advance(61);
+    FTPTestClient later;
+    ASSERT_EQ(later.connect("127.0.0.1", port()).code, 220);
+    later.command("USER alice");
+    EXPECT_EQ(answerOnClock(later, "PASS secret", waited).code, 230);
+}
+
+TEST_F(FTPLoginTimingTest, RefusalsGrowLongerWithEachRepeat) {
+    FTPLoginThrottle throttle;
+    const double t0 = 1000;
+    for (int i = 0; i < 5; ++i)
+        throttle.recordFailure("a", t0);
+    EXPECT_TRUE(throttle.isBlocked("a", t0 + 59));
+    EXPECT_FALSE(throttle.isBlocked("a", t0 + 60));
+    EXPECT_FALSE(throttle.isBlocked("b", t0));
+    for (int i = 0; i < 5; ++i)
+        throttle.recordFailure("a", t0 + 60);
+    EXPECT_TRUE(throttle.isBlocked("a", t0 + 60 + 119));
+    EXPECT_FALSE(throttle.isBlocked("a", t0 + 60 + 120));
+    throttle.recordSuccess("a");
+    for (int i = 0; i < 4; ++i)
+        throttle.recordFailure("a", t0 + 500);
+    EXPECT_FALSE(throttle.isBlocked("a", t0 + 500));
+    // The table stays bounded however many addresses fail.
+    FTPLoginThrottle::Policy small;
+    small.maxAddresses = 8;
+    small.failuresBeforeBlock = 1;
+    FTPLoginThrottle bounded(small);
+    for (int i = 0; i < 100; ++i)
+        bounded.recordFailure("10.0.0." + std::to_string(i), t0 + i);
+    EXPECT_TRUE(bounded.isBlocked("10.0.0.99", t0 + 100));
+    EXPECT_FALSE(bounded.isBlocked("10.0.0.0", t0 + 100));
+}
+
+TEST_F(FTPLoginTimingTest, ClientsThatDoNotLogInOrFallIdleAreClosed) {
+    FTPTestClient slow;
+    ASSERT_EQ(slow.connect("127.0.0.1", port()).code, 220);
+    fnd::Clock::advance(44);
+    EXPECT_EQ(slow.command("NOOP").code, 200);
+    fnd::Clock::advance(1.5);
+    EXPECT_EQ(slow.read().code, 421);
+    EXPECT_TRUE(slow.waitClosed());
+
+    engine.setPasswordDelay(0);
+    FTPTestClient idle;
+    logIn(idle);
+    fnd::Clock::advance(89);
+    EXPECT_EQ(idle.command("NOOP").code, 200);
+    fnd::Clock::advance(89);
+    EXPECT_EQ(idle.command("PWD").code, 257);
+    fnd::Clock::advance(91);
+    EXPECT_EQ(idle.read().code, 421);
+    EXPECT_TRUE(idle.waitClosed());
+}

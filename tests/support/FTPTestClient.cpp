@@ -1,0 +1,160 @@
+#include "support/FTPTestClient.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+double monotonic() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int connectTo(const std::string& host, int port, const std::string& sourceHost) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return -1;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (!sourceHost.empty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, sourceHost.c_str(), &source.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool waitReadable(int fd, double deadline) {
+    for (;;) {
+        double left = deadline - monotonic();
+        if (left <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, int(left * 1000) + 1);
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+    }
+}
+
+} // namespace
+
+FTPTestClient::~FTPTestClient() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FTPReply FTPTestClient::connect(const std::string& host, int port, const std::string& sourceHost) {
+    host_ = host;
+    fd_ = connectTo(host, port, sourceHost);
+    if (fd_ < 0) return {};
+    return read();
+}
+
+void FTPTestClient::send(const std::string& line) { sendRaw(line + "\r\n"); }
+
+void FTPTestClient::sendRaw(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (fd_ >= 0 && sent < bytes.size()) {
+        ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += std::size_t(n);
+    }
+}
+
+std::optional<std::string> FTPTestClient::readLine(double timeoutSeconds) {
+    double deadline = monotonic() + timeoutSeconds;
+    for (;;) {
+        auto end = buffer_.find("\r\n");
+        if (end != std::string::npos) {
+            std::string line = buffer_.substr(0, end);
+            buffer_.erase(0, end + 2);
+            return line;
+        }
+        if (fd_ < 0 || !waitReadable(fd_, deadline)) return std::nullopt;
+        char chunk[4096];
+        ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0) return std::nullopt;
+        buffer_.append(chunk, std::size_t(n));
+    }
+}
+
+FTPReply FTPTestClient::read(double timeoutSeconds) {
+    FTPReply reply;
+    auto first = readLine(timeoutSeconds);
+    if (!first || first->size() < 4) return reply;
+    reply.text = *first;
+    std::string code = first->substr(0, 3);
+    if ((*first)[3] == '-') {
+        for (;;) {
+            auto line = readLine(timeoutSeconds);
+            if (!line) return {};
+            reply.text += "\r\n" + *line;
+            if (line->size() >= 4 && line->compare(0, 3, code) == 0 && (*line)[3] == ' ') {
+                reply.last = line->substr(4);
+                break;
+            }
+        }
+    } else {
+        reply.last = first->substr(4);
+    }
+    reply.code = std::stoi(code);
+    return reply;
+}
+
+bool FTPTestClient::waitClosed(double timeoutSeconds) {
+    double deadline = monotonic() + timeoutSeconds;
+    for (;;) {
+        if (fd_ < 0) return true;
+        if (!waitReadable(fd_, deadline)) return false;
+        char chunk[4096];
+        ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0) return true;
+    }
+}
+
+int FTPTestClient::openPassive() {
+    FTPReply reply = command("EPSV");
+    if (reply.code != 229) return -1;
+    auto open = reply.last.find("(|||");
+    if (open == std::string::npos) return -1;
+    int port = std::stoi(reply.last.substr(open + 4));
+    return connectTo(host_, port, "");
+}
+
+std::string FTPTestClient::readAll(int fd, double timeoutSeconds) {
+    std::string data;
+    double deadline = monotonic() + timeoutSeconds;
+    char chunk[65536];
+    while (fd >= 0 && waitReadable(fd, deadline)) {
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        data.append(chunk, std::size_t(n));
+    }
+    if (fd >= 0) ::close(fd);
+    return data;
+}
+
+bool FTPTestClient::writeAll(int fd, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (fd >= 0 && sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += std::size_t(n);
+    }
+    if (fd >= 0) ::close(fd);
+    return sent == bytes.size();
+}
+
+} // namespace testsupport
