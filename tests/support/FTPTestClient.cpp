@@ -1,5 +1,7 @@
 #include "support/FTPTestClient.h"
 
+#include "Platform/Foundation/Clock.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -110,6 +112,17 @@ FTPReply FTPTestClient::read(double timeoutSeconds) {
         reply.last = first->substr(4);
     }
     reply.code = std::stoi(code);
+    return reply;
+}
+
+FTPReply FTPTestClient::readAdvancingClock(double* advanced, double step) {
+    double start = fnd::Clock::now();
+    FTPReply reply;
+    for (int i = 0; i < 4000 && reply.code == 0; ++i) {
+        reply = read(0.005);
+        if (reply.code == 0) fnd::Clock::advance(step);
+    }
+    if (advanced) *advanced = fnd::Clock::now() - start;
     return reply;
 }
 

@@ -31,6 +31,14 @@ public:
         send(line);
         return read(timeoutSeconds);
     }
+    // On the manual clock: waits for the next reply while moving fnd::Clock forward in steps of
+    // `step` seconds, so a reply due after a delay on the clock comes; `advanced` tells how far
+    // the clock moved before it came.
+    FTPReply readAdvancingClock(double* advanced = nullptr, double step = 0.05);
+    FTPReply commandAdvancingClock(const std::string& line, double* advanced = nullptr) {
+        send(line);
+        return readAdvancingClock(advanced);
+    }
     // Whether the server closed the control connection within the time (pending replies are
     // read and dropped).
     bool waitClosed(double timeoutSeconds = 10);

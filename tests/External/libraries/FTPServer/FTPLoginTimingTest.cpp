@@ -14,25 +14,8 @@ protected:
         engine.setPasswordDelay(0.5);
     }
 
-    // Sends `line` and moves the manual clock in small steps until the reply comes; `waited` is
-    // the manual time that passed. The session reads the line after it was sent, so the reply
-    // cannot come before the delay has passed on the clock after sending.
     FTPReply answerOnClock(FTPTestClient& client, const std::string& line, double& waited) {
-        client.send(line);
-        return readOnClock(client, waited);
-    }
-    FTPReply readOnClock(FTPTestClient& client, double& waited) {
-        double start = fnd::Clock::now();
-        for (int step = 0; step < 2000; ++step) {
-            FTPReply reply = client.read(0.005);
-            if (reply.code != 0) {
-                waited = fnd::Clock::now() - start;
-                return reply;
-            }
-            fnd::Clock::advance(0.05);
-        }
-        waited = fnd::Clock::now() - start;
-        return {};
+        return client.commandAdvancingClock(line, &waited);
     }
 
     testsupport::ManualClock clock;
@@ -55,7 +38,7 @@ TEST_F(FTPLoginTimingTest, PasswordsAreAnsweredAfterTheDelayWithoutHoldingUpOthe
     EXPECT_LT(waited, 1.0);
     // The first client's answer came due on the way; commands it queued meanwhile follow it.
     first.send("PWD");
-    EXPECT_EQ(readOnClock(first, waited).code, 230);
+    EXPECT_EQ(first.readAdvancingClock().code, 230);
     EXPECT_EQ(first.read().code, 257);
 }
 

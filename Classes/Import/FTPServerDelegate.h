@@ -1,0 +1,27 @@
+#pragma once
+// What the FTP server tells its delegate. Every message but the permission check arrives on the
+// main thread, in the order the clients' actions happened. Paths are full local paths.
+
+#include <string>
+
+class FTPServerDelegate {
+public:
+    virtual ~FTPServerDelegate() = default;
+
+    virtual void ftpServerClientConnected() = 0;
+    virtual void ftpServerClientDisconnected() = 0;
+    virtual void ftpServerStartedUpload(const std::string& path) = 0;
+    virtual void ftpServerFinishedUpload(const std::string& path) = 0;
+    virtual void ftpServerCreatedDirectory(const std::string& path) = 0;
+    virtual void ftpServerDeletedDirectory(const std::string& path) = 0;
+    // The new name of a renamed file; its old name came just before as ftpServerDeletedFile.
+    virtual void ftpServerRenamedFile(const std::string& path) = 0;
+    virtual void ftpServerDeletedFile(const std::string& path) = 0;
+
+    // Whether a client may store a file at `path` (`relativePath` is the same file in the
+    // login's tree, "/" being the login's root). Called on the client's thread, which waits for
+    // the answer, so it must be safe off the main thread. A refusal's `errorMessage`, when set,
+    // is what the client is told.
+    virtual bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
+                                          std::string& errorMessage) = 0;
+};

@@ -1,0 +1,27 @@
+#include "Classes/Import/FTPServerUser.h"
+
+#include "External/libraries/FTPServer/FTPEngine.h"
+
+#include <cstdio>
+
+FTPServerUser::FTPServerUser(std::string username, std::string password, std::string path)
+    : username_(std::move(username)), password_(std::move(password)), path_(std::move(path)) {}
+
+void FTPServerUser::addToServer(FTPEngine& server) {
+    user_ = server.addUser(username_, password_, path_);
+    if (!user_) {
+        std::fputs("FTPServerUser: Warning user could not be added\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void FTPServerUser::removeFromServer(FTPEngine& server) {
+    if (user_) server.removeUser(user_);
+    user_.reset();
+}
+
+void FTPServerUser::setAllPrivileges() {
+    if (!user_) return;
+    user_->setRights(FTPRights::all());
+    user_->setMaxConnections(0);
+}
