@@ -104,7 +104,12 @@ TEST_F(DiagnosticsTest, PlistIsAnXMLPropertyListTheToolAcceptsAndTextIsRefused) 
     EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
     auto back = fnd::Value::fromPlistData(*plist);
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, fnd::Value(diagnostics.root()));
+    // Free space moves while other programs write, so the sections are compared without it.
+    fnd::Dictionary expected = diagnostics.root();
+    EXPECT_EQ((*back)["app"], expected["app"]);
+    EXPECT_EQ((*back)["system"].count(), expected["system"].count());
+    EXPECT_EQ((*back)["system"]["platform"], expected["system"]["platform"]);
+    EXPECT_EQ((*back)["system"]["totalDiskSpace"], expected["system"]["totalDiskSpace"]);
 
     // The outside tool reads the attachment and converts it to the binary form.
     std::string path = sandbox_.dir().file("diagnostic.plist");
