@@ -1,0 +1,170 @@
+#pragma once
+// The storage interface every store of the vault answers: the local store (FileStore), the
+// iCloud store (CloudFileStore) and the sync service's store. Media items reach their content
+// only through it, by paths relative to the store's root.
+//
+// Paths: a relative path is text with components separated by "/" and no leading "/"; the empty
+// path names the root itself. A path that would lead out of the root (a leading "/", a ".."
+// component, a NUL, or a folder on the way that is a symbolic link pointing outside) is refused:
+// the operation answers as a failed one (false, null, 0, empty) and touches nothing. Operations
+// whose names contain FullPath take an absolute path for the one side that lies outside the store.
+//
+// Nothing here throws; failures answer false, null, 0 or empty as each operation says. Stores
+// may be called from any thread.
+
+#include "External/libraries/FileManagement/FileStoreQuotaProtocol.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/URL.h"
+#include "Platform/Foundation/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class Image;
+}
+
+class FileStoreProtocol {
+public:
+    using Block = std::function<void()>;
+    // Called once with the result, on the calling thread, after a copy or move was attempted.
+    using Completion = std::function<void(bool)>;
+    // Fraction done, 0 to 1.
+    using Progress = std::function<void(double)>;
+
+    // Kinds of date.
+    static constexpr std::int32_t kCreationDate = 0;
+    static constexpr std::int32_t kModificationDate = 1;
+    // File types reported with fileWasAdded/fileWasRemoved.
+    static constexpr std::int32_t kFileTypePhoto = 0;
+    static constexpr std::int32_t kFileTypeVideo = 1;
+
+    virtual ~FileStoreProtocol() = default;
+
+    // --- Protection: run a handler while touching the item (or the whole store) is safe --------
+    virtual void bulkWriteProtectionForBlock(const Block& block) = 0;
+    virtual void protectedReadAtPath(const std::string& path, const Block& block) = 0;
+    virtual void protectedWriteAtPath(const std::string& path, const Block& block) = 0;
+
+    // --- Paths and items ------------------------------------------------------------------------
+    // The absolute path, for code that knows what it risks; empty when the path is refused.
+    virtual std::string unsafeFullPathForFile(const std::string& path) = 0;
+    // Size in bytes; 0 when the item cannot be examined.
+    virtual std::uint64_t fileSize(const std::string& path) = 0;
+    // kCreationDate, or any other kind for the modification date. Null when unknown.
+    virtual std::optional<fnd::Date> fileDate(const std::string& path, std::int32_t kind) = 0;
+    virtual void setDate(fnd::Date date, const std::string& path, std::int32_t kind) = 0;
+    virtual void createSubFolder(const std::string& path) = 0;
+    // Only where supportsFullPathForFile() says so; empty when the path is refused.
+    virtual std::string fullPathForFile(const std::string& path) = 0;
+    virtual bool supportsFullPathForFile() = 0;
+    virtual bool hasFile(const std::string& path) = 0;
+    virtual bool isDirectory(const std::string& path) = 0;
+
+    // --- Listings -------------------------------------------------------------------------------
+    // Names of the root's entries; null when it cannot be listed.
+    virtual std::optional<std::vector<std::string>> allFiles() = 0;
+    // Names of a folder's entries ("" = the root); null when it cannot be listed.
+    virtual std::optional<std::vector<std::string>> allFilesInSubFolder(const std::string& path) = 0;
+    // A folder's entries as file addresses, with fnd::FileManager's listing options (4 skips
+    // hidden files).
+    virtual std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
+                                                                            unsigned options) = 0;
+    // Relative paths of every item at any depth whose name contains `name`, ignoring case, in
+    // walk order.
+    virtual std::vector<std::string> allFilesContainingName(const std::string& name) = 0;
+    // Some item that is not a folder exists anywhere in the store.
+    virtual bool containsActualFiles() = 0;
+
+    // --- Changes --------------------------------------------------------------------------------
+    // Removes the item (a folder with its contents). True when the item is gone afterwards,
+    // including when there was nothing to remove.
+    virtual bool deleteFile(const std::string& path) = 0;
+    // Copy or move an outside item in; never replaces an existing destination.
+    virtual bool copyFullPath(const std::string& source, const std::string& path) = 0;
+    virtual bool moveFullPath(const std::string& source, const std::string& path) = 0;
+    virtual bool copyFullPath(const std::string& source, const std::string& path, const Completion& done) = 0;
+    virtual bool moveFullPath(const std::string& source, const std::string& path, const Completion& done) = 0;
+    // Move or rename inside the store; never replaces an existing destination.
+    virtual bool moveFile(const std::string& from, const std::string& to) = 0;
+    // A symbolic link at `path` pointing to the absolute `target`.
+    virtual bool symlinkFullPath(const std::string& target, const std::string& path) = 0;
+    virtual bool isSymlink(const std::string& path) = 0;
+
+    // --- Addresses ------------------------------------------------------------------------------
+    virtual bool supportsExternalURLs() = 0;
+    virtual std::optional<fnd::URL> urlForFile(const std::string& path) = 0;
+    // An address others can download from; null where the store has none.
+    virtual std::optional<fnd::URL> externalURLForFile(const std::string& path) = 0;
+
+    // --- Thumbnails and previews regenerated for an item (absolute paths of the new files) ----
+    virtual void fileUpdatedThumbnail(const std::string& path, const std::string& thumbnailPath) = 0;
+    virtual void fileUpdatedPreview(const std::string& path, const std::string& previewPath) = 0;
+
+    // --- Content and typed attributes -------------------------------------------------------------
+    // Whole content; null when unreadable.
+    virtual std::optional<fnd::Data> getFile(const std::string& path) = 0;
+    // Writes the content (not atomically), creating missing parent folders.
+    virtual bool storeFile(const std::string& path, const fnd::Data& data) = 0;
+    // A text or number value (FileStoreHelper); null when absent.
+    virtual std::optional<fnd::Value> getExtendedAttribute(const std::string& path,
+                                                           const std::string& key) = 0;
+    virtual void removeExtendedAttribute(const std::string& path, const std::string& key) = 0;
+    virtual void setExtendedAttribute(const std::string& path, const fnd::Value& value,
+                                      const std::string& key) = 0;
+
+    // --- Download and upload state ----------------------------------------------------------------
+    virtual bool isFileUploaded(const std::string& path) = 0;
+    virtual void setIsFileDownloaded(bool downloaded, const std::string& path) = 0;
+    virtual bool isFileDownloaded(const std::string& path) = 0;
+    virtual bool isFileDownloading(const std::string& path) = 0;
+    // Percentage, 0 to 100.
+    virtual double downloadProgress(const std::string& path) = 0;
+    // When the download began, as fnd::Date seconds; 0 before.
+    virtual double downloadStartTime(const std::string& path) = 0;
+    virtual bool isNewlyDownloaded(const std::string& path, bool clearFlag) = 0;
+    virtual void queueFileDownload(const std::string& path) = 0;
+    virtual std::optional<std::string> currentlyDownloadingFile() = 0;
+    virtual bool folderIsIncomplete(const std::string& path) = 0;
+
+    // --- Sharing ----------------------------------------------------------------------------------
+    virtual bool folderIsShared(const std::string& path) = 0;
+    virtual std::optional<fnd::Array> sharesForFolder(const std::string& path) = 0;
+    virtual std::optional<std::string> shareOwnerNameForFolder(const std::string& path) = 0;
+    virtual bool isShareOwner(const std::string& path) = 0;
+
+    // --- Remote copies ----------------------------------------------------------------------------
+    virtual bool isLocalFileUploaded(const std::string& path) = 0;
+    virtual bool isLocalFileUploading(const std::string& path) = 0;
+    virtual bool fileCanBeDownloadedOnDemand(const std::string& path) = 0;
+    virtual std::optional<std::string> remotePathForFile(const std::string& path) = 0;
+    virtual std::optional<fnd::URL> remoteURLForFile(const std::string& path) = 0;
+    virtual std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string& path) = 0;
+    virtual bool thumbnailExistsRemotely(const std::string& path) = 0;
+    virtual bool previewExistsRemotely(const std::string& path) = 0;
+    virtual std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string& path) = 0;
+    virtual bool writeRemoteResourceForFile(const std::string& path, const std::string& destination,
+                                            const Progress& progress) = 0;
+    virtual bool resourceExistsRemotely(const std::string& path) = 0;
+
+    // --- Adding and deleting root folders ---------------------------------------------------------
+    virtual bool canAddFiles() = 0;
+    virtual bool canAddFile(const std::string& path) = 0;
+    virtual void beginDeletingRootFolder(const std::string& path) = 0;
+    virtual void endDeletingRootFolder() = 0;
+
+    // --- Usage (stores with limited storage; the others answer null and ignore the reports) ------
+    virtual std::shared_ptr<FileStoreQuotaProtocol> quota() = 0;
+    virtual void setQuota(std::shared_ptr<FileStoreQuotaProtocol> quota) = 0;
+    virtual void removeQuota() = 0;
+    // kFileTypePhoto or kFileTypeVideo.
+    virtual void fileWasAdded(const std::string& path, std::int32_t fileType) = 0;
+    virtual void fileWasRemoved(const std::string& path, std::int32_t fileType) = 0;
+
+    // Both stand for the same storage. False for a null store.
+    virtual bool isEqualToFileStore(const FileStoreProtocol* other) = 0;
+};
