@@ -53,7 +53,7 @@ template <typename... Values> std::string cFormat(const std::string& spec, Value
     return out;
 }
 
-// Pads `text` to the spec's width (in characters), on the left unless "-" is given.
+// Pads `text` to the conversion's width (in characters), on the left unless "-" is given.
 std::string padded(std::string text, const Spec& spec) {
     if (spec.width < 0) return text;
     std::size_t count = text::characterCount(text);
