@@ -1,0 +1,58 @@
+#pragma once
+// The backend without a display: draws a screen into pictures (and PNG files) and plays synthetic
+// input into the application as a person would give it: taps, drags, pinches and typed text.
+// Points are in the screen's space. Input that takes time (drags, pinches) moves the manual clock
+// between its steps, so animations and timers run as they would under a finger; on the real clock
+// it only runs the main loop's due work between steps.
+//
+// Main thread only.
+
+#include "Platform/Backend/ScreenRenderer.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/Touch.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+class Headless {
+public:
+    explicit Headless(std::shared_ptr<ui::Screen> screen = nullptr);
+
+    const std::shared_ptr<ui::Screen>& screen() const { return renderer_.screen(); }
+
+    // The screen as shown now.
+    gfx::Image::Ptr screenshot();
+    bool writePNG(const std::string& path);
+    // Writes the PNG only when something changed since the last render; true when written.
+    bool writePNGIfChanged(const std::string& path);
+
+    // Synthetic input.
+    void tap(gfx::Point point, int tapCount = 1);
+    void drag(gfx::Point from, gfx::Point to, int steps = 10, double duration = 0.2);
+    // Two fingers on a horizontal line through the centre, moving from one distance apart to
+    // another.
+    void pinch(gfx::Point center, double startDistance, double endDistance, int steps = 10,
+               double duration = 0.2);
+    // Text to the first responder, one character at a time: "\n" is the return key, "\b" the
+    // delete key.
+    void type(const std::string& text);
+
+    // Fingers by hand: touches go down, move and lift together.
+    void touchesDown(const std::vector<gfx::Point>& points, int tapCount = 1);
+    void touchesMove(const std::vector<gfx::Point>& points);
+    void touchesUp();
+    void touchesCancel();
+
+private:
+    void send(ui::Touch::Phase phase);
+    void pause(double seconds);
+    std::shared_ptr<ui::Window> windowAt(gfx::Point point) const;
+
+    ScreenRenderer renderer_;
+    std::vector<std::shared_ptr<ui::Touch>> touches_;
+};
+
+} // namespace backend

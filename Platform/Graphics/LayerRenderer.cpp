@@ -1,0 +1,528 @@
+#include "Platform/Graphics/LayerRenderer.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/TransitionAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace gfx {
+namespace {
+
+bool shadowVisible(const Layer& l) {
+    return l.shadowOpacity() > 0 && l.shadowColor() && l.shadowColor()->alpha() > 0;
+}
+
+double deviceScale(const AffineTransform& t) {
+    return std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+}
+
+// Signed area of the bounds' corners once mapped: negative when the layer is seen from behind.
+bool facesAway(const Homography& toRoot, const Rect& bounds) {
+    Point c[4] = {{bounds.minX(), bounds.minY()},
+                  {bounds.maxX(), bounds.minY()},
+                  {bounds.maxX(), bounds.maxY()},
+                  {bounds.minX(), bounds.maxY()}};
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (toRoot.weight(c[i]) <= 0) return false; // partly behind the eye: no clear side
+        Point a = toRoot.apply(c[i]), b = toRoot.apply(c[(i + 1) % 4]);
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area < 0;
+}
+
+Rect mapBox(const AffineTransform& t, const Rect& r) {
+    return t.apply(standardize(r));
+}
+
+// The device-space rectangle the drawing may reach: the clip, as whole pixels.
+Rect deviceClip(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect wholePixels(const Rect& r) {
+    if (isNull(r) || r.width() <= 0 || r.height() <= 0) return Rect();
+    return integral(r);
+}
+
+// Three box passes over an alpha plane approximate a Gaussian blur of about that radius.
+void blurAlpha(std::uint8_t* data, int w, int h, int stride, int radius) {
+    if (radius <= 0 || w <= 0 || h <= 0) return;
+    std::vector<std::uint8_t> line(std::max(w, h));
+    auto pass = [&](std::uint8_t* base, int n, int step) {
+        for (int i = 0; i < n; ++i)
+            line[i] = base[std::ptrdiff_t(i) * step];
+        int window = 2 * radius + 1;
+        int sum = 0;
+        for (int i = 0; i <= std::min(radius, n - 1); ++i)
+            sum += line[i];
+        for (int i = 0; i < n; ++i) {
+            base[std::ptrdiff_t(i) * step] = std::uint8_t((sum + window / 2) / window);
+            int add = i + radius + 1, drop = i - radius;
+            if (add < n) sum += line[add];
+            if (drop >= 0) sum -= line[drop];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < h; ++y)
+            pass(data + std::size_t(y) * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(data + x, h, stride);
+    }
+}
+
+// Paints the shadow colour through a coverage plane drawn by `coverage` (in user space under the
+// current transform), blurred and moved by the offset.
+void paintShadow(Context& context, const Layer& shown, const Rect& userBox,
+                 const std::function<void(cairo_t*)>& coverage) {
+    cairo_t* cr = context.cairo();
+    AffineTransform ctm = context.ctm();
+    double scale = deviceScale(ctm);
+    int radius = int(std::lround(shown.shadowRadius() * scale));
+    Size o = shown.shadowOffset();
+    Point off{ctm.a * o.width + ctm.c * o.height, ctm.b * o.width + ctm.d * o.height};
+    // What the blurred, moved shadow can reach, cut to the clip; then the source area behind it.
+    Rect reach = inset(mapBox(ctm, userBox), -3.0 * radius - 1, -3.0 * radius - 1);
+    reach = intersection(offset(reach, off.x, off.y), deviceClip(cr));
+    Rect area = wholePixels(offset(reach, -off.x, -off.y));
+    if (area.isEmpty()) return;
+    int w = int(area.width()), h = int(area.height());
+    cairo_surface_t* plane = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* pc = cairo_create(plane);
+    cairo_matrix_t m{ctm.a, ctm.b, ctm.c, ctm.d, ctm.tx - area.x(), ctm.ty - area.y()};
+    cairo_set_matrix(pc, &m);
+    coverage(pc);
+    cairo_destroy(pc);
+    cairo_surface_flush(plane);
+    blurAlpha(cairo_image_surface_get_data(plane), w, h, cairo_image_surface_get_stride(plane), radius);
+    cairo_surface_mark_dirty(plane);
+    const Color& c = *shown.shadowColor();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * shown.shadowOpacity());
+    cairo_mask_surface(cr, plane, area.x() + off.x, area.y() + off.y);
+    cairo_restore(cr);
+    cairo_surface_destroy(plane);
+}
+
+void addPath(cairo_t* cr, const Path& p) {
+    for (const Path::Element& e : p.elements()) {
+        switch (e.op) {
+        case Path::Op::Move:
+            cairo_move_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Path::Op::Line:
+            cairo_line_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Path::Op::Curve:
+            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+            break;
+        case Path::Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
+    double nw = natural.width, nh = natural.height;
+    switch (g) {
+    case ContentsGravity::Resize:
+        return b;
+    case ContentsGravity::ResizeAspect:
+    case ContentsGravity::ResizeAspectFill: {
+        if (nw <= 0 || nh <= 0) return b;
+        double sx = b.width() / nw, sy = b.height() / nh;
+        double s = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+        double w = nw * s, h = nh * s;
+        return Rect(b.midX() - w / 2, b.midY() - h / 2, w, h);
+    }
+    default:
+        break;
+    }
+    double x = b.midX() - nw / 2, y = b.midY() - nh / 2;
+    switch (g) {
+    case ContentsGravity::Top:
+        y = b.minY();
+        break;
+    case ContentsGravity::Bottom:
+        y = b.maxY() - nh;
+        break;
+    case ContentsGravity::Left:
+        x = b.minX();
+        break;
+    case ContentsGravity::Right:
+        x = b.maxX() - nw;
+        break;
+    case ContentsGravity::TopLeft:
+        x = b.minX(), y = b.minY();
+        break;
+    case ContentsGravity::TopRight:
+        x = b.maxX() - nw, y = b.minY();
+        break;
+    case ContentsGravity::BottomLeft:
+        x = b.minX(), y = b.maxY() - nh;
+        break;
+    case ContentsGravity::BottomRight:
+        x = b.maxX() - nw, y = b.maxY() - nh;
+        break;
+    default:
+        break;
+    }
+    return Rect(x, y, nw, nh);
+}
+
+// The part of a layer's space its drawing can cover: the bounds, the sublayers' frames when they
+// are not clipped, and the shadow.
+Rect paintedArea(const Layer& model, const Layer& shown) {
+    Rect r = shown.bounds();
+    if (!shown.masksToBounds())
+        for (const auto& sub : model.sublayers())
+            r = unionRect(r, sub->frame());
+    if (shadowVisible(shown)) {
+        double grow = 3 * shown.shadowRadius() + 1;
+        Rect s = offset(inset(shown.bounds(), -grow, -grow), shown.shadowOffset().width,
+                        shown.shadowOffset().height);
+        r = unionRect(r, s);
+    }
+    return r;
+}
+
+struct Sampler {
+    const std::uint8_t* data;
+    int w, h, stride;
+    bool opaque;
+
+    std::uint32_t texel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        std::uint32_t v;
+        std::memcpy(&v, data + std::size_t(y) * stride + std::size_t(x) * 4, 4);
+        return opaque ? (v | 0xff000000u) : v;
+    }
+
+    std::uint32_t bilinear(double u, double v) const {
+        int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+        double fx = u - x0, fy = v - y0;
+        std::uint32_t t[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)};
+        double wgt[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            double s = 0;
+            for (int i = 0; i < 4; ++i)
+                s += wgt[i] * double((t[i] >> shift) & 0xff);
+            out |= std::uint32_t(std::min(255.0, s + 0.5)) << shift;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+LayerRenderer::LayerRenderer(Context& context, bool presentation)
+    : context_(context), presentation_(presentation), now_(fnd::Clock::now()) {}
+
+Layer::Ptr LayerRenderer::shownLayer(Layer& model) const {
+    model.displayIfNeeded();
+    if (presentation_ && model.hasAnimations()) return model.presentationLayer();
+    return Layer::Ptr(Layer::Ptr(), &model); // not owned: the model outlives the drawing
+}
+
+Transform3D LayerRenderer::placement(const Layer& shown, const Layer* parent) {
+    Rect b = shown.bounds();
+    Point a = shown.anchorPoint();
+    Point p = shown.position();
+    Transform3D m = Transform3D::makeTranslation(-(b.x() + a.x * b.width()), -(b.y() + a.y * b.height()), 0)
+                        .concat(shown.transform())
+                        .concat(Transform3D::makeTranslation(p.x, p.y, shown.zPosition()));
+    if (parent && !parent->sublayerTransform().isIdentity()) {
+        Rect pb = parent->bounds();
+        Point pa = parent->anchorPoint();
+        double px = pb.x() + pa.x * pb.width(), py = pb.y() + pa.y * pb.height();
+        m = m.concat(Transform3D::makeTranslation(-px, -py, 0))
+                .concat(parent->sublayerTransform())
+                .concat(Transform3D::makeTranslation(px, py, 0));
+    }
+    return m;
+}
+
+void LayerRenderer::collect(Layer& parentModel, const Layer& parentShown, const Transform3D& extra,
+                            std::vector<Item>& out, bool keepDepth) {
+    std::vector<Item> mine;
+    for (const auto& sub : parentModel.sublayers()) {
+        Layer::Ptr shown = shownLayer(*sub);
+        Transform3D t = placement(*shown, &parentShown).concat(extra);
+        if (sub->preservesDepth()) {
+            if (shown->isHidden()) continue;
+            std::vector<Item> inner;
+            collect(*sub, *shown, t, inner, true);
+            for (Item& i : inner)
+                mine.push_back(std::move(i));
+            continue;
+        }
+        Rect b = shown->bounds();
+        Point a = shown->anchorPoint();
+        double depth = t.apply(Point3{b.x() + a.x * b.width(), b.y() + a.y * b.height(), 0}).z;
+        mine.push_back(Item{sub.get(), std::move(shown), t, keepDepth ? depth : 0});
+    }
+    if (keepDepth) {
+        std::stable_sort(mine.begin(), mine.end(),
+                         [](const Item& x, const Item& y) { return x.depth < y.depth; });
+    } else {
+        std::stable_sort(mine.begin(), mine.end(), [](const Item& x, const Item& y) {
+            return x.shown->zPosition() < y.shown->zPosition();
+        });
+    }
+    for (Item& i : mine)
+        out.push_back(std::move(i));
+}
+
+void LayerRenderer::renderLayer(Layer& layer) {
+    Layer::Ptr shown = shownLayer(layer);
+    renderItem(Item{&layer, shown, placement(*shown, nullptr)}, Homography{});
+}
+
+void LayerRenderer::renderContents(Layer& layer) {
+    Layer::Ptr shown = shownLayer(layer);
+    renderBody(layer, *shown, Homography{});
+}
+
+void LayerRenderer::renderItem(const Item& item, const Homography& parentToRoot) {
+    const Layer& shown = *item.shown;
+    if (shown.isHidden() || shown.opacity() <= 0) return;
+    Homography h = Homography::fromTransform(item.toParent);
+    Homography toRoot = h.concat(parentToRoot);
+    if (!shown.isDoubleSided() && facesAway(toRoot, shown.bounds())) return;
+    if (h.isAffine()) {
+        AffineTransform a = h.affine();
+        if (!a.isInvertible()) return;
+        context_.save();
+        context_.concat(a);
+        renderBody(*item.model, shown, toRoot);
+        context_.restore();
+        return;
+    }
+    Rect area = paintedArea(*item.model, shown);
+    auto bitmap = renderToBitmap(*item.model, shown, area, toRoot, true);
+    if (bitmap) drawProjected(context_, *bitmap, area, h, 1);
+}
+
+void LayerRenderer::renderSublayers(Layer& model, const Layer& shown, const Homography& toRoot) {
+    if (model.sublayers().empty()) return;
+    std::vector<Item> items;
+    collect(model, shown, Transform3D{}, items, false);
+    for (const Item& i : items)
+        renderItem(i, toRoot);
+}
+
+void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homography& toRoot) {
+    if (presentation_ && !skipTransitionOnce_) {
+        for (const auto& [key, animation] : model.animations()) {
+            auto* t = dynamic_cast<const TransitionAnimation*>(animation.get());
+            if (!t) continue;
+            if (auto p = t->progressAt(now_)) return renderTransition(model, shown, *t, p->fraction, toRoot);
+        }
+    }
+    skipTransitionOnce_ = false;
+    cairo_t* cr = context_.cairo();
+    const bool group = shown.opacity() < 1;
+    if (group) cairo_push_group(cr);
+    if (shadowVisible(shown) && shown.shadowPath()) {
+        const Path& path = *shown.shadowPath();
+        paintShadow(context_, shown, path.boundingBox(), [&](cairo_t* pc) {
+            addPath(pc, path);
+            cairo_fill(pc);
+        });
+        renderLook(model, shown, toRoot);
+    } else if (shadowVisible(shown)) {
+        cairo_push_group(cr);
+        renderLook(model, shown, toRoot);
+        cairo_pattern_t* look = cairo_pop_group(cr);
+        paintShadow(context_, shown, paintedArea(model, shown), [&](cairo_t* pc) {
+            cairo_set_source(pc, look);
+            cairo_paint(pc);
+        });
+        cairo_set_source(cr, look);
+        cairo_paint(cr);
+        cairo_pattern_destroy(look);
+    } else {
+        renderLook(model, shown, toRoot);
+    }
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, shown.opacity());
+    }
+}
+
+void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homography& toRoot) {
+    cairo_t* cr = context_.cairo();
+    const auto& maskLayer = shown.mask();
+    if (maskLayer) cairo_push_group(cr);
+
+    const Rect b = shown.bounds();
+    const double radius = std::min(shown.cornerRadius(), std::min(b.width(), b.height()) / 2);
+    const Path outline = radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b);
+    if (const auto& bg = shown.backgroundColor(); bg && (bg->alpha() > 0 || bg->isPattern())) {
+        context_.save();
+        context_.setFillColor(*bg);
+        context_.beginPath();
+        context_.addPath(outline);
+        context_.fillPath();
+        context_.restore();
+    }
+    const bool clip = shown.masksToBounds();
+    if (clip) {
+        context_.save();
+        context_.beginPath();
+        context_.addPath(outline);
+        context_.clip();
+    }
+    if (const auto& image = shown.contents()) {
+        double k = image->scale() / shown.contentsScale();
+        Size natural{image->size().width * k, image->size().height * k};
+        image->draw(context_, gravityRect(b, natural, shown.contentsGravity()));
+    }
+    shown.drawOwnContent(context_);
+    renderSublayers(model, shown, toRoot);
+    if (clip) context_.restore();
+
+    if (const auto& bc = shown.borderColor(); bc && shown.borderWidth() > 0 && bc->alpha() > 0) {
+        double w = std::min(shown.borderWidth(), std::min(b.width(), b.height()) / 2);
+        Rect r = inset(b, w / 2, w / 2);
+        context_.save();
+        context_.setStrokeColor(*bc);
+        context_.setLineWidth(w);
+        context_.beginPath();
+        context_.addPath(radius > 0 ? Path::roundedRect(r, std::max(0.0, radius - w / 2)) : Path::rect(r));
+        context_.strokePath();
+        context_.restore();
+    }
+
+    if (maskLayer) {
+        cairo_pattern_t* look = cairo_pop_group(cr);
+        cairo_push_group(cr);
+        Layer::Ptr maskShown = shownLayer(*maskLayer);
+        renderItem(Item{maskLayer.get(), maskShown, placement(*maskShown, nullptr)}, toRoot);
+        cairo_pattern_t* cut = cairo_pop_group(cr);
+        cairo_set_source(cr, look);
+        cairo_mask(cr, cut);
+        cairo_pattern_destroy(cut);
+        cairo_pattern_destroy(look);
+    }
+}
+
+void LayerRenderer::renderTransition(Layer& model, const Layer& shown, const TransitionAnimation& transition,
+                                     double fraction, const Homography& toRoot) {
+    const Rect b = shown.bounds();
+    cairo_t* cr = context_.cairo();
+    using Type = TransitionAnimation::Type;
+    const Type type = transition.type();
+    if (type == Type::Fade || type == Type::CurlUp || type == Type::CurlDown) {
+        // old × (1 − f) + new × f: the new look is added to the faded old picture, not laid over it.
+        cairo_push_group(cr);
+        if (transition.before()) transition.before()->draw(context_, b, BlendMode::Normal, 1 - fraction);
+        cairo_push_group(cr);
+        skipTransitionOnce_ = true;
+        renderBody(model, shown, toRoot);
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        cairo_paint_with_alpha(cr, fraction);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+        return;
+    }
+    // A flip: the old picture turns away for the first half, the new look turns in for the second.
+    const double angle = fraction * std::numbers::pi;
+    const bool firstHalf = angle < std::numbers::pi / 2;
+    std::shared_ptr<const Bitmap> picture;
+    if (firstHalf) {
+        if (transition.before()) picture = transition.before()->bitmap();
+    } else {
+        picture = renderToBitmap(model, shown, b, toRoot, false);
+    }
+    if (!picture || b.isEmpty()) return;
+    const double turn = firstHalf ? angle : angle - std::numbers::pi;
+    const bool vertical = type == Type::FlipFromTop || type == Type::FlipFromBottom;
+    const double sign = type == Type::FlipFromLeft || type == Type::FlipFromTop ? 1 : -1;
+    Transform3D perspective;
+    perspective.m34 = -1.0 / (2 * std::max(b.width(), b.height()));
+    Transform3D t = Transform3D::makeTranslation(-b.midX(), -b.midY(), 0)
+                        .concat(Transform3D::makeRotation(sign * turn, vertical ? 1 : 0, vertical ? 0 : 1, 0))
+                        .concat(perspective)
+                        .concat(Transform3D::makeTranslation(b.midX(), b.midY(), 0));
+    drawProjected(context_, *picture, b, Homography::fromTransform(t), 1);
+}
+
+std::shared_ptr<Bitmap> LayerRenderer::renderToBitmap(Layer& model, const Layer& shown, const Rect& area,
+                                                      const Homography& toRoot, bool withTransition) {
+    Rect a = standardize(area);
+    if (a.width() <= 0 || a.height() <= 0) return nullptr;
+    double scale = std::max(1.0, deviceScale(context_.ctm()));
+    double longest = std::max(a.width(), a.height()) * scale;
+    if (longest > 4096) scale *= 4096 / longest;
+    auto off = Context::makeImage(a.size, false, scale);
+    if (!off) return nullptr;
+    off->translate(-a.x(), -a.y());
+    LayerRenderer inner(*off, presentation_);
+    inner.now_ = now_;
+    inner.skipTransitionOnce_ = !withTransition;
+    inner.renderBody(model, shown, toRoot);
+    return off->makeBitmap();
+}
+
+void LayerRenderer::drawProjected(Context& context, const Bitmap& bitmap, const Rect& source,
+                                  const Homography& planeToUser, double alpha) {
+    if (source.width() <= 0 || source.height() <= 0 || alpha <= 0) return;
+    cairo_t* cr = context.cairo();
+    Homography full = planeToUser.concat(Homography::fromAffine(context.ctm()));
+    Point corners[4] = {{source.minX(), source.minY()},
+                        {source.maxX(), source.minY()},
+                        {source.maxX(), source.maxY()},
+                        {source.minX(), source.maxY()}};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const Point& c : corners) {
+        if (full.weight(c) <= 0) return; // reaches behind the eye
+        Point d = full.apply(c);
+        x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+    }
+    Rect box = wholePixels(intersection(Rect(x0, y0, x1 - x0, y1 - y0), deviceClip(cr)));
+    if (box.isEmpty() || !full.isInvertible()) return;
+    Homography inv = full.inverted();
+    cairo_surface_t* src = bitmap.surface();
+    cairo_surface_flush(src);
+    Sampler s{cairo_image_surface_get_data(src), cairo_image_surface_get_width(src),
+              cairo_image_surface_get_height(src), cairo_image_surface_get_stride(src),
+              cairo_image_surface_get_format(src) == CAIRO_FORMAT_RGB24};
+    if (cairo_image_surface_get_format(src) == CAIRO_FORMAT_A8 || !s.data) return;
+    const double kx = s.w / source.width(), ky = s.h / source.height();
+    const int w = int(box.width()), h = int(box.height());
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(out);
+    std::uint8_t* od = cairo_image_surface_get_data(out);
+    const int os = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(od + std::size_t(y) * os);
+        for (int x = 0; x < w; ++x) {
+            Point p = inv.apply({box.x() + x + 0.5, box.y() + y + 0.5});
+            row[x] = s.bilinear((p.x - source.x()) * kx - 0.5, (p.y - source.y()) * ky - 0.5);
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, out, box.x(), box.y());
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(out);
+}
+
+} // namespace gfx

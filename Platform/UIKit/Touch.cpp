@@ -1,0 +1,34 @@
+#include "Platform/UIKit/Touch.h"
+
+#include "Platform/UIKit/Window.h"
+
+FND_DEFINE_CLASS(ui::Touch, "UITouch", fnd::Object, c) {
+    (void)c;
+}
+
+namespace ui {
+
+void Touch::moveTo(gfx::Point windowLocation) {
+    previous_ = placed_ ? location_ : windowLocation;
+    location_ = windowLocation;
+    placed_ = true;
+}
+
+namespace {
+gfx::Point toView(const Touch& touch, gfx::Point p, const View* view) {
+    if (!view) return p;
+    auto w = touch.window();
+    if (!w) return p;
+    return view->convertPointFromView(p, w.get());
+}
+} // namespace
+
+gfx::Point Touch::locationInView(const View* view) const {
+    return toView(*this, location_, view);
+}
+
+gfx::Point Touch::previousLocationInView(const View* view) const {
+    return toView(*this, previous_, view);
+}
+
+} // namespace ui
