@@ -7,6 +7,7 @@
 //
 // Main thread only.
 
+#include "Platform/Backend/InputInjector.h"
 #include "Platform/Backend/ScreenRenderer.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UIKit/Touch.h"
@@ -41,18 +42,18 @@ public:
     void type(const std::string& text);
 
     // Fingers by hand: touches go down, move and lift together.
-    void touchesDown(const std::vector<gfx::Point>& points, int tapCount = 1);
-    void touchesMove(const std::vector<gfx::Point>& points);
-    void touchesUp();
-    void touchesCancel();
+    void touchesDown(const std::vector<gfx::Point>& points, int tapCount = 1) {
+        input_.touchesDown(points, tapCount);
+    }
+    void touchesMove(const std::vector<gfx::Point>& points) { input_.touchesMove(points); }
+    void touchesUp() { input_.touchesUp(); }
+    void touchesCancel() { input_.touchesCancel(); }
 
 private:
-    void send(ui::Touch::Phase phase);
     void pause(double seconds);
-    std::shared_ptr<ui::Window> windowAt(gfx::Point point) const;
 
     ScreenRenderer renderer_;
-    std::vector<std::shared_ptr<ui::Touch>> touches_;
+    InputInjector input_;
 };
 
 } // namespace backend

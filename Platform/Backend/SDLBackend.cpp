@@ -1,0 +1,125 @@
+#include "Platform/Backend/SDLBackend.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <algorithm>
+
+namespace backend {
+
+SDLBackend::~SDLBackend() {
+    stop();
+}
+
+bool SDLBackend::start(const char* title) {
+    if (started_) return true;
+    title_ = title ? title : "";
+    // The application waits for SIGINT and SIGTERM itself; SDL must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    started_ = true;
+    openFor(ui::Screen::mainScreen());
+    if (windows_.empty()) {
+        stop();
+        return false;
+    }
+    for (const auto& s : ui::Screen::screens())
+        if (!s->isMain()) openFor(s);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, ui::ScreenDidConnectNotification, nullptr, [this](const fnd::Notification& n) {
+        for (const auto& s : ui::Screen::screens())
+            if (s.get() == n.object) openFor(s);
+    });
+    center.addObserver(
+        this, ui::ScreenDidDisconnectNotification, nullptr,
+        [this](const fnd::Notification& n) { closeFor(static_cast<const ui::Screen*>(n.object)); });
+    SDL_StartTextInput();
+    timer_ = fnd::Timer::scheduled(fnd::RunLoop::main(), 1.0 / 60, true, [this](fnd::Timer&) { pump(); });
+    return true;
+}
+
+void SDLBackend::stop() {
+    if (!started_) return;
+    started_ = false;
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    windows_.clear();
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SDLBackend::openFor(const std::shared_ptr<ui::Screen>& screen) {
+    if (!screen || windowFor(*screen)) return;
+    std::string title = screen->isMain() ? title_ : title_ + " (external screen)";
+    if (auto w = SDLWindow::open(screen, title.c_str())) windows_.push_back(std::move(w));
+}
+
+void SDLBackend::closeFor(const ui::Screen* screen) {
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(),
+                       [&](const auto& w) { return w->screen().get() == screen && !screen->isMain(); }),
+        windows_.end());
+}
+
+SDLWindow* SDLBackend::windowFor(const ui::Screen& screen) const {
+    for (const auto& w : windows_)
+        if (w->screen().get() == &screen) return w.get();
+    return nullptr;
+}
+
+void SDLBackend::pump() {
+    SDL_Event e;
+    while (started_ && SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            fnd::RunLoop::main().stop();
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F2 && !e.key.repeat) {
+            // Plugs a TV in or out: the way to try the external-screen paths by hand.
+            if (toggled_) {
+                auto s = std::move(toggled_);
+                ui::Screen::disconnectScreen(s);
+            } else {
+                toggled_ = ui::Screen::connectExternalScreen(
+                    {ui::ScreenMode{{1280, 720}}, ui::ScreenMode{{640, 480}}});
+            }
+            continue;
+        }
+        Uint32 id = 0;
+        switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = e.button.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = e.motion.windowID;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = e.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            id = e.text.windowID;
+            break;
+        case SDL_WINDOWEVENT:
+            id = e.window.windowID;
+            break;
+        default:
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            auto main = windowFor(*ui::Screen::mainScreen());
+            if (main && main->windowID() == id) fnd::RunLoop::main().stop();
+            continue;
+        }
+        for (const auto& w : windows_)
+            if (w->windowID() == id || id == 0) {
+                w->handle(e);
+                break;
+            }
+    }
+    for (const auto& w : windows_)
+        w->redraw();
+}
+
+} // namespace backend

@@ -1,0 +1,45 @@
+#pragma once
+// The backend with a display: one SDL window per screen (external screens open and close theirs
+// as they connect and disconnect; F2 connects or disconnects a 1280 × 720 external screen), driven
+// from a timer on the main run loop at 60 frames a second that takes SDL's events and redraws the
+// windows whose screens changed. Closing the main window stops the main run loop.
+//
+// Main thread only.
+
+#include "Platform/Backend/SDLWindow.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <memory>
+#include <vector>
+
+namespace backend {
+
+class SDLBackend {
+public:
+    SDLBackend() = default;
+    ~SDLBackend();
+    SDLBackend(const SDLBackend&) = delete;
+    SDLBackend& operator=(const SDLBackend&) = delete;
+
+    // Starts SDL video and opens the main screen's window; false when there is no display to
+    // open it on.
+    bool start(const char* title = "Tamblor");
+    // Takes the pending SDL events and redraws what changed (the timer's work).
+    void pump();
+    void stop();
+
+    SDLWindow* windowFor(const ui::Screen& screen) const;
+    std::size_t windowCount() const { return windows_.size(); }
+
+private:
+    void openFor(const std::shared_ptr<ui::Screen>& screen);
+    void closeFor(const ui::Screen* screen);
+
+    std::vector<std::unique_ptr<SDLWindow>> windows_;
+    std::shared_ptr<fnd::Timer> timer_;
+    std::shared_ptr<ui::Screen> toggled_; // the screen F2 connected
+    std::string title_;
+    bool started_ = false;
+};
+
+} // namespace backend

@@ -1,0 +1,117 @@
+#include "Platform/Backend/SDLWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace backend {
+
+std::unique_ptr<SDLWindow> SDLWindow::open(std::shared_ptr<ui::Screen> screen, const char* title) {
+    if (!screen) return nullptr;
+    std::unique_ptr<SDLWindow> w(new SDLWindow(screen));
+    gfx::Rect b = screen->bounds();
+    w->pixelWidth_ = int(std::ceil(b.width() * screen->scale()));
+    w->pixelHeight_ = int(std::ceil(b.height() * screen->scale()));
+    // Shrink the window (not the picture) when the display is smaller than the device.
+    int ww = w->pixelWidth_, wh = w->pixelHeight_;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double k = std::min({1.0, 0.95 * usable.w / ww, 0.95 * usable.h / wh});
+        ww = std::max(1, int(ww * k));
+        wh = std::max(1, int(wh * k));
+    }
+    w->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ww, wh,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) return nullptr;
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->sdlRenderer_) return nullptr;
+    // Mouse positions arrive in the picture's pixels whatever the window's size.
+    SDL_RenderSetLogicalSize(w->sdlRenderer_, w->pixelWidth_, w->pixelHeight_);
+    w->texture_ = SDL_CreateTexture(w->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    w->pixelWidth_, w->pixelHeight_);
+    if (!w->texture_) return nullptr;
+    w->redraw(true);
+    return w;
+}
+
+SDLWindow::~SDLWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SDLWindow::redraw(bool force) {
+    if (!force && !renderer_.needsRender()) return false;
+    auto context = renderer_.render();
+    if (!context) return false;
+    cairo_surface_t* s = context->surface();
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int w = std::min(pixelWidth_, context->pixelWidth()), h = std::min(pixelHeight_, context->pixelHeight());
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<unsigned char*>(pixels) + std::size_t(y) * pitch,
+                    data + std::size_t(y) * stride, std::size_t(w) * 4);
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer_);
+    return true;
+}
+
+std::vector<std::uint32_t> SDLWindow::readPixels() const {
+    std::vector<std::uint32_t> out(std::size_t(pixelWidth_) * pixelHeight_);
+    SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), pixelWidth_ * 4);
+    return out;
+}
+
+gfx::Point SDLWindow::toPoints(int x, int y) const {
+    double k = screen()->scale();
+    return {x / k, y / k};
+}
+
+std::vector<gfx::Point> SDLWindow::fingers(gfx::Point p) const {
+    if (!mirrored_) return {p};
+    gfx::Rect b = screen()->bounds();
+    return {p, {2 * b.midX() - p.x, 2 * b.midY() - p.y}};
+}
+
+void SDLWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        mirrored_ = (SDL_GetModState() & KMOD_CTRL) != 0;
+        input_.touchesDown(fingers(toPoints(e.button.x, e.button.y)), e.button.clicks);
+        break;
+    case SDL_MOUSEMOTION:
+        if (input_.hasTouches() && (e.motion.state & SDL_BUTTON_LMASK))
+            input_.touchesMove(fingers(toPoints(e.motion.x, e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        input_.touchesMove(fingers(toPoints(e.button.x, e.button.y)));
+        input_.touchesUp();
+        break;
+    case SDL_TEXTINPUT:
+        input_.type(e.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) input_.type("\b");
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input_.type("\n");
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            redraw(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.touchesCancel();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace backend

@@ -1,0 +1,124 @@
+#include "Platform/Backend/SDLBackend.h"
+#include "Platform/UIKit/Event.h"
+#include "Platform/UIKit/Touch.h"
+
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace ui;
+
+namespace {
+
+class Pad : public View {
+public:
+    using View::View;
+    std::vector<std::string> log;
+    std::size_t most = 0;
+    std::string typed;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool acceptsTextInput() const override { return true; }
+    void insertText(const std::string& t) override { typed += t; }
+    void deleteBackward() override { typed += "<del>"; }
+    void touchesBegan(const TouchSet& t, const Event* e) override { note("began", t, e); }
+    void touchesMoved(const TouchSet& t, const Event* e) override { note("moved", t, e); }
+    void touchesEnded(const TouchSet& t, const Event* e) override { note("ended", t, e); }
+
+private:
+    void note(const char* phase, const TouchSet&, const Event* e) {
+        log.push_back(phase);
+        most = std::max(most, e->touchesForView(this).size());
+    }
+};
+
+// The SDL backend on SDL's dummy video driver: real windows and renderers, no display.
+class SDLBackendTest : public testsupport::InterfaceTest {
+protected:
+    SDLBackendTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+    // Mouse events where a person would click a screen point, in the window's own coordinates.
+    void mouse(Uint32 type, Point p) {
+        auto* w = backend.windowFor(*Screen::mainScreen());
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(w->windowID()), &ww, &wh);
+        SDL_Event e{};
+        e.type = type;
+        int x = int(p.x * 2 * ww / 640.0), y = int(p.y * 2 * wh / 960.0);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = w->windowID();
+            e.motion.x = x, e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = w->windowID();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.clicks = 1;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    backend::SDLBackend backend;
+};
+
+} // namespace
+
+TEST_F(SDLBackendTest, MouseAndKeysBecomeTouchesAndTextAndTheScreenIsDrawn) {
+    auto window = makeWindow();
+    auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 480));
+    pad->setMultipleTouchEnabled(true);
+    pad->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(pad);
+    if (!backend.start("test")) GTEST_SKIP() << "SDL has no dummy video driver here";
+    ASSERT_EQ(backend.windowCount(), 1u);
+
+    mouse(SDL_MOUSEBUTTONDOWN, {40, 100});
+    mouse(SDL_MOUSEMOTION, {60, 100});
+    mouse(SDL_MOUSEBUTTONUP, {60, 100});
+    backend.pump();
+    ASSERT_GE(pad->log.size(), 3u);
+    EXPECT_EQ(pad->log.front(), "began");
+    EXPECT_EQ(pad->log.back(), "ended");
+    EXPECT_EQ(pad->most, 1u);
+
+    SDL_SetModState(KMOD_LCTRL);
+    mouse(SDL_MOUSEBUTTONDOWN, {40, 100});
+    mouse(SDL_MOUSEBUTTONUP, {40, 100});
+    backend.pump();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(pad->most, 2u) << "Ctrl adds a mirrored second finger";
+
+    ASSERT_TRUE(pad->becomeFirstResponder());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = backend.windowFor(*Screen::mainScreen())->windowID();
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "ab");
+    SDL_PushEvent(&text);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = text.text.windowID;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+    backend.pump();
+    EXPECT_EQ(pad->typed, "ab<del>");
+
+    pad->setBackgroundColor(gfx::Color(0, 0, 1));
+    backend.pump();
+    auto pixels = backend.windowFor(*Screen::mainScreen())->readPixels();
+    ASSERT_EQ(pixels.size(), 640u * 960u);
+    EXPECT_EQ(pixels[200 * 640 + 80], 0xff0000ffu) << "the change was drawn";
+
+    SDL_Event f2{};
+    f2.type = SDL_KEYDOWN;
+    f2.key.keysym.sym = SDLK_F2;
+    SDL_PushEvent(&f2);
+    backend.pump();
+    EXPECT_EQ(Screen::screens().size(), 2u);
+    EXPECT_EQ(backend.windowCount(), 2u) << "an external screen gets its own window";
+    SDL_PushEvent(&f2);
+    backend.pump();
+    EXPECT_EQ(Screen::screens().size(), 1u);
+    EXPECT_EQ(backend.windowCount(), 1u);
+    backend.stop();
+}
