@@ -66,6 +66,18 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path) {
     return decoder;
 }
 
+std::optional<double> VideoDecoder::probeDuration(const std::string& path) {
+    quietLibraryLog();
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    std::optional<double> seconds;
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE &&
+        format->duration > 0)
+        seconds = double(format->duration) / AV_TIME_BASE;
+    avformat_close_input(&format);
+    return seconds;
+}
+
 VideoDecoder::~VideoDecoder() {
     sws_freeContext(scaler_);
     av_freep(&rgb_[0]);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct AVFormatContext;
@@ -30,6 +31,9 @@ public:
     // The file (a path, or an address FFmpeg reads) with its first video stream and a decoder for
     // it; null when the file cannot be opened or probed, has no video stream or no usable decoder.
     static std::unique_ptr<VideoDecoder> open(const std::string& path);
+    // The duration a container declares, in seconds, whatever its streams; none when the file cannot
+    // be opened or probed, or declares no duration.
+    static std::optional<double> probeDuration(const std::string& path);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
