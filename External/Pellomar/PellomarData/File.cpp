@@ -1,0 +1,386 @@
+#include "External/Pellomar/PellomarData/File.h"
+
+#include "External/Pellomar/PellomarData/FileCacheManager.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
+#include "External/libraries/Core/DateFormatter.h"
+#include "External/libraries/Core/SQLiteResultSet.h"
+#include "External/libraries/Core/StringCategories.h"
+#include "External/libraries/Core/TimeFormatter.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
+#include "External/libraries/HXMediaPlayer/Media Player/Subtitle.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Media/AssetImageGenerator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+FND_DEFINE_CLASS(File, "File", fnd::Object, c) {
+    c.factory();
+    c.decoder();
+}
+
+namespace {
+
+std::atomic<int> liveFiles{0};
+
+std::mutex iconSizeLock;
+fnd::Size sharedIconSize{79, 79};
+
+fnd::text::Ordering reversed(fnd::text::Ordering ordering) {
+    return fnd::text::Ordering(-int(ordering));
+}
+
+template <class T> fnd::text::Ordering compareValues(const T& a, const T& b) {
+    if (a < b) return fnd::text::Ordering::Ascending;
+    if (b < a) return fnd::text::Ordering::Descending;
+    return fnd::text::Ordering::Same;
+}
+
+std::optional<std::string> decodeOptionalText(fnd::Coder& coder, std::string_view key) {
+    if (!coder.containsValueForKey(key)) return std::nullopt;
+    return coder.decodeText(key);
+}
+
+} // namespace
+
+// --- Making and archiving ----------------------------------------------------------------------------
+
+File::File() {
+    init();
+}
+
+File::File(SQLiteResultSet& row) {
+    init();
+    name_ = row.stringForColumn("title");
+    absolutePath_ = row.stringForColumn("path");
+    identifier_ = row.intForColumn("id");
+    watched_ = row.intForColumn("watched");
+    duration_ = row.doubleForColumn("duration");
+    lastPosition_ = row.doubleForColumn("lastPosition");
+    date_ = fnd::Date::fromUnix(row.doubleForColumn("date"));
+    type_ = row.intForColumn("type");
+    localPath_ = row.stringForColumn("localPath");
+    totalBytes_ = std::uint64_t(row.longLongIntForColumn("bytes"));
+    videoSize_ = {double(row.intForColumn("width")), double(row.intForColumn("height"))};
+}
+
+File::File(fnd::Coder& coder) {
+    init();
+    // Each through its setter, in this order: the parent path clears the cached absolute path
+    // before the stored one is put back, and the directory flag also sets the video flag.
+    setName(decodeOptionalText(coder, "name"));
+    setFilename(decodeOptionalText(coder, "filename"));
+    setDateString(decodeOptionalText(coder, "dateString"));
+    setParentAbsolutePath(decodeOptionalText(coder, "parentAbsolutePath"));
+    setAbsolutePath(decodeOptionalText(coder, "absolutePath"));
+    setIsDirectory(coder.decodeBool("isDirectory"));
+    setLocalPath(decodeOptionalText(coder, "localPath"));
+    if (coder.containsValueForKey("subItems"))
+        setSubItems(std::make_shared<FileList>(coder.decodeObjects<File>("subItems")));
+}
+
+void File::init() {
+    ++liveFiles;
+    imageCache_ = &ImageCache::sharedInstance();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kTBRemoteImageProcessorDidProcessFileNotification, nullptr,
+        [this](const fnd::Notification& note) {
+            if (note.object)
+                fetchedRemoteImage(*static_cast<const TBRemoteImageProcessingInfo*>(note.object));
+        });
+}
+
+File::~File() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    --liveFiles;
+}
+
+void File::encodeWithCoder(fnd::Coder& coder) const {
+    if (name_) coder.encodeText(*name_, "name");
+    if (filename_) coder.encodeText(*filename_, "filename");
+    if (dateString_) coder.encodeText(*dateString_, "dateString");
+    if (parentAbsolutePath_) coder.encodeText(*parentAbsolutePath_, "parentAbsolutePath");
+    coder.encodeText(absolutePath(), "absolutePath");
+    coder.encodeBool(isDirectory_, "isDirectory");
+    if (localPath_) coder.encodeText(*localPath_, "localPath");
+    if (auto children = subItems()) coder.encodeObject(*children, "subItems");
+}
+
+// --- Class-wide ----------------------------------------------------------------------------------------
+
+void File::setIconSize(fnd::Size size) {
+    std::lock_guard guard(iconSizeLock);
+    sharedIconSize = size;
+}
+
+fnd::Size File::classIconSize() {
+    std::lock_guard guard(iconSizeLock);
+    return sharedIconSize;
+}
+
+const std::vector<std::string>& File::fileExtensions() {
+    static const std::vector<std::string> list = {"mov", "avi",  "mpg",  "mpeg", "mp4", "m4v", "wmv",
+                                                  "flv", "rm",   "ogg",  "ogm",  "3gp", "asf", "asx",
+                                                  "mkv", "divx", "xvid", "rmvb", "wtv"};
+    return list;
+}
+
+const std::vector<std::string>& File::directlyDownloadableFileExtensions() {
+    static const std::vector<std::string> list = {"avi", "wmv",  "mpg",  "mpeg", "mp4", "m4v", "mkv",
+                                                  "mov", "divx", "xvid", "3gp",  "ogg", "ogm", "asx",
+                                                  "rm",  "flv",  "asf",  "rmvb", "wtv"};
+    return list;
+}
+
+const std::vector<std::string>& File::nonNativeFileExtensions() {
+    static const std::vector<std::string> list = {"avi", "wmv", "mpg", "mpeg", "mkv", "divx", "xvid", "3gp",
+                                                  "ogg", "ogm", "rm",  "flv",  "asf", "asx",  "rmvb", "wtv"};
+    return list;
+}
+
+const std::vector<std::string>& File::nativeFileExtensions() {
+    static const std::vector<std::string> list = {"mov", "mp4", "m4v"};
+    return list;
+}
+
+bool File::showAllocCount() {
+    std::printf("File Alloc Count %i\n", liveFiles.load());
+    return true;
+}
+
+int File::allocCount() {
+    return liveFiles;
+}
+
+// --- Properties with rules -----------------------------------------------------------------------------
+
+void File::setIsDirectory(bool directory) {
+    isDirectory_ = directory;
+    isVideo_ = !directory;
+}
+
+gfx::Image::Ptr File::image() const {
+    std::lock_guard guard(imageLock_);
+    return image_;
+}
+
+void File::setImage(gfx::Image::Ptr image) {
+    std::lock_guard guard(imageLock_);
+    image_ = std::move(image);
+}
+
+std::shared_ptr<File::FileList> File::subItems() const {
+    std::lock_guard guard(subItemsLock_);
+    return subItems_;
+}
+
+void File::setSubItems(std::shared_ptr<FileList> items) {
+    std::lock_guard guard(subItemsLock_);
+    subItems_ = std::move(items);
+}
+
+void File::setSubItemCount(std::int32_t count) {
+    subItemCount_ = count;
+    hasAccurateSubItemCount_ = true;
+}
+
+// --- Names, paths and texts ----------------------------------------------------------------------------
+
+std::optional<std::string> File::displayName() const {
+    if (!name_) return std::nullopt;
+    std::string shown = fnd::text::stringByDeletingPathExtension(*name_);
+    std::replace(shown.begin(), shown.end(), '.', ' ');
+    return shown;
+}
+
+std::string File::description() const {
+    return fnd::format("<%s: %p> %@", std::string(className()), static_cast<const void*>(this),
+                       name_.value_or("(null)"));
+}
+
+std::string File::relativePath() const {
+    const std::string name = filename_.value_or("");
+    return parentRelativePath_ ? *parentRelativePath_ + name : name;
+}
+
+std::string File::absolutePath() const {
+    if (absolutePath_) return *absolutePath_;
+    if (!parentAbsolutePath_) return "/";
+    std::string path = *parentAbsolutePath_ + filename_.value_or("") + (isDirectory_ ? "/" : "");
+    if (filename_) absolutePath_ = path;
+    return path;
+}
+
+void File::setParentAbsolutePath(std::optional<std::string> path) {
+    parentAbsolutePath_ = std::move(path);
+    absolutePath_.reset();
+    if (!parentAbsolutePath_) return;
+    if (auto children = subItems()) {
+        const FileList snapshot = *children;
+        const std::string here = absolutePath();
+        for (const auto& child : snapshot)
+            if (child) child->setParentAbsolutePath(here);
+    }
+}
+
+std::optional<std::string> File::fullLocalPath() const {
+    if (!localPath_) return std::nullopt;
+    if (localType_ == 1) return localPath_;
+    return fileStoreDirectory() + "/" + *localPath_;
+}
+
+std::string File::fileStoreDirectory() const {
+    return ApplicationCategories::cacheDirectory();
+}
+
+std::optional<std::string> File::fileExtension() const {
+    auto extension = StringCategories::fileExtension(relativePath());
+    if (!extension) return std::nullopt;
+    return fnd::text::lowercaseString(*extension);
+}
+
+std::string File::uniqueFileName() const {
+    return StringCategories::stringAsMD5HexHash(
+        fnd::format("%@-%lli", absolutePath(), static_cast<long long>(totalBytes_)));
+}
+
+bool File::remove() {
+    auto path = fullLocalPath();
+    if (!path) return false;
+    return fnd::FileManager::removeItem(*path);
+}
+
+std::optional<fnd::Date> File::date() const {
+    if (!date_) {
+        // A server's text that does not parse leaves no date (and is tried again next time).
+        date_ = dateString_
+                    ? DateFormatter::sharedInstance().dateFromString(*dateString_, "yyyy-MM-dd HH:mm:ss")
+                    : fnd::Date::now();
+    }
+    return date_;
+}
+
+std::optional<std::string> File::formattedDate() const {
+    auto when = date();
+    if (!when) return std::nullopt;
+    return DateFormatter::sharedInstance().formatDateAsDayMonth(when);
+}
+
+std::optional<std::string> File::formattedDateFull() const {
+    auto when = date();
+    if (!when) return std::nullopt;
+    return DateFormatter::sharedInstance().formatDateAsDayMonthYear(when);
+}
+
+std::string File::formatSize(std::uint64_t bytes) {
+    // Each unit starts at 1023 of the one below, so 1023 bytes read 1.0 KB.
+    double size = double(bytes);
+    if (size < 1023) return fnd::format("%i bytes", static_cast<long long>(size));
+    size /= 1024;
+    if (size < 1023) return fnd::format("%1.1f KB", size);
+    size /= 1024;
+    if (size < 1023) return fnd::format("%1.1f MB", size);
+    size /= 1024;
+    return fnd::format("%1.1f GB", size);
+}
+
+std::string File::formattedSize() const {
+    return totalBytes_ == 0 ? std::string() : formatSize(totalBytes_);
+}
+
+std::optional<std::string> File::timeString() const {
+    if (duration() == 0) return std::nullopt;
+    return TimeFormatter(duration()).toString();
+}
+
+gfx::Image::Ptr File::watchedImage() const {
+    if (duration() == 0) return nullptr;
+    switch (watched_) {
+    case 0:
+        return gfx::Image::named("icon-not-watched.png");
+    case 1:
+        return gfx::Image::named("icon-half-watched.png");
+    case 2:
+        return gfx::Image::named("icon-watched.png");
+    default:
+        return nullptr;
+    }
+}
+
+// --- Children and tracks -------------------------------------------------------------------------------
+
+bool File::hasSubFiles() const {
+    auto children = subItems();
+    if (!children) return false;
+    const FileList snapshot = *children;
+    return std::any_of(snapshot.begin(), snapshot.end(),
+                       [](const auto& f) { return f && !f->isDirectory(); });
+}
+
+bool File::hasSubDirectories() const {
+    auto children = subItems();
+    if (!children) return false;
+    const FileList snapshot = *children;
+    return std::any_of(snapshot.begin(), snapshot.end(), [](const auto& f) { return f && f->isDirectory(); });
+}
+
+bool File::loadedStreamInformation() const {
+    return videoStreams_ || audioStreams_ || subtitleStreams_;
+}
+
+bool File::hasSelectableStreams() const {
+    auto size = [](const StreamList& list) { return list ? list->size() : 0; };
+    return size(videoStreams_) >= 2 || size(audioStreams_) >= 2 || size(subtitleStreams_) > 1;
+}
+
+// --- What the item supports ----------------------------------------------------------------------------
+
+bool File::supportsDirectStream() const {
+    static const std::vector<std::string> streamable = {"mp4", "m4v", "mov"};
+    std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(absolutePath()));
+    return std::find(streamable.begin(), streamable.end(), extension) != streamable.end();
+}
+
+bool File::supportsDirectDownload() const {
+    // As written: "AVI" is not "avi".
+    std::string extension = fnd::text::pathExtension(name_.value_or(""));
+    const auto& list = directlyDownloadableFileExtensions();
+    return std::find(list.begin(), list.end(), extension) != list.end();
+}
+
+// --- Sorting -------------------------------------------------------------------------------------------
+
+fnd::text::Ordering File::sortByName(const File& other) const {
+    return fnd::text::compare(name_.value_or(""), other.name_.value_or(""),
+                        fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+}
+
+fnd::text::Ordering File::sortByNameReverse(const File& other) const {
+    return reversed(sortByName(other));
+}
+
+fnd::text::Ordering File::sortByDate(const File& other) const {
+    auto mine = date(), theirs = other.date();
+    return compareValues(mine.value_or(fnd::Date{}), theirs.value_or(fnd::Date{}));
+}
+
+fnd::text::Ordering File::sortByDateReverse(const File& other) const {
+    return reversed(sortByDate(other));
+}
+
+fnd::text::Ordering File::sortByDuration(File& other) {
+    auto& cache = FileCacheManager::sharedInstance();
+    if (!populated_) cache.populateFileData(*this);
+    if (!other.populated_) cache.populateFileData(other);
+    return compareValues(duration(), other.duration());
+}
+
+fnd::text::Ordering File::sortByDurationReverse(File& other) {
+    return reversed(sortByDuration(other));
+}

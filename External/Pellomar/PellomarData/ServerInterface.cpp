@@ -1,0 +1,146 @@
+#include "External/Pellomar/PellomarData/ServerInterface.h"
+
+#include "External/Pellomar/PellomarData/File.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Escaping.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/HTTPHeaderFields.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/URLConnection.h"
+
+#include <cstdio>
+
+namespace {
+
+// Every POST of the protocol says multipart, even with a plain XML body.
+constexpr const char* kContentType = "multipart/form-data; boundary=0xKhTmLbOuNdArY";
+constexpr double kTimeout = 15.0;
+
+std::string header(const fnd::HTTPHeaderFields& headers, const std::string& name) {
+    return headers.value(name).value_or("");
+}
+
+// The tracks the reply lists under "tb-<kind>stream.<n>.*".
+std::vector<FileStreamInfo> streams(const fnd::HTTPHeaderFields& headers, const std::string& kind,
+                                    int count) {
+    std::vector<FileStreamInfo> list;
+    for (int n = 0; n < count; ++n) {
+        const std::string prefix = fnd::format("tb-%@stream.%d.", kind, n);
+        FileStreamInfo info;
+        info.streamID = headers.value(prefix + "id");
+        info.locale = header(headers, prefix + "locale");
+        info.descr = header(headers, prefix + "descr");
+        info.techDescr = header(headers, prefix + "techdescr");
+        list.push_back(std::move(info));
+    }
+    return list;
+}
+
+void applyMetadata(File& file, const fnd::HTTPHeaderFields& headers) {
+    if (auto text = headers.value("tb-durationseconds")) {
+        double seconds = fnd::text::doubleValue(*text);
+        std::printf("Duration %f [%s]\n", seconds, text->c_str());
+        if (seconds > 0) file.setDuration(seconds);
+    }
+    if (headers.contains("tb-width") && headers.contains("tb-height")) {
+        double width = fnd::text::doubleValue(header(headers, "tb-width"));
+        double height = fnd::text::doubleValue(header(headers, "tb-height"));
+        if (width > 0 && height > 0) file.setVideoSize({width, height});
+    }
+    if (auto count = headers.value("tb-videostreamcount"))
+        file.setVideoStreams(streams(headers, "video", fnd::text::intValue(*count)));
+    if (auto count = headers.value("tb-audiostreamcount"))
+        file.setAudioStreams(streams(headers, "audio", fnd::text::intValue(*count)));
+    if (auto count = headers.value("tb-subtitlestreamcount"); count && fnd::text::intValue(*count) > 0) {
+        std::vector<FileStreamInfo> list = {{std::nullopt, "", fnd::localized("None"), ""}};
+        auto listed = streams(headers, "subtitle", fnd::text::intValue(*count));
+        list.insert(list.end(), listed.begin(), listed.end());
+        file.setSubtitleStreams(std::move(list));
+    }
+}
+
+} // namespace
+
+struct ServerInterface::Reply {
+    fnd::Data body;
+    fnd::HTTPHeaderFields headers;
+};
+
+ServerInterface::ServerInterface(std::string host, int port)
+    : host_(std::move(host)), port_(port), baseURL_(fnd::format("http://%@:%i", host_, port_)) {}
+
+std::optional<std::string> ServerInterface::sessionID() const {
+    std::lock_guard guard(lock_);
+    return sessionID_;
+}
+
+void ServerInterface::setSessionID(std::optional<std::string> sessionID) {
+    std::lock_guard guard(lock_);
+    sessionID_ = std::move(sessionID);
+}
+
+std::optional<ServerInterface::Reply>
+ServerInterface::postThumbnailRequest(const std::string& word, const std::string& path, int width, int height,
+                                      float seconds, float fraction) const {
+    std::string address =
+        fnd::format("%@/%@%@", baseURL_, word, fnd::text::stringByAddingPercentEscapes(path).value_or(""));
+    if (auto session = sessionID())
+        address +=
+            fnd::format("%@SessionID=%@", address.find('?') == std::string::npos ? "?" : "&", *session);
+    auto url = fnd::URL::parse(address);
+    if (!url) return std::nullopt;
+
+    std::string body = "<Pellomar>\n";
+    body += fnd::format("\t\t<resolution width=\"%i\" height=\"%i\"/>\n", width, height);
+    if (fraction > 0)
+        body += fnd::format("\t\t<TimeOffset percent=\"%f\" seconds=\"%i\"></TimeOffset>\n", double(fraction),
+                            int(seconds));
+    else
+        body += fnd::format("\t\t<TimeOffset seconds=\"%i\"></TimeOffset>\n", int(seconds));
+    body += "</Pellomar>\n";
+
+    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
+                            kTimeout);
+    request.setHTTPMethod("POST");
+    request.setValue(kContentType, "Content-Type");
+    request.setHTTPBody(fnd::Data(body.begin(), body.end()));
+    std::optional<fnd::HTTPURLResponse> response;
+    std::optional<fnd::URLError> error;
+    auto data = fnd::URLConnection::sendSynchronousRequest(request, &response, &error);
+    if (!data) {
+        std::printf("HTTPRequest Error ! %s\n", error ? error->localizedDescription().c_str() : "");
+        return std::nullopt;
+    }
+    Reply reply{std::move(*data), {}};
+    if (response) reply.headers = response->allHeaderFields();
+    return reply;
+}
+
+gfx::Image::Ptr ServerInterface::thumbnailForFile(File& file, int width, int height, float seconds,
+                                                  float fraction) {
+    File* target = &file;
+    if (file.isDirectory()) {
+        if (auto image = thumbnailForFolder(file, width, height, seconds, fraction)) return image;
+        if (auto children = file.subItems()) {
+            for (const auto& child : *children)
+                if (child && !child->isDirectory()) {
+                    target = child.get();
+                    break;
+                }
+        }
+    }
+    auto reply =
+        postThumbnailRequest("video/thumbnails", target->absolutePath(), width, height, seconds, fraction);
+    if (!reply) return nullptr;
+    // The figures belong to the item asked about, also when a folder's video answered for it.
+    applyMetadata(file, reply->headers);
+    return gfx::Image::fromData(reply->body);
+}
+
+gfx::Image::Ptr ServerInterface::thumbnailForFolder(File& folder, int width, int height, float seconds,
+                                                    float fraction) {
+    if (!folder.isDirectory()) return nullptr;
+    auto reply = postThumbnailRequest("video/folder/thumbnail", folder.absolutePath(), width, height, seconds,
+                                      fraction);
+    return reply ? gfx::Image::fromData(reply->body) : nullptr;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The requests to one streaming server, as the connection engine keeps it for the server now
+// connected. The media items use its thumbnail request, whose reply also tells a video's duration,
+// picture size and tracks.
+//
+// Requests run synchronously on the calling thread (a background thread: up to 15 s each).
+// Thread-safe: the session identifier may be replaced while requests run.
+
+#include "Platform/Graphics/Image.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class File;
+
+class ServerInterface {
+public:
+    // The server at host:port, addressed as "http://<host>:<port>".
+    ServerInterface(std::string host, int port);
+
+    const std::string& baseURL() const { return baseURL_; }
+    std::optional<std::string> sessionID() const;
+    void setSessionID(std::optional<std::string> sessionID);
+
+    // The server's frame of the item at `seconds` (or at `fraction` of its length when above 0),
+    // width × height; the reply's duration, picture size and track lists are written to the item.
+    // For a directory: the folder's own thumbnail, else that of its first video. Null when the
+    // server does not answer or sends no image (the item keeps its figures then).
+    gfx::Image::Ptr thumbnailForFile(File& file, int width, int height, float seconds, float fraction = 0);
+    // A folder's thumbnail; null at once for an item that is not a directory.
+    gfx::Image::Ptr thumbnailForFolder(File& folder, int width, int height, float seconds,
+                                       float fraction = 0);
+
+private:
+    struct Reply;
+    // POSTs the thumbnail body to "<base>/<word><escaped path>" with the session; none when the
+    // transport fails.
+    std::optional<Reply> postThumbnailRequest(const std::string& word, const std::string& path, int width,
+                                              int height, float seconds, float fraction) const;
+
+    std::string host_;
+    int port_ = 0;
+    std::string baseURL_;
+    mutable std::mutex lock_;
+    std::optional<std::string> sessionID_;
+};

@@ -1,0 +1,106 @@
+#include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
+
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include "Platform/Foundation/RunLoop.h"
+
+#include <algorithm>
+
+TBRemoteImageProcessor& TBRemoteImageProcessor::defaultProcessor() {
+    static TBRemoteImageProcessor* processor = new TBRemoteImageProcessor;
+    return *processor;
+}
+
+void TBRemoteImageProcessor::resetForTesting() {
+    TBRemoteImageProcessor& processor = defaultProcessor();
+    processor.clearQueue();
+    // A running worker may be waiting for the main thread to take its notice: keep the main loop
+    // turning until it has finished.
+    fnd::RunLoop::main().runUntil([&] {
+        std::lock_guard guard(processor.lock_);
+        return !processor.isRunning_;
+    });
+    std::lock_guard guard(processor.lock_);
+    processor.shouldStopRunning_ = false;
+}
+
+void TBRemoteImageProcessor::addFile(const std::shared_ptr<File>& file, fnd::Size iconSize) {
+    if (!file) return;
+    std::lock_guard guard(lock_);
+    if (processingQueue_.size() >= kMaxQueued) return;
+    if (currentProcessInfo_ && currentProcessInfo_->file() == file &&
+        currentProcessInfo_->iconSize() == iconSize)
+        return;
+    bool waiting = std::any_of(processingQueue_.begin(), processingQueue_.end(), [&](const auto& info) {
+        return info->file() == file && info->iconSize() == iconSize;
+    });
+    if (!waiting) processingQueue_.push_front(std::make_shared<TBRemoteImageProcessingInfo>(file, iconSize));
+    checkIsRunning();
+}
+
+void TBRemoteImageProcessor::clearQueue() {
+    std::lock_guard guard(lock_);
+    processingQueue_.clear();
+}
+
+std::size_t TBRemoteImageProcessor::queueCount() const {
+    std::lock_guard guard(lock_);
+    return processingQueue_.size();
+}
+
+float TBRemoteImageProcessor::thumbnailTimeForFile(const File& file) {
+    return file.isDirectory() ? 60.0f : 12.0f;
+}
+
+float TBRemoteImageProcessor::thumbnailTimePercentageForFile(const File& file) {
+    if (DeviceType::isiPadUI()) return 0.5f;
+    return file.isDirectory() ? 0.5f : 0.0f;
+}
+
+void TBRemoteImageProcessor::checkIsRunning() {
+    if (isRunning_ || processingQueue_.empty()) return;
+    isRunning_ = true;
+    fnd::DispatchQueue::global()->async([this] {
+        performProcessing();
+        std::lock_guard guard(lock_);
+        isRunning_ = false;
+    });
+}
+
+void TBRemoteImageProcessor::performProcessing() {
+    std::unique_lock guard(lock_);
+    while (!shouldStopRunning_) {
+        if (processingQueue_.empty()) break;
+        currentProcessInfo_ = processingQueue_.front();
+        processingQueue_.pop_front();
+        auto info = currentProcessInfo_;
+        guard.unlock();
+        processInfo(*info);
+        guard.lock();
+        currentProcessInfo_.reset();
+    }
+    shouldStopRunning_ = false;
+}
+
+void TBRemoteImageProcessor::processInfo(TBRemoteImageProcessingInfo& info) {
+    File& file = *info.file();
+    const float time = thumbnailTimeForFile(file);
+    const fnd::Size size = info.iconSize();
+    gfx::Image::Ptr image;
+    if (file.canGenerateThumbnail()) {
+        image = file.generateThumbnailForTime(time, size);
+    } else if (auto server = InterfaceEngine::sharedInstance().currentInterface()) {
+        image = server->thumbnailForFile(file, int(size.width), int(size.height), time,
+                                         thumbnailTimePercentageForFile(file));
+    }
+    info.setRawThumbnail(std::move(image));
+    fnd::DispatchQueue::main()->sync([&] {
+        fnd::NotificationCenter::defaultCenter().post(kTBRemoteImageProcessorDidProcessFileNotification,
+                                                      &info);
+    });
+}
