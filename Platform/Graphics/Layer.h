@@ -214,6 +214,15 @@ public:
     Ptr presentationLayer() const;
     bool isPresentation() const { return presentation_; }
 
+    // Whether the layer's drawing depends on a property: while such a property animates, the
+    // screen draws the layer again for every frame from its presentation copy (drawInContext on
+    // the copy, which carries the shown value). Layers with animatable properties of their own
+    // override this, valueForKeyPath/setValueForKeyPath and makeCopy.
+    virtual bool needsDisplayForKey(std::string_view key) const {
+        (void)key;
+        return false;
+    }
+
     // Property values by key path ("position.x", "bounds.size", "transform.scale", ...); none for
     // unknown keys. Subclasses add their own keys.
     virtual AnimationValue valueForKeyPath(std::string_view keyPath) const;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/PropertyAnimation.h"
 #include "Platform/Graphics/TransitionAnimation.h"
 
 #include <algorithm>
@@ -233,8 +234,17 @@ LayerRenderer::LayerRenderer(Context& context, bool presentation)
 
 Layer::Ptr LayerRenderer::shownLayer(Layer& model) const {
     model.displayIfNeeded();
-    if (presentation_ && model.hasAnimations()) return model.presentationLayer();
-    return Layer::Ptr(Layer::Ptr(), &model); // not owned: the model outlives the drawing
+    if (!presentation_ || !model.hasAnimations()) return Layer::Ptr(Layer::Ptr(), &model); // not owned
+    Layer::Ptr shown = model.presentationLayer();
+    // A property the drawing depends on is moving: draw the copy, which holds the shown value.
+    for (const auto& [key, animation] : model.animations()) {
+        auto* property = dynamic_cast<const PropertyAnimation*>(animation.get());
+        if (property && model.needsDisplayForKey(property->keyPath()) && property->progressAt(now_)) {
+            shown->display();
+            break;
+        }
+    }
+    return shown;
 }
 
 Transform3D LayerRenderer::placement(const Layer& shown, const Layer* parent) {

@@ -1,9 +1,13 @@
 #include "Platform/Graphics/Layer.h"
+#include "Platform/Graphics/BasicAnimation.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/GradientLayer.h"
 #include "Platform/Graphics/LayerRenderer.h"
+#include "Platform/Graphics/MediaTimingFunction.h"
 #include "Platform/Graphics/ShapeLayer.h"
 #include "Platform/Graphics/TransformLayer.h"
+
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -366,4 +370,58 @@ TEST(LayerRenderer, DrawsLayersThatDrawAndRendersModelValuesInTheirOwnSpace) {
     l->renderInContext(*c);
     EXPECT_EQ(drawer.draws, 2);
     l->setDelegate(nullptr);
+}
+
+namespace {
+
+// A layer with an animatable property of its own that its drawing depends on.
+class ProgressLayer : public Layer {
+public:
+    ProgressLayer() = default;
+    double progress = 0;
+    bool needsDisplayForKey(std::string_view key) const override { return key == "progress"; }
+    AnimationValue valueForKeyPath(std::string_view key) const override {
+        return key == "progress" ? AnimationValue(progress) : Layer::valueForKeyPath(key);
+    }
+    bool setValueForKeyPath(std::string_view key, const AnimationValue& v) override {
+        if (key != "progress") return Layer::setValueForKeyPath(key, v);
+        progress = std::get<double>(v);
+        return true;
+    }
+    void drawInContext(Context& c) override {
+        c.setFillColor(Color(1, 0, 0));
+        c.fillRect(Rect(0, 0, bounds().width() * progress, bounds().height()));
+    }
+
+protected:
+    ProgressLayer(const ProgressLayer&) = default;
+    Ptr makeCopy() const override { return Ptr(new ProgressLayer(*this)); }
+};
+
+} // namespace
+
+TEST(LayerRenderer, ACustomPropertyThatTheDrawingDependsOnIsDrawnAsItMoves) {
+    testsupport::ManualClock clock;
+    auto layer = std::make_shared<ProgressLayer>();
+    layer->setFrame(Rect(0, 0, 100, 10));
+    layer->progress = 1;
+    layer->setNeedsDisplay();
+    auto grow = BasicAnimation::make("progress");
+    grow->setFromValue(0.0);
+    grow->setToValue(1.0);
+    grow->setDuration(1);
+    grow->setTimingFunction(MediaTimingFunction::named(MediaTimingFunction::Name::Linear));
+    layer->addAnimation(grow, "progress");
+    clock.advance(0.5);
+    auto shown = [&] {
+        auto c = Context::makeImage(Size{100, 10}, false, 1);
+        LayerRenderer(*c, true).renderLayer(*layer);
+        return c->makeBitmap();
+    };
+    auto bm = shown();
+    EXPECT_EQ(bm->pixel(40, 5), kRed);
+    EXPECT_EQ(bm->pixel(60, 5), kClear) << "half drawn at half time";
+    clock.advance(0.5);
+    bm = shown();
+    EXPECT_EQ(bm->pixel(90, 5), kRed) << "the model's own drawing once the animation is over";
 }
