@@ -1,6 +1,7 @@
 #include "Platform/Foundation/FileCoordinator.h"
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquityContainer.h"
 
@@ -196,7 +197,7 @@ bool FileCoordinator::coordinateWritingItemAtURL(const URL& item, unsigned optio
 
 bool FileCoordinator::coordinate(const URL& item, bool writing, unsigned options, const Accessor& accessor,
                                  FileError* error) {
-    const std::string path = item.path();
+    const std::string path = text::stringByStandardizingPath(item.path());
     const std::string lockPath = lockPathForItem(path);
     auto& held = heldLocks();
 

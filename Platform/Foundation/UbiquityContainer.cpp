@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/FileCoordinator.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquityDaemon.h"
 
@@ -34,6 +35,11 @@ std::string parentOf(const std::string& relative) {
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
 
+// Paths arrive as callers built them ("<root>/../B/x"); the picture knows only plain ones.
+std::string plain(std::string_view path) {
+    return text::stringByStandardizingPath(path);
+}
+
 bool itemExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -50,7 +56,7 @@ std::optional<URL> UbiquityContainer::URLForUbiquityContainerIdentifier(const st
     if (!UbiquityDaemon::isAvailable() || identifier.empty() || identifier.find('/') != std::string::npos ||
         identifier == "." || identifier == ".." || identifier.front() == '.')
         return std::nullopt;
-    std::string path = Sandbox::icloudRoot() + "/" + identifier;
+    std::string path = plain(Sandbox::icloudRoot()) + "/" + identifier;
     if (!FileManager::createDirectory(path, true)) return std::nullopt;
     {
         std::lock_guard guard(containersMutex);
@@ -60,10 +66,11 @@ std::optional<URL> UbiquityContainer::URLForUbiquityContainerIdentifier(const st
     return URL::fileURLWithPath(path, true);
 }
 
-std::shared_ptr<UbiquityContainer> UbiquityContainer::containerForPath(std::string_view path) {
-    std::string root = Sandbox::icloudRoot();
+std::shared_ptr<UbiquityContainer> UbiquityContainer::containerForPath(std::string_view given) {
+    const std::string path = plain(given);
+    std::string root = plain(Sandbox::icloudRoot());
     if (!isInside(path, root) && path != root) return nullptr;
-    std::string_view rest = path.substr(std::min(path.size(), root.size() + 1));
+    std::string_view rest = std::string_view(path).substr(std::min(path.size(), root.size() + 1));
     std::string identifier(rest.substr(0, rest.find('/')));
     if (identifier.empty() || identifier.front() == '.') return nullptr;
     std::string folder = root + "/" + identifier;
@@ -77,7 +84,7 @@ std::shared_ptr<UbiquityContainer> UbiquityContainer::containerForPath(std::stri
 }
 
 std::vector<std::shared_ptr<UbiquityContainer>> UbiquityContainer::knownContainers() {
-    std::string root = Sandbox::icloudRoot();
+    std::string root = plain(Sandbox::icloudRoot());
     std::lock_guard guard(containersMutex);
     std::vector<std::shared_ptr<UbiquityContainer>> found;
     for (const auto& [path, container] : containers())
@@ -86,7 +93,7 @@ std::vector<std::shared_ptr<UbiquityContainer>> UbiquityContainer::knownContaine
 }
 
 bool UbiquityContainer::startDownloadingUbiquitousItemAtURL(const URL& item, FileError* error) {
-    std::string path = item.path();
+    std::string path = plain(item.path());
     auto container = containerForPath(path);
     if (!container || path == container->path()) return FileError::fail(error, EINVAL, "download", path);
     if (!itemExists(path)) return FileError::fail(error, ENOENT, "download", path);
@@ -99,8 +106,8 @@ bool UbiquityContainer::startDownloadingUbiquitousItemAtURL(const URL& item, Fil
 
 bool UbiquityContainer::setUbiquitous(bool ubiquitous, const URL& item, const URL& destination,
                                       FileError* error) {
-    std::string source = item.path();
-    std::string target = destination.path();
+    std::string source = plain(item.path());
+    std::string target = plain(destination.path());
     auto from = containerForPath(source);
     auto to = containerForPath(target);
     if (ubiquitous ? (from || !to) : (!from || to))
@@ -112,7 +119,7 @@ bool UbiquityContainer::setUbiquitous(bool ubiquitous, const URL& item, const UR
 }
 
 std::optional<URL> UbiquityContainer::URLForPublishingUbiquitousItemAtURL(const URL& item, FileError* error) {
-    std::string path = item.path();
+    std::string path = plain(item.path());
     auto container = containerForPath(path);
     if (!container || path == container->path()) {
         FileError::fail(error, EINVAL, "publish", path);
@@ -140,7 +147,7 @@ std::optional<URL> UbiquityContainer::URLForPublishingUbiquitousItemAtURL(const 
 }
 
 std::optional<bool> UbiquityContainer::ubiquitousItemIsDownloaded(const URL& item) {
-    std::string path = item.path();
+    std::string path = plain(item.path());
     auto container = containerForPath(path);
     if (!container) return std::nullopt;
     auto status = container->statusOfItem(path);
@@ -149,7 +156,7 @@ std::optional<bool> UbiquityContainer::ubiquitousItemIsDownloaded(const URL& ite
 }
 
 std::optional<bool> UbiquityContainer::ubiquitousItemIsDownloading(const URL& item) {
-    std::string path = item.path();
+    std::string path = plain(item.path());
     auto container = containerForPath(path);
     if (!container) return std::nullopt;
     auto status = container->statusOfItem(path);
@@ -169,7 +176,8 @@ UbiquitousItemStatus UbiquityContainer::statusLocked(const std::string& relative
     return found == statuses_.end() ? UbiquitousItemStatus() : found->second;
 }
 
-std::optional<UbiquitousItemStatus> UbiquityContainer::statusOfItem(const std::string& path) const {
+std::optional<UbiquitousItemStatus> UbiquityContainer::statusOfItem(const std::string& given) const {
+    const std::string path = plain(given);
     if (!itemExists(path)) return std::nullopt;
     std::string relative = relativePath(path);
     std::lock_guard guard(mutex_);
@@ -232,7 +240,8 @@ void UbiquityContainer::ensurePicture() {
     if (!pictured_) takePictureLocked();
 }
 
-bool UbiquityContainer::refresh(const std::string& path, const FilePresenter* excluded) {
+bool UbiquityContainer::refresh(const std::string& given, const FilePresenter* excluded) {
+    const std::string path = plain(given);
     if (path != path_ && !isInside(path, path_)) return false;
     std::string start = relativePath(path);
     std::vector<std::string> changed;

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UbiquityDaemon.h"
 
 #include "Platform/Foundation/FileCoordinator.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/UbiquityContainer.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ bool UbiquityDaemon::refusesDownloads() {
 }
 
 // The daemon's changes go through the container's lock and move its generation.
-template <class Change> bool UbiquityDaemon::change(const std::string& path, Change&& apply) {
+template <class Change> bool UbiquityDaemon::change(const std::string& given, Change&& apply) {
+    const std::string path = text::stringByStandardizingPath(given);
     auto container = UbiquityContainer::containerForPath(path);
     if (!container || !itemExists(path)) return false;
     container->ensurePicture();
@@ -85,7 +87,7 @@ bool UbiquityDaemon::itemChangedOnAnotherDevice(const std::string& path) {
         status.isDownloaded = false;
         status.percentDownloaded = 0;
     });
-    if (changed) FileCoordinator::announceChanges({path}, nullptr);
+    if (changed) FileCoordinator::announceChanges({text::stringByStandardizingPath(path)}, nullptr);
     return changed;
 }
 

@@ -1,6 +1,6 @@
 #include "External/libraries/FileManagement/StorePath.h"
-#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/FileManagement/FileStore.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/FileManager.h"
 
 #include "support/EscapingStorePaths.h"
