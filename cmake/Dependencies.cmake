@@ -24,13 +24,11 @@ pkg_check_modules(SDL2     REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl glesv2)
 find_library(GIF_LIBRARY gif REQUIRED)
 find_library(BZ2_LIBRARY bz2 REQUIRED)
-# HTML layout for the web view. Debian's package config for it names no headers, so the target is
-# made here; the library is built with UTF-8 text.
+# HTML layout for the web view (headers as <litehtml/...>). Debian's package config for it
+# names neither the text width nor the parser it needs, so the target is made here.
 find_library(LITEHTML_LIBRARY litehtml REQUIRED)
 find_library(GUMBO_LIBRARY gumbo REQUIRED)
-find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
 add_library(tamblor_litehtml INTERFACE)
-target_include_directories(tamblor_litehtml SYSTEM INTERFACE ${LITEHTML_INCLUDE_DIR})
 target_compile_definitions(tamblor_litehtml INTERFACE LITEHTML_UTF8)
 target_link_libraries(tamblor_litehtml INTERFACE ${LITEHTML_LIBRARY} ${GUMBO_LIBRARY})
 
@@ -40,7 +38,6 @@ set(TAMBLOR_FND_DEPS
 set(TAMBLOR_GFX_DEPS
     PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::JPEG PkgConfig::PNG PkgConfig::TIFF
     PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})
-set(TAMBLOR_UI_DEPS tamblor_litehtml)
 set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2)
 set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2 PkgConfig::EGL)
 set(TAMBLOR_APP_DEPS

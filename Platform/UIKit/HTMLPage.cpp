@@ -5,7 +5,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Text.h"
 
-#include <litehtml.h>
+#include <litehtml/litehtml.h>
 
 #include <algorithm>
 #include <cmath>
