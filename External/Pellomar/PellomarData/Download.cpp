@@ -1,0 +1,488 @@
+#include "External/Pellomar/PellomarData/Download.h"
+
+#include "External/libraries/Core/StringCategories.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Thread.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+FND_DEFINE_CLASS(Download, "Download", fnd::Object, c) {
+    c.factory();
+    c.decoder();
+}
+
+namespace {
+
+// Counts the temporary files this process has made, so two made in the same instant differ.
+std::atomic<int> tempFileCounter{0};
+
+std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key) {
+    if (!coder.containsValueForKey(key)) return std::nullopt;
+    return coder.decodeText(key);
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+// --- Making and archiving ----------------------------------------------------------------------------
+
+Download::Download() = default;
+
+Download::Download(fnd::Coder& coder) {
+    url_ = coder.decodeText("url");
+    description_ = coder.decodeText("description");
+    status_ = static_cast<Status>(coder.decodeInt("status"));
+    object_ = coder.decodeObject("object");
+    // The creator's free reference is not owned here, so a decoded one has no owner to keep it.
+    userInfo_ = coder.decodeObject("userInfo");
+    targetFilePath_ = coder.decodeText("targetFilePath");
+    bytes_ = static_cast<std::int64_t>(coder.decodeDouble("bytes"));
+    autoUnzip_ = coder.decodeBool("autoUnzip");
+    startDate_ = coder.decodeDate("startDate");
+    tempFilePath_ = optionalText(coder, "tempFilePath");
+    contentLength_ = coder.decodeInt64("contentLength");
+    receivedContentLength_ = coder.decodeInt64("receivedContentLength");
+    writtenLength_ = coder.decodeInt64("writtenLength");
+}
+
+Download::~Download() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (tempFileHandle_ >= 0) ::close(tempFileHandle_);
+}
+
+void Download::encodeWithCoder(fnd::Coder& coder) const {
+    coder.encodeFloat(percentDone_, "percentDone");
+    if (!url_.empty()) coder.encodeText(url_, "url");
+    if (!description_.empty()) coder.encodeText(description_, "description");
+    coder.encodeInt(status_.load(), "status");
+    if (object_) coder.encodeObject(object_, "object");
+    // Only an archivable object can be kept; anything else the creator hung here stays behind.
+    if (auto info = userInfo_.lock(); info && dynamic_cast<const fnd::Coding*>(info.get()))
+        coder.encodeObject(info, "userInfo");
+    if (!targetFilePath_.empty()) coder.encodeText(targetFilePath_, "targetFilePath");
+    coder.encodeDouble(static_cast<double>(bytes_), "bytes");
+    coder.encodeBool(autoUnzip_, "autoUnzip");
+    if (startDate_) coder.encodeDate(*startDate_, "startDate");
+    if (auto path = tempFilePath()) coder.encodeText(*path, "tempFilePath");
+    coder.encodeInt64(contentLength_.load(), "contentLength");
+    coder.encodeInt64(receivedContentLength_, "receivedContentLength");
+    coder.encodeInt64(writtenLength_.load(), "writtenLength");
+}
+
+// --- Properties --------------------------------------------------------------------------------------
+
+void Download::setStatus(Status status) {
+    {
+        // Under the buffer's lock, so a writer about to wait cannot miss the change.
+        std::lock_guard guard(dataLock_);
+        status_ = status;
+    }
+    dataChanged_.notify_all();
+}
+
+std::optional<std::string> Download::tempFilePath() const {
+    std::lock_guard guard(fileLock_);
+    return tempFilePath_;
+}
+
+void Download::setTempFilePath(std::optional<std::string> path) {
+    std::lock_guard guard(fileLock_);
+    tempFilePath_ = std::move(path);
+}
+
+// --- Starting and stopping ---------------------------------------------------------------------------
+
+void Download::start() {
+    // The previous attempt's writer owns the file and the buffer until it ends.
+    waitForWriter();
+
+    setStatus(Downloading);
+    percentDone_ = 0;
+    startDate_ = fnd::Date::now();
+    receivedContentLength_ = 0;
+    {
+        std::lock_guard guard(dataLock_);
+        receivedData_.clear();
+    }
+    lastNotificationTime_ = 0;
+    lastNotificationPercentDone_ = 0;
+
+    closeFile();
+    auto path = tempFilePath();
+    struct stat st {};
+    if (path && ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        receivedContentLength_ = st.st_size;
+        writtenLength_ = st.st_size;
+        bool startOver = contentLength_ <= 0;
+        if (startOver) {
+            // Without a known total the bytes on disk cannot be continued.
+            percentDone_ = 0;
+            contentLength_ = 0;
+            receivedContentLength_ = 0;
+            writtenLength_ = 0;
+        } else {
+            percentDone_ = float(receivedContentLength_) / float(contentLength_.load());
+        }
+        isResuming_ = true;
+        std::lock_guard guard(fileLock_);
+        tempFileHandle_ = ::open(path->c_str(), O_WRONLY | O_CLOEXEC | (startOver ? O_TRUNC : 0));
+        if (tempFileHandle_ >= 0) ::lseek(tempFileHandle_, 0, SEEK_END);
+    } else {
+        int counter = ++tempFileCounter;
+        char name[96];
+        std::snprintf(name, sizeof name, "tempFileDownload%f.%i.tmp", fnd::Date::now().unixSeconds(),
+                      counter);
+        std::string fresh = ApplicationCategories::cacheDirectory() + "/" + name;
+        isResuming_ = false;
+        writtenLength_ = 0;
+        std::lock_guard guard(fileLock_);
+        tempFilePath_ = fresh;
+        tempFileHandle_ = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
+
+    auto self = sharedSelf<Download>();
+    if (auto d = delegate()) fnd::performOnMainThreadAndWait([&] { d->downloadStarted(self); });
+
+    // A file that cannot be written, or no address to fetch, would leave the queue waiting for
+    // this download for ever.
+    bool writable;
+    {
+        std::lock_guard guard(fileLock_);
+        writable = tempFileHandle_ >= 0;
+    }
+    if (!writable || url_.empty()) setStatus(Failed);
+    startWriter();
+    observeAccounts();
+    if (status() != Downloading) return;
+
+    fnd::URLRequest request(fnd::URL::parse(url_),
+                            fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
+                            kTimeoutInterval);
+    rangeRequested_ = isResuming_ && contentLength_ > 0;
+    if (rangeRequested_) {
+        char range[64];
+        std::snprintf(range, sizeof range, "bytes=%llu-%llu", (unsigned long long)receivedContentLength_,
+                      (unsigned long long)(contentLength_.load() - 1));
+        request.setValue(range, "Range");
+    }
+    urlConnection_ =
+        fnd::URLConnection::make(std::move(request), std::weak_ptr<fnd::URLConnectionDelegate>(self));
+}
+
+void Download::cancel() {
+    Status current = status();
+    if (current != Waiting && current != Downloading) return;
+    if (current == Downloading) {
+        if (urlConnection_) urlConnection_->cancel();
+        urlConnection_.reset();
+        setStatus(Cancelled); // the writer deletes the temporary file and reports
+        return;
+    }
+    // A waiting download has no writer to clean up after it: its partial file goes now, or it
+    // would stay in the caches folder for good.
+    waitForWriter();
+    setStatus(Cancelled);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    removeTempFile();
+}
+
+void Download::retry() {
+    lastRetryTime_ = fnd::Clock::now();
+    ++retryCount_;
+    isResuming_ = true;
+    setStatus(Waiting);
+    waitForWriter();
+    start();
+}
+
+void Download::stopForTesting() {
+    if (urlConnection_) urlConnection_->cancel();
+    urlConnection_.reset();
+    if (status() == Downloading) setStatus(Waiting);
+    // A writer that is already finishing waits for the main thread, so keep the main loop going.
+    if (fnd::RunLoop::isMainThread()) {
+        fnd::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard guard(downloadThreadLock_);
+                return !writerRunning_;
+            },
+            30.0);
+    }
+    waitForWriter();
+    closeFile();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void Download::appResumed() {
+    std::weak_ptr<Download> weak = sharedSelf<Download>();
+    fnd::RunLoop::main().performAfterDelay(kResetNotificationDelay, this, "delayedResetDownloadNotification",
+                                           fnd::Value(), [weak] {
+                                               if (auto self = weak.lock())
+                                                   self->delayedResetDownloadNotification();
+                                           });
+}
+
+void Download::delayedResetDownloadNotification() {
+    lastNotificationPercentDone_ = 0;
+    lastNotificationTime_ = 0;
+}
+
+void Download::observeAccounts() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    std::weak_ptr<Download> weak = sharedSelf<Download>();
+    auto resumed = [weak](const fnd::Notification&) {
+        if (auto self = weak.lock()) self->appResumed();
+    };
+    center.addObserver(this, kTBAccountResumedNotification, nullptr, resumed);
+    center.addObserver(this, kTBAccountChangedNotification, nullptr, resumed);
+}
+
+// --- Connection callbacks ----------------------------------------------------------------------------
+
+void Download::didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLResponse& response) {
+    if (status() != Downloading) return;
+    int code = response.statusCode();
+    // An error status or a page is not the file asked for, whatever its body holds.
+    if (code >= 400 || response.suggestedFilename().empty() || response.MIMEType() == "text/html") {
+        fail();
+        return;
+    }
+    if (rangeRequested_ && code == 200) {
+        // The server ignored the range and sends the whole file: take it from the first byte.
+        std::lock_guard guard(fileLock_);
+        if (tempFileHandle_ >= 0) {
+            if (::ftruncate(tempFileHandle_, 0) != 0) {
+            } // a failed truncation shows as a size mismatch
+            ::lseek(tempFileHandle_, 0, SEEK_SET);
+        }
+        receivedContentLength_ = 0;
+        writtenLength_ = 0;
+        contentLength_ = 0;
+        percentDone_ = 0;
+    }
+    if (contentLength_ == 0) {
+        contentLength_ = response.expectedContentLength();
+        if (auto d = delegate()) d->downloadSaveState(sharedSelf<Download>());
+    }
+}
+
+void Download::didReceiveData(fnd::URLConnection&, const fnd::Data& data) {
+    if (status() != Downloading) return;
+    handBacks_ = 0;
+    receivedContentLength_ += static_cast<std::int64_t>(data.size());
+    if (std::int64_t total = contentLength_; total > 0)
+        percentDone_ = std::min(1.0f, float(receivedContentLength_) / float(total));
+    else if (total == 0 && receivedContentLength_ > 0)
+        percentDone_ = 1.0f;
+
+    bool flush;
+    {
+        std::lock_guard guard(dataLock_);
+        receivedData_.insert(receivedData_.end(), data.begin(), data.end());
+        flush = receivedData_.size() > kFlushThreshold;
+    }
+    if (flush) dataChanged_.notify_all();
+    reportProgress();
+}
+
+void Download::reportProgress() {
+    double now = fnd::Clock::now();
+    // The first report of an attempt goes out at once, then one a second and the one at 100 %.
+    bool first = lastNotificationTime_ == 0;
+    if (!first && now - lastNotificationTime_ < kProgressInterval && percentDone_ < 1.0f) return;
+    lastNotificationTime_ = now;
+    lastNotificationPercentDone_ = percentDone_;
+    if (auto d = delegate()) {
+        auto self = sharedSelf<Download>();
+        fnd::performOnMainThreadAndWait([&] { d->downloadUpdated(self); });
+    }
+}
+
+void Download::didFinishLoading(fnd::URLConnection&) {
+    if (status() != Downloading) return;
+    urlConnection_.reset();
+    if (contentLength_ == -1) {
+        // No length was announced: a clean end of the body is the whole file.
+        contentLength_ = receivedContentLength_;
+        percentDone_ = 1.0f;
+    }
+    if (contentLength_ == receivedContentLength_)
+        setStatus(Completed);
+    else if (canRetry())
+        retry();
+    else
+        setStatus(Failed);
+}
+
+void Download::didFailWithError(fnd::URLConnection&, const fnd::URLError& error) {
+    if (status() != Downloading) return;
+    urlConnection_.reset();
+    if (error.code == fnd::URLError::BadURL || error.code == fnd::URLError::UnsupportedURL)
+        setStatus(Failed);
+    else if (canRetry())
+        retry();
+    else if (StringCategories::isValidURL(url_))
+        handBack();
+    else
+        setStatus(Failed);
+}
+
+bool Download::canRetry() const {
+    return fnd::Clock::now() - lastRetryTime_ > kRetryInterval && retryCount_ <= kMaxRetryCount;
+}
+
+void Download::fail() {
+    if (urlConnection_) urlConnection_->cancel();
+    urlConnection_.reset();
+    setStatus(Failed);
+}
+
+// Back to waiting, for the queue to start again once the back-off has passed. Without the pause
+// a server that is down would be asked again at once, over and over.
+void Download::handBack() {
+    ++handBacks_;
+    double backOff = kFirstBackOff;
+    for (int i = 1; i < handBacks_ && backOff < kLongestBackOff; ++i)
+        backOff *= 2;
+    notBefore_ = fnd::Clock::now() + std::min(backOff, kLongestBackOff);
+
+    percentDone_ = 0;
+    setStatus(Waiting);
+    auto self = sharedSelf<Download>();
+    if (auto d = delegate()) {
+        fnd::performOnMainThreadAndWait([&] { d->downloadUpdated(self); });
+        d->downloadSaveState(self);
+        fnd::performOnMainThreadAndWait([&] { d->downloadFinished(self); });
+    }
+}
+
+// --- The writer thread -------------------------------------------------------------------------------
+
+void Download::startWriter() {
+    {
+        std::lock_guard guard(downloadThreadLock_);
+        writerRunning_ = true;
+    }
+    auto self = sharedSelf<Download>();
+    fnd::Thread::detach([self] { self->downloadThread(); });
+}
+
+void Download::waitForWriter() {
+    std::unique_lock lock(downloadThreadLock_);
+    writerEnded_.wait(lock, [&] { return !writerRunning_; });
+}
+
+// Waits for a batch worth writing (or for the status to leave Downloading) instead of polling.
+void Download::downloadThread() {
+    Status last;
+    for (;;) {
+        std::unique_lock lock(dataLock_);
+        dataChanged_.wait(lock,
+                          [&] { return receivedData_.size() > kFlushThreshold || status_ != Downloading; });
+        last = status_;
+        bool batch = receivedData_.size() > kFlushThreshold;
+        lock.unlock();
+        if (last == Completed) {
+            flushData();
+            break;
+        }
+        if (last != Downloading) break; // what is still buffered is fetched again by a later attempt
+        if (batch) flushData();
+    }
+    if (contentLength_ != writtenLength_ && last != Waiting && last != Cancelled) {
+        setStatus(Failed);
+        last = Failed;
+    }
+    if (last != Waiting) {
+        finished();
+        cleanup();
+    }
+    {
+        std::lock_guard guard(downloadThreadLock_);
+        writerRunning_ = false;
+    }
+    writerEnded_.notify_all();
+}
+
+void Download::flushData() {
+    fnd::Data batch;
+    {
+        std::lock_guard guard(dataLock_);
+        batch.swap(receivedData_);
+    }
+    if (batch.empty()) return;
+    std::lock_guard guard(fileLock_);
+    if (tempFileHandle_ >= 0 && writeAll(tempFileHandle_, batch.data(), batch.size()))
+        writtenLength_ += static_cast<std::int64_t>(batch.size());
+}
+
+void Download::finished() {
+    {
+        std::lock_guard guard(dataLock_);
+        fnd::Data().swap(receivedData_);
+    }
+    if (status() == Completed) {
+        closeFile();
+        auto path = tempFilePath();
+        bool placed = false;
+        if (path) {
+            if (fnd::FileManager::fileExists(targetFilePath_)) fnd::FileManager::removeItem(targetFilePath_);
+            placed = fnd::FileManager::moveItem(*path, targetFilePath_);
+        }
+        // A file that could not be placed is not a completed download.
+        if (placed)
+            setTempFilePath(std::nullopt);
+        else
+            setStatus(Failed);
+    }
+    if (status() != Completed && status() != Waiting) removeTempFile();
+    if (auto d = delegate()) {
+        auto self = sharedSelf<Download>();
+        fnd::performOnMainThreadAndWait([&] { d->downloadFinished(self); });
+    }
+}
+
+void Download::cleanup() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    closeFile();
+    setTempFilePath(std::nullopt);
+    std::lock_guard guard(dataLock_);
+    fnd::Data().swap(receivedData_);
+}
+
+void Download::closeFile() {
+    std::lock_guard guard(fileLock_);
+    if (tempFileHandle_ >= 0) ::close(tempFileHandle_);
+    tempFileHandle_ = -1;
+}
+
+void Download::removeTempFile() {
+    closeFile();
+    std::lock_guard guard(fileLock_);
+    if (tempFilePath_) ::unlink(tempFilePath_->c_str());
+    tempFilePath_.reset();
+}
