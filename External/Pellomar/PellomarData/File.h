@@ -95,7 +95,8 @@ public:
     const std::optional<std::string>& name() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }
     const std::optional<std::string>& parentRelativePath() const { return parentRelativePath_; }
-    void setParentRelativePath(std::optional<std::string> path) { parentRelativePath_ = std::move(path); }
+    // Virtual: a folder carries a new parent path down to its loaded children.
+    virtual void setParentRelativePath(std::optional<std::string> path) { parentRelativePath_ = std::move(path); }
     const std::optional<std::string>& uniqueID() const { return uniqueID_; }
     void setUniqueID(std::optional<std::string> id) { uniqueID_ = std::move(id); }
     bool isDirectory() const { return isDirectory_; }
@@ -179,7 +180,12 @@ public:
     virtual std::int32_t count() const { return -1; }
     // The parent's relative path followed by the file name.
     virtual std::string relativePath() const;
-    virtual void setRelativePath(const std::string& path) { (void)path; }
+    // Renames or moves the item inside its store; false when nothing moved (a plain record has no
+    // store).
+    virtual bool setRelativePath(const std::string& path) {
+        (void)path;
+        return false;
+    }
     // The cached absolute path; else the parent's absolute path and the file name ("/" after a
     // directory's), kept once there is a file name; "/" without a parent path.
     virtual std::string absolutePath() const;
@@ -318,6 +324,11 @@ public:
 
     File(const File&) = delete;
     File& operator=(const File&) = delete;
+
+protected:
+    // The thumbnail state as last set, without the image-cache check of thumbStatus(); for
+    // descendants that keep their thumbnails under another cache name.
+    std::int32_t storedThumbStatus() const { return thumbStatus_; }
 
 private:
     void init();

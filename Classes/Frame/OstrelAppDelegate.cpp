@@ -1,0 +1,17 @@
+#include "Classes/Frame/OstrelAppDelegate.h"
+
+#include "Classes/Model/QNImageProcessor.h"
+#include "Platform/Foundation/DispatchQueue.h"
+
+OstrelAppDelegate::OstrelAppDelegate() {
+    dispatchQueue();
+}
+
+const std::shared_ptr<fnd::DispatchQueue>& OstrelAppDelegate::dispatchQueue() {
+    static const std::shared_ptr<fnd::DispatchQueue> queue = fnd::DispatchQueue::serial(kMediaQueueLabel);
+    return queue;
+}
+
+void OstrelAppDelegate::applicationDidBecomeActive(ui::Application&) {
+    QNImageProcessor::defaultProcessor().applicationBecameActive();
+}

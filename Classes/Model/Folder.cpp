@@ -1,0 +1,555 @@
+#include "Classes/Model/Folder.h"
+
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "External/libraries/Core/StringCategories.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/MD5.h"
+#include "Platform/Foundation/PathText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
+    c.factory();
+    c.decoder();
+}
+
+namespace {
+
+constexpr unsigned kSkipHiddenFiles = 4;
+
+fnd::text::Ordering reversed(fnd::text::Ordering ordering) {
+    return fnd::text::Ordering(-int(ordering));
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::size_t loadedCount(const File& folder) {
+    auto list = folder.subItems();
+    return list ? list->size() : 0;
+}
+
+} // namespace
+
+// --- Making and archiving ----------------------------------------------------------------------------
+
+Folder::FolderPtr Folder::folderWithPath(const std::string& path, StorePtr fileStore, StorePtr cacheStore) {
+    if (fileStore) fileStore->createSubFolder(path);
+    return std::make_shared<Folder>(path, std::move(fileStore), std::move(cacheStore));
+}
+
+Folder::FolderPtr Folder::folderWithSubItems(const FileList& items) {
+    auto folder = std::make_shared<Folder>();
+    folder->replaceSubItems(std::make_shared<FileList>(items));
+    return folder;
+}
+
+Folder::FolderPtr Folder::folderWithFileSubItems(const FileList& items) {
+    auto list = std::make_shared<FileList>();
+    for (const auto& item : items)
+        if (item && !item->isDirectory()) list->push_back(item);
+    auto folder = std::make_shared<Folder>();
+    folder->replaceSubItems(std::move(list));
+    return folder;
+}
+
+Folder::Folder() {
+    setup();
+    setPopulated(true);
+    needsLoad_ = false;
+}
+
+Folder::Folder(const std::string& path, StorePtr fileStore, StorePtr cacheStore) {
+    setup();
+    path_ = path;
+    setFileStore(std::move(fileStore));
+    setCacheStore(std::move(cacheStore));
+    auto list = std::make_shared<FileList>();
+    list->reserve(50);
+    setSubItems(std::move(list));
+    setTitle(fnd::text::lastPathComponent(path));
+    if (this->fileStore()) MediaFile::setDate(this->fileStore()->fileDate(path, FileStoreProtocol::kCreationDate));
+    setParentRelativePath(fnd::text::stringByDeletingLastPathComponent(path) + "/");
+    needsLoad_ = true;
+    setPopulated(true);
+}
+
+Folder::Folder(fnd::Coder& coder) {
+    setup();
+    setIdentifier(coder.decodeInt("id"));
+    pictures_ = coder.decodeObjects<File>("pictures");
+    setTitle(coder.decodeText("title"));
+    MediaFile::setDate(coder.decodeDate("date"));
+    path_ = coder.decodeText("path");
+    setPopulated(true);
+    if (coder.containsValueForKey("absolutePath")) {
+        if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) {
+            setFileStore(fileSystem->fileStoreForFilePath(coder.decodeText("absolutePath")));
+            setCacheStore(fileSystem->cacheFileStore());
+        }
+    }
+    needsLoad_ = false;
+}
+
+void Folder::setup() {
+    setIsDirectory(true);
+    setCanDelete(true);
+    setSubItems(std::make_shared<FileList>());
+}
+
+Folder::~Folder() {
+    std::lock_guard guard(subItemsLock_);
+    setSubItems(nullptr);
+}
+
+void Folder::encodeWithCoder(fnd::Coder& coder) const {
+    coder.encodeText(title_, "title");
+    if (auto list = pictures()) coder.encodeObject(*list, "pictures");
+    coder.encodeInt(identifier(), "id");
+    if (auto when = date()) coder.encodeDate(*when, "date");
+    coder.encodeText(path_, "path");
+    coder.encodeText(absolutePath(), "absolutePath");
+}
+
+void Folder::setTitle(std::string title) {
+    title_ = std::move(title);
+    setName(title_);
+    setFilename(title_);
+}
+
+// --- Loading and counting -------------------------------------------------------------------------------
+
+std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
+    switch (QNFileSystem::typeOfFile(path)) {
+    case QNFileSystem::FileTypePhoto:
+        return std::make_shared<Picture>(path, fileStore(), cacheStore());
+    case QNFileSystem::FileTypeVideo:
+        return std::make_shared<Video>(path, fileStore(), cacheStore());
+    case QNFileSystem::FileTypeVideoLink:
+        return std::make_shared<VideoURL>(path, fileStore(), cacheStore());
+    default:
+        // No extension (not a folder here) or another extension, the metadata lists among them.
+        return nullptr;
+    }
+}
+
+std::shared_ptr<MediaFile> Folder::addFilename(const std::string& path, bool insert) {
+    auto list = subItems();
+    if (!needsLoad_ && list) {
+        for (const auto& child : *list)
+            if (child->relativePath() == path) return std::dynamic_pointer_cast<MediaFile>(child);
+    }
+    auto copy = std::make_shared<FileList>(list ? *list : FileList());
+    if (fileStore() && fileStore()->isDirectory(path)) {
+        auto folder = std::make_shared<Folder>(path, fileStore(), cacheStore());
+        copy->push_back(folder);
+        setSubItems(std::move(copy));
+        return folder;
+    }
+    auto item = makeItem(path);
+    if (!item) return nullptr;
+    if (dynamic_cast<CloudFileStore*>(fileStore().get())) item->loadMetaData();
+    if (insert)
+        copy->insert(copy->begin(), item);
+    else
+        copy->push_back(item);
+    setSubItems(std::move(copy));
+    return item;
+}
+
+void Folder::loadAllSubItems() {
+    if (!needsLoad_) return;
+    const double start = fnd::Clock::now();
+    std::lock_guard guard(subItemsLock_);
+    if (!needsLoad_) return;
+    // One list is built and swapped in once: a thousand entries must not copy the list a thousand
+    // times.
+    auto list = std::make_shared<FileList>();
+    list->reserve(50);
+    setSubItems(std::make_shared<FileList>());
+    if (auto store = fileStore()) {
+        store->bulkWriteProtectionForBlock([&] {
+            auto names = store->allFilesInSubFolder(path_);
+            if (!names) return;
+            list->reserve(names->size());
+            for (const auto& name : *names) {
+                const std::string entry = joined(path_, name);
+                if (store->isDirectory(entry)) {
+                    list->push_back(std::make_shared<Folder>(entry, store, cacheStore()));
+                    continue;
+                }
+                auto item = makeItem(entry);
+                if (!item) continue;
+                if (dynamic_cast<CloudFileStore*>(store.get())) item->loadMetaData();
+                list->push_back(std::move(item));
+            }
+        });
+    }
+    cachedSubItemCount_ = std::int32_t(list->size());
+    setSubItems(std::move(list));
+    fetchedSubItemCount_ = true;
+    needsLoad_ = false;
+    std::printf("loadAllSubItems (%f)\n", fnd::Clock::now() - start);
+}
+
+void Folder::loadSubFolders() {
+    std::lock_guard guard(subItemsLock_);
+    loadSubFoldersLocked();
+}
+
+void Folder::loadSubFoldersLocked() {
+    auto list = std::make_shared<FileList>();
+    if (auto store = fileStore()) {
+        if (auto names = store->allFilesInSubFolder(path_)) {
+            for (const auto& name : *names) {
+                const std::string entry = joined(path_, name);
+                if (!store->isDirectory(entry)) continue;
+                auto folder = std::make_shared<Folder>(entry, store, cacheStore());
+                list->push_back(folder);
+                folder->loadSubFolders();
+            }
+        }
+    }
+    setSubItems(std::move(list));
+    needsLoad_ = false;
+}
+
+void Folder::loadFirstMediaSubItems() {
+    if (firstFile()) return;
+    auto store = fileStore();
+    if (!store) return;
+    auto names = store->allFilesInSubFolder(path_);
+    if (!names) return;
+    for (const auto& name : *names) {
+        if (StringCategories::isHiddenFile(name)) continue;
+        const std::string entry = joined(path_, name);
+        if (store->isDirectory(entry)) {
+            auto folder = std::make_shared<Folder>(entry, store, cacheStore());
+            if (folder->subItemCount() >= 1) {
+                setFirstFile(folder);
+                return;
+            }
+            continue;
+        }
+        if (auto item = makeItem(entry)) {
+            setFirstFile(item);
+            return;
+        }
+    }
+}
+
+std::int32_t Folder::subItemCount() {
+    if (auto cached = cachedSubItemCount_.load()) return cached;
+    if (fetchedSubItemCount_) return 0;
+    std::int32_t count = 0;
+    if (auto store = fileStore()) {
+        if (auto entries = store->allFilesInSubFolderOptions(path_, kSkipHiddenFiles))
+            count = std::int32_t(entries->size());
+    }
+    cachedSubItemCount_ = count;
+    fetchedSubItemCount_ = true;
+    return count;
+}
+
+void Folder::purgeFolderInfo() {
+    cachedSubItemCount_ = 0;
+    fetchedSubItemCount_ = false;
+    setFirstFile(nullptr);
+}
+
+void Folder::purgeSubItems() {
+    purgeFolderInfo();
+    needsLoad_ = true;
+    std::lock_guard guard(subItemsLock_);
+    setSubItems(std::make_shared<FileList>());
+}
+
+bool Folder::isFullyDownloaded() const {
+    auto list = subItems();
+    if (!list) return true;
+    for (const auto& child : *list)
+        if (!child->isFullyDownloaded()) return false;
+    return true;
+}
+
+// --- Editing the child list -------------------------------------------------------------------------------
+
+void Folder::replaceSubItems(std::shared_ptr<FileList> items) {
+    std::lock_guard guard(subItemsLock_);
+    setSubItems(std::move(items));
+}
+
+void Folder::addSubItem(const std::shared_ptr<MediaFile>& item) {
+    if (!item) return;
+    std::lock_guard guard(subItemsLock_);
+    auto list = subItems();
+    auto copy = std::make_shared<FileList>(list ? *list : FileList());
+    copy->push_back(item);
+    setSubItems(std::move(copy));
+}
+
+void Folder::addFile(const std::shared_ptr<MediaFile>& item) {
+    if (!item) return;
+    addSubItem(item);
+    if (auto folder = std::dynamic_pointer_cast<Folder>(item))
+        folder->setRelativePath(relativePath() + "/" + folder->filename().value_or(""));
+}
+
+void Folder::removeSubItem(const MediaFile* item) {
+    std::lock_guard guard(subItemsLock_);
+    auto list = subItems();
+    if (!list) return;
+    auto copy = std::make_shared<FileList>();
+    for (const auto& child : *list)
+        if (child.get() != item) copy->push_back(child);
+    setSubItems(std::move(copy));
+}
+
+void Folder::deleteFile(const std::shared_ptr<MediaFile>& item) {
+    auto list = subItems();
+    if (!list || !item) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i] == item) {
+            deleteFileAtIndex(i, true);
+            return;
+        }
+    }
+}
+
+void Folder::deleteFile(const std::shared_ptr<MediaFile>& item, bool removeFromDisk) {
+    auto list = subItems();
+    if (list && item) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i] == item) {
+                deleteFileAtIndex(i, removeFromDisk);
+                break;
+            }
+        }
+    }
+    purgeFolderInfo();
+}
+
+void Folder::deleteFileAtIndex(std::size_t index, bool removeFromDisk) {
+    std::shared_ptr<File> removed;
+    {
+        // The swap takes the lock, as every other swap does, so a load running at the same time
+        // never sees the list replaced under it.
+        std::lock_guard guard(subItemsLock_);
+        auto list = subItems();
+        if (!list || index >= list->size()) return;
+        auto copy = std::make_shared<FileList>();
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i == index)
+                removed = (*list)[i];
+            else
+                copy->push_back((*list)[i]);
+        }
+        setSubItems(std::move(copy));
+    }
+    if (removeFromDisk)
+        if (auto media = std::dynamic_pointer_cast<MediaFile>(removed)) media->doDelete();
+}
+
+bool Folder::doDelete() {
+    auto list = subItems();
+    if (list) {
+        for (auto it = list->rbegin(); it != list->rend(); ++it)
+            if (auto media = std::dynamic_pointer_cast<MediaFile>(*it)) media->doDelete();
+    }
+    {
+        std::lock_guard guard(subItemsLock_);
+        setSubItems(nullptr);
+    }
+    return fileStore() ? fileStore()->deleteFile(relativePath()) : false;
+}
+
+std::shared_ptr<MediaFile> Folder::findFilename(const std::string& path) {
+    auto list = subItems();
+    if (!list) return nullptr;
+    for (const auto& child : *list) {
+        auto media = std::dynamic_pointer_cast<MediaFile>(child);
+        if (!media) continue;
+        if (media->relativePath() == path) return media;
+        if (auto folder = std::dynamic_pointer_cast<Folder>(media))
+            if (auto found = folder->findFilename(path)) return found;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<MediaFile>> Folder::mediaSubItems() const {
+    std::vector<std::shared_ptr<MediaFile>> items;
+    if (auto list = subItems()) {
+        items.reserve(list->size());
+        for (const auto& child : *list)
+            if (auto media = std::dynamic_pointer_cast<MediaFile>(child)) items.push_back(std::move(media));
+    }
+    return items;
+}
+
+// --- Paths ----------------------------------------------------------------------------------------------------
+
+std::string Folder::relativePath() const {
+    const auto parent = parentRelativePath();
+    if (!parent || *parent == "/") return title_;
+    return *parent + title_;
+}
+
+void Folder::setParentRelativePath(std::optional<std::string> path) {
+    if (path && *path == "/") path.reset();
+    MediaFile::setParentRelativePath(std::move(path));
+    auto list = subItems();
+    if (!list) return;
+    const std::string mine = relativePath() + "/";
+    for (const auto& child : *list) child->setParentRelativePath(mine);
+}
+
+bool Folder::setRelativePath(const std::string& path) {
+    const std::string old = relativePath();
+    if (path == old) return true;
+    // A refused move (the name is taken, or a folder into itself) leaves the folder as it was.
+    if (!fileStore() || !fileStore()->moveFile(old, path)) return false;
+    setTitle(fnd::text::lastPathComponent(path));
+    setParentRelativePath(fnd::text::stringByDeletingLastPathComponent(path) + "/");
+    path_ = path;
+    setImage(nullptr);
+    setThumbStatus(ThumbStatusNone);
+    setFirstFile(nullptr);
+    return true;
+}
+
+std::string Folder::absolutePath() const {
+    auto store = fileStore();
+    if (!store) return {};
+    std::string full = store->unsafeFullPathForFile(path_);
+    if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(path_);
+    return full;
+}
+
+bool Folder::isRootFolder() const {
+    const std::string path = relativePath();
+    return fnd::text::lastPathComponent(path) == path;
+}
+
+// --- Thumbnail ---------------------------------------------------------------------------------------------------
+
+gfx::Image::Ptr Folder::getThumbnailImage() {
+    loadMetaData();
+    if (hasCustomThumbnail()) {
+        if (auto custom = MediaFile::getThumbnailImage()) {
+            setImage(custom);
+            setThumbStatus(ThumbStatusInMemory);
+            return custom;
+        }
+        clearCustomThumbnailImage();
+    }
+    loadFirstMediaSubItems();
+    auto first = firstFile();
+    auto image = first ? first->getThumbnailImage() : nullptr;
+    if (image) {
+        setImage(image);
+        setThumbStatus(ThumbStatusInMemory);
+    }
+    return image;
+}
+
+gfx::Image::Ptr Folder::getOriginalThumbnailImage() {
+    loadFirstMediaSubItems();
+    auto first = firstFile();
+    return first ? first->getThumbnailImage() : nullptr;
+}
+
+bool Folder::thumbnailIsCached() const {
+    if (hasCustomThumbnail()) return MediaFile::thumbnailIsCached();
+    const_cast<Folder*>(this)->loadFirstMediaSubItems();
+    auto first = firstFile();
+    return first ? first->thumbnailIsCached() : true;
+}
+
+void Folder::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
+    if (!thumbnailFileName()) setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
+    MediaFile::setCustomThumbnailImage(image);
+}
+
+// --- Sorting ---------------------------------------------------------------------------------------------------------
+
+fnd::text::Ordering Folder::sortByName(const Folder& other) const {
+    return fnd::text::localizedStandardCompare(title_, other.title_);
+}
+
+fnd::text::Ordering Folder::sortByNameReverse(const Folder& other) const {
+    return reversed(sortByName(other));
+}
+
+fnd::text::Ordering Folder::sortByCount(const Folder& other) const {
+    const std::size_t mine = loadedCount(*this), theirs = loadedCount(other);
+    if (mine < theirs) return fnd::text::Ordering::Ascending;
+    if (mine > theirs) return fnd::text::Ordering::Descending;
+    return fnd::text::Ordering::Same;
+}
+
+fnd::text::Ordering Folder::sortByCountReverse(const Folder& other) const {
+    return reversed(sortByCount(other));
+}
+
+// --- Other ------------------------------------------------------------------------------------------------------------
+
+std::shared_ptr<MediaFile> Folder::firstFile() const {
+    std::lock_guard guard(firstFileLock_);
+    return firstFile_;
+}
+
+void Folder::setFirstFile(std::shared_ptr<MediaFile> file) {
+    std::lock_guard guard(firstFileLock_);
+    firstFile_ = std::move(file);
+}
+
+std::int32_t Folder::count() const {
+    return std::int32_t(loadedCount(*this));
+}
+
+std::shared_ptr<File::FileList> Folder::pictures() const {
+    auto list = subItems();
+    if (list && !list->empty()) return list;
+    if (!pictures_.empty()) return std::make_shared<FileList>(pictures_);
+    return list ? list : std::make_shared<FileList>();
+}
+
+bool Folder::setBackupEnabled(bool enabled) {
+    auto store = fileStore();
+    if (!store || !store->supportsFullPathForFile()) return false;
+    const std::string path = store->fullPathForFile(title_);
+    std::printf("backupEnabled Path %s\n", path.c_str());
+    if (path.empty()) return false;
+    if (enabled) {
+        fnd::ExtendedAttributes::remove(path, kBackupAttribute);
+        return true;
+    }
+    std::printf("backupEnabled (%i) attr (%i)\n", 0, 1);
+    const std::uint8_t value = 1;
+    return fnd::ExtendedAttributes::set(path, kBackupAttribute, {&value, 1});
+}
+
+bool Folder::backupEnabled() {
+    auto store = fileStore();
+    if (!store || !store->supportsFullPathForFile()) return false;
+    const std::string path = store->fullPathForFile(title_);
+    std::printf("isBackupEnabled Path %s\n", path.c_str());
+    auto value = fnd::ExtendedAttributes::get(path, kBackupAttribute);
+    if (!value || value->empty()) {
+        std::printf("isBackupEnabled no attr set, assuming backup enabled\n");
+        return true;
+    }
+    const bool enabled = (*value)[0] == 0;
+    std::printf("isBackupEnabled (%i) attr (%i)\n", int(enabled), int((*value)[0]));
+    return enabled;
+}

@@ -1,0 +1,363 @@
+// Thumbnails and previews of vault items: names, places, the decision chains that answer from
+// memory, from disk, from a remote store or by queueing a job, and custom thumbnails.
+
+#include "Classes/Model/MediaFile.h"
+
+#include "Classes/Model/QNImageProcessor.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/Core/ScreenScale.h"
+#include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/MD5.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/ImageRepresentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::mutex largeImageLock;
+std::function<gfx::Image::Ptr()> largeImageSource;
+
+using Info = QNImageProcessingInfo;
+
+} // namespace
+
+// --- Class-wide --------------------------------------------------------------------------------------------
+
+gfx::Image::Ptr MediaFile::processingLargeImage() {
+    std::function<gfx::Image::Ptr()> source;
+    {
+        std::lock_guard guard(largeImageLock);
+        source = largeImageSource;
+    }
+    return source ? source() : nullptr;
+}
+
+void MediaFile::setProcessingLargeImageSource(std::function<gfx::Image::Ptr()> source) {
+    std::lock_guard guard(largeImageLock);
+    largeImageSource = std::move(source);
+}
+
+double MediaFile::thumbnailHeightPoints() {
+    return DeviceType::isiPadUI() ? 150 : 75;
+}
+
+std::string MediaFile::imageNameBase(const std::string& thumbnailCacheName) {
+    return fnd::md5Hex(thumbnailCacheName);
+}
+
+bool MediaFile::storeAtomically(FileStoreProtocol& store, const std::string& path, const fnd::Data& data) {
+    // A reader (another screen, the next launch after a crash) sees the old picture or the new one,
+    // never a torn file.
+    bool written = false;
+    store.protectedWriteAtPath(path, [&] {
+        const std::string full = store.unsafeFullPathForFile(path);
+        if (full.empty()) return;
+        fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(full), true);
+        written = fnd::FileManager::writeData(full, data, true);
+    });
+    return written;
+}
+
+void MediaFile::nameImagesFromIdentity() {
+    const std::string base = imageNameBase(thumbnailCacheName());
+    setThumbnailFileName(base + "_Thumbnail.jpg");
+    setPreviewFileName(base + "_Preview.jpg");
+}
+
+void MediaFile::postRefreshOnMainThread() {
+    auto self = sharedSelf<MediaFile>();
+    fnd::performOnMainThread([self, raw = this] {
+        (void)self; // kept alive until the notice is out
+        fnd::NotificationCenter::defaultCenter().post(kRefreshFile, raw);
+    });
+}
+
+// --- Names and places ----------------------------------------------------------------------------------------
+
+std::optional<std::string> MediaFile::thumbnailFileName() const {
+    std::lock_guard guard(stateLock_);
+    return thumbnailFileName_;
+}
+
+void MediaFile::setThumbnailFileName(std::optional<std::string> name) {
+    std::lock_guard guard(stateLock_);
+    thumbnailFileName_ = std::move(name);
+}
+
+std::optional<std::string> MediaFile::previewFileName() const {
+    std::lock_guard guard(stateLock_);
+    return previewFileName_;
+}
+
+void MediaFile::setPreviewFileName(std::optional<std::string> name) {
+    std::lock_guard guard(stateLock_);
+    previewFileName_ = std::move(name);
+}
+
+MediaFile::StorePtr MediaFile::thumbnailFileStore() const {
+    return hasCustomThumbnail_ ? fileStore_ : cacheStore_;
+}
+
+MediaFile::StorePtr MediaFile::previewFileStore() const {
+    return cacheStore_;
+}
+
+std::int32_t MediaFile::thumbStatus() const {
+    std::int32_t status = storedThumbStatus();
+    if (status == ThumbStatusInMemory && !ImageCache::sharedInstance().imageForName(thumbnailCacheName())) {
+        const_cast<MediaFile*>(this)->setThumbStatus(ThumbStatusNone);
+        return ThumbStatusNone;
+    }
+    return status;
+}
+
+// --- Thumbnails ------------------------------------------------------------------------------------------------
+
+gfx::Image::Ptr MediaFile::getThumbnailImage() {
+    loadMetaData();
+    if (!isFullyDownloaded() && !thumbnailExistsRemotely()) {
+        setThumbStatus(ThumbStatusNone);
+        return nullptr;
+    }
+    auto& cache = ImageCache::sharedInstance();
+    const std::string cacheName = thumbnailCacheName();
+    if (auto cached = cache.imageForName(cacheName)) {
+        setThumbStatus(ThumbStatusInMemory);
+        return cached;
+    }
+    auto store = thumbnailFileStore();
+    const auto name = thumbnailFileName();
+    if (store && name && store->hasFile(*name)) {
+        if (auto data = store->getFile(*name)) {
+            if (auto image = gfx::Image::fromData(*data)) {
+                auto decoded = decompressImage(*image);
+                cache.setImage(decoded, cacheName);
+                setThumbStatus(ThumbStatusInMemory);
+                return decoded;
+            }
+        }
+    }
+    const std::int32_t operation = thumbnailExistsRemotely() ? Info::OperationRemoteThumbnail : Info::OperationThumbnail;
+    const std::int32_t priority = thumbnailTopPriority() ? Info::PrioritySoon : Info::PriorityBackground;
+    QNImageProcessor::defaultProcessor().addOperation(operation, sharedSelf<MediaFile>(), priority);
+    return nullptr;
+}
+
+gfx::Image::Ptr MediaFile::imageOrPreview() {
+    if (auto held = image()) return held;
+    return getImage();
+}
+
+gfx::Image::Ptr MediaFile::getThumbnailImageImmediately() {
+    return createThumbnailImageNow(image());
+}
+
+gfx::Image::Ptr MediaFile::createThumbnailImageNow(gfx::Image::Ptr image) {
+    if (!image) image = getImage();
+    if (!image) return nullptr;
+    const gfx::Size size = image->size();
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    const double height = thumbnailHeightPoints() * ScreenScale();
+    const double width = std::round(size.width * height / size.height);
+    return rescaleImageToSize(*image, {std::max(1.0, width), height});
+}
+
+void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {
+    if (!image && !isFullyDownloaded()) return;
+    if (thumbStatus() == ThumbStatusFailed) return;
+    loadMetaData();
+    if (!thumbnailFileName()) {
+        setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
+        saveMetaData();
+    }
+    auto store = thumbnailFileStore();
+    const std::string name = *thumbnailFileName();
+    if (!store || store->hasFile(name)) return;
+    if (!image && needsPreview()) {
+        auto previewStore = previewFileStore();
+        const auto preview = previewFileName();
+        if (previewStore && (!preview || !previewStore->hasFile(*preview))) {
+            // The preview's maker makes the thumbnail from the preview: one full decode for both.
+            QNImageProcessor::defaultProcessor().addOperation(Info::OperationPreview, sharedSelf<MediaFile>(),
+                                                              Info::PrioritySoon);
+            return;
+        }
+    }
+    if (!isFullyDownloaded()) return;
+    if (thumbGenerationInBackgroundQueue_.exchange(true)) return;
+    auto self = sharedSelf<MediaFile>();
+    std::weak_ptr<const gfx::Image> weakImage = image;
+    auto task = [self, weakImage, store, name] {
+        auto source = weakImage.lock();
+        if (auto thumbnail = self->createThumbnailImageNow(source)) {
+            const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
+            if (!jpeg.empty() && storeAtomically(*store, name, jpeg)) {
+                if (auto full = self->fullThumbnailFileName())
+                    self->fileStore()->fileUpdatedThumbnail(self->relativePath(), *full);
+                self->postRefreshOnMainThread();
+            }
+        }
+        self->thumbGenerationInBackgroundQueue_ = false;
+    };
+    if (fnd::RunLoop::isMainThread() && backgroundQueue())
+        backgroundQueue()->async(std::move(task));
+    else
+        task();
+}
+
+void MediaFile::createThumbnailRemoteImage() {
+    if (thumbStatus() == ThumbStatusFailed) return;
+    if (!thumbnailFileName()) {
+        setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
+        saveMetaData();
+    }
+    gfx::Image::Ptr remote;
+    if (fileStore_ && fileStore_->thumbnailExistsRemotely(relativePath()))
+        remote = fileStore_->remoteThumbnailForFile(relativePath());
+    const fnd::Data jpeg = remote ? gfx::jpegRepresentation(*remote, kJPEGQuality) : fnd::Data();
+    if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg)) {
+        postRefreshOnMainThread();
+        return;
+    }
+    setThumbStatus(ThumbStatusFailed);
+}
+
+bool MediaFile::thumbnailIsCached() const {
+    return ImageCache::sharedInstance().imageForName(thumbnailCacheName()) != nullptr;
+}
+
+bool MediaFile::thumbnailExists() {
+    if (thumbnailIsCached()) return true;
+    auto store = thumbnailFileStore();
+    const auto name = thumbnailFileName();
+    return store && name && store->hasFile(*name);
+}
+
+std::optional<std::string> MediaFile::fullThumbnailFileName() {
+    QNImageProcessor::defaultProcessor().addOperation(Info::OperationThumbnail, sharedSelf<MediaFile>(),
+                                                      Info::PriorityBackground);
+    auto store = thumbnailFileStore();
+    const auto name = thumbnailFileName();
+    if (!store || !name) return std::nullopt;
+    return store->unsafeFullPathForFile(*name);
+}
+
+void MediaFile::clearThumbnail() {
+    setThumbStatus(ThumbStatusNone);
+    if (auto store = thumbnailFileStore(); store && thumbnailFileName()) store->deleteFile(*thumbnailFileName());
+    ImageCache::sharedInstance().setImage(nullptr, thumbnailCacheName());
+}
+
+void MediaFile::clearRecreatableThumbnail() {
+    if (!hasCustomThumbnail_) clearThumbnail();
+}
+
+void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
+    if (!image) return;
+    clearThumbnail();
+    hasCustomThumbnail_ = true;
+    if (!thumbnailFileName()) setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
+    const fnd::Data jpeg = gfx::jpegRepresentation(*image, kJPEGQuality);
+    if (auto store = thumbnailFileStore()) storeAtomically(*store, *thumbnailFileName(), jpeg);
+    saveMetaData();
+    sendRefreshFileNotification();
+    if (auto full = fullThumbnailFileName()) fileStore_->fileUpdatedThumbnail(relativePath(), *full);
+}
+
+void MediaFile::clearCustomThumbnailImage() {
+    clearThumbnail();
+    hasCustomThumbnail_ = false;
+    if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore_ && thumbnailFileName()) {
+        const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
+        if (!jpeg.empty()) storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg);
+    }
+    saveMetaData();
+    sendRefreshFileNotification();
+}
+
+// --- Previews ---------------------------------------------------------------------------------------------------
+
+gfx::Image::Ptr MediaFile::getImageWithQueue(bool queue, bool processingImage) {
+    if (!isFullyDownloaded()) syncStatus();
+    auto store = previewFileStore();
+    const auto name = previewFileName();
+    if (store && name && store->hasFile(*name)) {
+        if (auto data = store->getFile(*name))
+            if (auto image = gfx::Image::fromData(*data)) return image;
+    }
+    const bool onDemand = syncStatus_ == SyncStatusOnDemand;
+    if (queue) {
+        QNImageProcessor::defaultProcessor().addOperation(onDemand ? Info::OperationRemotePreview
+                                                                   : Info::OperationPreview,
+                                                          sharedSelf<MediaFile>(), Info::PriorityUserWaiting);
+        return processingImage ? processingLargeImage() : nullptr;
+    }
+    if (onDemand)
+        createPreviewRemoteImage();
+    else
+        createPreviewImage(nullptr, true);
+    // Made now when it could be; otherwise this queues it and answers the placeholder.
+    if (store && name && store->hasFile(*name)) {
+        if (auto data = store->getFile(*name))
+            if (auto image = gfx::Image::fromData(*data)) return image;
+    }
+    return getImage();
+}
+
+void MediaFile::createPreviewImage(gfx::Image::Ptr, bool) {}
+
+void MediaFile::createPreviewRemoteImage() {
+    if (!previewFileName()) {
+        setPreviewFileName(imageNameBase(thumbnailCacheName()) + "_Preview.jpg");
+        needsPreview_ = true;
+    }
+    if (!fileStore_) return;
+    const std::string path = relativePath();
+    if (fileStore_->previewExistsRemotely(path)) {
+        if (auto remote = fileStore_->remotePreviewForFile(path)) {
+            const fnd::Data jpeg = gfx::jpegRepresentation(*remote, kJPEGQuality);
+            if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *previewFileName(), jpeg))
+                syncStatus_ = SyncStatusOnDevice;
+        }
+        return;
+    }
+    auto destination = fullOrigImageFileName();
+    if (!destination) return;
+    const bool fetched = fileStore_->writeRemoteResourceForFile(
+        path, *destination, [](double progress) { std::fprintf(stderr, "Progress %f\n", progress); });
+    if (fetched) {
+        syncStatus_ = SyncStatusOnDevice;
+        createPreviewImage(nullptr, true);
+    }
+}
+
+void MediaFile::clearPreview() {
+    if (auto name = previewFileName(); name && cacheStore_) cacheStore_->deleteFile(*name);
+    setPreviewFileName(std::nullopt);
+}
+
+std::optional<std::string> MediaFile::fullImageFileName() {
+    QNImageProcessor::defaultProcessor().addOperation(Info::OperationPreview, sharedSelf<MediaFile>(),
+                                                      Info::PriorityBackground);
+    auto store = previewFileStore();
+    const auto name = previewFileName();
+    if (!store || !name) return std::nullopt;
+    const std::string full = store->unsafeFullPathForFile(*name);
+    if (full.empty()) return std::nullopt;
+    return full;
+}
+
+std::optional<std::string> MediaFile::imagePath() {
+    QNImageProcessor::defaultProcessor().addOperation(Info::OperationPreview, sharedSelf<MediaFile>(),
+                                                      Info::PriorityBackground);
+    return fullImageFileName();
+}

@@ -1,0 +1,578 @@
+#include "Classes/Model/MediaFile.h"
+
+#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/TBSync/TBSyncFileStore.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/Core/TimeFormatter.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "External/libraries/FileManagement/FileStore.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/UbiquityContainer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+FND_DEFINE_CLASS(MediaFile, "MediaFile", File, c) {
+    c.factory();
+    c.decoder();
+}
+
+namespace {
+
+// Tries of a free name when other writers keep taking the one found.
+constexpr int kMaxPlacementAttempts = 16;
+
+std::optional<std::string> decodeOptionalText(fnd::Coder& coder, std::string_view key) {
+    if (!coder.containsValueForKey(key)) return std::nullopt;
+    return coder.decodeText(key);
+}
+
+std::string parentOf(const std::string& path) {
+    return fnd::text::stringByDeletingLastPathComponent(path) + "/";
+}
+
+} // namespace
+
+// --- Making and archiving ----------------------------------------------------------------------------
+
+MediaFile::MediaFile() {
+    init();
+}
+
+MediaFile::MediaFile(const std::string& path, StorePtr fileStore, StorePtr cacheStore) {
+    init();
+    needsPreview_ = true;
+    fileStore_ = std::move(fileStore);
+    cacheStore_ = std::move(cacheStore);
+    File::setParentRelativePath(parentOf(path));
+    applyFilename(fnd::text::lastPathComponent(path));
+    setFileSize(0);
+    backgroundQueue_ = OstrelAppDelegate::dispatchQueue();
+}
+
+MediaFile::MediaFile(fnd::Coder& coder) : File(coder) {
+    init();
+    std::lock_guard guard(stateLock_);
+    relativePath_ = decodeOptionalText(coder, "relativePath");
+    plistRelativePath_ = decodeOptionalText(coder, "plistRelativePath");
+    previewFileName_ = decodeOptionalText(coder, "previewFileName");
+    if (auto name = decodeOptionalText(coder, "filename")) setFilename(name);
+}
+
+void MediaFile::init() {
+    setCanDelete(true);
+    setIsDirectory(false);
+    observeClearThumbnailFlags();
+}
+
+void MediaFile::observeClearThumbnailFlags() {
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kClearThumbnailFlags, nullptr,
+                                                         [this](const fnd::Notification&) {
+                                                             clearRecreatableThumbnail();
+                                                         });
+}
+
+MediaFile::~MediaFile() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MediaFile::encodeWithCoder(fnd::Coder& coder) const {
+    File::encodeWithCoder(coder);
+    coder.encodeText(relativePath(), "relativePath");
+    coder.encodeText(plistRelativePath(), "plistRelativePath");
+    if (auto name = previewFileName()) coder.encodeText(*name, "previewFileName");
+    if (filename()) coder.encodeText(*filename(), "filename");
+    coder.encodeInt(customSortIndex_, "customSortIndex");
+}
+
+std::shared_ptr<MediaFile> MediaFile::import(const std::string& sourcePath, bool move,
+                                             const std::shared_ptr<Folder>& folder, StorePtr fileStore,
+                                             StorePtr cacheStore, const std::string& filename,
+                                             std::optional<fnd::Date> createdDate) {
+    auto item = std::make_shared<MediaFile>();
+    item->needsPreview_ = true;
+    item->syncStatus_ = SyncStatusOnDevice; // a file just placed on the device is downloaded
+    item->backgroundQueue_ = fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Default);
+    item->fileStore_ = std::move(fileStore);
+    item->cacheStore_ = std::move(cacheStore);
+    item->File::setParentRelativePath((folder ? folder->relativePath() : std::string()) + "/");
+    item->applyFilename(filename);
+    auto& store = *item->fileStore_;
+    const bool placed = item->claimNameAndPlace([&] {
+        return move ? store.moveFullPath(sourcePath, item->relativePath())
+                    : store.copyFullPath(sourcePath, item->relativePath());
+    });
+    if (!placed) return nullptr;
+    store.setDate(createdDate.value_or(fnd::Date::now()), item->relativePath(), FileStoreProtocol::kCreationDate);
+    return item;
+}
+
+bool MediaFile::claimNameAndPlace(const std::function<bool()>& place) {
+    // Choosing the name and placing the file under one hold of the change lock keeps two imports
+    // of the same name apart; a writer outside the lock (a sync) can still take the name in
+    // between, which the next free name answers.
+    ChangeProcessLock lock;
+    for (int attempt = 0; attempt < kMaxPlacementAttempts; ++attempt) {
+        correctForFilenameConflict();
+        nameImagesFromIdentity();
+        if (place()) return true;
+        if (!fileStore_->hasFile(relativePath())) return false; // refused for another reason
+    }
+    return false;
+}
+
+// --- Paths and identity --------------------------------------------------------------------------------
+
+std::string MediaFile::relativePath() const {
+    std::lock_guard guard(stateLock_);
+    if (!relativePath_)
+        relativePath_ = parentRelativePath().value_or("") + filename().value_or("");
+    return *relativePath_;
+}
+
+void MediaFile::setParentRelativePath(std::optional<std::string> path) {
+    File::setParentRelativePath(std::move(path));
+    // A folder that moves hands its children their new parent: the cached paths built from the
+    // old one would point at files that are no longer there.
+    forgetCachedPaths();
+}
+
+void MediaFile::forgetCachedPaths() {
+    std::lock_guard guard(stateLock_);
+    relativePath_.reset();
+    plistRelativePath_.reset();
+}
+
+void MediaFile::applyFilename(const std::string& name) {
+    setFilename(name);
+    setName(fnd::text::stringByDeletingPathExtension(name));
+    forgetCachedPaths();
+}
+
+bool MediaFile::setRelativePath(const std::string& path) {
+    auto& cache = ImageCache::sharedInstance();
+    const std::string oldPath = relativePath();
+    if (path == oldPath) return true;
+    const std::string oldPlist = plistRelativePath();
+    const auto oldThumbnail = thumbnailFileName();
+    const auto oldPreview = previewFileName();
+    const std::string oldCacheName = thumbnailCacheName();
+
+    // The item follows the file only when the file moved: a refused move (the name is taken)
+    // must not leave the item pointing at another file, whose metadata and images it would then
+    // overwrite.
+    if (!fileStore_ || !fileStore_->moveFile(oldPath, path)) return false;
+
+    cache.setImage(nullptr, oldCacheName);
+    setThumbStatus(ThumbStatusNone);
+    applyFilename(fnd::text::lastPathComponent(path));
+    File::setParentRelativePath(parentOf(path));
+    forgetCachedPaths();
+    if (fileStore_->hasFile(oldPlist)) fileStore_->moveFile(oldPlist, plistRelativePath());
+
+    const std::string base = imageNameBase(thumbnailCacheName());
+    const std::string newThumbnail = base + "_Thumbnail.jpg";
+    const std::string newPreview = base + "_Preview.jpg";
+    if (oldThumbnail && *oldThumbnail != newThumbnail) {
+        if (auto store = thumbnailFileStore(); store && store->hasFile(*oldThumbnail))
+            store->moveFile(*oldThumbnail, newThumbnail);
+    }
+    if (oldThumbnail) setThumbnailFileName(newThumbnail);
+    if (oldPreview && *oldPreview != newPreview) {
+        if (auto store = previewFileStore(); store && store->hasFile(*oldPreview))
+            store->moveFile(*oldPreview, newPreview);
+    }
+    if (oldPreview) setPreviewFileName(newPreview);
+    saveMetaData();
+    cache.setImage(nullptr, thumbnailCacheName());
+    return true;
+}
+
+std::string MediaFile::plistRelativePath() const {
+    std::lock_guard guard(stateLock_);
+    if (!plistRelativePath_) {
+        const std::string name = filename().value_or("");
+        const auto parent = parentRelativePath();
+        plistRelativePath_ = parent ? *parent + "." + name + ".plist" : "." + name + ".plist";
+    }
+    return *plistRelativePath_;
+}
+
+std::string MediaFile::plistFullPath() const {
+    return fileStore_ ? fileStore_->unsafeFullPathForFile(plistRelativePath()) : std::string();
+}
+
+std::string MediaFile::unSafeFullLocalPath() const {
+    return fileStore_ ? fileStore_->unsafeFullPathForFile(relativePath()) : std::string();
+}
+
+std::optional<std::string> MediaFile::fullLocalPath() const {
+    FND_ASSERT(false, kFullPathAssertion);
+    return std::nullopt;
+}
+
+std::optional<fnd::URL> MediaFile::externalURL() const {
+    return fileStore_ ? fileStore_->externalURLForFile(relativePath()) : std::nullopt;
+}
+
+std::optional<fnd::URL> MediaFile::remoteURL() const {
+    if (isDownloadedOnDemand()) return fileStore_->remoteURLForFile(relativePath());
+    return File::remoteURL();
+}
+
+std::optional<std::string> MediaFile::remotePath() const {
+    auto url = remoteURL();
+    if (!url) return std::nullopt;
+    return url->absoluteString();
+}
+
+std::string MediaFile::formattedParentPath() const {
+    std::string parent = fnd::text::stringByDeletingLastPathComponent(relativePath());
+    std::string shown;
+    for (char c : parent) {
+        if (c == '/')
+            shown += " > ";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+bool MediaFile::hasEqualPathTo(const MediaFile& other) const {
+    return relativePath() == other.relativePath() && fileStore_ == other.fileStore_;
+}
+
+void MediaFile::setStoresFromFileSystem(const QNFileSystem& fileSystem) {
+    fileStore_ = fileSystem.libraryFileStore();
+    cacheStore_ = fileSystem.cacheFileStore();
+}
+
+std::string MediaFile::thumbnailCacheName() const {
+    std::string storeName;
+    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get()))
+        storeName = cloud->cloudID();
+    else if (auto* local = dynamic_cast<FileStore*>(fileStore_.get()))
+        storeName = local->fsPath();
+    else if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get()))
+        storeName = sync->fsPath().value_or("(null)");
+    return storeName + "." + parentRelativePath().value_or("(null)") + "." + filename().value_or("(null)") +
+           ".CACHE";
+}
+
+// --- Plain values ----------------------------------------------------------------------------------------
+
+std::optional<std::string> MediaFile::title() const {
+    if (!filename()) return std::nullopt;
+    return fnd::text::stringByDeletingPathExtension(*filename());
+}
+
+std::optional<fnd::Date> MediaFile::date() const {
+    {
+        std::lock_guard guard(stateLock_);
+        if (storeDate_ || !fileStore_) return storeDate_;
+    }
+    auto read = fileStore_->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
+    std::lock_guard guard(stateLock_);
+    if (!storeDate_) storeDate_ = read;
+    return storeDate_;
+}
+
+void MediaFile::setDate(std::optional<fnd::Date> date) {
+    std::lock_guard guard(stateLock_);
+    storeDate_ = date;
+}
+
+std::uint64_t MediaFile::fileSize() const {
+    if (auto size = File::fileSize()) return size;
+    {
+        std::lock_guard guard(stateLock_);
+        if (storeSize_ != 0 || !fileStore_) return storeSize_;
+    }
+    const std::uint64_t read = fileStore_->fileSize(relativePath());
+    std::lock_guard guard(stateLock_);
+    storeSize_ = read;
+    return storeSize_;
+}
+
+void MediaFile::addFileProtection() {
+    // Linux has no per-file data protection classes: the nearest is to keep the file to its owner.
+    const std::string path = unSafeFullLocalPath();
+    if (path.empty() || ::chmod(path.c_str(), 0600) != 0) std::fprintf(stderr, "error adding file protection\n");
+}
+
+void MediaFile::correctForFilenameConflict() {
+    if (!fileStore_) return;
+    const std::string requested = filename().value_or("");
+    const std::string base = fnd::text::stringByDeletingPathExtension(requested);
+    const std::string extension = fnd::text::pathExtension(requested);
+    for (int n = 1; fileStore_->hasFile(relativePath()); ++n) {
+        // A name without extension gets no trailing full stop.
+        applyFilename(extension.empty() ? fnd::format("%@ - %d", base, n)
+                                        : fnd::format("%@ - %d.%@", base, n, extension));
+    }
+}
+
+// --- Download, upload and sharing state -----------------------------------------------------------------
+
+bool MediaFile::isFullyDownloaded() const {
+    if (!fileStore_) return false;
+    auto& store = *fileStore_;
+    const std::string path = relativePath();
+    if (localSyncStatus_ != LocalSyncUploaded) {
+        if (store.isLocalFileUploaded(path))
+            localSyncStatus_ = LocalSyncUploaded;
+        else if (store.isLocalFileUploading(path))
+            localSyncStatus_ = LocalSyncUploading;
+        else
+            localSyncStatus_ = LocalSyncWaiting;
+    }
+    std::int32_t status = syncStatus_;
+    if ((status == SyncStatusRemote || status == SyncStatusDownloading) && !store.currentlyDownloadingFile()) {
+        if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get())) {
+            // Automatic download on access is the general setting's default; the store then
+            // listens without downloading by itself and this item asks for its own files.
+            const bool autoCloudDownload = true;
+            cloud->startListening(!autoCloudDownload);
+            if (autoCloudDownload && !store.isFileDownloading(path)) {
+                if (auto container = cloud->ubiquityContainerURL()) {
+                    const std::string root = container->path();
+                    const std::string plist = plistRelativePath();
+                    backgroundQueue_->async([root, path, plist] {
+                        fnd::UbiquityContainer::startDownloadingUbiquitousItemAtURL(
+                            fnd::URL::fileURLWithPath(root + "/" + path));
+                        fnd::UbiquityContainer::startDownloadingUbiquitousItemAtURL(
+                            fnd::URL::fileURLWithPath(root + "/" + plist));
+                    });
+                }
+            }
+        }
+        if (store.isFileDownloaded(plistRelativePath()) && store.isFileDownloaded(path)) {
+            syncStatus_ = SyncStatusOnDevice;
+            const_cast<MediaFile*>(this)->setThumbStatus(ThumbStatusNone);
+            sendRefreshFileNotification();
+        }
+    } else if (status == SyncStatusUnknown) {
+        if (store.isFileDownloaded(path))
+            syncStatus_ = SyncStatusOnDevice;
+        else if (!store.isFileUploaded(path))
+            syncStatus_ = SyncStatusNotUploaded;
+        else if (store.fileCanBeDownloadedOnDemand(path))
+            syncStatus_ = SyncStatusOnDemand;
+        else if (store.currentlyDownloadingFile() == path)
+            syncStatus_ = SyncStatusDownloading;
+        else
+            syncStatus_ = SyncStatusRemote;
+    }
+    return syncStatus_ == SyncStatusOnDevice;
+}
+
+std::int32_t MediaFile::syncStatus() const {
+    if (syncStatus_ == SyncStatusUnknown) isFullyDownloaded();
+    return syncStatus_;
+}
+
+std::int32_t MediaFile::localSyncStatus() const {
+    if (localSyncStatus_ == LocalSyncUnknown) isFullyDownloaded();
+    return localSyncStatus_;
+}
+
+bool MediaFile::isDownloadedOnDemand() const {
+    return fileStore_ && fileStore_->fileCanBeDownloadedOnDemand(relativePath());
+}
+
+bool MediaFile::thumbnailExistsRemotely() const {
+    return fileStore_ && fileStore_->thumbnailExistsRemotely(relativePath());
+}
+
+double MediaFile::downloadProgress() const {
+    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get()))
+        return cloud->downloadProgress(relativePath()) / 100.0;
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return sync->downloadProgress(relativePath());
+    return 1.0;
+}
+
+std::optional<std::string> MediaFile::formattedTimeRemaining() const {
+    if (!fileStore_) return std::nullopt;
+    const double start = fileStore_->downloadStartTime(relativePath());
+    if (start <= 0) return std::nullopt;
+    const double progress = downloadProgress();
+    // Nothing received yet (or everything): no rate to estimate from, and dividing by nothing
+    // would make an infinite time.
+    if (!(progress > 0) || progress >= 1) return std::nullopt;
+    const double elapsed = fnd::Date::now().secondsSinceReference - start;
+    const float remaining = float(elapsed / progress * (1 - progress));
+    if (!std::isfinite(remaining)) return std::nullopt;
+    return fnd::format(fnd::localized("TimeRemainingLabel"), TimeFormatter(std::max(0.0f, remaining)).toString());
+}
+
+bool MediaFile::canMultiSelect() const {
+    if (dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return true;
+    return File::canMultiSelect();
+}
+
+fnd::Value MediaFile::shares() const {
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) {
+        if (auto list = sync->sharesForFolder(relativePath())) return fnd::Value(*list);
+    }
+    return {};
+}
+
+bool MediaFile::isShared() const {
+    auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get());
+    return sync && sync->folderIsShared(relativePath());
+}
+
+std::optional<std::string> MediaFile::shareOwnerName() const {
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get()))
+        return sync->shareOwnerNameForFolder(relativePath());
+    return std::nullopt;
+}
+
+bool MediaFile::isShareOwner() const {
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return sync->isShareOwner(relativePath());
+    return true;
+}
+
+// --- Metadata ------------------------------------------------------------------------------------------------
+
+void MediaFile::loadMetaData() {
+    if (metaDataLoaded_ || !fileStore_) return;
+    std::lock_guard guard(metaDataLock_);
+    if (metaDataLoaded_) return;
+    auto& store = *fileStore_;
+    const std::string plist = plistRelativePath();
+    std::optional<fnd::Value> list;
+    if (store.hasFile(plist) && store.isFileDownloaded(plist)) {
+        store.protectedReadAtPath(plist, [&] { list = fnd::Value::readPlistFile(store.unsafeFullPathForFile(plist)); });
+    }
+    if (list && list->dictionary()) {
+        const fnd::Dictionary& metadata = *list->dictionary();
+        if (auto it = metadata.find("thumbnailFileName"); it != metadata.end() && it->second.string())
+            setThumbnailFileName(*it->second.string());
+        if (auto it = metadata.find("previewFileName"); it != metadata.end() && it->second.string())
+            setPreviewFileName(*it->second.string());
+        if (auto it = metadata.find("hasCustomThumbnail"); it != metadata.end())
+            hasCustomThumbnail_ = it->second.boolValue();
+        std::int32_t index = -1;
+        if (auto it = metadata.find("customSortIndex"); it != metadata.end() && it->second.isNumber()) {
+            index = std::int32_t(it->second.integerValue());
+            if (index == -2) index = -1;
+        }
+        customSortIndex_ = index;
+        didLoadMetaData(metadata);
+    }
+    metaDataLoaded_ = true;
+}
+
+void MediaFile::saveMetaData() {
+    if (!fileStore_) return;
+    auto& store = *fileStore_;
+    const std::string plist = plistRelativePath();
+    if (store.hasFile(plist) && !isFullyDownloaded()) return;
+    fnd::Dictionary metadata;
+    metadata["hasCustomThumbnail"] = fnd::Value(bool(hasCustomThumbnail_));
+    if (auto name = previewFileName()) metadata["previewFileName"] = fnd::Value(*name);
+    if (auto name = thumbnailFileName()) metadata["thumbnailFileName"] = fnd::Value(*name);
+    if (customSortIndex_ != -1) metadata["customSortIndex"] = fnd::Value(std::int64_t(customSortIndex_));
+    willSaveMetaData(metadata);
+    std::lock_guard guard(metaDataLock_);
+    store.protectedWriteAtPath(plist, [&] {
+        const std::string full = store.unsafeFullPathForFile(plist);
+        if (!full.empty()) fnd::Value(std::move(metadata)).writePlistFile(full, fnd::Value::Format::XML, true);
+    });
+}
+
+std::int32_t MediaFile::customSortIndex() {
+    if (customSortIndex_ == -2) loadMetaData();
+    return customSortIndex_;
+}
+
+void MediaFile::setCustomSortIndex(std::int32_t index) {
+    customSortIndex_ = index;
+    saveMetaData();
+}
+
+// --- Deletion and abstract operations ----------------------------------------------------------------------
+
+bool MediaFile::doDelete() {
+    ImageCache::sharedInstance().setImage(nullptr, thumbnailCacheName());
+    if (auto name = thumbnailFileName(); name && thumbnailFileStore()) thumbnailFileStore()->deleteFile(*name);
+    if (auto name = previewFileName(); name && previewFileStore()) previewFileStore()->deleteFile(*name);
+    bool gone = false;
+    if (fileStore_) {
+        gone = fileStore_->deleteFile(relativePath());
+        fileStore_->deleteFile(plistRelativePath());
+    }
+    // Only a deletion that happened is announced: the lists that drop the item must not lose an
+    // item whose file is still there.
+    if (gone) fnd::NotificationCenter::defaultCenter().post(kDeletedFile, this);
+    return gone;
+}
+
+gfx::Image::Ptr MediaFile::getOriginalImage() {
+    FND_ASSERT(false, "getOriginalImage should be implemented by a descendant of MediaFile");
+    return nullptr;
+}
+
+std::optional<std::string> MediaFile::fullOrigImageFileName() const {
+    FND_ASSERT(false, "fullOrigImageFileName should be implemented by a descendant of MediaFile");
+    return std::nullopt;
+}
+
+void MediaFile::copyToPasteboard() {
+    FND_ASSERT(false, "copyToPasteboard should be implemented by a descendant of MediaFile");
+}
+
+// --- Sorting ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+fnd::text::Ordering reversed(fnd::text::Ordering ordering) {
+    return fnd::text::Ordering(-int(ordering));
+}
+
+} // namespace
+
+fnd::text::Ordering MediaFile::sortByName(const MediaFile& other) const {
+    return fnd::text::localizedStandardCompare(filename().value_or(""), other.filename().value_or(""));
+}
+
+fnd::text::Ordering MediaFile::sortByNameReverse(const MediaFile& other) const {
+    return reversed(sortByName(other));
+}
+
+fnd::text::Ordering MediaFile::sortByLength(const MediaFile& other) const {
+    const auto a = fileSize(), b = other.fileSize();
+    if (a < b) return fnd::text::Ordering::Ascending;
+    if (a > b) return fnd::text::Ordering::Descending;
+    return fnd::text::Ordering::Same;
+}
+
+fnd::text::Ordering MediaFile::sortByLengthReverse(const MediaFile& other) const {
+    return reversed(sortByLength(other));
+}
+
+fnd::text::Ordering MediaFile::sortByCustomSortIndex(MediaFile& other) {
+    const std::int32_t mine = customSortIndex(), theirs = other.customSortIndex();
+    if (mine == -1 && theirs == -1) return fnd::text::Ordering::Same;
+    if (mine == -1) return fnd::text::Ordering::Descending;
+    if (theirs == -1) return fnd::text::Ordering::Ascending;
+    if (mine < theirs) return fnd::text::Ordering::Ascending;
+    if (mine > theirs) return fnd::text::Ordering::Descending;
+    return fnd::text::Ordering::Same;
+}
+
+fnd::text::Ordering MediaFile::sortByCustomSortIndexReverse(MediaFile& other) {
+    return reversed(sortByCustomSortIndex(other));
+}

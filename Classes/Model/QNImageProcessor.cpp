@@ -1,0 +1,366 @@
+#include "Classes/Model/QNImageProcessor.h"
+
+#include "Classes/Model/MediaFile.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::mutex instanceLock;
+std::shared_ptr<QNImageProcessor> instance;
+
+const fnd::Coder::ClassList& allowedClasses() {
+    static const fnd::Coder::ClassList list = {"QNImageProcessingInfo", "FileStore", "CloudFileStore",
+                                               "TBSyncFileStore"};
+    return list;
+}
+
+std::vector<QNImageProcessor::InfoPtr> jobsOf(const std::optional<fnd::ArchiveValue>& root) {
+    std::vector<QNImageProcessor::InfoPtr> jobs;
+    if (!root) return jobs;
+    if (const auto* array = root->array()) {
+        for (const auto& element : *array)
+            if (auto job = element.objectAs<QNImageProcessingInfo>()) jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+} // namespace
+
+// --- The instance --------------------------------------------------------------------------------------
+
+QNImageProcessor& QNImageProcessor::defaultProcessor() {
+    std::lock_guard guard(instanceLock);
+    if (!instance) instance = make(nullptr);
+    return *instance;
+}
+
+void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue) {
+    std::shared_ptr<QNImageProcessor> old;
+    {
+        std::lock_guard guard(instanceLock);
+        old = std::move(instance);
+        instance = make(std::move(workerQueue));
+    }
+    if (old) old->retire();
+}
+
+std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::DispatchQueue> workerQueue) {
+    std::shared_ptr<QNImageProcessor> processor(new QNImageProcessor(std::move(workerQueue)));
+    processor->loadSavedQueue();
+    return processor;
+}
+
+QNImageProcessor::QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue)
+    : lastQueueSave_(fnd::Clock::now()), workerQueue_(std::move(workerQueue)) {
+    if (!workerQueue_) workerQueue_ = fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background);
+}
+
+QNImageProcessor::~QNImageProcessor() {
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+}
+
+void QNImageProcessor::retire() {
+    retired_ = true;
+    shouldStopRunning_ = true;
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    // A job in progress finishes first; a worker not yet started will find the processor retired.
+    std::unique_lock guard(processingLock_);
+    workerIdle_.wait(guard, [&] { return !inWorker_; });
+}
+
+void QNImageProcessor::loadSavedQueue() {
+    std::weak_ptr<QNImageProcessor> weak = weak_from_this();
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([weak] {
+        auto self = weak.lock();
+        if (!self || self->retired_) return;
+        bool fromLegacy = false;
+        auto root = fnd::Coder::unarchiveFile(queueFilePath(), allowedClasses());
+        if (!root && fnd::FileManager::fileExists(legacyQueueFilePath())) {
+            // Older versions kept the queue in the file-sharing folder, in sight of any computer
+            // the device is connected to; take the jobs over once and remove it.
+            root = fnd::Coder::unarchiveFile(legacyQueueFilePath(), allowedClasses());
+            fromLegacy = true;
+        }
+        auto jobs = jobsOf(root);
+        {
+            std::lock_guard guard(self->processingLock_);
+            if (self->processingQueue_) {
+                // Nothing can have arrived before the list existed (requests without a list are
+                // dropped), so this only guards against a second load.
+                return;
+            }
+            self->processingQueue_ = std::move(jobs);
+            self->processingQueue_->reserve(10);
+        }
+        if (fromLegacy) {
+            self->saveQueueNow();
+            fnd::FileManager::removeItem(legacyQueueFilePath());
+        }
+        fnd::performOnMainThread([weak] {
+            if (auto processor = weak.lock()) {
+                std::lock_guard guard(processor->processingLock_);
+                processor->checkIsRunning();
+            }
+        });
+    });
+}
+
+std::string QNImageProcessor::queueFilePath() {
+    return ApplicationCategories::libraryDirectory() + "/" + kQueueFileName;
+}
+
+std::string QNImageProcessor::legacyQueueFilePath() {
+    return ApplicationCategories::documentsDirectory() + "/" + kQueueFileName;
+}
+
+// --- Requests ------------------------------------------------------------------------------------------
+
+int QNImageProcessor::indexLocked(const MediaFile& file, std::int32_t operation) const {
+    if (!processingQueue_) return -1;
+    for (std::size_t i = 0; i < processingQueue_->size(); ++i) {
+        const auto& job = (*processingQueue_)[i];
+        if (job->file().get() == &file && job->operation() == operation) return int(i);
+    }
+    return -1;
+}
+
+int QNImageProcessor::indexForFile(const MediaFile& file, std::int32_t operation) {
+    std::lock_guard guard(processingLock_);
+    return indexLocked(file, operation);
+}
+
+bool QNImageProcessor::hasJobForFile(const MediaFile& file, std::int32_t operation) {
+    std::lock_guard guard(processingLock_);
+    if (currentProcessInfo_ && currentProcessInfo_->file().get() == &file &&
+        currentProcessInfo_->operation() == operation)
+        return true;
+    return indexLocked(file, operation) >= 0;
+}
+
+bool QNImageProcessor::shouldBeInQueueForFile(const MediaFile& file, std::int32_t operation,
+                                              std::int32_t priority) {
+    std::lock_guard guard(processingLock_);
+    if (currentProcessInfo_ && currentProcessInfo_->file().get() == &file &&
+        currentProcessInfo_->operation() == operation)
+        return false;
+    if (operation == QNImageProcessingInfo::OperationThumbnail) {
+        const int preview = indexLocked(file, QNImageProcessingInfo::OperationPreview);
+        if (preview >= 0) return (*processingQueue_)[preview]->priority() != priority;
+    }
+    return true;
+}
+
+void QNImageProcessor::addOperation(std::int32_t operation, const std::shared_ptr<MediaFile>& file,
+                                    std::int32_t priority) {
+    if (!file || retired_) return;
+    if (!shouldBeInQueueForFile(*file, operation, priority)) return;
+    {
+        std::lock_guard guard(processingLock_);
+        // Until the saved queue has been read there is no list, and requests are not kept: the
+        // screens ask again when they show the item.
+        if (!processingQueue_) return;
+        const int index = indexLocked(*file, operation);
+        if (index < 0) {
+            auto job = std::make_shared<QNImageProcessingInfo>(file, operation, priority);
+            if (priority == QNImageProcessingInfo::PrioritySoon)
+                putInfoUnderUserPriorities(job);
+            else if (priority == QNImageProcessingInfo::PriorityUserWaiting)
+                putInfoToFront(job);
+            else
+                putInfoAtEnd(job);
+        } else {
+            // The job keeps its own priority value; only its place changes.
+            auto job = (*processingQueue_)[index];
+            if (priority == QNImageProcessingInfo::PriorityUserWaiting && index != 0)
+                putInfoToFront(job);
+            else if (priority == QNImageProcessingInfo::PrioritySoon &&
+                     job->priority() != QNImageProcessingInfo::PriorityUserWaiting)
+                putInfoUnderUserPriorities(job);
+        }
+        checkIsRunning();
+    }
+    saveQueue();
+}
+
+void QNImageProcessor::applicationBecameActive() {
+    std::lock_guard guard(processingLock_);
+    checkIsRunning();
+}
+
+void QNImageProcessor::putInfoToFront(const InfoPtr& info) {
+    auto& list = *processingQueue_;
+    list.erase(std::remove(list.begin(), list.end(), info), list.end());
+    list.insert(list.begin(), info);
+}
+
+void QNImageProcessor::putInfoAtEnd(const InfoPtr& info) {
+    auto& list = *processingQueue_;
+    list.erase(std::remove(list.begin(), list.end(), info), list.end());
+    list.push_back(info);
+}
+
+void QNImageProcessor::putInfoUnderUserPriorities(const InfoPtr& info) {
+    auto& list = *processingQueue_;
+    list.erase(std::remove(list.begin(), list.end(), info), list.end());
+    // Ahead of the older "soon" jobs, but behind every job the user is waiting for: a "soon" job
+    // must not overtake those, and the job is queued once.
+    std::size_t at = 0;
+    bool foundSoon = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->priority() == QNImageProcessingInfo::PrioritySoon) {
+            at = i;
+            foundSoon = true;
+            break;
+        }
+    }
+    if (!foundSoon) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]->priority() == QNImageProcessingInfo::PriorityUserWaiting) at = i + 1;
+    } else {
+        // A user job that was moved to the front keeps its stored priority; never pass one that
+        // lies beyond the first "soon" job either.
+        for (std::size_t i = at; i < list.size(); ++i)
+            if (list[i]->priority() == QNImageProcessingInfo::PriorityUserWaiting) at = i + 1;
+    }
+    list.insert(list.begin() + std::ptrdiff_t(at), info);
+    checkIsRunning();
+}
+
+// --- The worker ------------------------------------------------------------------------------------------
+
+void QNImageProcessor::checkIsRunning() {
+    if (!processingQueue_ || isRunning_ || processingQueue_->empty() || retired_) return;
+    isRunning_ = true;
+    std::weak_ptr<QNImageProcessor> weak = weak_from_this();
+    workerQueue_->async([weak] {
+        if (auto self = weak.lock()) self->runWorker();
+    });
+}
+
+void QNImageProcessor::runWorker() {
+    {
+        std::lock_guard guard(processingLock_);
+        if (retired_) return;
+        inWorker_ = true;
+    }
+    // Background time is asked for (and given back) on the main thread, which owns the
+    // application object; the expiry tells the worker to stop after its current job.
+    std::weak_ptr<QNImageProcessor> weak = weak_from_this();
+    auto task = std::make_shared<std::atomic<ui::BackgroundTaskIdentifier>>(ui::BackgroundTaskInvalid);
+    fnd::performOnMainThread([weak, task] {
+        auto& app = ui::Application::sharedApplication();
+        *task = app.beginBackgroundTaskWithExpirationHandler([weak, task] {
+            if (auto self = weak.lock()) self->shouldStopRunning_ = true;
+            ui::Application::sharedApplication().endBackgroundTask(task->exchange(ui::BackgroundTaskInvalid));
+        });
+    });
+    performProcessing();
+    {
+        std::lock_guard guard(processingLock_);
+        isRunning_ = false;
+        inWorker_ = false;
+    }
+    workerIdle_.notify_all();
+    fnd::performOnMainThread([task] {
+        const auto id = task->exchange(ui::BackgroundTaskInvalid);
+        if (id != ui::BackgroundTaskInvalid) ui::Application::sharedApplication().endBackgroundTask(id);
+    });
+}
+
+void QNImageProcessor::performProcessing() {
+    const bool stop = shouldStopRunning_;
+    std::unique_lock guard(processingLock_);
+    if (!stop) {
+        while (processingQueue_ && !processingQueue_->empty() && !retired_) {
+            auto job = processingQueue_->front();
+            currentProcessInfo_ = job;
+            auto& list = *processingQueue_;
+            list.erase(std::remove(list.begin(), list.end(), job), list.end());
+            guard.unlock();
+            saveQueue();
+            processInfo(*job);
+            guard.lock();
+            currentProcessInfo_.reset();
+            if (shouldStopRunning_) break;
+        }
+    }
+    shouldStopRunning_ = false;
+    guard.unlock();
+    saveQueueNow();
+}
+
+void QNImageProcessor::processInfo(const QNImageProcessingInfo& info) {
+    const auto& file = info.file();
+    if (!file) return;
+    switch (info.operation()) {
+    case QNImageProcessingInfo::OperationRemotePreview:
+        file->createPreviewRemoteImage();
+        break;
+    case QNImageProcessingInfo::OperationRemoteThumbnail:
+        file->createThumbnailRemoteImage();
+        break;
+    case QNImageProcessingInfo::OperationPreview:
+        file->createPreviewImage(nullptr);
+        break;
+    default:
+        file->createThumbnailImage(nullptr);
+        break;
+    }
+    if (info.operation() == QNImageProcessingInfo::OperationPreview ||
+        info.operation() == QNImageProcessingInfo::OperationRemotePreview) {
+        fnd::performOnMainThread([file] {
+            fnd::NotificationCenter::defaultCenter().post(kDidProcessPreviewImageNotification, file.get());
+        });
+    }
+}
+
+std::optional<std::vector<QNImageProcessor::InfoPtr>> QNImageProcessor::processingQueue() const {
+    std::lock_guard guard(processingLock_);
+    return processingQueue_;
+}
+
+bool QNImageProcessor::isRunning() const {
+    return isRunning_;
+}
+
+// --- Saving ------------------------------------------------------------------------------------------------
+
+void QNImageProcessor::saveQueue() {
+    if (retired_) return;
+    double last;
+    {
+        std::lock_guard guard(processingLock_);
+        last = lastQueueSave_;
+    }
+    if (fnd::Clock::now() - last > kSaveInterval) {
+        saveQueueNow();
+        return;
+    }
+    // Delayed writes go to the main loop: the worker's and importers' threads have no run loop
+    // that would ever fire them. One write is pending at a time.
+    std::weak_ptr<QNImageProcessor> weak = weak_from_this();
+    auto& loop = fnd::RunLoop::main();
+    loop.cancelPreviousPerformRequests(this, "_saveQueue");
+    loop.performAfterDelay(kSaveInterval, this, "_saveQueue", fnd::Value(), [weak] {
+        if (auto self = weak.lock()) self->saveQueueNow();
+    });
+}
+
+void QNImageProcessor::saveQueueNow() {
+    if (retired_) return;
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this, "_saveQueue");
+    std::lock_guard guard(processingLock_);
+    if (!processingQueue_) return;
+    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(*processingQueue_), queueFilePath()))
+        std::fprintf(stderr, "QNImageProcessor: could not save the queue\n");
+    lastQueueSave_ = fnd::Clock::now();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The process-wide, persistent, prioritised queue of thumbnail and preview jobs. Screens and
+// importers ask for work; one background worker takes the jobs from the front one by one and runs
+// the item's own making or fetching operation. The queue is saved to ".processingQueue" in the
+// library folder (never the file-sharing folder: it names the vault's files), so jobs survive the
+// end of the process, and the worker runs inside a background task.
+//
+// Placement: priority 0 (the user waits) goes to the very front; priority 1 (soon) goes ahead of
+// the older priority-1 jobs but never ahead of a job the user waits for; priority 2 (background)
+// waits at the end. A job is kept once per item object and operation.
+//
+// Threads: requests come from any thread. One lock guards the list, the current job and the
+// running flag; it is never held while a job runs. The throttled save and the preview notice run
+// on the main run loop.
+
+#include "Classes/Model/QNImageProcessingInfo.h"
+
+#include "Platform/UIKit/Application.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class MediaFile;
+namespace fnd {
+class DispatchQueue;
+}
+
+class QNImageProcessor : public std::enable_shared_from_this<QNImageProcessor> {
+public:
+    using InfoPtr = std::shared_ptr<QNImageProcessingInfo>;
+    static constexpr const char* kDidProcessPreviewImageNotification =
+        "kQNImageProcessorDidProcessPreviewImageNotification";
+    static constexpr const char* kQueueFileName = ".processingQueue";
+    // The queue file is written at most this often while jobs come and go.
+    static constexpr double kSaveInterval = 10.0;
+
+    static QNImageProcessor& defaultProcessor();
+    // A new instance reading the saved queue afresh; the old one stops after its current job and
+    // never runs another. `workerQueue` replaces the background queue the worker runs on.
+    static void resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue = nullptr);
+
+    // Queues the job or moves it up; nothing when it is not needed (see shouldBeInQueueForFile).
+    void addOperation(std::int32_t operation, const std::shared_ptr<MediaFile>& file, std::int32_t priority);
+    // Starts the worker when jobs wait.
+    void applicationBecameActive();
+
+    // Whether a new request needs an entry: not while the very job runs, and a thumbnail not while
+    // a preview of the item waits at the same priority (that preview makes the thumbnail too).
+    bool shouldBeInQueueForFile(const MediaFile& file, std::int32_t operation, std::int32_t priority);
+    // Position of the first queued job with the operation for this very item; -1 when none.
+    int indexForFile(const MediaFile& file, std::int32_t operation);
+    // A job with the operation for this very item is queued or running.
+    bool hasJobForFile(const MediaFile& file, std::int32_t operation);
+
+    // The pending jobs, front first; none until the saved queue has been read.
+    std::optional<std::vector<InfoPtr>> processingQueue() const;
+    bool isRunning() const;
+    // Throttled write of the queue file, and the immediate one.
+    void saveQueue();
+    void saveQueueNow();
+    // The queue file, and where older versions kept it.
+    static std::string queueFilePath();
+    static std::string legacyQueueFilePath();
+
+    QNImageProcessor(const QNImageProcessor&) = delete;
+    QNImageProcessor& operator=(const QNImageProcessor&) = delete;
+    ~QNImageProcessor();
+
+private:
+    explicit QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue);
+    static std::shared_ptr<QNImageProcessor> make(std::shared_ptr<fnd::DispatchQueue> workerQueue);
+    void loadSavedQueue();
+    // Under the lock.
+    int indexLocked(const MediaFile& file, std::int32_t operation) const;
+    void putInfoToFront(const InfoPtr& info);
+    void putInfoUnderUserPriorities(const InfoPtr& info);
+    void putInfoAtEnd(const InfoPtr& info);
+    void checkIsRunning();
+    void runWorker();
+    void performProcessing();
+    static void processInfo(const QNImageProcessingInfo& info);
+    void retire();
+
+    std::atomic<bool> isRunning_{false};
+    std::atomic<bool> shouldStopRunning_{false};
+    std::optional<std::vector<InfoPtr>> processingQueue_;
+    mutable std::mutex processingLock_;
+    InfoPtr currentProcessInfo_;
+    ui::BackgroundTaskIdentifier backgroundTaskID_ = ui::BackgroundTaskInvalid;
+    double lastQueueSave_ = 0;
+    std::shared_ptr<fnd::DispatchQueue> workerQueue_;
+    // Set when a newer instance replaced this one: it runs nothing more and saves nothing.
+    std::atomic<bool> retired_{false};
+    std::condition_variable workerIdle_;
+    bool inWorker_ = false; // under processingLock_
+};

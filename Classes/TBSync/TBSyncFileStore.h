@@ -1,0 +1,132 @@
+#pragma once
+// An account's store for the sync service: a local mirror of the user's shared folders under
+// "<Library>/TBSync/<registration>", which the sync engine keeps in step with the service.
+//
+// Until the engine connects it to a registration the store has no directory and no root: it
+// answers as an empty store (no files, nothing listed, every change refused), and the per-file
+// questions answer as they do for a path that does not exist.
+//
+// Keyed archive: "accountID" only; the directory is found again when the store connects.
+// Threads: no mutable state is shared; any thread.
+
+#include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/Object.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TBSyncFileStore;
+
+// What the store tells the account's file system. All required.
+class TBSyncFileStoreDelegate {
+public:
+    virtual ~TBSyncFileStoreDelegate() = default;
+    virtual void tbsyncFileStoreWasChanged(TBSyncFileStore& store, const std::vector<std::string>& changes) = 0;
+    virtual void tbsyncFileStoreWasReloaded(TBSyncFileStore& store) = 0;
+    virtual void tbsyncFileStoreThumbnailUpdated(const std::string& path) = 0;
+    virtual void tbsyncFileStorePreviewUpdated(const std::string& path) = 0;
+};
+
+class TBSyncFileStore : public fnd::Object, public FileStoreProtocol, public fnd::Coding {
+    FND_OBJECT()
+public:
+    // A store for the account; no directory yet, no input or output.
+    explicit TBSyncFileStore(std::string accountID);
+    explicit TBSyncFileStore(fnd::Coder& coder);
+
+    const std::string& accountID() const { return accountID_; }
+    const std::optional<std::string>& directory() const { return directory_; }
+    // The mirror root; none while the store has no directory.
+    const std::optional<std::string>& fsPath() const { return fsPath_; }
+    void setDelegate(std::weak_ptr<TBSyncFileStoreDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // --- FileStoreProtocol ---
+    void bulkWriteProtectionForBlock(const Block& block) override;
+    void protectedReadAtPath(const std::string& path, const Block& block) override;
+    void protectedWriteAtPath(const std::string& path, const Block& block) override;
+    std::string unsafeFullPathForFile(const std::string& path) override;
+    std::uint64_t fileSize(const std::string& path) override;
+    std::optional<fnd::Date> fileDate(const std::string& path, std::int32_t kind) override;
+    void setDate(fnd::Date, const std::string&, std::int32_t) override {}
+    void createSubFolder(const std::string&) override {}
+    std::string fullPathForFile(const std::string& path) override { return unsafeFullPathForFile(path); }
+    bool supportsFullPathForFile() override { return true; }
+    bool hasFile(const std::string& path) override;
+    bool isDirectory(const std::string& path) override;
+    std::optional<std::vector<std::string>> allFiles() override;
+    std::optional<std::vector<std::string>> allFilesInSubFolder(const std::string& path) override;
+    std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
+                                                                    unsigned options) override;
+    std::vector<std::string> allFilesContainingName(const std::string&) override { return {}; }
+    bool containsActualFiles() override { return false; }
+    bool deleteFile(const std::string& path) override;
+    bool copyFullPath(const std::string&, const std::string&) override { return false; }
+    bool moveFullPath(const std::string&, const std::string&) override { return false; }
+    bool copyFullPath(const std::string& source, const std::string& path, const Completion& done) override;
+    bool moveFullPath(const std::string& source, const std::string& path, const Completion& done) override;
+    bool moveFile(const std::string&, const std::string&) override { return false; }
+    bool symlinkFullPath(const std::string&, const std::string&) override { return false; }
+    bool isSymlink(const std::string&) override { return false; }
+    bool supportsExternalURLs() override { return false; }
+    std::optional<fnd::URL> urlForFile(const std::string&) override { return std::nullopt; }
+    std::optional<fnd::URL> externalURLForFile(const std::string&) override { return std::nullopt; }
+    void fileUpdatedThumbnail(const std::string&, const std::string&) override {}
+    void fileUpdatedPreview(const std::string&, const std::string&) override {}
+    std::optional<fnd::Data> getFile(const std::string&) override { return std::nullopt; }
+    bool storeFile(const std::string&, const fnd::Data&) override { return false; }
+    std::optional<fnd::Value> getExtendedAttribute(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void removeExtendedAttribute(const std::string&, const std::string&) override {}
+    void setExtendedAttribute(const std::string&, const fnd::Value&, const std::string&) override {}
+    bool isFileUploaded(const std::string& path) override;
+    void setIsFileDownloaded(bool, const std::string&) override {}
+    bool isFileDownloaded(const std::string& path) override { return hasFile(path); }
+    bool isFileDownloading(const std::string&) override { return false; }
+    double downloadProgress(const std::string& path) override;
+    double downloadStartTime(const std::string&) override { return 0; }
+    bool isNewlyDownloaded(const std::string&, bool) override { return false; }
+    void queueFileDownload(const std::string&) override {}
+    std::optional<std::string> currentlyDownloadingFile() override { return std::nullopt; }
+    bool folderIsIncomplete(const std::string&) override { return false; }
+    bool folderIsShared(const std::string& path) override { return sharesForFolder(path).has_value(); }
+    std::optional<fnd::Array> sharesForFolder(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> shareOwnerNameForFolder(const std::string&) override { return std::nullopt; }
+    bool isShareOwner(const std::string&) override { return true; }
+    bool isLocalFileUploaded(const std::string& path) override;
+    bool isLocalFileUploading(const std::string& path) override;
+    bool fileCanBeDownloadedOnDemand(const std::string& path) override;
+    std::optional<std::string> remotePathForFile(const std::string&) override { return std::nullopt; }
+    std::optional<fnd::URL> remoteURLForFile(const std::string&) override { return std::nullopt; }
+    std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string&) override { return nullptr; }
+    bool thumbnailExistsRemotely(const std::string&) override { return false; }
+    bool previewExistsRemotely(const std::string&) override { return false; }
+    std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string&) override { return nullptr; }
+    bool writeRemoteResourceForFile(const std::string&, const std::string&, const Progress&) override {
+        return false;
+    }
+    bool resourceExistsRemotely(const std::string&) override { return false; }
+    bool canAddFiles() override { return fsPath_.has_value(); }
+    bool canAddFile(const std::string&) override { return fsPath_.has_value(); }
+    void beginDeletingRootFolder(const std::string&) override {}
+    void endDeletingRootFolder() override {}
+    std::shared_ptr<FileStoreQuotaProtocol> quota() override { return nullptr; }
+    void setQuota(std::shared_ptr<FileStoreQuotaProtocol>) override {}
+    void removeQuota() override {}
+    void fileWasAdded(const std::string&, std::int32_t) override {}
+    void fileWasRemoved(const std::string&, std::int32_t) override {}
+    bool isEqualToFileStore(const FileStoreProtocol* other) override;
+
+    // --- fnd::Coding ---
+    void encodeWithCoder(fnd::Coder& coder) const override;
+
+private:
+    std::string accountID_;
+    std::optional<std::string> directory_;
+    std::optional<std::string> fsPath_;
+    std::weak_ptr<TBSyncFileStoreDelegate> delegate_;
+};

@@ -1,0 +1,123 @@
+#include "Classes/support/VaultFixture.h"
+
+#include "Classes/Model/MediaFile.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/Pasteboard.h"
+
+#include "support/Command.h"
+
+#include <fstream>
+
+namespace testsupport {
+
+HeldQueue::HeldQueue() : queue_(fnd::DispatchQueue::serial("test.heldWorker")) {
+    queue_->async([this] {
+        std::unique_lock guard(lock_);
+        released_.wait(guard, [&] { return open_; });
+    });
+}
+
+HeldQueue::~HeldQueue() {
+    release();
+    queue_->drain();
+}
+
+void HeldQueue::release() {
+    {
+        std::lock_guard guard(lock_);
+        open_ = true;
+    }
+    released_.notify_all();
+}
+
+VaultFixture::VaultFixture() {
+    ApplicationCategories::resetForTesting();
+    FileStore::resetForTesting();
+    FileStore::useAsSingleton(false);
+    ImageCache::resetForTesting();
+    ui::Pasteboard::resetForTesting();
+    library = FileStore::create("Media/ACCOUNT1", FileStore::kLibraryLocation, true);
+    cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
+    fnd::FileManager::createDirectory(library->fsPath(), true);
+    fnd::FileManager::createDirectory(cache->fsPath(), true);
+    fnd::FileManager::createDirectory(scratch(""), true);
+    fileSystem = std::make_shared<QNFileSystem>(library, cache);
+    QNFileSystem::setCurrentAccountFileSystem(fileSystem);
+    restartProcessor();
+}
+
+VaultFixture::~VaultFixture() {
+    // The worker finishes its job before the sandbox goes away.
+    if (held) held->release();
+    QNImageProcessor::resetForTesting();
+    held.reset();
+    // The media queue may still be making a picture of this test's files.
+    MediaFile::setProcessingLargeImageSource(nullptr);
+    QNFileSystem::setCurrentAccountFileSystem(nullptr);
+    ImageCache::resetForTesting();
+    ui::Pasteboard::resetForTesting();
+    fnd::RunLoop::main().runPending();
+    FileStore::resetForTesting();
+    ApplicationCategories::resetForTesting();
+}
+
+void VaultFixture::restartProcessor(bool holdWorker) {
+    std::unique_ptr<HeldQueue> previous = std::move(held);
+    if (holdWorker) held = std::make_unique<HeldQueue>();
+    if (previous) previous->release();
+    QNImageProcessor::resetForTesting(held ? held->queue() : nullptr);
+    waitForQueueLoaded();
+}
+
+void VaultFixture::waitForQueueLoaded() const {
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); }, 30));
+}
+
+bool VaultFixture::waitForQueueIdle(double seconds) const {
+    return fnd::RunLoop::main().runUntil(
+        [] {
+            auto& processor = QNImageProcessor::defaultProcessor();
+            auto jobs = processor.processingQueue();
+            return jobs && jobs->empty() && !processor.isRunning();
+        },
+        seconds);
+}
+
+std::string VaultFixture::scratch(const std::string& name) const {
+    return sandbox.dir().file("scratch/" + name);
+}
+
+std::string VaultFixture::makePicture(const std::string& name, int width, int height,
+                                      const std::string& options) const {
+    const std::string path = scratch(name);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // A gradient, so that scaled pictures are not flat and orientation shows.
+    const std::string command = "convert -size " + size + " gradient:red-blue " + options + " " +
+                                shellQuote(path) + " 2>/dev/null";
+    if (runCommand(command).status != 0) return {};
+    return path;
+}
+
+std::string VaultFixture::makeFile(const std::string& name, const std::string& bytes) const {
+    const std::string path = scratch(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string VaultFixture::identify(const std::string& path) {
+    auto result = runCommand("identify -format '%wx%h' " + shellQuote(path) + "'[0]' 2>/dev/null");
+    return result.status == 0 ? result.output : std::string();
+}
+
+std::string VaultFixture::plistXML(const std::string& path) {
+    auto result = runCommand("plistutil -i " + shellQuote(path) + " -f xml 2>/dev/null");
+    if (result.status != 0) result = runCommand("plistutil -i " + shellQuote(path) + " 2>/dev/null");
+    return result.status == 0 ? result.output : std::string();
+}
+
+} // namespace testsupport

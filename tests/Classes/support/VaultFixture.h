@@ -1,0 +1,74 @@
+#pragma once
+// A vault for one test: a fresh sandbox with an account's library and cache stores, the account's
+// file system as the current one, a fresh thumbnail job queue (its worker optionally held back),
+// an empty image cache and pasteboard; plus pictures made with ImageMagick's convert.
+
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNImageProcessor.h"
+#include "External/libraries/FileManagement/FileStore.h"
+
+#include "support/ScopedSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace fnd {
+class DispatchQueue;
+}
+
+namespace testsupport {
+
+// A serial queue whose work waits until release(): the job queue's worker, kept from running
+// while a test looks at the order of the jobs.
+class HeldQueue {
+public:
+    HeldQueue();
+    ~HeldQueue();
+    const std::shared_ptr<fnd::DispatchQueue>& queue() const { return queue_; }
+    void release();
+
+private:
+    std::shared_ptr<fnd::DispatchQueue> queue_;
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool open_ = false;
+};
+
+class VaultFixture : public ::testing::Test {
+protected:
+    VaultFixture();
+    ~VaultFixture() override;
+
+    // A new job queue reading the saved queue afresh, as after a restart (held back when asked).
+    void restartProcessor(bool holdWorker = false);
+    // Turns the main loop until the job queue has read its saved jobs.
+    void waitForQueueLoaded() const;
+    // Turns the main loop until the queue is empty and its worker has stopped.
+    bool waitForQueueIdle(double seconds = 60) const;
+
+    // A picture made by `convert` in the scratch folder (outside the stores); empty on failure.
+    std::string makePicture(const std::string& name, int width, int height,
+                            const std::string& options = "") const;
+    // A file with these bytes in the scratch folder.
+    std::string makeFile(const std::string& name, const std::string& bytes) const;
+    // The pixel size `identify` reads, as "WxH".
+    static std::string identify(const std::string& path);
+    // `plistutil`'s XML of a property-list file.
+    static std::string plistXML(const std::string& path);
+
+    std::string scratch(const std::string& name) const;
+    std::string libraryPath(const std::string& relative) const { return library->fsPath() + "/" + relative; }
+    std::string cachePath(const std::string& relative) const { return cache->fsPath() + "/" + relative; }
+
+    ScopedSandbox sandbox;
+    std::shared_ptr<FileStore> library;
+    std::shared_ptr<FileStore> cache;
+    std::shared_ptr<QNFileSystem> fileSystem;
+    std::unique_ptr<HeldQueue> held;
+};
+
+} // namespace testsupport
