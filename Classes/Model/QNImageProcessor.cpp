@@ -91,6 +91,8 @@ void QNImageProcessor::loadSavedQueue() {
             fromLegacy = true;
         }
         auto jobs = jobsOf(root);
+        if (fromLegacy && fnd::Coder::archiveRootObject(fnd::ArchiveValue(jobs), queueFilePath()))
+            fnd::FileManager::removeItem(legacyQueueFilePath());
         {
             std::lock_guard guard(self->processingLock_);
             if (self->processingQueue_) {
@@ -100,10 +102,6 @@ void QNImageProcessor::loadSavedQueue() {
             }
             self->processingQueue_ = std::move(jobs);
             self->processingQueue_->reserve(10);
-        }
-        if (fromLegacy) {
-            self->saveQueueNow();
-            fnd::FileManager::removeItem(legacyQueueFilePath());
         }
         fnd::performOnMainThread([weak] {
             if (auto processor = weak.lock()) {

@@ -51,8 +51,8 @@ VaultFixture::VaultFixture() {
 }
 
 VaultFixture::~VaultFixture() {
-    // The worker finishes its job before the sandbox goes away.
-    if (held) held->release();
+    // Retired first: a held worker then never starts, a running one finishes its job before the
+    // sandbox goes away.
     QNImageProcessor::resetForTesting();
     held.reset();
     // The media queue may still be making a picture of this test's files.
@@ -68,8 +68,9 @@ VaultFixture::~VaultFixture() {
 void VaultFixture::restartProcessor(bool holdWorker) {
     std::unique_ptr<HeldQueue> previous = std::move(held);
     if (holdWorker) held = std::make_unique<HeldQueue>();
-    if (previous) previous->release();
+    // The old processor is retired before its held worker may start, so it runs nothing more.
     QNImageProcessor::resetForTesting(held ? held->queue() : nullptr);
+    if (previous) previous->release();
     waitForQueueLoaded();
 }
 

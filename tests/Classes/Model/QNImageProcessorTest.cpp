@@ -1,0 +1,218 @@
+#include "Classes/Model/QNImageProcessor.h"
+
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/Application.h"
+
+#include "Classes/support/VaultFixture.h"
+#include "support/ManualClock.h"
+
+#include <atomic>
+#include <set>
+
+namespace {
+
+using Info = QNImageProcessingInfo;
+
+class QNImageProcessorTest : public testsupport::VaultFixture {
+protected:
+    QNImageProcessorTest() { restartProcessor(/*holdWorker=*/true); }
+
+    std::shared_ptr<Picture> photo(const std::string& name) {
+        library->storeFile("P/" + name, {1});
+        return std::make_shared<Picture>("P/" + name, library, cache);
+    }
+    static QNImageProcessor& processor() { return QNImageProcessor::defaultProcessor(); }
+    // The queued jobs as (operation, priority, file name).
+    static std::vector<std::string> queued() {
+        std::vector<std::string> jobs;
+        const auto list = processor().processingQueue();
+        for (const auto& job : *list)
+            jobs.push_back(std::to_string(job->operation()) + "/" + std::to_string(job->priority()) + "/" +
+                           job->file()->filename().value_or("-"));
+        return jobs;
+    }
+};
+
+TEST_F(QNImageProcessorTest, PrioritiesDecideThePlaceAndAJobIsKeptOnce) {
+    auto a = photo("a.jpg"), b = photo("b.jpg"), c = photo("c.jpg"), d = photo("d.jpg"), e = photo("e.jpg");
+    auto& p = processor();
+    p.addOperation(Info::OperationThumbnail, a, Info::PriorityUserWaiting);
+    p.addOperation(Info::OperationThumbnail, b, Info::PriorityBackground);
+    p.addOperation(Info::OperationThumbnail, c, Info::PrioritySoon);
+    p.addOperation(Info::OperationThumbnail, d, Info::PriorityBackground);
+    // Queued priorities 0, 1, 2, 2 after the placement rules.
+    EXPECT_EQ(queued(), (std::vector<std::string>{"0/0/a.jpg", "0/1/c.jpg", "0/2/b.jpg", "0/2/d.jpg"}));
+
+    // A new "soon" job goes ahead of the older "soon" ones.
+    p.addOperation(Info::OperationThumbnail, e, Info::PrioritySoon);
+    EXPECT_EQ(p.indexForFile(*e, Info::OperationThumbnail), 1);
+
+    // A user request for a queued job moves it to the front; it keeps its stored priority.
+    p.addOperation(Info::OperationThumbnail, d, Info::PriorityUserWaiting);
+    EXPECT_EQ(queued().front(), "0/2/d.jpg");
+    // Asking again adds nothing.
+    p.addOperation(Info::OperationThumbnail, d, Info::PriorityBackground);
+    EXPECT_EQ(queued().size(), 5u);
+}
+
+TEST_F(QNImageProcessorTest, ASoonJobNeverOvertakesWhatTheUserWaitsFor) {
+    auto a = photo("a.jpg"), b = photo("b.jpg"), c = photo("c.jpg");
+    auto& p = processor();
+    p.addOperation(Info::OperationThumbnail, a, Info::PriorityUserWaiting);
+    p.addOperation(Info::OperationThumbnail, b, Info::PriorityBackground);
+    // With queued priorities 0, 2 a new "soon" job comes after the user's job, and a copy of it
+    // already queued moves rather than staying twice.
+    p.addOperation(Info::OperationThumbnail, c, Info::PriorityBackground);
+    p.addOperation(Info::OperationThumbnail, c, Info::PrioritySoon);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"0/0/a.jpg", "0/2/c.jpg", "0/2/b.jpg"}));
+}
+
+TEST_F(QNImageProcessorTest, AQueuedPreviewAtThatPriorityStandsForTheThumbnail) {
+    auto a = photo("a.jpg");
+    auto& p = processor();
+    p.addOperation(Info::OperationPreview, a, Info::PriorityBackground);
+    EXPECT_FALSE(p.shouldBeInQueueForFile(*a, Info::OperationThumbnail, Info::PriorityBackground));
+    p.addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    EXPECT_EQ(queued().size(), 1u);
+    p.addOperation(Info::OperationThumbnail, a, Info::PrioritySoon);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"0/1/a.jpg", "1/2/a.jpg"}));
+}
+
+TEST_F(QNImageProcessorTest, TheQueueSurvivesARestartAndEveryJobRunsOnce) {
+    const std::vector<std::string> names = {"one.png", "two.png", "three.png"};
+    auto folder = Folder::folderWithPath("R", library, cache);
+    std::vector<std::shared_ptr<Picture>> pictures;
+    for (const auto& name : names) {
+        auto picture = Picture::importFile(makePicture(name, 40, 30), false, folder, library, cache, name);
+        ASSERT_TRUE(picture);
+        pictures.push_back(picture);
+    }
+    ASSERT_EQ(queued().size(), 3u);
+    processor().saveQueueNow();
+    ASSERT_TRUE(fnd::FileManager::fileExists(QNImageProcessor::queueFilePath()));
+    EXPECT_FALSE(fnd::FileManager::fileExists(QNImageProcessor::legacyQueueFilePath()));
+    EXPECT_FALSE(fnd::text::hasPrefix(QNImageProcessor::queueFilePath(), ApplicationCategories::documentsDirectory()));
+
+    // The process ends with the jobs waiting; the next one finds them and makes the thumbnails.
+    std::atomic<int> refreshed{0};
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kRefreshFile, nullptr,
+                                                         [&](const fnd::Notification&) { ++refreshed; });
+    restartProcessor(/*holdWorker=*/false);
+    ASSERT_TRUE(waitForQueueIdle());
+    fnd::RunLoop::main().runPending();
+    for (const auto& picture : pictures)
+        EXPECT_EQ(identify(cachePath(*picture->thumbnailFileName())), "200x150") << *picture->filename();
+    EXPECT_EQ(refreshed.load(), 3);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    auto saved = fnd::Coder::unarchiveFile(QNImageProcessor::queueFilePath(),
+                                           {"QNImageProcessingInfo", "FileStore", "CloudFileStore", "TBSyncFileStore"});
+    ASSERT_TRUE(saved && saved->array());
+    EXPECT_TRUE(saved->array()->empty()) << "the file follows the finished queue";
+}
+
+TEST_F(QNImageProcessorTest, SavedJobsRebuildTheirItemsByExtension) {
+    std::vector<std::shared_ptr<MediaFile>> items = {
+        std::make_shared<VideoURL>("L/link.vurl", library, cache),
+        std::make_shared<Picture>("L/Picture Import 3", library, cache),
+        std::make_shared<Video>("L/clip.MKV", library, cache),
+        std::make_shared<MediaFile>("L/notes.txt", library, cache),
+    };
+    for (const auto& item : items) processor().addOperation(Info::OperationThumbnail, item, Info::PriorityBackground);
+    processor().saveQueueNow();
+    restartProcessor(/*holdWorker=*/true);
+    auto jobs = *processor().processingQueue();
+    ASSERT_EQ(jobs.size(), 4u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<VideoURL>(jobs[0]->file()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Picture>(jobs[1]->file()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Video>(jobs[2]->file()));
+    EXPECT_FALSE(jobs[3]->file()) << "no item for a file of no vault kind";
+    EXPECT_EQ(jobs[1]->file()->relativePath(), "L/Picture Import 3");
+    EXPECT_EQ(jobs[1]->description(), "thumbnail for L/Picture Import 3 (2)");
+    EXPECT_TRUE(jobs[0]->file()->fileStore()->isEqualToFileStore(library.get()));
+}
+
+TEST_F(QNImageProcessorTest, AnOldQueueInTheSharedFolderIsTakenOverAndRemoved) {
+    auto a = photo("a.jpg");
+    processor().addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    processor().saveQueueNow();
+    fnd::FileManager::createDirectory(ApplicationCategories::documentsDirectory(), true);
+    ASSERT_TRUE(fnd::FileManager::moveItem(QNImageProcessor::queueFilePath(), QNImageProcessor::legacyQueueFilePath()));
+    restartProcessor(/*holdWorker=*/true);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"0/2/a.jpg"}));
+    EXPECT_FALSE(fnd::FileManager::fileExists(QNImageProcessor::legacyQueueFilePath()));
+    EXPECT_TRUE(fnd::FileManager::fileExists(QNImageProcessor::queueFilePath()));
+}
+
+TEST_F(QNImageProcessorTest, SavesAreThrottledToTheMainLoop) {
+    testsupport::ManualClock clock;
+    restartProcessor(/*holdWorker=*/true);
+    auto a = photo("a.jpg");
+    fnd::FileManager::removeItem(QNImageProcessor::queueFilePath());
+    processor().addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    EXPECT_FALSE(fnd::FileManager::fileExists(QNImageProcessor::queueFilePath())) << "within 10 s of the start";
+    clock.advance(9.9);
+    EXPECT_FALSE(fnd::FileManager::fileExists(QNImageProcessor::queueFilePath()));
+    clock.advance(0.2);
+    EXPECT_TRUE(fnd::FileManager::fileExists(QNImageProcessor::queueFilePath()));
+}
+
+TEST_F(QNImageProcessorTest, TwoHundredThumbnailsAreMadeWhileTheMainLoopKeepsTurning) {
+    restartProcessor(/*holdWorker=*/false);
+    auto folder = Folder::folderWithPath("Many", library, cache);
+    const std::string source = makePicture("seed.png", 96, 64);
+    std::vector<std::shared_ptr<Picture>> pictures;
+    for (int i = 0; i < 200; ++i) {
+        auto picture = Picture::importFile(source, false, folder, library, cache, "p" + std::to_string(i) + ".png");
+        ASSERT_TRUE(picture);
+        pictures.push_back(picture);
+    }
+    // The main loop answers work queued on it while the worker makes the thumbnails.
+    int turns = 0, answeredWhileBusy = 0;
+    const bool done = fnd::RunLoop::main().runUntil(
+        [&] {
+            ++turns;
+            bool answered = false;
+            fnd::performOnMainThread([&] { answered = true; });
+            fnd::RunLoop::main().runPending();
+            if (answered && processor().isRunning()) ++answeredWhileBusy;
+            auto jobs = processor().processingQueue();
+            return jobs && jobs->empty() && !processor().isRunning();
+        },
+        120);
+    ASSERT_TRUE(done);
+    EXPECT_GT(answeredWhileBusy, 0);
+    std::set<std::string> thumbnails;
+    for (const auto& picture : pictures) {
+        EXPECT_TRUE(cache->hasFile(*picture->thumbnailFileName())) << *picture->filename();
+        thumbnails.insert(*picture->thumbnailFileName());
+    }
+    EXPECT_EQ(thumbnails.size(), 200u);
+}
+
+TEST_F(QNImageProcessorTest, AnExpiredBackgroundTaskStopsTheWorkerAndKeepsTheRest) {
+    // With its background time gone the worker stops after its current job; the others stay queued
+    // (and saved) and run once the application is active again.
+    auto a = photo("a.jpg"), b = photo("b.jpg");
+    processor().addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    processor().addOperation(Info::OperationThumbnail, b, Info::PriorityBackground);
+    ASSERT_TRUE(held);
+    // The worker asks for background time on the main loop before its first job.
+    held->release();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [] { return ui::Application::sharedApplication().backgroundTaskCount() > 0 || !processor().isRunning(); }, 30));
+    ui::Application::sharedApplication().expireBackgroundTasks();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !processor().isRunning(); }, 30));
+    processor().applicationBecameActive();
+    EXPECT_TRUE(waitForQueueIdle());
+}
+
+} // namespace
