@@ -1,4 +1,6 @@
 #include "External/libraries/Relaymark/Relaymark.h"
+#include "External/libraries/Relaymark/RMAlertMessage.h"
+#include "External/libraries/Relaymark/RMHTMLMessage.h"
 #include "External/libraries/Relaymark/RMRequest.h"
 #include "External/libraries/Relaymark/RMRequestQueue.h"
 #include "External/libraries/Relaymark/RMResponseParser.h"
@@ -199,6 +201,54 @@ TEST(RMResponseParserTest, StatusAndTypedPropertiesMalformedKeepsWhatWasRead) {
     EXPECT_FALSE(RMResponseParser(none).parse("not xml"));
     EXPECT_FALSE(none.status);
     EXPECT_EQ((RMStatus{2, "m"}.description()), "Status: 2 - m");
+}
+
+TEST(RMResponseParserTest, MessagesActionsLinksAndDisplaysAsTheReplyDescribesThem) {
+    RMResponse response;
+    RMResponseParser(response).parse(
+        "<reply><status code=\"1\"/>"
+        "<message id=\"7\" title=\"Hello\"><content>Rate us?</content>"
+        "<action text=\"Sure\" style=\"ok\"><link type=\"external\" url=\"http://127.0.0.1/rate\"/></action>"
+        "<action text=\"Quit\" style=\"cancel\" shouldExit=\"1\"/>"
+        "<action text=\"Later\" style=\"cancel\"><link type=\"sideways\" url=\"x\"/></action>"
+        "<action text=\"Odd\" style=\"fancy\"/>"
+        "<action text=\"Ping\" style=\"button\"><link type=\"callback\" url=\"http://127.0.0.1/cb\"/></action>"
+        "</message>"
+        "<message id=\"8\" title=\"\" url=\"http://127.0.0.1/page\" closeButtonDelay=\"-1\">"
+        "<content>Before <b>bold</b> after</content><action text=\"Ignored\" style=\"ok\"/></message>"
+        "<message id=\"9\"><content><![CDATA[hidden]]></content></message>"
+        "<display type=\"message\" id=\"8\"/><display type=\"other\" id=\"7\"/></reply>");
+    ASSERT_EQ(response.messages.size(), 3u);
+
+    auto* alert = dynamic_cast<RMAlertMessage*>(response.messages[0].get());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->identifier, 7);
+    EXPECT_EQ(alert->title, "Hello");
+    EXPECT_EQ(alert->content, "Rate us?");
+    ASSERT_EQ(alert->actions.size(), 4u); // the unknown style is dropped
+    EXPECT_EQ(alert->actions[0].style, RMAction::Ok);
+    ASSERT_TRUE(alert->actions[0].link);
+    EXPECT_EQ(alert->actions[0].link->type, RMLink::External);
+    EXPECT_EQ(alert->actions[0].link->url, "http://127.0.0.1/rate");
+    // Exiting makes a plain button, whatever the style says.
+    EXPECT_EQ(alert->actions[1].style, RMAction::Button);
+    EXPECT_TRUE(alert->actions[1].shouldExit);
+    EXPECT_EQ(alert->actions[2].style, RMAction::Cancel);
+    EXPECT_FALSE(alert->actions[2].link); // unknown link type dropped
+    EXPECT_EQ(alert->actions[3].link->type, RMLink::Callback);
+
+    auto* page = dynamic_cast<RMHTMLMessage*>(response.messages[1].get());
+    ASSERT_TRUE(page); // a url makes a web page even with actions inside
+    EXPECT_EQ(page->url, "http://127.0.0.1/page");
+    EXPECT_EQ(page->closeButtonDelay, -1);
+    EXPECT_EQ(page->title, "");
+    EXPECT_EQ(page->content, ""); // text with markup inside ends empty
+    EXPECT_EQ(response.messages[2]->content, ""); // CDATA is not text
+
+    ASSERT_EQ(response.appItems.size(), 2u);
+    EXPECT_EQ(response.appItems[0].identifier, 8);
+    EXPECT_EQ(response.appItems[1].identifier, 7);
+    EXPECT_EQ(response.appItems[1].type, RMDisplay::Message);
 }
 
 TEST_F(RelaymarkTest, QueueKeepsTwentySixSendsOnePerSecondInOrderAndTellsTheDelegate) {
