@@ -36,6 +36,21 @@ std::string mainBundleFolder() {
     return std::string(TAMBLOR_SOURCE_DIR) + "/Resources";
 }
 
+// Pictures drawn from vector sources at build time land in the build tree, in a folder that mirrors
+// the source tree's Resources/; a bundle read from the source tree finds them there.
+std::optional<std::string> renderedCounterpart(const std::string& path) {
+#ifdef TAMBLOR_RENDERED_RESOURCES_DIR
+    const std::string sourceRoot = std::string(TAMBLOR_SOURCE_DIR) + "/Resources";
+    if (path == sourceRoot) return std::string(TAMBLOR_RENDERED_RESOURCES_DIR);
+    if (path.size() > sourceRoot.size() && path.compare(0, sourceRoot.size(), sourceRoot) == 0 &&
+        path[sourceRoot.size()] == '/')
+        return std::string(TAMBLOR_RENDERED_RESOURCES_DIR) + path.substr(sourceRoot.size());
+#else
+    (void)path;
+#endif
+    return std::nullopt;
+}
+
 // Names and folders that would leave the bundle are refused.
 bool climbs(std::string_view relative) {
     for (const std::string& part : text::pathComponents(relative))
@@ -84,6 +99,11 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
                                   text::stringByAppendingPathComponent(
                                       text::stringByAppendingPathComponent(folder, kLocalization), file)})
         if (exists(candidate)) return candidate;
+    if (auto rendered = renderedCounterpart(path_)) {
+        std::string candidate = text::stringByAppendingPathComponent(
+            text::stringByAppendingPathComponent(*rendered, subdirectory), file);
+        if (exists(candidate)) return candidate;
+    }
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ public:
     const std::string& resourcePath() const { return path_; }
 
     // "<bundle>/<subdirectory>/<name>.<type>" (or name alone when type is empty), looked for at
-    // the top first and then in en.lproj/; files and folders (sub-bundles) alike. Null when absent,
+    // the top first and then in en.lproj/, then (for bundles read from the source tree) among the
+    // pictures the build drew from vector sources; files and folders (sub-bundles) alike. Null when absent,
     // or when name or subdirectory would climb out of the bundle with "..".
     std::optional<std::string> pathForResource(std::string_view name, std::string_view type,
                                                std::string_view subdirectory = {}) const;

@@ -223,6 +223,15 @@ void leaveWindow(View& view) {
     for (const auto& s : view.subviews())
         leaveWindow(*s);
 }
+
+View::SuperviewHook& superviewHook() {
+    static View::SuperviewHook hook;
+    return hook;
+}
+
+void runSuperviewHook(View& view, const View::Ptr& superview, bool didMove) {
+    if (const auto& hook = superviewHook()) hook(view, superview, didMove);
+}
 } // namespace
 
 void View::detachFromSuperview() {
@@ -256,6 +265,7 @@ void View::insertSubviewRaw(const Ptr& view, std::size_t index) {
     }
     auto oldWindow = view->window();
     auto newWindow = window();
+    runSuperviewHook(*keep, sharedSelf<View>(), false);
     keep->willMoveToSuperview(sharedSelf<View>());
     if (oldWindow != newWindow) notifyWillMoveToWindow(*keep, newWindow);
     if (oldSuper) {
@@ -273,6 +283,7 @@ void View::insertSubviewRaw(const Ptr& view, std::size_t index) {
     keep->setNeedsLayout();
     setNeedsLayout();
     if (oldWindow != newWindow) notifyDidMoveToWindow(*keep);
+    runSuperviewHook(*keep, sharedSelf<View>(), true);
     keep->didMoveToSuperview();
     didAddSubview(keep);
 }
@@ -323,12 +334,18 @@ void View::removeFromSuperview() {
     Ptr parent = superview();
     auto oldWindow = window();
     parent->willRemoveSubview(keep);
+    runSuperviewHook(*this, nullptr, false);
     willMoveToSuperview(nullptr);
     if (oldWindow) notifyWillMoveToWindow(*this, nullptr);
     if (oldWindow) leaveWindow(*this);
     detachFromSuperview();
     if (oldWindow) notifyDidMoveToWindow(*this);
+    runSuperviewHook(*this, nullptr, true);
     didMoveToSuperview();
+}
+
+void View::setSuperviewHook(SuperviewHook hook) {
+    superviewHook() = std::move(hook);
 }
 
 bool View::isDescendantOfView(const View* view) const {

@@ -190,6 +190,16 @@ public:
 
     std::shared_ptr<Responder> nextResponder() const override;
 
+    // A hook run on every change of superview, ahead of the view's own willMoveToSuperview (with
+    // the new superview, null when the view is being removed; didMove false) and didMoveToSuperview
+    // (with the current superview; didMove true). The appearance proxy styles views through it;
+    // there is one hook for the process, installed at start-up.
+    using SuperviewHook = std::function<void(View& view, const Ptr& superview, bool didMove)>;
+    static void setSuperviewHook(SuperviewHook hook);
+    // Whether the appearance proxy has styled this view with its class's plain records.
+    bool hasAppliedAppearance() const { return hasAppliedAppearance_; }
+    void setHasAppliedAppearance(bool applied) { hasAppliedAppearance_ = applied; }
+
     // Whether an animation that does not allow user interaction is running on this view: such a
     // view (and everything in it) is skipped by hit testing until the animation stops.
     bool isAnimationBlockingInteraction() const;
@@ -273,6 +283,7 @@ private:
     unsigned autoresizingMask_ = ViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool baseDrawRectReached_ = false;
+    bool hasAppliedAppearance_ = false;
 };
 
 } // namespace ui

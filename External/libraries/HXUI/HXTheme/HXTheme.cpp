@@ -1,0 +1,118 @@
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+
+#include "External/libraries/HXUI/UIColor+HXUIColor_Hex.h"
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/GeometryText.h"
+#include "Platform/Foundation/PathText.h"
+
+HXTheme::HXTheme() = default;
+HXTheme::~HXTheme() = default;
+
+gfx::Image::Ptr HXTheme::imageNamed(const std::string& name) {
+    return gfx::Image::named(name);
+}
+
+gfx::Image::Ptr HXTheme::animatedImageNamed(const std::string& name, double duration) {
+    std::string base = fnd::text::stringByDeletingPathExtension(name);
+    std::string type = fnd::text::pathExtension(name);
+    if (type.empty()) type = "png";
+    std::vector<gfx::Image::Ptr> frames;
+    for (int i = 1;; ++i) {
+        auto frame = gfx::Image::named(fnd::format("%@%i.%@", base, i, type));
+        if (!frame) break;
+        frames.push_back(std::move(frame));
+    }
+    return gfx::Image::animated(std::move(frames), duration);
+}
+
+void HXTheme::setConstants(std::shared_ptr<HXThemeConstants> constants) {
+    constants_ = constants ? std::move(constants) : std::make_shared<HXThemeConstants>();
+}
+
+const HXThemeValue* HXTheme::constant(std::string_view name) const {
+    auto it = constants_->find(name);
+    return it == constants_->end() ? nullptr : &it->second;
+}
+
+std::string HXTheme::removingTag(std::string_view text, std::string_view tag) {
+    std::string out(text);
+    if (tag.empty()) return out;
+    for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at))
+        out.erase(at, tag.size());
+    return out;
+}
+
+std::optional<std::string> HXTheme::taggedText(std::string_view name, std::string_view tag,
+                                               const char* kind) const {
+    const HXThemeValue* value = constant(name);
+    FND_ASSERT(value, fnd::format("%@ %@ cannot be found", kind, std::string(name)));
+    if (!value) return std::nullopt;
+    // An object parsed from a typed dictionary has no text to read: the parser's zero value.
+    const std::string* text = std::get_if<std::string>(value);
+    if (!text) return std::string();
+    return removingTag(*text, tag);
+}
+
+std::optional<gfx::Color> HXTheme::colorForConstant(std::string_view name) const {
+    const HXThemeValue* value = constant(name);
+    if (!value) return std::nullopt;
+    if (const auto* color = std::get_if<gfx::Color>(value)) return *color;
+    const auto* text = std::get_if<std::string>(value);
+    if (!text) return std::nullopt;
+    return colorWithHexString(removingTag(*text, "#"));
+}
+
+gfx::Image::Ptr HXTheme::imageForConstant(std::string_view name) {
+    const HXThemeValue* value = constant(name);
+    if (!value) return nullptr;
+    gfx::Image::Ptr result;
+    if (const auto* image = std::get_if<gfx::Image::Ptr>(value)) {
+        // A fresh image each time, so a caller that changes what it got leaves the theme's alone:
+        // animations keep their frames and duration, stills their picture (without caps).
+        if (*image && !(*image)->images().empty())
+            result = gfx::Image::animated((*image)->images(), (*image)->duration());
+        else if (*image)
+            result = gfx::Image::make((*image)->bitmap(), (*image)->scale(), (*image)->orientation());
+    } else if (const auto* text = std::get_if<std::string>(value)) {
+        result = imageNamed(removingTag(*text, "(UIImage)"));
+    }
+    FND_ASSERT(result, fnd::format("Image %@ cannot be found", std::string(name)));
+    return result;
+}
+
+fnd::EdgeInsets HXTheme::insetsForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(UIEdgeInsets)", "Insets");
+    return text ? fnd::text::edgeInsetsFromString(*text) : fnd::EdgeInsets{};
+}
+
+fnd::Size HXTheme::sizeForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(CGSize)", "Size");
+    return text ? fnd::text::sizeFromString(*text) : fnd::Size{};
+}
+
+fnd::Rect HXTheme::rectForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(CGRect)", "Rect");
+    return text ? fnd::text::rectFromString(*text) : fnd::Rect{};
+}
+
+float HXTheme::floatForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(float)", "Float");
+    return text ? fnd::text::floatValue(*text) : 0.0f;
+}
+
+int HXTheme::intForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(int)", "Int");
+    return text ? fnd::text::intValue(*text) : 0;
+}
+
+bool HXTheme::boolForConstant(std::string_view name) const {
+    auto text = taggedText(name, "(BOOL)", "BOOL");
+    return text ? fnd::text::boolValue(*text) : false;
+}
+
+fnd::text::Ordering HXTheme::sortByOrder(const HXTheme& other) const {
+    if (other.orderIndex_ < orderIndex_) return fnd::text::Ordering::Descending;
+    if (orderIndex_ < other.orderIndex_) return fnd::text::Ordering::Ascending;
+    return fnd::text::Ordering::Same;
+}

@@ -1,0 +1,285 @@
+#include "External/libraries/HXUI/HXTheme/Formats/HXThemeFormatPlist.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "Platform/Foundation/Assert.h"
+#include "Platform/UIKit/View.h"
+#include "support/TempDir.h"
+#include "support/ThemeFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+// A view with setters of the kinds theme files address: plain, and with one to three labels.
+class SwatchView : public ui::View {
+    FND_OBJECT()
+public:
+    void setFill(const gfx::Color&) {}
+    void setFillForState(const gfx::Color&, int) {}
+    void setPictureForBarMetrics(const gfx::Image::Ptr&, int) {}
+    void setPictureForStateBarMetrics(const gfx::Image::Ptr&, int, int) {}
+};
+class HolderView : public ui::View {
+    FND_OBJECT()
+};
+
+} // namespace
+
+FND_DEFINE_CLASS(SwatchView, "HXTestSwatchView", ui::View, c) {
+    c.factory();
+    c.setter("setFill:", &SwatchView::setFill);
+    c.setter("setFill:forState:", &SwatchView::setFillForState);
+    c.setter("setPicture:forBarMetrics:", &SwatchView::setPictureForBarMetrics);
+    c.setter("setPicture:forState:barMetrics:", &SwatchView::setPictureForStateBarMetrics);
+    c.setter("setPadding:", [](SwatchView&, const fnd::EdgeInsets&) {});
+    c.setter("setSpot:", [](SwatchView&, const fnd::Point&) {});
+    c.setter("setExtent:", [](SwatchView&, const fnd::Size&) {});
+    c.setter("setBox:", [](SwatchView&, const fnd::Rect&) {});
+    c.setter("setCount:", [](SwatchView&, int) {});
+    c.setter("setOn:", [](SwatchView&, bool) {});
+    c.setter("setLevel:", [](SwatchView&, float) {});
+    c.setter("setLook:", [](SwatchView&, const HXTextAttributesPtr&) {});
+}
+FND_DEFINE_CLASS(HolderView, "HXTestHolderView", ui::View, c) {
+    c.factory();
+}
+
+namespace {
+
+using testsupport::writePicture;
+using testsupport::writePlist;
+
+// A theme whose pictures are the PNG files of a folder.
+class FolderTheme : public HXTheme {
+public:
+    explicit FolderTheme(std::string folder) : folder_(std::move(folder)) {}
+    gfx::Image::Ptr imageNamed(const std::string& name) override {
+        return gfx::Image::fromFile(folder_ + "/" + name);
+    }
+
+private:
+    std::string folder_;
+};
+
+class HXThemeFormatPlistTest : public ::testing::Test {
+protected:
+    HXThemeFormatPlistTest() : theme(dir.path().string()) {
+        HXAppearance::resetForTesting();
+        writePicture(dir.path() / "bar.png", 7);
+    }
+    ~HXThemeFormatPlistTest() override { HXAppearance::resetForTesting(); }
+
+    // Writes the file and loads it into the theme.
+    void load(const fnd::Dictionary& root) {
+        writePlist(dir.path() / "theme.plist", root);
+        HXThemeFormatPlist(dir.file("theme.plist"), theme.constants(), theme).load();
+    }
+    void loadAppearance(const std::string& key, const fnd::Dictionary& properties) {
+        load({{"appearance", fnd::Dictionary{{key, properties}}}});
+    }
+    const HXThemeValue* constant(const std::string& name) const { return theme.constant(name); }
+    static const fnd::ClassInfo& swatch() { return SwatchView::staticClassInfo(); }
+    static const fnd::ClassInfo& holder() { return HolderView::staticClassInfo(); }
+    static std::string assertionOf(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const fnd::AssertionFailure& failure) {
+            return failure.what();
+        }
+        return "(no assertion)";
+    }
+
+    testsupport::TempDir dir;
+    FolderTheme theme;
+};
+
+TEST_F(HXThemeFormatPlistTest, ConstantsKeepTextAndParseTypedDictionaries) {
+    load({{"constants",
+           fnd::Dictionary{
+               {"Accent", "#23A58C"},
+               {"Bold", fnd::Dictionary{{"UIFont", fnd::Dictionary{{"size", 15}, {"weight", "bold"}}}}},
+               {"Named", fnd::Dictionary{{"UIFont", fnd::Dictionary{{"name", "Helvetica"}, {"size", 15.7}}}}},
+               {"Red", fnd::Dictionary{{"UIColor", fnd::Dictionary{{"r", 1}, {"g", 0}, {"b", 0}}}}},
+               {"Bar", fnd::Dictionary{{"UIImage", fnd::Dictionary{{"name", "bar.png"}, {"leftCap", 3}}}}},
+               {"Odd", fnd::Dictionary{{"UIWidget", fnd::Dictionary{{"size", 1}}}}},
+               {"Number", 12},
+           }}});
+    ASSERT_TRUE(constant("Accent"));
+    EXPECT_EQ(std::get<std::string>(*constant("Accent")), "#23A58C");
+
+    auto bold = std::get<gfx::Font::Ptr>(*constant("Bold"));
+    EXPECT_TRUE(bold->isBold());
+    EXPECT_EQ(bold->pointSize(), 15);
+    auto named = std::get<gfx::Font::Ptr>(*constant("Named"));
+    EXPECT_EQ(named->pointSize(), 15); // the size is taken as an integer
+    EXPECT_EQ(std::get<gfx::Color>(*constant("Red")), gfx::Color(1, 0, 0, 0)); // no "a": transparent
+
+    auto bar = std::get<gfx::Image::Ptr>(*constant("Bar"));
+    EXPECT_EQ(bar->pixelWidth(), 7);
+    EXPECT_EQ(bar->leftCapWidth(), 3);
+
+    EXPECT_FALSE(constant("Odd"));
+    EXPECT_FALSE(constant("Number"));
+}
+
+TEST_F(HXThemeFormatPlistTest, TextAttributesConvertEachValueByItsKey) {
+    load({{"constants", fnd::Dictionary{
+                            {"Ink", "#102030"},
+                            {"Small", fnd::Dictionary{{"UIFont", fnd::Dictionary{{"size", 11}}}}},
+                            {"ZLabel", fnd::Dictionary{{"UITextAttributes",
+                                                        fnd::Dictionary{
+                                                            {"textColor", "$Ink"},
+                                                            {"font", "$Small"},
+                                                            {"shadowColor", "clearColor"},
+                                                            {"shadowOffset", "{0, 1}"},
+                                                            {"numberOfLines", 0},
+                                                            {"textAlignment", "middle"},
+                                                            {"lineBreakMode", "tailTruncation"},
+                                                            {"backgroundColor", "$Nowhere"},
+                                                            {"TextColor", "#ffffff"},
+                                                            {"highlightedTextColor", "#zz"},
+                                                            {"tracking", "wide"},
+                                                        }}}},
+                        }}});
+    auto attributes = std::get<HXTextAttributesPtr>(*constant("ZLabel"));
+    auto has = [&](const char* key) { return attributes->find(key) != nullptr; };
+    EXPECT_EQ(std::get<gfx::Color>(*attributes->find("textColor")), gfx::Color::rgb8(0x10, 0x20, 0x30));
+    EXPECT_EQ(std::get<gfx::Font::Ptr>(*attributes->find("font"))->pointSize(), 11);
+    EXPECT_EQ(std::get<gfx::Color>(*attributes->find("shadowColor")), gfx::Color::clear());
+    EXPECT_EQ(std::get<fnd::Size>(*attributes->find("shadowOffset")), (fnd::Size{0, 1}));
+    EXPECT_EQ(std::get<int>(*attributes->find("numberOfLines")), 0);
+    EXPECT_EQ(std::get<int>(*attributes->find("textAlignment")), 0);
+    EXPECT_EQ(std::get<int>(*attributes->find("lineBreakMode")), 4);
+    EXPECT_TRUE(has("TextColor"));        // the capitalised colour keys are read too
+    EXPECT_FALSE(has("backgroundColor")); // a reference to a missing constant gives nothing
+    EXPECT_FALSE(has("highlightedTextColor"));
+    EXPECT_FALSE(has("tracking"));
+}
+
+TEST_F(HXThemeFormatPlistTest, AlignmentAndLineBreakWords) {
+    const std::pair<const char*, int> alignments[] = {
+        {"center", 1}, {"right", 2}, {"left", 0}, {"Center", 0}};
+    const std::pair<const char*, int> breaks[] = {
+        {"wordWrap", 0},       {"characterWrap", 1},    {"clip", 2},    {"headTruncation", 3},
+        {"tailTruncation", 4}, {"middleTruncation", 5}, {"ellipsis", 0}};
+    HXThemeFormatPlist reader(dir.file("none.plist"), theme.constants(), theme);
+    for (auto [word, value] : alignments) {
+        auto attributes = reader.parseUITextAttributes({{"textAlignment", word}});
+        EXPECT_EQ(std::get<int>(*attributes->find("textAlignment")), value) << word;
+    }
+    for (auto [word, value] : breaks) {
+        auto attributes = reader.parseUITextAttributes({{"lineBreakMode", word}});
+        EXPECT_EQ(std::get<int>(*attributes->find("lineBreakMode")), value) << word;
+    }
+}
+
+TEST_F(HXThemeFormatPlistTest, SelectorNamesCarryTheLabelsInOrder) {
+    using L = HXThemeFormatPlist::Labels;
+    EXPECT_EQ(HXThemeFormatPlist::selectorNameFromString("tintColor", {}), "setTintColor:");
+    EXPECT_EQ(HXThemeFormatPlist::selectorNameFromString("titleColor", L{{"forState:", 1}}),
+              "setTitleColor:forState:");
+    EXPECT_EQ(HXThemeFormatPlist::selectorNameFromString("backgroundImage",
+                                                         L{{"forState:", 0}, {"barMetrics:", 0}}),
+              "setBackgroundImage:forState:barMetrics:");
+}
+
+TEST_F(HXThemeFormatPlistTest, ArgumentsFromTaggedText) {
+    load({{"constants", fnd::Dictionary{{"Ink", "#336699"}, {"Link", "$Ink"}, {"Loop", "$Loop"}}}});
+    HXThemeFormatPlist reader(dir.file("none.plist"), theme.constants(), theme);
+    auto arg = [&](const char* text) { return reader.applyInvocationArgumentForString(text); };
+
+    EXPECT_EQ(std::any_cast<gfx::Color>(arg("$Ink")), gfx::Color::rgb8(0x33, 0x66, 0x99));
+    EXPECT_EQ(std::any_cast<gfx::Color>(arg("$Link")), gfx::Color::rgb8(0x33, 0x66, 0x99));
+    EXPECT_FALSE(arg("$Missing").has_value());
+    EXPECT_FALSE(arg("$Loop").has_value()); // a reference that names itself ends, unset
+    EXPECT_EQ(std::any_cast<gfx::Image::Ptr>(arg("(UIImage)bar.png"))->pixelWidth(), 7);
+    EXPECT_FALSE(arg("(UIColor)#ffffff").has_value());
+    EXPECT_EQ(std::any_cast<fnd::EdgeInsets>(arg("(UIEdgeInsets){1, 2, 3, 4}")),
+              (fnd::EdgeInsets{1, 2, 3, 4}));
+    EXPECT_EQ(std::any_cast<fnd::Point>(arg("(CGPoint){5, 6}")), (fnd::Point{5, 6}));
+    EXPECT_EQ(std::any_cast<fnd::Size>(arg("(CGSize){7, 8}")), (fnd::Size{7, 8}));
+    EXPECT_EQ(std::any_cast<fnd::Size>(arg("{7, 8}")), (fnd::Size{7, 8})); // untagged braces: a size
+    EXPECT_EQ(std::any_cast<fnd::Rect>(arg("(CGRect){{1, 2}, {3, 4}}")), (fnd::Rect{{1, 2}, {3, 4}}));
+    EXPECT_EQ(std::any_cast<int>(arg("(int)12")), 12);
+    EXPECT_EQ(std::any_cast<bool>(arg("(BOOL)YES")), true);
+    EXPECT_FLOAT_EQ(std::any_cast<float>(arg("(float)0.5")), 0.5f);
+    EXPECT_FALSE(arg("plain words").has_value());
+}
+
+TEST_F(HXThemeFormatPlistTest, KeysNameTheClassLastAndContainersInnermostFirst) {
+    loadAppearance("HXTestHolderView UIView HXTestSwatchView", {{"fill", "#ff0000"}});
+    auto parents = HXAppearance::appearanceParentsForClass(swatch());
+    ASSERT_TRUE(parents);
+    ASSERT_EQ(parents->size(), 1u);
+    const auto& record = *parents->front();
+    EXPECT_EQ(record.containedIn(),
+              (HXThemeFormatPlist::Containers{&ui::View::staticClassInfo(), &holder()}));
+    ASSERT_EQ(record.invocations().size(), 1u);
+    EXPECT_EQ(record.invocations()[0].selector, "setFill:");
+    EXPECT_EQ(std::any_cast<gfx::Color>(record.invocations()[0].arguments[0]), gfx::Color(1, 0, 0));
+    EXPECT_TRUE(HXAppearance::appearanceForClass(swatch())->invocations().empty());
+}
+
+TEST_F(HXThemeFormatPlistTest, CommentsAndUnknownClassesAreSkipped) {
+    load({{"appearance",
+           fnd::Dictionary{
+               {"HXTestHolderView #HXTestSwatchView", fnd::Dictionary{{"fill", "#ff0000"}}},
+               {"NoSuchViewClass", fnd::Dictionary{{"fill", "#ff0000"}}},
+               {"HXTestSwatchView", fnd::Dictionary{{"#fill", "note to self"}, {"fill", "#00ff00"}}},
+           }}});
+    EXPECT_FALSE(HXAppearance::appearanceParentsForClass(swatch()));
+    const auto& plain = HXAppearance::appearanceForClass(swatch())->invocations();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(std::any_cast<gfx::Color>(plain[0].arguments[0]), gfx::Color(0, 1, 0));
+}
+
+TEST_F(HXThemeFormatPlistTest, EveryKindOfValueBecomesTheFirstArgument) {
+    loadAppearance(
+        "HXTestSwatchView",
+        {
+            {"padding", "(UIEdgeInsets){1, 2, 3, 4}"},
+            {"spot", "(CGPoint){1, 2}"},
+            {"extent", "{3, 4}"},
+            {"box", "(CGRect){{1, 2}, {3, 4}}"},
+            {"count", 3},
+            {"on", "(BOOL)YES"},
+            {"level", "(float)0.5"},
+            {"look", fnd::Dictionary{{"UITextAttributes", fnd::Dictionary{{"textColor", "#000000"}}}}},
+            {"fill", fnd::Array{}},
+        });
+    const auto& calls = HXAppearance::appearanceForClass(swatch())->invocations();
+    ASSERT_EQ(calls.size(), 9u);
+    // Every recorded call reaches its setter on a real view: the argument kinds fit the table.
+    auto view = std::make_shared<SwatchView>();
+    for (const auto& call : calls)
+        EXPECT_TRUE(view->perform(call.selector, std::span<const std::any>(call.arguments)).ok())
+            << call.selector;
+    // The array sets nothing: passed as none, which the colour setter reads as clear.
+    auto fill = std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.selector == "setFill:"; });
+    ASSERT_NE(fill, calls.end());
+    EXPECT_FALSE(fill->arguments[0].has_value());
+}
+
+TEST_F(HXThemeFormatPlistTest, ThemeFileFaultsAssert) {
+    EXPECT_EQ(assertionOf([&] {
+                  loadAppearance("HXTestSwatchView", {{"glow", "#ffffff"}});
+              }),
+              "selectorString setGlow: not found on HXTestSwatchView");
+    EXPECT_EQ(
+        assertionOf([&] {
+            loadAppearance("UIView UIView UIView UIView UIView HXTestSwatchView", {{"fill", "#ffffff"}});
+        }),
+        "Contained in over 4 items not currently supported");
+    EXPECT_FALSE(HXAppearance::appearanceParentsForClass(swatch()));
+}
+
+TEST_F(HXThemeFormatPlistTest, AMissingFileLoadsNothing) {
+    HXThemeFormatPlist(dir.file("absent.theme.plist"), theme.constants(), theme).load();
+    EXPECT_TRUE(theme.constants()->empty());
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "Platform/Foundation/Assert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+using fnd::text::Ordering;
+
+class HXThemeTest : public ::testing::Test {
+protected:
+    void define(const std::string& name, HXThemeValue value) {
+        (*theme.constants())[name] = std::move(value);
+    }
+    static std::string assertionOf(const std::function<void()>& lookup) {
+        try {
+            lookup();
+        } catch (const fnd::AssertionFailure& failure) {
+            return failure.what();
+        }
+        return "(no assertion)";
+    }
+
+    HXTheme theme;
+};
+
+TEST_F(HXThemeTest, ColoursAreOpaqueHexAndMissingOnesAreNone) {
+    define("Tint", "#336699");
+    define("Doubled", "##336699");
+    define("NoDigits", "#zz");
+    define("Parsed", gfx::Color(1, 0, 0, 0.5));
+
+    auto tint = theme.colorForConstant("Tint");
+    ASSERT_TRUE(tint);
+    EXPECT_NEAR(tint->red() * 255, 51, 1e-9);
+    EXPECT_NEAR(tint->green() * 255, 102, 1e-9);
+    EXPECT_NEAR(tint->blue() * 255, 153, 1e-9);
+    EXPECT_EQ(tint->alpha(), 1);
+    EXPECT_EQ(theme.colorForConstant("Doubled"), tint);
+    EXPECT_FALSE(theme.colorForConstant("NoDigits"));
+    EXPECT_FALSE(theme.colorForConstant("Missing"));
+    EXPECT_EQ(theme.colorForConstant("Parsed"), gfx::Color(1, 0, 0, 0.5));
+}
+
+TEST_F(HXThemeTest, TypedLookupsReadTheirTagWhereverItIs) {
+    define("Tagged", "(CGSize){64, 64}");
+    define("Untagged", "{64, 64}");
+    define("Rect", "(CGRect){{1, 2}, {30, 40}}");
+    define("Insets", "(UIEdgeInsets){1, 2, 3, 4}");
+    define("Height", "(float)56.5");
+    define("Style", "(int)2");
+    define("Yes", "(BOOL)YES");
+    define("No", "(BOOL)NO");
+    define("Garbage", "(float)tall");
+
+    EXPECT_EQ(theme.sizeForConstant("Tagged"), (fnd::Size{64, 64}));
+    EXPECT_EQ(theme.sizeForConstant("Untagged"), (fnd::Size{64, 64}));
+    EXPECT_EQ(theme.rectForConstant("Rect"), (fnd::Rect{{1, 2}, {30, 40}}));
+    EXPECT_EQ(theme.insetsForConstant("Insets"), (fnd::EdgeInsets{1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(theme.floatForConstant("Height"), 56.5f);
+    EXPECT_EQ(theme.intForConstant("Style"), 2);
+    EXPECT_TRUE(theme.boolForConstant("Yes"));
+    EXPECT_FALSE(theme.boolForConstant("No"));
+    EXPECT_EQ(theme.floatForConstant("Garbage"), 0.0f); // present but unreadable: the parser's zero
+}
+
+TEST_F(HXThemeTest, MissingConstantsAssertNamingThem) {
+    struct Case {
+        std::function<void()> lookup;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { theme.sizeForConstant("ThumbnailSize"); }, "Size ThumbnailSize cannot be found"},
+        {[&] { theme.rectForConstant("Frame"); }, "Rect Frame cannot be found"},
+        {[&] { theme.floatForConstant("ListPhotoCellHeight"); }, "Float ListPhotoCellHeight cannot be found"},
+        {[&] { theme.intForConstant("StatusBarStyle"); }, "Int StatusBarStyle cannot be found"},
+        {[&] { theme.boolForConstant("UIToolbarTranslucent"); }, "BOOL UIToolbarTranslucent cannot be found"},
+        {[&] { theme.insetsForConstant("Padding"); }, "Insets Padding cannot be found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(assertionOf(c.lookup), c.message);
+    // Colours and images answer none for a missing constant instead.
+    EXPECT_EQ(assertionOf([&] { EXPECT_FALSE(theme.colorForConstant("Nope")); }), "(no assertion)");
+    EXPECT_EQ(assertionOf([&] { EXPECT_FALSE(theme.imageForConstant("Nope")); }), "(no assertion)");
+}
+
+TEST_F(HXThemeTest, StoredImagesComeBackAsFreshCopies) {
+    auto frame = [](int w) { return gfx::Image::make(gfx::Bitmap::make(w, 2)); };
+    auto animation = gfx::Image::animated({frame(1), frame(2), frame(3)}, 0.9);
+    define("Spinner", animation);
+    define("Still", frame(5)->stretchable(2, 0));
+
+    auto first = theme.imageForConstant("Spinner");
+    auto second = theme.imageForConstant("Spinner");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, animation);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->images(), animation->images());
+    EXPECT_DOUBLE_EQ(first->duration(), 0.9);
+
+    auto still = theme.imageForConstant("Still");
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->images().empty());
+    EXPECT_EQ(still->pixelWidth(), 5);
+}
+
+TEST_F(HXThemeTest, AnImageConstantNamingNoPictureAsserts) {
+    define("Ghost", "(UIImage)no-such-picture-anywhere.png");
+    EXPECT_EQ(assertionOf([&] { theme.imageForConstant("Ghost"); }), "Image Ghost cannot be found");
+}
+
+TEST_F(HXThemeTest, SortByOrderComparesOrderIndexes) {
+    HXTheme low, high, same;
+    low.setOrderIndex(1);
+    high.setOrderIndex(2);
+    same.setOrderIndex(1);
+    EXPECT_EQ(low.sortByOrder(high), Ordering::Ascending);
+    EXPECT_EQ(high.sortByOrder(low), Ordering::Descending);
+    EXPECT_EQ(low.sortByOrder(same), Ordering::Same);
+}
+
+} // namespace
