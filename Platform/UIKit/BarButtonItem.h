@@ -1,0 +1,96 @@
+#pragma once
+// A button in a navigation bar or a toolbar: a system item (Done, Cancel, Add, the spaces, ...), a
+// title or an image in a style, or a view of the caller's own. A press sends the action to its
+// target with the item as the sender. Spaces take no touches: a flexible space shares out the
+// bar's free width, a fixed space keeps `width`.
+//
+// Main thread only.
+
+#include "Platform/Foundation/TargetAction.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/UIKit/BarItem.h"
+
+#include <optional>
+
+namespace ui {
+
+// The platform's codes.
+enum class BarButtonSystemItem {
+    Done = 0,
+    Cancel = 1,
+    Edit = 2,
+    Save = 3,
+    Add = 4,
+    FlexibleSpace = 5,
+    FixedSpace = 6,
+    Compose = 7,
+    Reply = 8,
+    Action = 9,
+    Organize = 10,
+    Bookmarks = 11,
+    Search = 12,
+    Refresh = 13,
+    Stop = 14,
+    Camera = 15,
+    Trash = 16,
+    Play = 17,
+    Pause = 18,
+    Rewind = 19,
+    FastForward = 20,
+    Undo = 21,
+    Redo = 22,
+};
+
+enum class BarButtonItemStyle { Plain = 0, Bordered = 1, Done = 2 };
+
+class BarButtonItem : public BarItem {
+    FND_OBJECT()
+public:
+    using Ptr = std::shared_ptr<BarButtonItem>;
+
+    BarButtonItem() = default;
+    BarButtonItem(const std::string& title, BarButtonItemStyle style, fnd::TargetAction action = {});
+    BarButtonItem(gfx::Image::Ptr image, BarButtonItemStyle style, fnd::TargetAction action = {});
+    BarButtonItem(BarButtonSystemItem item, fnd::TargetAction action = {});
+    explicit BarButtonItem(std::shared_ptr<View> customView);
+    ~BarButtonItem() override;
+
+    // The system item this was made as; none for titled, image and custom items.
+    std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
+    bool isSpace() const;
+    // The text shown for a system item with a text face (Done, Cancel, Edit, Save), else the
+    // title.
+    std::string displayTitle() const;
+
+    BarButtonItemStyle style() const { return style_; }
+    void setStyle(BarButtonItemStyle style);
+    // Width in points; 0 lets the bar size the item by its content.
+    double width() const { return width_; }
+    void setWidth(double width);
+    const std::shared_ptr<View>& customView() const { return customView_; }
+    void setCustomView(std::shared_ptr<View> view);
+    const std::optional<gfx::Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<gfx::Color> color);
+
+    const fnd::TargetAction& targetAction() const { return action_; }
+    void setTargetAction(fnd::TargetAction action) { action_ = std::move(action); }
+
+    // What a press does: the action to its target, with this item as the sender (nothing while
+    // disabled, or when the target is gone). Returns whether the action was sent.
+    bool sendAction();
+
+    // internal: the view the bar shows for the item (the custom view, or the bar's button).
+    std::shared_ptr<View> itemView() const { return itemView_.lock(); }
+    void setItemView(const std::shared_ptr<View>& view) { itemView_ = view; }
+
+private:
+    std::optional<BarButtonSystemItem> systemItem_;
+    BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
+    double width_ = 0;
+    std::shared_ptr<View> customView_;
+    std::optional<gfx::Color> tintColor_;
+    fnd::TargetAction action_;
+    std::weak_ptr<View> itemView_;
+};
+
+} // namespace ui
