@@ -1,5 +1,7 @@
 #include "Platform/Media/VideoDecoder.h"
 
+#include "Platform/Media/StreamDecoder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -48,17 +50,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (int(i) != decoder->streamIndex_) format->streams[i]->discard = AVDISCARD_ALL;
 
-    AVStream* stream = format->streams[decoder->streamIndex_];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) return nullptr;
-    decoder->codec_ = avcodec_alloc_context3(codec);
-    if (!decoder->codec_ || avcodec_parameters_to_context(decoder->codec_, stream->codecpar) < 0)
-        return nullptr;
-    decoder->codec_->pkt_timebase = stream->time_base;
     // Reaching a picture means decoding the whole run from the key frame before it; let the
     // decoder spread that over the cores.
-    decoder->codec_->thread_count = 0;
-    if (avcodec_open2(decoder->codec_, codec, nullptr) < 0) return nullptr;
+    decoder->codec_ = openStreamDecoder(format->streams[decoder->streamIndex_], 0);
+    if (!decoder->codec_) return nullptr;
 
     decoder->frame_ = av_frame_alloc();
     decoder->packet_ = av_packet_alloc();

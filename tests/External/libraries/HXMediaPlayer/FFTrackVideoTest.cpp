@@ -1,0 +1,239 @@
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerView.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLMovieView.h"
+
+#include "support/Command.h"
+#include "support/MediaClips.h"
+#include "support/PictureChecks.h"
+#include "support/TempDir.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <thread>
+
+using testsupport::ClipSpec;
+
+namespace {
+
+// A container with a video track over its first stream of video, fed by hand.
+struct OpenClip {
+    AVFormatContext* format = nullptr;
+    std::unique_ptr<FFTrackVideoSoftware> track;
+    AVPacket* packet = av_packet_alloc();
+    int index = -1;
+
+    OpenClip(const std::string& path, int pixelFormat, std::shared_ptr<GLMovieView> view = nullptr) {
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return;
+        avformat_find_stream_info(format, nullptr);
+        index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index < 0) return;
+        track = std::make_unique<FFTrackVideoSoftware>(format->streams[index], index);
+        track->setPixelFormat(pixelFormat);
+        track->setMovieView(std::move(view));
+    }
+    ~OpenClip() {
+        track.reset();
+        av_packet_free(&packet);
+        avformat_close_input(&format);
+    }
+    // Queues the next packet of the video stream; false at the end.
+    bool feed() {
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index) {
+                track->decodePacket(packet);
+                return true;
+            }
+            av_packet_unref(packet);
+        }
+        track->setEndOfStream(true);
+        return false;
+    }
+    // Decodes until `pictures` more pictures are in the ring or nothing more comes.
+    void fillRing(int pictures) {
+        int target = track->videoBuffer().count() + pictures;
+        while (track->videoBuffer().count() < target) {
+            if (track->decodeFrame()) continue;
+            if (track->pictureReady()) return; // ring full
+            if (!feed() && !track->hasMoreToDecode()) return;
+        }
+    }
+};
+
+std::shared_ptr<GLMovieView> sizedView(double width, double height) {
+    auto view = GLMovieView::create({{0, 0}, {width, height}});
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    return view;
+}
+
+} // namespace
+
+TEST(FFTrackVideo, PicturesAreSizedAndTexturedByTheirWidth) {
+    testsupport::TempDir dir;
+    struct Case {
+        int width, height;
+        double displayW, displayH;
+        unsigned texW, texH;
+    } cases[] = {
+        {1024, 576, 1024, 576, 1024, 1024},
+        {1280, 720, 1024, 576, 1024, 1024},
+        {160, 90, 160, 90, 256, 128},
+        {200, 120, 200, 120, 256, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ClipSpec spec;
+        spec.name = "size" + std::to_string(c.width) + ".mp4";
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.seconds = 1;
+        std::string path = testsupport::makeClip(dir.path(), spec);
+        ASSERT_FALSE(path.empty());
+        auto view = sizedView(c.displayW, c.displayH);
+        ASSERT_TRUE(view->renderer());
+        view->renderer()->setPixelFormat(GL_UNSIGNED_BYTE);
+        OpenClip clip(path, AV_PIX_FMT_RGBA, view);
+        ASSERT_TRUE(clip.track && clip.track->setup());
+        EXPECT_EQ(clip.track->videoDisplaySize(), (fnd::Size{c.displayW, c.displayH}));
+        EXPECT_FLOAT_EQ(view->renderer()->maxS(), float(c.displayW / c.texW));
+        EXPECT_FLOAT_EQ(view->renderer()->maxT(), float(c.displayH / c.texH));
+    }
+    EXPECT_EQ(nextPowerOfTwo(1), 1u);
+    EXPECT_EQ(nextPowerOfTwo(576), 1024u);
+    EXPECT_EQ(nextPowerOfTwo(1024), 1024u);
+    EXPECT_EQ(nextPowerOfTwo(1025), 2048u);
+}
+
+TEST(FFTrackVideo, DrawnPicturesShowTheClipInBothPixelFormats) {
+    testsupport::TempDir dir;
+    ClipSpec spec;
+    spec.name = "pattern.mp4";
+    spec.seconds = 4;
+    spec.fps = 2;
+    std::string path = testsupport::makeClip(dir.path(), spec);
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        int avFormat;
+        unsigned glType;
+    } cases[] = {{AV_PIX_FMT_RGBA, GL_UNSIGNED_BYTE}, {AV_PIX_FMT_RGB565LE, GL_UNSIGNED_SHORT_5_6_5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.glType);
+        auto view = sizedView(160, 90);
+        ASSERT_TRUE(view->renderer());
+        view->renderer()->setPixelFormat(c.glType);
+        OpenClip clip(path, c.avFormat, view);
+        ASSERT_TRUE(clip.track && clip.track->setup());
+        // Pictures are drawn from the decode thread; the context moves between threads.
+        std::thread([&] {
+            clip.fillRing(8);
+            for (int picture = 0; picture < 8; ++picture) {
+                std::int64_t pts = -1;
+                ASSERT_TRUE(clip.track->presentFrame(pts));
+                EXPECT_EQ(pts, picture * 500'000);
+                auto pixels = view->renderer()->readPixels();
+                ASSERT_TRUE(pixels);
+                ASSERT_EQ(pixels->width(), 160);
+                EXPECT_EQ(testsupport::secondShownAt(*pixels, 80, 60, 4), picture / 2);
+                EXPECT_TRUE(testsupport::isWhite(pixels->pixel(80, 5))); // the band on top
+            }
+        }).join();
+    }
+}
+
+TEST(FFTrackVideo, TheRingHoldsNinePicturesAndEmptiesOnClear) {
+    testsupport::TempDir dir;
+    ClipSpec spec;
+    spec.name = "ring.mp4";
+    spec.seconds = 2;
+    spec.fps = 10;
+    std::string path = testsupport::makeClip(dir.path(), spec);
+    OpenClip clip(path, AV_PIX_FMT_RGBA);
+    ASSERT_TRUE(clip.track && clip.track->setup());
+    clip.fillRing(20);
+    EXPECT_EQ(clip.track->videoBuffer().count(), 9);
+    EXPECT_EQ(clip.track->pictureReady(), 1); // the tenth waits for a free slot
+    EXPECT_FALSE(clip.track->decodeFrame());
+
+    std::int64_t pts = 0;
+    ASSERT_TRUE(clip.track->presentFrame(pts)); // no view: nothing drawn, the slot is freed
+    EXPECT_TRUE(clip.track->decodeFrame());
+    EXPECT_EQ(clip.track->videoBuffer().count(), 9);
+
+    clip.track->clearDataQueue();
+    clip.track->setPictureReady(0);
+    EXPECT_FALSE(clip.track->presentFrame(pts));
+    EXPECT_TRUE(clip.track->queueIsEmpty());
+    EXPECT_EQ(clip.track->queueCount(), 0);
+}
+
+TEST(FFTrackVideo, TimeStampsNeverGoBackAcrossASplice) {
+    testsupport::TempDir dir;
+    // Two transport streams joined byte for byte: the second one's clock starts again.
+    ClipSpec spec;
+    spec.name = "part.ts";
+    spec.seconds = 2;
+    spec.fps = 5;
+    std::string part = testsupport::makeClip(dir.path(), spec);
+    ASSERT_FALSE(part.empty());
+    std::string joined = (dir.path() / "joined.ts").string();
+    ASSERT_EQ(testsupport::runCommand("cat " + part + " " + part + " > " + joined).status, 0);
+
+    OpenClip clip(joined, AV_PIX_FMT_RGBA);
+    ASSERT_TRUE(clip.track && clip.track->setup());
+    std::vector<std::int64_t> stamps;
+    for (;;) {
+        clip.fillRing(1);
+        std::int64_t pts = 0;
+        if (!clip.track->presentFrame(pts)) break;
+        stamps.push_back(pts);
+    }
+    EXPECT_EQ(stamps.size(), 20u);
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        EXPECT_GE(stamps[i], stamps[i - 1]) << i;
+}
+
+TEST(FFTrackVideo, AStreamWithoutPictureSizeIsRefused) {
+    testsupport::TempDir dir;
+    std::string path = testsupport::makeClip(dir.path(), ClipSpec{});
+    OpenClip clip(path, AV_PIX_FMT_RGBA);
+    ASSERT_TRUE(clip.track);
+    clip.format->streams[clip.index]->codecpar->width = 0;
+    clip.format->streams[clip.index]->codecpar->height = 0;
+    // The decoder reads the size from the stream's parameters when it opens; without one, nothing
+    // can be scaled or given a texture.
+    clip.track->setupVideoCodec();
+    EXPECT_FALSE(clip.track->setupMovieView());
+}
+
+TEST(FFMoviePlayerView, TheMovieViewFollowsAspectAndScalingMode) {
+    struct Case {
+        int mode;
+        float aspect;
+        fnd::Rect expected;
+    } cases[] = {
+        {1, 4.0f / 3, {{0, -20}, {480, 360}}},
+        {0, 4.0f / 3, {{0, -20}, {480, 360}}},
+        {2, 4.0f / 3, {{(480 - 320 * 4.0 / 3) / 2, 0}, {320 * 4.0 / 3, 320}}},
+        {1, 16.0f / 9, {{0, 25}, {480, 270}}},
+    };
+    for (const auto& c : cases) {
+        auto container = std::make_shared<FFMoviePlayerView>(fnd::Rect{{0, 0}, {480, 320}});
+        auto movie = std::make_shared<ui::View>(fnd::Rect{{0, 0}, {10, 10}});
+        container->setMovieView(movie);
+        container->addSubview(movie);
+        container->setScalingMode(c.mode);
+        container->setAspect(c.aspect);
+        container->setNeedsLayout();
+        container->layoutIfNeeded();
+        EXPECT_NEAR(movie->frame().origin.x, c.expected.origin.x, 0.01) << c.mode;
+        EXPECT_NEAR(movie->frame().origin.y, c.expected.origin.y, 0.01) << c.mode;
+        EXPECT_NEAR(movie->frame().size.width, c.expected.size.width, 0.01) << c.mode;
+        EXPECT_NEAR(movie->frame().size.height, c.expected.size.height, 0.01) << c.mode;
+    }
+}
