@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/GeometryText.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/UIKit/Label.h"
 
 HXTheme::HXTheme() = default;
 HXTheme::~HXTheme() = default;
@@ -115,4 +116,47 @@ fnd::text::Ordering HXTheme::sortByOrder(const HXTheme& other) const {
     if (other.orderIndex_ < orderIndex_) return fnd::text::Ordering::Descending;
     if (orderIndex_ < other.orderIndex_) return fnd::text::Ordering::Ascending;
     return fnd::text::Ordering::Same;
+}
+
+namespace {
+
+std::optional<gfx::Color> colorOf(const HXThemeValue& value) {
+    if (const auto* color = std::get_if<gfx::Color>(&value)) return *color;
+    return std::nullopt;
+}
+
+int integerOf(const HXThemeValue& value) {
+    if (const auto* i = std::get_if<int>(&value)) return *i;
+    if (const auto* s = std::get_if<std::string>(&value)) return fnd::text::intValue(*s);
+    return 0;
+}
+
+} // namespace
+
+void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label& label) {
+    for (const auto& [key, value] : attributes.values) {
+        if (key == "textColor") {
+            if (auto color = colorOf(value)) label.setTextColor(*color);
+        } else if (key == "highlightedTextColor") {
+            label.setHighlightedTextColor(colorOf(value));
+        } else if (key == "font") {
+            if (const auto* font = std::get_if<gfx::Font::Ptr>(&value)) label.setFont(*font);
+        } else if (key == "textAlignment") {
+            int alignment = integerOf(value);
+            label.setTextAlignment(
+                static_cast<gfx::TextAlignment>(alignment >= 0 && alignment <= 2 ? alignment : 0));
+        } else if (key == "lineBreakMode") {
+            int mode = integerOf(value);
+            label.setLineBreakMode(static_cast<gfx::LineBreakMode>(mode >= 0 && mode <= 5 ? mode : 0));
+        } else if (key == "backgroundColor") {
+            label.setBackgroundColor(colorOf(value));
+        } else if (key == "numberOfLines") {
+            label.setNumberOfLines(integerOf(value));
+        } else if (key == "shadowColor") {
+            label.setShadowColor(colorOf(value));
+        } else if (key == "shadowOffset") {
+            const auto* size = std::get_if<fnd::Size>(&value);
+            label.setShadowOffset(size ? *size : fnd::Size{});
+        }
+    }
 }

@@ -21,6 +21,10 @@
 #include <string>
 #include <string_view>
 
+namespace ui {
+class Label;
+}
+
 class HXTheme : public std::enable_shared_from_this<HXTheme> {
 public:
     using Ptr = std::shared_ptr<HXTheme>;
@@ -49,6 +53,11 @@ public:
     float floatForConstant(std::string_view name) const;            // "(float)n"
     int intForConstant(std::string_view name) const;                // "(int)n"
     bool boolForConstant(std::string_view name) const;              // "(BOOL)YES"
+
+    // Copies a text-attribute dictionary onto a label: "textColor", "highlightedTextColor", "font",
+    // "textAlignment", "lineBreakMode", "backgroundColor", "numberOfLines", "shadowColor" and
+    // "shadowOffset"; other keys are ignored.
+    static void applyTextAttributes(const HXTextAttributes& attributes, ui::Label& label);
 
     // By orderIndex: Descending when the other's is smaller, Ascending when ours is.
     fnd::text::Ordering sortByOrder(const HXTheme& other) const;

@@ -124,3 +124,47 @@ TEST_F(HXThemeTest, SortByOrderComparesOrderIndexes) {
 }
 
 } // namespace
+
+#include "Platform/UIKit/Label.h"
+
+namespace {
+
+TEST(HXThemeTextAttributesTest, KnownKeysReachTheLabel) {
+    HXTextAttributes attributes;
+    auto font = gfx::Font::boldSystemFont(13);
+    attributes.values = {
+        {"textColor", gfx::Color(1, 0, 0)},
+        {"highlightedTextColor", gfx::Color(0, 1, 0)},
+        {"font", font},
+        {"textAlignment", 1},
+        {"lineBreakMode", 4},
+        {"backgroundColor", gfx::Color(0, 0, 1)},
+        {"numberOfLines", 0},
+        {"shadowColor", gfx::Color(0, 0, 0, 0.5)},
+        {"shadowOffset", fnd::Size{0, 1}},
+    };
+    ui::Label label;
+    label.setNumberOfLines(3);
+    HXTheme::applyTextAttributes(attributes, label);
+    EXPECT_EQ(label.textColor(), gfx::Color(1, 0, 0));
+    EXPECT_EQ(label.highlightedTextColor(), gfx::Color(0, 1, 0));
+    EXPECT_EQ(label.font(), font);
+    EXPECT_EQ(label.textAlignment(), gfx::TextAlignment::Center);
+    EXPECT_EQ(label.lineBreakMode(), gfx::LineBreakMode::TruncateTail);
+    EXPECT_EQ(label.backgroundColor(), gfx::Color(0, 0, 1));
+    EXPECT_EQ(label.numberOfLines(), 0); // unlimited
+    EXPECT_EQ(label.shadowColor(), gfx::Color(0, 0, 0, 0.5));
+    EXPECT_EQ(label.shadowOffset(), (fnd::Size{0, 1}));
+}
+
+TEST(HXThemeTextAttributesTest, KeysAreCaseSensitive) {
+    HXTextAttributes attributes;
+    attributes.values = {{"TextColor", gfx::Color(1, 0, 0)}, {"NumberOfLines", 0}};
+    ui::Label label;
+    const auto before = label.textColor();
+    HXTheme::applyTextAttributes(attributes, label);
+    EXPECT_EQ(label.textColor(), before);
+    EXPECT_EQ(label.numberOfLines(), 1);
+}
+
+} // namespace
