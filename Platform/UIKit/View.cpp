@@ -229,7 +229,7 @@ View::SuperviewHook& superviewHook() {
     return hook;
 }
 
-void runSuperviewHook(View& view, const View::Ptr& superview, bool didMove) {
+void runSuperviewHook(View& view, View* superview, bool didMove) {
     if (const auto& hook = superviewHook()) hook(view, superview, didMove);
 }
 } // namespace
@@ -265,7 +265,7 @@ void View::insertSubviewRaw(const Ptr& view, std::size_t index) {
     }
     auto oldWindow = view->window();
     auto newWindow = window();
-    runSuperviewHook(*keep, sharedSelf<View>(), false);
+    runSuperviewHook(*keep, this, false);
     keep->willMoveToSuperview(sharedSelf<View>());
     if (oldWindow != newWindow) notifyWillMoveToWindow(*keep, newWindow);
     if (oldSuper) {
@@ -283,7 +283,7 @@ void View::insertSubviewRaw(const Ptr& view, std::size_t index) {
     keep->setNeedsLayout();
     setNeedsLayout();
     if (oldWindow != newWindow) notifyDidMoveToWindow(*keep);
-    runSuperviewHook(*keep, sharedSelf<View>(), true);
+    runSuperviewHook(*keep, this, true);
     keep->didMoveToSuperview();
     didAddSubview(keep);
 }

@@ -192,9 +192,10 @@ public:
 
     // A hook run on every change of superview, ahead of the view's own willMoveToSuperview (with
     // the new superview, null when the view is being removed; didMove false) and didMoveToSuperview
-    // (with the current superview; didMove true). The appearance proxy styles views through it;
-    // there is one hook for the process, installed at start-up.
-    using SuperviewHook = std::function<void(View& view, const Ptr& superview, bool didMove)>;
+    // (with the current superview; didMove true). The superview is passed as a plain pointer: it may
+    // be adding subviews in its constructor, before a shared_ptr owns it. The appearance proxy styles views
+    // through it; there is one hook for the process, installed at start-up.
+    using SuperviewHook = std::function<void(View& view, View* superview, bool didMove)>;
     static void setSuperviewHook(SuperviewHook hook);
     // Whether the appearance proxy has styled this view with its class's plain records.
     bool hasAppliedAppearance() const { return hasAppliedAppearance_; }

@@ -35,10 +35,10 @@ std::vector<const fnd::ClassInfo*> classChain(const fnd::Object& object) {
 // place from the first view on.
 void startUp() {
     tables().enabled = true;
-    ui::View::setSuperviewHook([](ui::View& view, const ui::View::Ptr& superview, bool didMove) {
+    ui::View::setSuperviewHook([](ui::View& view, ui::View* superview, bool didMove) {
         if (!HXAppearance::isEnabled()) return;
         if (didMove && view.hasAppliedAppearance()) return;
-        HXAppearance::applyAppearanceForSuperview(view, superview.get());
+        HXAppearance::applyAppearanceForSuperview(view, superview);
     });
 }
 

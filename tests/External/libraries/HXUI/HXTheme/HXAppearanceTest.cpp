@@ -28,6 +28,13 @@ class SubShelfView : public ShelfView {
 class TrayView : public ui::View {
     FND_OBJECT()
 };
+// Builds its content in its constructor, before a shared_ptr owns it.
+class PanelView : public ui::View {
+    FND_OBJECT()
+public:
+    PanelView() : content(std::make_shared<NoteView>()) { addSubview(content); }
+    std::shared_ptr<NoteView> content;
+};
 
 } // namespace
 
@@ -45,6 +52,9 @@ FND_DEFINE_CLASS(SubShelfView, "HXTestSubShelfView", ShelfView, c) {
     c.factory();
 }
 FND_DEFINE_CLASS(TrayView, "HXTestTrayView", ui::View, c) {
+    c.factory();
+}
+FND_DEFINE_CLASS(PanelView, "HXTestPanelView", ui::View, c) {
     c.factory();
 }
 
@@ -165,6 +175,12 @@ TEST_F(HXAppearanceTest, ContainmentReplaysOnEveryMatchingMoveAndNeverOnRemoval)
 
     shelf->addSubview(view);
     EXPECT_EQ(view->notes, (std::vector<std::string>{"plain", "on shelf", "on tray", "on shelf"}));
+}
+
+TEST_F(HXAppearanceTest, ViewsAddedInTheirContainersConstructorAreStyled) {
+    note(HXAppearance::appearanceForClass(noteClass(), {&PanelView::staticClassInfo()}), "in panel");
+    auto panel = std::make_shared<PanelView>();
+    EXPECT_EQ(panel->content->notes, (std::vector<std::string>{"in panel"}));
 }
 
 TEST_F(HXAppearanceTest, LaterMessagesWinBecauseTheyReplayLater) {
