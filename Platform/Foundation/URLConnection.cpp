@@ -29,6 +29,42 @@ constexpr long kMaxRedirections = 16;
 
 std::atomic<std::uint64_t> gPauses{0};
 
+// Chunk memory handed back by delegates, reused for the next reads.
+class ChunkPool {
+public:
+    static ChunkPool& shared() {
+        static ChunkPool pool;
+        return pool;
+    }
+    Data take(const char* bytes, std::size_t n) {
+        Data chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                chunk = std::move(free_.back());
+                free_.pop_back();
+                pooled_ -= chunk.capacity();
+            }
+        }
+        chunk.assign(bytes, bytes + n);
+        return chunk;
+    }
+    void give(Data&& chunk) {
+        if (chunk.capacity() == 0) return;
+        chunk.clear();
+        std::lock_guard lock(mutex_);
+        if (pooled_ + chunk.capacity() > kMaxPooledBytes) return; // freed on the way out
+        pooled_ += chunk.capacity();
+        free_.push_back(std::move(chunk));
+    }
+
+private:
+    static constexpr std::size_t kMaxPooledBytes = 8 << 20;
+    std::mutex mutex_;
+    std::vector<Data> free_;
+    std::size_t pooled_ = 0;
+};
+
 std::string lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(),
@@ -64,6 +100,8 @@ struct URLConnection::Sink {
     virtual void failed(URLError error) = 0;
     // Whether received data must wait before more is read.
     virtual bool full() const { return false; }
+    // Whether the owner asked for reading to wait.
+    virtual bool held() const { return false; }
 };
 
 // One load: the curl handle and what is known of the answer so far. The loader thread owns it
@@ -177,7 +215,7 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
     }
     t.lastActivity = Steady::now();
     if (!t.responseSent) sendResponse(t);
-    if (n > 0) t.sink->data(Data(buffer, buffer + n));
+    if (n > 0) t.sink->data(ChunkPool::shared().take(buffer, n));
     return n;
 }
 
@@ -326,6 +364,7 @@ std::optional<URLError> prepare(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 131072L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onData);
@@ -460,7 +499,7 @@ private:
             std::vector<std::shared_ptr<Transfer>> expired;
             for (auto& [easy, t] : active_) {
                 if (t->paused) {
-                    if (t->queuedBytes.load() >= kResumeBelowBytes) continue;
+                    if (t->queuedBytes.load() >= kResumeBelowBytes || t->sink->held()) continue;
                     t->paused = false;
                     t->waitingForLoop = false;
                     t->lastActivity = now;
@@ -544,10 +583,12 @@ struct URLConnection::DelegateSink : Sink {
     void data(Data chunk) override {
         auto size = static_cast<std::int64_t>(chunk.size());
         transfer.queuedBytes += size;
-        loop.perform([c = connection, t = transfer.shared_from_this(), chunk = std::move(chunk), size] {
-            c->deliver([&](URLConnectionDelegate& d) { d.didReceiveData(*c, chunk); });
-            if ((t->queuedBytes -= size) < kResumeBelowBytes && t->waitingForLoop) Loader::shared().wake();
-        });
+        loop.perform(
+            [c = connection, t = transfer.shared_from_this(), chunk = std::move(chunk), size]() mutable {
+                c->deliver([&](URLConnectionDelegate& d) { d.didReceiveDataChunk(*c, std::move(chunk)); });
+                if ((t->queuedBytes -= size) < kResumeBelowBytes && t->waitingForLoop)
+                    Loader::shared().wake();
+            });
     }
     void sent(std::int64_t bytes, std::int64_t total, std::int64_t expected) override {
         loop.perform([c = connection, bytes, total, expected] {
@@ -574,7 +615,8 @@ struct URLConnection::DelegateSink : Sink {
             c->transfer_.reset();
         });
     }
-    bool full() const override { return transfer.queuedBytes.load() >= kMaxQueuedBytes; }
+    bool full() const override { return transfer.queuedBytes.load() >= kMaxQueuedBytes || held(); }
+    bool held() const override { return connection->receivingPaused_.load(); }
 };
 
 template <class F> void URLConnection::deliver(F&& call) {
@@ -614,6 +656,14 @@ void URLConnection::start() {
 void URLConnection::cancel() {
     if (cancelled_.exchange(true)) return;
     if (transfer_) Loader::shared().cancel(std::move(transfer_));
+}
+
+void URLConnection::setReceivingPaused(bool paused) {
+    if (receivingPaused_.exchange(paused) && !paused) Loader::shared().wake();
+}
+
+void URLConnection::recycleChunk(Data&& chunk) {
+    ChunkPool::shared().give(std::move(chunk));
 }
 
 std::uint64_t URLConnection::pausesForTesting() {

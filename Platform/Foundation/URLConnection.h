@@ -35,6 +35,11 @@ public:
 
     virtual void didReceiveResponse(URLConnection&, const HTTPURLResponse&) {}
     virtual void didReceiveData(URLConnection&, const Data&) {}
+    // The same call for a delegate that keeps the bytes: the chunk is its own, so it need not copy
+    // them. Unless overridden, it hands the chunk to didReceiveData.
+    virtual void didReceiveDataChunk(URLConnection& connection, Data&& chunk) {
+        didReceiveData(connection, chunk);
+    }
     // `totalBytesExpectedToWrite` is -1 when the body's length is unknown.
     virtual void didSendBodyData(URLConnection&, std::int64_t /*bytesWritten*/,
                                  std::int64_t /*totalBytesWritten*/,
@@ -52,6 +57,11 @@ public:
     void start();
     // No delegate call is made after this returns (when called on the delegate's thread).
     void cancel();
+    // While paused, no more of the body is read from the network (what was read already is still
+    // delivered) and the idle time-out does not run; reading goes on once unpaused. For a delegate
+    // that hands the body to slower work (a disk) and must bound what waits for it. Any thread.
+    void setReceivingPaused(bool paused);
+    bool isReceivingPaused() const { return receivingPaused_; }
 
     const URLRequest& originalRequest() const { return request_; }
 
@@ -61,6 +71,11 @@ public:
     static std::optional<Data> sendSynchronousRequest(const URLRequest& request,
                                                       std::optional<HTTPURLResponse>* response = nullptr,
                                                       std::optional<URLError>* error = nullptr);
+
+    // Hands back a chunk that didReceiveDataChunk gave away, once its bytes are used, so later
+    // reads reuse its memory instead of allocating (and faulting in) fresh memory for every read
+    // of a long body. Optional; any thread; a bounded amount is kept.
+    static void recycleChunk(Data&& chunk);
 
     // How many times a load has paused because its run loop fell behind (for tests).
     static std::uint64_t pausesForTesting();
@@ -82,6 +97,7 @@ private:
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> ended_{false};
+    std::atomic<bool> receivingPaused_{false};
 };
 
 } // namespace fnd

@@ -9,7 +9,9 @@
 #include "Platform/Foundation/Thread.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,17 +33,31 @@ std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key)
     return coder.decodeText(key);
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
+// Writes the chunks in order; the number of bytes written (less than all of them on an error).
+std::int64_t writeChunks(int fd, const std::vector<fnd::Data>& chunks) {
+    std::int64_t written = 0;
+    std::vector<iovec> pieces;
+    for (const auto& chunk : chunks)
+        if (!chunk.empty()) pieces.push_back({const_cast<std::uint8_t*>(chunk.data()), chunk.size()});
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        int count = int(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        ssize_t n = ::writev(fd, pieces.data() + next, count);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            break;
         }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
+        written += n;
+        // Step past what went out, partly written pieces included.
+        auto left = static_cast<std::size_t>(n);
+        while (next < pieces.size() && left >= pieces[next].iov_len)
+            left -= pieces[next++].iov_len;
+        if (left > 0) {
+            pieces[next].iov_base = static_cast<std::uint8_t*>(pieces[next].iov_base) + left;
+            pieces[next].iov_len -= left;
+        }
     }
-    return true;
+    return written;
 }
 
 } // namespace
@@ -126,6 +142,7 @@ void Download::start() {
     {
         std::lock_guard guard(dataLock_);
         receivedData_.clear();
+        receivedDataLength_ = 0;
     }
     lastNotificationTime_ = 0;
     lastNotificationPercentDone_ = 0;
@@ -290,7 +307,11 @@ void Download::didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLRespons
     }
 }
 
-void Download::didReceiveData(fnd::URLConnection&, const fnd::Data& data) {
+void Download::didReceiveData(fnd::URLConnection& connection, const fnd::Data& data) {
+    didReceiveDataChunk(connection, fnd::Data(data));
+}
+
+void Download::didReceiveDataChunk(fnd::URLConnection&, fnd::Data&& data) {
     if (status() != Downloading) return;
     handBacks_ = 0;
     receivedContentLength_ += static_cast<std::int64_t>(data.size());
@@ -302,8 +323,13 @@ void Download::didReceiveData(fnd::URLConnection&, const fnd::Data& data) {
     bool flush;
     {
         std::lock_guard guard(dataLock_);
-        receivedData_.insert(receivedData_.end(), data.begin(), data.end());
-        flush = receivedData_.size() > kFlushThreshold;
+        receivedDataLength_ += data.size();
+        receivedData_.push_back(std::move(data));
+        flush = receivedDataLength_ > kFlushThreshold;
+        if (receivedDataLength_ >= kMaxBuffered && urlConnection_ && heldConnection_.expired()) {
+            urlConnection_->setReceivingPaused(true);
+            heldConnection_ = urlConnection_;
+        }
     }
     if (flush) dataChanged_.notify_all();
     reportProgress();
@@ -402,9 +428,9 @@ void Download::downloadThread() {
     for (;;) {
         std::unique_lock lock(dataLock_);
         dataChanged_.wait(lock,
-                          [&] { return receivedData_.size() > kFlushThreshold || status_ != Downloading; });
+                          [&] { return receivedDataLength_ > kFlushThreshold || status_ != Downloading; });
         last = status_;
-        bool batch = receivedData_.size() > kFlushThreshold;
+        bool batch = receivedDataLength_ > kFlushThreshold;
         lock.unlock();
         if (last == Completed) {
             flushData();
@@ -429,22 +455,34 @@ void Download::downloadThread() {
 }
 
 void Download::flushData() {
-    fnd::Data batch;
+    writeBuffer_.clear();
+    std::shared_ptr<fnd::URLConnection> held;
     {
         std::lock_guard guard(dataLock_);
-        batch.swap(receivedData_);
+        writeBuffer_.swap(receivedData_);
+        receivedDataLength_ = 0;
+        held = heldConnection_.lock();
+        heldConnection_.reset();
     }
-    if (batch.empty()) return;
+    // The buffer is empty again: reading goes on while this batch is written.
+    if (held) held->setReceivingPaused(false);
+    if (writeBuffer_.empty()) return;
     std::lock_guard guard(fileLock_);
-    if (tempFileHandle_ >= 0 && writeAll(tempFileHandle_, batch.data(), batch.size()))
-        writtenLength_ += static_cast<std::int64_t>(batch.size());
+    if (tempFileHandle_ >= 0) writtenLength_ += writeChunks(tempFileHandle_, writeBuffer_);
+    for (auto& chunk : writeBuffer_)
+        fnd::URLConnection::recycleChunk(std::move(chunk));
+    writeBuffer_.clear();
+}
+
+void Download::releaseBuffers() {
+    std::vector<fnd::Data>().swap(writeBuffer_);
+    std::lock_guard guard(dataLock_);
+    std::vector<fnd::Data>().swap(receivedData_);
+    receivedDataLength_ = 0;
 }
 
 void Download::finished() {
-    {
-        std::lock_guard guard(dataLock_);
-        fnd::Data().swap(receivedData_);
-    }
+    releaseBuffers();
     if (status() == Completed) {
         closeFile();
         auto path = tempFilePath();
@@ -470,8 +508,7 @@ void Download::cleanup() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     closeFile();
     setTempFilePath(std::nullopt);
-    std::lock_guard guard(dataLock_);
-    fnd::Data().swap(receivedData_);
+    releaseBuffers();
 }
 
 void Download::closeFile() {

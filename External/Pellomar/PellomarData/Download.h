@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Download : public fnd::Object, public fnd::Coding, public fnd::URLConnectionDelegate {
     FND_OBJECT()
@@ -43,6 +44,9 @@ public:
     static constexpr double kLongestBackOff = 300.0;
     // The writer writes once more than this is buffered, and at the end.
     static constexpr std::size_t kFlushThreshold = 524'288;
+    // Reading from the network waits while this much is buffered: a disk slower than the network
+    // must not make the buffer grow without bound.
+    static constexpr std::size_t kMaxBuffered = 4 * 1024 * 1024;
     static constexpr double kProgressInterval = 1.0;
     static constexpr double kResetNotificationDelay = 1.0;
     // Account notifications after which progress is reported again at once.
@@ -116,6 +120,7 @@ public:
 
     void didReceiveResponse(fnd::URLConnection& connection, const fnd::HTTPURLResponse& response) override;
     void didReceiveData(fnd::URLConnection& connection, const fnd::Data& data) override;
+    void didReceiveDataChunk(fnd::URLConnection& connection, fnd::Data&& chunk) override;
     void didFinishLoading(fnd::URLConnection& connection) override;
     void didFailWithError(fnd::URLConnection& connection, const fnd::URLError& error) override;
 
@@ -133,6 +138,7 @@ private:
     void removeTempFile();
     void observeAccounts();
     void reportProgress();
+    void releaseBuffers();
 
     std::weak_ptr<DownloadDelegate> delegate_;
     std::atomic<Status> status_{Waiting};
@@ -148,8 +154,13 @@ private:
     std::atomic<std::int64_t> contentLength_{0};
     std::atomic<std::int64_t> writtenLength_{0};
 
-    // The buffer between the connection (appending) and the writer (swapping it out).
-    fnd::Data receivedData_;
+    // The buffer between the connection (appending) and the writer (swapping it out): the chunks
+    // as the connection handed them over, so the main thread never copies the body; the writer
+    // writes a batch with one gathering write.
+    std::vector<fnd::Data> receivedData_;
+    std::size_t receivedDataLength_ = 0;
+    std::vector<fnd::Data> writeBuffer_;               // the writer's
+    std::weak_ptr<fnd::URLConnection> heldConnection_; // paused for the writer to catch up
     mutable std::mutex dataLock_;
     std::condition_variable dataChanged_;
 

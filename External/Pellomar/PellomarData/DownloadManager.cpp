@@ -28,6 +28,7 @@ constexpr const char* kCompletedKey = "completedDownloads";
 // Recursive: what the first queue starts may already ask for the queue on the same thread.
 std::recursive_mutex instanceLock;
 std::shared_ptr<DownloadManager> instance;
+DownloadManager::Factory factory;
 
 std::mutex classesLock;
 fnd::Coder::ClassList& allowedClasses() {
@@ -43,10 +44,16 @@ fnd::Coder::ClassList& allowedClasses() {
 DownloadManager& DownloadManager::sharedInstance() {
     std::lock_guard guard(instanceLock);
     if (!instance) {
-        instance = std::make_shared<DownloadManager>(Private{});
+        instance = factory ? factory() : nullptr;
+        if (!instance) instance = std::make_shared<DownloadManager>(Private{});
         instance->init();
     }
     return *instance;
+}
+
+void DownloadManager::setSharedInstanceFactory(Factory make) {
+    std::lock_guard guard(instanceLock);
+    factory = std::move(make);
 }
 
 void DownloadManager::resetForTesting() {

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/URL.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ public:
     // the next queue to resume) and forgets the queue; the next sharedInstance() reads the saved
     // state again.
     static void resetForTesting();
+    // The vault replaces the progress and finishing callbacks with its own (which do its work and
+    // end with the queue's own steps) by making the queue a subclass of its: it installs the
+    // factory here before the first sharedInstance(). Kept for the process.
+    using Factory = std::function<std::shared_ptr<DownloadManager>()>;
+    static void setSharedInstanceFactory(Factory factory);
 
     // Classes a saved queue may rebuild besides Download: the jobs downloads carry and whatever
     // those hold. Any thread; names are added once and kept for the process.

@@ -633,3 +633,33 @@ TEST_F(Downloads, CleanupRemovesOnlyTemporaryDownloadFiles) {
     EXPECT_FALSE(fnd::FileManager::fileExists(folder + "/oldtempFileDownload"));
     EXPECT_TRUE(fnd::FileManager::fileExists(folder + "/thumbnail.jpg"));
 }
+
+namespace {
+
+// A queue that does its own work first and ends with the queue's steps, as the vault's does.
+class RecordingQueue : public DownloadManager {
+public:
+    RecordingQueue() : DownloadManager(Private{}) {}
+    void downloadFinished(const std::shared_ptr<Download>& download) override {
+        statusesSeen.push_back(download->status());
+        DownloadManager::downloadFinished(download);
+    }
+    std::vector<Download::Status> statusesSeen;
+};
+
+} // namespace
+
+TEST_F(Downloads, AnInstalledQueueReceivesTheCallbacks) {
+    serve("/own.bin", makeBody(10'000, 13));
+    http.start();
+    DownloadManager::setSharedInstanceFactory([] { return std::make_shared<RecordingQueue>(); });
+    auto& queue = DownloadManager::sharedInstance();
+    DownloadManager::setSharedInstanceFactory(nullptr);
+    auto* recording = dynamic_cast<RecordingQueue*>(&queue);
+    ASSERT_TRUE(recording);
+    auto d = makeDownload(http.url("/own.bin"), "own.bin");
+    queue.queueDownload(d);
+    ASSERT_TRUE(runUntilEnded(d));
+    EXPECT_EQ(recording->statusesSeen, std::vector<Download::Status>{Download::Completed});
+    EXPECT_EQ(namesFor(d.get()).back(), kDownloadManagerFinishedNotification);
+}

@@ -1,0 +1,213 @@
+// One large file fetched from a loopback HTTP server: through the download queue (connection,
+// main run loop, buffer, writer thread, move into place) against `curl -o` of the same address.
+// The server is a small one written here: GET with an optional range, the file sent with
+// sendfile, one thread per connection, so both clients meet the same fast peer. The file is 1 GiB
+// (TAMBLOR_BENCH_DOWNLOAD_MB changes it). Compare /queue with /curl: their ratio is what matters.
+// The queue's number includes what curl does not do: progress reports on the main thread, the
+// hand-over to the writer thread and the final move into place.
+
+#include "External/Pellomar/PellomarData/Download.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::int64_t fileSize() {
+    const char* mb = std::getenv("TAMBLOR_BENCH_DOWNLOAD_MB");
+    return (mb ? std::atoll(mb) : 1024) * 1024 * 1024;
+}
+
+// Serves one file at every path.
+class FileServer {
+public:
+    explicit FileServer(std::string path) : path_(std::move(path)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FileServer() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/large.bin"; }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                if (stopping_) return;
+                continue;
+            }
+            std::thread([this, connection] { answer(connection); }).detach();
+        }
+    }
+
+    void answer(int connection) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::read(connection, buffer, sizeof buffer);
+            if (n <= 0) break;
+            request.append(buffer, std::size_t(n));
+        }
+        int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        off_t from = 0, total = st.st_size;
+        std::string head = "HTTP/1.1 200 OK\r\n";
+        if (auto at = request.find("Range: bytes="); at != std::string::npos) {
+            from = std::atoll(request.c_str() + at + 13);
+            head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
+                   std::to_string(total - 1) + "/" + std::to_string(total) + "\r\n";
+        }
+        head += "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(total - from) +
+                "\r\nConnection: close\r\n\r\n";
+        if (::write(connection, head.data(), head.size()) == ssize_t(head.size())) {
+            off_t offset = from;
+            while (offset < total)
+                if (::sendfile(connection, fd, &offset, std::size_t(total - offset)) <= 0) break;
+        }
+        ::close(fd);
+        ::close(connection);
+    }
+
+    std::string path_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+struct Setup {
+    std::filesystem::path dir;
+    std::string source;
+    std::unique_ptr<FileServer> server;
+
+    Setup() {
+        dir = std::filesystem::temp_directory_path() / ("bench-download-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        source = (dir / "large.bin").string();
+        // Written once with varied bytes (no sparse holes), so the server reads real pages.
+        int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::vector<char> block(1 << 20);
+        std::uint32_t x = 1;
+        for (auto& c : block) {
+            x = x * 1664525u + 1013904223u;
+            c = char(x >> 24);
+        }
+        for (std::int64_t written = 0; written < fileSize(); written += std::int64_t(block.size()))
+            if (::write(fd, block.data(), block.size()) < 0) break;
+        ::close(fd);
+        server = std::make_unique<FileServer>(source);
+        fnd::Sandbox::configure((dir / "home").string(), (dir / "iCloud").string());
+        fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+    }
+    ~Setup() {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void BM_Download(benchmark::State& state) {
+    auto& s = setup();
+    const std::string target = (s.dir / "queued.bin").string();
+    auto& queue = DownloadManager::sharedInstance();
+    for (auto _ : state) {
+        auto download = std::make_shared<Download>();
+        download->setURL(s.server->url());
+        download->setTargetFilePath(target);
+        queue.queueDownload(download);
+        // Done once the file is in place and the queue has let the download go.
+        fnd::RunLoop::main().runUntil([&] { return queue.pendingDownloads().empty(); }, 600.0);
+        std::error_code error;
+        if (download->status() != Download::Completed ||
+            std::filesystem::file_size(target, error) != std::uintmax_t(fileSize()))
+            state.SkipWithError("the download did not complete");
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize());
+}
+
+void BM_Curl(benchmark::State& state) {
+    auto& s = setup();
+    const std::string target = (s.dir / "curl.bin").string();
+    std::string url = s.server->url();
+    for (auto _ : state) {
+        const char* argv[] = {"curl", "-s", "-o", target.c_str(), url.c_str(), nullptr};
+        pid_t pid = 0;
+        if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            state.SkipWithError("curl is not installed");
+            break;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
+        state.PauseTiming();
+        std::filesystem::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize());
+}
+
+} // namespace
+
+// Repeated in turn, so a busy machine weighs on both sides alike; compare the medians.
+BENCHMARK(BM_Download)
+    ->Name("download/queue")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Curl)
+    ->Name("download/curl")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
