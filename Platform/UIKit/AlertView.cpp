@@ -17,6 +17,7 @@ FND_DEFINE_CLASS(ui::AlertView, "UIAlertView", ui::View, c) {
     c.setter("setTitle:", &ui::AlertView::setTitle);
     c.setter("setMessage:", &ui::AlertView::setMessage);
     c.setter("setCancelButtonIndex:", &ui::AlertView::setCancelButtonIndex);
+    c.setter("setPanelColor:", &ui::AlertView::setPanelColor);
 }
 
 namespace ui {
@@ -203,11 +204,16 @@ void AlertView::layoutSubviews() {
     }
 }
 
+void AlertView::setPanelColor(std::optional<gfx::Color> color) {
+    panelColor_ = std::move(color);
+    setNeedsDisplay();
+}
+
 void AlertView::drawRect(gfx::Context& context, const Rect&) {
     const Rect r = gfx::inset(bounds(), 1, 1);
     context.save();
     context.addPath(gfx::Path::roundedRect(r, kCornerRadius));
-    context.setFillColor(kAlertColor);
+    context.setFillColor(panelColor_.value_or(kAlertColor));
     context.setStrokeColor(gfx::Color::white(1, 0.85));
     context.setLineWidth(2);
     context.drawPath(gfx::PathDrawingMode::FillStroke);

@@ -71,6 +71,9 @@ public:
     std::string buttonTitleAtIndex(int index) const;
     // -1 when there is no cancel button.
     int cancelButtonIndex() const { return cancelIndex_; }
+    // The panel's fill; the standard dark blue when none. Themes set it through the appearance proxy.
+    const std::optional<gfx::Color>& panelColor() const { return panelColor_; }
+    void setPanelColor(std::optional<gfx::Color> color);
     void setCancelButtonIndex(int index);
     // The index of the first button that is not the cancel button; -1 when there is none.
     int firstOtherButtonIndex() const;
@@ -118,6 +121,7 @@ private:
     std::shared_ptr<Window> window_;
     std::weak_ptr<Window> previousKeyWindow_;
     std::shared_ptr<AlertView> self_; // held while shown
+    std::optional<gfx::Color> panelColor_;
 };
 
 } // namespace ui

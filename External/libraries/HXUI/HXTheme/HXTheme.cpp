@@ -6,6 +6,8 @@
 #include "Platform/Foundation/GeometryText.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/NavigationBar.h"
+#include "Platform/UIKit/Toolbar.h"
 
 HXTheme::HXTheme() = default;
 HXTheme::~HXTheme() = default;
@@ -159,4 +161,30 @@ void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label&
             label.setShadowOffset(size ? *size : fnd::Size{});
         }
     }
+}
+
+namespace {
+
+// Sets the bar's style and translucency from the named constants, where the theme has them.
+template <class Bar>
+void styleBar(const HXTheme& theme, Bar& bar, const std::string& styleName,
+              const std::string& translucentName) {
+    if (theme.hasConstant(styleName))
+        bar.setBarStyle(theme.boolForConstant(styleName) ? ui::BarStyle::Black : ui::BarStyle::Default);
+    if (theme.hasConstant(translucentName)) bar.setTranslucent(theme.boolForConstant(translucentName));
+}
+
+} // namespace
+
+void HXTheme::applyStyleToNavigationBar(ui::NavigationBar& bar,
+                                        const std::optional<std::string>& barStyleName,
+                                        const std::optional<std::string>& translucentName) const {
+    styleBar(*this, bar, barStyleName.value_or("UINavigationBarBarStyle"),
+             translucentName.value_or("UINavigationBarTranslucent"));
+}
+
+void HXTheme::applyStyleToToolbar(ui::Toolbar& toolbar, const std::optional<std::string>& barStyleName,
+                                  const std::optional<std::string>& translucentName) const {
+    styleBar(*this, toolbar, barStyleName.value_or("UIToolbarBarStyle"),
+             translucentName.value_or("UIToolbarTranslucent"));
 }

@@ -23,7 +23,9 @@
 
 namespace ui {
 class Label;
-}
+class NavigationBar;
+class Toolbar;
+} // namespace ui
 
 class HXTheme : public std::enable_shared_from_this<HXTheme> {
 public:
@@ -58,6 +60,16 @@ public:
     // "textAlignment", "lineBreakMode", "backgroundColor", "numberOfLines", "shadowColor" and
     // "shadowOffset"; other keys are ignored.
     static void applyTextAttributes(const HXTextAttributes& attributes, ui::Label& label);
+
+    // Bar styling from constants: the style (YES black, NO default) and translucency constants,
+    // by default "UINavigationBarBarStyle" / "UINavigationBarTranslucent" and "UIToolbarBarStyle" /
+    // "UIToolbarTranslucent". A constant the theme lacks leaves the bar's setting as it is.
+    void applyStyleToNavigationBar(ui::NavigationBar& bar, const std::optional<std::string>& barStyleName,
+                                   const std::optional<std::string>& translucentName) const;
+    void applyStyleToNavigationBar(ui::NavigationBar& bar) const { applyStyleToNavigationBar(bar, {}, {}); }
+    void applyStyleToToolbar(ui::Toolbar& toolbar, const std::optional<std::string>& barStyleName,
+                             const std::optional<std::string>& translucentName) const;
+    void applyStyleToToolbar(ui::Toolbar& toolbar) const { applyStyleToToolbar(toolbar, {}, {}); }
 
     // By orderIndex: Descending when the other's is smaller, Ascending when ours is.
     fnd::text::Ordering sortByOrder(const HXTheme& other) const;
