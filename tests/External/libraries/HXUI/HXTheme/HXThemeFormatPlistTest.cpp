@@ -283,3 +283,100 @@ TEST_F(HXThemeFormatPlistTest, AMissingFileLoadsNothing) {
 }
 
 } // namespace
+
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/NavigationBar.h"
+#include "Platform/UIKit/Toolbar.h"
+
+namespace {
+
+// The platform's controls and bars, styled as the theme files style them.
+TEST_F(HXThemeFormatPlistTest, ButtonStatesBecomeTheForStateLabel) {
+    loadAppearance("UIButton",
+                   {{"UIControlStateHighlighted", fnd::Dictionary{{"titleColor", "#ff0000"}, {"#why", "x"}}},
+                    {"UIControlStateDisabled", fnd::Dictionary{{"titleColor", "#00ff00"}}},
+                    {"UIControlStateNormal", fnd::Dictionary{{"backgroundImage", "(UIImage)bar.png"}}}});
+    const auto& calls = HXAppearance::appearanceForClass(ui::Button::staticClassInfo())->invocations();
+    ASSERT_EQ(calls.size(), 3u);
+    auto find = [&](const std::string& selector, int state) {
+        for (const auto& c : calls)
+            if (c.selector == selector && std::any_cast<int>(c.arguments[1]) == state) return true;
+        return false;
+    };
+    EXPECT_TRUE(find("setTitleColor:forState:", 1));
+    EXPECT_TRUE(find("setTitleColor:forState:", 2));
+    EXPECT_TRUE(find("setBackgroundImage:forState:", 0));
+
+    auto parent = std::make_shared<ui::View>();
+    auto button = std::make_shared<ui::Button>();
+    parent->addSubview(button);
+    EXPECT_EQ(button->titleColorForState(ui::ControlStateHighlighted), gfx::Color(1, 0, 0));
+    EXPECT_EQ(button->backgroundImageForState(ui::ControlStateNormal)->pixelWidth(), 7);
+}
+
+TEST_F(HXThemeFormatPlistTest, BarMetricsAndToolbarPositionsBecomeLabels) {
+    load({{"appearance",
+           fnd::Dictionary{
+               {"UINavigationBar", fnd::Dictionary{{"UIBarMetricsLandscapePhone",
+                                                    fnd::Dictionary{{"backgroundImage", "(UIImage)bar.png"}}},
+                                                   {"translucent", "(BOOL)YES"},
+                                                   {"tintColor", "#123456"}}},
+               {"UIToolbar", fnd::Dictionary{{"UIBarMetricsDefault",
+                                              fnd::Dictionary{{"UIToolbarPositionBottom",
+                                                               fnd::Dictionary{{"backgroundImage",
+                                                                                "(UIImage)bar.png"}}}}}}},
+           }}});
+    auto parent = std::make_shared<ui::View>();
+    auto navBar = std::make_shared<ui::NavigationBar>();
+    auto toolbar = std::make_shared<ui::Toolbar>();
+    parent->addSubview(navBar);
+    parent->addSubview(toolbar);
+    EXPECT_EQ(navBar->backgroundImage(ui::BarMetrics::LandscapePhone)->pixelWidth(), 7);
+    EXPECT_FALSE(navBar->isTranslucent()); // translucency comes from the constants, not the proxy
+    EXPECT_EQ(navBar->tintColor(), gfx::Color::rgb8(0x12, 0x34, 0x56));
+    EXPECT_EQ(toolbar->backgroundImage(ui::ToolbarPosition::Bottom, ui::BarMetrics::Default)->pixelWidth(),
+              7);
+
+    const auto& toolCalls = HXAppearance::appearanceForClass(ui::Toolbar::staticClassInfo())->invocations();
+    ASSERT_EQ(toolCalls.size(), 1u);
+    EXPECT_EQ(toolCalls[0].selector, "setBackgroundImage:forToolbarPosition:barMetrics:");
+    EXPECT_EQ(std::any_cast<int>(toolCalls[0].arguments[1]), 1);
+    EXPECT_EQ(std::any_cast<int>(toolCalls[0].arguments[2]), 0);
+}
+
+TEST_F(HXThemeFormatPlistTest, BarButtonItemsReadOnlyStyleEntries) {
+    // Without style dictionaries nothing is set: plain keys are not read for bar button items.
+    loadAppearance("UINavigationBar UIBarButtonItem", {{"tintColor", "#ffffff"}});
+    EXPECT_FALSE(HXAppearance::appearanceParentsForClass(ui::BarButtonItem::staticClassInfo()));
+    EXPECT_TRUE(
+        HXAppearance::appearanceForClass(ui::BarButtonItem::staticClassInfo())->invocations().empty());
+}
+
+} // namespace
+
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+
+namespace {
+
+TEST(HXThemeBarStyleTest, BarsFollowTheConstantsTheThemeHas) {
+    HXTheme theme;
+    ui::NavigationBar bar;
+    ui::Toolbar toolbar;
+    theme.applyStyleToNavigationBar(bar);
+    theme.applyStyleToToolbar(toolbar);
+    EXPECT_EQ(bar.barStyle(), ui::BarStyle::Default);
+    EXPECT_FALSE(bar.isTranslucent());
+
+    (*theme.constants())["UINavigationBarBarStyle"] = "(BOOL)YES";
+    (*theme.constants())["UINavigationBarTranslucent"] = "(BOOL)YES";
+    (*theme.constants())["UIToolbarBarStyle"] = "(BOOL)YES";
+    (*theme.constants())["PlayerTranslucent"] = "(BOOL)YES";
+    theme.applyStyleToNavigationBar(bar);
+    theme.applyStyleToToolbar(toolbar, std::nullopt, std::string("PlayerTranslucent"));
+    EXPECT_EQ(bar.barStyle(), ui::BarStyle::Black);
+    EXPECT_TRUE(bar.isTranslucent());
+    EXPECT_EQ(toolbar.barStyle(), ui::BarStyle::Black);
+    EXPECT_TRUE(toolbar.isTranslucent());
+}
+
+} // namespace
