@@ -462,6 +462,12 @@ gfx::Image::Ptr Folder::getThumbnailImage() {
     return image;
 }
 
+std::int32_t Folder::thumbStatus() const {
+    if (hasCustomThumbnail()) return MediaFile::thumbStatus();
+    const std::int32_t status = storedThumbStatus();
+    return status == ThumbStatusInMemory && !image() ? std::int32_t(ThumbStatusNone) : status;
+}
+
 gfx::Image::Ptr Folder::getOriginalThumbnailImage() {
     loadFirstMediaSubItems();
     auto first = firstFile();

@@ -94,6 +94,8 @@ public:
 
     gfx::Image::Ptr getThumbnailImage() override;
     gfx::Image::Ptr getOriginalThumbnailImage() override;
+    // A folder holds its thumbnail (its first file's) itself rather than under its own cache name.
+    std::int32_t thumbStatus() const override;
     gfx::Image::Ptr getOriginalImage() override { return getThumbnailImage(); }
     bool thumbnailIsCached() const override;
     void setCustomThumbnailImage(const gfx::Image::Ptr& image) override;

@@ -51,7 +51,8 @@ QNFileSystem::FileType QNFileSystem::typeOfFile(std::string_view path) {
 std::shared_ptr<FileStoreProtocol> QNFileSystem::fileStoreForFilePath(const std::string& path) const {
     for (const auto& store : {libraryFileStore_}) {
         if (!store) continue;
-        const std::string root = store->unsafeFullPathForFile("");
+        std::string root = store->unsafeFullPathForFile("");
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
         if (root.empty()) continue;
         if (path == root || fnd::text::hasPrefix(path, root + "/")) return store;
     }

@@ -20,8 +20,9 @@ namespace {
 
 using Info = QNImageProcessingInfo;
 
-// File names are limited to 255 bytes; room is kept for ".vurl" and a " - n" conflict suffix.
-constexpr std::size_t kMaxBaseBytes = 255 - 5 - 12;
+// File names are limited to 255 bytes. Room is kept for ".vurl", a " - n" conflict suffix, the
+// metadata list's "." and ".plist" and the suffix of the temporary file an atomic write goes through.
+constexpr std::size_t kMaxBaseBytes = 180;
 
 std::string linkName(const std::string& title) {
     std::string name;

@@ -1,0 +1,259 @@
+#include "Classes/Model/Folder.h"
+
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/QNRootFolder.h"
+#include "Classes/Model/SearchResultsFolder.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
+#include "Platform/Foundation/FileManager.h"
+
+#include "Classes/support/VaultFixture.h"
+#include "support/Command.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+using fnd::text::Ordering;
+
+class FolderTest : public testsupport::VaultFixture {
+protected:
+    void put(const std::string& relative, const std::string& bytes = "x") {
+        ASSERT_TRUE(library->storeFile(relative, fnd::Data(bytes.begin(), bytes.end())));
+    }
+    std::shared_ptr<Folder> folder(const std::string& path) {
+        return std::make_shared<Folder>(path, library, cache);
+    }
+    static std::vector<std::string> names(const Folder& f) {
+        std::vector<std::string> list;
+        for (const auto& child : f.mediaSubItems()) list.push_back(child->filename().value_or("?"));
+        return list;
+    }
+};
+
+TEST_F(FolderTest, LoadingMakesOneItemOfTheRightKindPerVaultEntry) {
+    for (const char* name : {"a.jpg", "b.PNG", "c.mp4", "d.mkv", "e.vurl", "Picture Import 3", "notes.txt",
+                             ".a.jpg.plist", "README"})
+        put(std::string("Trips/") + name);
+    library->createSubFolder("Trips/Rome");
+    auto trips = folder("Trips");
+    EXPECT_TRUE(trips->needsLoad());
+    EXPECT_EQ(trips->count(), 0);
+    trips->loadAllSubItems();
+    EXPECT_FALSE(trips->needsLoad());
+
+    struct Expected {
+        const char* name;
+        const std::type_info& kind;
+    };
+    const std::vector<Expected> expected = {{"a.jpg", typeid(Picture)},        {"b.PNG", typeid(Picture)},
+                                            {"c.mp4", typeid(Video)},          {"d.mkv", typeid(Video)},
+                                            {"e.vurl", typeid(VideoURL)},      {"Picture Import 3", typeid(Picture)},
+                                            {"Rome", typeid(Folder)}};
+    auto children = trips->mediaSubItems();
+    ASSERT_EQ(children.size(), expected.size()) << ::testing::PrintToString(names(*trips));
+    for (const auto& e : expected) {
+        auto it = std::find_if(children.begin(), children.end(),
+                               [&](const auto& c) { return c->filename() == std::string(e.name); });
+        ASSERT_NE(it, children.end()) << e.name;
+        EXPECT_EQ(typeid(**it), e.kind) << e.name;
+        EXPECT_EQ((*it)->relativePath(), std::string("Trips/") + e.name);
+    }
+    // The count is of every visible entry, vault item or not.
+    EXPECT_EQ(folder("Trips")->subItemCount(), 9);
+    EXPECT_TRUE(trips->findFilename("Trips/e.vurl"));
+    EXPECT_FALSE(trips->findFilename("Trips/notes.txt"));
+}
+
+TEST_F(FolderTest, TheFirstFileSkipsEmptyFoldersAndStopsAtOneWithAnything) {
+    library->createSubFolder("A/empty");
+    put("A/photo.jpg");
+    auto a = folder("A");
+    a->loadFirstMediaSubItems();
+    ASSERT_TRUE(a->firstFile());
+    EXPECT_EQ(a->firstFile()->filename(), "photo.jpg");
+    EXPECT_EQ(a->count(), 0) << "the list itself is not loaded";
+
+    // A sub-folder with anything in it is taken, media or not; its folder then shows no thumbnail.
+    put("B/docs/readme.txt");
+    auto b = folder("B");
+    b->loadFirstMediaSubItems();
+    ASSERT_TRUE(b->firstFile());
+    EXPECT_TRUE(b->firstFile()->isDirectory());
+    EXPECT_FALSE(b->getThumbnailImage());
+}
+
+TEST_F(FolderTest, AFoldersThumbnailIsItsFirstPhotos) {
+    auto a = Folder::folderWithPath("A", library, cache);
+    auto photo = Picture::importFile(makePicture("p.png", 80, 60), false, a, library, cache, "p.png");
+    ASSERT_TRUE(photo && waitForQueueIdle());
+    auto fresh = folder("A");
+    auto thumbnail = fresh->getThumbnailImage();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixelHeight(), 150);
+    EXPECT_EQ(fresh->thumbStatus(), File::ThumbStatusInMemory);
+    EXPECT_TRUE(fresh->thumbnailIsCached());
+}
+
+TEST_F(FolderTest, AddingByNameFindsCreatesOrInserts) {
+    put("F/a.jpg");
+    auto f = folder("F");
+    f->loadAllSubItems();
+    auto existing = f->mediaSubItems().front();
+    EXPECT_EQ(f->addFilename("F/a.jpg"), existing) << "a loaded folder answers its child";
+    EXPECT_EQ(f->count(), 1);
+
+    put("F/b.jpg");
+    library->createSubFolder("F/Sub");
+    f->addFilename("F/b.jpg", true);
+    f->addFilename("F/Sub", true);
+    EXPECT_EQ(names(*f), (std::vector<std::string>{"b.jpg", "a.jpg", "Sub"})) << "photos first, folders last";
+    EXPECT_FALSE(f->addFilename("F/notes.txt"));
+
+    auto pending = folder("F");
+    pending->addFilename("F/a.jpg");
+    pending->addFilename("F/a.jpg");
+    EXPECT_EQ(pending->count(), 2) << "a folder still to load does not search";
+}
+
+TEST_F(FolderTest, PathsOfTopLevelAndNestedFolders) {
+    library->createSubFolder("Trips/Rome");
+    auto trips = folder("Trips");
+    auto rome = folder("Trips/Rome");
+    EXPECT_EQ(trips->relativePath(), "Trips");
+    EXPECT_TRUE(trips->isRootFolder());
+    EXPECT_EQ(rome->relativePath(), "Trips/Rome");
+    EXPECT_FALSE(rome->isRootFolder());
+    EXPECT_EQ(rome->absolutePath(), libraryPath("Trips/Rome"));
+    EXPECT_EQ(rome->title(), "Rome");
+    EXPECT_EQ(rome->name(), "Rome");
+}
+
+TEST_F(FolderTest, RenamingMovesTheDirectoryAndCarriesTheLoadedTree) {
+    put("Trips/Rome/a.jpg");
+    put("Trips/b.jpg");
+    put("Other/x.jpg");
+    auto trips = folder("Trips");
+    trips->loadAllSubItems();
+    auto rome = std::dynamic_pointer_cast<Folder>(trips->findFilename("Trips/Rome"));
+    ASSERT_TRUE(rome);
+    rome->loadAllSubItems();
+    ASSERT_TRUE(trips->setRelativePath("Journeys"));
+    EXPECT_TRUE(library->isDirectory("Journeys/Rome"));
+    EXPECT_FALSE(library->hasFile("Trips"));
+    EXPECT_TRUE(trips->findFilename("Journeys/b.jpg"));
+    auto a = trips->findFilename("Journeys/Rome/a.jpg");
+    ASSERT_TRUE(a) << "descendants follow";
+    EXPECT_EQ(a->fileSize(), 1u) << "and reach their file at the new place";
+
+    // Onto an existing folder, or into itself: refused, nothing changes.
+    EXPECT_FALSE(trips->setRelativePath("Other"));
+    EXPECT_FALSE(trips->setRelativePath("Journeys/Rome/Inner"));
+    EXPECT_EQ(trips->relativePath(), "Journeys");
+    EXPECT_TRUE(library->hasFile("Other/x.jpg"));
+}
+
+TEST_F(FolderTest, SortingByNameAndByCountIsStable) {
+    auto make = [&](const std::string& name, int children) {
+        auto f = std::make_shared<Folder>();
+        f->setTitle(name);
+        for (int i = 0; i < children; ++i) f->addSubItem(std::make_shared<MediaFile>());
+        return f;
+    };
+    std::vector<std::shared_ptr<Folder>> folders = {make("b10", 3), make("B2", 5), make("a", 2), make("c", 3)};
+    auto sorted = [&](auto less) {
+        auto copy = folders;
+        std::stable_sort(copy.begin(), copy.end(), less);
+        std::vector<std::string> order;
+        for (const auto& f : copy) order.push_back(*f->title());
+        return order;
+    };
+    EXPECT_EQ(sorted([](auto& x, auto& y) { return x->sortByName(*y) == Ordering::Ascending; }),
+              (std::vector<std::string>{"a", "B2", "b10", "c"}));
+    EXPECT_EQ(sorted([](auto& x, auto& y) { return x->sortByNameReverse(*y) == Ordering::Ascending; }),
+              (std::vector<std::string>{"c", "b10", "B2", "a"}));
+    EXPECT_EQ(sorted([](auto& x, auto& y) { return x->sortByCount(*y) == Ordering::Ascending; }),
+              (std::vector<std::string>{"a", "b10", "c", "B2"}));
+    EXPECT_EQ(sorted([](auto& x, auto& y) { return x->sortByCountReverse(*y) == Ordering::Ascending; }),
+              (std::vector<std::string>{"B2", "b10", "c", "a"}));
+    EXPECT_EQ(folders[0]->sortByCount(*folders[3]), Ordering::Same);
+}
+
+TEST_F(FolderTest, TheBackupExclusionIsOneByteOnTheTopLevelDirectory) {
+    library->createSubFolder("Private");
+    auto f = folder("Private");
+    EXPECT_TRUE(f->backupEnabled()) << "no attribute: backed up";
+    EXPECT_TRUE(f->setBackupEnabled(false));
+    EXPECT_FALSE(f->backupEnabled());
+    auto raw = fnd::ExtendedAttributes::get(libraryPath("Private"), Folder::kBackupAttribute);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(*raw, fnd::Data({1}));
+    auto shown = testsupport::runCommand("getfattr --only-values -n user.com.apple.MobileBackup " +
+                                         testsupport::shellQuote(libraryPath("Private")) + " 2>/dev/null");
+    EXPECT_EQ(shown.output, std::string(1, '\x01'));
+    EXPECT_TRUE(f->setBackupEnabled(true));
+    EXPECT_TRUE(f->backupEnabled());
+    EXPECT_FALSE(fnd::ExtendedAttributes::get(libraryPath("Private"), Folder::kBackupAttribute));
+
+    // A store without real paths answers NO to both.
+    auto none = std::make_shared<Folder>();
+    EXPECT_FALSE(none->backupEnabled());
+    EXPECT_FALSE(none->setBackupEnabled(false));
+}
+
+TEST_F(FolderTest, DeletingChildrenAndTheFolder) {
+    put("D/a.jpg");
+    put("D/b.jpg");
+    put("D/Sub/c.jpg");
+    auto d = folder("D");
+    d->loadAllSubItems();
+    auto a = std::dynamic_pointer_cast<MediaFile>(d->findFilename("D/a.jpg"));
+    d->deleteFile(a);
+    EXPECT_FALSE(library->hasFile("D/a.jpg"));
+    EXPECT_EQ(d->count(), 2);
+    auto b = std::dynamic_pointer_cast<MediaFile>(d->findFilename("D/b.jpg"));
+    d->deleteFile(b, false);
+    EXPECT_TRUE(library->hasFile("D/b.jpg")) << "kept on disk";
+    EXPECT_EQ(d->count(), 1);
+    d->deleteFile(b); // not in the list any more: nothing
+    EXPECT_TRUE(library->hasFile("D/b.jpg"));
+    EXPECT_TRUE(d->doDelete());
+    EXPECT_FALSE(library->hasFile("D"));
+}
+
+TEST_F(FolderTest, TheRootAndSearchFoldersAnswerTheirFixedValues) {
+    QNRootFolder root;
+    EXPECT_EQ(root.relativePath(), "");
+    EXPECT_FALSE(root.getThumbnailImage());
+    root.purgeSubItems();
+
+    put("S/a.jpg");
+    auto a = std::make_shared<Picture>("S/a.jpg", library, cache);
+    SearchResultsFolder results(File::FileList{a});
+    EXPECT_FALSE(results.canDeleteSubItems());
+    EXPECT_EQ(results.count(), 1);
+    EXPECT_FALSE(results.needsLoad());
+
+    auto onlyFiles = Folder::folderWithFileSubItems({a, folder("S")});
+    EXPECT_EQ(onlyFiles->count(), 1);
+}
+
+TEST_F(FolderTest, TheArchiveKeepsTheFolderAndFindsItsStoreAgain) {
+    put("Arch/a.jpg");
+    auto f = folder("Arch");
+    f->setIdentifier(7);
+    auto data = fnd::Coder::archivedData(std::static_pointer_cast<fnd::Object>(f));
+    auto back = fnd::Coder::unarchiveObject<Folder>(data, {"Folder", "Picture"});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->title(), "Arch");
+    EXPECT_EQ(back->path(), "Arch");
+    EXPECT_EQ(back->identifier(), 7);
+    EXPECT_FALSE(back->needsLoad());
+    EXPECT_EQ(back->fileStore(), library);
+    EXPECT_EQ(back->cacheStore(), cache);
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "Classes/Model/Video.h"
+
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/VideoURL.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UbiquityDaemon.h"
+#include "Platform/UIKit/Pasteboard.h"
+
+#include "Classes/support/VaultFixture.h"
+#include "support/MediaClips.h"
+
+#include <regex>
+
+namespace {
+
+class VideoTest : public testsupport::VaultFixture {
+protected:
+    VideoTest() { folder = Folder::folderWithPath("Movies", library, cache); }
+
+    std::string clip(const std::string& name, int seconds = 4) const {
+        return testsupport::makeClip(scratch(""), {name, 320, 180, seconds, 2});
+    }
+    // Turns the main loop until the video's background probe has found its length.
+    static double probedDuration(Video& video) {
+        video.duration();
+        fnd::RunLoop::main().runUntil([&] { return video.duration() > 0; }, 30);
+        return video.duration();
+    }
+
+    std::shared_ptr<Folder> folder;
+};
+
+TEST_F(VideoTest, ImportedVideosGetTheirNamesMetadataPreviewAndThumbnail) {
+    const std::string mp4 = clip("a.mp4");
+    const std::string mkv = testsupport::makeClip(scratch(""), {"b.mkv", 320, 180, 4, 2, "-c:v mpeg4 -q:v 3"});
+    ASSERT_FALSE(mp4.empty() || mkv.empty());
+    const std::string bare = scratch("noext");
+    ASSERT_TRUE(fnd::FileManager::copyItem(mp4, bare));
+
+    auto given = Video::importFile(mp4, false, folder, library, cache, std::string("Holiday"));
+    auto generated = Video::importFile(mkv, true, folder, library, cache);
+    auto defaulted = Video::importFile(bare, false, folder, library, cache);
+    ASSERT_TRUE(given && generated && defaulted);
+    EXPECT_EQ(given->filename(), "Holiday") << "a given name is used as it is";
+    const std::regex date(R"(Video - \d\d-[A-Z][a-z][a-z]-\d{4} \d\d:\d\d:\d\d\.)");
+    EXPECT_TRUE(std::regex_search(*generated->filename(), date)) << *generated->filename();
+    EXPECT_TRUE(fnd::text::hasSuffix(*generated->filename(), ".mkv"));
+    EXPECT_TRUE(fnd::text::hasSuffix(*defaulted->filename(), ".mp4"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(mkv)) << "moved";
+    EXPECT_EQ(folder->count(), 3);
+
+    ASSERT_TRUE(waitForQueueIdle(120));
+    for (const auto& video : {generated, defaulted}) {
+        EXPECT_EQ(identify(cachePath(*video->previewFileName())), "320x180") << *video->filename();
+        EXPECT_EQ(identify(cachePath(*video->thumbnailFileName())), "267x150") << *video->filename();
+        const std::string xml = plistXML(libraryPath(video->plistRelativePath()));
+        for (const char* key : {"duration", "watchedState", "lastPosition", "hasCustomThumbnail"})
+            EXPECT_NE(xml.find(key), std::string::npos) << key << "\n" << xml;
+    }
+}
+
+TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {
+    auto video = Video::importFile(clip("d.mp4", 6), false, folder, library, cache, std::string("d.mp4"));
+    ASSERT_TRUE(video);
+    ASSERT_TRUE(waitForQueueIdle(120));
+    auto fresh = std::make_shared<Video>(video->relativePath(), library, cache);
+    EXPECT_EQ(fresh->duration(), 0) << "answered at once";
+    EXPECT_NEAR(probedDuration(*fresh), 6.0, 0.6);
+    EXPECT_TRUE(fresh->durationGenerationInBackgroundQueue());
+    // The list keeps it: the next item reads it instead of opening the movie.
+    auto next = std::make_shared<Video>(video->relativePath(), library, cache);
+    next->loadMetaData();
+    EXPECT_NEAR(next->File::duration(), fresh->File::duration(), 1e-9);
+
+    // A non-native container goes through the FFmpeg probe.
+    auto avi = Video::importFile(testsupport::makeClip(scratch(""), {"e.avi", 160, 90, 3, 1, "-c:v mpeg4"}), false,
+                                 folder, library, cache, std::string("e.avi"));
+    ASSERT_TRUE(avi);
+    EXPECT_NEAR(probedDuration(*avi), 3.0, 0.6);
+}
+
+TEST_F(VideoTest, AnUnplayableFileGetsNoDurationAndNoPreviewAttempts) {
+    auto broken = Video::importFile(makeFile("bad.mp4", "not a movie"), false, folder, library, cache,
+                                    std::string("bad.mp4"));
+    ASSERT_TRUE(broken);
+    ASSERT_TRUE(waitForQueueIdle(60));
+    EXPECT_EQ(broken->thumbStatus(), File::ThumbStatusFailed);
+    EXPECT_FALSE(cache->hasFile(*broken->previewFileName()));
+    broken->duration();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(broken->duration(), 0);
+}
+
+TEST_F(VideoTest, PlaybackStateIsKeptInTheListAndTheArchive) {
+    auto video = std::make_shared<Video>("Movies/v.mp4", library, cache);
+    library->storeFile("Movies/v.mp4", {1, 2, 3});
+    video->setLastPosition(12.345678);
+    video->setWatchedState(2);
+    video->setDuration(93.7);
+    video->saveMetaData();
+    auto list = fnd::Value::readPlistFile(libraryPath("Movies/.v.mp4.plist"));
+    ASSERT_TRUE(list);
+    EXPECT_DOUBLE_EQ((*list)["lastPosition"].doubleValue(), double(12.345678f)) << "single precision";
+    EXPECT_EQ((*list)["watchedState"].intValue(), 2);
+
+    auto data = fnd::Coder::archivedData(std::static_pointer_cast<fnd::Object>(video));
+    auto back = fnd::Coder::unarchiveObject<Video>(data, {"Video"});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->File::duration(), 93.0) << "whole seconds";
+    EXPECT_EQ(back->watchedState(), 2);
+    EXPECT_DOUBLE_EQ(back->lastPosition(), 12.345678);
+    EXPECT_EQ(back->relativePath(), "Movies/v.mp4");
+}
+
+TEST_F(VideoTest, ALargeSizeThatDidNotFitTheArchiveIsReadAgain) {
+    library->storeFile("Movies/big.mp4", {1, 2, 3, 4});
+    auto video = std::make_shared<Video>("Movies/big.mp4", library, cache);
+    video->setFileSize(3'000'000'000ull); // beyond 2 GiB: stored as a negative 32-bit number
+    auto data = fnd::Coder::archivedData(std::static_pointer_cast<fnd::Object>(video));
+    auto back = fnd::Coder::unarchiveObject<Video>(data, {"Video"});
+    ASSERT_TRUE(back);
+    back->setStoresFromFileSystem(*fileSystem);
+    EXPECT_EQ(back->fileSize(), 4u) << "from the store, not a wrapped number";
+}
+
+TEST_F(VideoTest, ACustomThumbnailIsAlsoThePreviewAndLivesInTheVideosStore) {
+    auto video = Video::importFile(clip("c.mp4"), false, folder, library, cache, std::string("c.mp4"));
+    ASSERT_TRUE(video && waitForQueueIdle(120));
+    const std::string preview = *video->previewFileName();
+    ASSERT_TRUE(cache->hasFile(preview));
+    video->setCustomThumbnailImage(gfx::Image::fromFile(makePicture("k.png", 64, 64)));
+    EXPECT_FALSE(cache->hasFile(preview));
+    EXPECT_TRUE(library->hasFile(preview));
+    EXPECT_TRUE(library->hasFile(*video->thumbnailFileName()));
+    video->clearCustomThumbnailImage();
+    EXPECT_FALSE(library->hasFile(preview));
+    EXPECT_FALSE(video->hasCustomThumbnail());
+}
+
+TEST_F(VideoTest, CopyingPutsTheFileAddressOnThePasteboard) {
+    auto video = Video::importFile(clip("p.mp4"), false, folder, library, cache, std::string("p.mp4"));
+    ASSERT_TRUE(video);
+    video->copyToPasteboard();
+    auto items = ui::Pasteboard::generalPasteboard().items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].at("public.url").stringValue(),
+              fnd::URL::fileURLWithPath(libraryPath("Movies/p.mp4")).absoluteString());
+    const auto& name = *items[0].at("_tb_filename").data();
+    EXPECT_EQ(std::string(name.begin(), name.end()), "p.mp4");
+    const auto& path = *items[0].at("_tb_path").data();
+    EXPECT_EQ(std::string(path.begin(), path.end()), cachePath(*video->previewFileName()));
+    EXPECT_TRUE(items[0].count("_tb_created_date"));
+}
+
+TEST_F(VideoTest, LinksAreNamedFromTheirTitleAndRoundTrip) {
+    struct Case {
+        std::string title;
+        std::string name;
+    };
+    const std::string longTitle(400, 'x');
+    for (const auto& c : std::vector<Case>{{"My.Clip/Part 1", "My_Clip Part 1.vurl"},
+                                           {"", "Video Link.vurl"},
+                                           {"My.Clip/Part 1", "My_Clip Part 1 - 1.vurl"},
+                                           {longTitle, std::string(180, 'x') + ".vurl"}}) {
+        auto link = VideoURL::create("https://example.invalid/v.mp4", c.title, folder, library, cache);
+        ASSERT_TRUE(link) << c.title;
+        EXPECT_EQ(link->filename(), c.name);
+        EXPECT_TRUE(library->hasFile("Movies/" + c.name));
+        auto read = std::make_shared<VideoURL>("Movies/" + c.name, library, cache);
+        EXPECT_EQ(read->absolutePath(), "https://example.invalid/v.mp4");
+        EXPECT_TRUE(read->isFullyDownloaded());
+        EXPECT_FALSE(read->needsPreview());
+    }
+    const std::string xml = plistXML(libraryPath("Movies/My_Clip Part 1.vurl"));
+    EXPECT_NE(xml.find("<key>remoteURL</key>"), std::string::npos) << xml;
+
+    // An unreadable link file gives a link without an address.
+    library->storeFile("Movies/broken.vurl", {'x'});
+    auto broken = std::make_shared<VideoURL>("Movies/broken.vurl", library, cache);
+    EXPECT_EQ(broken->absolutePath(), "");
+}
+
+TEST_F(VideoTest, ALinkInAnICloudFolderIsWrittenThroughTheStore) {
+    fnd::UbiquityDaemon::resetForTesting();
+    auto cloud = std::make_shared<CloudFileStore>("Media/ACCOUNT1", "R4WM2ZT7QH.com.brellix.tamblor2");
+    ASSERT_TRUE(cloud->ubiquityContainerURL());
+    cloud->createSubFolder("Links");
+    auto links = std::make_shared<Folder>("Links", cloud, cache);
+    auto link = VideoURL::create("https://example.invalid/w.mp4", "Walk", links, cloud, cache);
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(cloud->hasFile("Links/Walk.vurl"));
+    auto read = std::make_shared<VideoURL>("Links/Walk.vurl", cloud, cache);
+    EXPECT_EQ(read->absolutePath(), "https://example.invalid/w.mp4");
+    fnd::UbiquityDaemon::resetForTesting();
+}
+
+} // namespace
