@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/UbiquityContainer.h"
 
@@ -515,8 +516,16 @@ bool MediaFile::doDelete() {
         fileStore_->deleteFile(plistRelativePath());
     }
     // Only a deletion that happened is announced: the lists that drop the item must not lose an
-    // item whose file is still there.
-    if (gone) fnd::NotificationCenter::defaultCenter().post(kDeletedFile, this);
+    // item whose file is still there. The lists and screens that listen live on the main thread,
+    // so a deletion made elsewhere is announced there.
+    if (gone) {
+        auto self = sharedSelf<MediaFile>();
+        if (fnd::RunLoop::isMainThread() || !self)
+            fnd::NotificationCenter::defaultCenter().post(kDeletedFile, this);
+        else
+            fnd::performOnMainThread(
+                [self] { fnd::NotificationCenter::defaultCenter().post(kDeletedFile, self.get()); });
+    }
     return gone;
 }
 

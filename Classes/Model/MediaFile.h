@@ -166,7 +166,7 @@ public:
     // --- Deletion and abstract operations ----------------------------------------------------------
 
     // Deletes the file, its list, thumbnail and preview; true when the file is gone afterwards
-    // ("kDeletedFile" is posted then).
+    // ("kDeletedFile" is posted then, on the main thread).
     virtual bool doDelete();
     gfx::Image::Ptr getOriginalImage() override;
     std::optional<std::string> fullOrigImageFileName() const override;

@@ -373,9 +373,18 @@ void Picture::copyToPasteboard() {
 
 void Picture::fixNoExtension() {
     const std::string path = relativePath();
-    if (fnd::text::pathExtension(path).empty() &&
-        fnd::text::hasPrefix(fnd::text::lastPathComponent(path), kImportNamePrefix))
-        setRelativePath(path + ".jpg");
+    if (!fnd::text::pathExtension(path).empty() ||
+        !fnd::text::hasPrefix(fnd::text::lastPathComponent(path), kImportNamePrefix))
+        return;
+    // The extension comes first and the free name is sought for the name with it, so an existing
+    // "Picture Import 7.jpg" is never aimed at.
+    const std::string parent = fnd::text::stringByDeletingLastPathComponent(path);
+    const std::string base = fnd::text::lastPathComponent(path);
+    auto at = [&](const std::string& name) { return parent.empty() ? name : parent + "/" + name; };
+    std::string target = at(base + ".jpg");
+    for (int n = 1; fileStore() && fileStore()->hasFile(target); ++n)
+        target = at(fnd::format("%@ - %d.jpg", base, n));
+    setRelativePath(target);
 }
 
 std::optional<std::string> Picture::dummyPath() const {

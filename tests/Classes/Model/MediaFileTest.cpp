@@ -8,6 +8,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Value.h"
 
 #include "Classes/support/VaultFixture.h"
@@ -215,6 +216,16 @@ TEST_F(MediaFileTest, DeletionRemovesEverythingAndIsAnnouncedOnlyWhenDone) {
     EXPECT_EQ(announced, 1);
     // Deleting what is already gone is still done.
     EXPECT_TRUE(gone->doDelete());
+
+    // A deletion on another thread is announced on the main thread, where the lists live.
+    put("X/other.jpg");
+    auto other = item("X/other.jpg");
+    bool onMain = false;
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kDeletedFile, other.get(), [&](const fnd::Notification&) {
+        onMain = fnd::RunLoop::isMainThread();
+    });
+    std::thread([&] { EXPECT_TRUE(other->doDelete()); }).join();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return onMain; }, 10));
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -218,12 +218,15 @@ TEST_F(PictureTest, PictureImportFilesGetAnExtensionWhenExported) {
     library->storeFile("Holiday/Picture Import 7.jpg", {2});
     auto p = std::make_shared<Picture>("Holiday/Picture Import 7", library, cache);
     EXPECT_EQ(QNFileSystem::typeOfFile(p->relativePath()), QNFileSystem::FileTypePhoto);
-    // The name with ".jpg" is taken: the photo stays as it was rather than point at the other file.
+    // The name with ".jpg" is taken: the next free one is used, never the other file's.
     p->fixNoExtension();
-    EXPECT_EQ(p->relativePath(), "Holiday/Picture Import 7");
-    library->deleteFile("Holiday/Picture Import 7.jpg");
-    p->fixNoExtension();
-    EXPECT_EQ(p->relativePath(), "Holiday/Picture Import 7.jpg");
+    EXPECT_EQ(p->relativePath(), "Holiday/Picture Import 7 - 1.jpg");
+    EXPECT_EQ(*library->getFile("Holiday/Picture Import 7.jpg"), fnd::Data({2}));
+    EXPECT_EQ(*library->getFile("Holiday/Picture Import 7 - 1.jpg"), fnd::Data({1}));
+    library->storeFile("Holiday/Picture Import 8", {3});
+    auto q = std::make_shared<Picture>("Holiday/Picture Import 8", library, cache);
+    q->fixNoExtension();
+    EXPECT_EQ(q->relativePath(), "Holiday/Picture Import 8.jpg");
     EXPECT_THROW(p->dummyPath(), fnd::AssertionFailure);
 }
 
