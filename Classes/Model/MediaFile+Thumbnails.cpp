@@ -6,6 +6,8 @@
 #include "Classes/Model/QNImageProcessor.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
@@ -28,6 +30,8 @@ std::function<gfx::Image::Ptr()> largeImageSource;
 
 using Info = QNImageProcessingInfo;
 
+constexpr const char* kProcessingLargeImageConstant = "ImageProcessingLargeImage";
+
 } // namespace
 
 // --- Class-wide --------------------------------------------------------------------------------------------
@@ -38,7 +42,10 @@ gfx::Image::Ptr MediaFile::processingLargeImage() {
         std::lock_guard guard(largeImageLock);
         source = largeImageSource;
     }
-    return source ? source() : nullptr;
+    if (source) return source();
+    auto theme = HXThemeManager::defaultManager().currentTheme();
+    if (!theme || !theme->hasConstant(kProcessingLargeImageConstant)) return nullptr;
+    return theme->imageForConstant(kProcessingLargeImageConstant);
 }
 
 void MediaFile::setProcessingLargeImageSource(std::function<gfx::Image::Ptr()> source) {

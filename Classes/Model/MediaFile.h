@@ -236,7 +236,8 @@ public:
     std::optional<std::string> bestImageName() const { return filename(); }
 
     // The picture shown while an image is being made or fetched: the current theme's
-    // "ImageProcessingLargeImage". The theme engine installs the source; null until then.
+    // "ImageProcessingLargeImage" (null without a theme that names one). A source set here is
+    // asked instead (a screen that shows its own placeholder); null goes back to the theme.
     static gfx::Image::Ptr processingLargeImage();
     static void setProcessingLargeImageSource(std::function<gfx::Image::Ptr()> source);
 

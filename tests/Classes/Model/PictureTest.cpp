@@ -1,7 +1,11 @@
 #include "Classes/Model/Picture.h"
 
 #include "Classes/Model/Folder.h"
+#include "Classes/TBSync/TBSyncFileStore.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
@@ -228,6 +232,23 @@ TEST_F(PictureTest, PictureImportFilesGetAnExtensionWhenExported) {
     q->fixNoExtension();
     EXPECT_EQ(q->relativePath(), "Holiday/Picture Import 8.jpg");
     EXPECT_THROW(p->dummyPath(), fnd::AssertionFailure);
+}
+
+TEST_F(PictureTest, APhotoNotOnTheDeviceShowsTheThemesProcessingPicture) {
+    HXThemeManager::resetForTesting();
+    HXThemeBundle::resetForTesting();
+    // An item of the sync store that is not on the device yet.
+    auto remote = std::make_shared<Picture>("Shared/away.jpg", std::make_shared<TBSyncFileStore>("a"), cache);
+    EXPECT_FALSE(remote->getOriginalImage()) << "no theme, no placeholder";
+    ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier("default-iphone", "ui"));
+    auto expected = HXThemeManager::defaultManager().currentTheme()->imageForConstant("ImageProcessingLargeImage");
+    ASSERT_TRUE(expected);
+    auto shown = remote->getImageWithQueue(true, true);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), expected->size());
+    EXPECT_FALSE(remote->getImageWithQueue(true, false));
+    HXThemeManager::resetForTesting();
+    HXThemeBundle::resetForTesting();
 }
 
 } // namespace
