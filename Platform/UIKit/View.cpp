@@ -202,6 +202,8 @@ std::shared_ptr<Window> View::window() const {
 
 void View::notifyWillMoveToWindow(View& view, const std::shared_ptr<Window>& window) {
     view.willMoveToWindow(window);
+    // A child controller's view coming to or leaving the screen tells its controller.
+    if (auto vc = view.viewController_.lock()) vc->viewWillMoveToWindow(window != nullptr);
     auto subs = view.subviews_;
     for (const auto& s : subs)
         notifyWillMoveToWindow(*s, window);
@@ -209,6 +211,7 @@ void View::notifyWillMoveToWindow(View& view, const std::shared_ptr<Window>& win
 
 void View::notifyDidMoveToWindow(View& view) {
     view.didMoveToWindow();
+    if (auto vc = view.viewController_.lock()) vc->viewDidMoveToWindow();
     auto subs = view.subviews_;
     for (const auto& s : subs)
         notifyDidMoveToWindow(*s);
@@ -388,7 +391,10 @@ bool View::drawLayer(gfx::Layer&, gfx::Context& context) {
 }
 
 void View::layoutSublayersOfLayer(gfx::Layer&) {
+    auto vc = viewController_.lock();
+    if (vc) vc->viewWillLayoutSubviews();
     layoutSubviews();
+    if (vc) vc->viewDidLayoutSubviews();
 }
 
 gfx::Image::Ptr View::snapshot() const {

@@ -38,7 +38,11 @@ void Window::setScreen(const std::shared_ptr<Screen>& screen) {
 
 void Window::makeKeyAndVisible() {
     bool wasHidden = isHidden();
+    // The root controller's view comes on screen now.
+    auto root = rootViewController_;
+    if (wasHidden && root) root->beginAppearanceTransition(true, false);
     setHidden(false);
+    if (wasHidden && root) root->endAppearanceTransition();
     makeKeyWindow();
     if (wasHidden) fnd::NotificationCenter::defaultCenter().post(WindowDidBecomeVisibleNotification, this);
 }
@@ -66,11 +70,17 @@ void Window::resignKeyWindow() {
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
     if (controller == rootViewController_) return;
-    if (rootViewController_ && rootViewController_->isViewLoaded())
-        rootViewController_->view()->removeFromSuperview();
+    // Controllers on a visible window hear that they go and come.
+    bool shown = !isHidden();
+    if (auto old = rootViewController_; old && old->isViewLoaded()) {
+        if (shown) old->beginAppearanceTransition(false, false);
+        old->view()->removeFromSuperview();
+        if (shown) old->endAppearanceTransition();
+    }
     rootViewController_ = controller;
     if (!controller) return;
     View::Ptr v = controller->view();
+    if (shown) controller->beginAppearanceTransition(true, false);
     // The root view takes the window's space below the status bar, as the screen gives it.
     Rect frame = bounds();
     if (auto s = screen()) {
@@ -79,6 +89,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     }
     v->setFrame(frame);
     addSubview(v);
+    if (shown) controller->endAppearanceTransition();
 }
 
 std::shared_ptr<Responder> Window::nextResponder() const {
