@@ -6,6 +6,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/Keyboard.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/Window.h"
@@ -20,6 +21,7 @@ inline void resetInterface() {
     ui::Application::resetForTesting();
     ui::Screen::resetForTesting();
     ui::Device::resetForTesting();
+    ui::Keyboard::resetForTesting();
     ui::View::setAnimationsEnabled(true);
 }
 

@@ -1,0 +1,201 @@
+#include "Platform/UIKit/TextField.h"
+#include "Platform/Foundation/GeometryText.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/Keyboard.h"
+
+#include "support/Finger.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Delegate : public TextFieldDelegate {
+public:
+    Log* log;
+    bool allowBegin = true, allowEnd = true, allowReturn = true;
+    std::string refuse; // replacements refused
+    std::vector<TextRange> ranges;
+
+    bool textFieldShouldBeginEditing(TextField&) override { return note("shouldBegin"), allowBegin; }
+    void textFieldDidBeginEditing(TextField&) override { note("didBegin"); }
+    bool textFieldShouldEndEditing(TextField&) override { return note("shouldEnd"), allowEnd; }
+    void textFieldDidEndEditing(TextField&) override { note("didEnd"); }
+    bool shouldChangeCharactersInRange(TextField&, TextRange r, const std::string& s) override {
+        ranges.push_back(r);
+        note("change '" + s + "'");
+        return s != refuse;
+    }
+    bool textFieldShouldClear(TextField&) override { return note("shouldClear"), true; }
+    bool textFieldShouldReturn(TextField&) override { return note("shouldReturn"), allowReturn; }
+
+private:
+    void note(const std::string& s) { log->push_back(s); }
+};
+
+class Listener : public fnd::Object {
+public:
+    Log* log;
+    void returned() { log->push_back("action: end on exit"); }
+};
+
+class TextFieldTest : public testsupport::InterfaceTest {
+protected:
+    TextFieldTest() {
+        Keyboard::resetForTesting();
+        auto& nc = fnd::NotificationCenter::defaultCenter();
+        for (const char* name :
+             {KeyboardWillShowNotification, KeyboardDidShowNotification, KeyboardWillHideNotification,
+              KeyboardDidHideNotification, TextFieldTextDidBeginEditingNotification,
+              TextFieldTextDidChangeNotification, TextFieldTextDidEndEditingNotification})
+            nc.addObserver(this, name, nullptr, [this](const fnd::Notification& n) {
+                log.push_back(n.name);
+                if (auto it = n.userInfo.find(KeyboardFrameEndUserInfoKey); it != n.userInfo.end())
+                    endFrames.push_back(fnd::text::rectFromString(*it->second.string()));
+            });
+        delegate->log = &log;
+    }
+    ~TextFieldTest() override {
+        fnd::NotificationCenter::defaultCenter().removeObserver(this);
+        Keyboard::resetForTesting();
+    }
+
+    Log log;
+    std::vector<Rect> endFrames;
+    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+};
+
+} // namespace
+
+TEST_F(TextFieldTest, EditingBeginsOnATapAndTheKeyboardComesAndGoes) {
+    auto window = makeWindow();
+    auto field = std::make_shared<TextField>(Rect(10, 10, 200, 31));
+    field->setDelegate(delegate);
+    window->addSubview(field);
+    testsupport::Finger(window).tap({50, 20});
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(log, (Log{"shouldBegin", "didBegin", TextFieldTextDidBeginEditingNotification,
+                        KeyboardWillShowNotification}));
+    clock.advance(Keyboard::kAnimationDuration);
+    EXPECT_EQ(log.back(), KeyboardDidShowNotification);
+    ASSERT_EQ(endFrames.size(), 2u);
+    EXPECT_EQ(endFrames[0], Rect(0, 480 - 216, 320, 216))
+        << "the keyboard's place at the bottom of the screen";
+
+    // A second field takes over without the keyboard going down.
+    auto other = std::make_shared<TextField>(Rect(10, 50, 200, 31));
+    window->addSubview(other);
+    log.clear();
+    EXPECT_TRUE(other->becomeFirstResponder());
+    clock.advance(1);
+    EXPECT_EQ(log, (Log{"shouldEnd", "didEnd", TextFieldTextDidEndEditingNotification,
+                        TextFieldTextDidBeginEditingNotification}));
+    log.clear();
+    EXPECT_TRUE(other->resignFirstResponder());
+    EXPECT_EQ(log, (Log{TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
+    clock.advance(Keyboard::kAnimationDuration);
+    EXPECT_EQ(log.back(), KeyboardDidHideNotification);
+    EXPECT_FALSE(Keyboard::isVisible());
+}
+
+TEST_F(TextFieldTest, TheDelegateDecidesBeginEndAndEachChange) {
+    auto window = makeWindow();
+    auto field = std::make_shared<TextField>(Rect(10, 10, 200, 31));
+    field->setDelegate(delegate);
+    window->addSubview(field);
+
+    delegate->allowBegin = false;
+    EXPECT_FALSE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    delegate->allowBegin = true;
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    // Typed text goes through the delegate, counted in UTF-16 units.
+    log.clear();
+    field->insertText("a");
+    field->insertText("\xF0\x9F\x98\x80"); // one character, two units
+    delegate->refuse = "x";
+    field->insertText("x");
+    field->insertText("b");
+    EXPECT_EQ(field->text(), "a\xF0\x9F\x98\x80"
+                             "b");
+    EXPECT_EQ(delegate->ranges, (std::vector<TextRange>{{0, 0}, {1, 0}, {3, 0}, {3, 0}}));
+    delegate->ranges.clear();
+    field->deleteBackward();
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "a");
+    EXPECT_EQ(delegate->ranges, (std::vector<TextRange>{{3, 1}, {1, 2}}));
+    int changes = int(std::count(log.begin(), log.end(), std::string(TextFieldTextDidChangeNotification)));
+    EXPECT_EQ(changes, 5) << "refused changes post nothing";
+
+    delegate->allowEnd = false;
+    EXPECT_FALSE(field->resignFirstResponder());
+    EXPECT_TRUE(field->isEditing());
+    delegate->allowEnd = true;
+    EXPECT_TRUE(field->resignFirstResponder());
+    field->insertText("z");
+    EXPECT_EQ(field->text(), "a") << "no typing once editing ended";
+}
+
+TEST_F(TextFieldTest, ReturnKeyEndsEditingOnlyWhenSomethingListens) {
+    auto window = makeWindow();
+    auto field = std::make_shared<TextField>(Rect(10, 10, 200, 31));
+    field->setDelegate(delegate);
+    window->addSubview(field);
+    field->becomeFirstResponder();
+    clock.advance(1);
+    log.clear();
+    field->insertText("\n");
+    EXPECT_EQ(log, Log{"shouldReturn"});
+    EXPECT_TRUE(field->isEditing());
+
+    auto listener = std::make_shared<Listener>();
+    listener->log = &log;
+    field->addTarget(listener, "returned", &Listener::returned, ControlEventEditingDidEndOnExit);
+    delegate->allowReturn = false;
+    log.clear();
+    field->insertText("\n");
+    EXPECT_EQ(log, Log{"shouldReturn"}) << "the delegate said no";
+    delegate->allowReturn = true;
+    log.clear();
+    field->insertText("\n");
+    EXPECT_EQ(log, (Log{"shouldReturn", "action: end on exit", "shouldEnd", "didEnd",
+                        TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
+    EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(TextFieldTest, RectanglesClearButtonSecureTextAndPlaceholder) {
+    auto window = makeWindow();
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 31));
+    field->setDelegate(delegate);
+    window->addSubview(field);
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    Rect b = field->bounds();
+    EXPECT_EQ(field->textRectForBounds(b), Rect(7, 2, 186, 27));
+    auto left = std::make_shared<View>(Rect(0, 0, 20, 20));
+    field->setLeftView(left);
+    field->setLeftViewMode(TextFieldViewMode::Always);
+    EXPECT_EQ(field->textRectForBounds(b).x(), 20);
+
+    field->setText("secret");
+    EXPECT_FALSE(field->isClearButtonShown()) << "only while editing";
+    field->becomeFirstResponder();
+    EXPECT_TRUE(field->isClearButtonShown());
+    EXPECT_EQ(field->textRectForBounds(b).maxX(), field->clearButtonRectForBounds(b).x());
+
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->displayedText(), "\u2022\u2022\u2022\u2022\u2022\u2022");
+
+    log.clear();
+    Rect clear = field->clearButtonRectForBounds(b);
+    testsupport::Finger(window).tap({clear.midX(), clear.midY()});
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(log, (Log{"shouldClear", TextFieldTextDidChangeNotification}));
+    EXPECT_FALSE(field->isClearButtonShown()) << "nothing left to clear";
+}
