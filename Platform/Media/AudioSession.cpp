@@ -1,0 +1,179 @@
+#include "Platform/Media/AudioSession.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <SDL2/SDL.h>
+
+namespace av {
+
+AudioSession& AudioSession::sharedInstance() {
+    static AudioSession* session = new AudioSession;
+    return *session;
+}
+
+void AudioSession::resetForTesting() {
+    auto& s = sharedInstance();
+    // SDL's audio stays open for the process: closing and opening it again loses memory in SDL.
+    {
+        std::lock_guard lock(s.mutex_);
+        s.initialized_ = s.active_ = s.sdlAudio_ = s.routeSimulated_ = false;
+        s.loop_ = nullptr;
+        s.interruptionListener_ = nullptr;
+        s.propertyListeners_.clear();
+        s.route_.clear();
+        s.sampleRate_ = 44100;
+        s.channels_ = 2;
+        s.volume_ = 0.5f;
+        s.preferredIOBufferDuration_ = 0.0232;
+    }
+}
+
+AudioStatus AudioSession::initialize(fnd::RunLoop& loop, InterruptionListener listener) {
+    std::lock_guard lock(mutex_);
+    if (initialized_) return kAudioSessionAlreadyInitialized;
+    initialized_ = true;
+    loop_ = &loop;
+    interruptionListener_ = std::move(listener);
+    return kAudioNoError;
+}
+
+bool AudioSession::isInitialized() const {
+    std::lock_guard lock(mutex_);
+    return initialized_;
+}
+
+AudioStatus AudioSession::setActive(bool active) {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    if (active && fnd::Clock::isManual()) {
+        // On the manual clock the output units pull on the clock, not through SDL.
+        if (!routeSimulated_) route_ = "Speaker";
+    } else if (active && !sdlAudio_) {
+        // Without a usable driver there is no output hardware; the session still activates and
+        // reports an empty route, as a device with nothing to play through would.
+        sdlAudio_ = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!routeSimulated_) route_ = sdlAudio_ ? "Speaker" : "";
+    }
+    active_ = active;
+    return kAudioNoError;
+}
+
+bool AudioSession::isActive() const {
+    std::lock_guard lock(mutex_);
+    return active_;
+}
+
+AudioStatus AudioSession::audioRoute(std::string& route) const {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    route = route_;
+    return kAudioNoError;
+}
+
+AudioStatus AudioSession::outputChannelCount(std::uint32_t& channels) const {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    channels = channels_;
+    return kAudioNoError;
+}
+
+AudioStatus AudioSession::sampleRate(double& rate) const {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    rate = sampleRate_;
+    return kAudioNoError;
+}
+
+AudioStatus AudioSession::outputVolume(float& volume) const {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    volume = volume_;
+    return kAudioNoError;
+}
+
+AudioStatus AudioSession::setPreferredIOBufferDuration(double seconds) {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    if (!(seconds > 0)) return kAudioSessionBadProperty;
+    preferredIOBufferDuration_ = seconds;
+    return kAudioNoError;
+}
+
+double AudioSession::preferredIOBufferDuration() const {
+    std::lock_guard lock(mutex_);
+    return preferredIOBufferDuration_;
+}
+
+AudioStatus AudioSession::addPropertyListener(AudioSessionProperty property, const void* owner,
+                                              PropertyListener listener) {
+    if (property != AudioSessionProperty::AudioRouteChange &&
+        property != AudioSessionProperty::CurrentHardwareOutputVolume)
+        return kAudioSessionBadProperty;
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    propertyListeners_[{property, owner}] = std::move(listener);
+    return kAudioNoError;
+}
+
+AudioStatus AudioSession::removePropertyListener(AudioSessionProperty property, const void* owner) {
+    std::lock_guard lock(mutex_);
+    if (!initialized_) return kAudioSessionNotInitialized;
+    propertyListeners_.erase({property, owner});
+    return kAudioNoError;
+}
+
+void AudioSession::deliver(AudioSessionProperty property, float value) {
+    fnd::RunLoop* loop = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        loop = loop_;
+    }
+    if (!loop) return;
+    loop->perform([this, property, value] {
+        std::vector<PropertyListener> listeners;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& [key, listener] : propertyListeners_)
+                if (key.first == property) listeners.push_back(listener);
+        }
+        for (auto& listener : listeners)
+            listener(property, value);
+    });
+}
+
+void AudioSession::simulateInterruption(AudioInterruptionState state) {
+    fnd::RunLoop* loop = nullptr;
+    InterruptionListener listener;
+    {
+        std::lock_guard lock(mutex_);
+        loop = loop_;
+        listener = interruptionListener_;
+    }
+    if (loop && listener) loop->perform([listener, state] { listener(state); });
+}
+
+void AudioSession::simulateRouteChange(const std::string& route) {
+    {
+        std::lock_guard lock(mutex_);
+        route_ = route;
+        routeSimulated_ = true;
+    }
+    deliver(AudioSessionProperty::AudioRouteChange, 0);
+}
+
+void AudioSession::simulateOutputVolume(float volume) {
+    {
+        std::lock_guard lock(mutex_);
+        volume_ = volume;
+    }
+    deliver(AudioSessionProperty::CurrentHardwareOutputVolume, volume);
+}
+
+void AudioSession::setHardwareForTesting(double sampleRate, std::uint32_t channels) {
+    std::lock_guard lock(mutex_);
+    sampleRate_ = sampleRate;
+    channels_ = channels;
+}
+
+} // namespace av
