@@ -1,0 +1,145 @@
+// The movie player's decoding, against the ffmpeg command on the same file:
+//   - a 61 s 1080p H.264 clip decoded and converted through the player's video track as fast as it
+//     goes (one decode thread, pictures scaled to 1024 wide in 32-bit RGBA, nothing drawn), frames
+//     per second, against `ffmpeg -threads 1 -i clip -f null -` (decoding only, no conversion);
+//   - the share of one core the whole player takes while it plays the clip in real time for 10 s
+//     (decoding, conversion, GL drawing on Mesa's software renderer and the read-back of each
+//     picture), reported as the counter cpu_share.
+// Compare frames_per_second of /track with /ffmpeg.
+
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    fs::path dir;
+    std::string clip; // 61 s, 1920 × 1080, 30 fps, H.264 in MP4
+    bool ready = false;
+    Fixture() {
+        dir = fs::temp_directory_path() / ("tamblor-bench-player-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        clip = (dir / "clip.mp4").string();
+        ready = std::system(("ffmpeg -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=61 -c:v libx264 "
+                             "-preset veryfast -pix_fmt yuv420p " +
+                             clip + " >/dev/null 2>&1")
+                                .c_str()) == 0;
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void track(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready) return state.SkipWithError("ffmpeg could not make the clip");
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, f.clip.c_str(), nullptr, nullptr) < 0)
+            return state.SkipWithError("cannot open the clip");
+        avformat_find_stream_info(format, nullptr);
+        int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        {
+            FFTrackVideoSoftware video(format->streams[index], index);
+            video.setPixelFormat(AV_PIX_FMT_RGBA);
+            if (!video.setup()) return state.SkipWithError("no video track");
+            AVPacket* packet = av_packet_alloc();
+            bool reading = true;
+            for (;;) {
+                std::int64_t pts = 0;
+                while (video.presentFrame(pts))
+                    ++frames;
+                if (video.decodeFrame()) continue;
+                if (video.pictureReady()) continue; // the ring was emptied above
+                if (!reading) {
+                    if (!video.hasMoreToDecode()) break;
+                    continue;
+                }
+                // Read until the next packet of video is queued.
+                for (;;) {
+                    if (av_read_frame(format, packet) < 0) {
+                        reading = false;
+                        video.setEndOfStream(true);
+                        break;
+                    }
+                    if (packet->stream_index == index) {
+                        video.decodePacket(packet);
+                        break;
+                    }
+                    av_packet_unref(packet);
+                }
+            }
+            av_packet_free(&packet);
+        }
+        avformat_close_input(&format);
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(track)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void ffmpeg(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready) return state.SkipWithError("ffmpeg could not make the clip");
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (std::system(("ffmpeg -threads 1 -i " + f.clip + " -f null - >/dev/null 2>&1").c_str()) != 0)
+            return state.SkipWithError("ffmpeg failed");
+        frames += 61 * 30;
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ffmpeg)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void playing(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (!f.ready) return state.SkipWithError("ffmpeg could not make the clip");
+    double share = 0;
+    for (auto _ : state) {
+        auto player = FFMoviePlayer::create(fnd::URL::fileURLWithPath(f.clip), 1);
+        double cpuStart = cpuSeconds();
+        auto wallStart = std::chrono::steady_clock::now();
+        player->prepareToPlay();
+        fnd::RunLoop::main().runUntil([] { return false; }, 10.0);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        share = (cpuSeconds() - cpuStart) / wall;
+        player->stop();
+    }
+    state.counters["cpu_share"] = share;
+}
+BENCHMARK(playing)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
