@@ -1,5 +1,6 @@
 #include "Platform/UIKit/Touch.h"
 
+#include "Platform/UIKit/GestureRecognizer.h"
 #include "Platform/UIKit/Window.h"
 
 FND_DEFINE_CLASS(ui::Touch, "UITouch", fnd::Object, c) {
@@ -29,6 +30,17 @@ gfx::Point Touch::locationInView(const View* view) const {
 
 gfx::Point Touch::previousLocationInView(const View* view) const {
     return toView(*this, previous_, view);
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> Touch::gestureRecognizers() const {
+    std::vector<std::shared_ptr<GestureRecognizer>> out;
+    for (const auto& r : recognizers_)
+        if (auto g = r.lock()) out.push_back(std::move(g));
+    return out;
+}
+
+void Touch::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (recognizer) recognizers_.push_back(recognizer);
 }
 
 } // namespace ui

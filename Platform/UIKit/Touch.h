@@ -7,9 +7,11 @@
 #include "Platform/Graphics/Geometry.h"
 
 #include <memory>
+#include <vector>
 
 namespace ui {
 
+class GestureRecognizer;
 class View;
 class Window;
 
@@ -40,6 +42,10 @@ public:
     void setWindow(const std::shared_ptr<Window>& w) { window_ = w; }
     gfx::Point windowLocation() const { return location_; }
 
+    // The recognisers that follow this touch (chosen when it began).
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+
 private:
     Phase phase_ = Phase::Began;
     int tapCount_ = 1;
@@ -49,6 +55,7 @@ private:
     bool placed_ = false;
     std::weak_ptr<View> view_;
     std::weak_ptr<Window> window_;
+    std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
 };
 
 } // namespace ui

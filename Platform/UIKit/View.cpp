@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/LayerRenderer.h"
+#include "Platform/UIKit/GestureRecognizer.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/ViewAnimation.h"
 #include "Platform/UIKit/ViewController.h"
@@ -93,6 +94,8 @@ View::View(Rect frame, std::shared_ptr<gfx::Layer> layer)
 
 View::~View() {
     layer_->setDelegate(nullptr);
+    for (auto& g : gestureRecognizers_)
+        g->setView(nullptr);
     for (auto& sub : subviews_)
         sub->superview_ = nullptr;
 }
@@ -464,6 +467,21 @@ Rect View::convertRectFromView(const Rect& r, const View* view) const {
 std::shared_ptr<Responder> View::nextResponder() const {
     if (auto vc = viewController_.lock()) return vc;
     return superview();
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+    if (it == gestureRecognizers_.end()) return;
+    auto keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->setView(nullptr);
 }
 
 bool View::canTakeFirstResponderNow() const {

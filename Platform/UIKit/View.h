@@ -32,6 +32,7 @@ class Context;
 
 namespace ui {
 
+class GestureRecognizer;
 class ViewController;
 class Window;
 
@@ -201,6 +202,19 @@ public:
     bool hasAppliedAppearance() const { return hasAppliedAppearance_; }
     void setHasAppliedAppearance(bool applied) { hasAppliedAppearance_ = applied; }
 
+    // Gesture recognisers, in the order added; they see the touches that begin in this view or
+    // inside it before the views do.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+    // Asked before one of this view's recognisers begins; NO makes it fail.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+        (void)recognizer;
+        return true;
+    }
+
     // Whether an animation that does not allow user interaction is running on this view: such a
     // view (and everything in it) is skipped by hit testing until the animation stops.
     bool isAnimationBlockingInteraction() const;
@@ -275,6 +289,7 @@ private:
     std::shared_ptr<gfx::Layer> layer_;
     View* superview_ = nullptr; // our superview holds us in subviews_
     std::vector<Ptr> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::weak_ptr<ViewController> viewController_; // set when this is a controller's view
     ViewContentMode contentMode_ = ViewContentMode::ScaleToFill;
     int tag_ = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/LayerRenderer.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Event.h"
+#include "Platform/UIKit/GestureRecognizer.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Touch.h"
 #include "Platform/UIKit/ViewController.h"
@@ -99,59 +100,123 @@ std::shared_ptr<Responder> Window::nextResponder() const {
 void Window::sendEvent(Event& event) {
     if (event.type() != Event::Type::Touches) return;
     auto self = sharedSelf<Window>();
-    // Touches that begin here find their view now and keep it.
+    GestureRecognizer::Delivery delivery;
+    std::vector<GestureRecognizer::Ptr> recognizers;
     for (const auto& touch : event.allTouches()) {
         if (touch->window() != self) continue;
         if (touch->phase() == Touch::Phase::Began && !touch->view()) {
+            // Touches that begin here find their view now and keep it.
             auto hit = hitTest(touch->windowLocation(), &event);
-            // A view that takes one touch at a time ignores the others while one is down.
-            if (hit && !hit->isMultipleTouchEnabled()) {
+            if (!hit) continue;
+            // The recognisers of the hit view and of every view above it follow the touch.
+            for (View* v = hit.get(); v; v = v->superview().get())
+                for (const auto& g : v->gestureRecognizers())
+                    if (g->shouldReceiveTouch(*touch)) touch->addGestureRecognizer(g);
+            // A view that takes one touch at a time ignores the others while one is down (its
+            // recognisers still see them).
+            View::Ptr receiver = hit;
+            if (!hit->isMultipleTouchEnabled()) {
                 for (const auto& other : event.allTouches())
                     if (other != touch && other->view() == hit && other->phase() != Touch::Phase::Ended &&
                         other->phase() != Touch::Phase::Cancelled)
-                        hit = nullptr;
+                        receiver = nullptr;
             }
-            touch->setView(hit);
+            touch->setView(receiver);
+            records_.push_back(TouchRecord{touch, receiver, {}, false, false});
         }
+        for (auto& g : touch->gestureRecognizers())
+            if (std::find(recognizers.begin(), recognizers.end(), g) == recognizers.end())
+                recognizers.push_back(std::move(g));
+        auto rec = std::find_if(records_.begin(), records_.end(),
+                                [&](const TouchRecord& r) { return r.touch == touch; });
+        if (rec == records_.end()) continue; // its view is done with it
+        int phase = int(touch->phase());
+        bool repeatMove = phase == int(Touch::Phase::Moved) && !rec->queue.empty() &&
+                          rec->queue.back() == int(Touch::Phase::Moved);
+        if (touch->phase() != Touch::Phase::Stationary && !repeatMove) rec->queue.push_back(phase);
     }
-    // Each view hears its touches of each phase together.
-    struct Batch {
-        View::Ptr view;
-        TouchSet began, moved, ended, cancelled;
-    };
-    std::vector<Batch> batches;
-    for (const auto& touch : event.allTouches()) {
-        if (touch->window() != self) continue;
-        auto view = touch->view();
-        if (!view) continue;
-        auto it =
-            std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.view == view; });
-        if (it == batches.end()) {
-            batches.push_back(Batch{view, {}, {}, {}, {}});
-            it = batches.end() - 1;
+    // The recognisers see the touches first.
+    for (const auto& g : recognizers) {
+        TouchSet mine;
+        for (const auto& touch : event.allTouches()) {
+            if (touch->window() != self || touch->phase() == Touch::Phase::Stationary) continue;
+            auto list = touch->gestureRecognizers();
+            if (std::find(list.begin(), list.end(), g) != list.end()) mine.push_back(touch);
         }
-        switch (touch->phase()) {
+        if (!mine.empty()) g->deliver(mine, event);
+    }
+    flushTouches(&event);
+    for (const auto& g : recognizers)
+        g->resetIfFinished();
+}
+
+void Window::flushTouches(const Event* event) {
+    struct Delivery {
+        View::Ptr view;
+        Touch::Phase phase;
+        TouchSet touches;
+    };
+    std::vector<Delivery> deliveries;
+    auto add = [&](const View::Ptr& view, Touch::Phase phase, const std::shared_ptr<Touch>& touch) {
+        if (!deliveries.empty() && deliveries.back().view == view && deliveries.back().phase == phase)
+            deliveries.back().touches.push_back(touch);
+        else
+            deliveries.push_back(Delivery{view, phase, {touch}});
+    };
+    for (auto& rec : records_) {
+        if (rec.done) continue;
+        bool taken = false, holdBegan = false, holdEnded = false;
+        for (const auto& g : rec.touch->gestureRecognizers()) {
+            if (!g->isEnabled()) continue;
+            taken = taken || (g->cancelsTouchesInView() && g->hasRecognized());
+            holdBegan = holdBegan || (g->delaysTouchesBegan() && g->isUndecided());
+            holdEnded = holdEnded || (g->delaysTouchesEnded() && g->isUndecided());
+        }
+        if (taken) {
+            // A recogniser took the touch over: the view hears it cancelled, once.
+            if (rec.beganSent) add(rec.view, Touch::Phase::Cancelled, rec.touch);
+            rec.done = true;
+            rec.queue.clear();
+            continue;
+        }
+        std::size_t i = 0;
+        for (; i < rec.queue.size() && !rec.done; ++i) {
+            auto phase = Touch::Phase(rec.queue[i]);
+            if (!rec.view) {
+                rec.done = phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled;
+            } else if (phase == Touch::Phase::Began) {
+                if (holdBegan) break;
+                add(rec.view, phase, rec.touch);
+                rec.beganSent = true;
+            } else if (phase == Touch::Phase::Moved) {
+                if (!rec.beganSent) break;
+                add(rec.view, phase, rec.touch);
+            } else {
+                if (phase == Touch::Phase::Ended && (holdEnded || holdBegan)) break;
+                if (rec.beganSent) add(rec.view, phase, rec.touch);
+                rec.done = true;
+            }
+        }
+        rec.queue.erase(rec.queue.begin(), rec.queue.begin() + std::ptrdiff_t(i));
+    }
+    std::erase_if(records_, [](const TouchRecord& r) { return r.done; });
+    for (const auto& d : deliveries) {
+        switch (d.phase) {
         case Touch::Phase::Began:
-            it->began.push_back(touch);
+            d.view->touchesBegan(d.touches, event);
             break;
         case Touch::Phase::Moved:
-            it->moved.push_back(touch);
+            d.view->touchesMoved(d.touches, event);
             break;
         case Touch::Phase::Ended:
-            it->ended.push_back(touch);
+            d.view->touchesEnded(d.touches, event);
             break;
         case Touch::Phase::Cancelled:
-            it->cancelled.push_back(touch);
+            d.view->touchesCancelled(d.touches, event);
             break;
         case Touch::Phase::Stationary:
             break;
         }
-    }
-    for (const auto& b : batches) {
-        if (!b.began.empty()) b.view->touchesBegan(b.began, &event);
-        if (!b.moved.empty()) b.view->touchesMoved(b.moved, &event);
-        if (!b.ended.empty()) b.view->touchesEnded(b.ended, &event);
-        if (!b.cancelled.empty()) b.view->touchesCancelled(b.cancelled, &event);
     }
 }
 

@@ -40,8 +40,13 @@ public:
     const std::optional<gfx::Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<gfx::Color> color) { tintColor_ = std::move(color); }
 
-    // Delivers the touches of the event that belong to this window.
+    // Delivers the touches of the event that belong to this window: first to the gesture
+    // recognisers of the views under each touch, then to the views themselves, as far as the
+    // recognisers let them through (see GestureRecognizer).
     virtual void sendEvent(Event& event);
+    // Hands the views what the recognisers held back and now release (a recogniser decided
+    // outside an event, on a timer).
+    void flushTouches(const Event* event = nullptr);
 
     std::shared_ptr<Responder> nextResponder() const override;
 
@@ -54,7 +59,17 @@ protected:
     bool canTakeFirstResponderNow() const override { return true; }
 
 private:
+    // A touch on its way to its view: the phases not yet handed over, in order.
+    struct TouchRecord {
+        std::shared_ptr<Touch> touch;
+        View::Ptr view;
+        std::vector<int> queue; // Touch::Phase values
+        bool beganSent = false;
+        bool done = false;
+    };
+
     std::weak_ptr<Screen> screen_;
+    std::vector<TouchRecord> records_;
     double level_ = WindowLevelNormal;
     std::shared_ptr<ViewController> rootViewController_;
     std::optional<gfx::Color> tintColor_;
