@@ -105,6 +105,8 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
 }
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& ended, const Event& event) {
+    // Fingers that rested before lifting leave no speed behind.
+    sample(event.timestamp());
     if (ended.size() >= touches().size()) {
         if (state() == State::Began || state() == State::Changed)
             setState(State::Ended);
@@ -125,7 +127,6 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& ended, const Event& even
     carried_ = before;
     start_ = {sum.x / double(n), sum.y / double(n)};
     keepMotionSteady(start_);
-    (void)event;
     if (n < minimumTouches_ && (state() == State::Began || state() == State::Changed)) setState(State::Ended);
 }
 
