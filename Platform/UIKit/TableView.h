@@ -1,0 +1,312 @@
+#pragma once
+// A table: a vertical scroll view of rows in sections, each section with an optional header and
+// footer. The data source says how many sections and rows there are and makes the cell of each
+// row; the delegate may size rows, headers and footers, supply header and footer views, and hears
+// of selection, display and editing.
+//
+// Only the rows in sight have cells: as the table scrolls, cells that leave it are kept by reuse
+// identifier and handed out again by dequeueReusableCellWithIdentifier. Row heights are asked for
+// every row when the data is (re)loaded, so the content size and the place of every row are
+// known without making cells.
+//
+// Inserting and deleting rows or sections reads the data source's new counts, which must agree
+// with the change (an assertion otherwise); the rows in sight move to their new places, with the
+// animation kind given, and the cells of rows that stay keep their content.
+//
+// Heights the delegate answers with a negative value (-1) mean the table's own. The table's own
+// header height is 22 in the plain style for a titled section (0 without title or view); in the
+// grouped style 10, or 46 with a title. Footers likewise (grouped titled: 36).
+//
+// A swipe across an editable row whose editing style is delete shows the cell's delete
+// confirmation (the delegate may title it; "Delete" otherwise); its tap commits the deletion
+// through the data source. Tapping anywhere else hides it.
+//
+// Main thread only.
+
+#include "Platform/UIKit/IndexPath.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Platform/UIKit/TableViewCell.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ui {
+
+class SwipeGestureRecognizer;
+class TableView;
+
+enum class TableViewStyle { Plain = 0, Grouped = 1 };
+enum class TableViewRowAnimation {
+    Fade = 0,
+    Right = 1,
+    Left = 2,
+    Top = 3,
+    Bottom = 4,
+    None = 5,
+    Middle = 6,
+    Automatic = 100
+};
+enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+
+    virtual int numberOfSectionsInTableView(TableView& tableView) {
+        (void)tableView;
+        return 1;
+    }
+    virtual int tableViewNumberOfRowsInSection(TableView& tableView, int section) = 0;
+    virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tableView,
+                                                                          const IndexPath& indexPath) = 0;
+    virtual std::optional<std::string> tableViewTitleForHeaderInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> tableViewTitleForFooterInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual bool tableViewCanEditRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return true;
+    }
+    virtual bool tableViewCanMoveRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return false;
+    }
+    virtual void tableViewCommitEditingStyle(TableView& tableView, TableViewCellEditingStyle style,
+                                             const IndexPath& indexPath) {
+        (void)tableView;
+        (void)style;
+        (void)indexPath;
+    }
+    virtual void tableViewMoveRowAtIndexPath(TableView& tableView, const IndexPath& from,
+                                             const IndexPath& to) {
+        (void)tableView;
+        (void)from;
+        (void)to;
+    }
+};
+
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    // Heights: none (or a negative value) means the table's own.
+    virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView& tableView,
+                                                                   const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return std::nullopt;
+    }
+    virtual std::optional<double> tableViewHeightForHeaderInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual std::optional<double> tableViewHeightForFooterInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return std::nullopt;
+    }
+    virtual View::Ptr tableViewViewForHeaderInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return nullptr;
+    }
+    virtual View::Ptr tableViewViewForFooterInSection(TableView& tableView, int section) {
+        (void)tableView;
+        (void)section;
+        return nullptr;
+    }
+    virtual void tableViewWillDisplayCell(TableView& tableView, TableViewCell& cell,
+                                          const IndexPath& indexPath) {
+        (void)tableView;
+        (void)cell;
+        (void)indexPath;
+    }
+    // The row to select instead, or none to refuse.
+    virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& tableView,
+                                                                       const IndexPath& indexPath) {
+        (void)tableView;
+        return indexPath;
+    }
+    virtual void tableViewDidSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+    }
+    virtual void tableViewDidDeselectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+    }
+    virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& tableView,
+                                                                   const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+    }
+    virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& tableView,
+                                                                             const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return TableViewCellEditingStyle::Delete;
+    }
+    virtual std::optional<std::string>
+    tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView& tableView,
+                                                               const IndexPath& indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return std::nullopt;
+    }
+};
+
+class TableView : public ScrollView {
+    FND_OBJECT()
+public:
+    explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+    ~TableView() override;
+
+    TableViewStyle style() const { return style_; }
+
+    std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    std::shared_ptr<TableViewDelegate> tableDelegate() const { return tableDelegate_.lock(); }
+    // Also the scroll view's delegate.
+    void setDelegate(const std::shared_ptr<TableViewDelegate>& delegate);
+
+    double rowHeight() const { return rowHeight_; }
+    void setRowHeight(double height) { rowHeight_ = height; }
+    double sectionHeaderHeight() const { return sectionHeaderHeight_; }
+    void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; }
+    double sectionFooterHeight() const { return sectionFooterHeight_; }
+    void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; }
+
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style);
+    gfx::Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(gfx::Color color);
+    View::Ptr backgroundView() const { return backgroundView_; }
+    void setBackgroundView(const View::Ptr& view);
+
+    // Data.
+    void reloadData();
+    int numberOfSections() const { return int(sections_.size()); }
+    int numberOfRowsInSection(int section) const;
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+
+    // Updates: the data source must already answer the new counts.
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    void insertSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+    void deleteSections(const std::vector<int>& sections, TableViewRowAnimation animation);
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    // Moves a row (the data source has moved it already).
+    void moveRowAtIndexPath(const IndexPath& from, const IndexPath& to);
+
+    // Geometry, in the table's content space.
+    Rect rectForSection(int section) const;
+    Rect rectForHeaderInSection(int section) const;
+    Rect rectForFooterInSection(int section) const;
+    Rect rectForRowAtIndexPath(const IndexPath& indexPath) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point) const;
+    std::vector<IndexPath> indexPathsForRowsInRect(const Rect& rect) const;
+
+    // The rows in sight (from the offset and the bounds) and their cells.
+    std::vector<IndexPath> indexPathsForVisibleRows();
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath);
+    std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
+    View::Ptr headerViewForSection(int section);
+
+    void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
+
+    // Selection.
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool on) { allowsSelection_ = on; }
+    bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+    void setAllowsSelectionDuringEditing(bool on) { allowsSelectionDuringEditing_ = on; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                              TableViewScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+
+    // Editing.
+    bool isEditing() const { return editing_; }
+    void setEditing(bool editing) { setEditing(editing, false); }
+    void setEditing(bool editing, bool animated);
+    // The row whose delete confirmation shows, if any.
+    std::optional<IndexPath> rowShowingDeleteConfirmation() const { return confirming_; }
+
+    const std::shared_ptr<SwipeGestureRecognizer>& swipeToDeleteRecognizer() const { return swipe_; }
+
+    void touchesBegan(const TouchSet& touches, const Event* event) override;
+    void touchesMoved(const TouchSet& touches, const Event* event) override;
+    void touchesEnded(const TouchSet& touches, const Event* event) override;
+    void touchesCancelled(const TouchSet& touches, const Event* event) override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    struct Section {
+        double top = 0; // of the header
+        double headerHeight = 0;
+        double footerHeight = 0;
+        std::vector<double> rowTops; // from the section's first row; one more than rows (the end)
+        std::optional<std::string> headerTitle;
+        std::optional<std::string> footerTitle;
+        double rowsTop() const { return top + headerHeight; }
+        int rows() const { return int(rowTops.size()) - 1; }
+        double bottom() const { return rowsTop() + rowTops.back() + footerHeight; }
+    };
+    struct Update {
+        std::vector<int> deletedSections, insertedSections;
+        std::vector<IndexPath> deletedRows, insertedRows; // deleted: old paths; inserted: new ones
+        std::vector<IndexPath> reloadedRows;
+    };
+
+    void buildGeometry();
+    Section measureSection(int section);
+    void tile(bool animateNew = false, TableViewRowAnimation animation = TableViewRowAnimation::None);
+    std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
+    void recycle(const std::shared_ptr<TableViewCell>& cell);
+    void applyUpdate(const Update& update, TableViewRowAnimation animation);
+    void placeSupplementaryViews();
+    View::Ptr makeHeaderFooter(int section, bool header);
+    Rect cellFrame(const IndexPath& indexPath) const;
+    void swiped();
+    void showDeleteConfirmation(const IndexPath& indexPath);
+    void hideDeleteConfirmation();
+    void ensureLoaded();
+
+    TableViewStyle style_;
+    std::weak_ptr<TableViewDataSource> dataSource_;
+    std::weak_ptr<TableViewDelegate> tableDelegate_;
+    double rowHeight_ = 44;
+    double sectionHeaderHeight_;
+    double sectionFooterHeight_;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
+    gfx::Color separatorColor_{0.88, 0.88, 0.88};
+    View::Ptr backgroundView_;
+
+    std::vector<Section> sections_;
+    bool loaded_ = false;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_; // the rows in sight
+    std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
+    std::map<int, View::Ptr> headers_, footers_;
+
+    bool allowsSelection_ = true;
+    bool allowsSelectionDuringEditing_ = false;
+    std::optional<IndexPath> selected_;
+    std::optional<IndexPath> pressed_; // the row under a finger that may select it
+    bool editing_ = false;
+    std::optional<IndexPath> confirming_;
+    std::shared_ptr<SwipeGestureRecognizer> swipe_;
+};
+
+} // namespace ui
