@@ -1,0 +1,335 @@
+#include "Platform/UIKit/WebView.h"
+
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/URLConnection.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/UIKit/HTMLPage.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Platform/UIKit/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+FND_DEFINE_CLASS(ui::WebView, "UIWebView", ui::View, c) {
+    c.factory();
+}
+
+namespace ui {
+namespace {
+
+std::string escapeHTML(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The address without its fragment, to tell a jump inside the page from a new page.
+std::string withoutFragment(const std::string& url) {
+    return url.substr(0, url.find('#'));
+}
+
+} // namespace
+
+// Draws the page; sized to the page's laid-out size times the view's scale.
+class WebView::PageView : public View {
+public:
+    explicit PageView(WebView* owner) : owner_(owner) {}
+
+    void touchesEnded(const TouchSet& touches, const Event* event) override {
+        if (touches.size() == 1) {
+            const auto& touch = *touches.begin();
+            if (touch->tapCount() == 1) {
+                WebView* web = owner_;
+                const Point at = convertPointToView(touch->locationInView(this), web);
+                // Following a link may replace this very view's page; do it after the touch.
+                std::weak_ptr<fnd::Object> alive = web->weak_from_this();
+                fnd::RunLoop::main().perform([alive, web, at] {
+                    if (alive.lock()) web->tapAtPoint(at);
+                });
+                return;
+            }
+        }
+        View::touchesEnded(touches, event);
+    }
+
+protected:
+    void drawRect(gfx::Context& context, const Rect& rect) override {
+        HTMLPage* page = owner_->page();
+        if (!page) return;
+        const double s = owner_->scale_;
+        context.save();
+        context.scaleBy(s, s);
+        page->draw(context, Rect(rect.minX() / s, rect.minY() / s, rect.width() / s, rect.height() / s));
+        context.restore();
+    }
+
+private:
+    WebView* owner_; // owns us
+};
+
+// One load: the document or a style sheet or picture it links to.
+class WebView::Loader : public fnd::URLConnectionDelegate, public std::enable_shared_from_this<Loader> {
+public:
+    using Done = std::function<void(std::optional<fnd::HTTPURLResponse>, fnd::Data, std::optional<fnd::URLError>)>;
+
+    static std::shared_ptr<Loader> start(const fnd::URLRequest& request, Done done) {
+        auto loader = std::make_shared<Loader>();
+        loader->done_ = std::move(done);
+        loader->connection_ = fnd::URLConnection::make(request, loader);
+        return loader;
+    }
+    void cancel() {
+        done_ = nullptr;
+        if (connection_) connection_->cancel();
+        connection_.reset();
+    }
+
+    void didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLResponse& response) override {
+        response_ = response;
+    }
+    void didReceiveData(fnd::URLConnection& connection, const fnd::Data& data) override {
+        if (body_.size() + data.size() > kMaximumPageBytes) {
+            connection.cancel();
+            fnd::URLError error;
+            error.code = fnd::URLError::CannotReadBody;
+            error.detail = "the page is too large";
+            return finish(error);
+        }
+        body_.insert(body_.end(), data.begin(), data.end());
+    }
+    void didFinishLoading(fnd::URLConnection&) override { finish(std::nullopt); }
+    void didFailWithError(fnd::URLConnection&, const fnd::URLError& error) override { finish(error); }
+
+private:
+    void finish(std::optional<fnd::URLError> error) {
+        auto keep = shared_from_this();
+        if (auto done = std::exchange(done_, nullptr)) done(response_, std::move(body_), std::move(error));
+        connection_.reset();
+    }
+
+    Done done_;
+    std::shared_ptr<fnd::URLConnection> connection_;
+    std::optional<fnd::HTTPURLResponse> response_;
+    fnd::Data body_;
+};
+
+WebView::WebView(Rect frame) : View(frame) {
+    scrollView_ = std::make_shared<ScrollView>(Rect(Point(), frame.size));
+    scrollView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    pageView_ = std::make_shared<PageView>(this);
+    scrollView_->addSubview(pageView_);
+    addSubview(scrollView_);
+    setBackgroundColor(gfx::Color::whiteColor());
+}
+
+WebView::~WebView() {
+    cancelLoads();
+}
+
+void WebView::loadRequest(const fnd::URLRequest& request) {
+    if (auto d = delegate())
+        if (!d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other)) return;
+    startLoad(request);
+}
+
+void WebView::startLoad(const fnd::URLRequest& request) {
+    cancelLoads();
+    ++generation_;
+    request_ = request;
+    loading_ = true;
+    const unsigned generation = generation_;
+    document_ = Loader::start(request, [this, generation](std::optional<fnd::HTTPURLResponse> response,
+                                                          fnd::Data body, std::optional<fnd::URLError> error) {
+        if (generation != generation_) return;
+        document_.reset();
+        if (error) return documentFailed(*error);
+        const std::string type = response ? response->MIMEType() : std::string("text/html");
+        std::optional<fnd::URL> base = response ? std::optional<fnd::URL>(response->url()) : request_->url();
+        documentArrived(body, type, base);
+    });
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::loadHTMLString(const std::string& html, std::optional<fnd::URL> baseURL) {
+    loadData(fnd::Data(html.begin(), html.end()), "text/html", "utf-8", std::move(baseURL));
+}
+
+void WebView::loadData(const fnd::Data& data, const std::string& MIMEType, const std::string&,
+                       std::optional<fnd::URL> baseURL) {
+    fnd::URLRequest request(baseURL ? baseURL : fnd::URL::parse("about:blank"));
+    if (auto d = delegate())
+        if (!d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::Other)) return;
+    cancelLoads();
+    ++generation_;
+    request_ = request;
+    loading_ = true;
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    // The page appears on the next pass of the run loop, as a load from the network would.
+    const unsigned generation = generation_;
+    std::weak_ptr<fnd::Object> alive = weak_from_this();
+    fnd::RunLoop::current().perform([this, alive, generation, data, MIMEType, baseURL] {
+        if (alive.lock() && generation == generation_) documentArrived(data, MIMEType, baseURL);
+    });
+}
+
+void WebView::stopLoading() {
+    if (!loading_) return;
+    cancelLoads();
+    loading_ = false;
+}
+
+void WebView::reload() {
+    if (request_) startLoad(*request_);
+}
+
+void WebView::cancelLoads() {
+    if (document_) document_->cancel();
+    document_.reset();
+    for (auto& [url, loader] : resourceLoads_) loader->cancel();
+    resourceLoads_.clear();
+}
+
+void WebView::documentArrived(const fnd::Data& body, const std::string& MIMEType, std::optional<fnd::URL> base) {
+    const std::string text(body.begin(), body.end());
+    const std::string type = fnd::text::lowercaseString(MIMEType);
+    if (type == "text/plain")
+        html_ = "<html><body><pre>" + escapeHTML(text) + "</pre></body></html>";
+    else if (type.rfind("image/", 0) == 0 && base) {
+        images_[base->absoluteString()] = gfx::Image::fromData(body);
+        html_ = "<html><body style=\"margin:0\"><img src=\"" + escapeHTML(base->absoluteString()) +
+                "\"></body></html>";
+    } else
+        html_ = text;
+    base_ = std::move(base);
+    buildPage();
+    fetchMissingResources();
+    finishIfComplete();
+}
+
+void WebView::documentFailed(const fnd::URLError& error) {
+    loading_ = false;
+    cancelLoads();
+    if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::buildPage() {
+    HTMLPage::Resources resources;
+    resources.styleSheet = [this](const std::string& url) -> std::optional<std::string> {
+        auto it = styleSheets_.find(url);
+        if (it == styleSheets_.end()) return std::nullopt;
+        return it->second;
+    };
+    resources.image = [this](const std::string& url) -> gfx::Image::Ptr {
+        auto it = images_.find(url);
+        return it == images_.end() ? nullptr : it->second;
+    };
+    page_ = std::make_unique<HTMLPage>(html_, base_, std::move(resources));
+    layoutPage();
+}
+
+void WebView::fetchMissingResources() {
+    if (!page_) return;
+    auto fetch = [this](const std::string& url) {
+        if (resourceLoads_.count(url)) return;
+        const unsigned generation = generation_;
+        resourceLoads_[url] = Loader::start(
+            fnd::URLRequest(fnd::URL::parse(url)),
+            [this, url, generation](std::optional<fnd::HTTPURLResponse> response, fnd::Data body,
+                                    std::optional<fnd::URLError> error) {
+                if (generation != generation_) return;
+                const bool ok = !error && (!response || response->statusCode() == 0 ||
+                                           (response->statusCode() >= 200 && response->statusCode() < 300));
+                resourceArrived(url, ok ? std::optional<fnd::Data>(std::move(body)) : std::nullopt);
+            });
+    };
+    for (const std::string& url : page_->missingStyleSheets())
+        if (!styleSheets_.count(url)) fetch(url);
+    for (const std::string& url : page_->missingImages())
+        if (!images_.count(url)) fetch(url);
+}
+
+void WebView::resourceArrived(const std::string& url, std::optional<fnd::Data> body) {
+    auto loader = resourceLoads_.find(url);
+    if (loader == resourceLoads_.end()) return;
+    resourceLoads_.erase(loader);
+    const bool sheet = page_ && page_->missingStyleSheets().count(url);
+    if (sheet)
+        styleSheets_[url] = body ? std::string(body->begin(), body->end()) : std::string();
+    else
+        images_[url] = body ? gfx::Image::fromData(*body) : nullptr;
+    if (!resourceLoads_.empty()) return;
+    // Everything asked for is in: style sheets change the whole layout, so build anew.
+    buildPage();
+    fetchMissingResources(); // sheets may name pictures of their own
+    finishIfComplete();
+}
+
+void WebView::finishIfComplete() {
+    if (!loading_ || document_ || !resourceLoads_.empty()) return;
+    loading_ = false;
+    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    layoutPage();
+}
+
+void WebView::layoutPage() {
+    const Size viewport = bounds().size;
+    if (!page_) {
+        scrollView_->setContentSize(Size());
+        pageView_->setFrame(Rect());
+        return;
+    }
+    Size content = page_->layout(viewport);
+    scale_ = scalesPageToFit_ && content.width > viewport.width && viewport.width > 0
+                 ? viewport.width / content.width
+                 : 1;
+    content = Size(std::ceil(content.width * scale_), std::ceil(content.height * scale_));
+    pageView_->setFrame(Rect(Point(), content));
+    pageView_->setNeedsDisplay();
+    scrollView_->setContentSize(content);
+}
+
+void WebView::setScalesPageToFit(bool on) {
+    if (scalesPageToFit_ == on) return;
+    scalesPageToFit_ = on;
+    layoutPage();
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
+    const std::string expression = fnd::text::trimWhitespaceAndNewlines(script);
+    if ((expression == "document.title" || expression == "document.title;") && page_) return page_->title();
+    return {};
+}
+
+std::optional<std::string> WebView::linkAtPoint(Point point) const {
+    if (!page_) return std::nullopt;
+    const Point inPage = convertPointToView(point, pageView_.get());
+    return page_->linkAt(Point(inPage.x / scale_, inPage.y / scale_));
+}
+
+bool WebView::tapAtPoint(Point point) {
+    auto link = linkAtPoint(point);
+    if (!link) return false;
+    fnd::URLRequest request(fnd::URL::parse(*link));
+    if (auto d = delegate())
+        if (!d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::LinkClicked)) return true;
+    // A jump to a fragment of the page shown stays on the page.
+    if (base_ && link->find('#') != std::string::npos && withoutFragment(*link) == withoutFragment(base_->absoluteString()))
+        return true;
+    startLoad(request);
+    return true;
+}
+
+} // namespace ui
