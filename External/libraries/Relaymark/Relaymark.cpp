@@ -1,5 +1,6 @@
 #include "External/libraries/Relaymark/Relaymark.h"
 
+#include "External/libraries/Relaymark/RMResponseHandlerEvent.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Escaping.h"
@@ -72,8 +73,7 @@ void Relaymark::setApplicationCode(std::optional<std::string> code) {
 
 std::shared_ptr<RMRequest> Relaymark::makeRequest(RMRequest::Type type, std::string action) {
     auto request = std::make_shared<RMRequest>();
-    fnd::Value host = fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("RMServiceHost");
-    request->setHost(host.stringValue());
+    request->setHost(serviceHost());
     request->setType(type);
     request->setAction(std::move(action));
     request->setDelegate(weak_from_this());
@@ -242,8 +242,14 @@ void Relaymark::rmRequestDidFinish(RMRequest& request, const RMResponse* respons
         return;
     }
     if (!response->status || response->status->code == 0) return;
-    if (request.type() == RMRequest::Launch) setApplicationProperties(response->properties);
-    // Event replies carry in-app messages, which the interface layer shows.
+    if (request.type() == RMRequest::Launch)
+        setApplicationProperties(response->properties);
+    else if (request.type() == RMRequest::Event)
+        RMResponseHandlerEvent::make(request.userInfo().stringValue())->handleResponse(*response);
+}
+
+std::string Relaymark::serviceHost() const {
+    return fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("RMServiceHost").stringValue();
 }
 
 void Relaymark::reachabilityChanged() {

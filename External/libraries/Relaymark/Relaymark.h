@@ -65,6 +65,8 @@ public:
     bool serviceAvailable() const;
 
     RMRequestQueue& requestQueue() { return *requestQueue_; }
+    // The messaging service's "host" or "host:port" (the Info.plist value "RMServiceHost").
+    std::string serviceHost() const;
 
     Relaymark();
     ~Relaymark() override;
