@@ -69,6 +69,12 @@ DeliveryRecords& deliveryRecords() {
     return *records;
 }
 
+// Set once this thread's record is gone. Objects torn down after it (statics destroyed at exit
+// run after the main thread's thread-locals) may still remove observers: they get a record of
+// their own that needs no destruction, unknown to other threads, as nothing is delivered then.
+thread_local bool deliveriesGone = false;
+thread_local DeliveryRecord lateRecord;
+
 struct ThreadDeliveries {
     std::shared_ptr<DeliveryRecord> record = std::make_shared<DeliveryRecord>();
     ThreadDeliveries() {
@@ -76,12 +82,14 @@ struct ThreadDeliveries {
         deliveryRecords().all.push_back(record);
     }
     ~ThreadDeliveries() {
+        deliveriesGone = true;
         std::lock_guard lock(deliveryRecords().mutex);
         std::erase(deliveryRecords().all, record);
     }
 };
 
 DeliveryRecord& threadRecord() {
+    if (deliveriesGone) return lateRecord;
     thread_local ThreadDeliveries deliveries;
     return *deliveries.record;
 }
