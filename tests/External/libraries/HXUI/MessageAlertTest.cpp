@@ -129,6 +129,12 @@ TEST_F(MessageAlertTest, AnswersLiveUntilTheirPressAndTheSystemCancelCallsTheCan
     EXPECT_EQ(answers_->calls, (std::vector<std::string>{"no"}));
     EXPECT_TRUE(secondAnswer.expired());
     EXPECT_TRUE(first->isVisible()); // the other alert still waits for its own answer
+    std::weak_ptr<ui::AlertViewDelegate> firstAnswer = first->delegate();
+    auto button = first->buttonAtIndex(1);
+    testsupport::Finger(button->window()).tap(button->convertPointToView(gfx::Point(5, 5), button->window().get()));
+    clock.advance(1);
+    EXPECT_EQ(answers_->calls, (std::vector<std::string>{"no", "yes with object"}));
+    EXPECT_TRUE(firstAnswer.expired());
 }
 
 TEST_F(MessageAlertTest, AThemeNameChoosesItsAlertClassWithTheSameButtons) {
