@@ -53,6 +53,15 @@ void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> worke
     if (old) old->retire();
 }
 
+void QNImageProcessor::tearDownForTesting() {
+    std::shared_ptr<QNImageProcessor> old;
+    {
+        std::lock_guard guard(instanceLock);
+        old = std::move(instance);
+    }
+    if (old) old->retire();
+}
+
 std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::DispatchQueue> workerQueue) {
     std::shared_ptr<QNImageProcessor> processor(new QNImageProcessor(std::move(workerQueue)));
     processor->loadSavedQueue();

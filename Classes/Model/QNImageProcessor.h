@@ -44,6 +44,9 @@ public:
     // A new instance reading the saved queue afresh; the old one stops after its current job and
     // never runs another. `workerQueue` replaces the background queue the worker runs on.
     static void resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue = nullptr);
+    // Retires the queue and leaves none until the next defaultProcessor(): nothing runs or saves
+    // any more, so the folders the queue wrote into may go away.
+    static void tearDownForTesting();
 
     // Queues the job or moves it up; nothing when it is not needed (see shouldBeInQueueForFile).
     void addOperation(std::int32_t operation, const std::shared_ptr<MediaFile>& file, std::int32_t priority);

@@ -51,9 +51,9 @@ VaultFixture::VaultFixture() {
 }
 
 VaultFixture::~VaultFixture() {
-    // Retired first: a held worker then never starts, a running one finishes its job before the
-    // sandbox goes away.
-    QNImageProcessor::resetForTesting();
+    // Retired first, and no new queue made: a held worker then never starts, a running one
+    // finishes its job before the sandbox goes away, and nothing reloads the saved jobs there.
+    QNImageProcessor::tearDownForTesting();
     held.reset();
     // The media queue may still be making a picture of this test's files.
     MediaFile::setProcessingLargeImageSource(nullptr);
@@ -61,6 +61,10 @@ VaultFixture::~VaultFixture() {
     ImageCache::resetForTesting();
     ui::Pasteboard::resetForTesting();
     fnd::RunLoop::main().runPending();
+    // Whatever asked for the queue again while tearing down gets retired too, and loads already
+    // under way finish while this test's folders are still there.
+    QNImageProcessor::tearDownForTesting();
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }
