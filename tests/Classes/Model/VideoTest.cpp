@@ -163,9 +163,9 @@ TEST_F(VideoTest, LinksAreNamedFromTheirTitleAndRoundTrip) {
         std::string name;
     };
     const std::string longTitle(400, 'x');
-    for (const auto& c : std::vector<Case>{{"My.Clip/Part 1", "My_Clip Part 1.vurl"},
+    for (const auto& c : std::vector<Case>{{"My.Clip/Episode 1", "My_Clip Episode 1.vurl"},
                                            {"", "Video Link.vurl"},
-                                           {"My.Clip/Part 1", "My_Clip Part 1 - 1.vurl"},
+                                           {"My.Clip/Episode 1", "My_Clip Episode 1 - 1.vurl"},
                                            {longTitle, std::string(180, 'x') + ".vurl"}}) {
         auto link = VideoURL::create("https://example.invalid/v.mp4", c.title, folder, library, cache);
         ASSERT_TRUE(link) << c.title;
@@ -176,7 +176,7 @@ TEST_F(VideoTest, LinksAreNamedFromTheirTitleAndRoundTrip) {
         EXPECT_TRUE(read->isFullyDownloaded());
         EXPECT_FALSE(read->needsPreview());
     }
-    const std::string xml = plistXML(libraryPath("Movies/My_Clip Part 1.vurl"));
+    const std::string xml = plistXML(libraryPath("Movies/My_Clip Episode 1.vurl"));
     EXPECT_NE(xml.find("<key>remoteURL</key>"), std::string::npos) << xml;
 
     // An unreadable link file gives a link without an address.
