@@ -2,7 +2,10 @@
 
 #include "Platform/Foundation/Device.h"
 #include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/TabBarItem.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
@@ -516,6 +519,8 @@ void ViewController::rotateToInterfaceOrientation(InterfaceOrientation o, double
 void ViewController::setTitle(std::string title) {
     if (title == title_) return;
     title_ = std::move(title);
+    if (navigationItem_) navigationItem_->setTitle(title_);
+    if (tabBarItem_) tabBarItem_->setTitle(title_);
     auto observers = titleObservers_;
     for (auto& [token, observer] : observers)
         if (titleObservers_.count(token)) observer(*this);
@@ -535,8 +540,20 @@ void ViewController::setEditing(bool editing, bool) {
     editing_ = editing;
 }
 
-void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated) {
     toolbarItems_ = std::move(items);
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(navigationController()))
+        nav->childToolbarItemsChanged(*this, animated);
+}
+
+std::shared_ptr<NavigationItem> ViewController::navigationItem() {
+    if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>(title_);
+    return navigationItem_;
+}
+
+std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
+    if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>(title_, nullptr, 0);
+    return tabBarItem_;
 }
 
 } // namespace ui

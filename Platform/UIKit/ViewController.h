@@ -45,6 +45,8 @@
 namespace ui {
 
 class BarButtonItem;
+class NavigationItem;
+class TabBarItem;
 class Window;
 
 enum class ModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2, CurrentContext = 3 };
@@ -182,7 +184,15 @@ public:
     bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
     void setHidesBottomBarWhenPushed(bool on) { hidesBottomBar_ = on; }
     const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+    // A navigation controller showing this controller shows the new items in its toolbar.
     virtual void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
+    // What a navigation bar shows for this controller; made on first use with the title, which it
+    // follows.
+    std::shared_ptr<NavigationItem> navigationItem();
+    // What a tab bar shows for this controller; made on first use with the title, which it
+    // follows.
+    std::shared_ptr<TabBarItem> tabBarItem();
+    void setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
 
     // The frame a full-screen view takes in its window for an orientation (status bar and
     // full-screen layout taken into account), and the transform that turns it.
@@ -238,6 +248,8 @@ private:
     bool fullScreenLayout_ = false;
     bool hidesBottomBar_ = false;
     std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
+    std::shared_ptr<NavigationItem> navigationItem_;
+    std::shared_ptr<TabBarItem> tabBarItem_;
 };
 
 } // namespace ui
