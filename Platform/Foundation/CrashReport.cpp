@@ -1,5 +1,7 @@
 #include "Platform/Foundation/CrashReport.h"
 
+#include "Platform/Foundation/Escaping.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,27 +16,10 @@ namespace {
 // Text as XML character data. Characters XML 1.0 cannot carry at all (controls other than tab,
 // line feed and carriage return) become '?', so a stray byte never makes the report unreadable.
 std::string xmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                out += '?';
-            else
-                out += c;
-        }
-    }
-    return out;
+    std::string carried(text);
+    for (char& c : carried)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
+    return text::markupEscaped(carried);
 }
 
 bool writeAll(int fd, const std::string& text) {

@@ -1,5 +1,5 @@
 #pragma once
-// Percent-escaping of addresses and form values.
+// Percent-escaping of addresses and form values, and escaping of text placed in markup.
 
 #include <optional>
 #include <string>
@@ -32,5 +32,9 @@ std::optional<std::string> formURLDecodedString(std::string_view text);
 // One path segment or query component: only letters, digits and - . _ ~ pass, so "/", "?", "&",
 // "#" and "%" inside the component cannot change the address's structure.
 std::string percentEncodedComponent(std::string_view text);
+
+// Text as XML or HTML character data or attribute value: "&", "<", ">", '"' and "'" become
+// entities; everything else passes.
+std::string markupEscaped(std::string_view text);
 
 } // namespace fnd::text

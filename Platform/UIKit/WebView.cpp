@@ -1,5 +1,6 @@
 #include "Platform/UIKit/WebView.h"
 
+#include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -17,20 +18,6 @@ FND_DEFINE_CLASS(ui::WebView, "UIWebView", ui::View, c) {
 
 namespace ui {
 namespace {
-
-std::string escapeHTML(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // The address without its fragment, to tell a jump inside the page from a new page.
 std::string withoutFragment(const std::string& url) {
@@ -202,10 +189,10 @@ void WebView::documentArrived(const fnd::Data& body, const std::string& MIMEType
     const std::string text(body.begin(), body.end());
     const std::string type = fnd::text::lowercaseString(MIMEType);
     if (type == "text/plain")
-        html_ = "<html><body><pre>" + escapeHTML(text) + "</pre></body></html>";
+        html_ = "<html><body><pre>" + fnd::text::markupEscaped(text) + "</pre></body></html>";
     else if (type.rfind("image/", 0) == 0 && base) {
         images_[base->absoluteString()] = gfx::Image::fromData(body);
-        html_ = "<html><body style=\"margin:0\"><img src=\"" + escapeHTML(base->absoluteString()) +
+        html_ = "<html><body style=\"margin:0\"><img src=\"" + fnd::text::markupEscaped(base->absoluteString()) +
                 "\"></body></html>";
     } else
         html_ = text;

@@ -60,3 +60,10 @@ TEST(Escaping, ComponentsCannotChangeTheAddressStructure) {
     EXPECT_EQ(percentEncodedComponent("../x"), "..%2Fx");
     EXPECT_EQ(percentEncodedComponent("ü"), "%C3%BC");
 }
+
+TEST(Escaping, MarkupTextCannotOpenTagsOrLeaveAttributes) {
+    EXPECT_EQ(markupEscaped("<a href=\"x\">Tom & 'Jerry'</a>"),
+              "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Jerry&#39;&lt;/a&gt;");
+    EXPECT_EQ(markupEscaped("plain \u00e9t\u00e9"), "plain \u00e9t\u00e9");
+    EXPECT_EQ(markupEscaped(""), "");
+}
