@@ -4,7 +4,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include "support/ManualClock.h"
-#include "support/TempDir.h"
+#include "support/ScopedServiceRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,6 @@ bool runUntil(const std::function<bool()>& done) {
 
 class NetServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fnd::RunLoop::resetForTesting();
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", dir_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-        fnd::RunLoop::resetForTesting();
-    }
 
     std::shared_ptr<NetServiceBrowser> browse(const std::string& type, const std::shared_ptr<BrowserEvents>& events) {
         auto browser = NetServiceBrowser::make();
@@ -73,7 +65,7 @@ protected:
         return browser;
     }
 
-    testsupport::TempDir dir_;
+    testsupport::ScopedServiceRegistry registry_;
 };
 
 TEST_F(NetServiceTest, PublishedServicesAreFoundByTypeWithTheirDetailsAndGoAwayOnStop) {

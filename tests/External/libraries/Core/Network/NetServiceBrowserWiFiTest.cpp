@@ -3,11 +3,10 @@
 #include "Platform/Foundation/NetService.h"
 #include "Platform/Foundation/RunLoop.h"
 
-#include "support/TempDir.h"
+#include "support/ScopedServiceRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,17 +28,9 @@ struct Events : NetServiceBrowserWiFiDelegate {
 
 class NetServiceBrowserWiFiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fnd::RunLoop::resetForTesting();
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", dir_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-        fnd::RunLoop::resetForTesting();
-    }
     static bool runUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 10.0); }
 
-    testsupport::TempDir dir_;
+    testsupport::ScopedServiceRegistry registry_;
 };
 
 TEST_F(NetServiceBrowserWiFiTest, ServicesComeAndGoThroughFindAndRemoveAndStartTwiceIsOneSearch) {

@@ -1,0 +1,29 @@
+#pragma once
+// A service registry of one test's own: NetService publishes into (and browsers watch) a fresh
+// folder, with a fresh main run loop; both are put back when the test ends. Header-only.
+
+#include "Platform/Foundation/RunLoop.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+class ScopedServiceRegistry {
+public:
+    ScopedServiceRegistry() {
+        fnd::RunLoop::resetForTesting();
+        ::setenv("TAMBLOR_SERVICE_REGISTRY", dir_.path().c_str(), 1);
+    }
+    ~ScopedServiceRegistry() {
+        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
+        fnd::RunLoop::resetForTesting();
+    }
+    ScopedServiceRegistry(const ScopedServiceRegistry&) = delete;
+    ScopedServiceRegistry& operator=(const ScopedServiceRegistry&) = delete;
+
+private:
+    TempDir dir_;
+};
+
+} // namespace testsupport
