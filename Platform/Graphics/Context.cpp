@@ -286,22 +286,7 @@ void Context::closePath() {
 }
 
 void Context::addPath(const Path& p) {
-    for (const Path::Element& e : p.elements()) {
-        switch (e.op) {
-        case Path::Op::Move:
-            cairo_move_to(cr_, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Line:
-            cairo_line_to(cr_, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Curve:
-            cairo_curve_to(cr_, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-            break;
-        case Path::Op::Close:
-            cairo_close_path(cr_);
-            break;
-        }
-    }
+    p.appendTo(cr_);
 }
 
 namespace {
@@ -316,40 +301,20 @@ Path continuing(cairo_t* cr) {
     return p;
 }
 
-void appendFrom(Path& p, std::size_t skip, cairo_t* cr) {
-    const auto& els = p.elements();
-    for (std::size_t i = skip; i < els.size(); ++i) {
-        const Path::Element& e = els[i];
-        switch (e.op) {
-        case Path::Op::Move:
-            cairo_move_to(cr, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Line:
-            cairo_line_to(cr, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Curve:
-            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-            break;
-        case Path::Op::Close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
-}
 } // namespace
 
 void Context::addArc(double x, double y, double radius, double a0, double a1, bool clockwise) {
     Path p = continuing(cr_);
     std::size_t skip = p.elements().size();
     p.addArc({x, y}, radius, a0, a1, clockwise);
-    appendFrom(p, skip, cr_);
+    p.appendTo(cr_, skip);
 }
 
 void Context::addArcToPoint(double x1, double y1, double x2, double y2, double radius) {
     Path p = continuing(cr_);
     std::size_t skip = p.elements().size();
     p.addArcToPoint({x1, y1}, {x2, y2}, radius);
-    appendFrom(p, skip, cr_);
+    p.appendTo(cr_, skip);
 }
 
 void Context::addRect(const Rect& r) {

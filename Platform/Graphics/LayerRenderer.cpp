@@ -116,24 +116,6 @@ void paintShadow(Context& context, const Layer& shown, const Rect& userBox,
     cairo_surface_destroy(plane);
 }
 
-void addPath(cairo_t* cr, const Path& p) {
-    for (const Path::Element& e : p.elements()) {
-        switch (e.op) {
-        case Path::Op::Move:
-            cairo_move_to(cr, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Line:
-            cairo_line_to(cr, e.p[0].x, e.p[0].y);
-            break;
-        case Path::Op::Curve:
-            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
-            break;
-        case Path::Op::Close:
-            cairo_close_path(cr);
-            break;
-        }
-    }
-}
 
 Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
     double nw = natural.width, nh = natural.height;
@@ -349,7 +331,7 @@ void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homograph
     if (shadowVisible(shown) && shown.shadowPath()) {
         const Path& path = *shown.shadowPath();
         paintShadow(context_, shown, path.boundingBox(), [&](cairo_t* pc) {
-            addPath(pc, path);
+            path.appendTo(pc);
             cairo_fill(pc);
         });
         renderLook(model, shown, toRoot);

@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Path.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -188,6 +190,26 @@ Path Path::transformed(const AffineTransform& t) const {
     Path p;
     p.addPath(*this, t);
     return p;
+}
+
+void Path::appendTo(cairo_t* cr, std::size_t first) const {
+    for (std::size_t i = first; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        switch (e.op) {
+        case Op::Move:
+            cairo_move_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Op::Line:
+            cairo_line_to(cr, e.p[0].x, e.p[0].y);
+            break;
+        case Op::Curve:
+            cairo_curve_to(cr, e.p[0].x, e.p[0].y, e.p[1].x, e.p[1].y, e.p[2].x, e.p[2].y);
+            break;
+        case Op::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
 }
 
 } // namespace gfx

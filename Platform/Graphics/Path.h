@@ -5,8 +5,11 @@
 
 #include "Platform/Graphics/AffineTransform.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
+
+typedef struct _cairo cairo_t;
 
 namespace gfx {
 
@@ -45,6 +48,8 @@ public:
     Rect boundingBox() const;
     const std::vector<Element>& elements() const { return elements_; }
     Path transformed(const AffineTransform& t) const;
+    // Adds the elements from `first` on to a Cairo context's current path.
+    void appendTo(cairo_t* cr, std::size_t first = 0) const;
 
 private:
     std::vector<Element> elements_;
