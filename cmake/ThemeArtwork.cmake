@@ -4,7 +4,8 @@
 #
 # artwork/pictures.txt lists one picture a line: bundle folder, picture name, SVG source (under
 # artwork/), width and height in points. A bundle's stylesheet, artwork/<bundle name>.css (the
-# folder name without ".theme.bundle"), colours every picture of that bundle.
+# folder name without ".theme.bundle"), colours every picture of that bundle. The folder "." is
+# the application bundle itself (the top of Resources/), coloured by artwork/application.css.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(artwork_dir ${PROJECT_SOURCE_DIR}/artwork)
@@ -24,11 +25,16 @@ foreach(line IN LISTS artwork_lines)
   list(GET fields 3 width)
   list(GET fields 4 height)
 
-  string(REGEX REPLACE "\\.theme\\.bundle$" "" style_name "${bundle}")
+  if(bundle STREQUAL ".")
+    set(style_name application)
+    set(out_dir ${TAMBLOR_RENDERED_RESOURCES_DIR})
+  else()
+    string(REGEX REPLACE "\\.theme\\.bundle$" "" style_name "${bundle}")
+    set(out_dir ${TAMBLOR_RENDERED_RESOURCES_DIR}/${bundle})
+  endif()
   set(stylesheet ${artwork_dir}/${style_name}.css)
   get_filename_component(base "${picture}" NAME_WLE)
   get_filename_component(ext "${picture}" LAST_EXT)
-  set(out_dir ${TAMBLOR_RENDERED_RESOURCES_DIR}/${bundle})
   set(out1 ${out_dir}/${picture})
   set(out2 ${out_dir}/${base}@2x${ext})
   math(EXPR width2 "${width} * 2")

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/Image.h"
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 
 #include "Platform/Graphics/Context.h"
@@ -123,7 +124,9 @@ std::optional<std::string> Image::resourcePath(const std::string& name, const st
         std::lock_guard lock(registry().mutex);
         resolver = registry().resolver;
     }
-    return resolver ? resolver(name, type) : std::nullopt;
+    // Without a resolver of its own, the process finds named pictures in the main bundle.
+    if (!resolver) return fnd::Bundle::mainBundle()->pathForResource(name, type);
+    return resolver(name, type);
 }
 
 double Image::screenScale() {

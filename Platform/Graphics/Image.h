@@ -60,7 +60,7 @@ public:
     // The platform's own lookup: the resource "name" (".png" assumed when no extension is given),
     // preferring "name@2x" on a scale-2 screen; cached for the process.
     static Ptr platformNamed(const std::string& name);
-    // Where named resources are found: (name, type) → path; wired to the main bundle.
+    // Where named resources are found: (name, type) → path; the main bundle until one is set.
     using ResourceResolver =
         std::function<std::optional<std::string>(const std::string& name, const std::string& type)>;
     static void setResourceResolver(ResourceResolver resolver);

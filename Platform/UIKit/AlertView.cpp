@@ -134,6 +134,7 @@ void AlertView::rebuildButtons() {
         const gfx::Color fill = i == cancelIndex_ ? kCancelColor : kButtonColor;
         b->setBackgroundImage(roundedFace(fill, kButtonHeight, 6, false), ControlStateNormal);
         b->setBackgroundImage(roundedFace(fill, kButtonHeight, 6, true), ControlStateHighlighted);
+        b->setTag(i);
         b->setTitle(buttonTitles_[std::size_t(i)], ControlStateNormal);
         b->setTitleColor(gfx::Color::whiteColor(), ControlStateNormal);
         b->titleLabel()->setOpaque(false);
@@ -262,7 +263,10 @@ void AlertView::buttonPressed(const Button& button) {
     auto it =
         std::find_if(buttons_.begin(), buttons_.end(), [&](const auto& b) { return b.get() == &button; });
     if (!visible_ || it == buttons_.end()) return;
-    const int index = int(it - buttons_.begin());
+    buttonPressedAtIndex(int(it - buttons_.begin()));
+}
+
+void AlertView::buttonPressedAtIndex(int index) {
     auto keep = sharedSelf<AlertView>();
     if (auto d = delegate_.lock()) d->alertViewClickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);

@@ -8,8 +8,11 @@
 // clicked, then dismisses the alert (animated) with that index: the delegate hears will-dismiss,
 // and did-dismiss once the alert is gone. A dismissal from code tells only will/did-dismiss.
 //
-// The title, message and buttons are ordinary subviews (labels and buttons), laid out by
-// layoutSubviews, so a subclass may rearrange them after the base layout.
+// The title, message and buttons are ordinary subviews (labels and buttons; each button tagged
+// with its index), laid out by layoutSubviews, so a subclass may rearrange them after the base
+// layout. A subclass that presents itself in its own way (a drawn alert placed in a view of the
+// application rather than a window of its own) overrides show, the press of a button and the
+// dismissal, and keeps the visible flag through setVisible.
 //
 // Main thread only.
 
@@ -80,10 +83,10 @@ public:
 
     bool isVisible() const { return visible_; }
     // Shows the alert over the screen (once; nothing while it is shown).
-    void show();
+    virtual void show();
     // Takes the alert away as if that button had been pressed, without telling the delegate of a
     // click; nothing when it is not shown.
-    void dismissWithClickedButtonIndex(int index, bool animated);
+    virtual void dismissWithClickedButtonIndex(int index, bool animated);
     // The system taking the alert away (the test hook for what a device does to open alerts).
     void systemCancel();
 
@@ -99,6 +102,10 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(gfx::Context& context, const Rect& rect) override;
+    // A press on the button of that index while the alert is shown: the delegate hears the click,
+    // then the alert is dismissed (animated) with that index.
+    virtual void buttonPressedAtIndex(int index);
+    void setVisible(bool visible) { visible_ = visible; }
 
 private:
     void buttonPressed(const Button& button);
