@@ -149,7 +149,7 @@ void MessageAlert::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     case YesNo:
         if (index == 1)
             action_.invoke(object);
-        else if (index == 0 && !cancelAction_.isEmpty())
+        else if (index == 0 && !cancelAction_.isEmpty() && !cancelAnswered_)
             cancelAction_.invoke(object);
         break;
     case Button:
@@ -160,7 +160,7 @@ void MessageAlert::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
             completion_(index == 0);
         else if (index == 1)
             action_.invoke(object);
-        else if (index == 0 && !cancelAction_.isEmpty())
+        else if (index == 0 && !cancelAction_.isEmpty() && !cancelAnswered_)
             cancelAction_.invoke(object);
         break;
     }
@@ -168,7 +168,10 @@ void MessageAlert::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
 }
 
 bool MessageAlert::alertViewCancel(ui::AlertView&) {
-    if (!cancelAction_.isEmpty()) cancelAction_.invoke();
+    // Drawn alerts tell of a press on their cancel button as a cancel and then as a click; the
+    // cancel action runs once for the two.
+    if (!cancelAction_.isEmpty() && !cancelAnswered_) cancelAction_.invoke();
+    cancelAnswered_ = true;
     selfRetainer_.reset();
     return true;
 }

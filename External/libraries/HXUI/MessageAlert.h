@@ -75,5 +75,6 @@ private:
     fnd::TargetAction cancelAction_;
     std::shared_ptr<fnd::Object> object_;
     std::function<void(bool)> completion_;
+    bool cancelAnswered_ = false; // the cancel action ran for a cancel
     std::shared_ptr<MessageAlert> selfRetainer_;
 };
