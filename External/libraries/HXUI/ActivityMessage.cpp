@@ -106,9 +106,9 @@ ActivityMessage::~ActivityMessage() {
 
 gfx::Image::Ptr ActivityMessage::imageForIconType(int iconType) {
     static constexpr std::array<const char*, 10> kNames = {
-        "activity-icon-done.png",      "activity-icon-process.png",   "activity-icon-list.png",
-        "activity-icon-grid.png",      "activity-icon-list-grid.png", "activity-icon-thumb-up.png",
-        "activity-icon-key.png",       "activity-icon-delete.png",    "activity-icon-documents.png",
+        "activity-icon-done.png",          "activity-icon-process.png",   "activity-icon-list.png",
+        "activity-icon-grid.png",          "activity-icon-list-grid.png", "activity-icon-thumb-up.png",
+        "activity-icon-key.png",           "activity-icon-delete.png",    "activity-icon-documents.png",
         "activity-icon-documents-plus.png"};
     if (iconType < 0 || iconType >= int(kNames.size())) return nullptr;
     return gfx::Image::named(kNames[std::size_t(iconType)]);
@@ -206,11 +206,12 @@ void ActivityMessage::persist() {
 
 void ActivityMessage::hide() {
     std::weak_ptr<ActivityMessage> weak = sharedSelf<ActivityMessage>();
-    animateWithDuration(kHideDuration, [this] { setAlpha(0); },
-                        [weak](bool) {
-                            // A display operation during the fade brought the message back.
-                            if (auto self = weak.lock(); self && self->alpha() <= 0) self->removeFromSuperview();
-                        });
+    animateWithDuration(
+        kHideDuration, [this] { setAlpha(0); },
+        [weak](bool) {
+            // A display operation during the fade brought the message back.
+            if (auto self = weak.lock(); self && self->alpha() <= 0) self->removeFromSuperview();
+        });
 }
 
 void ActivityMessage::hideAfterDelay(double seconds) {
@@ -238,11 +239,21 @@ void ActivityMessage::updateFrame() {
 void ActivityMessage::setProperRotation(bool animated) {
     double angle = 0;
     switch (ui::Application::sharedApplication().statusBarOrientation()) {
-    case ui::InterfaceOrientation::Portrait: angle = 0; break;
-    case ui::InterfaceOrientation::PortraitUpsideDown: angle = std::numbers::pi; break;
-    case ui::InterfaceOrientation::LandscapeRight: angle = std::numbers::pi / 2; break;
-    case ui::InterfaceOrientation::LandscapeLeft: angle = -std::numbers::pi / 2; break;
-    default: applyKeyboardTranslation(); return;
+    case ui::InterfaceOrientation::Portrait:
+        angle = 0;
+        break;
+    case ui::InterfaceOrientation::PortraitUpsideDown:
+        angle = std::numbers::pi;
+        break;
+    case ui::InterfaceOrientation::LandscapeRight:
+        angle = std::numbers::pi / 2;
+        break;
+    case ui::InterfaceOrientation::LandscapeLeft:
+        angle = -std::numbers::pi / 2;
+        break;
+    default:
+        applyKeyboardTranslation();
+        return;
     }
     const auto rotation = gfx::AffineTransform::makeRotation(angle);
     if (animated)
@@ -337,7 +348,8 @@ void ActivityMessage::setProgress(double progress) {
         return;
     }
     if (!progressView_) {
-        progressView_ = std::make_shared<ActivityMessageProgressBar>(gfx::Rect(0, 0, bounds().width(), kBarHeight));
+        progressView_ =
+            std::make_shared<ActivityMessageProgressBar>(gfx::Rect(0, 0, bounds().width(), kBarHeight));
         progressView_->sizeToFit();
         addSubview(progressView_);
     }
@@ -357,9 +369,9 @@ void ActivityMessage::layoutSubviews() {
             (*label)->setFrame(gfx::Rect((*label)->frame().origin, s));
         }
 
-    ui::View* top = centerMessageLabel_   ? static_cast<ui::View*>(centerMessageLabel_.get())
-                    : centerIconView_     ? static_cast<ui::View*>(centerIconView_.get())
-                                          : static_cast<ui::View*>(spinner_.get());
+    ui::View* top = centerMessageLabel_ ? static_cast<ui::View*>(centerMessageLabel_.get())
+                    : centerIconView_   ? static_cast<ui::View*>(centerIconView_.get())
+                                        : static_cast<ui::View*>(spinner_.get());
     ui::View* bottom = subMessageLabel_.get();
     double gap = 0;
     if (progressView_) {

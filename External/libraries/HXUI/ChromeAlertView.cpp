@@ -84,7 +84,8 @@ void ChromeAlertView::setUpChrome() {
 
 void ChromeAlertView::showInView(const std::shared_ptr<ui::View>& view) {
     if (isVisible()) return;
-    if (customButtonsView() && customButtonsView()->superview().get() != this) addSubview(customButtonsView());
+    if (customButtonsView() && customButtonsView()->superview().get() != this)
+        addSubview(customButtonsView());
     styleButtons();
     styleLabels();
     titleLabel()->setText(title());
@@ -98,7 +99,8 @@ void ChromeAlertView::styleButtons() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto& button = *all[i];
         if (sideBySide) {
-            button.setBackgroundImage(stretchable("alert-chrome-button-bg.png", 30, 26), ui::ControlStateNormal);
+            button.setBackgroundImage(stretchable("alert-chrome-button-bg.png", 30, 26),
+                                      ui::ControlStateNormal);
             button.setBackgroundImage(stretchable("alert-chrome-button-bg-down.png", 30, 26),
                                       ui::ControlStateHighlighted);
             button.titleLabel()->setFont(buttonFont(18));
@@ -156,7 +158,9 @@ double ChromeAlertView::heightForWidth(double w) const {
         h += customButtonsView() ? customButtonsView()->frame().height() : stacked ? 60 * count : 120;
     } else if (customView()) {
         h += customView()->frame().height();
-        h += customButtonsView() ? customButtonsView()->frame().height() - yPadding_ : stacked ? 30 * count : 60;
+        h += customButtonsView() ? customButtonsView()->frame().height() - yPadding_
+             : stacked           ? 30 * count
+                                 : 60;
     }
     return std::max(kMinimumHeight, h + 2 * d + headerYPadding_ + 20 + yPadding_);
 }
@@ -237,7 +241,9 @@ void ChromeAlertView::drawRect(gfx::Context& context, const gfx::Rect&) {
     context.beginPath();
     drawRoundedRect(panel, context, cornerSize_);
     context.clip();
-    const auto gradient = gfx::Gradient::make({gfx::Color::white(234.0 / 255), gfx::Color::white(171.0 / 255)});
-    context.drawLinearGradient(gradient, gfx::Point(panel.midX(), panel.minY()), gfx::Point(panel.midX(), panel.maxY()));
+    const auto gradient =
+        gfx::Gradient::make({gfx::Color::white(234.0 / 255), gfx::Color::white(171.0 / 255)});
+    context.drawLinearGradient(gradient, gfx::Point(panel.midX(), panel.minY()),
+                               gfx::Point(panel.midX(), panel.maxY()));
     context.restore();
 }

@@ -23,7 +23,8 @@ public:
                     std::shared_ptr<ui::View> customButtonsView);
     ChromeAlertView(const std::string& title, std::shared_ptr<ui::View> customView,
                     const std::shared_ptr<ui::AlertViewDelegate>& delegate,
-                    std::optional<std::string> cancelButtonTitle, std::optional<std::string> otherButtonTitle);
+                    std::optional<std::string> cancelButtonTitle,
+                    std::optional<std::string> otherButtonTitle);
 
     void showInView(const std::shared_ptr<ui::View>& view) override;
     double heightForWidth(double width) const override;

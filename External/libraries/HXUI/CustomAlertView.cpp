@@ -46,7 +46,8 @@ CustomAlertView::CustomAlertView(const std::string& title, const std::string& me
 CustomAlertView::CustomAlertView(const std::string& title, const std::string& message,
                                  const std::shared_ptr<ui::AlertViewDelegate>& delegate,
                                  std::shared_ptr<ui::View> customButtonsView)
-    : ui::AlertView(title, message, delegate, std::nullopt), customButtonsView_(std::move(customButtonsView)) {
+    : ui::AlertView(title, message, delegate, std::nullopt),
+      customButtonsView_(std::move(customButtonsView)) {
     heldDelegate_ = delegate;
     setUp();
 }
@@ -56,7 +57,8 @@ CustomAlertView::CustomAlertView(const std::string& title, std::shared_ptr<ui::V
                                  std::optional<std::string> cancelButtonTitle,
                                  std::optional<std::string> otherButtonTitle)
     : ui::AlertView(title, "", delegate, std::move(cancelButtonTitle),
-                    otherButtonTitle ? std::vector<std::string>{*otherButtonTitle} : std::vector<std::string>{}),
+                    otherButtonTitle ? std::vector<std::string>{*otherButtonTitle}
+                                     : std::vector<std::string>{}),
       customView_(std::move(customView)) {
     heldDelegate_ = delegate;
     setUp();
@@ -82,7 +84,8 @@ void CustomAlertView::setUp() {
 
 std::vector<std::string> CustomAlertView::buttonTitles() const {
     std::vector<std::string> titles;
-    for (int i = 0; i < numberOfButtons(); ++i) titles.push_back(buttonTitleAtIndex(i));
+    for (int i = 0; i < numberOfButtons(); ++i)
+        titles.push_back(buttonTitleAtIndex(i));
     return titles;
 }
 
@@ -117,7 +120,8 @@ void CustomAlertView::showInView(const std::shared_ptr<ui::View>& view) {
     if (!container) {
         auto windows = ui::Application::sharedApplication().windows();
         if (!windows.empty())
-            container = windows.front()->subviews().empty() ? windows.front() : windows.front()->subviews().back();
+            container =
+                windows.front()->subviews().empty() ? windows.front() : windows.front()->subviews().back();
     }
     // With nowhere to show it, the alert would hold itself for ever and never answer.
     if (!container) return;
@@ -187,7 +191,8 @@ void CustomAlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     if (!isVisible()) return;
     setVisible(false);
     auto keep = sharedSelf<CustomAlertView>();
-    if (auto d = heldDelegate_ ? heldDelegate_ : delegate()) d->alertViewWillDismissWithButtonIndex(*this, index);
+    if (auto d = heldDelegate_ ? heldDelegate_ : delegate())
+        d->alertViewWillDismissWithButtonIndex(*this, index);
     if (!animated || !areAnimationsEnabled()) {
         finishDismissal(index);
         return;
@@ -222,7 +227,8 @@ void CustomAlertView::layoutSubviews() {
     if (customView_) {
         customView_->setFrame(gfx::Rect(kLabelMargin, y, inner, customView_->frame().height()));
     } else {
-        messageLabel()->setFrame(gfx::Rect(kLabelMargin, y, inner, std::ceil(textHeight(*messageLabel(), inner))));
+        messageLabel()->setFrame(
+            gfx::Rect(kLabelMargin, y, inner, std::ceil(textHeight(*messageLabel(), inner))));
     }
 
     if (customButtonsView_) {
@@ -233,7 +239,8 @@ void CustomAlertView::layoutSubviews() {
     const auto all = buttons();
     if (all.empty()) return;
     if (buttonAlignment_ == ButtonsStacked) {
-        double top = b.height() - kBottomMargin - double(all.size()) * (kButtonHeight + kButtonGap) + kButtonGap;
+        double top =
+            b.height() - kBottomMargin - double(all.size()) * (kButtonHeight + kButtonGap) + kButtonGap;
         for (const auto& button : all) {
             button->setFrame(gfx::Rect(kLabelMargin, top, inner, kButtonHeight));
             top += kButtonHeight + kButtonGap;
@@ -242,8 +249,9 @@ void CustomAlertView::layoutSubviews() {
     }
     const double slot = (inner + kButtonGap) / double(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        all[i]->setFrame(gfx::Rect(kLabelMargin + double(i) * slot, b.height() - kBottomMargin - kButtonHeight,
-                                   slot - kButtonGap, kButtonHeight));
+        all[i]->setFrame(gfx::Rect(kLabelMargin + double(i) * slot,
+                                   b.height() - kBottomMargin - kButtonHeight, slot - kButtonGap,
+                                   kButtonHeight));
 }
 
 void CustomAlertView::drawRect(gfx::Context& context, const gfx::Rect&) {

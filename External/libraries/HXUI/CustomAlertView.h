@@ -50,7 +50,8 @@ public:
     // A view in place of the message, with at most one other button.
     CustomAlertView(const std::string& title, std::shared_ptr<ui::View> customView,
                     const std::shared_ptr<ui::AlertViewDelegate>& delegate,
-                    std::optional<std::string> cancelButtonTitle, std::optional<std::string> otherButtonTitle);
+                    std::optional<std::string> cancelButtonTitle,
+                    std::optional<std::string> otherButtonTitle);
     ~CustomAlertView() override;
 
     // In the application delegate's container, else the top view of the first window.
@@ -91,6 +92,6 @@ private:
 
     std::shared_ptr<ui::View> customView_;
     std::shared_ptr<ui::View> customButtonsView_;
-    std::shared_ptr<CustomAlertView> self_;                // held while shown
-    std::shared_ptr<ui::AlertViewDelegate> heldDelegate_;  // the delegate is kept until dismissed
+    std::shared_ptr<CustomAlertView> self_;               // held while shown
+    std::shared_ptr<ui::AlertViewDelegate> heldDelegate_; // the delegate is kept until dismissed
 };

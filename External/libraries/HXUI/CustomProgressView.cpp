@@ -12,7 +12,8 @@ CustomProgressView::CustomProgressView(gfx::Rect frame) {
     setFrame(frame);
     setContentMode(ui::ViewContentMode::Redraw);
     // The bar paints itself; the stock track and fill stay out of sight.
-    for (const auto& v : subviews()) v->setHidden(true);
+    for (const auto& v : subviews())
+        v->setHidden(true);
 }
 
 void CustomProgressView::setCustomTrackImage(gfx::Image::Ptr image) {
@@ -33,7 +34,8 @@ void CustomProgressView::layoutSubviews() {
 
 double CustomProgressView::progressWidth(double barWidth, double progress, const gfx::Image* progressImage) {
     double width = std::floor(double(long(barWidth - 2)) * progress);
-    if (width > 0 && progressImage && width < progressImage->size().width) width = progressImage->size().width;
+    if (width > 0 && progressImage && width < progressImage->size().width)
+        width = progressImage->size().width;
     return width;
 }
 

@@ -15,7 +15,8 @@ TextAlertView::TextAlertView() {
 
 TextAlertView::TextAlertView(const std::string& title, const std::string& message,
                              const std::shared_ptr<ui::AlertViewDelegate>& delegate,
-                             std::optional<std::string> cancelButtonTitle, const std::string& otherButtonTitle)
+                             std::optional<std::string> cancelButtonTitle,
+                             const std::string& otherButtonTitle)
     : ui::AlertView(title, message, delegate, std::move(cancelButtonTitle), {otherButtonTitle}) {
     setUp();
 }

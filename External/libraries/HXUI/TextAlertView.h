@@ -19,8 +19,8 @@ public:
 
     TextAlertView();
     TextAlertView(const std::string& title, const std::string& message,
-                  const std::shared_ptr<ui::AlertViewDelegate>& delegate, std::optional<std::string> cancelButtonTitle,
-                  const std::string& otherButtonTitle);
+                  const std::shared_ptr<ui::AlertViewDelegate>& delegate,
+                  std::optional<std::string> cancelButtonTitle, const std::string& otherButtonTitle);
 
     void show() override;
 

@@ -48,13 +48,16 @@ TEST_F(ActivityMessageTest, EachDisplayShowsItsContentInItsShape) {
         bool spinner, icon, bar;
     };
     const Case cases[] = {
-        {"activity", [] { message().displayActivity("Importing"); }, Rect(96, 176, 128, 128), true, false, false},
-        {"progress", [] { message().displayProgress(0.25, "Copying"); }, Rect(60, 203, 200, 75), false, false, true},
-        {"completed", [] { message().displayCompleted("Done"); }, Rect(96, 176, 128, 128), false, true, false},
-        {"info", [] { message().displayInfo("Grid", ActivityMessage::IconGrid); }, Rect(96, 176, 128, 128), false,
-         true, false},
-        {"info without icon", [] { message().displayInfo("Nothing", 10); }, Rect(96, 176, 128, 128), false, false,
+        {"activity", [] { message().displayActivity("Importing"); }, Rect(96, 176, 128, 128), true, false,
          false},
+        {"progress", [] { message().displayProgress(0.25, "Copying"); }, Rect(60, 203, 200, 75), false, false,
+         true},
+        {"completed", [] { message().displayCompleted("Done"); }, Rect(96, 176, 128, 128), false, true,
+         false},
+        {"info", [] { message().displayInfo("Grid", ActivityMessage::IconGrid); }, Rect(96, 176, 128, 128),
+         false, true, false},
+        {"info without icon", [] { message().displayInfo("Nothing", 10); }, Rect(96, 176, 128, 128), false,
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +74,10 @@ TEST_F(ActivityMessageTest, EachDisplayShowsItsContentInItsShape) {
         EXPECT_EQ(message().subMessageLabel()->superview().get(), &message());
     }
     message().displayInfo("Grid", ActivityMessage::IconGrid);
-    EXPECT_EQ(message().centerIconView()->image(), ActivityMessage::imageForIconType(ActivityMessage::IconGrid));
-    for (int type = 0; type < 10; ++type) EXPECT_TRUE(ActivityMessage::imageForIconType(type)) << type;
+    EXPECT_EQ(message().centerIconView()->image(),
+              ActivityMessage::imageForIconType(ActivityMessage::IconGrid));
+    for (int type = 0; type < 10; ++type)
+        EXPECT_TRUE(ActivityMessage::imageForIconType(type)) << type;
     EXPECT_FALSE(ActivityMessage::imageForIconType(-1));
     EXPECT_FALSE(ActivityMessage::imageForIconType(10));
 }
@@ -102,12 +107,14 @@ TEST_F(ActivityMessageTest, ShowsAndHidesOnTheClock) {
     message().displayCompleted("Other", -1);
     EXPECT_EQ(message().alpha(), 0);
     EXPECT_EQ(message().subMessageLabel()->text(), "Key");
-    EXPECT_EQ(message().centerIconView()->image(), ActivityMessage::imageForIconType(ActivityMessage::IconKey));
+    EXPECT_EQ(message().centerIconView()->image(),
+              ActivityMessage::imageForIconType(ActivityMessage::IconKey));
     clock.advance(0.5);
     EXPECT_FALSE(onScreen());
 
     message().displayCompleted("Saved", 0);
-    EXPECT_EQ(message().centerIconView()->image(), ActivityMessage::imageForIconType(ActivityMessage::IconDone));
+    EXPECT_EQ(message().centerIconView()->image(),
+              ActivityMessage::imageForIconType(ActivityMessage::IconDone));
     clock.advance(0.55);
     EXPECT_EQ(message().alpha(), 1);
     clock.advance(0.5);
@@ -207,10 +214,10 @@ TEST_F(ActivityMessageTest, SitsHigherWhenShownWithAKeyboard) {
         message().displayActivity("Typed");
         const gfx::Point shown = shownAt();
         // Up in the interface's orientation: the screen's -y when upright, +x turned right.
-        const gfx::Point expected =
-            !c.lifted ? plain
-            : c.orientation == ui::InterfaceOrientation::LandscapeRight ? gfx::Point(plain.x + 90, plain.y)
-                                                                         : gfx::Point(plain.x, plain.y - 90);
+        const gfx::Point expected = !c.lifted ? plain
+                                    : c.orientation == ui::InterfaceOrientation::LandscapeRight
+                                        ? gfx::Point(plain.x + 90, plain.y)
+                                        : gfx::Point(plain.x, plain.y - 90);
         EXPECT_NEAR(shown.x, expected.x, 1e-6);
         EXPECT_NEAR(shown.y, expected.y, 1e-6);
         ui::Keyboard::hide();
@@ -272,11 +279,14 @@ TEST_F(ActivityMessageTest, RenderedOverAScreen) {
     EXPECT_TRUE(headless.writePNG((folder / "activity-message-done.png").string()));
     const Rect f = message().frame();
     // Black at half strength over the light half; the accent disc of the done icon.
-    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, f.minX() + 4, 300), {122, 123, 124, 255}, 6));
+    EXPECT_TRUE(
+        testsupport::closeTo(testsupport::pixelAt(*done, f.minX() + 4, 300), {122, 123, 124, 255}, 6));
     const Rect icon = message().convertRectToView(message().centerIconView()->frame(), nullptr);
-    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, icon.midX() - 18, icon.midY()), {35, 165, 140, 255}, 40))
+    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, icon.midX() - 18, icon.midY()),
+                                     {35, 165, 140, 255}, 40))
         << "the accent";
-    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, f.minX() - 4, 300), {243, 245, 247, 255}, 2));
+    EXPECT_TRUE(
+        testsupport::closeTo(testsupport::pixelAt(*done, f.minX() - 4, 300), {243, 245, 247, 255}, 2));
 
     message().displayProgress(0.6, "Copying 12 photos");
     clock.advance(1);

@@ -1,5 +1,5 @@
-#include "External/libraries/HXUI/CustomProgressView.h"
 #include "External/libraries/HXUI/SpinnerView.h"
+#include "External/libraries/HXUI/CustomProgressView.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/PropertyAnimation.h"
@@ -29,7 +29,8 @@ protected:
     }
     // The angle the turning view shows now, in [0, 2π).
     static double shownAngle(const SpinnerView& spinner) {
-        auto v = spinner.spinnerImageView()->layer()->presentationLayer()->valueForKeyPath("transform.rotation.z");
+        auto v =
+            spinner.spinnerImageView()->layer()->presentationLayer()->valueForKeyPath("transform.rotation.z");
         const double a = std::fmod(std::get<double>(v), kTurn);
         return a < 0 ? a + kTurn : a;
     }
@@ -56,7 +57,10 @@ TEST_F(SpinnerViewTest, TurnsOnceEveryDurationUntilStopped) {
 
     // Unchanged: nothing is restarted.
     spinner->setAnimating(true);
-    EXPECT_EQ(spinner->spinnerImageView()->layer()->animationForKey(SpinnerView::kRotationAnimationKey)->hasStarted(),
+    EXPECT_EQ(spinner->spinnerImageView()
+                  ->layer()
+                  ->animationForKey(SpinnerView::kRotationAnimationKey)
+                  ->hasStarted(),
               true);
     // A new duration counts from the next start.
     spinner->setDuration(1);
@@ -132,8 +136,8 @@ TEST_F(SpinnerViewTest, CustomProgressDrawsTheDonePartOverTheTrack) {
     const struct {
         double width, progress, expected;
     } widths[] = {
-        {100, 0.5, 49},  {100, 0, 0},    {100, 0.01, 0}, // floor(0.98) is nothing done
-        {100, 0.05, 10},                                 // never narrower than the picture
+        {100, 0.5, 49},   {100, 0, 0},  {100, 0.01, 0}, // floor(0.98) is nothing done
+        {100, 0.05, 10},                                // never narrower than the picture
         {100.7, 0.5, 49}, {100, 1, 98},
     };
     for (const auto& w : widths)
@@ -147,7 +151,8 @@ TEST_F(SpinnerViewTest, CustomProgressDrawsTheDonePartOverTheTrack) {
     window_->addSubview(bar);
     auto picture = testsupport::picture(*bar);
     const gfx::Pixel red{200, 0, 0, 255}, green{0, 200, 0, 255};
-    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*picture, 0.25, 5), red)) << "the first point is track";
+    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*picture, 0.25, 5), red))
+        << "the first point is track";
     EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*picture, 25, 5), green));
     EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*picture, 49.5, 5), green));
     EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*picture, 52, 5), red));

@@ -143,7 +143,8 @@ TEST_F(ThemedAlertViewTest, ButtonsFollowTheTitlesWithTheCancelFirst) {
     // A caller's button area takes the place of the hundred points set aside for buttons.
     auto area = std::make_shared<ui::View>(Rect(0, 0, 300, 70));
     auto withArea = std::make_shared<CustomAlertView>("T", "M", recorder_, area);
-    auto withButtons = std::make_shared<CustomAlertView>("T", "M", recorder_, "OK", std::vector<std::string>{});
+    auto withButtons =
+        std::make_shared<CustomAlertView>("T", "M", recorder_, "OK", std::vector<std::string>{});
     EXPECT_EQ(withArea->numberOfButtons(), 0);
     EXPECT_DOUBLE_EQ(withArea->heightForWidth(300) + 30, withButtons->heightForWidth(300));
 }
@@ -186,7 +187,8 @@ TEST_F(ThemedAlertViewTest, CancelIsToldBeforeTheClickAndTheAlertLetsGoAfterTheF
 }
 
 TEST_F(ThemedAlertViewTest, ShowsCentredWithAnEvenHeightAndPopsIn) {
-    const std::pair<double, double> heights[] = {{151.5, 152.5}, {152.5, 152.5}, {150.25, 150.25}, {151, 152}};
+    const std::pair<double, double> heights[] = {
+        {151.5, 152.5}, {152.5, 152.5}, {150.25, 150.25}, {151, 152}};
     for (auto [content, shown] : heights) {
         auto alert = std::make_shared<FixedHeightAlertView>(content);
         alert->show();
@@ -241,26 +243,30 @@ TEST_F(ThemedAlertViewTest, TheContainerComesFromTheApplicationDelegateOrTheFirs
 
 TEST_F(ThemedAlertViewTest, ChromeSizesItselfByItsContent) {
     // A one-line title and nothing else: the smallest chrome alert, with the phone's padding.
-    auto bare = std::make_shared<ChromeAlertView>("Note", "", recorder_, std::nullopt, std::vector<std::string>{});
+    auto bare =
+        std::make_shared<ChromeAlertView>("Note", "", recorder_, std::nullopt, std::vector<std::string>{});
     EXPECT_DOUBLE_EQ(bare->heightForWidth(336), 250);
     bare->show();
     EXPECT_EQ(bare->bounds().size, gfx::Size(300, 260));
     bare->dismissWithClickedButtonIndex(0, false);
 
-    auto alert = std::make_shared<ChromeAlertView>("Delete 3 Items?", "They leave the vault for good.", recorder_,
-                                                   "Cancel", std::vector<std::string>{"Delete"});
-    const double title = gfx::measureText("Delete 3 Items?", *gfx::Font::boldSystemFont(17), {336, 10000}).height;
-    const double message =
-        gfx::measureText("They leave the vault for good.", *gfx::Font::systemFont(15), {(336 - 20 - 72) * 0.98, 10000})
-            .height;
+    auto alert = std::make_shared<ChromeAlertView>("Delete 3 Items?", "They leave the vault for good.",
+                                                   recorder_, "Cancel", std::vector<std::string>{"Delete"});
+    const double title =
+        gfx::measureText("Delete 3 Items?", *gfx::Font::boldSystemFont(17), {336, 10000}).height;
+    const double message = gfx::measureText("They leave the vault for good.", *gfx::Font::systemFont(15),
+                                            {(336 - 20 - 72) * 0.98, 10000})
+                               .height;
     alert->show(); // styles the labels first
-    EXPECT_NEAR(alert->heightForWidth(336), std::max(250.0, title + 20 + message + 120 + 20 + 20 + 20 + 5), 1e-9);
+    EXPECT_NEAR(alert->heightForWidth(336), std::max(250.0, title + 20 + message + 120 + 20 + 20 + 20 + 5),
+                1e-9);
     clock.advance(1);
     const Rect b = alert->bounds();
     // Stacked rows along the bottom, between the shadows.
     EXPECT_EQ(alert->buttonAtIndex(0)->frame(), Rect(10, b.height() - 10 - 120, 280, 60));
     EXPECT_EQ(alert->buttonAtIndex(1)->frame(), Rect(10, b.height() - 10 - 60, 280, 60));
-    EXPECT_EQ(alert->buttonAtIndex(0)->backgroundImageForState(ui::ControlStateHighlighted)->size().width, 61);
+    EXPECT_EQ(alert->buttonAtIndex(0)->backgroundImageForState(ui::ControlStateHighlighted)->size().width,
+              61);
     EXPECT_EQ(alert->buttonAtIndex(1)->backgroundImageForState(ui::ControlStateHighlighted)->size().width, 81)
         << "the last row rounds the bottom corners";
     EXPECT_TRUE(alert->titleLabel()->textColor().isPattern());
@@ -295,7 +301,8 @@ TEST_F(ThemedAlertViewTest, ChromeOnTheTabletUsesItsWiderPanel) {
     testsupport::resetInterface();
     fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
     window_ = makeWindow();
-    auto bare = std::make_shared<ChromeAlertView>("Note", "", recorder_, std::nullopt, std::vector<std::string>{});
+    auto bare =
+        std::make_shared<ChromeAlertView>("Note", "", recorder_, std::nullopt, std::vector<std::string>{});
     EXPECT_EQ(bare->xPadding(), 25);
     bare->show();
     EXPECT_EQ(bare->bounds().size, gfx::Size(470, 300));
@@ -347,7 +354,8 @@ TEST_F(ThemedAlertViewTest, TextAlertPutsAFieldUnderTheMessageAndTakesTheKeyboar
     const double plainHeight = plain->bounds().height();
     plain->dismissWithClickedButtonIndex(0, false);
 
-    auto alert = std::make_shared<TextAlertView>("Rename", "A new name for the folder.", delegate, "Cancel", "Save");
+    auto alert =
+        std::make_shared<TextAlertView>("Rename", "A new name for the folder.", delegate, "Cancel", "Save");
     auto field = alert->textField();
     EXPECT_EQ(field->autocorrectionType(), ui::TextAutocorrectionType::No);
     EXPECT_EQ(field->borderStyle(), ui::TextBorderStyle::RoundedRect);
@@ -359,7 +367,8 @@ TEST_F(ThemedAlertViewTest, TextAlertPutsAFieldUnderTheMessageAndTakesTheKeyboar
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_TRUE(ui::Keyboard::isVisible());
     const double messageBottom = alert->messageLabel()->frame().maxY();
-    EXPECT_EQ(field->frame(), Rect(12, std::round(std::round(messageBottom) + 10), std::round(alert->bounds().width() - 24), 30));
+    EXPECT_EQ(field->frame(), Rect(12, std::round(std::round(messageBottom) + 10),
+                                   std::round(alert->bounds().width() - 24), 30));
     EXPECT_DOUBLE_EQ(alert->buttonAtIndex(1)->frame().minY(), plainButton.minY() + 30);
     EXPECT_DOUBLE_EQ(alert->bounds().height(), plainHeight + 32);
     EXPECT_GE(alert->buttonAtIndex(0)->frame().minY(), field->frame().maxY());
@@ -395,8 +404,8 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
         return testsupport::pixelAt(*shot, p.x, p.y);
     };
 
-    auto chrome = std::make_shared<ChromeAlertView>("Delete 3 Items?", "They leave the vault for good.", recorder_,
-                                                    "Cancel", std::vector<std::string>{"Delete"});
+    auto chrome = std::make_shared<ChromeAlertView>("Delete 3 Items?", "They leave the vault for good.",
+                                                    recorder_, "Cancel", std::vector<std::string>{"Delete"});
     auto shot = shoot(chrome, "alert-chrome.png");
     const double H = chrome->bounds().height();
     // The panel's gradient: light at the top, darker lower down; the shadow beyond it.
@@ -414,15 +423,17 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
     side->setButtonAlignment(CustomAlertView::ButtonsSideBySide);
     content_->setBackgroundColor(gfx::Color::rgb8(243, 245, 247)); // a light screen shows the shadow
     shot = shoot(side, "alert-chrome-side-by-side.png");
-    const gfx::Pixel backdrop = at(shot, content_, 5, 5), shadow = at(shot, side, 150, side->bounds().height() - 8);
+    const gfx::Pixel backdrop = at(shot, content_, 5, 5),
+                     shadow = at(shot, side, 150, side->bounds().height() - 8);
     EXPECT_LT(shadow.r + 12, backdrop.r) << "the drop shadow under the panel";
     const Rect b0 = side->buttonAtIndex(0)->frame();
     EXPECT_GT(at(shot, side, b0.minX() + 10, b0.minY() + 10).r, 235) << "a raised light button";
     side->dismissWithClickedButtonIndex(0, false);
 
     content_->setBackgroundColor(theme.colorForConstant("BackgroundColor"));
-    auto custom = std::make_shared<CustomAlertView>("Sign Out?", "The vault locks until the PIN is typed again.",
-                                                    recorder_, "Cancel", std::vector<std::string>{"Sign Out"});
+    auto custom =
+        std::make_shared<CustomAlertView>("Sign Out?", "The vault locks until the PIN is typed again.",
+                                          recorder_, "Cancel", std::vector<std::string>{"Sign Out"});
     shot = shoot(custom, "alert-custom.png");
     EXPECT_LT(testsupport::countPixels(*shot, custom->convertRectToView(Rect(2, 2, 296, 10), nullptr),
                                        [](gfx::Pixel p) { return p.r > 80; }),
@@ -430,7 +441,8 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
         << "a dark card";
     custom->dismissWithClickedButtonIndex(0, false);
 
-    auto text = std::make_shared<TextAlertView>("New Folder", "A name for the folder.", recorder_, "Cancel", "Create");
+    auto text = std::make_shared<TextAlertView>("New Folder", "A name for the folder.", recorder_, "Cancel",
+                                                "Create");
     text->textField()->setPlaceholder("Name");
     shot = shoot(text, "alert-text.png");
     const Rect field = text->textField()->frame();
