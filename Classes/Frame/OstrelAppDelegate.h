@@ -2,7 +2,7 @@
 // The application's delegate. For now it carries what the vault items rely on: the serial media
 // queue on which photos, videos and video links opened from a store make their thumbnails and
 // previews and probe their durations, and the restart of the thumbnail job queue each time the
-// application becomes active.
+// application becomes active. Making it installs the vault's download queue.
 
 #include "Platform/UIKit/ApplicationDelegate.h"
 

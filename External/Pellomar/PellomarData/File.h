@@ -206,13 +206,13 @@ public:
     // The date, computed once: from dateString ("yyyy-MM-dd HH:mm:ss") when present, else now.
     virtual std::optional<fnd::Date> date() const;
     void setDate(std::optional<fnd::Date> date) { date_ = date; }
-    std::optional<std::string> formattedDate() const;
+    virtual std::optional<std::string> formattedDate() const;
     std::optional<std::string> formattedDateFull() const;
     // "1022 bytes", "1.0 KB" (from 1023 bytes), "1.0 MB", "1.0 GB".
     static std::string formatSize(std::uint64_t bytes);
     std::string formattedSize() const;
-    std::optional<std::string> timeString() const;
-    gfx::Image::Ptr watchedImage() const;
+    virtual std::optional<std::string> timeString() const;
+    virtual gfx::Image::Ptr watchedImage() const;
 
     // --- Children and tracks ----------------------------------------------------------------------
 
@@ -299,7 +299,7 @@ public:
     void storeCacheImageForSize(fnd::Size size, int type);
     void fetchCacheImageForSize(fnd::Size size) { fetchCacheImageForSize(size, false, kIconType); }
     void fetchCacheImageForSize(fnd::Size size, int type) { fetchCacheImageForSize(size, false, type); }
-    void fetchCacheImageForSize(fnd::Size size, bool suppressNotification, int type);
+    virtual void fetchCacheImageForSize(fnd::Size size, bool suppressNotification, int type);
     std::string cacheSubtitleNameForID(const std::string& subtitleID) const;
     bool hasCachedSubtitleForID(const std::string& subtitleID);
     void storeCacheSubtitleForID(const std::string& subtitleID);

@@ -1,5 +1,6 @@
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 
+#include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Escaping.h"
@@ -79,15 +80,19 @@ void ServerInterface::setSessionID(std::optional<std::string> sessionID) {
     sessionID_ = std::move(sessionID);
 }
 
-std::optional<ServerInterface::Reply>
-ServerInterface::postThumbnailRequest(const std::string& word, const std::string& path, int width, int height,
-                                      float seconds, float fraction) const {
+std::optional<fnd::URL> ServerInterface::addressFor(const std::string& word, const std::string& path) const {
     std::string address =
         fnd::format("%@/%@%@", baseURL_, word, fnd::text::stringByAddingPercentEscapes(path).value_or(""));
     if (auto session = sessionID())
         address +=
             fnd::format("%@SessionID=%@", address.find('?') == std::string::npos ? "?" : "&", *session);
-    auto url = fnd::URL::parse(address);
+    return fnd::URL::parse(address);
+}
+
+std::optional<ServerInterface::Reply>
+ServerInterface::postThumbnailRequest(const std::string& word, const std::string& path, int width, int height,
+                                      float seconds, float fraction) const {
+    auto url = addressFor(word, path);
     if (!url) return std::nullopt;
 
     std::string body = "<Pellomar>\n";
@@ -143,4 +148,29 @@ gfx::Image::Ptr ServerInterface::thumbnailForFolder(File& folder, int width, int
     auto reply = postThumbnailRequest("video/folder/thumbnail", folder.absolutePath(), width, height, seconds,
                                       fraction);
     return reply ? gfx::Image::fromData(reply->body) : nullptr;
+}
+
+void ServerInterface::deleteConvertFile(const ConvertFile& job) {
+    // Each segment is escaped whole: a "?" or "#" in a file name must not cut the path short and
+    // name another file.
+    const std::string plain = job.downloadPath();
+    if (plain.empty()) return; // a job without an address names nothing on the server
+    std::string path;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = plain.find('/', start);
+        path += fnd::text::percentEncodedComponent(std::string_view(plain).substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        path += '/';
+        start = slash + 1;
+    }
+    std::string address = fnd::format("%@/%@%@", baseURL_, "video/convertdelete/", path);
+    if (auto session = sessionID()) address += fnd::format("?SessionID=%@", *session);
+    auto url = fnd::URL::parse(address);
+    if (!url) return;
+    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
+                            kTimeout);
+    // The server's answer says nothing the client acts on; a failure only goes to the console.
+    std::optional<fnd::URLError> error;
+    if (!fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error))
+        std::printf("HTTPRequest Error ! %s\n", error ? error->localizedDescription().c_str() : "");
 }

@@ -6,6 +6,7 @@
 // Requests run synchronously on the calling thread (a background thread: up to 15 s each).
 // Thread-safe: the session identifier may be replaced while requests run.
 
+#include "Platform/Foundation/URL.h"
 #include "Platform/Graphics/Image.h"
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class ConvertFile;
 class File;
 
 class ServerInterface {
@@ -33,8 +35,15 @@ public:
     gfx::Image::Ptr thumbnailForFolder(File& folder, int width, int height, float seconds,
                                        float fraction = 0);
 
+    // Asks the server to delete the converted file of the job ("video/convertdelete/" and the job's
+    // download path). The reply is read and not looked at.
+    void deleteConvertFile(const ConvertFile& job);
+
 private:
     struct Reply;
+    // "<base>/<word><escaped path>" with the session as the query key "SessionID"; none when the
+    // address does not parse.
+    std::optional<fnd::URL> addressFor(const std::string& word, const std::string& path) const;
     // POSTs the thumbnail body to "<base>/<word><escaped path>" with the session; none when the
     // transport fails.
     std::optional<Reply> postThumbnailRequest(const std::string& word, const std::string& path, int width,
