@@ -22,9 +22,6 @@ FND_DEFINE_CLASS(QNDownloadManager, "QNDownloadManager", DownloadManager, c) {}
 
 namespace {
 
-constexpr const char* kPurgeNotification = "kPurgeSubItemsNotification";
-constexpr const char* kPurgePathKey = "kPurgeSubItemsNotificationPathDictKey";
-
 // Room is kept below the 255 bytes of a file name for the extension, a " - n" conflict suffix and
 // the metadata list's "." and ".plist".
 constexpr std::size_t kMaxStemBytes = 180;
@@ -129,9 +126,14 @@ bool QNDownloadManager::importFinishedDownload(const std::shared_ptr<ConvertFile
         imported = item != nullptr;
     }
 
+    // The account hears of the new item as of any other change to its store.
+    if (item && fileSystem && item->fileStore())
+        fileSystem->fileStoreWasChanged(item->fileStore(), {item->relativePath()});
+
     folder->purgeSubItems();
-    fnd::NotificationCenter::defaultCenter().post(kPurgeNotification, nullptr,
-                                                  {{kPurgePathKey, fnd::Value(folder->path())}});
+    fnd::NotificationCenter::defaultCenter().post(
+        QNFileSystem::kPurgeSubItemsNotification, nullptr,
+        {{QNFileSystem::kPurgeSubItemsNotificationPathDictKey, fnd::Value(folder->path())}});
     return imported;
 }
 

@@ -6,11 +6,11 @@
 //   since the download started and the byte counts; then the queue's own progress notification.
 // - End: a completed download whose job name has a video or photo extension is moved into the
 //   job's destination folder as a Video or Picture under that name (reduced to one plain file
-//   name); a file of any other kind stays where it landed. The folder is purged and
-//   "kPurgeSubItemsNotification" (object none, the folder's path under
-//   "kPurgeSubItemsNotificationPathDictKey") tells the lists. A failed or cancelled transfer removes the
-//   job's local file; a failure, or an import the store refused, shows "Download failed". Then
-//   the queue moves on as its own callback does.
+//   name), and the account's file system hears of the change; a file of any other kind stays
+//   where it landed. The folder is purged and "kPurgeSubItemsNotification" (object none, the
+//   folder's path under "kPurgeSubItemsNotificationPathDictKey") tells the lists. A failed or
+//   cancelled transfer removes the job's local file; a failure, or an import the store refused,
+//   shows "Download failed". Then the queue moves on as its own callback does.
 // - A converted video downloaded from the streaming server is deleted there half a second later
 //   when the account asks for it (deleteFromServer). Only jobs from the server's conversion list
 //   (they carry the client identifier) are ever deleted there; downloads from elsewhere never.
