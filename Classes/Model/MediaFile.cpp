@@ -341,9 +341,9 @@ bool MediaFile::isFullyDownloaded() const {
     std::int32_t status = syncStatus_;
     if ((status == SyncStatusRemote || status == SyncStatusDownloading) && !store.currentlyDownloadingFile()) {
         if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get())) {
-            // Automatic download on access is the general setting's default; the store then
-            // listens without downloading by itself and this item asks for its own files.
-            const bool autoCloudDownload = true;
+            // With automatic download (the general setting) the store listens without
+            // downloading by itself and this item asks for its own files.
+            const bool autoCloudDownload = QNFileSystem::autoCloudDownload();
             cloud->startListening(!autoCloudDownload);
             if (autoCloudDownload && !store.isFileDownloading(path)) {
                 if (auto container = cloud->ubiquityContainerURL()) {

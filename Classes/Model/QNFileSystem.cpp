@@ -126,7 +126,7 @@ QNFileSystem::~QNFileSystem() {
 
 void QNFileSystem::startListeningForChanges() {
     if (auto cloud = cloudFileStore()) {
-        cloud->setDelegate(shared_from_this());
+        cloud->setDelegate(weak_from_this().lock());
         cloud->startListening(!autoCloudDownload());
     }
 }
