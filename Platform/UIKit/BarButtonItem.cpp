@@ -8,6 +8,15 @@ FND_DEFINE_CLASS(ui::BarButtonItem, "UIBarButtonItem", ui::BarItem, c) {
     c.setter("setWidth:", &ui::BarButtonItem::setWidth);
     c.setter("setCustomView:", &ui::BarButtonItem::setCustomView);
     c.setter("setTintColor:", &ui::BarButtonItem::setTintColor);
+    c.setter("setBackgroundImage:forState:barMetrics:",
+             [](ui::BarButtonItem& item, gfx::Image::Ptr image, unsigned state, ui::BarMetrics metrics) {
+                 item.setBackgroundImage(std::move(image), ui::ControlState(state), metrics);
+             });
+    c.setter("setBackgroundImage:forState:style:barMetrics:",
+             [](ui::BarButtonItem& item, gfx::Image::Ptr image, unsigned state, ui::BarButtonItemStyle style,
+                ui::BarMetrics metrics) {
+                 item.setBackgroundImage(std::move(image), ui::ControlState(state), style, metrics);
+             });
 }
 
 namespace ui {
@@ -79,6 +88,43 @@ void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
 void BarButtonItem::setTintColor(std::optional<gfx::Color> color) {
     tintColor_ = std::move(color);
     changed();
+}
+
+gfx::Image::Ptr BarButtonItem::backgroundImage(ControlState state, BarMetrics metrics) const {
+    auto it = backgroundImages_.find({std::nullopt, unsigned(state), metrics});
+    return it == backgroundImages_.end() ? nullptr : it->second;
+}
+
+void BarButtonItem::setBackgroundImage(gfx::Image::Ptr image, ControlState state, BarMetrics metrics) {
+    if (image)
+        backgroundImages_[{std::nullopt, unsigned(state), metrics}] = std::move(image);
+    else
+        backgroundImages_.erase({std::nullopt, unsigned(state), metrics});
+    changed();
+}
+
+gfx::Image::Ptr BarButtonItem::backgroundImage(ControlState state, BarButtonItemStyle style,
+                                               BarMetrics metrics) const {
+    auto it = backgroundImages_.find({style, unsigned(state), metrics});
+    return it == backgroundImages_.end() ? nullptr : it->second;
+}
+
+void BarButtonItem::setBackgroundImage(gfx::Image::Ptr image, ControlState state, BarButtonItemStyle style,
+                                       BarMetrics metrics) {
+    if (image)
+        backgroundImages_[{style, unsigned(state), metrics}] = std::move(image);
+    else
+        backgroundImages_.erase({style, unsigned(state), metrics});
+    changed();
+}
+
+gfx::Image::Ptr BarButtonItem::resolvedBackgroundImage(ControlState state, BarMetrics metrics) const {
+    for (std::optional<BarButtonItemStyle> style : {std::optional(style_), std::optional<BarButtonItemStyle>()})
+        for (BarMetrics m : {metrics, BarMetrics::Default}) {
+            auto it = backgroundImages_.find({style, unsigned(state), m});
+            if (it != backgroundImages_.end()) return it->second;
+        }
+    return nullptr;
 }
 
 bool BarButtonItem::sendAction() {

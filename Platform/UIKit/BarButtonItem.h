@@ -9,8 +9,12 @@
 #include "Platform/Foundation/TargetAction.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UIKit/BarItem.h"
+#include "Platform/UIKit/BarStyle.h"
+#include "Platform/UIKit/Control.h"
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace ui {
 
@@ -72,6 +76,18 @@ public:
     const std::optional<gfx::Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<gfx::Color> color);
 
+    // Faces by control state and bar metrics, as themes give them. The pictures given without a
+    // style serve every item the bar draws with a face; one given for a style wins over them for
+    // items of that style. The getters answer exactly what was set.
+    gfx::Image::Ptr backgroundImage(ControlState state, BarMetrics metrics) const;
+    void setBackgroundImage(gfx::Image::Ptr image, ControlState state, BarMetrics metrics);
+    gfx::Image::Ptr backgroundImage(ControlState state, BarButtonItemStyle style, BarMetrics metrics) const;
+    void setBackgroundImage(gfx::Image::Ptr image, ControlState state, BarButtonItemStyle style,
+                            BarMetrics metrics);
+    // The face to draw for a state in a bar of these metrics: the item's style before no style,
+    // each at these metrics and then at the default metrics; none when no face was given.
+    gfx::Image::Ptr resolvedBackgroundImage(ControlState state, BarMetrics metrics) const;
+
     const fnd::TargetAction& targetAction() const { return action_; }
     void setTargetAction(fnd::TargetAction action) { action_ = std::move(action); }
 
@@ -89,6 +105,9 @@ private:
     double width_ = 0;
     std::shared_ptr<View> customView_;
     std::optional<gfx::Color> tintColor_;
+    // By style (none: every style), state and metrics.
+    std::map<std::tuple<std::optional<BarButtonItemStyle>, unsigned, BarMetrics>, gfx::Image::Ptr>
+        backgroundImages_;
     fnd::TargetAction action_;
     std::weak_ptr<View> itemView_;
 };

@@ -121,8 +121,12 @@ void sizeButton(Button& b, double fixedWidth) {
 
 } // namespace
 
+BarMetrics barMetricsForHeight(double height) {
+    return height < 44 ? BarMetrics::LandscapePhone : BarMetrics::Default;
+}
+
 std::shared_ptr<Button> makeBarButton(const BarButtonItem::Ptr& item, const gfx::Color& barColor,
-                                      bool inNavigationBar) {
+                                      bool inNavigationBar, BarMetrics metrics) {
     auto b = std::make_shared<Button>();
     styleTitle(*b);
     b->setContentEdgeInsets({0, 10, 0, 10});
@@ -130,11 +134,12 @@ std::shared_ptr<Button> makeBarButton(const BarButtonItem::Ptr& item, const gfx:
                                    std::function<void(BarButtonItem&, fnd::Object*)>(
                                        [](BarButtonItem& i, fnd::Object*) { i.sendAction(); })),
                  ControlEventTouchUpInside);
-    updateBarButton(*b, *item, barColor, inNavigationBar);
+    updateBarButton(*b, *item, barColor, inNavigationBar, metrics);
     return b;
 }
 
-void updateBarButton(Button& b, const BarButtonItem& item, const gfx::Color& barColor, bool inNavigationBar) {
+void updateBarButton(Button& b, const BarButtonItem& item, const gfx::Color& barColor, bool inNavigationBar,
+                     BarMetrics metrics) {
     const auto system = item.systemItem();
     const std::string title = item.displayTitle();
     gfx::Image::Ptr image = item.image();
@@ -145,14 +150,23 @@ void updateBarButton(Button& b, const BarButtonItem& item, const gfx::Color& bar
     const gfx::Color base = item.tintColor() ? *item.tintColor() : barColor;
     const bool bare = !inNavigationBar && item.style() == BarButtonItemStyle::Plain;
     if (bare) {
-        b.setBackgroundImage(nullptr, ControlStateNormal);
-        b.setBackgroundImage(nullptr, ControlStateHighlighted);
+        for (ControlState state :
+             {ControlStateNormal, ControlStateHighlighted, ControlStateDisabled, ControlStateSelected})
+            b.setBackgroundImage(nullptr, state);
         b.setShowsTouchWhenHighlighted(true);
+    } else if (auto themed = item.resolvedBackgroundImage(ControlStateNormal, metrics)) {
+        // The item's own faces; a state without one shows the normal face.
+        b.setBackgroundImage(themed, ControlStateNormal);
+        for (ControlState state : {ControlStateHighlighted, ControlStateDisabled, ControlStateSelected})
+            b.setBackgroundImage(item.resolvedBackgroundImage(state, metrics), state);
+        b.setShowsTouchWhenHighlighted(false);
     } else {
         const BarButtonFace face =
             item.style() == BarButtonItemStyle::Done ? BarButtonFace::Done : BarButtonFace::Bordered;
         b.setBackgroundImage(barButtonFace(face, base, false), ControlStateNormal);
         b.setBackgroundImage(barButtonFace(face, base, true), ControlStateHighlighted);
+        b.setBackgroundImage(nullptr, ControlStateDisabled);
+        b.setBackgroundImage(nullptr, ControlStateSelected);
         b.setShowsTouchWhenHighlighted(false);
     }
     b.setEnabled(item.isEnabled());

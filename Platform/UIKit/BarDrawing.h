@@ -39,13 +39,18 @@ enum class BarButtonFace { Bordered, Done, Back };
 // A stretchable face for a bar button in a bar of the given colour; `pressed` draws it darker.
 gfx::Image::Ptr barButtonFace(BarButtonFace face, const gfx::Color& barColor, bool pressed);
 
+// The metrics a bar of this height is drawn for: landscape phone below the full 44 points.
+BarMetrics barMetricsForHeight(double height);
+
 // The button a bar shows for an item that is neither a space nor a custom view; press sends the
 // item's action. updateBarButton brings it up to date with the item (title or image, enabled,
 // face, size). In a navigation bar every item has a face; in a toolbar plain items show bare.
+// The face is the item's own background pictures for the bar's metrics when it has them (per
+// state), else drawn in the bar's colour.
 std::shared_ptr<Button> makeBarButton(const BarButtonItem::Ptr& item, const gfx::Color& barColor,
-                                      bool inNavigationBar);
+                                      bool inNavigationBar, BarMetrics metrics = BarMetrics::Default);
 void updateBarButton(Button& button, const BarButtonItem& item, const gfx::Color& barColor,
-                     bool inNavigationBar);
+                     bool inNavigationBar, BarMetrics metrics = BarMetrics::Default);
 // A navigation bar's back button, sized for its title.
 std::shared_ptr<Button> makeBackButton(const gfx::Color& barColor);
 void setBackButtonTitle(Button& button, const std::string& title);

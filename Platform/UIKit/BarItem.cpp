@@ -11,7 +11,26 @@ FND_DEFINE_CLASS(ui::BarItem, "UIBarItem", fnd::Object, c) {
 
 namespace ui {
 
+namespace {
+
+BarItem::AppearanceHook& appearanceHook() {
+    static BarItem::AppearanceHook hook;
+    return hook;
+}
+
+} // namespace
+
 BarItem::~BarItem() = default;
+
+void BarItem::setAppearanceHook(AppearanceHook hook) {
+    appearanceHook() = std::move(hook);
+}
+
+void BarItem::setOwningBar(const std::shared_ptr<View>& bar) {
+    const bool moved = bar && bar != owningBar_.lock();
+    owningBar_ = bar;
+    if (moved && appearanceHook()) appearanceHook()(*this, bar.get());
+}
 
 void BarItem::setTitle(const std::string& title) {
     if (title_ == title) return;

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Graphics/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,15 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-    // internal: the bar showing the item (one at a time), told of changes.
-    void setOwningBar(const std::shared_ptr<View>& bar) { owningBar_ = bar; }
+    // internal: the bar showing the item (one at a time), told of changes. A bar that takes the
+    // item over from none or another bar runs the appearance hook on it first.
+    void setOwningBar(const std::shared_ptr<View>& bar);
     std::shared_ptr<View> owningBar() const { return owningBar_.lock(); }
+
+    // Items are not views, so placing them styles nothing by itself: the appearance proxies hook
+    // in here and are run with the item and the bar that now shows it.
+    using AppearanceHook = std::function<void(BarItem& item, View* bar)>;
+    static void setAppearanceHook(AppearanceHook hook);
 
 protected:
     BarItem() = default;

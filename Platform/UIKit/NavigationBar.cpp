@@ -188,7 +188,7 @@ void NavigationBar::backButtonPressed() {
 View::Ptr NavigationBar::makeItemView(const BarButtonItem::Ptr& item) {
     if (item->customView()) return item->customView();
     if (item->isSpace()) return nullptr;
-    return makeBarButton(item, baseColor(), true);
+    return makeBarButton(item, baseColor(), true, barMetricsForHeight(bounds().height()));
 }
 
 void NavigationBar::layoutSubviews() {
@@ -224,13 +224,14 @@ void NavigationBar::layoutSubviews() {
     }
     std::map<const BarButtonItem*, View::Ptr> views;
     auto viewFor = [&](const BarButtonItem::Ptr& item) -> View::Ptr {
+        // Owned first: a bar taking the item over styles it before its button is made.
+        item->setOwningBar(sharedSelf<View>());
         auto it = itemViews_.find(item.get());
         View::Ptr v = it != itemViews_.end() ? it->second : makeItemView(item);
         if (!v) return nullptr;
         if (!item->customView())
             if (auto* button = dynamic_cast<Button*>(v.get()))
-                updateBarButton(*button, *item, baseColor(), true);
-        item->setOwningBar(sharedSelf<View>());
+                updateBarButton(*button, *item, baseColor(), true, barMetricsForHeight(bounds().height()));
         item->setItemView(v);
         views[item.get()] = v;
         return v;

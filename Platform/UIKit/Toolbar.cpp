@@ -62,7 +62,8 @@ void Toolbar::setTintColor(std::optional<gfx::Color> color) {
     for (auto& [item, view] : itemViews_)
         if (auto* b = dynamic_cast<Button*>(view.get()))
             for (const auto& i : items_)
-                if (i.get() == item) updateBarButton(*b, *i, baseColor(), false);
+                if (i.get() == item)
+                    updateBarButton(*b, *i, baseColor(), false, barMetricsForHeight(bounds().height()));
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -95,6 +96,7 @@ gfx::Color Toolbar::baseColor() const {
 
 void Toolbar::layoutSubviews() {
     // Views for the items, reusing those already made.
+    const BarMetrics metrics = barMetricsForHeight(bounds().height());
     std::map<const BarButtonItem*, View::Ptr> views;
     for (const auto& item : items_) {
         item->setOwningBar(sharedSelf<View>());
@@ -107,9 +109,9 @@ void Toolbar::layoutSubviews() {
             if (it != itemViews_.end() && !it->second->isKindOfClass("UIButton")) it = itemViews_.end();
             if (it != itemViews_.end()) {
                 v = it->second;
-                updateBarButton(static_cast<Button&>(*v), *item, baseColor(), false);
+                updateBarButton(static_cast<Button&>(*v), *item, baseColor(), false, metrics);
             } else {
-                v = makeBarButton(item, baseColor(), false);
+                v = makeBarButton(item, baseColor(), false, metrics);
             }
         }
         item->setItemView(v);
@@ -158,7 +160,7 @@ void Toolbar::layoutSubviews() {
 }
 
 gfx::Image::Ptr Toolbar::currentBackgroundImage() const {
-    const BarMetrics metrics = bounds().height() < kHeight ? BarMetrics::LandscapePhone : BarMetrics::Default;
+    const BarMetrics metrics = barMetricsForHeight(bounds().height());
     for (BarMetrics m : {metrics, BarMetrics::Default})
         for (ToolbarPosition p : {ToolbarPosition::Bottom, ToolbarPosition::Any})
             if (auto image = backgroundImage(p, m)) return image;

@@ -1,5 +1,6 @@
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 
+#include "Platform/UIKit/BarItem.h"
 #include "Platform/UIKit/View.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ void startUp() {
         if (didMove && view.hasAppliedAppearance()) return;
         HXAppearance::applyAppearanceForSuperview(view, superview);
     });
+    // Bar items are styled by the bar that takes them, with the bar as their place.
+    ui::BarItem::setAppearanceHook([](ui::BarItem& item, ui::View* bar) { HXAppearance::applyTo(item, bar); });
 }
 
 [[maybe_unused]] const bool startedUp = (startUp(), true);

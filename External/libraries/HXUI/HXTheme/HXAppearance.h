@@ -12,7 +12,7 @@
 // The stand-in's view class has no appearance proxy of its own, so these proxies serve every view
 // class: they are switched on at start-up and hooked into ui::View's superview changes. Classes that
 // are not views but take appearance (bar button items) are styled with applyTo(object, superview)
-// by the bar that shows them.
+// when a bar takes them (ui::BarItem's appearance hook), the bar standing in for the superview.
 //
 // Records live for the process; the tables only grow (resetForTesting empties them). Main thread only.
 

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationBar.h"
+#include "Platform/UIKit/TextField.h"
 #include "Platform/UIKit/Toolbar.h"
 
 HXTheme::HXTheme() = default;
@@ -133,6 +134,12 @@ int integerOf(const HXThemeValue& value) {
     return 0;
 }
 
+// Left, centre or right; anything else reads as left.
+gfx::TextAlignment alignmentOf(const HXThemeValue& value) {
+    int alignment = integerOf(value);
+    return static_cast<gfx::TextAlignment>(alignment >= 0 && alignment <= 2 ? alignment : 0);
+}
+
 } // namespace
 
 void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label& label) {
@@ -144,9 +151,7 @@ void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label&
         } else if (key == "font") {
             if (const auto* font = std::get_if<gfx::Font::Ptr>(&value)) label.setFont(*font);
         } else if (key == "textAlignment") {
-            int alignment = integerOf(value);
-            label.setTextAlignment(
-                static_cast<gfx::TextAlignment>(alignment >= 0 && alignment <= 2 ? alignment : 0));
+            label.setTextAlignment(alignmentOf(value));
         } else if (key == "lineBreakMode") {
             int mode = integerOf(value);
             label.setLineBreakMode(static_cast<gfx::LineBreakMode>(mode >= 0 && mode <= 5 ? mode : 0));
@@ -159,6 +164,20 @@ void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label&
         } else if (key == "shadowOffset") {
             const auto* size = std::get_if<fnd::Size>(&value);
             label.setShadowOffset(size ? *size : fnd::Size{});
+        }
+    }
+}
+
+void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::TextField& field) {
+    for (const auto& [key, value] : attributes.values) {
+        if (key == "textColor") {
+            if (auto color = colorOf(value)) field.setTextColor(*color);
+        } else if (key == "font") {
+            if (const auto* font = std::get_if<gfx::Font::Ptr>(&value)) field.setFont(*font);
+        } else if (key == "textAlignment") {
+            field.setTextAlignment(alignmentOf(value));
+        } else if (key == "backgroundColor") {
+            field.setBackgroundColor(colorOf(value));
         }
     }
 }

@@ -24,6 +24,7 @@
 namespace ui {
 class Label;
 class NavigationBar;
+class TextField;
 class Toolbar;
 } // namespace ui
 
@@ -60,6 +61,9 @@ public:
     // "textAlignment", "lineBreakMode", "backgroundColor", "numberOfLines", "shadowColor" and
     // "shadowOffset"; other keys are ignored.
     static void applyTextAttributes(const HXTextAttributes& attributes, ui::Label& label);
+    // The same onto a text field, which takes only "textColor", "font", "textAlignment" and
+    // "backgroundColor".
+    static void applyTextAttributes(const HXTextAttributes& attributes, ui::TextField& field);
 
     // Bar styling from constants: the style (YES black, NO default) and translucency constants,
     // by default "UINavigationBarBarStyle" / "UINavigationBarTranslucent" and "UIToolbarBarStyle" /

@@ -352,6 +352,56 @@ TEST_F(HXThemeFormatPlistTest, BarButtonItemsReadOnlyStyleEntries) {
         HXAppearance::appearanceForClass(ui::BarButtonItem::staticClassInfo())->invocations().empty());
 }
 
+// Style, then metrics, then state: the styled setter for a style, the style-less one for plain;
+// the items pick them up when a navigation bar shows them, and only there.
+TEST_F(HXThemeFormatPlistTest, BarButtonItemFacesByStyleMetricsAndState) {
+    writePicture(dir.path() / "done.png", 9);
+    loadAppearance(
+        "UINavigationBar UIBarButtonItem",
+        {{"UIBarButtonItemStyleDone",
+          fnd::Dictionary{{"UIBarMetricsDefault",
+                           fnd::Dictionary{{"UIControlStateNormal",
+                                            fnd::Dictionary{{"backgroundImage", "(UIImage)done.png"}}}}}}},
+         {"UIBarButtonItemStylePlain",
+          fnd::Dictionary{{"UIBarMetricsLandscapePhone",
+                           fnd::Dictionary{{"UIControlStateHighlighted",
+                                            fnd::Dictionary{{"backgroundImage", "(UIImage)bar.png"}}}}}}}});
+    const auto& item = ui::BarButtonItem::staticClassInfo();
+    auto records = HXAppearance::appearanceParentsForClass(item);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1u);
+    const auto& calls = records->front()->invocations();
+    ASSERT_EQ(calls.size(), 2u);
+    auto labels = [](const HXAppearance::Invocation& call) {
+        std::vector<int> values;
+        for (std::size_t i = 1; i < call.arguments.size(); ++i)
+            values.push_back(std::any_cast<int>(call.arguments[i]));
+        return values;
+    };
+    EXPECT_EQ(calls[0].selector, "setBackgroundImage:forState:style:barMetrics:");
+    EXPECT_EQ(labels(calls[0]), (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(calls[1].selector, "setBackgroundImage:forState:barMetrics:");
+    EXPECT_EQ(labels(calls[1]), (std::vector<int>{1, 1}));
+
+    auto done = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done);
+    auto navItem = std::make_shared<ui::NavigationItem>("Title");
+    navItem->setRightBarButtonItem(done);
+    auto navBar = std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, 320, 44));
+    navBar->pushNavigationItem(navItem, false);
+    EXPECT_EQ(done->backgroundImage(ui::ControlStateNormal, ui::BarButtonItemStyle::Done, ui::BarMetrics::Default)
+                  ->pixelWidth(),
+              9);
+    EXPECT_EQ(done->backgroundImage(ui::ControlStateHighlighted, ui::BarMetrics::LandscapePhone)->pixelWidth(), 7);
+    auto button = std::dynamic_pointer_cast<ui::Button>(navBar->viewForItem(done));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->backgroundImageForState(ui::ControlStateNormal)->pixelWidth(), 9);
+
+    auto elsewhere = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done);
+    auto toolbar = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, 320, 44));
+    toolbar->setItems({elsewhere});
+    EXPECT_EQ(elsewhere->resolvedBackgroundImage(ui::ControlStateNormal, ui::BarMetrics::Default), nullptr);
+}
+
 } // namespace
 
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"

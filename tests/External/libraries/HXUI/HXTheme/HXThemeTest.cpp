@@ -126,6 +126,7 @@ TEST_F(HXThemeTest, SortByOrderComparesOrderIndexes) {
 } // namespace
 
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/TextField.h"
 
 namespace {
 
@@ -165,6 +166,33 @@ TEST(HXThemeTextAttributesTest, KeysAreCaseSensitive) {
     HXTheme::applyTextAttributes(attributes, label);
     EXPECT_EQ(label.textColor(), before);
     EXPECT_EQ(label.numberOfLines(), 1);
+}
+
+// A text field takes the colour, font, alignment and background of the same dictionary; the
+// label-only keys leave it as it was.
+TEST(HXThemeTextAttributesTest, TextFieldsTakeTheirFourKeys) {
+    HXTextAttributes attributes;
+    auto font = gfx::Font::systemFont(15);
+    attributes.values = {
+        {"textColor", gfx::Color(1, 0, 0)},       {"font", font},
+        {"textAlignment", 2},                     {"backgroundColor", gfx::Color(0, 0, 1)},
+        {"shadowColor", gfx::Color(0, 1, 0)},     {"numberOfLines", 3},
+        {"highlightedTextColor", gfx::Color(0, 1, 0)},
+    };
+    ui::TextField field;
+    HXTheme::applyTextAttributes(attributes, field);
+    EXPECT_EQ(field.textColor(), gfx::Color(1, 0, 0));
+    EXPECT_EQ(field.font(), font);
+    EXPECT_EQ(field.textAlignment(), gfx::TextAlignment::Right);
+    EXPECT_EQ(field.backgroundColor(), gfx::Color(0, 0, 1));
+
+    // An alignment outside left, centre and right reads as left; a colour key holding no colour
+    // leaves the field's colour alone.
+    HXTextAttributes odd;
+    odd.values = {{"textAlignment", 7}, {"textColor", std::string("#00FF00")}};
+    HXTheme::applyTextAttributes(odd, field);
+    EXPECT_EQ(field.textAlignment(), gfx::TextAlignment::Left);
+    EXPECT_EQ(field.textColor(), gfx::Color(1, 0, 0));
 }
 
 } // namespace
