@@ -12,7 +12,11 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/NavigationBar.h"
+#include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/Toolbar.h"
 #include "support/UIKitFixture.h"
 
@@ -39,6 +43,73 @@ int distance(gfx::Pixel p, const gfx::Color& c) {
     return std::abs(p.r - int(c.red() * 255 + 0.5)) + std::abs(p.g - int(c.green() * 255 + 0.5)) +
            std::abs(p.b - int(c.blue() * 255 + 0.5));
 }
+
+// The folders of the sample list: each row a thumbnail tile, a title over a detail line and, for
+// folders kept in the cloud, a status picture; the texts styled by the theme's text attributes,
+// the rest by its appearance records for tables and cells.
+class FolderRows : public ui::TableViewDataSource {
+public:
+    FolderRows(HXTheme& theme, int count)
+        : theme_(theme), count_(count), rowHeight(theme.floatForConstant("ListFolderCellHeight")) {}
+
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count_; }
+
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      const ui::IndexPath& indexPath) override {
+        struct Row {
+            const char* title;
+            const char* detail;
+            const char* status;
+            const char* icon;
+        };
+        static const Row rows[] = {
+            {"Family", "124 photos, 6 videos", "FolderStatusInCloudImage", "AddIconAlbumImage"},
+            {"Travel 2026", "86 photos", "FolderStatusCloudUploadingImage", "AddIconAlbumImage"},
+            {"Documents", "12 photos", nullptr, "AddIconNewFolder"},
+            {"Private", "3 videos", "FolderStatusCloudDownloadingImage", "AddIconCameraImage"},
+            {"Screenshots", "41 photos", nullptr, "AddIconAlbumImage"},
+            {"Receipts", "19 photos", "FolderStatusInCloudImage", "AddIconPasteClipboard"},
+            {"Saved from Web", "7 photos", nullptr, "AddIconBrowserImage"},
+            {"From Computer", "2 videos", nullptr, "AddIconUSBImage"},
+        };
+        const Row& row = rows[std::size_t(indexPath.row) % std::size(rows)];
+        auto cell = table.dequeueReusableCellWithIdentifier("Folder");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Folder");
+        cell->textLabel()->setText(row.title);
+        cell->detailTextLabel()->setText(row.detail);
+        for (auto [label, attributes] : {std::pair{cell->textLabel(), "TitleTextAttributes"},
+                                         std::pair{cell->detailTextLabel(), "DetailTextAttributes"}})
+            if (auto a = theme_.constant(attributes))
+                HXTheme::applyTextAttributes(*std::get<HXTextAttributesPtr>(*a), *label);
+        cell->imageView()->setImage(tile(row.icon));
+        cell->setAccessoryView(row.status ? std::make_shared<ui::ImageView>(theme_.imageForConstant(row.status))
+                                          : nullptr);
+        return cell;
+    }
+
+    const double rowHeight;
+
+private:
+    // The folder's picture on a rounded tile of the theme's secondary surface.
+    gfx::Image::Ptr tile(const char* icon) {
+        const auto size = theme_.sizeForConstant("ThumbnailSize");
+        const double side = std::min({size.width, size.height, rowHeight - 12});
+        gfx::beginImageContext({side, side}, false, 0);
+        gfx::Context* c = gfx::currentContext();
+        c->addPath(gfx::Path::roundedRect(gfx::Rect(0, 0, side, side), side / 8));
+        c->setFillColor(*theme_.colorForConstant("SecondarySurfaceColor"));
+        c->fillPath();
+        auto picture = theme_.imageForConstant(icon);
+        const auto p = picture->size();
+        picture->draw(*c, gfx::Rect((side - p.width) / 2, (side - p.height) / 2, p.width, p.height));
+        auto image = gfx::imageFromCurrentImageContext();
+        gfx::endImageContext();
+        return image;
+    }
+
+    HXTheme& theme_;
+    const int count_;
+};
 
 class ThemeSampleScreenTest : public testsupport::InterfaceTest {
 protected:
@@ -91,52 +162,29 @@ protected:
         auto item = std::make_shared<ui::NavigationItem>("Vault");
         item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
             theme.imageForConstant("BarIconLogoutImage"), ui::BarButtonItemStyle::Bordered));
-        auto edit = std::make_shared<ui::BarButtonItem>("Edit", ui::BarButtonItemStyle::Bordered);
-        edit->setTintColor(accent);
+        edit = std::make_shared<ui::BarButtonItem>("Edit", ui::BarButtonItemStyle::Bordered);
         item->setRightBarButtonItem(edit);
         navBar->pushNavigationItem(item, false);
 
-        // The folder list: a rounded card of rows.
+        // The folder list: a table of rows in a rounded card.
         const double margin = pad ? 40 : 10;
-        const double rowHeight = theme.floatForConstant("ListFolderCellHeight");
-        const auto thumbSize = theme.sizeForConstant("ThumbnailSize");
-        const double thumb = std::min({thumbSize.width, thumbSize.height, rowHeight - 12});
         const double cardWidth = W - 2 * margin;
+        const int count = pad ? 8 : 4;
         window->addSubview(label(theme, "ALBUMS", "DetailTextAttributes", Rect(margin + 6, 74, 200, 16)));
-        struct Row {
-            const char* title;
-            const char* detail;
-            const char* status;
-        };
-        const Row rows[] = {{"Family", "124 photos, 6 videos", "FolderStatusInCloudImage"},
-                            {"Travel 2026", "86 photos", "FolderStatusCloudUploadingImage"},
-                            {"Documents", "12 photos", nullptr},
-                            {"Private", "3 videos", "FolderStatusCloudDownloadingImage"}};
-        const int count = int(std::size(rows));
-        auto card = panel(theme, "SurfaceColor", Rect(margin, 94, cardWidth, rowHeight * count), 10);
-        card->setClipsToBounds(true);
-        window->addSubview(card);
-        for (int i = 0; i < count; ++i) {
-            const double y = i * rowHeight;
-            auto frame =
-                panel(theme, "SecondarySurfaceColor", Rect(12, y + (rowHeight - thumb) / 2, thumb, thumb), 6);
-            card->addSubview(frame);
-            frame->addSubview(
-                picture(theme, i == 2 ? "AddIconNewFolder" : "AddIconAlbumImage", {thumb / 2, thumb / 2}));
-            const double textX = 24 + thumb;
-            card->addSubview(label(theme, rows[i].title, "TitleTextAttributes",
-                                   Rect(textX, y + rowHeight / 2 - 20, 240, 21)));
-            card->addSubview(label(theme, rows[i].detail, "DetailTextAttributes",
-                                   Rect(textX, y + rowHeight / 2 + 3, 240, 16)));
-            if (rows[i].status)
-                card->addSubview(picture(theme, rows[i].status, {cardWidth - 24, y + rowHeight / 2}));
-            if (i + 1 < count) {
-                auto line =
-                    std::make_shared<ui::View>(Rect(textX, y + rowHeight - 0.5, cardWidth - textX, 0.5));
-                line->setBackgroundColor(theme.colorForConstant("SeparatorColor"));
-                card->addSubview(line);
-            }
-        }
+        folders = std::make_shared<FolderRows>(theme, count);
+        table = std::make_shared<ui::TableView>(
+            // One point short: the last row's separator falls outside the card.
+            Rect(margin, 94, cardWidth, folders->rowHeight * count - 1), ui::TableViewStyle::Plain);
+        table->setRowHeight(folders->rowHeight);
+        table->setScrollEnabled(false);
+        table->setBackgroundColor(theme.colorForConstant("SurfaceColor"));
+        table->layer()->setCornerRadius(10);
+        table->setClipsToBounds(true);
+        table->setDataSource(folders);
+        window->addSubview(table);
+        table->reloadData();
+        table->layoutIfNeeded();
+        const auto card = table;
 
         // Actions: the accent button and a quiet one beside it.
         const double buttonsY = card->frame().maxY() + 20;
@@ -157,7 +205,7 @@ protected:
         window->addSubview(secondary);
 
         // Share targets: icons over their names, where the frame has room for them.
-        const double shareY = buttonsY + 76;
+        const double shareY = buttonsY + 44 + 52;
         if (shareY + 80 > H - 44) return finish(theme, window);
         window->addSubview(
             label(theme, "SHARE", "DetailTextAttributes", Rect(margin + 6, shareY - 22, 200, 16)));
@@ -196,6 +244,10 @@ protected:
         window->addSubview(toolbar);
         return window;
     }
+
+    std::shared_ptr<FolderRows> folders;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<ui::BarButtonItem> edit;
 };
 
 TEST_F(ThemeSampleScreenTest, EachUiThemeOnBothFrames) {
@@ -225,6 +277,17 @@ TEST_F(ThemeSampleScreenTest, EachUiThemeOnBothFrames) {
             EXPECT_LT(distance(px(*shot, W / 2 + 100, 30), bar), 12);
             EXPECT_LT(distance(px(*shot, 2, H - 30), bar), 12);
             EXPECT_LT(distance(px(*shot, 3, 80), *theme.colorForConstant("BackgroundColor")), 6);
+            // The table and its cells wear the theme's appearance records, the bar buttons its faces.
+            EXPECT_EQ(table->separatorColor(), *theme.colorForConstant("SeparatorColor"));
+            auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->backgroundColor(), theme.colorForConstant("SurfaceColor"));
+            const Rect row = cell->convertRectToView(cell->bounds(), nullptr);
+            EXPECT_LT(distance(px(*shot, row.maxX() - 60, row.midY()), *theme.colorForConstant("SurfaceColor")),
+                      6);
+            EXPECT_TRUE(edit->backgroundImage(ui::ControlStateNormal, ui::BarMetrics::Default));
+            EXPECT_TRUE(edit->backgroundImage(ui::ControlStateNormal, ui::BarButtonItemStyle::Done,
+                                              ui::BarMetrics::LandscapePhone));
 
             // The alert takes the theme's surface and accent buttons through the appearance proxy.
             auto alert =
