@@ -18,6 +18,7 @@ FND_DEFINE_CLASS(ui::AlertView, "UIAlertView", ui::View, c) {
     c.setter("setMessage:", &ui::AlertView::setMessage);
     c.setter("setCancelButtonIndex:", &ui::AlertView::setCancelButtonIndex);
     c.setter("setPanelColor:", &ui::AlertView::setPanelColor);
+    c.setter("setPanelBorderColor:", &ui::AlertView::setPanelBorderColor);
 }
 
 namespace ui {
@@ -210,12 +211,17 @@ void AlertView::setPanelColor(std::optional<gfx::Color> color) {
     setNeedsDisplay();
 }
 
+void AlertView::setPanelBorderColor(std::optional<gfx::Color> color) {
+    panelBorderColor_ = std::move(color);
+    setNeedsDisplay();
+}
+
 void AlertView::drawRect(gfx::Context& context, const Rect&) {
     const Rect r = gfx::inset(bounds(), 1, 1);
     context.save();
     context.addPath(gfx::Path::roundedRect(r, kCornerRadius));
     context.setFillColor(panelColor_.value_or(kAlertColor));
-    context.setStrokeColor(gfx::Color::white(1, 0.85));
+    context.setStrokeColor(panelBorderColor_.value_or(gfx::Color::white(1, 0.85)));
     context.setLineWidth(2);
     context.drawPath(gfx::PathDrawingMode::FillStroke);
     context.restore();

@@ -77,6 +77,9 @@ public:
     // The panel's fill; the standard dark blue when none. Themes set it through the appearance proxy.
     const std::optional<gfx::Color>& panelColor() const { return panelColor_; }
     void setPanelColor(std::optional<gfx::Color> color);
+    // The rim around the panel; none draws the default light rim.
+    const std::optional<gfx::Color>& panelBorderColor() const { return panelBorderColor_; }
+    void setPanelBorderColor(std::optional<gfx::Color> color);
     void setCancelButtonIndex(int index);
     // The index of the first button that is not the cancel button; -1 when there is none.
     int firstOtherButtonIndex() const;
@@ -129,6 +132,7 @@ private:
     std::weak_ptr<Window> previousKeyWindow_;
     std::shared_ptr<AlertView> self_; // held while shown
     std::optional<gfx::Color> panelColor_;
+    std::optional<gfx::Color> panelBorderColor_;
 };
 
 } // namespace ui

@@ -289,7 +289,8 @@ TEST_F(ThemeSampleScreenTest, EachUiThemeOnBothFrames) {
             EXPECT_TRUE(edit->backgroundImage(ui::ControlStateNormal, ui::BarButtonItemStyle::Done,
                                               ui::BarMetrics::LandscapePhone));
 
-            // The alert takes the theme's surface and accent buttons through the appearance proxy.
+            // The alert takes the theme's surface, rim and quiet buttons with accent titles through
+            // the appearance proxy.
             auto alert =
                 std::make_shared<ui::AlertView>("Delete 3 Items?", "They leave the vault for good.", nullptr,
                                                 "Cancel", std::vector<std::string>{"Delete"});
@@ -298,13 +299,20 @@ TEST_F(ThemeSampleScreenTest, EachUiThemeOnBothFrames) {
             auto withAlert = headless.screenshot();
             EXPECT_TRUE(headless.writePNG((folder / (name + "-alert.png")).string()));
             EXPECT_EQ(alert->panelColor(), theme.colorForConstant("SurfaceColor"));
+            EXPECT_EQ(alert->panelBorderColor(), theme.colorForConstant("SeparatorColor"));
             const Rect a = alert->frame();
             EXPECT_LT(distance(px(*withAlert, a.x() + 6, a.midY()), *theme.colorForConstant("SurfaceColor")),
                       12);
-            const Rect b = alert->buttonAtIndex(1)->frame();
-            EXPECT_LT(distance(px(*withAlert, a.x() + b.x() + 12, a.y() + b.midY()),
-                               *theme.colorForConstant("AccentColor")),
-                      12);
+            EXPECT_LT(distance(px(*withAlert, a.x() + 1, a.midY()), *theme.colorForConstant("SeparatorColor")),
+                      24);
+            for (int index : {0, 1}) {
+                auto button = alert->buttonAtIndex(index);
+                const Rect b = button->frame();
+                EXPECT_EQ(button->titleColorForState(ui::ControlStateNormal), theme.colorForConstant("AccentColor"));
+                EXPECT_LT(distance(px(*withAlert, a.x() + b.x() + 6, a.y() + b.midY()),
+                                   *theme.colorForConstant("SecondarySurfaceColor")),
+                          12);
+            }
             alert->dismissWithClickedButtonIndex(0, false);
             clock.advance(1);
         }
