@@ -16,6 +16,7 @@ FND_DEFINE_CLASS(ui::NavigationBar, "UINavigationBar", ui::View, c) {
     c.setter("setTranslucent:", &ui::NavigationBar::setTranslucent);
     c.setter("setTintColor:", &ui::NavigationBar::setTintColor);
     c.setter("setBackgroundImage:forBarMetrics:", &ui::NavigationBar::setBackgroundImage);
+    c.setter("setTitleTextAttributes:", &ui::NavigationBar::setTitleTextAttributes);
 }
 
 namespace ui {
@@ -150,6 +151,20 @@ void NavigationBar::setBackgroundImage(gfx::Image::Ptr image, BarMetrics metrics
     else
         backgroundImages_.erase(metrics);
     setNeedsDisplay();
+}
+
+void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {
+    titleTextAttributes_ = std::move(attributes);
+    if (titleLabel_) styleTitleLabel();
+    setNeedsLayout();
+}
+
+void NavigationBar::styleTitleLabel() {
+    const TextAttributes& a = titleTextAttributes_;
+    titleLabel_->setFont(a.font ? a.font : gfx::Font::boldSystemFont(kTitleFontSize));
+    titleLabel_->setTextColor(a.textColor.value_or(gfx::Color::whiteColor()));
+    titleLabel_->setShadowColor(a.textShadowColor);
+    titleLabel_->setShadowOffset(a.textShadowOffset.value_or(Size{0, -1}));
 }
 
 Size NavigationBar::sizeThatFits(Size size) const {
@@ -310,10 +325,9 @@ void NavigationBar::layoutSubviews() {
             titleLabel_ = std::make_shared<Label>();
             titleLabel_->setBackgroundColor(gfx::Color::clear());
             titleLabel_->setOpaque(false);
-            titleLabel_->setFont(gfx::Font::boldSystemFont(kTitleFontSize));
-            titleLabel_->setTextColor(gfx::Color::whiteColor());
             titleLabel_->setTextAlignment(TextAlignment::Center);
             titleLabel_->setLineBreakMode(LineBreakMode::TruncateTail);
+            styleTitleLabel();
             addSubview(titleLabel_);
         }
         titleLabel_->setText(top->title());

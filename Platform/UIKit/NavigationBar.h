@@ -14,6 +14,7 @@
 
 #include "Platform/UIKit/BarStyle.h"
 #include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/TextAttributes.h"
 #include "Platform/UIKit/View.h"
 
 #include <map>
@@ -85,6 +86,9 @@ public:
     void setTintColor(std::optional<gfx::Color> color);
     gfx::Image::Ptr backgroundImage(BarMetrics metrics) const;
     void setBackgroundImage(gfx::Image::Ptr image, BarMetrics metrics);
+    // The title's font, colour and shadow, where given; the bar's bold white title otherwise.
+    const TextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
+    void setTitleTextAttributes(TextAttributes attributes);
 
     // Full width of the given size, the bar's height (with the prompt line when the top item has
     // a prompt).
@@ -110,6 +114,7 @@ private:
     void backButtonPressed();
     View::Ptr makeItemView(const BarButtonItem::Ptr& item);
     gfx::Color baseColor() const;
+    void styleTitleLabel();
 
     std::vector<NavigationItem::Ptr> items_;
     std::weak_ptr<NavigationBarDelegate> delegate_;
@@ -117,6 +122,7 @@ private:
     bool translucent_ = false;
     std::optional<gfx::Color> tintColor_;
     std::map<BarMetrics, gfx::Image::Ptr> backgroundImages_;
+    TextAttributes titleTextAttributes_;
 
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;

@@ -182,6 +182,22 @@ void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::TextFi
     }
 }
 
+ui::TextAttributes HXTheme::barTextAttributes(const HXTextAttributes& attributes) {
+    ui::TextAttributes out;
+    for (const auto& [key, value] : attributes.values) {
+        if (key == "UITextAttributeFont" || key == "font") {
+            if (const auto* font = std::get_if<gfx::Font::Ptr>(&value)) out.font = *font;
+        } else if (key == "UITextAttributeTextColor" || key == "textColor") {
+            out.textColor = colorOf(value);
+        } else if (key == "UITextAttributeTextShadowColor" || key == "shadowColor") {
+            out.textShadowColor = colorOf(value);
+        } else if (key == "UITextAttributeTextShadowOffset" || key == "shadowOffset") {
+            if (const auto* size = std::get_if<fnd::Size>(&value)) out.textShadowOffset = *size;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // Sets the bar's style and translucency from the named constants, where the theme has them.

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/TextAttributes.h"
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,11 @@ public:
     // The same onto a text field, which takes only "textColor", "font", "textAlignment" and
     // "backgroundColor".
     static void applyTextAttributes(const HXTextAttributes& attributes, ui::TextField& field);
+    // The dictionary as the text attributes bars take for their titles: the platform's keys
+    // ("UITextAttributeFont", "UITextAttributeTextColor", "UITextAttributeTextShadowColor",
+    // "UITextAttributeTextShadowOffset") or the label's ("font", "textColor", "shadowColor",
+    // "shadowOffset"); other keys are ignored.
+    static ui::TextAttributes barTextAttributes(const HXTextAttributes& attributes);
 
     // Bar styling from constants: the style (YES black, NO default) and translucency constants,
     // by default "UINavigationBarBarStyle" / "UINavigationBarTranslucent" and "UIToolbarBarStyle" /

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/GeometryText.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/UIKit/TextAttributes.h"
 
 #include <array>
 
@@ -376,6 +377,11 @@ void HXThemeFormatPlist::applyAppearanceProperty(const std::string& name, const 
     } else {
         arguments.emplace_back();
     }
+    // Bars take their title attributes as the platform's typed record, not as our dictionary.
+    if (const auto* attributes = std::any_cast<HXTextAttributesPtr>(&arguments.front());
+        attributes && *attributes &&
+        cls.method(selector)->argumentType(0) == typeid(ui::TextAttributes))
+        arguments.front() = HXTheme::barTextAttributes(**attributes);
     for (const auto& [label, labelValue] : labels)
         arguments.emplace_back(labelValue);
     proxy->record(std::move(selector), std::move(arguments));

@@ -285,6 +285,7 @@ TEST_F(HXThemeFormatPlistTest, AMissingFileLoadsNothing) {
 } // namespace
 
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/Toolbar.h"
 
@@ -342,6 +343,44 @@ TEST_F(HXThemeFormatPlistTest, BarMetricsAndToolbarPositionsBecomeLabels) {
     EXPECT_EQ(toolCalls[0].selector, "setBackgroundImage:forToolbarPosition:barMetrics:");
     EXPECT_EQ(std::any_cast<int>(toolCalls[0].arguments[1]), 1);
     EXPECT_EQ(std::any_cast<int>(toolCalls[0].arguments[2]), 0);
+}
+
+// A navigation bar's title attributes come as a text-attribute dictionary under the platform's
+// keys (the label's names work too) and reach the title the bar shows.
+TEST_F(HXThemeFormatPlistTest, NavigationBarTitlesTakeTextAttributes) {
+    load({{"constants",
+           fnd::Dictionary{{"TitleFont", fnd::Dictionary{{"UIFont", fnd::Dictionary{{"size", 18}}}}}}},
+          {"appearance",
+           fnd::Dictionary{
+               {"UINavigationBar",
+                fnd::Dictionary{{"titleTextAttributes",
+                                 fnd::Dictionary{{"UITextAttributes",
+                                                  fnd::Dictionary{{"UITextAttributeFont", "$TitleFont"},
+                                                                  {"UITextAttributeTextColor", "#ff0000"},
+                                                                  {"shadowColor", "#000000"},
+                                                                  {"shadowOffset", "{0, 1}"},
+                                                                  {"numberOfLines", "2"}}}}}}}}}});
+    auto parent = std::make_shared<ui::View>();
+    auto navBar = std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, 320, 44));
+    parent->addSubview(navBar);
+    const ui::TextAttributes& a = navBar->titleTextAttributes();
+    ASSERT_TRUE(a.font);
+    EXPECT_EQ(a.font->pointSize(), 18);
+    EXPECT_EQ(a.textColor, gfx::Color(1, 0, 0));
+    EXPECT_EQ(a.textShadowColor, gfx::Color(0, 0, 0));
+    EXPECT_EQ(a.textShadowOffset, (fnd::Size{0, 1}));
+
+    navBar->pushNavigationItem(std::make_shared<ui::NavigationItem>("Vault"), false);
+    auto title = navBar->titleLabel();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font(), a.font);
+    EXPECT_EQ(title->textColor(), gfx::Color(1, 0, 0));
+    EXPECT_EQ(title->shadowOffset(), (fnd::Size{0, 1}));
+
+    // Nothing given: the bar's own bold white title.
+    navBar->setTitleTextAttributes({});
+    EXPECT_EQ(title->textColor(), gfx::Color::whiteColor());
+    EXPECT_FALSE(title->shadowColor());
 }
 
 TEST_F(HXThemeFormatPlistTest, BarButtonItemsReadOnlyStyleEntries) {
