@@ -17,6 +17,10 @@ FND_DEFINE_CLASS(ui::BarButtonItem, "UIBarButtonItem", ui::BarItem, c) {
                 ui::BarMetrics metrics) {
                  item.setBackgroundImage(std::move(image), ui::ControlState(state), style, metrics);
              });
+    c.setter("setBackButtonBackgroundImage:forState:barMetrics:",
+             [](ui::BarButtonItem& item, gfx::Image::Ptr image, unsigned state, ui::BarMetrics metrics) {
+                 item.setBackButtonBackgroundImage(std::move(image), ui::ControlState(state), metrics);
+             });
 }
 
 namespace ui {
@@ -125,6 +129,24 @@ gfx::Image::Ptr BarButtonItem::resolvedBackgroundImage(ControlState state, BarMe
             if (it != backgroundImages_.end()) return it->second;
         }
     return nullptr;
+}
+
+gfx::Image::Ptr BarButtonItem::backButtonBackgroundImage(ControlState state, BarMetrics metrics) const {
+    auto it = backButtonImages_.find({unsigned(state), metrics});
+    return it == backButtonImages_.end() ? nullptr : it->second;
+}
+
+void BarButtonItem::setBackButtonBackgroundImage(gfx::Image::Ptr image, ControlState state, BarMetrics metrics) {
+    if (image)
+        backButtonImages_[{unsigned(state), metrics}] = std::move(image);
+    else
+        backButtonImages_.erase({unsigned(state), metrics});
+    changed();
+}
+
+gfx::Image::Ptr BarButtonItem::resolvedBackButtonBackgroundImage(ControlState state, BarMetrics metrics) const {
+    if (auto image = backButtonBackgroundImage(state, metrics)) return image;
+    return backButtonBackgroundImage(state, BarMetrics::Default);
 }
 
 bool BarButtonItem::sendAction() {

@@ -87,6 +87,11 @@ public:
     // The face to draw for a state in a bar of these metrics: the item's style before no style,
     // each at these metrics and then at the default metrics; none when no face was given.
     gfx::Image::Ptr resolvedBackgroundImage(ControlState state, BarMetrics metrics) const;
+    // The face of the back button a navigation bar shows for this item (as the item below the
+    // top one); resolved as above, without styles.
+    gfx::Image::Ptr backButtonBackgroundImage(ControlState state, BarMetrics metrics) const;
+    void setBackButtonBackgroundImage(gfx::Image::Ptr image, ControlState state, BarMetrics metrics);
+    gfx::Image::Ptr resolvedBackButtonBackgroundImage(ControlState state, BarMetrics metrics) const;
 
     const fnd::TargetAction& targetAction() const { return action_; }
     void setTargetAction(fnd::TargetAction action) { action_ = std::move(action); }
@@ -108,6 +113,7 @@ private:
     // By style (none: every style), state and metrics.
     std::map<std::tuple<std::optional<BarButtonItemStyle>, unsigned, BarMetrics>, gfx::Image::Ptr>
         backgroundImages_;
+    std::map<std::pair<unsigned, BarMetrics>, gfx::Image::Ptr> backButtonImages_;
     fnd::TargetAction action_;
     std::weak_ptr<View> itemView_;
 };

@@ -182,6 +182,18 @@ std::shared_ptr<Button> makeBackButton(const gfx::Color& barColor) {
     return b;
 }
 
+void updateBackButton(Button& b, const BarButtonItem& item, const gfx::Color& barColor, BarMetrics metrics) {
+    const bool themed = item.resolvedBackButtonBackgroundImage(ControlStateNormal, metrics) != nullptr;
+    for (ControlState state : {ControlStateNormal, ControlStateHighlighted, ControlStateDisabled}) {
+        gfx::Image::Ptr face;
+        if (themed)
+            face = item.resolvedBackButtonBackgroundImage(state, metrics);
+        else if (state != ControlStateDisabled)
+            face = barButtonFace(BarButtonFace::Back, barColor, state == ControlStateHighlighted);
+        b.setBackgroundImage(face, state);
+    }
+}
+
 void setBackButtonTitle(Button& b, const std::string& title) {
     if (b.titleForState(ControlStateNormal) == title && b.frame().width() > 0) return;
     b.setTitle(title, ControlStateNormal);

@@ -51,8 +51,11 @@ std::shared_ptr<Button> makeBarButton(const BarButtonItem::Ptr& item, const gfx:
                                       bool inNavigationBar, BarMetrics metrics = BarMetrics::Default);
 void updateBarButton(Button& button, const BarButtonItem& item, const gfx::Color& barColor,
                      bool inNavigationBar, BarMetrics metrics = BarMetrics::Default);
-// A navigation bar's back button, sized for its title.
+// A navigation bar's back button, sized for its title. updateBackButton gives it the back-button
+// faces of the item that stands for it, when that item has them, else the face drawn in the
+// bar's colour.
 std::shared_ptr<Button> makeBackButton(const gfx::Color& barColor);
+void updateBackButton(Button& button, const BarButtonItem& item, const gfx::Color& barColor, BarMetrics metrics);
 void setBackButtonTitle(Button& button, const std::string& title);
 // The picture of a system item without a text face (Add, Play, Pause, ...); none for the others.
 gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item);

@@ -270,6 +270,13 @@ void NavigationBar::layoutSubviews() {
             backButton_->addTarget(sharedSelf<NavigationBar>(), "backButtonPressed",
                                    &NavigationBar::backButtonPressed, ControlEventTouchUpInside);
         }
+        BarButtonItem::Ptr face = back->backBarButtonItem();
+        if (!face) {
+            if (!standardBackItem_) standardBackItem_ = std::make_shared<BarButtonItem>();
+            face = standardBackItem_;
+        }
+        face->setOwningBar(sharedSelf<View>());
+        updateBackButton(*backButton_, *face, baseColor(), barMetricsForHeight(bounds().height()));
         setBackButtonTitle(*backButton_, title);
     } else if (backButton_) {
         backButton_->removeFromSuperview();

@@ -125,6 +125,9 @@ private:
     TextAttributes titleTextAttributes_;
 
     std::shared_ptr<Button> backButton_;
+    // Stands for the back button when the item below has no back item of its own, so that the
+    // back button can be styled like any bar button item.
+    BarButtonItem::Ptr standardBackItem_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> promptLabel_;
     View::Ptr titleView_;

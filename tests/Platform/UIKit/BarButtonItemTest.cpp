@@ -104,4 +104,30 @@ TEST_F(BarButtonItemTest, BarsDrawTheItemsFacesForTheirMetrics) {
     EXPECT_EQ(borderedButton->backgroundImageForState(ControlStateNormal), later);
 }
 
+// The back button wears the back faces of the item that stands for it: the back item of the item
+// below when it has one, else the bar's own, which starts without faces (the drawn arrow).
+TEST_F(BarButtonItemTest, BackButtonsWearTheirItemsBackFaces) {
+    auto navBar = std::make_shared<NavigationBar>(Rect(0, 0, 320, 44));
+    auto below = std::make_shared<NavigationItem>("Albums");
+    navBar->pushNavigationItem(below, false);
+    navBar->pushNavigationItem(std::make_shared<NavigationItem>("Family"), false);
+    auto button = navBar->backButton();
+    ASSERT_TRUE(button);
+    const auto drawn = button->backgroundImageForState(ControlStateNormal);
+    EXPECT_TRUE(drawn);
+
+    const auto back = swatch(1), pressed = swatch(0.5);
+    auto item = std::make_shared<BarButtonItem>("Albums", BarButtonItemStyle::Plain);
+    item->setBackButtonBackgroundImage(back, ControlStateNormal, BarMetrics::Default);
+    item->setBackButtonBackgroundImage(pressed, ControlStateHighlighted, BarMetrics::Default);
+    below->setBackBarButtonItem(item);
+    navBar->layoutIfNeeded();
+    button = navBar->backButton();
+    EXPECT_EQ(button->backgroundImageForState(ControlStateNormal), back);
+    EXPECT_EQ(button->backgroundImageForState(ControlStateHighlighted), pressed);
+    // Landscape metrics fall back to the default faces.
+    EXPECT_EQ(item->resolvedBackButtonBackgroundImage(ControlStateNormal, BarMetrics::LandscapePhone), back);
+    EXPECT_EQ(item->backButtonBackgroundImage(ControlStateNormal, BarMetrics::LandscapePhone), nullptr);
+}
+
 } // namespace

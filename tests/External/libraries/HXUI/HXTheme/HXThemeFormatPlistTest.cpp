@@ -435,6 +435,17 @@ TEST_F(HXThemeFormatPlistTest, BarButtonItemFacesByStyleMetricsAndState) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->backgroundImageForState(ui::ControlStateNormal)->pixelWidth(), 9);
 
+    // The bar's own back item is styled like any other item in it.
+    loadAppearance("UINavigationBar UIBarButtonItem",
+                   {{"UIBarButtonItemStylePlain",
+                     fnd::Dictionary{
+                         {"UIBarMetricsDefault",
+                          fnd::Dictionary{{"UIControlStateNormal",
+                                           fnd::Dictionary{{"backButtonBackgroundImage", "(UIImage)done.png"}}}}}}}});
+    navBar->pushNavigationItem(std::make_shared<ui::NavigationItem>("Next"), false);
+    ASSERT_TRUE(navBar->backButton());
+    EXPECT_EQ(navBar->backButton()->backgroundImageForState(ui::ControlStateNormal)->pixelWidth(), 9);
+
     auto elsewhere = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Done);
     auto toolbar = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, 320, 44));
     toolbar->setItems({elsewhere});
