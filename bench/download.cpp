@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -194,20 +195,49 @@ void BM_Curl(benchmark::State& state) {
 
 } // namespace
 
-// Repeated in turn, so a busy machine weighs on both sides alike; compare the medians.
+// One download per repetition, and the repetitions of both run in a shuffled order: a busy machine
+// weighs on both sides alike. Compare the medians.
 BENCHMARK(BM_Download)
     ->Name("download/queue")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Curl)
     ->Name("download/curl")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+namespace {
+
+std::string loadAverage() {
+    double load[3] = {};
+    if (::getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string_view(argv[i]).starts_with("--benchmark_enable_random_interleaving");
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::AddCustomContext("load average before", loadAverage());
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    benchmark::Shutdown();
+}
