@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fnd {
@@ -25,6 +26,11 @@ using Steady = std::chrono::steady_clock;
 // it resumes. Bounds a connection's memory however slow its delegate is.
 constexpr std::int64_t kMaxQueuedBytes = 4 << 20;
 constexpr std::int64_t kResumeBelowBytes = 1 << 20;
+// libcurl hands the body over in pieces of at most 16 KiB. Posting each piece to the run loop
+// would cost a hop, a wake-up and a delegate call per piece (65,536 of each for a gigabyte), so
+// the loader gathers them into chunks of up to this size; what a pass over the network read goes
+// out at the end of the pass whatever its size, so a small body is not held back.
+constexpr std::size_t kChunkBytes = 512 << 10;
 constexpr long kMaxRedirections = 16;
 
 std::atomic<std::uint64_t> gPauses{0};
@@ -36,7 +42,8 @@ public:
         static ChunkPool pool;
         return pool;
     }
-    Data take(const char* bytes, std::size_t n) {
+    // An empty chunk with room for `capacity` bytes.
+    Data take(std::size_t capacity) {
         Data chunk;
         {
             std::lock_guard lock(mutex_);
@@ -46,7 +53,7 @@ public:
                 pooled_ -= chunk.capacity();
             }
         }
-        chunk.assign(bytes, bytes + n);
+        chunk.reserve(capacity);
         return chunk;
     }
     void give(Data&& chunk) {
@@ -130,9 +137,25 @@ struct URLConnection::Transfer : std::enable_shared_from_this<URLConnection::Tra
     bool paused = false; // by us, waiting for the run loop
     std::atomic<bool> waitingForLoop{false};
     std::atomic<std::int64_t> queuedBytes{0};
+    Data pendingBody; // read, not yet handed to the sink
+
+    // Hands over what was gathered of the body.
+    void flushBody() {
+        if (!pendingBody.empty()) sink->data(std::exchange(pendingBody, {}));
+    }
+    void appendBody(const char* bytes, std::size_t n) {
+        if (!pendingBody.empty() && pendingBody.size() + n > kChunkBytes) flushBody();
+        if (pendingBody.empty()) pendingBody = ChunkPool::shared().take(std::max(n, kChunkBytes));
+        // Byte pointers of the buffer's own type, so that this is one library copy rather than
+        // an element-wise conversion loop.
+        auto* from = reinterpret_cast<const std::uint8_t*>(bytes);
+        pendingBody.insert(pendingBody.end(), from, from + n);
+        if (pendingBody.size() >= kChunkBytes) flushBody();
+    }
 
     ~Transfer() { release(); }
     void release() {
+        ChunkPool::shared().give(std::exchange(pendingBody, {}));
         if (easy) curl_easy_cleanup(easy);
         easy = nullptr;
         if (headerList) curl_slist_free_all(headerList);
@@ -208,6 +231,7 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
     std::size_t n = size * count;
     if (t.skippingRedirect) return n;
     if (t.sink->full()) {
+        t.flushBody();
         t.paused = true;
         t.waitingForLoop = true;
         ++gPauses;
@@ -215,7 +239,7 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
     }
     t.lastActivity = Steady::now();
     if (!t.responseSent) sendResponse(t);
-    if (n > 0) t.sink->data(ChunkPool::shared().take(buffer, n));
+    if (n > 0) t.appendBody(buffer, n);
     return n;
 }
 
@@ -485,6 +509,7 @@ private:
                 auto it = active_.find(message->easy_handle);
                 if (it == active_.end()) continue;
                 std::shared_ptr<Transfer> t = it->second;
+                t->flushBody();
                 if (message->data.result == CURLE_OK) {
                     if (!t->responseSent) sendResponse(*t);
                     t->sink->finished();
@@ -517,10 +542,14 @@ private:
                 }
             }
             for (auto& t : expired) {
+                t->flushBody();
                 t->sink->failed(makeError(URLError::TimedOut, t->request, "idle time-out"));
                 end(*t);
             }
             if (!expired.empty()) waitMs = 0;
+            // What this pass read (resuming a paused load reads too) goes out before waiting.
+            for (auto& [easy, t] : active_)
+                t->flushBody();
             curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
         }
     }
@@ -547,8 +576,11 @@ struct WaitingSink : URLConnection::Sink {
         answer.emplace(std::move(r));
     }
     void data(Data chunk) override {
-        std::lock_guard lock(mutex);
-        body.insert(body.end(), chunk.begin(), chunk.end());
+        {
+            std::lock_guard lock(mutex);
+            body.insert(body.end(), chunk.begin(), chunk.end());
+        }
+        ChunkPool::shared().give(std::move(chunk));
     }
     void sent(std::int64_t, std::int64_t, std::int64_t) override {}
     void finished() override {
@@ -586,6 +618,9 @@ struct URLConnection::DelegateSink : Sink {
         loop.perform(
             [c = connection, t = transfer.shared_from_this(), chunk = std::move(chunk), size]() mutable {
                 c->deliver([&](URLConnectionDelegate& d) { d.didReceiveDataChunk(*c, std::move(chunk)); });
+                // A delegate that only looked at the bytes leaves the chunk here: its memory
+                // serves the next reads.
+                ChunkPool::shared().give(std::move(chunk));
                 if ((t->queuedBytes -= size) < kResumeBelowBytes && t->waitingForLoop)
                     Loader::shared().wake();
             });
