@@ -203,14 +203,14 @@ BENCHMARK(BM_Download)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_Curl)
     ->Name("download/curl")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true);
 
 namespace {
 

@@ -33,20 +33,31 @@ std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key)
     return coder.decodeText(key);
 }
 
+// The most one write call hands the kernel. The page cache backs a write with folios as large as
+// the write allows, and large ones can cost far more to fill than small ones: on a virtual machine
+// here a gigabyte took 5 s in 2 MiB writes against 0.3 s in small ones, and 512 KiB writes were
+// several times slower than 128 KiB ones whenever the memory they got had last held small folios.
+// A writer that falls behind must not make ever larger writes either.
+constexpr std::size_t kMaxWriteBytes = 128 * 1024;
+
 // Writes the chunks in order; the number of bytes written (less than all of them on an error).
 std::int64_t writeChunks(int fd, const std::vector<fnd::Data>& chunks) {
-    std::int64_t written = 0;
     std::vector<iovec> pieces;
     for (const auto& chunk : chunks)
-        if (!chunk.empty()) pieces.push_back({const_cast<std::uint8_t*>(chunk.data()), chunk.size()});
+        for (std::size_t at = 0; at < chunk.size(); at += kMaxWriteBytes)
+            pieces.push_back(
+                {const_cast<std::uint8_t*>(chunk.data()) + at, std::min(kMaxWriteBytes, chunk.size() - at)});
+    std::int64_t written = 0;
     std::size_t next = 0;
     while (next < pieces.size()) {
-        int count = int(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
-        ssize_t n = ::writev(fd, pieces.data() + next, count);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
+        // As many pieces as fit in one call; each piece fits on its own.
+        std::size_t count = 0, bytes = 0;
+        while (next + count < pieces.size() && count < IOV_MAX &&
+               bytes + pieces[next + count].iov_len <= kMaxWriteBytes)
+            bytes += pieces[next + count++].iov_len;
+        ssize_t n = ::writev(fd, pieces.data() + next, int(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // a full disk shows as a short file, which fails the download
         written += n;
         // Step past what went out, partly written pieces included.
         auto left = static_cast<std::size_t>(n);

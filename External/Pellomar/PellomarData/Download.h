@@ -156,7 +156,7 @@ private:
 
     // The buffer between the connection (appending) and the writer (swapping it out): the chunks
     // as the connection handed them over, so the main thread never copies the body; the writer
-    // writes a batch with one gathering write.
+    // writes a batch with gathering writes of bounded size.
     std::vector<fnd::Data> receivedData_;
     std::size_t receivedDataLength_ = 0;
     std::vector<fnd::Data> writeBuffer_;               // the writer's
