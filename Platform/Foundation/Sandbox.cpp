@@ -47,6 +47,10 @@ bool makeLayout(const Paths& p) {
         std::filesystem::create_directories(p.root / sub, ec);
         ok = ok && !ec;
     }
+    // The sandbox holds the vault and the accounts' codes: nobody but its owner may enter it.
+    std::error_code modeError;
+    std::filesystem::permissions(p.root, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 modeError);
     std::error_code ec;
     std::filesystem::create_directories(p.icloud, ec);
     return ok && !ec;

@@ -15,7 +15,8 @@ namespace fnd {
 class Sandbox {
 public:
     // Uses `root` as the data root and `icloudRoot` as the iCloud root (empty: <root>/iCloud), and
-    // creates every folder of the layout that is missing. Returns false when a folder cannot be
+    // creates every folder of the layout that is missing; the data root is made the owner's alone
+    // (mode 0700), as the vault and the account codes live there. Returns false when a folder cannot be
     // made; the paths are set either way.
     static bool configure(const std::string& root, const std::string& icloudRoot = {});
     // $XDG_DATA_HOME/tamblor, else ~/.local/share/tamblor.

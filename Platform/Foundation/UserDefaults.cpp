@@ -1,6 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Sandbox.h"
 
@@ -150,7 +151,9 @@ Dictionary UserDefaults::dictionaryRepresentation() const {
 bool UserDefaults::synchronize() {
     std::lock_guard guard(lock_);
     if (!dirty_) return true;
-    if (!Value(values_).writePlistFile(path_, Value::Format::Binary, true)) return false;
+    // Settings archives hold the accounts' codes: the file is the owner's alone.
+    const Data bytes = Value(values_).toPlistData(Value::Format::Binary);
+    if (bytes.empty() || !FileManager::writeData(path_, bytes, true, nullptr, 0600)) return false;
     dirty_ = false;
     return true;
 }

@@ -3,8 +3,9 @@
 // Library/Preferences/<bundle identifier>.plist in the sandbox (binary).
 //
 // The file is read on first use. Changes stay in memory until synchronize() writes them, which it
-// does atomically; a defaults object that still holds unsaved changes when it goes away (the
-// standard one at normal process exit) writes them then, so nothing set is lost on a clean exit.
+// does atomically and readable by the owner only (the settings hold account codes); a defaults
+// object that still holds unsaved changes when it goes away (the standard one at normal process
+// exit) writes them then, so nothing set is lost on a clean exit.
 // Values registered with registerDefaults() answer for keys that hold nothing and are never
 // written. Thread-safe.
 

@@ -1,0 +1,26 @@
+#pragma once
+// A line gesture: where the stroke started and ended.
+//
+// Keyed archive: "startPoint", "endPoint" (points).
+
+#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
+#include "Platform/Foundation/Geometry.h"
+
+class LineGestureShape : public GestureShape {
+    FND_OBJECT()
+public:
+    LineGestureShape() = default;
+    LineGestureShape(fnd::Point startPoint, fnd::Point endPoint)
+        : startPoint_(startPoint), endPoint_(endPoint) {}
+    explicit LineGestureShape(fnd::Coder& coder);
+    void encodeWithCoder(fnd::Coder& coder) const override;
+
+    fnd::Point startPoint() const { return startPoint_; }
+    void setStartPoint(fnd::Point point) { startPoint_ = point; }
+    fnd::Point endPoint() const { return endPoint_; }
+    void setEndPoint(fnd::Point point) { endPoint_ = point; }
+
+private:
+    fnd::Point startPoint_;
+    fnd::Point endPoint_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A triangle gesture: its centre and three corners.
+//
+// Keyed archive: "centerPoint", "pointA", "pointB", "pointC" (points).
+
+#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
+#include "Platform/Foundation/Geometry.h"
+
+class TriangleGestureShape : public GestureShape {
+    FND_OBJECT()
+public:
+    TriangleGestureShape() = default;
+    TriangleGestureShape(fnd::Point centerPoint, fnd::Point pointA, fnd::Point pointB, fnd::Point pointC)
+        : centerPoint_(centerPoint), pointA_(pointA), pointB_(pointB), pointC_(pointC) {}
+    explicit TriangleGestureShape(fnd::Coder& coder);
+    void encodeWithCoder(fnd::Coder& coder) const override;
+
+    fnd::Point centerPoint() const { return centerPoint_; }
+    void setCenterPoint(fnd::Point point) { centerPoint_ = point; }
+    fnd::Point pointA() const { return pointA_; }
+    void setPointA(fnd::Point point) { pointA_ = point; }
+    fnd::Point pointB() const { return pointB_; }
+    void setPointB(fnd::Point point) { pointB_ = point; }
+    fnd::Point pointC() const { return pointC_; }
+    void setPointC(fnd::Point point) { pointC_ = point; }
+
+private:
+    fnd::Point centerPoint_;
+    fnd::Point pointA_;
+    fnd::Point pointB_;
+    fnd::Point pointC_;
+};

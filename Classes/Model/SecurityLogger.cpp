@@ -1,0 +1,24 @@
+#include "Classes/Model/SecurityLogger.h"
+
+FND_DEFINE_CLASS(SecurityLogger, "SecurityLogger", fnd::Object, c) {
+    c.factory();
+    c.decoder();
+}
+
+SecurityLogger::SecurityLogger(fnd::Coder& coder) : entries_(coder.decodeObjects<LogEntry>("entries")) {}
+
+void SecurityLogger::encodeWithCoder(fnd::Coder& coder) const {
+    coder.encodeObject(entries_, "entries");
+}
+
+void SecurityLogger::addEvent(std::int32_t loginStatus) {
+    addEntry(std::make_shared<LogEntry>(loginStatus, fnd::Date::now()));
+}
+
+void SecurityLogger::addEntry(std::shared_ptr<LogEntry> entry) {
+    if (!entry) return;
+    entries_.insert(entries_.begin(), std::move(entry));
+    // An archive from elsewhere may hold more than the limit; trimming here keeps the bound.
+    while (entries_.size() > kMaximumEntries)
+        entries_.pop_back();
+}
