@@ -5,12 +5,14 @@
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/Core/StringCategories.h"
-#include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/ImageRepresentation.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -101,6 +103,10 @@ void QNAccount::setDefaults() {
     historyDisabled_ = false;
     streamingEnabled_ = true;
     securityLogger_ = std::make_shared<SecurityLogger>();
+    historyStreaming_.reset();
+    historyLocal_.reset();
+    historyCloud_.reset();
+    makeHistories();
     preservationPath_.reset();
     preservationViewType_ = 0;
     preservationOffset_ = 0;
@@ -158,6 +164,10 @@ QNAccount::QNAccount(fnd::Coder& coder) {
     }
     securityLogger_ = coder.decodeObject<SecurityLogger>("securityLogger");
     if (!securityLogger_) securityLogger_ = std::make_shared<SecurityLogger>();
+    historyStreaming_ = coder.decodeObject<QNAccountMediaHistory>("historyStreaming");
+    historyLocal_ = coder.decodeObject<QNAccountMediaHistory>("historyLocal");
+    historyCloud_ = coder.decodeObject<QNAccountMediaHistory>("historyCloud");
+    makeHistories();
     securityReference_ = coder.containsValueForKey("securityReference")
                              ? coder.decodeText("securityReference")
                              : kPhotoPasswordSuffix;
@@ -194,6 +204,9 @@ void QNAccount::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeBool(historyDisabled_, "historyDisabled");
     coder.encodeBool(streamingEnabled_, "streamingEnabled");
     coder.encodeObject(securityLogger_, "securityLogger");
+    coder.encodeObject(historyStreaming_, "historyStreaming");
+    coder.encodeObject(historyLocal_, "historyLocal");
+    coder.encodeObject(historyCloud_, "historyCloud");
     if (preservationPath_) coder.encodeText(*preservationPath_, "preservationPath");
     coder.encodeInt(preservationViewType_, "preservationViewType");
     coder.encodeFloat(preservationOffset_, "preservationOffset");
@@ -246,32 +259,52 @@ std::shared_ptr<QNFileSystem> QNAccount::fileSystemForAccountID(const std::strin
     if (!isIdentifierUsable(identifier)) return nullptr;
     auto& cache = fileSystemCache();
     if (auto found = cache.find(identifier); found != cache.end()) return found->second;
-    auto library = FileStore::create("Media/" + identifier, FileStore::kLibraryLocation, true);
-    auto thumbnails = FileStore::create("Thumbnails/" + identifier, FileStore::kCacheLocation, true);
-    if (!library || !thumbnails) return nullptr;
-    library->createRootDirectory();
-    thumbnails->createRootDirectory();
-    auto fileSystem = std::make_shared<QNFileSystem>(library, thumbnails);
-    cache.emplace(identifier, fileSystem);
+    auto fileSystem = QNFileSystem::create(identifier);
+    if (fileSystem) cache.emplace(identifier, fileSystem);
     return fileSystem;
 }
 
 void QNAccount::resetFileSystemCacheForTesting() {
+    auto cache = std::move(fileSystemCache());
     fileSystemCache().clear();
+    for (auto& [identifier, fileSystem] : cache) {
+        fileSystem->stopListeningForChanges();
+        // Loads may still be under way on the file system's queue, some waiting for the main loop.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        fileSystem->fileSystemQueue()->async([done] { *done = true; });
+        fnd::RunLoop::main().runUntil([&] { return done->load(); }, 30);
+    }
+    cache.clear();
+    fnd::RunLoop::main().runPending();
+}
+
+void QNAccount::makeHistories() {
+    if (!historyStreaming_) historyStreaming_ = std::make_shared<QNAccountMediaHistory>();
+    if (!historyLocal_) historyLocal_ = std::make_shared<QNAccountMediaHistory>();
+    if (!historyCloud_) historyCloud_ = std::make_shared<QNAccountMediaHistory>();
+    historyLocal_->setHistoryType(QNAccountMediaHistory::kTypeLocal);
+    historyCloud_->setHistoryType(QNAccountMediaHistory::kTypeCloud);
+    historyStreaming_->setHistoryType(QNAccountMediaHistory::kTypeStreaming);
 }
 
 void QNAccount::setFileSystem(std::shared_ptr<QNFileSystem> fileSystem) {
     fileSystem_ = std::move(fileSystem);
+    for (const auto& history : {historyStreaming_, historyLocal_, historyCloud_})
+        if (history) history->setFileSystem(fileSystem_);
 }
 
 void QNAccount::activate() {
     if (!fileSystem_) setFileSystem(fileSystemForAccountID(identifier_));
     if (!fileSystem_) return;
-    if (!active_) fileSystem_->reloadRootFolders();
+    if (!active_) {
+        fileSystem_->startListeningForChanges();
+        fileSystem_->reloadRootFolders();
+    }
     active_ = true;
 }
 
 void QNAccount::deactivate() {
+    if (fileSystem_) fileSystem_->stopListeningForChanges();
     active_ = false;
 }
 
@@ -290,12 +323,30 @@ bool QNAccount::saveToFileStores() {
     if (!fileSystem_ || !fileSystem_->libraryFileStore()) return false;
     const fnd::Dictionary identity = identityDictionary();
     const std::string path = fileSystem_->libraryFileStore()->unsafeFullPathForFile(kIdentityFileName);
-    return !path.empty() && writeIdentityFile(identity, path);
+    const bool saved = !path.empty() && writeIdentityFile(identity, path);
+    auto cloud = fileSystem_->cloudFileStore();
+    if (QNSettings::sharedInstance().iCloudEnabled() && cloud && cloud->ubiquityContainerURL()) {
+        const std::string cloudPath = cloud->ubiquityContainerURL()->path() + "/" + kIdentityFileName;
+        cloud->bulkWriteProtectionForBlock([&] { writeIdentityFile(identity, cloudPath); });
+    }
+    return saved;
 }
 
 gfx::Image::Ptr QNAccount::photoPasswordImage() {
     if (!fileSystem_ || !fileSystem_->libraryFileStore()) return nullptr;
-    auto data = fileSystem_->libraryFileStore()->getFile(securityReference_);
+    const auto& library = fileSystem_->libraryFileStore();
+    if (auto cloud = fileSystem_->cloudFileStore(); cloud && cloud->hasFile(securityReference_)) {
+        if (!cloud->isFileDownloaded(securityReference_)) {
+            cloud->queueFileDownload(securityReference_);
+            return nullptr;
+        }
+        auto data = cloud->getFile(securityReference_);
+        auto picture = data ? gfx::Image::fromData(*data) : nullptr;
+        // The library keeps a copy, so the lock screen has the picture without iCloud.
+        if (picture) library->storeFile(securityReference_, gfx::pngRepresentation(*picture));
+        return picture;
+    }
+    auto data = library->getFile(securityReference_);
     return data ? gfx::Image::fromData(*data) : nullptr;
 }
 
@@ -304,6 +355,7 @@ bool QNAccount::setPhotoPasswordImage(const gfx::Image& image) {
     const fnd::Data png = gfx::pngRepresentation(image);
     if (png.empty()) return false;
     const std::string name = StringCategories::uuid() + kPhotoPasswordSuffix;
+    if (auto cloud = fileSystem_->cloudFileStore()) cloud->storeFile(name, png);
     if (!fileSystem_->libraryFileStore()->storeFile(name, png)) return false;
     if (isGeneratedPictureName(securityReference_) && !replacedSecurityReference_)
         replacedSecurityReference_ = securityReference_;
@@ -316,6 +368,7 @@ void QNAccount::removeReplacedPhotoPasswordImage() {
     const std::string old = *replacedSecurityReference_;
     replacedSecurityReference_.reset();
     if (old == securityReference_ || !isGeneratedPictureName(old) || !fileSystem_) return;
+    if (auto cloud = fileSystem_->cloudFileStore()) cloud->deleteFile(old);
     if (auto library = fileSystem_->libraryFileStore()) library->deleteFile(old);
 }
 

@@ -18,6 +18,7 @@
 //
 // Main thread only.
 
+#include "Classes/Model/QNAccountMediaHistory.h"
 #include "Classes/Model/QNAccountPin.h"
 #include "Classes/Model/QNSettingsApplicationState.h"
 #include "Classes/Model/QNSettingsConversion.h"
@@ -84,10 +85,11 @@ public:
     // The file system of the identifier, made on first request and kept for the process; null for
     // an identifier that cannot name folders.
     static std::shared_ptr<QNFileSystem> fileSystemForAccountID(const std::string& identifier);
-    // Forgets every file system made (tests).
+    // Stops and forgets every file system made, once the work they queued has finished (tests).
     static void resetFileSystemCacheForTesting();
 
     // Starts or stops the file system's change listening (first activation also reloads its roots).
+    // Activating takes the file system of the identifier when the account has none yet.
     void activate();
     void deactivate();
 
@@ -178,6 +180,9 @@ public:
     void setStreamingEnabled(bool enabled) { streamingEnabled_ = enabled; }
     const std::shared_ptr<SecurityLogger>& securityLogger() const { return securityLogger_; }
     void setSecurityLogger(std::shared_ptr<SecurityLogger> logger) { securityLogger_ = std::move(logger); }
+    const std::shared_ptr<QNAccountMediaHistory>& historyStreaming() const { return historyStreaming_; }
+    const std::shared_ptr<QNAccountMediaHistory>& historyLocal() const { return historyLocal_; }
+    const std::shared_ptr<QNAccountMediaHistory>& historyCloud() const { return historyCloud_; }
     const std::optional<std::string>& preservationPath() const { return preservationPath_; }
     void setPreservationPath(std::optional<std::string> path) { preservationPath_ = std::move(path); }
     std::int32_t preservationViewType() const { return preservationViewType_; }
@@ -195,6 +200,7 @@ public:
     void setMorwenthDisabled(bool disabled) { morwenthDisabled_ = disabled; }
 
     const std::shared_ptr<QNFileSystem>& fileSystem() const { return fileSystem_; }
+    // The recently viewed lists take the same file system.
     void setFileSystem(std::shared_ptr<QNFileSystem> fileSystem);
     bool active() const { return active_; }
 
@@ -207,6 +213,8 @@ public:
 private:
     struct Blank {};
     explicit QNAccount(Blank) {}
+
+    void makeHistories();
 
     std::string name_ = kDefaultName;
     std::string identifier_;
@@ -236,6 +244,9 @@ private:
     bool historyDisabled_ = false;
     bool streamingEnabled_ = false;
     std::shared_ptr<SecurityLogger> securityLogger_;
+    std::shared_ptr<QNAccountMediaHistory> historyStreaming_;
+    std::shared_ptr<QNAccountMediaHistory> historyLocal_;
+    std::shared_ptr<QNAccountMediaHistory> historyCloud_;
     std::optional<std::string> preservationPath_;
     std::int32_t preservationViewType_ = 0;
     float preservationOffset_ = 0;

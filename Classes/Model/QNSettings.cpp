@@ -15,12 +15,17 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 namespace {
+
+// What the file systems' queues read of the settings, kept current on the main thread.
+std::atomic<bool> iCloudSwitch{false};
+std::atomic<bool> autoDownloadSwitch{true};
 
 std::unique_ptr<QNSettings>& instance() {
     static std::unique_ptr<QNSettings> settings;
@@ -60,6 +65,11 @@ Source keyValueSource() {
             [&store](const char* key) { return !store.objectForKey(key).isNull(); },
             [&store](const char* key, fnd::Data data) { store.setData(std::move(data), key); },
             [&store](const char* key) { store.removeObjectForKey(key); }};
+}
+
+void publishSwitches(const QNSettings& settings) {
+    iCloudSwitch = settings.iCloudEnabled();
+    autoDownloadSwitch = !settings.general() || settings.general()->autoCloudDownload();
 }
 
 } // namespace
@@ -105,6 +115,10 @@ bool QNSettings::iCloudSupported() {
 }
 
 QNSettings::QNSettings() {
+    // The file systems read these two switches of ours.
+    // The file systems read these two switches of ours, from their own queues: they see copies.
+    QNFileSystem::setSettingsAccessors([] { return iCloudSwitch.load(); },
+                                       [] { return autoDownloadSwitch.load(); });
     if (iCloudSupported()) {
         fnd::NotificationCenter::defaultCenter().addObserver(
             this, fnd::UbiquitousKeyValueStore::kDidChangeExternallyNotification,
@@ -116,6 +130,7 @@ QNSettings::QNSettings() {
 
 QNSettings::~QNSettings() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    QNFileSystem::setSettingsAccessors(nullptr, nullptr);
 }
 
 void QNSettings::load() {
@@ -157,9 +172,11 @@ void QNSettings::load() {
         skellowRequiresMigration_ = true;
         source.remove(kLegacyRemoteResetKey);
     }
+    publishSwitches(*this);
 }
 
 void QNSettings::save() {
+    publishSwitches(*this);
     const fnd::Data general = fnd::Coder::archivedData(general_);
     const fnd::Data security = fnd::Coder::archivedData(security_);
     const fnd::Data remoteReset = fnd::Coder::archivedData(remoteReset_);
@@ -191,6 +208,7 @@ void QNSettings::sync() {
 void QNSettings::setICloudEnabled(bool enabled, bool overwriteCloudAccounts) {
     if (enabled == iCloudEnabled_) return;
     iCloudEnabled_ = enabled;
+    publishSwitches(*this);
     auto& defaults = fnd::UserDefaults::standard();
     defaults.setBool(enabled, kICloudEnabledKey);
     defaults.synchronize();
@@ -361,13 +379,33 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
 
     if (auto general = unarchive<QNSettingsGeneral>(generalData)) {
         general_ = general;
+        publishSwitches(*this);
         QNFTPServerManager::sharedInstance().checkServerState();
     }
     if (auto remote = unarchive<QNSettingsRemoteReset>(remoteData)) remoteReset_ = remote;
 }
 
 bool QNSettings::removeAccountFiles(const std::string& identifier, bool includeCloud) {
-    (void)identifier;
-    (void)includeCloud;
-    return false;
+    return QNFileSystem::deleteFilesForAccountID(identifier, includeCloud);
+}
+
+void QNSettings::useCloudDataDeleteLocal() {
+    auto cloud = iCloudSyncSecurity();
+    if (!cloud) return;
+    const auto previous = security_;
+    security_ = cloud;
+    save();
+    // The local copies of the replaced accounts go; the iCloud copies of accounts kept stay.
+    for (const auto& account : previous->accounts())
+        removeAccountFiles(account->identifier(), false);
+}
+
+void QNSettings::useLocalDataDeleteCloud() {
+    auto cloud = iCloudSyncSecurity();
+    if (!cloud) return;
+    for (const auto& account : cloud->accounts()) {
+        // An account both places know is the one being kept: its media must stay.
+        if (security_->accountWithID(account->identifier())) continue;
+        removeAccountFiles(account->identifier(), true);
+    }
 }

@@ -50,6 +50,19 @@ void QNSettingsSecurity::addAccount(const std::shared_ptr<QNAccount>& account) {
     fnd::NotificationCenter::defaultCenter().post(kQNSettingsAccountAdded, account.get());
 }
 
+void QNSettingsSecurity::deleteAccount(const std::shared_ptr<QNAccount>& account) {
+    if (!account) return;
+    if (auto fileSystem = account->fileSystem()) fileSystem->setDeleted(true);
+    QNFileSystem::deleteFilesForAccountID(account->identifier(), true);
+    fnd::NotificationCenter::defaultCenter().post(kQNSettingsAccountRemoved, account.get());
+    accounts_.erase(std::remove(accounts_.begin(), accounts_.end(), account), accounts_.end());
+}
+
+void QNSettingsSecurity::setCurrentAccount(std::shared_ptr<QNAccount> account) {
+    currentAccount_ = std::move(account);
+    QNFileSystem::setCurrentAccountFileSystem(currentAccount_ ? currentAccount_->fileSystem() : nullptr);
+}
+
 std::shared_ptr<QNAccount> QNSettingsSecurity::createMasterAccount() {
     if (!accounts_.empty()) return nullptr;
     auto account = std::make_shared<QNAccount>();

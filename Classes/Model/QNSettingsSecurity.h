@@ -45,6 +45,10 @@ public:
     // Appends the account (its file system reloads its roots) and posts kQNSettingsAccountAdded.
     // The caller saves.
     void addAccount(const std::shared_ptr<QNAccount>& account);
+    // Removes the account's media (here and in iCloud), posts kQNSettingsAccountRemoved and takes
+    // it out of the list. Only a well-formed identifier has files removed, so an account restored
+    // without one never takes another account's folders with it. The caller saves.
+    void deleteAccount(const std::shared_ptr<QNAccount>& account);
     // The first account ("Master", administrator, PIN keypad) when there is none yet; else null.
     std::shared_ptr<QNAccount> createMasterAccount();
 
@@ -73,7 +77,8 @@ public:
     const AccountList& accounts() const { return accounts_; }
     void setAccounts(AccountList accounts) { accounts_ = std::move(accounts); }
     const std::shared_ptr<QNAccount>& currentAccount() const { return currentAccount_; }
-    void setCurrentAccount(std::shared_ptr<QNAccount> account) { currentAccount_ = std::move(account); }
+    // The unlocked account; its file system becomes the current one.
+    void setCurrentAccount(std::shared_ptr<QNAccount> account);
     std::int32_t maxLoginAttempts() const { return maxLoginAttempts_; }
     void setMaxLoginAttempts(std::int32_t attempts) { maxLoginAttempts_ = attempts; }
     std::int32_t securityType() const { return securityType_; }

@@ -4,6 +4,7 @@
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Bitmap.h"
 
 #include "Classes/support/AccountsFixture.h"
@@ -167,6 +168,47 @@ TEST_F(QNAccountTest, OlderArchivesReadBackWithTheNamedDefaults) {
     auto oddOffset = rewritten(account, {}, {{"preservationOffset", "far"}});
     ASSERT_TRUE(oddOffset);
     EXPECT_EQ(oddOffset->preservationOffset(), 0.0f);
+}
+
+TEST_F(QNAccountTest, RecentlyViewedListsFollowTheAccountsFileSystem) {
+    auto account = std::make_shared<QNAccount>();
+    EXPECT_EQ(account->historyLocal()->historyType(), "local");
+    EXPECT_EQ(account->historyCloud()->historyType(), "cloud");
+    EXPECT_EQ(account->historyStreaming()->historyType(), "streaming");
+    EXPECT_EQ(account->historyLocal()->fileSystem(), account->fileSystem());
+
+    auto old = rewritten(account, {"historyLocal", "historyCloud"});
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->historyLocal()->historyType(), "local");
+    EXPECT_TRUE(old->historyLocal()->files().empty());
+    EXPECT_EQ(old->historyLocal()->fileSystem(), account->fileSystem());
+    EXPECT_EQ(old->historyCloud()->fileSystem(), account->fileSystem());
+    EXPECT_EQ(old->historyStreaming()->fileSystem(), account->fileSystem());
+
+    // An account restored from its identity file gets its file system when activated.
+    ASSERT_TRUE(account->saveToFileStores());
+    auto restored = QNAccount::fromFilePlist(mediaFolder(account->identifier()) + "/.account.plist");
+    EXPECT_FALSE(restored->historyLocal()->fileSystem());
+    restored->activate();
+    EXPECT_TRUE(restored->active());
+    EXPECT_EQ(restored->fileSystem(), account->fileSystem());
+    EXPECT_EQ(restored->historyLocal()->fileSystem(), account->fileSystem());
+    restored->deactivate();
+    EXPECT_FALSE(restored->active());
+}
+
+TEST_F(QNAccountTest, TheIdentityFileGoesToICloudOnlyWhileICloudIsOn) {
+    auto account = addAccount("Both");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return account->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 10));
+    settings().setICloudEnabled(false);
+    settings().save();
+    EXPECT_TRUE(exists(mediaFolder(account->identifier()) + "/.account.plist"));
+    EXPECT_FALSE(exists(cloudFolder(account->identifier()) + "/.account.plist"));
+    settings().setICloudEnabled(true);
+    settings().save();
+    EXPECT_TRUE(exists(cloudFolder(account->identifier()) + "/.account.plist"));
+    EXPECT_EQ(mode(cloudFolder(account->identifier()) + "/.account.plist"), 0600u);
 }
 
 TEST_F(QNAccountTest, ADecoyAlwaysHidesTheSyncServiceAndArchivesSo) {

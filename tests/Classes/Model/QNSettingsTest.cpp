@@ -1,6 +1,7 @@
 #include "Classes/Model/QNSettings.h"
 
 #include "Classes/Model/QNFileSystem.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -228,6 +229,27 @@ TEST_F(QNSettingsTest, ASecuritySectionFromAnotherDeviceReplacesTheLocalOne) {
     EXPECT_EQ(security().accounts().size(), 2u); // saved
 }
 
+TEST_F(QNSettingsTest, ASecuritySectionWithoutTheLoggedInAccountSignsOutAndRemovesItsMedia) {
+    auto mine = addAccount("Mine");
+    auto other = addAccount("Other");
+    security().setCurrentAccount(mine);
+    settings().save();
+    writeFile(mediaFolder(mine->identifier()) + "/Photos/a.jpg", "mine");
+    writeFile(mediaFolder(other->identifier()) + "/Photos/b.jpg", "other's");
+
+    auto remote = std::make_shared<QNSettingsSecurity>();
+    remote->setAccounts(
+        {fnd::Coder::unarchiveObject<QNAccount>(archive(other), QNSettings::archiveClasses())});
+    cloudChange(KVS::ServerChange, {QNSettings::kSecurityKey}, {{QNSettings::kSecurityKey, archive(remote)}});
+
+    EXPECT_EQ(names(security().accounts()), (std::vector<std::string>{"Other"}));
+    EXPECT_FALSE(security().currentAccount());
+    EXPECT_FALSE(exists(mediaFolder(mine->identifier()) + "/Photos/a.jpg"));
+    EXPECT_TRUE(exists(mediaFolder(other->identifier()) + "/Photos/b.jpg"));
+    EXPECT_EQ(count(QNSettings::kSignOutDueToAccountCloudChangeNotification), 1);
+    EXPECT_EQ(count(QNSettings::kAccountCloudChangeNotification), 1);
+}
+
 TEST_F(QNSettingsTest, AnUndecodableSecuritySectionFromICloudChangesNothing) {
     auto mine = addAccount("Mine");
     security().setCurrentAccount(mine);
@@ -319,6 +341,78 @@ TEST_F(QNSettingsTest, OrphanedAccountsAreFoundInTheLibraryAndTheContainer) {
     std::sort(foundNames.begin(), foundNames.end());
     EXPECT_EQ(foundNames, (std::vector<std::string>{"Both, library copy", "Local orphan"}));
     EXPECT_FALSE(settings().orphanedAccountsInURL(std::nullopt, false));
+}
+
+TEST_F(QNSettingsTest, DeletingOneOfTwoAccountsMadeInTheSameSecondKeepsTheOthersMedia) {
+    fnd::Clock::useManualClock();
+    auto first = addAccount("First");
+    auto second = addAccount("Second");
+    fnd::Clock::useRealClock();
+    ASSERT_NE(first->identifier(), second->identifier());
+    settings().save();
+    writeFile(mediaFolder(first->identifier()) + "/Photos/first.jpg", "1");
+    writeFile(mediaFolder(second->identifier()) + "/Photos/second.jpg", "2");
+    writeFile(thumbnailFolder(second->identifier()) + "/x_Thumbnail.jpg", "t");
+
+    security().deleteAccount(first);
+    settings().save();
+    EXPECT_EQ(count(QNSettingsSecurity::kQNSettingsAccountRemoved), 1);
+    EXPECT_EQ(names(security().accounts()), (std::vector<std::string>{"Second"}));
+    EXPECT_FALSE(exists(mediaFolder(first->identifier()) + "/Photos/first.jpg"));
+    EXPECT_TRUE(exists(mediaFolder(second->identifier()) + "/Photos/second.jpg"));
+    EXPECT_TRUE(exists(thumbnailFolder(second->identifier()) + "/x_Thumbnail.jpg"));
+    restart();
+    EXPECT_EQ(names(security().accounts()), (std::vector<std::string>{"Second"}));
+}
+
+TEST_F(QNSettingsTest, AnAccountWithoutAWellFormedIdentifierTakesNoFolderWithIt) {
+    auto kept = addAccount("Kept");
+    writeFile(mediaFolder(kept->identifier()) + "/Photos/kept.jpg", "1");
+    for (const std::string& identifier :
+         {std::string("ORPHANED_ACCOUNT_LOADING"), std::string(""), std::string(".."),
+          std::string("../Media"), kept->identifier().substr(0, 31)}) {
+        auto odd = QNAccount::fromFilePlist(sandbox.dir().file("missing.plist"));
+        odd->setIdentifier(identifier);
+        security().addAccount(odd);
+        security().deleteAccount(odd);
+        EXPECT_FALSE(security().accountWithID(identifier)) << identifier;
+        EXPECT_TRUE(exists(mediaFolder(kept->identifier()) + "/Photos/kept.jpg")) << identifier;
+    }
+    EXPECT_EQ(names(security().accounts()), (std::vector<std::string>{"Kept"}));
+}
+
+TEST_F(QNSettingsTest, ChoosingBetweenLocalAndICloudAccountsRemovesOnlyTheOnesLeftBehind) {
+    auto shared = addAccount("In both places");
+    auto localOnly = addAccount("Local only");
+    security().setAccounts({shared, localOnly});
+    settings().save();
+    auto cloudOnly = std::make_shared<QNAccount>();
+    cloudOnly->setName("iCloud only");
+    auto cloud = std::make_shared<QNSettingsSecurity>();
+    cloud->setAccounts(
+        {fnd::Coder::unarchiveObject<QNAccount>(archive(shared), QNSettings::archiveClasses()), cloudOnly});
+    settings().setICloudSyncSecurity(cloud);
+    for (const auto& account : {shared, localOnly, cloudOnly})
+        writeFile(mediaFolder(account->identifier()) + "/Photos/a.jpg", account->name());
+
+    settings().useLocalDataDeleteCloud();
+    EXPECT_TRUE(exists(mediaFolder(shared->identifier()) + "/Photos/a.jpg"));
+    EXPECT_TRUE(exists(mediaFolder(localOnly->identifier()) + "/Photos/a.jpg"));
+    EXPECT_FALSE(exists(mediaFolder(cloudOnly->identifier()) + "/Photos/a.jpg"));
+
+    writeFile(mediaFolder(cloudOnly->identifier()) + "/Photos/a.jpg", "back");
+    settings().useCloudDataDeleteLocal();
+    EXPECT_EQ(names(security().accounts()), (std::vector<std::string>{"In both places", "iCloud only"}));
+    EXPECT_FALSE(exists(mediaFolder(localOnly->identifier()) + "/Photos/a.jpg"));
+    EXPECT_TRUE(exists(mediaFolder(cloudOnly->identifier()) + "/Photos/a.jpg"));
+}
+
+TEST_F(QNSettingsTest, TheLoggedInAccountsFileSystemIsTheCurrentOne) {
+    auto account = addAccount("A");
+    security().setCurrentAccount(account);
+    EXPECT_EQ(QNFileSystem::currentAccountFileSystem(), account->fileSystem());
+    security().setCurrentAccount(nullptr);
+    EXPECT_FALSE(QNFileSystem::currentAccountFileSystem());
 }
 
 TEST_F(QNSettingsTest, DefaultAndDecoyAccountsAreFoundInListOrder) {

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
+#include "Platform/Foundation/UbiquityDaemon.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ void dropProcessState() {
     QNSettings::resetForTesting();
     QNFileSystem::setCurrentAccountFileSystem(nullptr);
     QNAccount::resetFileSystemCacheForTesting();
+    QNFileSystem::setSettingsAccessors(nullptr, nullptr);
 }
 
 } // namespace
@@ -33,10 +35,12 @@ AccountsFixture::AccountsFixture() {
     ApplicationCategories::resetForTesting();
     FileStore::resetForTesting();
     FileStore::useAsSingleton(false);
+    fnd::UbiquityDaemon::resetForTesting();
 }
 
 AccountsFixture::~AccountsFixture() {
     dropProcessState();
+    fnd::UbiquityDaemon::resetForTesting();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }
