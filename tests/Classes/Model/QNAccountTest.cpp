@@ -1,5 +1,6 @@
 #include "Classes/Model/QNAccount.h"
 
+#include "Classes/Model/QNAccountImage.h"
 #include "Classes/Model/QNAccountPinPhotoPassword.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Foundation/Clock.h"
@@ -9,6 +10,7 @@
 
 #include "Classes/support/AccountsFixture.h"
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -209,6 +211,28 @@ TEST_F(QNAccountTest, TheIdentityFileGoesToICloudOnlyWhileICloudIsOn) {
     settings().save();
     EXPECT_TRUE(exists(cloudFolder(account->identifier()) + "/.account.plist"));
     EXPECT_EQ(mode(cloudFolder(account->identifier()) + "/.account.plist"), 0600u);
+}
+
+TEST_F(QNAccountTest, AvatarsComeFromTheAvatarBundleOnePerPicture) {
+    QNAccountImage::resetForTesting();
+    std::vector<std::string> files;
+    for (const auto& image : QNAccountImage::allImages())
+        files.push_back(image->filename());
+    // Each picture also has an "@2x.jpg" and a "thumb.jpg" file, which are not avatars of their own.
+    EXPECT_EQ(files, (std::vector<std::string>{"login-1.jpg", "login-2.jpg", "login-3.jpg", "login-4.jpg"}));
+    auto picture = QNAccountImage("login-3.jpg").image();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 120);
+    EXPECT_TRUE(QNAccountImage("login-3").image()); // the extension is assumed
+    EXPECT_FALSE(QNAccountImage("login-9.jpg").image());
+
+    QNAccount account;
+    ASSERT_TRUE(account.loginImageFile());
+    EXPECT_NE(std::find(files.begin(), files.end(), *account.loginImageFile()), files.end());
+    ASSERT_TRUE(account.loginImage());
+    EXPECT_EQ(account.loginImage()->filename(), *account.loginImageFile());
+    account.setLoginImage(std::make_shared<QNAccountImage>("login-1.jpg"));
+    EXPECT_EQ(account.loginImageFile(), "login-1.jpg");
 }
 
 TEST_F(QNAccountTest, ADecoyAlwaysHidesTheSyncServiceAndArchivesSo) {
