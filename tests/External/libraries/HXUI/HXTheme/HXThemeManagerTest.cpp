@@ -124,6 +124,7 @@ TEST_F(HXThemeManagerTest, EveryUiThemeDefinesWhatTheScreensReadOnBothFrames) {
                 EXPECT_GT(theme.sizeForConstant(name).width, 0) << name;
             for (const char* name : kBools)
                 theme.boolForConstant(name);
+            EXPECT_GT(theme.insetsForConstant("BarButtonInsets").left, 0);
             for (const char* name : kImages) {
                 auto image = theme.imageForConstant(name);
                 ASSERT_TRUE(image) << name;
