@@ -62,7 +62,8 @@ private:
             for (int i = 0; i < kItemsPerFolder; ++i) {
                 // One name in twenty mentions the beach, in mixed case.
                 const std::string stem = i % 20 == 0 ? (i % 40 == 0 ? "Beach " : "beach-") : "IMG_";
-                const std::string name = stem + std::to_string(f * kItemsPerFolder + i) + (i % 4 == 0 ? ".mp4" : ".jpg");
+                const std::string name =
+                    stem + std::to_string(f * kItemsPerFolder + i) + (i % 4 == 0 ? ".mp4" : ".jpg");
                 fnd::FileManager::writeData(folder + "/" + name, std::string_view(), false);
             }
         }
@@ -75,7 +76,8 @@ void LoadRootFolders_vault(benchmark::State& state) {
     std::size_t folders = 0;
     for (auto _ : state) {
         account.fileSystem->reloadRootFolders();
-        folders = account.fileSystem->localRootFolders().size() + account.fileSystem->cloudRootFolders().size();
+        folders =
+            account.fileSystem->localRootFolders().size() + account.fileSystem->cloudRootFolders().size();
     }
     state.counters["folders"] = double(folders);
 }
@@ -85,7 +87,8 @@ void LoadRootFolders_tool(benchmark::State& state) {
     auto& account = Account::shared();
     const std::string command = "find '" + account.libraryRoot + "' '" + account.cloudRoot +
                                 "' -mindepth 1 -maxdepth 1 -type d | sort -f > /dev/null";
-    for (auto _ : state) std::system(command.c_str());
+    for (auto _ : state)
+        std::system(command.c_str());
 }
 BENCHMARK(LoadRootFolders_tool)->Unit(benchmark::kMillisecond);
 
@@ -94,8 +97,9 @@ void SearchByName_vault(benchmark::State& state) {
     std::size_t found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const auto& store : {account.fileSystem->libraryFileStore(),
-                                  std::static_pointer_cast<FileStoreProtocol>(account.fileSystem->cloudFileStore())}) {
+        for (const auto& store :
+             {account.fileSystem->libraryFileStore(),
+              std::static_pointer_cast<FileStoreProtocol>(account.fileSystem->cloudFileStore())}) {
             account.fileSystem->findFiles("beach", store);
             found += account.fileSystem->searchResults().size();
         }
@@ -109,7 +113,8 @@ void SearchByName_tool(benchmark::State& state) {
     auto& account = Account::shared();
     const std::string command =
         "find '" + account.libraryRoot + "' '" + account.cloudRoot + "' -iname '*beach*' > /dev/null";
-    for (auto _ : state) std::system(command.c_str());
+    for (auto _ : state)
+        std::system(command.c_str());
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(SearchByName_tool)->Unit(benchmark::kMillisecond);

@@ -41,7 +41,8 @@ QNAccountMediaHistory::QNAccountMediaHistory() {
     observeDeletions();
 }
 
-QNAccountMediaHistory::QNAccountMediaHistory(fnd::Coder& coder) : historyType_(coder.decodeText("historyType")) {
+QNAccountMediaHistory::QNAccountMediaHistory(fnd::Coder& coder)
+    : historyType_(coder.decodeText("historyType")) {
     observeDeletions();
 }
 
@@ -126,8 +127,9 @@ bool QNAccountMediaHistory::saveLocked() {
 void QNAccountMediaHistory::addToHistory(const std::shared_ptr<File>& item) {
     if (!item) return;
     std::lock_guard guard(lock_);
-    auto match = std::find_if(files_.rbegin(), files_.rend(),
-                              [&](const std::shared_ptr<File>& entry) { return entry && sameEntry(*entry, *item); });
+    auto match = std::find_if(files_.rbegin(), files_.rend(), [&](const std::shared_ptr<File>& entry) {
+        return entry && sameEntry(*entry, *item);
+    });
     if (match != files_.rend()) {
         std::shared_ptr<File> existing = *match;
         files_.erase(std::next(match).base());
@@ -147,8 +149,9 @@ void QNAccountMediaHistory::clear() {
 
 void QNAccountMediaHistory::deletedMediaFile(const MediaFile& item) {
     std::lock_guard guard(lock_);
-    auto match = std::find_if(files_.begin(), files_.end(),
-                              [&](const std::shared_ptr<File>& entry) { return entry && sameEntry(*entry, item); });
+    auto match = std::find_if(files_.begin(), files_.end(), [&](const std::shared_ptr<File>& entry) {
+        return entry && sameEntry(*entry, item);
+    });
     if (match == files_.end()) return;
     files_.erase(match);
     saveLocked();

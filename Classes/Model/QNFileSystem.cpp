@@ -66,7 +66,8 @@ std::optional<std::string> componentAfter(const std::string& path, const std::st
 }
 
 bool inside(const std::string& path, std::string root) {
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
     if (root.empty()) return false;
     return path == root || fnd::text::hasPrefix(path, root + "/");
 }
@@ -148,7 +149,8 @@ void QNFileSystem::connectCloudFileStore() {
             fileSystem->cloudStatus_ = CloudStatusNoContainer;
             return;
         }
-        auto store = std::make_shared<CloudFileStore>("Media/" + fileSystem->accountID_, kCloudContainerIdentifier);
+        auto store =
+            std::make_shared<CloudFileStore>("Media/" + fileSystem->accountID_, kCloudContainerIdentifier);
         store->setDelegate(fileSystem);
         store->setDelegateFrequency(kCloudDelegateFrequency);
         fileSystem->setCloudFileStore(store);
@@ -193,7 +195,8 @@ void QNFileSystem::checkMigrationCompleted() {
     fnd::NotificationCenter::defaultCenter().post(kMigrationCompleted);
 }
 
-// --- Class operations ----------------------------------------------------------------------------------------
+// --- Class operations
+// ----------------------------------------------------------------------------------------
 
 std::shared_ptr<QNFileSystem> QNFileSystem::currentAccountFileSystem() {
     std::lock_guard guard(currentLock);
@@ -244,7 +247,8 @@ bool QNFileSystem::deleteFilesForAccountID(const std::string& accountID, bool in
     bool gone = library->deleteFile("");
     gone = cache->deleteFile("") && gone;
     if (includeCloud) {
-        if (auto container = fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(kCloudContainerIdentifier)) {
+        if (auto container =
+                fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(kCloudContainerIdentifier)) {
             if (fnd::FileManager::fileExists(container->path() + "/Media/" + accountID)) {
                 CloudFileStore cloud("Media/" + accountID, kCloudContainerIdentifier);
                 gone = cloud.deleteFile("") && gone;
@@ -317,7 +321,8 @@ bool QNFileSystem::autoCloudDownload() {
     return accessor ? accessor() : true;
 }
 
-// --- Stores and state ----------------------------------------------------------------------------------------
+// --- Stores and state
+// ----------------------------------------------------------------------------------------
 
 std::shared_ptr<CloudFileStore> QNFileSystem::cloudFileStore() const {
     std::lock_guard guard(stateLock_);
@@ -353,21 +358,28 @@ QNFileSystem::StoreKind QNFileSystem::kindOf(const FileStoreProtocol* store) con
 
 std::optional<QNFileSystem::FolderList>& QNFileSystem::listFor(StoreKind kind) {
     switch (kind) {
-    case StoreKind::Cloud: return lists_.cloud;
-    case StoreKind::Sync: return lists_.tbsync;
-    default: return lists_.local;
+    case StoreKind::Cloud:
+        return lists_.cloud;
+    case StoreKind::Sync:
+        return lists_.tbsync;
+    default:
+        return lists_.local;
     }
 }
 
 std::optional<QNFileSystem::FolderList>& QNFileSystem::treeFor(StoreKind kind) {
     switch (kind) {
-    case StoreKind::Cloud: return lists_.cloudTree;
-    case StoreKind::Sync: return lists_.tbsyncTree;
-    default: return lists_.localTree;
+    case StoreKind::Cloud:
+        return lists_.cloudTree;
+    case StoreKind::Sync:
+        return lists_.tbsyncTree;
+    default:
+        return lists_.localTree;
     }
 }
 
-// --- Root folders -----------------------------------------------------------------------------------------------
+// --- Root folders
+// -----------------------------------------------------------------------------------------------
 
 QNFileSystem::FolderList QNFileSystem::rootFolders(StoreKind kind) {
     {
@@ -409,7 +421,8 @@ QNFileSystem::FolderList QNFileSystem::parsedRootFolders(const StorePtr& store) 
     auto names = store->allFiles();
     if (!names) return folders;
     for (const auto& name : *names)
-        if (store->isDirectory(name)) folders.push_back(std::make_shared<Folder>(name, store, cacheFileStore_));
+        if (store->isDirectory(name))
+            folders.push_back(std::make_shared<Folder>(name, store, cacheFileStore_));
     sortByName(folders);
     return folders;
 }
@@ -453,9 +466,15 @@ void QNFileSystem::addRootFolder(const FolderPtr& folder, bool userAction) {
 void QNFileSystem::reloadStoreLocked(StoreKind kind) {
     StorePtr store;
     switch (kind) {
-    case StoreKind::Cloud: store = cloudFileStore(); break;
-    case StoreKind::Sync: store = syncFileStore_; break;
-    default: store = libraryFileStore_; break;
+    case StoreKind::Cloud:
+        store = cloudFileStore();
+        break;
+    case StoreKind::Sync:
+        store = syncFileStore_;
+        break;
+    default:
+        store = libraryFileStore_;
+        break;
     }
     // Built aside and swapped in: a reader never sees the list half made.
     setRootFolders(kind, parsedRootFolders(store));
@@ -497,7 +516,8 @@ void QNFileSystem::reloadRootFolders() {
             lists_.tbsync = std::move(sync);
         }
         makeDefaultFolders(libraryFileStore_);
-        if (cloud && fnd::UbiquitousKeyValueStore::isAvailable() && iCloudEnabled()) makeDefaultFolders(cloud);
+        if (cloud && fnd::UbiquitousKeyValueStore::isAvailable() && iCloudEnabled())
+            makeDefaultFolders(cloud);
     }
     postOnMainThread(kRootFolderReloadedNotification, true);
 }
@@ -505,12 +525,13 @@ void QNFileSystem::reloadRootFolders() {
 void QNFileSystem::makeDefaultFolders(const StorePtr& store) {
     if (!store) return;
     static const std::pair<const char*, const char*> defaults[] = {{kPhotosFolderMarker, "Photos"},
-                                                                    {kVideosFolderMarker, "Videos"}};
+                                                                   {kVideosFolderMarker, "Videos"}};
     for (const auto& [marker, key] : defaults) {
         if (store->hasFile(marker)) continue;
         // The marker, not the folder, says whether the folder was made: a folder the user deleted
         // stays deleted.
-        if (!store->hasFile(key)) addRootFolder(Folder::folderWithPath(fnd::localized(key), store, cacheFileStore_));
+        if (!store->hasFile(key))
+            addRootFolder(Folder::folderWithPath(fnd::localized(key), store, cacheFileStore_));
         store->storeFile(marker, fnd::Data());
     }
 }
@@ -537,7 +558,8 @@ void QNFileSystem::sendRootFolderRefreshNotification() {
     fnd::NotificationCenter::defaultCenter().post(kRootFolderReloadedNotification);
 }
 
-// --- Trees and search -----------------------------------------------------------------------------------------------
+// --- Trees and search
+// -----------------------------------------------------------------------------------------------
 
 void QNFileSystem::loadFullFolderHierarchy() {
     loadFullFolderHierarchyForFileStore(libraryFileStore_);
@@ -593,11 +615,16 @@ void QNFileSystem::setTbsyncFullFolderHierarchy(std::optional<FolderList> tree) 
 
 std::shared_ptr<MediaFile> QNFileSystem::makeItem(const std::string& path, const StorePtr& store) const {
     switch (typeOfFile(path)) {
-    case FileTypePhoto: return std::make_shared<Picture>(path, store, cacheFileStore_);
-    case FileTypeVideo: return std::make_shared<Video>(path, store, cacheFileStore_);
-    case FileTypeVideoLink: return std::make_shared<VideoURL>(path, store, cacheFileStore_);
-    case FileTypeFolder: return std::make_shared<Folder>(path, store, cacheFileStore_);
-    default: return nullptr;
+    case FileTypePhoto:
+        return std::make_shared<Picture>(path, store, cacheFileStore_);
+    case FileTypeVideo:
+        return std::make_shared<Video>(path, store, cacheFileStore_);
+    case FileTypeVideoLink:
+        return std::make_shared<VideoURL>(path, store, cacheFileStore_);
+    case FileTypeFolder:
+        return std::make_shared<Folder>(path, store, cacheFileStore_);
+    default:
+        return nullptr;
     }
 }
 
@@ -627,15 +654,18 @@ void QNFileSystem::setSearchResults(ItemList results) {
     searchResults_ = std::move(results);
 }
 
-QNFileSystem::ItemList QNFileSystem::filterMediaFileArray(const ItemList& items, const FileStoreProtocol* storeClass) {
+QNFileSystem::ItemList QNFileSystem::filterMediaFileArray(const ItemList& items,
+                                                          const FileStoreProtocol* storeClass) {
     ItemList filtered;
     if (!storeClass) return filtered;
     for (const auto& item : items)
-        if (item && item->fileStore() && typeid(*item->fileStore()) == typeid(*storeClass)) filtered.push_back(item);
+        if (item && item->fileStore() && typeid(*item->fileStore()) == typeid(*storeClass))
+            filtered.push_back(item);
     return filtered;
 }
 
-// --- Changes ------------------------------------------------------------------------------------------------------------
+// --- Changes
+// ------------------------------------------------------------------------------------------------------------
 
 void QNFileSystem::fileStoreWasChanged(const StorePtr& store, const std::vector<std::string>& changes,
                                        bool allowViewRefresh) {
@@ -649,8 +679,10 @@ void QNFileSystem::fileStoreWasChanged(const StorePtr& store, const std::vector<
         for (const auto& path : changes) {
             if (download && cloud->ubiquityContainerURL()) {
                 const std::string item = cloud->ubiquityContainerURL()->path() + "/" + path;
-                fileSystemQueue_->async(
-                    [item] { fnd::UbiquityContainer::startDownloadingUbiquitousItemAtURL(fnd::URL::fileURLWithPath(item)); });
+                fileSystemQueue_->async([item] {
+                    fnd::UbiquityContainer::startDownloadingUbiquitousItemAtURL(
+                        fnd::URL::fileURLWithPath(item));
+                });
             }
             if (StringCategories::isHiddenFile(path)) continue;
             if (!visible || parentOf(path) != visible->relativePath()) {
@@ -684,12 +716,16 @@ void QNFileSystem::fileStoreWasChanged(const StorePtr& store, const std::vector<
     }
     if (rootReloadNeeded || visibleFolderChanged) {
         switch (kindOf(store.get())) {
-        case StoreKind::Cloud: reloadiCloudRootFolders(); break;
+        case StoreKind::Cloud:
+            reloadiCloudRootFolders();
+            break;
         case StoreKind::Sync:
             reloadTBSyncRootFolders();
             postOnMainThread(kTBSyncRootFolderReloadedNotification, false);
             break;
-        default: reloadLocalRootFolders(); break;
+        default:
+            reloadLocalRootFolders();
+            break;
         }
     }
 }
@@ -719,7 +755,8 @@ void QNFileSystem::sendRefreshViewsNotification(bool refreshOnly) {
 
 void QNFileSystem::sendMediaFileRefresh(const std::shared_ptr<MediaFile>& item) {
     if (!item) return;
-    if (item->syncStatus() != MediaFile::SyncStatusOnDevice) item->setSyncStatus(MediaFile::SyncStatusUnknown);
+    if (item->syncStatus() != MediaFile::SyncStatusOnDevice)
+        item->setSyncStatus(MediaFile::SyncStatusUnknown);
     std::weak_ptr<QNFileSystem> self = weak_from_this();
     fnd::performOnMainThread([self, item] {
         if (auto fileSystem = self.lock()) fileSystem->sendRefreshMediaFileNotification(item);
@@ -735,12 +772,12 @@ void QNFileSystem::cloudFileStoreWasChanged(const std::shared_ptr<CloudFileStore
     // The user's own new iCloud folder comes back as the next change list: it is already listed.
     if (ignoreNextCloudChange_.exchange(false)) return;
     fileStoreWasChanged(store, changes, true);
-    fnd::performOnMainThreadAndWait([&changes] {
-        fnd::NotificationCenter::defaultCenter().post(kQNCloudFileStoreWasChanged, &changes);
-    });
+    fnd::performOnMainThreadAndWait(
+        [&changes] { fnd::NotificationCenter::defaultCenter().post(kQNCloudFileStoreWasChanged, &changes); });
 }
 
-void QNFileSystem::tbsyncFileStoreWasChanged(TBSyncFileStore& store, const std::vector<std::string>& changes) {
+void QNFileSystem::tbsyncFileStoreWasChanged(TBSyncFileStore& store,
+                                             const std::vector<std::string>& changes) {
     if (&store != syncFileStore_.get()) return;
     fileStoreWasChanged(syncFileStore_, changes, true);
 }
@@ -764,7 +801,8 @@ void QNFileSystem::tbsyncFileStorePreviewUpdated(const std::string& path) {
     fnd::NotificationCenter::defaultCenter().post(kRefreshFile, item.get());
 }
 
-// --- Moves and deletion -------------------------------------------------------------------------------------------
+// --- Moves and deletion
+// -------------------------------------------------------------------------------------------
 
 std::string QNFileSystem::freeMoveTarget(const std::string& filename, const std::string& folderPath,
                                          FileStoreProtocol& store) {
@@ -787,10 +825,12 @@ bool QNFileSystem::moveFile(const std::shared_ptr<MediaFile>& item, const Folder
                             const FolderPtr& toFolder) {
     if (!item || !toFolder || !toFolder->fileStore()) return false;
     const StorePtr destination = toFolder->fileStore();
-    const std::string filename = item->filename().value_or(fnd::text::lastPathComponent(item->relativePath()));
+    const std::string filename =
+        item->filename().value_or(fnd::text::lastPathComponent(item->relativePath()));
     const std::string target = freeMoveTarget(filename, toFolder->relativePath(), *destination);
 
-    if (fromFolder && fromFolder->fileStore() && fromFolder->fileStore()->isEqualToFileStore(destination.get())) {
+    if (fromFolder && fromFolder->fileStore() &&
+        fromFolder->fileStore()->isEqualToFileStore(destination.get())) {
         if (!item->setRelativePath(target)) return false;
         toFolder->addSubItem(item);
         auto items = fromFolder->subItems();
@@ -841,8 +881,10 @@ bool QNFileSystem::moveBetweenStores(const StorePtr& from, const std::string& fr
             moved = fnd::UbiquityContainer::setUbiquitous(ubiquitous, *source, *destination);
             if (moved && !directory) {
                 // The metadata list travels with its file; a folder carries its lists inside.
-                const std::string fromList = joined(parentOf(fromPath), "." + fnd::text::lastPathComponent(fromPath) + ".plist");
-                const std::string toList = joined(parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
+                const std::string fromList =
+                    joined(parentOf(fromPath), "." + fnd::text::lastPathComponent(fromPath) + ".plist");
+                const std::string toList =
+                    joined(parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
                 auto fromListURL = from->urlForFile(fromList);
                 auto toListURL = to->urlForFile(toList);
                 if (from->hasFile(fromList) && fromListURL && toListURL && !to->hasFile(toList))
@@ -860,7 +902,8 @@ void QNFileSystem::carryImages(const StorePtr& from, const std::string& fromPath
     if (to->isDirectory(toPath)) {
         if (auto names = to->allFilesInSubFolder(toPath)) {
             for (const auto& name : *names)
-                if (!StringCategories::isHiddenFile(name)) carryImages(from, joined(fromPath, name), to, joined(toPath, name));
+                if (!StringCategories::isHiddenFile(name))
+                    carryImages(from, joined(fromPath, name), to, joined(toPath, name));
         }
         return;
     }
@@ -892,7 +935,8 @@ void QNFileSystem::carryImages(const StorePtr& from, const std::string& fromPath
     }
     const std::string preview = base + "_Preview.jpg";
     const std::string oldPreview = moved->previewFileName().value_or(oldBase + "_Preview.jpg");
-    if (cacheFileStore_ && cacheFileStore_->hasFile(oldPreview) && cacheFileStore_->moveFile(oldPreview, preview)) {
+    if (cacheFileStore_ && cacheFileStore_->hasFile(oldPreview) &&
+        cacheFileStore_->moveFile(oldPreview, preview)) {
         moved->setPreviewFileName(preview);
         changed = true;
     }
@@ -950,7 +994,8 @@ void QNFileSystem::removeFile(const std::shared_ptr<MediaFile>& item, const Stor
         folder->deleteFile(item, false);
 }
 
-// --- Scoped change lock ------------------------------------------------------------------------------------------------
+// --- Scoped change lock
+// ------------------------------------------------------------------------------------------------
 
 ChangeProcessLock::ChangeProcessLock() : fileSystem_(QNFileSystem::currentAccountFileSystem()) {
     if (fileSystem_) fileSystem_->lockChangeProcess();

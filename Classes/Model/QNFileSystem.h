@@ -18,8 +18,8 @@
 // released). The lists, trees, search results and the iCloud store are kept under a separate
 // short state lock and handed out as snapshots, so readers never see a list being rebuilt.
 
-#include "External/libraries/FileManagement/CloudFileStore.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,9 +75,12 @@ public:
     static constexpr const char* kMigrationMarker = ".migrationCompleted";
 
     // Notifications (object none unless said).
-    static constexpr const char* kLocalRootFolderReloadedNotification = "kLocalRootFolderReloadedNotification";
-    static constexpr const char* kCloudRootFolderReloadedNotification = "kCloudRootFolderReloadedNotification";
-    static constexpr const char* kTBSyncRootFolderReloadedNotification = "kTBSyncRootFolderReloadedNotification";
+    static constexpr const char* kLocalRootFolderReloadedNotification =
+        "kLocalRootFolderReloadedNotification";
+    static constexpr const char* kCloudRootFolderReloadedNotification =
+        "kCloudRootFolderReloadedNotification";
+    static constexpr const char* kTBSyncRootFolderReloadedNotification =
+        "kTBSyncRootFolderReloadedNotification";
     static constexpr const char* kRootFolderReloadedNotification = "kRootFolderReloadedNotification";
     // Object: the changed paths (a std::vector<std::string>) after a change list, none after
     // the store connected.
@@ -86,10 +89,13 @@ public:
     // User info: the refresh-only flag (the visible folder's items changed, none came or went), or
     // the folder path whose screen should refresh.
     static constexpr const char* kRefreshViewsNotification = "kRefreshViewsNotification";
-    static constexpr const char* kRefreshViewsNotificationRefreshOnlyKey = "kRefreshViewsNotificationRefreshOnlyKey";
-    static constexpr const char* kRefreshViewsNotificationPathDictKey = "kRefreshViewsNotificationPathDictKey";
+    static constexpr const char* kRefreshViewsNotificationRefreshOnlyKey =
+        "kRefreshViewsNotificationRefreshOnlyKey";
+    static constexpr const char* kRefreshViewsNotificationPathDictKey =
+        "kRefreshViewsNotificationPathDictKey";
     static constexpr const char* kPurgeSubItemsNotification = "kPurgeSubItemsNotification";
-    static constexpr const char* kPurgeSubItemsNotificationPathDictKey = "kPurgeSubItemsNotificationPathDictKey";
+    static constexpr const char* kPurgeSubItemsNotificationPathDictKey =
+        "kPurgeSubItemsNotificationPathDictKey";
 
     // --- Creation ------------------------------------------------------------------------------------
 
@@ -147,7 +153,8 @@ public:
     // What the file system reads of the settings. By default iCloud counts as enabled unless the
     // user default "iCloudEnabled" is false, and automatic download of cloud media is on; the
     // settings install their own answers. Null restores the default.
-    static void setSettingsAccessors(std::function<bool()> iCloudEnabled, std::function<bool()> autoCloudDownload);
+    static void setSettingsAccessors(std::function<bool()> iCloudEnabled,
+                                     std::function<bool()> autoCloudDownload);
     static bool iCloudEnabled();
     static bool autoCloudDownload();
 
@@ -259,7 +266,8 @@ public:
     // Moves the item into the folder under a free name, with its metadata and thumbnails; within
     // one store the folders' lists follow. False (nothing changed) when the store refused or the
     // pair of stores is not library and iCloud.
-    bool moveFile(const std::shared_ptr<MediaFile>& item, const FolderPtr& fromFolder, const FolderPtr& toFolder);
+    bool moveFile(const std::shared_ptr<MediaFile>& item, const FolderPtr& fromFolder,
+                  const FolderPtr& toFolder);
     // Moves a file or folder between the iCloud and library stores with its metadata list and
     // thumbnails; `reload` reloads the root lists afterwards. False when the move was refused.
     bool moveCloudPath(const std::string& cloudPath, const std::string& localPath, bool reload = true);

@@ -22,13 +22,15 @@ protected:
         return history;
     }
     std::shared_ptr<Video> video(const std::string& path) const {
-        fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(libraryPath(path)), true);
+        fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(libraryPath(path)),
+                                          true);
         fnd::FileManager::writeData(libraryPath(path), std::string_view("movie"), false);
         return std::make_shared<Video>(path, library, cache);
     }
     static std::vector<std::string> paths(const QNAccountMediaHistory& history) {
         std::vector<std::string> result;
-        for (const auto& entry : history.files()) result.push_back(entry->relativePath());
+        for (const auto& entry : history.files())
+            result.push_back(entry->relativePath());
         return result;
     }
     std::string stored(const std::string& type) const {
@@ -40,7 +42,8 @@ protected:
 TEST_F(QNAccountMediaHistoryTest, KeepsTheNewest25AndReadsThemBackWithTheAccountsStores) {
     auto history = list("local");
     history->load();
-    for (int i = 1; i <= 26; ++i) history->addToHistory(video("Movies/v" + std::to_string(i) + ".mp4"));
+    for (int i = 1; i <= 26; ++i)
+        history->addToHistory(video("Movies/v" + std::to_string(i) + ".mp4"));
     ASSERT_EQ(history->files().size(), 25u);
     EXPECT_EQ(paths(*history).front(), "Movies/v2.mp4") << "the first one went";
     EXPECT_EQ(paths(*history).back(), "Movies/v26.mp4");
@@ -60,7 +63,8 @@ TEST_F(QNAccountMediaHistoryTest, ReplayingMovesTheEntryToTheEndAndKeepsTheListe
     auto history = list("local");
     history->load();
     auto a = video("M/a.mp4"), b = video("M/b.mp4"), c = video("M/c.mp4");
-    for (const auto& v : {a, b, c}) history->addToHistory(v);
+    for (const auto& v : {a, b, c})
+        history->addToHistory(v);
     auto replay = std::make_shared<Video>("M/a.mp4", library, cache); // another object, same file
     history->addToHistory(replay);
     EXPECT_EQ(paths(*history), (std::vector<std::string>{"M/b.mp4", "M/c.mp4", "M/a.mp4"}));
@@ -85,7 +89,8 @@ TEST_F(QNAccountMediaHistoryTest, ReplayingMovesTheEntryToTheEndAndKeepsTheListe
 TEST_F(QNAccountMediaHistoryTest, DeletingAListedVideoDropsItsEntryAndRewritesTheList) {
     auto history = list("local");
     history->load();
-    auto kept = video("Movies/kept.mp4"), gone = video("Movies/gone.mp4"), unlisted = video("Movies/other.mp4");
+    auto kept = video("Movies/kept.mp4"), gone = video("Movies/gone.mp4"),
+         unlisted = video("Movies/other.mp4");
     history->addToHistory(kept);
     history->addToHistory(gone);
 
@@ -108,15 +113,19 @@ TEST_F(QNAccountMediaHistoryTest, DeletionsFromAnotherThreadDoNotRaceTheMainThre
     auto history = list("local");
     history->load();
     std::vector<std::shared_ptr<Video>> videos;
-    for (int i = 0; i < 40; ++i) videos.push_back(video("M/v" + std::to_string(i) + ".mp4"));
+    for (int i = 0; i < 40; ++i)
+        videos.push_back(video("M/v" + std::to_string(i) + ".mp4"));
     std::thread deleter([&] {
         for (int round = 0; round < 20; ++round)
-            for (const auto& v : videos) history->deletedMediaFile(*v);
+            for (const auto& v : videos)
+                history->deletedMediaFile(*v);
     });
     for (int round = 0; round < 20; ++round)
-        for (const auto& v : videos) history->addToHistory(v);
+        for (const auto& v : videos)
+            history->addToHistory(v);
     deleter.join();
-    for (const auto& v : videos) history->deletedMediaFile(*v);
+    for (const auto& v : videos)
+        history->deletedMediaFile(*v);
     EXPECT_TRUE(history->files().empty());
 }
 
@@ -155,7 +164,8 @@ TEST_F(QNAccountMediaHistoryTest, ClearWritesAnEmptyListAndASecondLoadKeepsWhatI
     EXPECT_EQ(paths(*history), std::vector<std::string>{"M/t.mp4"}) << "not read again";
 
     // Unreadable storage reads as an empty list.
-    fnd::FileManager::writeData(libraryPath("history-local.plist"), std::string_view("not an archive"), false);
+    fnd::FileManager::writeData(libraryPath("history-local.plist"), std::string_view("not an archive"),
+                                false);
     auto broken = list("local");
     broken->load();
     EXPECT_TRUE(broken->files().empty());
@@ -177,7 +187,8 @@ TEST_F(QNAccountMediaHistoryTest, InsideAnArchiveOnlyTheTypeIsKept) {
     const fnd::Value& record = plist->dictionary()->at("$root");
     ASSERT_TRUE(record.dictionary());
     std::vector<std::string> keys;
-    for (const auto& [key, value] : *record.dictionary()) keys.push_back(key);
+    for (const auto& [key, value] : *record.dictionary())
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"$class", "historyType"}));
 
     // Decoded lists still follow deletions once loaded.

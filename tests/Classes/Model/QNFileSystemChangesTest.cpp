@@ -16,7 +16,8 @@ class QNFileSystemChangesTest : public FileSystemFixture {
 protected:
     // Hands the change list over from another thread, as the stores do, and turns the main loop
     // until it has been applied (and what it queued has been delivered).
-    void changeFromAnotherThread(const StorePtr& store, std::vector<std::string> paths, bool allowViewRefresh = true) {
+    void changeFromAnotherThread(const StorePtr& store, std::vector<std::string> paths,
+                                 bool allowViewRefresh = true) {
         std::atomic<bool> done{false};
         std::thread worker([&] {
             fileSystem->fileStoreWasChanged(store, paths, allowViewRefresh);
@@ -55,7 +56,8 @@ protected:
 TEST_F(QNFileSystemChangesTest, AChangeListEditsTheVisibleFolderAndRefreshesOnTheMainThreadWithTheLockFree) {
     fileSystem = connected();
     auto library = fileSystem->libraryFileStore();
-    for (const char* path : {"Album/a.jpg", "Album/b.jpg", "Other/x.jpg"}) write(*library, path);
+    for (const char* path : {"Album/a.jpg", "Album/b.jpg", "Other/x.jpg"})
+        write(*library, path);
     fileSystem->reloadLocalRootFolders();
     auto visible = std::make_shared<Folder>("Album", library, fileSystem->cacheFileStore());
     visible->loadAllSubItems();
@@ -64,11 +66,11 @@ TEST_F(QNFileSystemChangesTest, AChangeListEditsTheVisibleFolderAndRefreshesOnTh
     NotificationRecorder recorder;
     // A screen may take the lock while the refresh is delivered: the worker must not hold it
     // while it waits for the main thread.
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, QNFileSystem::kRefreshViewsNotification, nullptr, [&](const fnd::Notification&) {
-            fileSystem->lockChangeProcess();
-            fileSystem->unlockChangeProcess();
-        });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, QNFileSystem::kRefreshViewsNotification,
+                                                         nullptr, [&](const fnd::Notification&) {
+                                                             fileSystem->lockChangeProcess();
+                                                             fileSystem->unlockChangeProcess();
+                                                         });
 
     struct Case {
         const char* what;
@@ -81,16 +83,47 @@ TEST_F(QNFileSystemChangesTest, AChangeListEditsTheVisibleFolderAndRefreshesOnTh
         std::size_t fileRefreshes;
     };
     const Case cases[] = {
-        {"hidden paths only", nullptr, {".x", "Album/.a.jpg.plist"}, true, {"Album/a.jpg", "Album/b.jpg"}, {}, 0, 0},
-        {"a new file", [&] { write(*library, "Album/c.jpg"); }, {"Album/c.jpg"}, true,
-         {"Album/a.jpg", "Album/b.jpg", "Album/c.jpg"}, {false}, 1, 0},
-        {"a file gone", [&] { library->deleteFile("Album/a.jpg"); }, {"Album/a.jpg"}, true,
-         {"Album/b.jpg", "Album/c.jpg"}, {false}, 1, 0},
+        {"hidden paths only",
+         nullptr,
+         {".x", "Album/.a.jpg.plist"},
+         true,
+         {"Album/a.jpg", "Album/b.jpg"},
+         {},
+         0,
+         0},
+        {"a new file",
+         [&] { write(*library, "Album/c.jpg"); },
+         {"Album/c.jpg"},
+         true,
+         {"Album/a.jpg", "Album/b.jpg", "Album/c.jpg"},
+         {false},
+         1,
+         0},
+        {"a file gone",
+         [&] { library->deleteFile("Album/a.jpg"); },
+         {"Album/a.jpg"},
+         true,
+         {"Album/b.jpg", "Album/c.jpg"},
+         {false},
+         1,
+         0},
         {"a known file changed", nullptr, {"Album/b.jpg"}, true, {"Album/b.jpg", "Album/c.jpg"}, {}, 0, 1},
-        {"another folder's file", [&] { write(*library, "Other/y.jpg"); }, {"Other/y.jpg"}, true,
-         {"Album/b.jpg", "Album/c.jpg"}, {}, 1, 0},
-        {"no view refresh asked", [&] { write(*library, "Album/d.jpg"); }, {"Album/d.jpg"}, false,
-         {"Album/b.jpg", "Album/c.jpg", "Album/d.jpg"}, {}, 1, 0},
+        {"another folder's file",
+         [&] { write(*library, "Other/y.jpg"); },
+         {"Other/y.jpg"},
+         true,
+         {"Album/b.jpg", "Album/c.jpg"},
+         {},
+         1,
+         0},
+        {"no view refresh asked",
+         [&] { write(*library, "Album/d.jpg"); },
+         {"Album/d.jpg"},
+         false,
+         {"Album/b.jpg", "Album/c.jpg", "Album/d.jpg"},
+         {},
+         1,
+         0},
     };
     for (const auto& c : cases) {
         if (c.before) c.before();
@@ -101,7 +134,8 @@ TEST_F(QNFileSystemChangesTest, AChangeListEditsTheVisibleFolderAndRefreshesOnTh
         EXPECT_EQ(viewRefreshes(posted), c.refreshes) << c.what;
         EXPECT_EQ(count(posted, QNFileSystem::kLocalRootFolderReloadedNotification), c.rootReloads) << c.what;
         EXPECT_EQ(count(posted, kRefreshFile), c.fileRefreshes) << c.what;
-        for (const auto& p : posted) EXPECT_TRUE(p.onMainThread) << c.what << " " << p.name;
+        for (const auto& p : posted)
+            EXPECT_TRUE(p.onMainThread) << c.what << " " << p.name;
     }
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -134,11 +168,13 @@ TEST_F(QNFileSystemChangesTest, ASecondWriterInTheICloudContainerReachesTheVisib
     ASSERT_TRUE(advanceUntil([&] { return recorder.count(QNFileSystem::kRefreshViewsNotification) >= 1; }));
     ASSERT_TRUE(advanceUntil([&] { return titles(fileSystem->cloudRootFolders()).size() == 2; }));
     auto posted = recorder.take();
-    EXPECT_EQ(sortedChildren(), (std::vector<std::string>{"Shared/a.jpg", "Shared/b.jpg", "Shared/later.jpg"}));
+    EXPECT_EQ(sortedChildren(),
+              (std::vector<std::string>{"Shared/a.jpg", "Shared/b.jpg", "Shared/later.jpg"}));
     EXPECT_EQ(viewRefreshes(posted), std::vector<bool>{false});
     EXPECT_GE(count(posted, QNFileSystem::kCloudRootFolderReloadedNotification), 1u);
     EXPECT_EQ(titles(fileSystem->cloudRootFolders()), (std::vector<std::string>{"Elsewhere", "Shared"}));
-    for (const auto& p : posted) EXPECT_TRUE(p.onMainThread) << p.name;
+    for (const auto& p : posted)
+        EXPECT_TRUE(p.onMainThread) << p.name;
 
     // The change lists asked for the waiting file; once it is down, the shown items refresh only.
     ASSERT_TRUE(advanceUntil([&] { return fnd::UbiquityDaemon::advanceDownloads(100) >= 1; }));
@@ -184,7 +220,8 @@ TEST_F(QNFileSystemChangesTest, TheContainerGoingAndComingBackBetweenLogins) {
     fnd::UbiquityDaemon::setAvailable(false);
     fnd::NotificationCenter::defaultCenter().post(kQNAccountLoginFinishedNotification);
     ASSERT_TRUE(waitFor([&] { return fileSystem->cloudStatus() == QNFileSystem::CloudStatusNoContainer; }));
-    ASSERT_TRUE(waitFor([&] { return recorder.count(QNFileSystem::kCloudRootFolderReloadedNotification) >= 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return recorder.count(QNFileSystem::kCloudRootFolderReloadedNotification) >= 1; }));
     EXPECT_EQ(fileSystem->cloudFileStore(), nullptr);
     EXPECT_TRUE(fileSystem->cloudRootFolders().empty());
 
@@ -204,11 +241,13 @@ TEST_F(QNFileSystemChangesTest, TheContainerGoingAndComingBackBetweenLogins) {
     settle(*fileSystem);
 }
 
-// --- Moves ----------------------------------------------------------------------------------------------------
+// --- Moves
+// ----------------------------------------------------------------------------------------------------
 
 TEST_F(QNFileSystemChangesTest, MovedNamesAreFreeInTheDestination) {
     auto library = FileStore::create("Media/" + std::string(kAccount), FileStore::kLibraryLocation, true);
-    for (const char* path : {"Dest/IMG.jpg", "Dest/IMG - Moved 1.jpg", "Dest/Picture Import 8.jpg", "Top.jpg"})
+    for (const char* path :
+         {"Dest/IMG.jpg", "Dest/IMG - Moved 1.jpg", "Dest/Picture Import 8.jpg", "Top.jpg"})
         write(*library, path);
     library->createSubFolder("Dest/Notes");
     const std::tuple<const char*, const char*, const char*> cases[] = {
@@ -227,7 +266,8 @@ TEST_F(QNFileSystemChangesTest, MovingInsideAStoreRenamesTheItemAndItsListsFollo
     fileSystem = connected();
     auto library = fileSystem->libraryFileStore();
     auto cache = fileSystem->cacheFileStore();
-    for (const char* path : {"Album/IMG.jpg", "Dest/IMG.jpg", "Dest/IMG - Moved 1.jpg"}) write(*library, path);
+    for (const char* path : {"Album/IMG.jpg", "Dest/IMG.jpg", "Dest/IMG - Moved 1.jpg"})
+        write(*library, path);
     auto source = std::make_shared<Folder>("Album", library, cache);
     auto destination = std::make_shared<Folder>("Dest", library, cache);
     source->loadAllSubItems();
@@ -291,7 +331,8 @@ TEST_F(QNFileSystemChangesTest, MovingBetweenTheLibraryAndICloudCarriesTheMetada
     EXPECT_EQ(moved->previewFileName(), base + "_Preview.jpg");
     EXPECT_TRUE(cache->hasFile(base + "_Preview.jpg"));
     EXPECT_FALSE(cache->hasFile(oldBase + "_Preview.jpg"));
-    EXPECT_EQ(titles(fileSystem->cloudRootFolders()), (std::vector<std::string>{"Photos", "Remote", "Videos"}))
+    EXPECT_EQ(titles(fileSystem->cloudRootFolders()),
+              (std::vector<std::string>{"Photos", "Remote", "Videos"}))
         << "reloaded, with the default folders";
 
     // Back to a library folder that has the name meanwhile.
@@ -309,7 +350,8 @@ TEST_F(QNFileSystemChangesTest, MovingBetweenTheLibraryAndICloudCarriesTheMetada
     EXPECT_TRUE(cloud->hasFile("Trip/a.jpg") && cloud->hasFile("Trip/.a.jpg.plist"));
     EXPECT_FALSE(library->hasFile("Trip"));
     EXPECT_FALSE(fileSystem->moveLocalPath("Missing", "Missing"));
-    EXPECT_FALSE(fileSystem->moveFile(moved, local, std::make_shared<Folder>("", fileSystem->syncFileStore(), cache)))
+    EXPECT_FALSE(
+        fileSystem->moveFile(moved, local, std::make_shared<Folder>("", fileSystem->syncFileStore(), cache)))
         << "the sync store's mirror is not a move target";
 }
 

@@ -37,7 +37,8 @@ TEST_F(QNFileSystemTest, ANewAccountGetsItsStoresAndTheDefaultFoldersOnce) {
     auto* library = dynamic_cast<FileStore*>(fileSystem->libraryFileStore().get());
     auto* cache = dynamic_cast<FileStore*>(fileSystem->cacheFileStore().get());
     ASSERT_TRUE(library && cache && fileSystem->syncFileStore() && fileSystem->cloudFileStore());
-    const std::string libraryParent = fnd::text::stringByDeletingLastPathComponent(ApplicationCategories::libraryDirectory());
+    const std::string libraryParent =
+        fnd::text::stringByDeletingLastPathComponent(ApplicationCategories::libraryDirectory());
     EXPECT_EQ(library->fsPath(), libraryParent + "/Media/" + kAccount);
     EXPECT_TRUE(FileManager::fileExists(library->fsPath()));
     EXPECT_TRUE(fnd::text::hasSuffix(cache->fsPath(), std::string("/Thumbnails/") + kAccount));
@@ -47,9 +48,11 @@ TEST_F(QNFileSystemTest, ANewAccountGetsItsStoresAndTheDefaultFoldersOnce) {
 
     recorder.take();
     fileSystem->reloadRootFolders();
-    for (auto* store : {fileSystem->libraryFileStore().get(), static_cast<FileStoreProtocol*>(fileSystem->cloudFileStore().get())}) {
+    for (auto* store : {fileSystem->libraryFileStore().get(),
+                        static_cast<FileStoreProtocol*>(fileSystem->cloudFileStore().get())}) {
         EXPECT_TRUE(store->isDirectory("Photos") && store->isDirectory("Videos"));
-        EXPECT_TRUE(store->hasFile(QNFileSystem::kPhotosFolderMarker) && store->hasFile(QNFileSystem::kVideosFolderMarker));
+        EXPECT_TRUE(store->hasFile(QNFileSystem::kPhotosFolderMarker) &&
+                    store->hasFile(QNFileSystem::kVideosFolderMarker));
     }
     EXPECT_EQ(titles(fileSystem->localRootFolders()), (std::vector<std::string>{"Photos", "Videos"}));
     EXPECT_EQ(titles(fileSystem->cloudRootFolders()), (std::vector<std::string>{"Photos", "Videos"}));
@@ -88,7 +91,8 @@ TEST_F(QNFileSystemTest, DefaultFoldersRespectWhatIsThereAndTheICloudSetting) {
 TEST_F(QNFileSystemTest, RootListsHoldDirectoriesSortedByName) {
     auto library = FileStore::create("Media/" + std::string(kAccount), FileStore::kLibraryLocation, true);
     auto cache = FileStore::create("Thumbnails/" + std::string(kAccount), FileStore::kCacheLocation, true);
-    for (const char* name : {"b", "c10", "A", "c9"}) library->createSubFolder(name);
+    for (const char* name : {"b", "c10", "A", "c9"})
+        library->createSubFolder(name);
     write(*library, "loose.jpg");
     write(*library, QNFileSystem::kPhotosFolderMarker);
     write(*library, QNFileSystem::kVideosFolderMarker);
@@ -102,7 +106,8 @@ TEST_F(QNFileSystemTest, RootListsHoldDirectoriesSortedByName) {
 
     auto added = Folder::folderWithPath("B2", library, cache);
     fileSystem->addRootFolder(added, true);
-    EXPECT_EQ(titles(fileSystem->localRootFolders()), (std::vector<std::string>{"A", "b", "B2", "c9", "c10"}));
+    EXPECT_EQ(titles(fileSystem->localRootFolders()),
+              (std::vector<std::string>{"A", "b", "B2", "c9", "c10"}));
     EXPECT_FALSE(fileSystem->ignoreNextCloudChange()) << "only a user's new iCloud folder";
     fileSystem->clearRootFolderCaches();
     EXPECT_TRUE(fileSystem->localRootFolders().empty());
@@ -112,12 +117,16 @@ TEST_F(QNFileSystemTest, RootListsHoldDirectoriesSortedByName) {
 
 TEST_F(QNFileSystemTest, FileTypesFollowTheLowerCasedExtension) {
     const std::pair<const char*, QNFileSystem::FileType> cases[] = {
-        {"Holiday", QNFileSystem::FileTypeFolder},     {"Album/Picture Import 3", QNFileSystem::FileTypePhoto},
-        {"notes.txt", QNFileSystem::FileTypeOther},    {"IMG.JPG", QNFileSystem::FileTypePhoto},
-        {"a/clip.MP4", QNFileSystem::FileTypeVideo},   {"Show.vurl", QNFileSystem::FileTypeVideoLink},
+        {"Holiday", QNFileSystem::FileTypeFolder},
+        {"Album/Picture Import 3", QNFileSystem::FileTypePhoto},
+        {"notes.txt", QNFileSystem::FileTypeOther},
+        {"IMG.JPG", QNFileSystem::FileTypePhoto},
+        {"a/clip.MP4", QNFileSystem::FileTypeVideo},
+        {"Show.vurl", QNFileSystem::FileTypeVideoLink},
         {".beach.jpg.plist", QNFileSystem::FileTypeOther},
     };
-    for (const auto& [path, type] : cases) EXPECT_EQ(QNFileSystem::typeOfFile(path), type) << path;
+    for (const auto& [path, type] : cases)
+        EXPECT_EQ(QNFileSystem::typeOfFile(path), type) << path;
 }
 
 TEST_F(QNFileSystemTest, APathTellsItsAccountAndStore) {
@@ -125,9 +134,11 @@ TEST_F(QNFileSystemTest, APathTellsItsAccountAndStore) {
     const std::string library = fileSystem->libraryFileStore()->unsafeFullPathForFile("Photos/a.jpg");
     const std::string cache = fileSystem->cacheFileStore()->unsafeFullPathForFile("x_Thumbnail.jpg");
     const std::string cloud = cloudRoot() + "/Photos/a.jpg";
-    for (const auto& path : {library, cache, cloud}) EXPECT_EQ(QNFileSystem::accountIDForFilePath(path), kAccount) << path;
-    for (const auto& path : {ApplicationCategories::libraryDirectory() + "/x", sandbox.dir().file("elsewhere"),
-                             fnd::text::stringByDeletingLastPathComponent(library.substr(0, library.find(kAccount))) + "/"})
+    for (const auto& path : {library, cache, cloud})
+        EXPECT_EQ(QNFileSystem::accountIDForFilePath(path), kAccount) << path;
+    for (const auto& path :
+         {ApplicationCategories::libraryDirectory() + "/x", sandbox.dir().file("elsewhere"),
+          fnd::text::stringByDeletingLastPathComponent(library.substr(0, library.find(kAccount))) + "/"})
         EXPECT_FALSE(QNFileSystem::accountIDForFilePath(path)) << path;
 
     EXPECT_EQ(fileSystem->fileStoreForFilePath(library), fileSystem->libraryFileStore());
@@ -145,8 +156,9 @@ TEST_F(QNFileSystemTest, DeletingAnAccountsFilesTakesOnlyAValidIdentifier) {
     EXPECT_TRUE(QNFileSystem::actualFilesExistForAccountID(kAccount));
     EXPECT_FALSE(QNFileSystem::actualFilesExistForAccountID("00000000000000000000000000000000"));
 
-    for (const char* bad : {"", ".", "..", "../Media", "ORPHANED_ACCOUNT_LOADING", "0123456789ABCDEF0123456789ABCDEF",
-                            "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef/", "*"}) {
+    for (const char* bad :
+         {"", ".", "..", "../Media", "ORPHANED_ACCOUNT_LOADING", "0123456789ABCDEF0123456789ABCDEF",
+          "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef/", "*"}) {
         EXPECT_FALSE(QNFileSystem::deleteFilesForAccountID(bad)) << bad;
         EXPECT_FALSE(QNFileSystem::deleteFilesForAccountID(bad, true)) << bad;
     }
@@ -156,9 +168,11 @@ TEST_F(QNFileSystemTest, DeletingAnAccountsFilesTakesOnlyAValidIdentifier) {
     EXPECT_EQ(QNFileSystem::create("../x"), nullptr);
 
     EXPECT_TRUE(QNFileSystem::deleteFilesForAccountID(kAccount));
-    EXPECT_FALSE(FileManager::fileExists(fileSystem->libraryFileStore()->unsafeFullPathForFile("Photos/mine.jpg")));
+    EXPECT_FALSE(
+        FileManager::fileExists(fileSystem->libraryFileStore()->unsafeFullPathForFile("Photos/mine.jpg")));
     EXPECT_FALSE(fileSystem->cacheFileStore()->hasFile("m_Thumbnail.jpg"));
-    EXPECT_TRUE(fileSystem->cloudFileStore()->hasFile("Photos/cloud.jpg")) << "the iCloud copy stays unless asked";
+    EXPECT_TRUE(fileSystem->cloudFileStore()->hasFile("Photos/cloud.jpg"))
+        << "the iCloud copy stays unless asked";
     EXPECT_TRUE(QNFileSystem::actualFilesExistForAccountID(kAccount)) << "through its iCloud folder";
     EXPECT_TRUE(other->libraryFileStore()->hasFile("Photos/theirs.jpg"));
     EXPECT_TRUE(QNFileSystem::deleteFilesForAccountID(kAccount, true));
@@ -181,9 +195,11 @@ TEST_F(QNFileSystemTest, AncestorNotificationsNameEveryParentFolder) {
         std::vector<std::string> refreshed, purged;
         for (const auto& p : recorder.take()) {
             if (p.name == QNFileSystem::kRefreshViewsNotification)
-                refreshed.push_back(*p.userInfo.at(QNFileSystem::kRefreshViewsNotificationPathDictKey).string());
+                refreshed.push_back(
+                    *p.userInfo.at(QNFileSystem::kRefreshViewsNotificationPathDictKey).string());
             else
-                purged.push_back(*p.userInfo.at(QNFileSystem::kPurgeSubItemsNotificationPathDictKey).string());
+                purged.push_back(
+                    *p.userInfo.at(QNFileSystem::kPurgeSubItemsNotificationPathDictKey).string());
         }
         EXPECT_EQ(refreshed, expected) << path.value_or("(none)");
         EXPECT_EQ(purged, expected) << path.value_or("(none)");
@@ -215,9 +231,9 @@ TEST_F(QNFileSystemTest, SearchAcrossStoresFindsItemsByNameAsTheirKind) {
     }
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{{"Beach Huts", "Folder"},
-                                                                        {"Shared/BEACH.vurl", "VideoURL"},
-                                                                        {"Trips/Beach.JPG", "Picture"},
-                                                                        {"Trips/beach day.mp4", "Video"}}));
+                                                                       {"Shared/BEACH.vurl", "VideoURL"},
+                                                                       {"Trips/Beach.JPG", "Picture"},
+                                                                       {"Trips/beach day.mp4", "Video"}}));
     EXPECT_EQ(QNFileSystem::filterMediaFileArray(all, cloud.get()).size(), 1u);
     EXPECT_EQ(QNFileSystem::filterMediaFileArray(all, library.get()).size(), 3u);
 }
@@ -225,7 +241,8 @@ TEST_F(QNFileSystemTest, SearchAcrossStoresFindsItemsByNameAsTheirKind) {
 TEST_F(QNFileSystemTest, FolderTreesNeverBringBackADeletedFolder) {
     fileSystem = connected();
     auto library = fileSystem->libraryFileStore();
-    for (const char* path : {"A/x/deep", "A/y", "B"}) library->createSubFolder(path);
+    for (const char* path : {"A/x/deep", "A/y", "B"})
+        library->createSubFolder(path);
     fileSystem->reloadLocalRootFolders();
     ASSERT_EQ(titles(fileSystem->localRootFolders()), (std::vector<std::string>{"A", "B"}));
 

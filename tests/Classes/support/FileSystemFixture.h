@@ -44,14 +44,17 @@ class NotificationRecorder {
 public:
     NotificationRecorder() {
         for (const char* name :
-             {QNFileSystem::kLocalRootFolderReloadedNotification, QNFileSystem::kCloudRootFolderReloadedNotification,
-              QNFileSystem::kTBSyncRootFolderReloadedNotification, QNFileSystem::kRootFolderReloadedNotification,
-              QNFileSystem::kRefreshViewsNotification, QNFileSystem::kPurgeSubItemsNotification,
-              QNFileSystem::kQNCloudFileStoreWasChanged, QNFileSystem::kMigrationCompleted, kRefreshFile}) {
-            fnd::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const fnd::Notification& n) {
-                std::lock_guard guard(lock_);
-                posted_.push_back({n.name, n.userInfo, fnd::RunLoop::isMainThread()});
-            });
+             {QNFileSystem::kLocalRootFolderReloadedNotification,
+              QNFileSystem::kCloudRootFolderReloadedNotification,
+              QNFileSystem::kTBSyncRootFolderReloadedNotification,
+              QNFileSystem::kRootFolderReloadedNotification, QNFileSystem::kRefreshViewsNotification,
+              QNFileSystem::kPurgeSubItemsNotification, QNFileSystem::kQNCloudFileStoreWasChanged,
+              QNFileSystem::kMigrationCompleted, kRefreshFile}) {
+            fnd::NotificationCenter::defaultCenter().addObserver(
+                this, name, nullptr, [this](const fnd::Notification& n) {
+                    std::lock_guard guard(lock_);
+                    posted_.push_back({n.name, n.userInfo, fnd::RunLoop::isMainThread()});
+                });
         }
     }
     ~NotificationRecorder() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -61,7 +64,8 @@ public:
     }
     std::vector<std::string> names() {
         std::vector<std::string> result;
-        for (const auto& p : take()) result.push_back(p.name);
+        for (const auto& p : take())
+            result.push_back(p.name);
         return result;
     }
     std::size_t count(const std::string& name) {
@@ -76,13 +80,15 @@ private:
 
 inline std::vector<std::string> titles(const FolderList& folders) {
     std::vector<std::string> result;
-    for (const auto& folder : folders) result.push_back(folder->relativePath());
+    for (const auto& folder : folders)
+        result.push_back(folder->relativePath());
     return result;
 }
 
 inline std::vector<std::string> childPaths(Folder& folder) {
     std::vector<std::string> result;
-    for (const auto& child : folder.mediaSubItems()) result.push_back(child->relativePath());
+    for (const auto& child : folder.mediaSubItems())
+        result.push_back(child->relativePath());
     return result;
 }
 
@@ -141,12 +147,11 @@ protected:
     void writeAsAnotherWriter(const std::string& relative, std::string_view content = "other") const {
         fnd::FileCoordinator coordinator;
         const std::string path = cloudRoot() + "/" + relative;
-        ASSERT_TRUE(coordinator.coordinateWritingItemAtURL(fnd::URL::fileURLWithPath(path, false), 0,
-                                                           [&](const fnd::URL& url) {
-                                                               FileManager::createDirectory(
-                                                                   fnd::text::stringByDeletingLastPathComponent(url.path()), true);
-                                                               FileManager::writeData(url.path(), content, false);
-                                                           }));
+        ASSERT_TRUE(coordinator.coordinateWritingItemAtURL(
+            fnd::URL::fileURLWithPath(path, false), 0, [&](const fnd::URL& url) {
+                FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(url.path()), true);
+                FileManager::writeData(url.path(), content, false);
+            }));
     }
 
     testsupport::ScopedSandbox sandbox;
