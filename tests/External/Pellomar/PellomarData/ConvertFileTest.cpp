@@ -81,6 +81,13 @@ TEST(ConvertFile, StatusTextsAndIconsFollowTheJobsState) {
         EXPECT_EQ(asked, *c.icon ? std::vector<std::string>{c.icon} : std::vector<std::string>{}) << c.status;
     }
     gfx::Image::exchangeNamedLookup(previous);
+
+    // The application ships the three pictures.
+    for (std::int32_t status : {0, 1, 2}) {
+        ConvertFile file;
+        file.setStatus(status);
+        EXPECT_TRUE(file.watchedImage()) << status;
+    }
 }
 
 TEST(ConvertFile, TheArchiveKeepsTheJobsKeysAndFixedAnswers) {
