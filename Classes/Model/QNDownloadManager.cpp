@@ -2,8 +2,11 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNConvertFile.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsConversion.h"
 #include "Classes/Model/Video.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/ConvertManager.h"
@@ -144,7 +147,10 @@ void QNDownloadManager::deleteFromServer(const std::shared_ptr<ConvertFile>& job
 }
 
 bool QNDownloadManager::autoDeleteEnabled() const {
-    return false;
+    auto security = QNSettings::sharedInstance().security();
+    auto account = security ? security->currentAccount() : nullptr;
+    auto conversion = account ? account->conversion() : nullptr;
+    return conversion && conversion->autoDelete();
 }
 
 // --- Names -------------------------------------------------------------------------------------------------

@@ -2,10 +2,16 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNConvertFile.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsConversion.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
+#include "External/Pellomar/PellomarData/ConvertManager.h"
 #include "External/Pellomar/PellomarData/Download.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -23,6 +29,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -65,6 +72,8 @@ protected:
         if (auto alert = MessageAlert::lastAlert()) alert->dismissWithClickedButtonIndex(0, false);
         resetQueue();
         DownloadManager::setSharedInstanceFactory(nullptr);
+        QNSettings::resetForTesting();
+        QNAccount::resetFileSystemCacheForTesting();
         fnd::Reachability::resetForTesting();
         testsupport::resetInterface();
     }
@@ -363,4 +372,67 @@ TEST(DownloadJobNames, AJobsNameBecomesOnePlainFileName) {
     auto cut = QNDownloadManager::importFileName(accents);
     ASSERT_TRUE(cut);
     EXPECT_EQ(*cut, std::string(179, 'e') + ".mp4");
+}
+
+TEST_F(DownloadJobs, OnlyConvertedVideosAreDeletedOnTheServerAndOnlyWhenTheAccountAsks) {
+    const std::string clip = testsupport::makeClip(scratch(""), {"clip.mp4", 160, 90, 2, 1});
+    const std::string photo = makePicture("photo.jpg", 64, 48);
+    ASSERT_FALSE(clip.empty() || photo.empty());
+    for (const char* path : {"/convert/browser.mp4", "/convert/kept.mp4", "/convert/converted.mp4"})
+        serveFile(path, clip);
+    serveFile("/convert/photo.jpg", photo);
+    std::mutex lock;
+    std::vector<std::string> deletions;
+    http.server().Get(R"(/video/convertdelete/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard guard(lock);
+        deletions.push_back(req.path + "?" + req.get_param_value("SessionID"));
+        res.set_content("<Pellomar/>", "text/xml");
+    });
+    http.start();
+    auto server = std::make_shared<ServerInterface>("127.0.0.1", http.port());
+    server->setSessionID("S1");
+    InterfaceEngine::sharedInstance().setCurrentInterface(server);
+    auto account = std::make_shared<QNAccount>();
+    ASSERT_TRUE(account->conversion());
+    QNSettings::sharedInstance().security()->setCurrentAccount(account);
+    QNFileSystem::setCurrentAccountFileSystem(fileSystem);
+    int conversionUpdates = 0;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kConvertManagerUpdated, nullptr, [&](const fnd::Notification&) { ++conversionUpdates; });
+
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* clientIdentifier; // null: a download from elsewhere (browser, sync)
+        bool autoDelete;
+    } cases[] = {
+        {"browser.mp4", "/convert/browser.mp4", nullptr, true},
+        {"kept.mp4", "/convert/kept.mp4", "CLIENT-1", false},
+        {"photo.jpg", "/convert/photo.jpg", "CLIENT-1", true},
+        // Last, so that every deletion the others might have scheduled is sent before its own.
+        {"converted.mp4", "/convert/converted.mp4", "CLIENT-1", true},
+    };
+    for (const auto& c : cases) {
+        account->conversion()->setAutoDelete(c.autoDelete);
+        auto [job, download] = makeJob(c.name, http.url(c.path));
+        if (c.clientIdentifier) job->setClientIdentifier(c.clientIdentifier);
+        DownloadManager::sharedInstance().queueDownload(download);
+        ASSERT_TRUE(runUntilEnded(download)) << c.name;
+        EXPECT_EQ(download->status(), Download::Completed) << c.name;
+    }
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] {
+            std::lock_guard guard(lock);
+            const bool last = std::find(deletions.begin(), deletions.end(),
+                                        "/video/convertdelete//convert/converted.mp4?S1") != deletions.end();
+            return last && conversionUpdates > 0;
+        },
+        30));
+    fnd::RunLoop::main().runPending();
+    std::lock_guard guard(lock);
+    EXPECT_EQ(deletions, std::vector<std::string>{"/video/convertdelete//convert/converted.mp4?S1"});
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"Picture:photo.jpg", "Video:browser.mp4",
+                                                         "Video:converted.mp4", "Video:kept.mp4"}));
+    InterfaceEngine::resetForTesting();
+    ConvertManager::resetForTesting();
 }
