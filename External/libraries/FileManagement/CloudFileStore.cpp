@@ -823,10 +823,11 @@ void CloudFileStore::downloadNextFile() {
         else
             hideNetworkIndicator();
     });
-    ++downloadPasses_;
 
-    // 5. The next pass, a second from now.
+    // 5. The next pass, a second from now. A pass counts as done once the next one is on the
+    // clock, so whoever waits for the count can move the clock on without skipping it.
     scheduleDownloadPass();
+    ++downloadPasses_;
 }
 
 // --- The network activity indicator ---------------------------------------------------------------
