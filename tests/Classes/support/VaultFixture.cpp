@@ -1,5 +1,6 @@
 #include "Classes/support/VaultFixture.h"
 
+#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/MediaFile.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -65,6 +66,8 @@ VaultFixture::~VaultFixture() {
     // under way finish while this test's folders are still there.
     QNImageProcessor::tearDownForTesting();
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
+    // Pictures of this test's files made on the media queue finish before their folders go.
+    OstrelAppDelegate::dispatchQueue()->drain();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }
