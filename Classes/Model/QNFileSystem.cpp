@@ -2,6 +2,9 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/QNAccount.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
 #include "External/libraries/Core/StringCategories.h"
@@ -225,6 +228,16 @@ bool QNFileSystem::isValidAccountID(std::string_view accountID) {
     return accountID.size() == 32 && std::all_of(accountID.begin(), accountID.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
            });
+}
+
+std::shared_ptr<QNAccount> QNFileSystem::accountForFilePath(const std::string& path) {
+    const auto& security = QNSettings::sharedInstance().security();
+    if (!security) return nullptr;
+    for (const auto& account : security->accounts()) {
+        auto fileSystem = account ? account->fileSystem() : nullptr;
+        if (fileSystem && fileSystem->fileStoreForFilePath(path)) return account;
+    }
+    return nullptr;
 }
 
 std::optional<std::string> QNFileSystem::accountIDForFilePath(const std::string& path) {

@@ -34,6 +34,7 @@
 class FileStoreProtocol;
 class FileStore;
 class Folder;
+class QNAccount;
 class MediaFile;
 namespace fnd {
 class DispatchQueue;
@@ -138,6 +139,9 @@ public:
     // The identifier of the account whose library, cache or iCloud folder holds the absolute
     // path, read from the layout ("Media/<id>", "Thumbnails/<id>"); none outside them.
     static std::optional<std::string> accountIDForFilePath(const std::string& path);
+    // The first account of the settings whose library or iCloud store holds the absolute path;
+    // null when none does.
+    static std::shared_ptr<QNAccount> accountForFilePath(const std::string& path);
     // Removes the account's media and thumbnails (and its iCloud folder when `includeCloud` and
     // the container is there). Refuses (false, nothing touched) an identifier that is not valid.
     static bool deleteFilesForAccountID(const std::string& accountID, bool includeCloud = false);

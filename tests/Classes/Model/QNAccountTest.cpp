@@ -199,6 +199,17 @@ TEST_F(QNAccountTest, RecentlyViewedListsFollowTheAccountsFileSystem) {
     EXPECT_FALSE(restored->active());
 }
 
+TEST_F(QNAccountTest, APathTellsWhichAccountsStoresHoldIt) {
+    auto first = addAccount("First");
+    auto second = addAccount("Second");
+    EXPECT_EQ(QNFileSystem::accountForFilePath(mediaFolder(second->identifier()) + "/Photos/a.jpg"), second);
+    EXPECT_EQ(QNFileSystem::accountForFilePath(mediaFolder(first->identifier())), first);
+    // A sibling whose name only begins with the identifier, and places outside every store.
+    EXPECT_FALSE(QNFileSystem::accountForFilePath(mediaFolder(first->identifier()) + "x/a.jpg"));
+    EXPECT_FALSE(QNFileSystem::accountForFilePath("/tmp/a.jpg"));
+    EXPECT_FALSE(QNFileSystem::accountForFilePath(""));
+}
+
 TEST_F(QNAccountTest, TheIdentityFileGoesToICloudOnlyWhileICloudIsOn) {
     auto account = addAccount("Both");
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
