@@ -79,7 +79,7 @@ Folder::Folder(const std::string& path, StorePtr fileStore, StorePtr cacheStore)
     setSubItems(std::move(list));
     setTitle(fnd::text::lastPathComponent(path));
     if (this->fileStore()) MediaFile::setDate(this->fileStore()->fileDate(path, FileStoreProtocol::kCreationDate));
-    setParentRelativePath(fnd::text::stringByDeletingLastPathComponent(path) + "/");
+    setParentRelativePath(parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(path)));
     needsLoad_ = true;
     setPopulated(true);
 }
@@ -302,7 +302,7 @@ void Folder::addFile(const std::shared_ptr<MediaFile>& item) {
     if (!item) return;
     addSubItem(item);
     if (auto folder = std::dynamic_pointer_cast<Folder>(item))
-        folder->setRelativePath(relativePath() + "/" + folder->filename().value_or(""));
+        folder->setRelativePath(joined(relativePath(), folder->filename().value_or("")));
 }
 
 void Folder::removeSubItem(const MediaFile* item) {
@@ -405,11 +405,11 @@ std::string Folder::relativePath() const {
 }
 
 void Folder::setParentRelativePath(std::optional<std::string> path) {
-    if (path && *path == "/") path.reset();
+    if (path && (path->empty() || *path == "/")) path.reset();
     MediaFile::setParentRelativePath(std::move(path));
     auto list = subItems();
     if (!list) return;
-    const std::string mine = relativePath() + "/";
+    const std::string mine = parentPathInFolder(relativePath());
     for (const auto& child : *list) child->setParentRelativePath(mine);
 }
 
@@ -419,7 +419,7 @@ bool Folder::setRelativePath(const std::string& path) {
     // A refused move (the name is taken, or a folder into itself) leaves the folder as it was.
     if (!fileStore() || !fileStore()->moveFile(old, path)) return false;
     setTitle(fnd::text::lastPathComponent(path));
-    setParentRelativePath(fnd::text::stringByDeletingLastPathComponent(path) + "/");
+    setParentRelativePath(parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(path)));
     path_ = path;
     setImage(nullptr);
     setThumbStatus(ThumbStatusNone);

@@ -40,7 +40,7 @@ std::optional<std::string> decodeOptionalText(fnd::Coder& coder, std::string_vie
 }
 
 std::string parentOf(const std::string& path) {
-    return fnd::text::stringByDeletingLastPathComponent(path) + "/";
+    return MediaFile::parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(path));
 }
 
 } // namespace
@@ -107,7 +107,7 @@ std::shared_ptr<MediaFile> MediaFile::import(const std::string& sourcePath, bool
     item->backgroundQueue_ = fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Default);
     item->fileStore_ = std::move(fileStore);
     item->cacheStore_ = std::move(cacheStore);
-    item->File::setParentRelativePath((folder ? folder->relativePath() : std::string()) + "/");
+    item->File::setParentRelativePath(parentPathInFolder(folder ? folder->relativePath() : std::string()));
     item->applyFilename(filename);
     auto& store = *item->fileStore_;
     const bool placed = item->claimNameAndPlace([&] {

@@ -80,6 +80,11 @@ public:
     // Places the file at `sourcePath` (moved or copied) into `folder` under a name free in the
     // store, chosen and claimed under the change lock, and sets its creation date. Null when the
     // store refused the file. Writes no metadata and queues no images (the subclasses' imports do).
+    // The parent path of an item inside the folder at that path: the folder's path and "/", or
+    // nothing at the top of a store, where "/name" would read as a path outside it.
+    static std::string parentPathInFolder(const std::string& folderRelativePath) {
+        return folderRelativePath.empty() ? std::string() : folderRelativePath + "/";
+    }
     static std::shared_ptr<MediaFile> import(const std::string& sourcePath, bool move,
                                              const std::shared_ptr<Folder>& folder, StorePtr fileStore,
                                              StorePtr cacheStore, const std::string& filename,

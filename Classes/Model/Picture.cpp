@@ -102,7 +102,7 @@ void Picture::setupForImport(const std::shared_ptr<Folder>& folder, StorePtr fil
     previewGenerationInBackgroundQueue_ = false;
     setFileStore(std::move(fileStore));
     setCacheStore(std::move(cacheStore));
-    File::setParentRelativePath(folder->relativePath() + "/");
+    File::setParentRelativePath(parentPathInFolder(folder->relativePath()));
 }
 
 void Picture::queueImages() {

@@ -105,7 +105,7 @@ std::shared_ptr<Video> Video::importFile(const std::string& sourcePath, bool mov
     video->setSyncStatus(SyncStatusOnDevice);
     video->setFileStore(std::move(fileStore));
     video->setCacheStore(std::move(cacheStore));
-    video->File::setParentRelativePath(folder->relativePath() + "/");
+    video->File::setParentRelativePath(parentPathInFolder(folder->relativePath()));
     video->applyFilename(filename.value_or(fnd::format(
         "Video - %@.%@", DateFormatter::sharedInstance().formatDate(fnd::Date::now(), "dd-MMM-yyy HH:mm:ss"),
         extension)));

@@ -75,7 +75,7 @@ std::shared_ptr<VideoURL> VideoURL::create(const std::string& remoteAddress, con
     link->setBackgroundQueue(OstrelAppDelegate::dispatchQueue());
     link->setFileStore(std::move(fileStore));
     link->setCacheStore(std::move(cacheStore));
-    link->File::setParentRelativePath(folder->relativePath() + "/");
+    link->File::setParentRelativePath(parentPathInFolder(folder->relativePath()));
     link->applyFilename(linkName(title));
     // Named and written under the change lock like every other import, and only listed once the
     // file is there: a link that cannot be written must not show.

@@ -132,6 +132,21 @@ TEST_F(FolderTest, PathsOfTopLevelAndNestedFolders) {
     EXPECT_EQ(rome->name(), "Rome");
 }
 
+TEST_F(FolderTest, ItemsAtTheTopOfAStoreHaveNoLeadingSlash) {
+    put("top.jpg");
+    library->createSubFolder("Trips");
+    auto top = folder("");
+    top->loadAllSubItems();
+    std::vector<std::string> paths;
+    for (const auto& child : top->mediaSubItems()) {
+        paths.push_back(child->relativePath());
+        EXPECT_TRUE(library->hasFile(child->relativePath())) << child->relativePath();
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Trips", "top.jpg"}));
+    EXPECT_EQ(std::make_shared<Picture>("top.jpg", library, cache)->relativePath(), "top.jpg");
+}
+
 TEST_F(FolderTest, RenamingMovesTheDirectoryAndCarriesTheLoadedTree) {
     put("Trips/Rome/a.jpg");
     put("Trips/b.jpg");

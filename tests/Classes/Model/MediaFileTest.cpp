@@ -42,10 +42,10 @@ TEST_F(MediaFileTest, ImageNamesComeFromTheStoreParentAndName) {
     EXPECT_EQ(beach->title(), "beach");
     EXPECT_EQ(beach->formattedParentPath(), "Holiday");
 
-    // An item opened from a bare name has the parent "/".
+    // An item opened from a bare name has no parent: its paths stay inside the store.
     auto top = item("beach.jpg");
-    EXPECT_EQ(top->relativePath(), "/beach.jpg");
-    EXPECT_EQ(top->plistRelativePath(), "/.beach.jpg.plist");
+    EXPECT_EQ(top->relativePath(), "beach.jpg");
+    EXPECT_EQ(top->plistRelativePath(), ".beach.jpg.plist");
 }
 
 TEST_F(MediaFileTest, ImportPicksAFreeNameAndDerivesTheImageNamesFromIt) {
