@@ -30,10 +30,6 @@ fnd::text::Ordering reversed(fnd::text::Ordering ordering) {
     return fnd::text::Ordering(-int(ordering));
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "/" + name;
-}
-
 std::size_t loadedCount(const File& folder) {
     auto list = folder.subItems();
     return list ? list->size() : 0;
@@ -183,7 +179,7 @@ void Folder::loadAllSubItems() {
             if (!names) return;
             list->reserve(names->size());
             for (const auto& name : *names) {
-                const std::string entry = joined(path_, name);
+                const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
                 if (store->isDirectory(entry)) {
                     list->push_back(std::make_shared<Folder>(entry, store, cacheStore()));
                     continue;
@@ -212,7 +208,7 @@ void Folder::loadSubFoldersLocked() {
     if (auto store = fileStore()) {
         if (auto names = store->allFilesInSubFolder(path_)) {
             for (const auto& name : *names) {
-                const std::string entry = joined(path_, name);
+                const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
                 if (!store->isDirectory(entry)) continue;
                 auto folder = std::make_shared<Folder>(entry, store, cacheStore());
                 list->push_back(folder);
@@ -232,7 +228,7 @@ void Folder::loadFirstMediaSubItems() {
     if (!names) return;
     for (const auto& name : *names) {
         if (StringCategories::isHiddenFile(name)) continue;
-        const std::string entry = joined(path_, name);
+        const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
         if (store->isDirectory(entry)) {
             auto folder = std::make_shared<Folder>(entry, store, cacheStore());
             if (folder->subItemCount() >= 1) {
@@ -302,7 +298,8 @@ void Folder::addFile(const std::shared_ptr<MediaFile>& item) {
     if (!item) return;
     addSubItem(item);
     if (auto folder = std::dynamic_pointer_cast<Folder>(item))
-        folder->setRelativePath(joined(relativePath(), folder->filename().value_or("")));
+        folder->setRelativePath(
+            fnd::text::stringByAppendingPathComponent(relativePath(), folder->filename().value_or("")));
 }
 
 void Folder::removeSubItem(const MediaFile* item) {

@@ -39,10 +39,6 @@ bool listed(const std::vector<std::string>& list, const std::string& extension) 
     return std::find(list.begin(), list.end(), extension) != list.end();
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "/" + name;
-}
-
 std::string parentOf(const std::string& path) {
     return fnd::text::stringByDeletingLastPathComponent(path);
 }
@@ -825,11 +821,11 @@ std::string QNFileSystem::freeMoveTarget(const std::string& filename, const std:
         name += ".jpg";
     const std::string base = fnd::text::stringByDeletingPathExtension(name);
     const std::string extension = fnd::text::pathExtension(name);
-    std::string target = joined(folderPath, name);
+    std::string target = fnd::text::stringByAppendingPathComponent(folderPath, name);
     for (int counter = 1; store.hasFile(target); ++counter) {
         std::string moved = base + " - Moved " + std::to_string(counter);
         if (!extension.empty()) moved += "." + extension;
-        target = joined(folderPath, moved);
+        target = fnd::text::stringByAppendingPathComponent(folderPath, moved);
     }
     return target;
 }
@@ -894,10 +890,10 @@ bool QNFileSystem::moveBetweenStores(const StorePtr& from, const std::string& fr
             moved = fnd::UbiquityContainer::setUbiquitous(ubiquitous, *source, *destination);
             if (moved && !directory) {
                 // The metadata list travels with its file; a folder carries its lists inside.
-                const std::string fromList =
-                    joined(parentOf(fromPath), "." + fnd::text::lastPathComponent(fromPath) + ".plist");
-                const std::string toList =
-                    joined(parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
+                const std::string fromList = fnd::text::stringByAppendingPathComponent(
+                    parentOf(fromPath), "." + fnd::text::lastPathComponent(fromPath) + ".plist");
+                const std::string toList = fnd::text::stringByAppendingPathComponent(
+                    parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
                 auto fromListURL = from->urlForFile(fromList);
                 auto toListURL = to->urlForFile(toList);
                 if (from->hasFile(fromList) && fromListURL && toListURL && !to->hasFile(toList))
@@ -916,7 +912,8 @@ void QNFileSystem::carryImages(const StorePtr& from, const std::string& fromPath
         if (auto names = to->allFilesInSubFolder(toPath)) {
             for (const auto& name : *names)
                 if (!StringCategories::isHiddenFile(name))
-                    carryImages(from, joined(fromPath, name), to, joined(toPath, name));
+                    carryImages(from, fnd::text::stringByAppendingPathComponent(fromPath, name), to,
+                                fnd::text::stringByAppendingPathComponent(toPath, name));
         }
         return;
     }
