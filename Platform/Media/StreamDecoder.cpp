@@ -3,7 +3,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace av {
 
@@ -23,6 +28,22 @@ AVCodecContext* openStreamDecoder(const AVStream* stream, int threads) {
         return nullptr;
     }
     return context;
+}
+
+int streamRotation(const AVStream* stream) {
+    double degrees = 0;
+    std::size_t size = 0;
+    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (matrix && size >= 9 * sizeof(std::int32_t)) {
+        // The matrix turns counter-clockwise; we answer the clockwise turn.
+        degrees = -av_display_rotation_get(matrix);
+    } else if (const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "rotate", nullptr, 0)) {
+        degrees = std::atof(tag->value);
+    }
+    if (!std::isfinite(degrees)) return 0;
+    long quarter = std::lround(degrees / 90.0) % 4;
+    return int((quarter + 4) % 4) * 90;
 }
 
 } // namespace av

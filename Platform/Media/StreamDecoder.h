@@ -13,4 +13,8 @@ namespace av {
 // as many as it likes).
 AVCodecContext* openStreamDecoder(const AVStream* stream, int threads);
 
+// The clockwise turn (0, 90, 180 or 270 degrees) that shows the stream's pictures upright, from its
+// display matrix, else its "rotate" tag; 0 when it declares none.
+int streamRotation(const AVStream* stream);
+
 } // namespace av

@@ -96,20 +96,7 @@ int VideoDecoder::height() const {
 }
 
 int VideoDecoder::rotation() const {
-    const AVStream* stream = format_->streams[streamIndex_];
-    double degrees = 0;
-    std::size_t size = 0;
-    const auto* matrix = reinterpret_cast<const std::int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
-    if (matrix && size >= 9 * sizeof(std::int32_t)) {
-        // The matrix turns counter-clockwise; we answer the clockwise turn.
-        degrees = -av_display_rotation_get(matrix);
-    } else if (const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "rotate", nullptr, 0)) {
-        degrees = std::atof(tag->value);
-    }
-    if (!std::isfinite(degrees)) return 0;
-    long quarter = std::lround(degrees / 90.0) % 4;
-    return int((quarter + 4) % 4) * 90;
+    return streamRotation(format_->streams[streamIndex_]);
 }
 
 bool VideoDecoder::decodePictureAt(double seconds) {
