@@ -5,7 +5,57 @@
 
 #include <SDL2/SDL.h>
 
+#include <condition_variable>
+#include <thread>
+
 namespace av {
+
+namespace {
+
+// SDL keeps state for each thread that starts its audio and frees it only for threads SDL made
+// itself: started on a movie's decode thread, that state was lost when the thread ended. One
+// thread of ours, living as long as the process, starts SDL audio whoever activates the session.
+class SDLAudioStarter {
+public:
+    static SDLAudioStarter& shared() {
+        static auto* starter = new SDLAudioStarter; // never destroyed: its thread outlives main()
+        return *starter;
+    }
+
+    // Starts SDL audio (once it has started, at once); false without a usable driver.
+    bool start() {
+        std::lock_guard call(callMutex_);
+        std::unique_lock lock(mutex_);
+        requested_ = true;
+        done_ = false;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return done_; });
+        return result_;
+    }
+
+private:
+    SDLAudioStarter() {
+        std::thread([this] { serve(); }).detach();
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return requested_; });
+            requested_ = false;
+            result_ = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex callMutex_; // one request at a time
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false, done_ = false, result_ = false;
+};
+
+} // namespace
 
 AudioSession& AudioSession::sharedInstance() {
     static AudioSession* session = new AudioSession;
@@ -52,7 +102,7 @@ AudioStatus AudioSession::setActive(bool active) {
     } else if (active && !sdlAudio_) {
         // Without a usable driver there is no output hardware; the session still activates and
         // reports an empty route, as a device with nothing to play through would.
-        sdlAudio_ = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        sdlAudio_ = SDL_WasInit(SDL_INIT_AUDIO) || SDLAudioStarter::shared().start();
         if (!routeSimulated_) route_ = sdlAudio_ ? "Speaker" : "";
     }
     active_ = active;

@@ -56,8 +56,8 @@ public:
 
     AudioStatus initialize(fnd::RunLoop& loop, InterruptionListener listener);
     bool isInitialized() const;
-    // Activation opens SDL's audio subsystem; deactivation leaves it open (output units close
-    // their own devices).
+    // Activation opens SDL's audio subsystem (on a long-lived thread of the session's, whichever
+    // thread activates); deactivation leaves it open (output units close their own devices).
     AudioStatus setActive(bool active);
     bool isActive() const;
 
