@@ -3,8 +3,6 @@
 #include "External/libraries/UIKit/UI Categories/UIApplication+ScreenMirroring.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
-#include <cstdio>
-
 std::shared_ptr<HXMPlayerFFMpeg> HXMPlayerFFMpeg::create(HXMediaFile::Ptr mediaFile) {
     return std::make_shared<HXMPlayerFFMpeg>(std::move(mediaFile));
 }
@@ -25,23 +23,19 @@ void HXMPlayerFFMpeg::createPlayer() {
     moviePlayer_->setInitialPlaybackTime(float(initialPlaybackTime()));
     moviePlayer_->setDelegate(std::dynamic_pointer_cast<FFMoviePlayerDelegate>(shared_from_this()));
     moviePlayer_->prepareToPlay();
-    std::printf("prepareToPlay++\n");
 }
 
 void HXMPlayerFFMpeg::play() {
-    std::printf("play++\n");
     willPlay();
     if (moviePlayer_) moviePlayer_->play();
 }
 
 void HXMPlayerFFMpeg::pause() {
-    std::printf("pause++\n");
     willPause();
     if (moviePlayer_) moviePlayer_->pause();
 }
 
 void HXMPlayerFFMpeg::stop() {
-    std::printf("stop++\n");
     willStop();
     if (moviePlayer_) moviePlayer_->stop();
 }
@@ -115,14 +109,15 @@ void HXMPlayerFFMpeg::observeNotifications() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<HXMPlayer> weak = weak_from_this();
     auto self = [weak]() { return std::static_pointer_cast<HXMPlayerFFMpeg>(weak.lock()); };
-    center.addObserver(this, FFMoviePlayerLoadStateDidChangeNotification, nullptr, [self](const fnd::Notification& n) {
-        auto me = self();
-        if (!me || !me->isOurs(n)) return;
-        if (auto d = me->delegate()) d->playerUpdatedDuration(*me);
-        std::int32_t old = me->loadState();
-        me->setLoadState(std::int32_t(me->moviePlayer_->loadState()));
-        me->loadStateUpdated(old, me->loadState());
-    });
+    center.addObserver(this, FFMoviePlayerLoadStateDidChangeNotification, nullptr,
+                       [self](const fnd::Notification& n) {
+                           auto me = self();
+                           if (!me || !me->isOurs(n)) return;
+                           if (auto d = me->delegate()) d->playerUpdatedDuration(*me);
+                           std::int32_t old = me->loadState();
+                           me->setLoadState(std::int32_t(me->moviePlayer_->loadState()));
+                           me->loadStateUpdated(old, me->loadState());
+                       });
     center.addObserver(this, FFMoviePlayerPlaybackStateDidChangeNotification, nullptr,
                        [self](const fnd::Notification& n) {
                            auto me = self();
@@ -131,19 +126,21 @@ void HXMPlayerFFMpeg::observeNotifications() {
                            me->setPlaybackState(std::int32_t(me->moviePlayer_->playbackState()));
                            me->playbackStateUpdated(old, me->playbackState());
                        });
-    center.addObserver(this, FFMoviePlayerPlaybackDidFinishNotification, nullptr, [self](const fnd::Notification& n) {
-        auto me = self();
-        if (!me || !me->isOurs(n)) return;
-        std::int32_t reason = 0;
-        auto found = n.userInfo.find(MPMoviePlayerPlaybackDidFinishReasonUserInfoKey);
-        if (found != n.userInfo.end()) reason = std::int32_t(found->second.integerValue());
-        me->playbackDidFinish(reason);
-    });
-    center.addObserver(this, FFMoviePlayerDurationAvailableNotification, nullptr, [self](const fnd::Notification& n) {
-        auto me = self();
-        if (!me || !me->isOurs(n)) return;
-        if (auto d = me->delegate()) d->playerUpdatedDuration(*me);
-    });
+    center.addObserver(this, FFMoviePlayerPlaybackDidFinishNotification, nullptr,
+                       [self](const fnd::Notification& n) {
+                           auto me = self();
+                           if (!me || !me->isOurs(n)) return;
+                           std::int32_t reason = 0;
+                           auto found = n.userInfo.find(MPMoviePlayerPlaybackDidFinishReasonUserInfoKey);
+                           if (found != n.userInfo.end()) reason = std::int32_t(found->second.integerValue());
+                           me->playbackDidFinish(reason);
+                       });
+    center.addObserver(this, FFMoviePlayerDurationAvailableNotification, nullptr,
+                       [self](const fnd::Notification& n) {
+                           auto me = self();
+                           if (!me || !me->isOurs(n)) return;
+                           if (auto d = me->delegate()) d->playerUpdatedDuration(*me);
+                       });
     center.addObserver(this, FFMoviePlayerNaturalSizeAvailableNotification, nullptr,
                        [self](const fnd::Notification& n) {
                            auto me = self();

@@ -1,9 +1,10 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
 
+#include "Platform/Foundation/Log.h"
+
 #include "External/libraries/Core/ArrayExtensions.h"
 
 #include <algorithm>
-#include <cstdio>
 
 HXMediaPlaylist::HXMediaPlaylist(std::vector<HXMediaFile::Ptr> items) : items_(std::move(items)) {}
 
@@ -21,13 +22,18 @@ HXMediaFile::Ptr HXMediaPlaylist::currentItem() const {
 
 void HXMediaPlaylist::next() {
     ++currentIndex_;
-    std::printf("Index %i\n", currentIndex_);
+    FND_LOG_DEBUG("HXMediaPlaylist", "index %i", currentIndex_);
     if (std::uint32_t(currentIndex_) < items_.size()) return;
     switch (repeatMode_) {
-    case HXMediaRepeatModeNone: currentIndex_ = -1; break;
+    case HXMediaRepeatModeNone:
+        currentIndex_ = -1;
+        break;
     case HXMediaRepeatModeAll:
-    case HXMediaRepeatModeOne: currentIndex_ = 0; break;
-    default: break; // an unknown mode leaves the index past the end
+    case HXMediaRepeatModeOne:
+        currentIndex_ = 0;
+        break;
+    default:
+        break; // an unknown mode leaves the index past the end
     }
 }
 

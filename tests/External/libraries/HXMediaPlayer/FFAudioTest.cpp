@@ -1,6 +1,8 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFAudioUnitManagerImpl.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackAudioSoftware2.h"
 
+#include "Platform/Foundation/Log.h"
+
 #include "support/Command.h"
 #include "support/ManualClock.h"
 #include "support/MovieDriver.h"
@@ -28,9 +30,9 @@ protected:
     // A tone made by ffmpeg with the given output options.
     std::string tone(const std::string& name, const std::string& options, double seconds = 1) {
         std::string path = (dir.path() / name).string();
-        auto made = testsupport::runCommand("ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=440:duration=" +
-                                            std::to_string(seconds) + " " + options + " " +
-                                            testsupport::shellQuote(path) + " </dev/null 2>/dev/null");
+        auto made = testsupport::runCommand(
+            "ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=440:duration=" + std::to_string(seconds) +
+            " " + options + " " + testsupport::shellQuote(path) + " </dev/null 2>/dev/null");
         return made.status == 0 ? path : std::string();
     }
 
@@ -119,7 +121,8 @@ TEST_F(FFAudioTest, TheClockStandsStillWhilePaused) {
     sound.track->startAt(0);
     auto& output = FFAudioUnitManager::audioManager();
     ASSERT_TRUE(output.playing());
-    testsupport::playUntil(nullptr, [] { return false; }, 0.5);
+    testsupport::playUntil(
+        nullptr, [] { return false; }, 0.5);
     double playing = sound.track->currentAudioTime();
     EXPECT_NEAR(playing, 0.5, 0.03);
 
@@ -130,7 +133,8 @@ TEST_F(FFAudioTest, TheClockStandsStillWhilePaused) {
     EXPECT_EQ(sound.track->currentAudioTime(), paused);
     sound.track->start();
     EXPECT_EQ(sound.track->currentAudioTime(), paused) << "until the output takes its next frame";
-    testsupport::playUntil(nullptr, [] { return false; }, 0.1);
+    testsupport::playUntil(
+        nullptr, [] { return false; }, 0.1);
     EXPECT_GT(sound.track->currentAudioTime(), paused);
     EXPECT_LT(sound.track->currentAudioTime(), playing + 0.2);
 }
@@ -198,11 +202,15 @@ TEST_F(FFAudioTest, InterruptionsPauseAndResumeOnlyWhatPlayed) {
 }
 
 TEST_F(FFAudioTest, StatusCodesReadAsFourCharactersWhenPrintable) {
-    testing::internal::CaptureStdout();
+    std::vector<std::string> logged;
+    auto previousSink = fnd::setLogSink(
+        [&](fnd::LogLevel, std::string_view, std::string_view message) { logged.emplace_back(message); });
+    auto previousLevel = fnd::logLevel();
+    fnd::setLogLevel(fnd::LogLevel::Warning);
     EXPECT_TRUE(checkAudioStatus(0, "ok"));
     EXPECT_FALSE(checkAudioStatus(av::kAudioSessionNotActive, "Couldn't start"));
     EXPECT_FALSE(checkAudioStatus(-10868, "Couldn't set"));
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("Error: Couldn't start ('!act')"), std::string::npos);
-    EXPECT_NE(printed.find("Error: Couldn't set (-10868)"), std::string::npos);
+    fnd::setLogLevel(previousLevel);
+    fnd::setLogSink(previousSink);
+    EXPECT_EQ(logged, (std::vector<std::string>{"Couldn't start ('!act')", "Couldn't set (-10868)"}));
 }

@@ -1,5 +1,6 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFAudioUnitManagerImpl.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr const char* kLog = "FFAudioUnitManager";
 
 std::mutex managerMutex;
 std::unique_ptr<FFAudioUnitManagerImpl>& managerSlot() {
@@ -26,7 +29,7 @@ bool checkAudioStatus(av::AudioStatus status, const char* operation) {
         std::snprintf(text, sizeof text, "'%c%c%c%c'", chars[0], chars[1], chars[2], chars[3]);
     else
         std::snprintf(text, sizeof text, "%d", int(status));
-    std::printf("Error: %s (%s)\n", operation, text);
+    FND_LOG_WARNING(kLog, "%s (%s)", operation, text);
     return false;
 }
 
@@ -87,9 +90,8 @@ bool FFAudioUnitManagerImpl::activateAudioSession() {
     if (activated_) return true;
     auto& session = av::AudioSession::sharedInstance();
     if (!initialized_) {
-        av::AudioStatus status = session.initialize(fnd::RunLoop::main(), [this](av::AudioInterruptionState state) {
-            interrupted(state);
-        });
+        av::AudioStatus status = session.initialize(
+            fnd::RunLoop::main(), [this](av::AudioInterruptionState state) { interrupted(state); });
         // Another user of the session may have initialised it first; it is ours to use all the same.
         if (status != av::kAudioSessionAlreadyInitialized &&
             !checkAudioStatus(status, "Couldn't initialize audio session"))
@@ -102,9 +104,10 @@ bool FFAudioUnitManagerImpl::activateAudioSession() {
 
 bool FFAudioUnitManagerImpl::checkAudioRoute() {
     std::string route;
-    if (!checkAudioStatus(av::AudioSession::sharedInstance().audioRoute(route), "Couldn't check the audio route"))
+    if (!checkAudioStatus(av::AudioSession::sharedInstance().audioRoute(route),
+                          "Couldn't check the audio route"))
         return false;
-    std::printf("AudioRoute: %s\n", route.c_str());
+    FND_LOG_DEBUG(kLog, "audio route: %s", route.c_str());
     std::lock_guard lock(routeMutex_);
     audioRoute_ = route;
     return true;
@@ -112,15 +115,19 @@ bool FFAudioUnitManagerImpl::checkAudioRoute() {
 
 bool FFAudioUnitManagerImpl::setupAudio() {
     auto& session = av::AudioSession::sharedInstance();
-    auto listener = [this](av::AudioSessionProperty property, float value) { propertyChanged(property, value); };
-    if (!checkAudioStatus(session.addPropertyListener(av::AudioSessionProperty::AudioRouteChange, this, listener),
-                          "Couldn't add audio session property listener") ||
-        !checkAudioStatus(
-            session.addPropertyListener(av::AudioSessionProperty::CurrentHardwareOutputVolume, this, listener),
-            "Couldn't add audio session property listener")) {
+    auto listener = [this](av::AudioSessionProperty property, float value) {
+        propertyChanged(property, value);
+    };
+    if (!checkAudioStatus(
+            session.addPropertyListener(av::AudioSessionProperty::AudioRouteChange, this, listener),
+            "Couldn't add audio session property listener") ||
+        !checkAudioStatus(session.addPropertyListener(av::AudioSessionProperty::CurrentHardwareOutputVolume,
+                                                      this, listener),
+                          "Couldn't add audio session property listener")) {
         // going on without
     }
-    checkAudioStatus(session.setPreferredIOBufferDuration(0.0232), "Couldn't set the preferred buffer duration");
+    checkAudioStatus(session.setPreferredIOBufferDuration(0.0232),
+                     "Couldn't set the preferred buffer duration");
     if (!checkAudioStatus(session.setActive(true), "Couldn't activate the audio session")) return false;
     if (!checkSessionProperties()) return false;
 
@@ -129,20 +136,23 @@ bool FFAudioUnitManagerImpl::setupAudio() {
         checkAudioStatus(av::kAudioSessionNoHardware, "Couldn't create the output audio unit");
         return false;
     }
-    if (!checkAudioStatus(audioUnit_->streamFormat(outputFormat_), "Couldn't get the hardware output stream format"))
+    if (!checkAudioStatus(audioUnit_->streamFormat(outputFormat_),
+                          "Couldn't get the hardware output stream format"))
         return false;
     outputFormat_.sampleRate = samplingRate_;
-    checkAudioStatus(audioUnit_->setStreamFormat(outputFormat_), "Couldn't set the hardware output stream format");
+    checkAudioStatus(audioUnit_->setStreamFormat(outputFormat_),
+                     "Couldn't set the hardware output stream format");
     audioUnit_->streamFormat(outputFormat_);
     numBytesPerSample_ = outputFormat_.bitsPerChannel / 8;
     numOutputChannels_ = outputFormat_.channelsPerFrame;
-    std::printf("Current output bytes per sample: %ld\n", long(numBytesPerSample_));
-    std::printf("Current output num channels: %ld\n", long(numOutputChannels_));
+    FND_LOG_DEBUG(kLog, "output: %u bytes per sample, %u channels", unsigned(numBytesPerSample_),
+                  unsigned(numOutputChannels_));
 
-    bool ok = checkAudioStatus(audioUnit_->setRenderCallback([this](std::uint32_t frames, av::AudioBufferList& io) {
-        return renderFrames(frames, io);
-    }),
-                               "Couldn't set the render callback on the audio unit");
+    bool ok =
+        checkAudioStatus(audioUnit_->setRenderCallback([this](std::uint32_t frames, av::AudioBufferList& io) {
+            return renderFrames(frames, io);
+        }),
+                         "Couldn't set the render callback on the audio unit");
     ok = checkAudioStatus(audioUnit_->initialize(), "Couldn't initialize the audio unit") && ok;
     return ok;
 }
@@ -151,16 +161,16 @@ bool FFAudioUnitManagerImpl::checkSessionProperties() {
     checkAudioRoute();
     auto& session = av::AudioSession::sharedInstance();
     std::uint32_t channels = 0;
-    if (!checkAudioStatus(session.outputChannelCount(channels), "Checking number of output channels")) return false;
-    std::printf("We've got %lu output channels\n", static_cast<unsigned long>(channels));
+    if (!checkAudioStatus(session.outputChannelCount(channels), "Checking number of output channels"))
+        return false;
     double rate = 0;
     if (!checkAudioStatus(session.sampleRate(rate), "Checking hardware sampling rate")) return false;
     samplingRate_ = rate;
-    std::printf("Current sampling rate: %f\n", rate);
+    FND_LOG_DEBUG(kLog, "%u output channels at %f Hz", unsigned(channels), rate);
     float volume = 0;
-    if (!checkAudioStatus(session.outputVolume(volume), "Checking current hardware output volume")) return false;
+    if (!checkAudioStatus(session.outputVolume(volume), "Checking current hardware output volume"))
+        return false;
     outputVolume_ = volume;
-    std::printf("Current output volume: %f\n", double(volume));
     return true;
 }
 
@@ -176,8 +186,9 @@ void FFAudioUnitManagerImpl::deactivateAudioSession() {
     checkAudioStatus(session.setActive(false), "Couldn't deactivate the audio session");
     checkAudioStatus(session.removePropertyListener(av::AudioSessionProperty::AudioRouteChange, this),
                      "Couldn't remove audio session property listener");
-    checkAudioStatus(session.removePropertyListener(av::AudioSessionProperty::CurrentHardwareOutputVolume, this),
-                     "Couldn't remove audio session property listener");
+    checkAudioStatus(
+        session.removePropertyListener(av::AudioSessionProperty::CurrentHardwareOutputVolume, this),
+        "Couldn't remove audio session property listener");
     activated_ = false;
 }
 
@@ -205,11 +216,11 @@ void FFAudioUnitManagerImpl::propertyChanged(av::AudioSessionProperty property, 
 
 void FFAudioUnitManagerImpl::interrupted(av::AudioInterruptionState state) {
     if (state == av::AudioInterruptionState::Begin) {
-        std::printf("Begin interuption\n");
+        FND_LOG_INFO(kLog, "interruption begins");
         playAfterSessionEndInterruption_ = playing_.load();
         pause();
     } else {
-        std::printf("End interuption\n");
+        FND_LOG_INFO(kLog, "interruption ends");
         if (playAfterSessionEndInterruption_) {
             playAfterSessionEndInterruption_ = false;
             play();

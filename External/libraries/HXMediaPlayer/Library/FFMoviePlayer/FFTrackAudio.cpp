@@ -1,5 +1,6 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackAudio.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Media/StreamDecoder.h"
 
 extern "C" {
@@ -7,24 +8,22 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <cstdio>
+namespace {
+constexpr const char* kLog = "FFTrackAudio";
+} // namespace
 
 bool FFTrackAudio::setup() {
-    if (!setupAudioCodec()) {
-        std::fprintf(stderr, "FFMoviePlayer: !setupAudioCodec\n");
-        return false;
-    }
-    return true;
+    return setupAudioCodec();
 }
 
 bool FFTrackAudio::setupAudioCodec() {
     if (!avcodec_find_decoder(stream_->codecpar->codec_id)) {
-        std::fprintf(stderr, "Error: Could not find decoder for audio codec %d\n", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kLog, "no decoder for audio codec %d", int(stream_->codecpar->codec_id));
         return false;
     }
     codec_ = av::openStreamDecoder(stream_, 1);
     if (!codec_) {
-        std::printf("ERROR: Could not open audio decoder: %d\n", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kLog, "could not open the audio decoder: %d", int(stream_->codecpar->codec_id));
         return false;
     }
     return true;

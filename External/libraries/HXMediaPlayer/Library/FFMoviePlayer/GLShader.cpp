@@ -1,8 +1,8 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLShader.h"
 
-#include <GLES2/gl2.h>
+#include "Platform/Foundation/Log.h"
 
-#include <cstdio>
+#include <GLES2/gl2.h>
 
 std::unique_ptr<GLShader> GLShader::create(const std::string& vertex, const std::string& fragment,
                                            const std::map<std::string, unsigned>& attributes,
@@ -12,7 +12,7 @@ std::unique_ptr<GLShader> GLShader::create(const std::string& vertex, const std:
     for (const auto& [name, value] : uniforms)
         shader->uniforms_[name] = unsigned(value);
     if (!shader->loadShaders(vertex, fragment)) {
-        std::printf("ERROR init'ing GLShader - can not load Shader\n");
+        FND_LOG_ERROR("GLShader", "cannot load the shader");
         return nullptr;
     }
     return shader;
@@ -34,7 +34,7 @@ unsigned GLShader::getAttribute(const std::string& name) const {
 
 bool GLShader::compileShader(unsigned& shader, unsigned type, const std::string& source) {
     if (source.empty()) {
-        std::fprintf(stderr, "Failed to load vertex shader\n");
+        FND_LOG_ERROR("GLShader", "failed to load the vertex shader");
         return false;
     }
     shader = glCreateShader(type);
@@ -61,7 +61,7 @@ bool GLShader::linkProgram(unsigned program) {
 bool GLShader::loadShaders(const std::string& vertex, const std::string& fragment) {
     program_ = glCreateProgram();
     auto fail = [this](const char* message) {
-        std::fprintf(stderr, "%s\n", message);
+        FND_LOG_ERROR("GLShader", "%s", message);
         if (vertex_) glDeleteShader(vertex_);
         if (fragment_) glDeleteShader(fragment_);
         glDeleteProgram(program_);
@@ -69,13 +69,14 @@ bool GLShader::loadShaders(const std::string& vertex, const std::string& fragmen
         return false;
     };
     if (!compileShader(vertex_, GL_VERTEX_SHADER, vertex)) return fail("Failed to compile vertex shader");
-    if (!compileShader(fragment_, GL_FRAGMENT_SHADER, fragment)) return fail("Failed to compile fragment shader");
+    if (!compileShader(fragment_, GL_FRAGMENT_SHADER, fragment))
+        return fail("Failed to compile fragment shader");
     glAttachShader(program_, vertex_);
     glAttachShader(program_, fragment_);
     for (const auto& [name, location] : attributes_)
         glBindAttribLocation(program_, location, name.c_str());
     if (!linkProgram(program_)) {
-        std::fprintf(stderr, "Failed to link program: %u\n", program_);
+        FND_LOG_ERROR("GLShader", "failed to link program %u", program_);
         return fail("Failed to link program");
     }
     for (auto& [name, location] : uniforms_)
