@@ -65,6 +65,15 @@ struct OpenClip {
     }
 };
 
+// The 160 × 90 H.264 clip of MediaClips.h with `seconds` seconds at `fps`.
+std::string patternClip(const std::filesystem::path& dir, const std::string& name, int seconds, int fps) {
+    ClipSpec spec;
+    spec.name = name;
+    spec.seconds = seconds;
+    spec.fps = fps;
+    return testsupport::makeClip(dir, spec);
+}
+
 std::shared_ptr<GLMovieView> sizedView(double width, double height) {
     auto view = GLMovieView::create({{0, 0}, {width, height}});
     view->setNeedsLayout();
@@ -112,11 +121,7 @@ TEST(FFTrackVideo, PicturesAreSizedAndTexturedByTheirWidth) {
 
 TEST(FFTrackVideo, DrawnPicturesShowTheClipInBothPixelFormats) {
     testsupport::TempDir dir;
-    ClipSpec spec;
-    spec.name = "pattern.mp4";
-    spec.seconds = 4;
-    spec.fps = 2;
-    std::string path = testsupport::makeClip(dir.path(), spec);
+    std::string path = patternClip(dir.path(), "pattern.mp4", 4, 2);
     ASSERT_FALSE(path.empty());
     struct Case {
         int avFormat;
@@ -143,6 +148,34 @@ TEST(FFTrackVideo, DrawnPicturesShowTheClipInBothPixelFormats) {
                 EXPECT_TRUE(testsupport::isWhite(pixels->pixel(80, 5))); // the band on top
             }
         }).join();
+    }
+}
+
+TEST(FFTrackVideo, ARelayoutKeepsThePictureOnScreenInTheDrawable) {
+    testsupport::TempDir dir;
+    std::string path = patternClip(dir.path(), "relayout.mp4", 2, 1);
+    ASSERT_FALSE(path.empty());
+    auto view = sizedView(160, 90);
+    ASSERT_TRUE(view->renderer());
+    view->renderer()->setPixelFormat(GL_UNSIGNED_BYTE);
+    OpenClip clip(path, AV_PIX_FMT_RGBA, view);
+    ASSERT_TRUE(clip.track && clip.track->setup());
+    clip.fillRing(2);
+    std::int64_t pts = -1;
+    ASSERT_TRUE(clip.track->presentFrame(pts));
+    ASSERT_TRUE(clip.track->presentFrame(pts)); // second 1
+    // The same size again, a new size, and back: the drawable holds the picture throughout.
+    const fnd::Size sizes[] = {{160, 90}, {320, 180}, {160, 90}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        view->setFrame({{0, 0}, size});
+        view->setNeedsLayout();
+        view->layoutIfNeeded();
+        auto pixels = view->renderer()->readPixels();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width(), int(size.width));
+        EXPECT_EQ(testsupport::secondShownAt(*pixels, pixels->width() / 2, pixels->height() * 3 / 4, 2), 1);
+        EXPECT_TRUE(testsupport::isWhite(pixels->pixel(pixels->width() / 2, 3)));
     }
 }
 

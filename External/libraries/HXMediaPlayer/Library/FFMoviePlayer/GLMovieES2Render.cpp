@@ -1,5 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLMovieES2Render.h"
 
+#include "Platform/Foundation/Log.h"
+
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFVideoFrameData.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Application.h"
@@ -8,7 +10,6 @@
 #include <GLES2/gl2ext.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -79,15 +80,16 @@ std::unique_ptr<GLMovieES2Render> GLMovieES2Render::create() {
     {
         av::GLContext::Scope scope(*renderer->context_, renderer->contextLock_);
         if (!scope.ok()) return nullptr;
-        renderer->shader_ = GLShader::create(kVertexShader, kFragmentShader, {{"position", 0}, {"texCoords", 1}},
-                                             {{"sampler0", 0}, {"viewProjectionMatrix", 0}});
+        renderer->shader_ =
+            GLShader::create(kVertexShader, kFragmentShader, {{"position", 0}, {"texCoords", 1}},
+                             {{"sampler0", 0}, {"viewProjectionMatrix", 0}});
         if (!renderer->shader_) return nullptr;
-        std::printf("ES2Renderer\n");
         glGenFramebuffers(1, &renderer->defaultFramebuffer_);
         glGenRenderbuffers(1, &renderer->colorRenderbuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, renderer->defaultFramebuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, renderer->colorRenderbuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderer->colorRenderbuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  renderer->colorRenderbuffer_);
     }
     auto* self = renderer.get();
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -121,27 +123,36 @@ void GLMovieES2Render::setPresenter(Presenter presenter) {
 }
 
 bool GLMovieES2Render::resizeFromLayer(const gfx::Layer& layer) {
-    av::GLContext::Scope scope(*context_, contextLock_);
-    if (!scope.ok()) return false;
-    // The layer's pixel size gives the storage, as a drawable layer gives its renderbuffer.
-    double scale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
-    int width = int(std::lround(layer.bounds().size.width * scale));
-    int height = int(std::lround(layer.bounds().size.height * scale));
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer_);
-    GLenum storage = hasGLExtension("GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGBA4;
-    if (width > 0 && height > 0) glRenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
-    GLint w = 0, h = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
-    backingWidth_ = w;
-    backingHeight_ = h;
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "Failed to make complete framebuffer object %x\n", status);
-        return false;
+    std::shared_ptr<gfx::Bitmap> picture;
+    {
+        av::GLContext::Scope scope(*context_, contextLock_);
+        if (!scope.ok()) return false;
+        // The layer's pixel size gives the storage, as a drawable layer gives its renderbuffer.
+        double scale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
+        int width = int(std::lround(layer.bounds().size.width * scale));
+        int height = int(std::lround(layer.bounds().size.height * scale));
+        // New storage has undefined contents: a layout that keeps the size keeps the picture.
+        if (width == backingWidth_ && height == backingHeight_ && width > 0) return true;
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer_);
+        GLenum storage = hasGLExtension("GL_OES_rgb8_rgba8") ? GL_RGBA8_OES : GL_RGBA4;
+        if (width > 0 && height > 0) glRenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+        GLint w = 0, h = 0;
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+        backingWidth_ = w;
+        backingHeight_ = h;
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            FND_LOG_ERROR("GLMovieES2Render", "failed to make a complete framebuffer object: %x", status);
+            return false;
+        }
+        updateVerts();
+        // The picture on screen is drawn again at the new size, so the drawable always holds it.
+        if (!hasPicture_) return true;
+        picture = drawLocked();
     }
-    updateVerts();
+    present(std::move(picture));
     return true;
 }
 
@@ -162,13 +173,23 @@ void GLMovieES2Render::prepareTexture(unsigned textureWidth, unsigned textureHei
     mTexH_ = textureHeight;
     mFrameW_ = frameWidth;
     mFrameH_ = frameHeight;
+    hasPicture_ = false;
     updateVerts();
     setupShader();
 }
 
+void GLMovieES2Render::setRotation(int degrees) {
+    av::GLContext::Scope scope(*context_, contextLock_);
+    rotation_ = ((degrees / 90) % 4 + 4) % 4 * 90;
+    updateVerts();
+}
+
 void GLMovieES2Render::updateVerts() {
+    bool quarterTurn = rotation_ == 90 || rotation_ == 270;
+    float shownW = float(quarterTurn ? mFrameH_ : mFrameW_),
+          shownH = float(quarterTurn ? mFrameW_ : mFrameH_);
     if (mFrameW_ && mFrameH_ && backingWidth_ > 0 && backingHeight_ > 0) {
-        float k = (float(backingWidth_) / float(backingHeight_)) / (float(mFrameW_) / float(mFrameH_));
+        float k = (float(backingWidth_) / float(backingHeight_)) / (shownW / shownH);
         const float corners[8] = {-1, k, 1, k, -1, -k, 1, -k};
         std::memcpy(verts_, corners, sizeof verts_);
     } else {
@@ -176,8 +197,17 @@ void GLMovieES2Render::updateVerts() {
     }
     maxS_ = mTexW_ ? float(mFrameW_) / float(mTexW_) : 0;
     maxT_ = mTexH_ ? float(mFrameH_) / float(mTexH_) : 0;
-    const float coords[8] = {0, 0, maxS_, 0, 0, maxT_, maxS_, maxT_};
-    std::memcpy(texCoords_, coords, sizeof texCoords_);
+    // The picture's corners clockwise from its top left; turning it by a quarter clockwise puts the
+    // corner before each one in its place. The quad's vertices are top left, top right, bottom
+    // left, bottom right.
+    const float corners[4][2] = {{0, 0}, {maxS_, 0}, {maxS_, maxT_}, {0, maxT_}};
+    const int quarters = rotation_ / 90;
+    const int shown[4] = {0, 1, 3, 2};
+    for (int v = 0; v < 4; ++v) {
+        const float* corner = corners[(shown[v] - quarters + 4) % 4];
+        texCoords_[2 * v] = corner[0];
+        texCoords_[2 * v + 1] = corner[1];
+    }
     float rotation[16], projection[16];
     rotationAboutY(0, rotation);
     orthographic(-1, 1, -1, 1, 1, -1, projection);
@@ -208,8 +238,10 @@ void GLMovieES2Render::renderFrameToTexture(const FFVideoFrameData& frame) {
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mFrameW_), GLsizei(mFrameH_), colorFormat_, pixelFormat_,
                     frame.data().data());
+    hasPicture_ = true;
     GLenum error = glGetError();
-    if (error != GL_NO_ERROR) std::fprintf(stderr, "renderFrameToTexture: glTexSubImage2D Error: %d\n", int(error));
+    if (error != GL_NO_ERROR)
+        FND_LOG_ERROR("GLMovieES2Render", "uploading a picture: GL error %d", int(error));
 }
 
 void GLMovieES2Render::render() {
@@ -217,16 +249,25 @@ void GLMovieES2Render::render() {
     std::shared_ptr<gfx::Bitmap> picture;
     {
         av::GLContext::Scope scope(*context_, contextLock_);
-        if (!scope.ok() || backingWidth_ <= 0 || backingHeight_ <= 0) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
-        glViewport(0, 0, backingWidth_, backingHeight_);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer_);
-        std::lock_guard lock(presenterMutex_);
-        if (presenter_) picture = readPixelsLocked();
+        if (!scope.ok()) return;
+        picture = drawLocked();
     }
+    present(std::move(picture));
+}
+
+std::shared_ptr<gfx::Bitmap> GLMovieES2Render::drawLocked() {
+    if (backingWidth_ <= 0 || backingHeight_ <= 0 || !frameTexture_) return nullptr;
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
+    glViewport(0, 0, backingWidth_, backingHeight_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer_);
+    std::lock_guard lock(presenterMutex_);
+    return presenter_ ? readPixelsLocked() : nullptr;
+}
+
+void GLMovieES2Render::present(std::shared_ptr<gfx::Bitmap> picture) {
     // Presenting: the picture goes to whoever shows it.
     std::lock_guard lock(presenterMutex_);
     if (presenter_ && picture) presenter_(std::move(picture));
@@ -237,6 +278,7 @@ void GLMovieES2Render::removeTexture() {
     if (!scope.ok()) return;
     if (frameTexture_) glDeleteTextures(1, &frameTexture_);
     frameTexture_ = 0;
+    hasPicture_ = false;
 }
 
 std::shared_ptr<gfx::Bitmap> GLMovieES2Render::readPixels() {

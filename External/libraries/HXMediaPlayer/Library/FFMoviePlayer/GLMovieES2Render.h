@@ -6,7 +6,8 @@
 // GL calls, then gives it back (an EGL context is current on one thread at a time).
 //
 // Presenting reads the drawn picture back and hands it to the presenter (the view shows it as
-// its layer's contents); readPixels() gives the drawable's pixels to anyone who asks.
+// its layer's contents); readPixels() gives the drawable's pixels to anyone who asks. A new size
+// of the drawable draws the last picture again, so the drawable never loses it.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLMovieESRender.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLShader.h"
@@ -36,6 +37,9 @@ public:
     void removeTexture() override;
 
     void setPresenter(Presenter presenter);
+    // Turns the pictures clockwise by 0, 90, 180 or 270 degrees on the way to the drawable.
+    void setRotation(int degrees);
+    int rotation() const { return rotation_; }
     // The drawable as RGBA, top row first; null before the drawable has a size.
     std::shared_ptr<gfx::Bitmap> readPixels();
 
@@ -55,6 +59,9 @@ private:
     void updateVerts();
     void setupShader();
     std::shared_ptr<gfx::Bitmap> readPixelsLocked();
+    // Draws the texture into the drawable; the read-back picture when there is a presenter.
+    std::shared_ptr<gfx::Bitmap> drawLocked();
+    void present(std::shared_ptr<gfx::Bitmap> picture);
 
     std::unique_ptr<av::GLContext> context_;
     std::mutex contextLock_;
@@ -64,6 +71,8 @@ private:
     unsigned mFrameW_ = 0, mFrameH_ = 0;
     unsigned mTexW_ = 0, mTexH_ = 0;
     float maxS_ = 0, maxT_ = 0;
+    int rotation_ = 0;
+    bool hasPicture_ = false; // the texture holds an uploaded picture
     float verts_[8] = {};
     float texCoords_[8] = {};
     float mvp_[16] = {};
