@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -37,19 +38,19 @@ struct Recorder {
         const FFMoviePlayer* object = player.get();
         center.addObserver(this, FFMoviePlayerLoadStateDidChangeNotification, object,
                            [this, object](const fnd::Notification&) {
-                               events.push_back("load " + std::to_string(object->loadState()));
+                               events.push_back("load " + std::to_string(unsigned(object->loadState())));
                            });
         center.addObserver(this, FFMoviePlayerPlaybackStateDidChangeNotification, object,
                            [this, object](const fnd::Notification&) {
-                               events.push_back("state " + std::to_string(object->playbackState()));
+                               events.push_back("state " + std::to_string(unsigned(object->playbackState())));
                            });
-        center.addObserver(this, FFMoviePlayerPlaybackDidFinishNotification, object,
-                           [this](const fnd::Notification& n) {
-                               events.push_back(
-                                   "finish " +
-                                   std::to_string(n.userInfo.at(MPMoviePlayerPlaybackDidFinishReasonUserInfoKey)
-                                                      .integerValue()));
-                           });
+        center.addObserver(
+            this, FFMoviePlayerPlaybackDidFinishNotification, object, [this](const fnd::Notification& n) {
+                events.push_back(
+                    "finish " +
+                    std::to_string(
+                        n.userInfo.at(MPMoviePlayerPlaybackDidFinishReasonUserInfoKey).integerValue()));
+            });
         center.addObserver(this, FFMoviePlayerDurationAvailableNotification, object,
                            [this](const fnd::Notification&) { events.push_back("duration"); });
         center.addObserver(this, FFMoviePlayerNaturalSizeAvailableNotification, object,
@@ -61,8 +62,8 @@ struct Recorder {
             if (seconds > 0 && p && p->movieView()->renderer()) {
                 auto pixels = p->movieView()->renderer()->readPixels();
                 if (pixels)
-                    second = testsupport::secondShownAt(*pixels, pixels->width() / 2, pixels->height() * 3 / 4,
-                                                        seconds);
+                    second = testsupport::secondShownAt(*pixels, pixels->width() / 2,
+                                                        pixels->height() * 3 / 4, seconds);
             }
             std::lock_guard lock(mutex);
             frames.push_back({pts, audioTime, fnd::Clock::now(), second});
@@ -109,8 +110,8 @@ protected:
         return testsupport::playUntil(
             player.get(),
             [&] {
-                return !player->isThreadRunning() &&
-                       !recorder.events.empty() && recorder.events.back().rfind("finish", 0) == 0;
+                return !player->isThreadRunning() && !recorder.events.empty() &&
+                       recorder.events.back().rfind("finish", 0) == 0;
             },
             seconds);
     }
@@ -120,15 +121,16 @@ protected:
     std::vector<std::shared_ptr<FFMoviePlayer>> players;
 };
 
-// A clip of `seconds` at `fps`, with a sine tone when asked.
+// A clip of `seconds` at `fps`, with a sine tone when asked, turned by `rotate` degrees.
 std::string clip(const std::filesystem::path& dir, const std::string& name, int seconds, int fps,
-                 const std::string& codec, bool sound) {
+                 const std::string& codec, bool sound, int rotate = 0) {
     ClipSpec spec;
     spec.name = name;
     spec.seconds = seconds;
     spec.fps = fps;
     spec.codec = codec;
     spec.audioFirst = sound;
+    spec.rotate = rotate;
     return testsupport::makeClip(dir, spec);
 }
 
@@ -141,32 +143,23 @@ TEST_F(FFMoviePlayerTest, ContainersAndCodecsPlayToTheEndShowingTheirPictures) {
         const char* name;
         std::string codec;
         bool sound;
-        int rotate;
         bool stampedFromZero; // AVI gives its pictures no presentation stamps: the decoder's guess
                               // puts every one after the first a picture late
     } cases[] = {
-        {"h264-aac.mp4", kH264, true, 0, true},
-        {"mpeg4-mp3.avi", "-c:v mpeg4 -q:v 2 -g 25 -c:a libmp3lame", true, 0, false},
-        {"vp8-vorbis.webm", "-c:v libvpx -b:v 300k -g 25 -c:a libvorbis", true, 0, true},
-        {"turned.mp4", kH264, true, 90, true},
-        {"silent.mp4", kH264, false, 0, true},
+        {"h264-aac.mp4", kH264, true, true},
+        {"mpeg4-mp3.avi", "-c:v mpeg4 -q:v 2 -g 25 -c:a libmp3lame", true, false},
+        {"vp8-vorbis.webm", "-c:v libvpx -b:v 300k -g 25 -c:a libvorbis", true, true},
+        {"silent.mp4", kH264, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ClipSpec spec;
-        spec.name = c.name;
-        spec.seconds = 3;
-        spec.fps = 10;
-        spec.codec = c.codec;
-        spec.audioFirst = c.sound;
-        spec.rotate = c.rotate;
-        std::string path = testsupport::makeClip(dir.path(), spec);
+        std::string path = clip(dir.path(), c.name, 3, 10, c.codec, c.sound);
         ASSERT_FALSE(path.empty());
         Recorder recorder;
         auto player = make(path, recorder, 3);
         player->view()->setFrame({{0, 0}, {160, 90}});
         player->prepareToPlay();
-        EXPECT_EQ(player->loadState(), 1u);
+        EXPECT_EQ(player->loadState(), FFMovieLoadState::Playable);
         ASSERT_TRUE(ended(player, recorder, 10));
 
         EXPECT_EQ(recorder.events.front(), "load 1");
@@ -175,7 +168,7 @@ TEST_F(FFMoviePlayerTest, ContainersAndCodecsPlayToTheEndShowingTheirPictures) {
         EXPECT_TRUE(recorder.has("size"));
         EXPECT_EQ(recorder.count("state 1"), 1);
         EXPECT_EQ(recorder.events.back(), "finish 0");
-        EXPECT_EQ(player->playbackState(), 0u);
+        EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Stopped);
         EXPECT_NEAR(player->duration(), 3.0, 0.15);
         EXPECT_EQ(player->naturalSize(), (fnd::Size{160, 90}));
 
@@ -193,6 +186,49 @@ TEST_F(FFMoviePlayerTest, ContainersAndCodecsPlayToTheEndShowingTheirPictures) {
             (void)late;
         }
         EXPECT_TRUE(player->view()->isHidden());
+    }
+}
+
+TEST_F(FFMoviePlayerTest, TurnedClipsPlayUprightAtTheirTurnedSize) {
+    struct Case {
+        int rotate;
+        fnd::Size natural;
+    } cases[] = {{0, {160, 90}}, {90, {90, 160}}, {180, {160, 90}}, {270, {90, 160}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotate);
+        std::string path =
+            clip(dir.path(), "turned" + std::to_string(c.rotate) + ".mp4", 2, 10, kH264, false, c.rotate);
+        ASSERT_FALSE(path.empty());
+        // ffmpeg's upright picture: where the band of the stored top went.
+        auto reference = testsupport::ffmpegFrame(path, 0.5, 0, 0);
+        const int rw = int(c.natural.width), rh = int(c.natural.height);
+        ASSERT_EQ(reference.size(), std::size_t(rw * rh * 3));
+        auto referenceWhite = [&](double fx, double fy) {
+            std::size_t i = (std::size_t(fy * rh) * std::size_t(rw) + std::size_t(fx * rw)) * 3;
+            return reference[i] > 220 && reference[i + 1] > 220 && reference[i + 2] > 220;
+        };
+
+        Recorder recorder;
+        auto player = make(path, recorder);
+        player->view()->setFrame({{0, 0}, c.natural});
+        std::shared_ptr<gfx::Bitmap> shown;
+        player->setFrameObserverForTesting([&](std::int64_t pts, double) {
+            if (pts == 500'000) shown = player->movieView()->renderer()->readPixels();
+        });
+        player->prepareToPlay();
+        ASSERT_TRUE(ended(player, recorder, 4));
+        EXPECT_EQ(player->naturalSize(), c.natural);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->width(), rw);
+        ASSERT_EQ(shown->height(), rh);
+        const std::pair<double, double> probes[] = {{0.5, 0.1}, {0.5, 0.9}, {0.1, 0.5}, {0.9, 0.5}};
+        int bands = 0;
+        for (auto [fx, fy] : probes) {
+            bool white = testsupport::isWhite(shown->pixel(int(fx * rw), int(fy * rh)));
+            EXPECT_EQ(white, referenceWhite(fx, fy)) << fx << ", " << fy;
+            bands += white;
+        }
+        EXPECT_EQ(bands, 1);
     }
 }
 
@@ -230,11 +266,12 @@ TEST_F(FFMoviePlayerTest, SoundAndPicturesStayTogetherForAMinute) {
 
 TEST_F(FFMoviePlayerTest, SoundThatStartsLateWaitsForItsTime) {
     std::string path = (dir.path() / "late.mp4").string();
-    auto made = testsupport::runCommand(
-        "ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=160x90:rate=25:duration=4 -itsoffset 0.5 -f lavfi "
-        "-i sine=frequency=440:duration=3.5 -map 0:v -map 1:a -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
-        "-c:a aac " +
-        testsupport::shellQuote(path) + " </dev/null 2>/dev/null");
+    auto made = testsupport::runCommand("ffmpeg -v error -nostdin -y -f lavfi -i "
+                                        "testsrc2=size=160x90:rate=25:duration=4 -itsoffset 0.5 -f lavfi "
+                                        "-i sine=frequency=440:duration=3.5 -map 0:v -map 1:a -c:v libx264 "
+                                        "-preset ultrafast -pix_fmt yuv420p "
+                                        "-c:a aac " +
+                                        testsupport::shellQuote(path) + " </dev/null 2>/dev/null");
     ASSERT_EQ(made.status, 0);
     std::vector<float> heard;
     std::mutex heardMutex;
@@ -255,7 +292,9 @@ TEST_F(FFMoviePlayerTest, SoundThatStartsLateWaitsForItsTime) {
     // The pictures keep their pace from the first one on.
     EXPECT_NEAR(recorder.frames[50].clock - recorder.frames[0].clock, 2.0, 0.04);
     for (const auto& f : recorder.frames)
-        if (f.pts >= 700'000) EXPECT_LT(std::abs(double(f.pts) / 1e6 - f.audioTime), 0.04) << f.pts;
+        if (f.pts >= 700'000) {
+            EXPECT_LT(std::abs(double(f.pts) / 1e6 - f.audioTime), 0.04) << f.pts;
+        }
     std::lock_guard lock(heardMutex);
     auto firstLoud = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
     ASSERT_NE(firstLoud, heard.end());
@@ -267,22 +306,25 @@ TEST_F(FFMoviePlayerTest, PauseHoldsTheMovieAndPlayGoesOnFromThere) {
     Recorder recorder;
     auto player = make(path, recorder);
     player->prepareToPlay();
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
     player->pause();
-    EXPECT_EQ(player->playbackState(), 2u);
+    EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Paused);
     // Preparing again while paused must not wait for the thread.
     player->prepareToPlay();
     // The thread finishes the pass it is in (the time may move to the picture then due) and holds.
     testsupport::settle(player.get());
     std::size_t drawn = recorder.frameCount();
     double at = player->currentPlaybackTime();
-    testsupport::playUntil(player.get(), [] { return false; }, 2);
+    testsupport::playUntil(
+        player.get(), [] { return false; }, 2);
     EXPECT_EQ(recorder.frameCount(), drawn);
     EXPECT_EQ(player->currentPlaybackTime(), at);
 
     player->play();
-    EXPECT_EQ(player->playbackState(), 1u);
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return player->currentPlaybackTime() >= at + 1.0; }, 3));
+    EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Playing);
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return player->currentPlaybackTime() >= at + 1.0; }, 3));
     ASSERT_TRUE(ended(player, recorder, 10)) << recorder.joined();
     EXPECT_EQ(recorder.events.back(), "finish 0");
     // All 60 pictures, the pause in between.
@@ -294,17 +336,20 @@ TEST_F(FFMoviePlayerTest, PauseHoldsTheMovieAndPlayGoesOnFromThere) {
 }
 
 TEST_F(FFMoviePlayerTest, SeekingWhilePausedResumesAtTheTarget) {
-    std::string path = clip(dir.path(), "seek.mp4", 8, 10, "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10", true);
+    std::string path =
+        clip(dir.path(), "seek.mp4", 8, 10, "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 10", true);
     Recorder recorder;
     auto player = make(path, recorder, 8);
     player->prepareToPlay();
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
     player->pause();
     std::size_t before = recorder.frameCount();
     player->setCurrentPlaybackTime(5.0);
     EXPECT_EQ(player->initialPlaybackTime(), 0.0f);
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return recorder.frameCount() > before + 5; }, 3));
-    EXPECT_EQ(player->playbackState(), 1u);
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return recorder.frameCount() > before + 5; }, 3));
+    EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Playing);
     {
         std::lock_guard lock(recorder.mutex);
         EXPECT_EQ(recorder.frames[before].pts, 5'000'000);
@@ -318,13 +363,107 @@ TEST_F(FFMoviePlayerTest, SeekingWhilePausedResumesAtTheTarget) {
     EXPECT_EQ(recorder.count("finish 0"), 0);
 }
 
+TEST_F(FFMoviePlayerTest, SeeksLandOnTheAskedTimeBackwardsAndForwardsInEveryContainer) {
+    struct Container {
+        const char* name;
+        std::string codec;
+        std::int64_t tolerance; // AVI's guessed stamps may put a picture one place late after a seek
+    } containers[] = {
+        {"seek.mp4", kH264, 5'000},
+        {"seek.mkv", kH264, 5'000},
+        {"seek.avi", "-c:v mpeg4 -q:v 2 -g 25 -c:a libmp3lame", 105'000},
+        {"seek.webm", "-c:v libvpx -b:v 300k -g 25 -c:a libvorbis", 5'000},
+    };
+    // Key frames at 0, 2.5, 5 and 7.5 s, a picture every 0.1 s up to 9.9 s. Each seek starts from
+    // where the one before left the movie playing. The picture on screen at the target shows first:
+    // the last one stamped at or before it (times are on the stamps' time line, which starts with
+    // the first picture's stamp: 0 or a little later).
+    const double targets[] = {
+        3.25, // just after a key frame, forwards
+        1.55, // between key frames, backwards
+        0,    // the start
+        7.45, // just before a key frame
+        2.5,  // on a key frame
+        8.65, // after the last key frame
+        9.75, // near the end
+        12,   // past the end: the last picture, then the end
+    };
+    for (const auto& c : containers) {
+        SCOPED_TRACE(c.name);
+        std::string path = clip(dir.path(), c.name, 10, 10, c.codec, true);
+        ASSERT_FALSE(path.empty());
+        Recorder recorder;
+        auto player = make(path, recorder, 10);
+        player->view()->setFrame({{0, 0}, {160, 90}});
+        player->prepareToPlay();
+        ASSERT_TRUE(testsupport::playUntil(
+            player.get(), [&] { return player->currentPlaybackTime() >= 5.0; }, 8));
+        std::int64_t first = recorder.frames.front().pts;
+        for (double target : targets) {
+            SCOPED_TRACE(target);
+            std::int64_t index = std::clamp<std::int64_t>(
+                std::int64_t(std::floor((target * 1e6 - double(first)) / 1e5 + 1e-6)), 0, 99);
+            std::size_t before = recorder.frameCount();
+            player->setCurrentPlaybackTime(target);
+            bool last = index == 99;
+            if (last) {
+                ASSERT_TRUE(ended(player, recorder, 3)) << recorder.joined();
+            } else {
+                ASSERT_TRUE(testsupport::playUntil(
+                    player.get(), [&] { return recorder.frameCount() > before + 1; }, 2));
+            }
+            std::lock_guard lock(recorder.mutex);
+            ASSERT_GT(recorder.frames.size(), before) << recorder.joined();
+            const auto& landed = recorder.frames[before];
+            EXPECT_NEAR(double(landed.pts), double(first + index * 100'000), double(c.tolerance));
+            EXPECT_EQ(landed.second, int(index / 10));
+            if (last) {
+                EXPECT_EQ(recorder.frames.size(), before + 1);
+            } else {
+                // Playback goes on from there.
+                EXPECT_NEAR(double(recorder.frames[before + 1].pts - landed.pts), 100'000,
+                            double(c.tolerance));
+            }
+        }
+        // One end only: the one past the end.
+        EXPECT_EQ(recorder.count("finish 0"), 1) << recorder.joined();
+        EXPECT_EQ(recorder.count("state 0"), 1) << recorder.joined();
+        EXPECT_EQ(recorder.events.back(), "finish 0");
+    }
+}
+
+TEST_F(FFMoviePlayerTest, SeeksInQuickSuccessionNeverReportAnEnd) {
+    std::string path = clip(dir.path(), "quick.mp4", 6, 10, kH264, true);
+    Recorder recorder;
+    auto player = make(path, recorder);
+    player->prepareToPlay();
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return recorder.frameCount() > 2; }, 2));
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        std::size_t before = recorder.frameCount();
+        player->setCurrentPlaybackTime(0.5 + (i % 8) * 0.6);
+        // Every other seek comes before the clock has moved on from the one before.
+        if (i % 2) {
+            ASSERT_TRUE(testsupport::playUntil(
+                player.get(), [&] { return recorder.frameCount() > before; }, 2));
+        }
+        testsupport::settle(player.get());
+        ASSERT_EQ(recorder.count("finish 0") + recorder.count("state 0"), 0) << recorder.joined();
+        ASSERT_EQ(player->playbackState(), FFMoviePlaybackState::Playing);
+    }
+    ASSERT_TRUE(ended(player, recorder, 10));
+    EXPECT_EQ(recorder.count("finish 0"), 1);
+}
+
 TEST_F(FFMoviePlayerTest, StopWhilePausedEndsOnceAndPlayStartsAgain) {
     std::string path = clip(dir.path(), "stop.mp4", 4, 10, kH264, true);
     Recorder recorder;
     auto player = make(path, recorder);
     player->play(); // with no thread, play prepares
     player->play(); // and a second call starts no second thread
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return player->currentPlaybackTime() >= 1.0; }, 3));
     player->pause();
     player->stop();
     EXPECT_FALSE(player->isThreadRunning());
@@ -334,7 +473,8 @@ TEST_F(FFMoviePlayerTest, StopWhilePausedEndsOnceAndPlayStartsAgain) {
 
     std::size_t before = recorder.frameCount();
     player->play();
-    ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return recorder.frameCount() > before; }, 2));
+    ASSERT_TRUE(testsupport::playUntil(
+        player.get(), [&] { return recorder.frameCount() > before; }, 2));
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.frames[before].pts, 0); // from the start again
 }

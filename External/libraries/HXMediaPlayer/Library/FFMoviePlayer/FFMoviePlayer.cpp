@@ -1,31 +1,52 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
 
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFDemuxer.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFPlaybackClock.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackAudioSoftware2.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Media/StreamDecoder.h"
 #include "Platform/UIKit/Application.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavformat/avio.h>
 }
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <mutex>
 #include <thread>
 
 namespace {
 
+constexpr const char* kLog = "FFMoviePlayer";
 // A single pacing sleep stays below two seconds, so requests are seen promptly.
 constexpr std::int64_t kMaxSleepMicroseconds = 1'999'999;
 
 } // namespace
+
+// One decode thread's movie: the container, the tracks, the clock and where the pictures stand.
+struct FFMoviePlayer::Run {
+    std::uint64_t number = 0;
+    FFDemuxer demuxer;
+    std::unique_ptr<FFTrackVideoSoftware> video;
+    std::shared_ptr<FFTrackAudioSoftware2> audio;
+    FFPlaybackClock clock;
+    AVPacket* packet = nullptr;
+    bool frameReady = false;  // a picture waits in the ring and nextPts holds its time stamp
+    std::int64_t nextPts = 0; // microseconds
+    bool readingEnded = false;
+    bool primed = false;         // the queues have been filled
+    bool startedPlaying = false; // a picture has fallen due and movieDidStart is queued
+
+    Run() : packet(av_packet_alloc()) {}
+    ~Run() { av_packet_free(&packet); }
+};
 
 std::shared_ptr<FFMoviePlayer> FFMoviePlayer::create(const fnd::URL& contentURL, int quality) {
     std::shared_ptr<FFMoviePlayer> player(new FFMoviePlayer(contentURL, quality));
@@ -47,7 +68,8 @@ void FFMoviePlayer::setup() {
     view_->setMovieView(movieView_);
     view_->addSubview(movieView_);
     if (auto* renderer = movieView_->renderer())
-        renderer->setPixelFormat(pixelFormat_ == AV_PIX_FMT_RGB565LE ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE);
+        renderer->setPixelFormat(pixelFormat_ == AV_PIX_FMT_RGB565LE ? GL_UNSIGNED_SHORT_5_6_5
+                                                                     : GL_UNSIGNED_BYTE);
     std::weak_ptr<FFMoviePlayer> weak = weak_from_this();
     fnd::NotificationCenter::defaultCenter().addObserver(this, ui::ApplicationDidEnterBackgroundNotification,
                                                          nullptr, [weak](const fnd::Notification&) {
@@ -65,7 +87,8 @@ fnd::Size FFMoviePlayer::naturalSize() const {
 }
 
 bool FFMoviePlayer::isDecodeThreadIdle() const {
-    return (!threadRunning_.load() && !finishing_.load()) || sleeper_.isAsleep();
+    if (threadRunning_.load()) return sleeper_.isAsleep();
+    return finishing_.load() == 0;
 }
 
 double FFMoviePlayer::decodeThreadWakeTime() const {
@@ -77,10 +100,6 @@ void FFMoviePlayer::setFrameObserverForTesting(FrameObserver observer) {
     frameObserver_ = std::move(observer);
 }
 
-std::int64_t FFMoviePlayer::nowMicroseconds() const {
-    return std::int64_t(std::llround(fnd::Clock::now() * 1'000'000.0));
-}
-
 // MARK: - Calls from the main thread
 
 void FFMoviePlayer::waitForThreadEnd() {
@@ -88,79 +107,79 @@ void FFMoviePlayer::waitForThreadEnd() {
     threadEnded_.wait(lock, [this] { return !threadRunning_.load(); });
 }
 
+bool FFMoviePlayer::requestEnd(bool forSeek) {
+    {
+        std::lock_guard lock(threadMutex_);
+        if (!threadRunning_) return false;
+        if (forSeek) endingDueToSeek_ = true;
+        stopRequested_ = true;
+        paused_ = false;
+    }
+    sleeper_.wake();
+    return true;
+}
+
 void FFMoviePlayer::prepareToPlay() {
     // Only a thread that is already on its way out is waited for; a playing or paused one is
     // left alone, so the main thread never blocks on a running movie.
-    if (threadRunning_ && (stopRequested_ || endingDueToSeek_)) waitForThreadEnd();
-    if (createdVideoThread_) return;
-    std::printf("FFMoviePlayer: !threadRunning (prepareToPlay)\n");
+    if (threadRunning_ && stopRequested_) waitForThreadEnd();
+    if (threadRunning_) return;
     if (initialPlaybackTime_ > 0) {
         seekPosition_ = initialPlaybackTime_.load();
         seekRequested_ = true;
     }
     playbackFailed_ = false;
-    createdVideoThread_ = true;
-    threadRunning_ = true; // from now on, so that stop() and a second prepare see the thread
-    setLoadState(1);
-    std::thread([self = shared_from_this()] { self->videoThread(); }).detach();
+    // The drawable gets its size before the first picture is drawn into it.
+    view_->setNeedsLayout();
+    movieView_->setNeedsLayout();
+    view_->layoutIfNeeded();
+    std::uint64_t number;
+    {
+        std::lock_guard lock(threadMutex_);
+        stopRequested_ = false;
+        endingDueToSeek_ = false;
+        threadRunning_ = true; // from now on, so that stop() and a second prepare see the thread
+        number = ++runNumber_;
+    }
+    stoppedByCaller_ = false;
+    FND_LOG_DEBUG(kLog, "starting the decode thread");
+    setLoadState(FFMovieLoadState::Playable);
+    std::thread([self = shared_from_this(), number] { self->videoThread(number); }).detach();
 }
 
 void FFMoviePlayer::play() {
     if (threadRunning_) {
-        std::printf("FFMoviePlayer: play\n");
-        if (pauseRequested_ || paused_) {
-            std::printf("threadRunning & pauseRequested\n");
-            pauseRequested_ = false;
-            if (audioTrack_) audioTrack_->start();
+        if (paused_) {
             paused_ = false;
             sleeper_.wake();
-            setPlaybackState(1);
+            setPlaybackState(FFMoviePlaybackState::Playing);
         }
         return;
     }
-    if (!createdVideoThread_) {
-        std::printf("FFMoviePlayer: !threadRunning (play)\n");
-        if (initialPlaybackTime_ > 0) {
-            seekPosition_ = initialPlaybackTime_.load();
-            seekRequested_ = true;
-        }
-        prepareToPlay();
-    }
+    prepareToPlay();
 }
 
 void FFMoviePlayer::pause() {
     if (!threadRunning_ || paused_) return;
-    std::printf("FFMoviePlayer: pause\n");
-    pauseRequested_ = true;
-    if (audioTrack_) audioTrack_->pause();
     paused_ = true;
-    sleeper_.wake(); // a pacing sleep ends now, so the pause holds from the picture on screen
-    setPlaybackState(2);
+    sleeper_.wake(); // the thread holds the sound and the picture on screen at once
+    setPlaybackState(FFMoviePlaybackState::Paused);
 }
 
 void FFMoviePlayer::stop() {
-    if (!threadRunning_) return;
-    std::printf("FFMoviePlayer: stop\n");
-    pauseRequested_ = false;
-    stopRequested_ = true;
-    sleeper_.wake();
-    if (endingDueToSeek_) return;
-    if (paused_) {
-        paused_ = false;
-        sleeper_.wake();
-    }
+    if (!requestEnd(false)) return;
     waitForThreadEnd();
-    setPlaybackState(0);
+    stoppedByCaller_ = true;
+    setPlaybackState(FFMoviePlaybackState::Stopped);
+    view_->setHidden(true);
 }
 
 void FFMoviePlayer::seek(float seconds) {
-    std::printf("****** Seeking to time %f\n", double(seconds));
-    if (paused_) {
-        paused_ = false;
-        sleeper_.wake();
-    }
-    endingDueToSeek_ = true;
-    stop();
+    FND_LOG_DEBUG(kLog, "seeking to %f", double(seconds));
+    // A thread that takes the request ends silently; one that had already ended on its own has
+    // its report dropped by the new thread's start.
+    if (requestEnd(true)) waitForThreadEnd();
+    paused_ = false;
     seekPosition_ = seconds;
     seekRequested_ = true;
     initialPlaybackTime_ = 0;
@@ -176,14 +195,14 @@ void FFMoviePlayer::setScalingMode(int mode) {
 
 // MARK: - Main-thread steps
 
-void FFMoviePlayer::setPlaybackState(unsigned state) {
+void FFMoviePlayer::setPlaybackState(FFMoviePlaybackState state) {
     if (state == playbackState_) return;
     playbackState_ = state;
     fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerPlaybackStateDidChangeNotification, this);
-    if (state == 0) postFinished(playbackFailed_ ? 1 : 0);
+    if (state == FFMoviePlaybackState::Stopped) postFinished(playbackFailed_ ? 1 : 0);
 }
 
-void FFMoviePlayer::setLoadState(unsigned state) {
+void FFMoviePlayer::setLoadState(FFMovieLoadState state) {
     loadState_ = state;
     fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerLoadStateDidChangeNotification, this);
 }
@@ -195,26 +214,17 @@ void FFMoviePlayer::postFinished(int reason) {
 }
 
 void FFMoviePlayer::movieDidStart() {
-    setPlaybackState(1);
+    setPlaybackState(FFMoviePlaybackState::Playing);
     view_->setHidden(false);
 }
 
 void FFMoviePlayer::movieDidStop() {
-    if (endingDueToSeek_) return;
-    setPlaybackState(0);
+    setPlaybackState(FFMoviePlaybackState::Stopped);
     view_->setHidden(true);
 }
 
 void FFMoviePlayer::moviePlaythroughOK() {
-    setLoadState(3);
-}
-
-void FFMoviePlayer::movieSizeAvailable() {
-    fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerNaturalSizeAvailableNotification, this);
-}
-
-void FFMoviePlayer::movieDurationAvailable() {
-    fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerDurationAvailableNotification, this);
+    setLoadState(FFMovieLoadState::PlaythroughOK);
 }
 
 void FFMoviePlayer::moviePlaybackFailed() {
@@ -227,324 +237,265 @@ void FFMoviePlayer::alertDelegateMovieChangedTime() {
     if (auto d = delegate()) d->ffMovieChangedTime(currentTime_.load());
 }
 
-void FFMoviePlayer::onMain(void (FFMoviePlayer::*step)()) {
-    fnd::performOnMainThread([self = shared_from_this(), step] { ((*self).*step)(); });
+void FFMoviePlayer::onMainForRun(std::uint64_t run, void (FFMoviePlayer::*step)()) {
+    fnd::performOnMainThread([self = shared_from_this(), run, step] {
+        if (run == self->runNumber_ && !self->stoppedByCaller_) ((*self).*step)();
+    });
 }
 
-void FFMoviePlayer::onMainAndWait(void (FFMoviePlayer::*step)()) {
+void FFMoviePlayer::onMainForRunAndWait(std::uint64_t run, void (FFMoviePlayer::*step)()) {
     auto self = shared_from_this();
-    fnd::performOnMainThreadAndWait([&self, step] { ((*self).*step)(); });
+    fnd::performOnMainThreadAndWait([&self, run, step] {
+        if (run == self->runNumber_ && !self->stoppedByCaller_) ((*self).*step)();
+    });
 }
 
 // MARK: - The decode thread
 
-void FFMoviePlayer::videoThread() {
-    std::printf("FFMoviePlayer: creating thread\n");
-    decodeDone_ = 0;
-    static std::once_flag networkOnce;
-    std::call_once(networkOnce, [] { avformat_network_init(); });
-
-    AVFormatContext* format = nullptr;
-    if (!openMovie(format)) {
-        if (format) avformat_close_input(&format);
+void FFMoviePlayer::videoThread(std::uint64_t runNumber) {
+    Run run;
+    run.number = runNumber;
+    if (!openMovie(run)) {
+        run.video.reset();
+        run.audio.reset();
         {
             std::lock_guard lock(threadMutex_);
-            finishing_ = true;
-            createdVideoThread_ = false;
+            ++finishing_;
+            endingDueToSeek_ = false;
+            stopRequested_ = false;
             threadRunning_ = false;
         }
         threadEnded_.notify_all();
-        stopRequested_ = false;
-        onMainAndWait(&FFMoviePlayer::moviePlaybackFailed);
-        finishing_ = false;
+        onMainForRunAndWait(run.number, &FFMoviePlayer::moviePlaybackFailed);
+        --finishing_;
         return;
     }
-    decodeLoop(format);
-    endThread(format);
+    decodeLoop(run);
+    endThread(run);
 }
 
-bool FFMoviePlayer::openMovie(AVFormatContext*& format) {
+bool FFMoviePlayer::openMovie(Run& run) {
     std::string location = contentURL_.isFileURL() ? contentURL_.path() : contentURL_.absoluteString();
-    if (avformat_open_input(&format, location.c_str(), nullptr, nullptr) < 0) {
-        std::printf("ffmovieplayer: failed to open input file: [%s]\n", location.c_str());
-        format = nullptr;
-        return false;
-    }
-    int result = avformat_find_stream_info(format, nullptr);
-    if (result < 0) {
-        std::fprintf(stderr, "Error: Could not find stream info: %d\n", result);
-        return false;
-    }
+    if (!run.packet || !run.demuxer.open(location)) return false;
 
-    // The last stream of each kind plays; the others of these kinds are read and dropped here,
-    // streams of every other kind are dropped by the demuxer.
-    videoIndex_ = audioIndex_ = -1;
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        AVStream* stream = format->streams[i];
-        stream->discard = AVDISCARD_ALL;
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            audioIndex_ = int(i);
-            stream->discard = AVDISCARD_NONE;
-        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                   !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            videoIndex_ = int(i);
-            stream->discard = AVDISCARD_NONE;
-        }
-    }
-    // The player shows pictures: a movie without a stream of video cannot play.
-    if (videoIndex_ < 0) {
-        std::fprintf(stderr, "FFMoviePlayer: no video stream\n");
-        return false;
-    }
-    format->streams[videoIndex_]->discard = AVDISCARD_DEFAULT;
-    if (audioIndex_ >= 0) format->streams[audioIndex_]->discard = AVDISCARD_DEFAULT;
-    av_dump_format(format, 0, location.c_str(), 0);
+    run.video = std::make_unique<FFTrackVideoSoftware>(run.demuxer.videoStream(), run.demuxer.videoIndex());
+    run.video->setPixelFormat(pixelFormat_);
+    run.video->setMovieView(movieView_);
+    if (!run.video->setup()) return false;
 
-    videoTrack_ = std::make_unique<FFTrackVideoSoftware>(format->streams[videoIndex_], videoIndex_);
-    videoTrack_->setPixelFormat(pixelFormat_);
-    videoTrack_->setMovieView(movieView_);
-    if (!videoTrack_->setup()) {
-        videoTrack_.reset();
-        return false;
-    }
-    view_->setAspect(videoTrack_->videoAspect());
+    // Pictures are stored as recorded and turned upright on the way to the screen.
+    int rotation = av::streamRotation(run.demuxer.videoStream());
+    if (auto* renderer = movieView_->renderer()) renderer->setRotation(rotation);
+    fnd::Size size = run.video->videoEncodedSize();
+    if (rotation == 90 || rotation == 270) std::swap(size.width, size.height);
+    view_->setAspect(size.height > 0 ? float(size.width / size.height) : 0.0f);
     {
         std::lock_guard lock(sizeMutex_);
-        naturalSize_ = videoTrack_->videoEncodedSize();
+        naturalSize_ = size;
     }
-    onMain(&FFMoviePlayer::movieSizeAvailable);
-    duration_ = format->duration > 0 ? float(double(format->duration) / AV_TIME_BASE) : 0.0f;
-    onMain(&FFMoviePlayer::movieDurationAvailable);
+    fnd::performOnMainThread([self = shared_from_this()] {
+        fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerNaturalSizeAvailableNotification,
+                                                      self.get());
+    });
+    duration_ = float(run.demuxer.duration());
+    fnd::performOnMainThread([self = shared_from_this()] {
+        fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerDurationAvailableNotification, self.get());
+    });
     // The container view follows the new aspect at its next layout.
     fnd::performOnMainThread([view = view_] {
         view->setNeedsLayout();
         view->layoutIfNeeded();
     });
 
-    if (audioIndex_ >= 0) {
-        std::printf("FFMoviePlayer: audio decoding software (2)\n");
-        audioTrack_ = std::make_shared<FFTrackAudioSoftware2>(format->streams[audioIndex_], audioIndex_);
-        if (!audioTrack_->setup()) {
-            audioTrack_.reset();
-            format->streams[audioIndex_]->discard = AVDISCARD_ALL;
-            audioIndex_ = -1;
-            std::fprintf(stderr, "FFMoviePlayer: audio failed setup\n");
+    if (AVStream* sound = run.demuxer.audioStream()) {
+        run.audio = std::make_shared<FFTrackAudioSoftware2>(sound, run.demuxer.audioIndex());
+        if (!run.audio->setup()) {
+            run.audio.reset();
+            run.demuxer.dropAudio();
+            FND_LOG_WARNING(kLog, "audio failed setup: playing without sound");
         }
     }
-    decodeDone_ = 0;
-    startTime_ = 0;
-    primed_ = false;
-    lastAudioDts_ = 0;
     return true;
 }
 
-void FFMoviePlayer::decodeLoop(AVFormatContext* format) {
-    AVPacket* packet = av_packet_alloc();
+void FFMoviePlayer::decodeLoop(Run& run) {
     for (;;) {
-        // 1. The end: nothing pending, nothing to decode, reading over.
-        if (!frameReady_ && videoTrack_->pictureReady() == 0 && decodeDone_ && !videoTrack_->hasMoreToDecode())
+        // Played out: nothing pending or in the ring, nothing left to decode, reading over.
+        if (!run.frameReady && run.video->videoBuffer().count() == 0 && run.video->pictureReady() == 0 &&
+            run.readingEnded && !run.video->hasMoreToDecode())
             break;
-        // 3. Requests and the sound's own end.
         if (stopRequested_) break;
-        if (audioTrack_ && audioTrack_->isFinished()) break;
-        // 4.
-        if (seekRequested_) serveSeek(format);
+        if (run.audio && run.audio->isFinished()) break;
+        if (seekRequested_) serveSeek(run);
+        if (paused_ && run.audio && run.audio->isPlaying()) run.audio->pause();
 
-        // 5, 6. The clock follows the sound: a picture that falls due while the sound lags waits
-        // for it, a lead of the sound brings later pictures forward.
-        std::int64_t delay = startTime_ + nextPts_ - nowMicroseconds();
-        if (frameReady_ && delay <= 0 && startTime_ > 0) {
-            if (audioTrack_)
-                startTime_ += std::int64_t((double(nextPts_) / 1e6 - audioTrack_->currentAudioTime()) * 1e6);
-            updatedTime(double(nextPts_));
+        // The clock follows the sound: a picture that falls due while the sound lags waits for it,
+        // a lead of the sound brings later pictures forward.
+        std::int64_t delay = run.clock.delayUntil(run.nextPts);
+        if (run.frameReady && delay <= 0 && run.clock.isRunning()) {
+            if (run.audio) run.clock.follow(run.nextPts, run.audio->currentAudioTime());
+            updatedTime(run.nextPts);
         }
-        // 7. Drawing.
-        if (primed_ && frameReady_ && delay <= 0 && !pauseRequested_) {
-            if (startTime_ == 0) {
-                startTime_ = nowMicroseconds() - nextPts_;
-                if (audioTrack_) audioTrack_->startAt(double(nextPts_) / 1e6);
+        if (run.primed && run.frameReady && delay <= 0 && !paused_) {
+            if (!run.clock.isRunning()) {
+                run.clock.startAt(run.nextPts);
+                if (run.audio) run.audio->startAt(double(run.nextPts) / 1e6);
             }
-            presentFrame();
+            presentFrame(run);
             continue;
         }
-        // 8. The next picture to show, as soon as the ring has one.
-        if (!frameReady_ && videoTrack_->peekFrame(nextPts_)) {
-            frameReady_ = true;
+        // The next picture to show, as soon as the ring has one.
+        if (!run.frameReady && run.video->peekFrame(run.nextPts)) {
+            run.frameReady = true;
             continue;
         }
-        // 9.
-        if (videoTrack_->decodeFrame()) continue;
+        if (run.video->decodeFrame()) continue;
 
-        // 10. Underrun: stop the clock and the sound, fill up again.
-        if (primed_) {
-            if (videoTrack_->queueIsEmpty() && !decodeDone_ && !pauseRequested_ && videoTrack_->pictureReady() == 0 &&
-                videoTrack_->videoBuffer().count() == 0) {
-                startTime_ = 0;
-                primed_ = false;
-                if (audioTrack_) audioTrack_->pause();
-            }
-            if (primed_ && audioTrack_ && audioTrack_->queueIsEmpty() && !decodeDone_ && !pauseRequested_) {
-                startTime_ = 0;
-                primed_ = false;
-                audioTrack_->pause();
-            }
+        // Underrun: the clock and the sound stop until the queues are full again.
+        if (needsRefill(run)) {
+            run.clock.stop();
+            run.primed = false;
+            if (run.audio) run.audio->pause();
         }
-
-        bool readMore = !decodeDone_ && !videoTrack_->queueIsFull() && !(audioTrack_ && audioTrack_->queueIsFull());
-        if (readMore && !stopRequested_) {
-            // 12. Reading: one packet of a chosen stream.
-            for (;;) {
-                int result;
-                {
-                    std::lock_guard lock(decodeDoneLock_);
-                    result = av_read_frame(format, packet);
-                    decodeDone_ = result;
-                }
-                if (result != 0) {
-                    // A network stream that has nothing yet is not at its end: try again later.
-                    if (result == AVERROR(EAGAIN) && format->pb && format->pb->error == AVERROR(EAGAIN)) {
-                        decodeDone_ = 0;
-                        format->pb->eof_reached = 0;
-                        format->pb->error = 0;
-                    }
-                    break;
-                }
-                if (format->pb && format->pb->eof_reached && format->pb->error == AVERROR(EAGAIN)) {
-                    format->pb->eof_reached = 0;
-                    format->pb->error = 0;
-                }
-                if (packet->stream_index == videoIndex_) {
-                    videoTrack_->decodePacket(packet);
-                    break;
-                }
-                if (audioTrack_ && packet->stream_index == audioIndex_) {
-                    if (packet->dts == AV_NOPTS_VALUE || packet->dts < 0) packet->dts = 0;
-                    packet->dts = std::max(packet->dts, lastAudioDts_);
-                    lastAudioDts_ = packet->dts;
-                    audioTrack_->decodePacket(packet);
-                    break;
-                }
-                av_packet_unref(packet);
-                if (stopRequested_) break;
-            }
-            videoTrack_->setEndOfStream(decodeDone_ != 0);
-            if (videoTrack_->queueCount() > 0 || (audioTrack_ && audioTrack_->queueCount() > 0)) continue;
+        bool queuesFull = run.video->queueIsFull() || (run.audio && run.audio->queueIsFull());
+        if (!run.readingEnded && !queuesFull && !stopRequested_) {
+            readPacket(run);
+            if (run.video->queueCount() > 0 || (run.audio && run.audio->queueCount() > 0)) continue;
         }
-        if (!decodeDone_) {
-            // 13. Sound far ahead of the pictures would stop reading for good.
-            if (!readMore && videoTrack_->queueIsEmpty() && audioTrack_ && audioTrack_->queueIsFull()) {
-                std::printf("Audio packet queue is full while video packet queue is empty, flushing audio queue\n");
-                audioTrack_->clearDataQueue();
-            }
+        // Sound far ahead of the pictures would stop reading for good.
+        if (!run.readingEnded && queuesFull && run.video->queueIsEmpty() && run.audio &&
+            run.audio->queueIsFull()) {
+            FND_LOG_DEBUG(kLog, "sound queue full while the picture queue is empty: sound dropped");
+            run.audio->clearDataQueue();
         }
-        // 14. Priming.
-        if (!primed_) {
-            primed_ = audioTrack_ ? audioTrack_->prime() : true;
-            onMain(&FFMoviePlayer::moviePlaythroughOK);
+        if (!run.primed) {
+            run.primed = run.audio ? run.audio->prime() : true;
+            onMainForRun(run.number, &FFMoviePlayer::moviePlaythroughOK);
             continue;
         }
-        // 15. Pause.
-        if (pauseRequested_) {
-            while (paused_ && !stopRequested_)
-                sleeper_.sleepUntil(av::ClockSleeper::kForever);
-            startTime_ = nowMicroseconds() - nextPts_;
+        if (paused_) {
+            holdWhilePaused(run);
             continue;
         }
-        // 16. Pacing: nothing to do until the pending picture falls due.
-        delay = startTime_ + nextPts_ - nowMicroseconds();
+        // Pacing: nothing to do until the pending picture falls due.
+        delay = run.clock.delayUntil(run.nextPts);
         if (delay <= 0) continue;
         if (stopRequested_) break;
         sleeper_.sleepUntil(fnd::Clock::now() + double(std::min(delay, kMaxSleepMicroseconds)) / 1e6);
     }
-    av_packet_free(&packet);
 }
 
-bool FFMoviePlayer::presentFrame() {
-    std::int64_t delay = startTime_ + nextPts_ - nowMicroseconds();
-    if (delay > 0) return false;
-    frameReady_ = false;
+bool FFMoviePlayer::needsRefill(const Run& run) const {
+    if (!run.primed || run.readingEnded || paused_) return false;
+    bool noPictures =
+        run.video->queueIsEmpty() && run.video->pictureReady() == 0 && run.video->videoBuffer().count() == 0;
+    return noPictures || (run.audio && run.audio->queueIsEmpty());
+}
+
+void FFMoviePlayer::readPacket(Run& run) {
+    switch (run.demuxer.read(run.packet)) {
+    case FFDemuxer::Read::Packet:
+        if (run.packet->stream_index == run.demuxer.videoIndex())
+            run.video->decodePacket(run.packet);
+        else if (run.audio)
+            run.audio->decodePacket(run.packet);
+        av_packet_unref(run.packet);
+        break;
+    case FFDemuxer::Read::Pending:
+        break;
+    case FFDemuxer::Read::Ended:
+        run.readingEnded = true;
+        break;
+    }
+    run.video->setEndOfStream(run.readingEnded);
+}
+
+void FFMoviePlayer::holdWhilePaused(Run& run) {
+    if (run.audio && run.audio->isPlaying()) run.audio->pause();
+    while (paused_ && !stopRequested_)
+        sleeper_.sleepUntil(av::ClockSleeper::kForever);
+    if (stopRequested_ || !run.clock.isRunning()) return;
+    // Time goes on from the pending picture, due at once.
+    run.clock.startAt(run.nextPts);
+    if (run.audio) run.audio->start();
+}
+
+void FFMoviePlayer::presentFrame(Run& run) {
+    if (run.clock.delayUntil(run.nextPts) > 0) return;
+    run.frameReady = false;
     std::int64_t shown = 0;
-    if (videoTrack_->presentFrame(shown)) {
-        frameReady_ = videoTrack_->peekFrame(nextPts_);
+    if (run.video->presentFrame(shown)) {
+        run.frameReady = run.video->peekFrame(run.nextPts);
         std::lock_guard lock(observerMutex_);
-        if (frameObserver_) frameObserver_(shown, audioTrack_ ? audioTrack_->currentAudioTime() : -1.0);
+        if (frameObserver_) frameObserver_(shown, run.audio ? run.audio->currentAudioTime() : -1.0);
     }
-    if (!moviePlaying_) {
-        moviePlaying_ = true;
-        onMain(&FFMoviePlayer::movieDidStart);
+    if (!run.startedPlaying) {
+        run.startedPlaying = true;
+        onMainForRun(run.number, &FFMoviePlayer::movieDidStart);
     }
-    return true;
 }
 
-void FFMoviePlayer::updatedTime(double microseconds) {
-    currentTime_ = float(microseconds / 1e6);
+void FFMoviePlayer::updatedTime(std::int64_t microseconds) {
+    currentTime_ = float(double(microseconds) / 1e6);
     double now = fnd::Clock::now();
     if (now - lastDelegateTimeNotification_ > 0.5) {
-        if (!delegate_.expired()) onMain(&FFMoviePlayer::alertDelegateMovieChangedTime);
+        if (!delegate_.expired())
+            fnd::performOnMainThread([self = shared_from_this()] { self->alertDelegateMovieChangedTime(); });
         lastDelegateTimeNotification_ = now;
     }
 }
 
-void FFMoviePlayer::serveSeek(AVFormatContext* format) {
+void FFMoviePlayer::serveSeek(Run& run) {
     float target = seekPosition_.load();
-    std::printf("+++++ Seek Requested %f\n", double(target));
-    std::int64_t timestamp = std::int64_t(target * 1000000.0f);
-    int flags = double(target) < double(startTime_) / 1e6 ? AVSEEK_FLAG_BACKWARD : 0;
-    if (av_seek_frame(format, -1, timestamp, flags) >= 0) {
-        if (videoTrack_ && videoTrack_->codecContext()) avcodec_flush_buffers(videoTrack_->codecContext());
-        if (audioTrack_ && audioTrack_->codecContext()) avcodec_flush_buffers(audioTrack_->codecContext());
-        decodeDone_ = 0;
-        frameReady_ = false;
-        videoTrack_->setPictureReady(0);
-        startTime_ = 0;
-        videoTrack_->clearDataQueue();
-        if (audioTrack_) audioTrack_->clearDataQueue();
-        nextPts_ = 0;
-        primed_ = false;
-    } else {
-        std::fprintf(stderr, "Error while seeking to position %f\n", double(target));
-        std::printf("************ error\n");
-    }
     seekRequested_ = false;
     seekPosition_ = 0;
+    FND_LOG_DEBUG(kLog, "seek to %f", double(target));
+    std::int64_t microseconds = std::llround(double(std::max(target, 0.0f)) * 1e6);
+    // Reading goes back to a key frame at or before the target; the pictures and the sound before
+    // the target are decoded and dropped.
+    if (!run.demuxer.seek(microseconds)) return;
+    run.video->clearDataQueue();
+    run.video->skipUntil(microseconds);
+    if (run.audio) {
+        if (run.audio->codecContext()) avcodec_flush_buffers(run.audio->codecContext());
+        run.audio->clearDataQueue();
+        run.audio->skipUntil(double(microseconds) / 1e6);
+    }
+    run.readingEnded = false;
+    run.frameReady = false;
+    run.nextPts = 0;
+    run.clock.stop();
+    run.primed = false;
 }
 
-void FFMoviePlayer::endThread(AVFormatContext*& format) {
+void FFMoviePlayer::endThread(Run& run) {
     // A pause in force holds the end until it is lifted.
     while (paused_ && !stopRequested_)
         sleeper_.sleepUntil(av::ClockSleeper::kForever);
-    if (videoTrack_) {
-        videoTrack_->finish();
-        videoTrack_.reset();
+    if (run.video) {
+        run.video->finish();
+        run.video.reset();
     }
-    videoIndex_ = -1;
-    if (audioTrack_) {
-        audioTrack_->finish();
-        audioTrack_.reset();
+    if (run.audio) {
+        run.audio->finish();
+        run.audio.reset();
     }
-    audioIndex_ = -1;
-    avformat_close_input(&format);
-    frameReady_ = false;
-    decodeDone_ = 0;
-    stopRequested_ = false;
-    pauseRequested_ = false;
-    initialPlaybackTime_ = 0;
-    nextPts_ = 0;
-    startTime_ = 0;
+    run.demuxer.close();
     if (auto* renderer = movieView_->renderer()) renderer->removeTexture();
-    std::printf("ffmovieplayer: finished thread\n");
-    bool seeking = endingDueToSeek_.load();
+    initialPlaybackTime_ = 0;
+    FND_LOG_DEBUG(kLog, "decode thread finished");
+    bool seeking;
     {
         std::lock_guard lock(threadMutex_);
-        createdVideoThread_ = false;
-        moviePlaying_ = false;
-        // Cleared before the next thread can start, so a later seek's mark is never lost.
-        if (seeking) endingDueToSeek_ = false;
-        finishing_ = !seeking;
+        seeking = endingDueToSeek_;
+        endingDueToSeek_ = false;
+        stopRequested_ = false;
+        if (!seeking) ++finishing_;
         threadRunning_ = false;
     }
     threadEnded_.notify_all();
     // stop() waits for threadRunning on the main thread, so only now may we wait for the main thread.
-    if (!seeking) onMainAndWait(&FFMoviePlayer::movieDidStop);
-    finishing_ = false;
+    if (seeking) return;
+    onMainForRunAndWait(run.number, &FFMoviePlayer::movieDidStop);
+    --finishing_;
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Plays one movie, a local file or a network address, through FFmpeg. One decode thread per
-// playback reads the container, feeds a video track and an audio track, paces the pictures
-// against the audio clock and draws them through the GL view. Driven like the platform's movie
-// player: prepare, play, pause, stop, seek by setting the current time; it reports through five
-// notifications (object: the player) and its delegate, always on the main thread.
+// Plays one movie, a local file or a network address, through FFmpeg. Driven like the platform's
+// movie player: prepare, play, pause, stop, seek by setting the current time; it reports through
+// five notifications (object: the player) and its delegate, always on the main thread.
+//
+// One decode thread per playback runs the movie's units, each touched by that thread alone apart
+// from its one stated boundary: the demuxer (FFDemuxer), the tracks that decode into their queues
+// (FFTrackVideoSoftware's ring of pictures, which the GL view's renderer draws; FFTrackAudioSoftware2's
+// frames, which the audio output's render thread takes), and the clock the pictures are paced on
+// (FFPlaybackClock), which follows the sound. The main thread talks to the decode thread through
+// request flags only (stop, seek, pause) and a wake-up of its sleep.
 //
 // Every call is made on the main thread. A seek ends the running decode thread and starts a new
 // one at the target. Time comes from fnd::Clock, so tests can drive playback on the manual clock
@@ -22,16 +27,19 @@
 #include <memory>
 #include <mutex>
 
-class FFTrackAudioSoftware2;
-class FFTrackVideoSoftware;
-struct AVFormatContext;
+// The platform's playback state values.
+enum class FFMoviePlaybackState : unsigned { Stopped = 0, Playing = 1, Paused = 2 };
+// The platform's load state bits: playable, and playable with the queues filled.
+enum class FFMovieLoadState : unsigned { Unknown = 0, Playable = 1, PlaythroughOK = 3 };
 
 inline constexpr const char* FFMoviePlayerLoadStateDidChangeNotification =
     "FFMoviePlayerLoadStateDidChangeNotification";
 inline constexpr const char* FFMoviePlayerPlaybackStateDidChangeNotification =
     "FFMoviePlayerPlaybackStateDidChangeNotification";
-inline constexpr const char* FFMoviePlayerPlaybackDidFinishNotification = "FFMoviePlayerPlaybackDidFinishNotification";
-inline constexpr const char* FFMoviePlayerDurationAvailableNotification = "FFMoviePlayerDurationAvailableNotification";
+inline constexpr const char* FFMoviePlayerPlaybackDidFinishNotification =
+    "FFMoviePlayerPlaybackDidFinishNotification";
+inline constexpr const char* FFMoviePlayerDurationAvailableNotification =
+    "FFMoviePlayerDurationAvailableNotification";
 inline constexpr const char* FFMoviePlayerNaturalSizeAvailableNotification =
     "FFMoviePlayerNaturalSizeAvailableNotification";
 // The finish reason in the finish notification's user information: 0 ended, 1 failed.
@@ -59,6 +67,8 @@ public:
     void pause();
     // Ends the decode thread and waits for it.
     void stop();
+    // Plays on from the picture on screen at `seconds` (the last one stamped at or before it),
+    // backwards or forwards; past the end, the last picture shows and the movie ends.
     void seek(float seconds);
 
     double currentPlaybackTime() const { return currentTime_.load(); }
@@ -75,14 +85,15 @@ public:
     const fnd::URL& contentURL() const { return contentURL_; }
     std::shared_ptr<FFMoviePlayerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<FFMoviePlayerDelegate>& delegate) { delegate_ = delegate; }
-    unsigned playbackState() const { return playbackState_; }
-    unsigned loadState() const { return loadState_; }
+    FFMoviePlaybackState playbackState() const { return playbackState_; }
+    FFMovieLoadState loadState() const { return loadState_; }
     int quality() const { return quality_; }
     float initialPlaybackTime() const { return initialPlaybackTime_.load(); }
     void setInitialPlaybackTime(float seconds) { initialPlaybackTime_.store(seconds); }
     int scalingMode() const { return scalingMode_; }
     void setScalingMode(int mode);
     float duration() const { return duration_.load(); }
+    // The picture's size as shown: the coded size, turned by the stream's rotation.
     fnd::Size naturalSize() const;
     int pixelFormat() const { return pixelFormat_; }
 
@@ -98,33 +109,40 @@ public:
     bool isThreadRunning() const { return threadRunning_.load(); }
 
 private:
+    struct Run; // what one decode thread plays with; the decode thread's alone
+
     FFMoviePlayer(const fnd::URL& contentURL, int quality);
     void setup();
 
     // Main-thread steps.
-    void setPlaybackState(unsigned state);
-    void setLoadState(unsigned state);
+    void setPlaybackState(FFMoviePlaybackState state);
+    void setLoadState(FFMovieLoadState state);
+    void postFinished(int reason);
+    // Asks the running thread to end; when `forSeek`, it ends without reporting a stop. False when
+    // no thread runs or it has already decided to end on its own.
+    bool requestEnd(bool forSeek);
+    void waitForThreadEnd();
+    // A step of the decode thread `run` for the main thread; dropped there when a later thread has
+    // started since, or the caller stopped this one.
+    void onMainForRun(std::uint64_t run, void (FFMoviePlayer::*step)());
+    void onMainForRunAndWait(std::uint64_t run, void (FFMoviePlayer::*step)());
     void movieDidStart();
     void movieDidStop();
     void moviePlaythroughOK();
-    void movieSizeAvailable();
-    void movieDurationAvailable();
     void moviePlaybackFailed();
     void alertDelegateMovieChangedTime();
-    void postFinished(int reason);
-    void onMain(void (FFMoviePlayer::*step)());
-    void onMainAndWait(void (FFMoviePlayer::*step)());
-    void waitForThreadEnd();
 
     // The decode thread.
-    void videoThread();
-    bool openMovie(AVFormatContext*& format);
-    void decodeLoop(AVFormatContext* format);
-    void serveSeek(AVFormatContext* format);
-    bool presentFrame();
-    void updatedTime(double microseconds);
-    void endThread(AVFormatContext*& format);
-    std::int64_t nowMicroseconds() const;
+    void videoThread(std::uint64_t runNumber);
+    bool openMovie(Run& run);
+    void decodeLoop(Run& run);
+    void serveSeek(Run& run);
+    void readPacket(Run& run);
+    bool needsRefill(const Run& run) const;
+    void holdWhilePaused(Run& run);
+    void presentFrame(Run& run);
+    void updatedTime(std::int64_t microseconds);
+    void endThread(Run& run);
 
     std::shared_ptr<FFMoviePlayerView> view_;
     std::shared_ptr<GLMovieView> movieView_;
@@ -134,38 +152,35 @@ private:
     std::weak_ptr<FFMoviePlayerDelegate> delegate_;
     int scalingMode_ = 1;
     int quality_ = 0;
-    unsigned playbackState_ = 0;
-    unsigned loadState_ = 0;
+    FFMoviePlaybackState playbackState_ = FFMoviePlaybackState::Stopped;
+    FFMovieLoadState loadState_ = FFMovieLoadState::Unknown;
     bool playbackFailed_ = false;
     mutable std::mutex sizeMutex_;
     fnd::Size naturalSize_;
-    double lastDelegateTimeNotification_ = 0;
-    std::atomic<bool> createdVideoThread_ = false;
-    std::atomic<bool> threadRunning_ = false;
-    std::atomic<bool> moviePlaying_ = false;
-    std::atomic<bool> endingDueToSeek_ = false;
-    std::atomic<bool> finishing_ = false; // the ended thread still hands its end to the main thread
+    double lastDelegateTimeNotification_ = 0; // decode thread
     int pixelFormat_ = 0;
-    bool frameReady_ = false;
-    std::int64_t nextPts_ = 0;
-    int decodeDone_ = 0;
-    std::mutex decodeDoneLock_;
-    std::atomic<bool> stopRequested_ = false, seekRequested_ = false, pauseRequested_ = false;
+    std::atomic<float> duration_ = 0;
+
+    // Requests from the main thread to the decode thread.
+    std::atomic<bool> stopRequested_ = false;
+    std::atomic<bool> seekRequested_ = false;
     std::atomic<float> seekPosition_ = 0;
     // The pause in force: set by pause(), lifted by play(), stop() and seek(); the decode thread
-    // waits at its pause test while it is set.
+    // holds the sound at once and waits at its pause test while it is set.
     std::atomic<bool> paused_ = false;
-    std::int64_t startTime_ = 0;
-    int videoIndex_ = -1, audioIndex_ = -1;
-    std::shared_ptr<FFTrackAudioSoftware2> audioTrack_;
-    std::unique_ptr<FFTrackVideoSoftware> videoTrack_;
-    std::atomic<float> duration_ = 0;
-    bool primed_ = false;
-    std::int64_t lastAudioDts_ = 0;
-
     av::ClockSleeper sleeper_;
-    std::mutex observerMutex_;
-    FrameObserver frameObserver_;
+
+    // The hand-over between a thread that ends and the main thread, decided under threadMutex_:
+    // the thread ends for a seek (silently) exactly when endingDueToSeek_ was set before it
+    // cleared threadRunning_.
     std::mutex threadMutex_;
     std::condition_variable threadEnded_;
+    std::atomic<bool> threadRunning_ = false;
+    bool endingDueToSeek_ = false;
+    std::atomic<int> finishing_ = 0; // ended threads still handing their end to the main thread
+    std::uint64_t runNumber_ = 0;    // main thread: the latest thread started
+    bool stoppedByCaller_ = false;   // main thread: stop() ended the latest thread
+
+    std::mutex observerMutex_;
+    FrameObserver frameObserver_;
 };

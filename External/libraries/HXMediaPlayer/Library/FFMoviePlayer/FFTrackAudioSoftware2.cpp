@@ -2,6 +2,7 @@
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFAudioUnitManager.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Log.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,26 +13,26 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+
+namespace {
+constexpr const char* kLog = "FFTrackAudio";
+} // namespace
 
 FFTrackAudioSoftware2::~FFTrackAudioSoftware2() {
     cleanup();
 }
 
 bool FFTrackAudioSoftware2::setup() {
-    if (!FFTrackAudio::setup()) {
-        std::fprintf(stderr, "FFMoviePlayer: Setup Failed\n");
-        return false;
-    }
+    if (!FFTrackAudio::setup()) return false;
     auto& output = FFAudioUnitManager::audioManager();
     output.activateAudioSession();
     outputChannels_ = output.numOutputChannels();
     outputRate_ = output.samplingRate();
 
     int codecChannels = codec_->ch_layout.nb_channels;
-    bool needsResampler = codec_->sample_fmt != AV_SAMPLE_FMT_S16 || codec_->sample_rate != int(outputRate_) ||
-                          codecChannels != int(outputChannels_);
+    bool needsResampler = codec_->sample_fmt != AV_SAMPLE_FMT_S16 ||
+                          codec_->sample_rate != int(outputRate_) || codecChannels != int(outputChannels_);
     if (needsResampler) {
         AVChannelLayout outLayout{}, inLayout{};
         av_channel_layout_default(&outLayout, int(outputChannels_));
@@ -39,20 +40,20 @@ bool FFTrackAudioSoftware2::setup() {
             av_channel_layout_default(&inLayout, codecChannels);
         else
             av_channel_layout_copy(&inLayout, &codec_->ch_layout);
-        int result = swr_alloc_set_opts2(&swrContext_, &outLayout, AV_SAMPLE_FMT_S16, int(outputRate_), &inLayout,
-                                         codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+        int result = swr_alloc_set_opts2(&swrContext_, &outLayout, AV_SAMPLE_FMT_S16, int(outputRate_),
+                                         &inLayout, codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&outLayout);
         av_channel_layout_uninit(&inLayout);
         if (result < 0 || !swrContext_ || swr_init(swrContext_) < 0) {
             swr_free(&swrContext_);
-            std::fprintf(stderr, "FFMoviePlayer: Error setting up resampler\n");
+            FND_LOG_WARNING(kLog, "error setting up the resampler");
             return false;
         }
     }
     audioFrame_ = av_frame_alloc();
     if (!audioFrame_) {
         swr_free(&swrContext_);
-        std::fprintf(stderr, "FFMoviePlayer: Error allocating frame\n");
+        FND_LOG_ERROR(kLog, "error allocating a frame");
         return false;
     }
     if (stream_->time_base.num && stream_->time_base.den)
@@ -61,8 +62,9 @@ bool FFTrackAudioSoftware2::setup() {
         audioTimeBase_ = float(av_q2d(codec_->time_base));
     else
         audioTimeBase_ = 0.025f;
-    std::printf("audio codec smr: %d fmt: %d chn: %d tb: %f %s\n", codec_->sample_rate, int(codec_->sample_fmt),
-                codecChannels, double(audioTimeBase_), swrContext_ ? "resample" : "");
+    FND_LOG_DEBUG(kLog, "sound at %d Hz, format %d, %d channels, time base %f%s", codec_->sample_rate,
+                  int(codec_->sample_fmt), codecChannels, double(audioTimeBase_),
+                  swrContext_ ? ", resampled" : "");
     running_ = true;
     return true;
 }
@@ -107,6 +109,7 @@ void FFTrackAudioSoftware2::finish() {
 }
 
 void FFTrackAudioSoftware2::enableAudio(bool on) {
+    playing_ = on;
     auto& output = FFAudioUnitManager::audioManager();
     if (on) {
         // The block keeps us alive until it is replaced.
@@ -116,8 +119,6 @@ void FFTrackAudioSoftware2::enableAudio(bool on) {
                 self->audioCallbackFillData(data, frames, channels);
             }));
         output.play();
-        std::printf("audio device smr: %d fmt: %d chn: %d\n", int(output.samplingRate()),
-                    int(output.numBytesPerSample()), int(output.numOutputChannels()));
     } else {
         output.pause();
         output.setOutputBlock(nullptr);
@@ -131,7 +132,7 @@ void FFTrackAudioSoftware2::decodePacket(AVPacket* packet) {
     }
     std::vector<FFAudioFrame> decoded;
     if (avcodec_send_packet(codec_, packet) < 0) {
-        std::fprintf(stderr, "decode audio error, skip packet\n");
+        FND_LOG_DEBUG(kLog, "undecodable packet skipped");
     } else {
         while (avcodec_receive_frame(codec_, audioFrame_) == 0) {
             handleAudioFrame(decoded);
@@ -160,10 +161,11 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
         if (needed <= 0) return;
         if (swrBuffer_.size() < std::size_t(needed)) swrBuffer_.resize(std::size_t(needed));
         std::uint8_t* outPlanes[1] = {swrBuffer_.data()};
-        count = swr_convert(swrContext_, outPlanes, capacity, const_cast<const std::uint8_t**>(audioFrame_->extended_data),
+        count = swr_convert(swrContext_, outPlanes, capacity,
+                            const_cast<const std::uint8_t**>(audioFrame_->extended_data),
                             audioFrame_->nb_samples);
         if (count < 0) {
-            std::fprintf(stderr, "fail resample audio\n");
+            FND_LOG_WARNING(kLog, "resampling failed");
             return;
         }
         samples = reinterpret_cast<const std::int16_t*>(swrBuffer_.data());
@@ -181,6 +183,7 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
     frame.duration = float(double(audioFrame_->pkt_duration) * audioTimeBase_);
     if (frame.duration <= 0) frame.duration = float(double(n * 4) / (double(c) * 4.0 * outputRate_));
     nextPosition_ = frame.position + frame.duration;
+    if (double(frame.position) + double(frame.duration) <= skipUntil_) return;
     out.push_back(std::move(frame));
 }
 
@@ -216,7 +219,8 @@ void FFTrackAudioSoftware2::audioCallbackFillData(float* data, std::uint32_t fra
                 // Sound that starts later than where the output stands (a stream that begins
                 // after the pictures, a gap in it) waits in silence for its time.
                 if (position > expected + kGapTolerance) {
-                    silenceFramesLeft_ = std::uint32_t(std::min((position - expected) * rate, kMaxGap * rate));
+                    silenceFramesLeft_ =
+                        std::uint32_t(std::min((position - expected) * rate, kMaxGap * rate));
                     position_ = float(expected);
                 } else {
                     position_ = float(position);

@@ -5,8 +5,8 @@
 // also the clock the pictures follow: the position of the frame the output took last plus the
 // time since.
 //
-// Threads: the decode thread feeds, clears, starts, pauses and reads the clock; the main thread
-// may start and pause too; the render thread takes frames. The frame list has its own lock.
+// Threads: the decode thread feeds, clears, starts, pauses and reads the clock; the render thread
+// takes frames. The frame list has its own lock.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFAudioFrame.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackAudio.h"
@@ -21,7 +21,8 @@
 struct AVFrame;
 struct SwrContext;
 
-class FFTrackAudioSoftware2 : public FFTrackAudio, public std::enable_shared_from_this<FFTrackAudioSoftware2> {
+class FFTrackAudioSoftware2 : public FFTrackAudio,
+                              public std::enable_shared_from_this<FFTrackAudioSoftware2> {
 public:
     static constexpr int kQueueMaxFrames = 1024;
 
@@ -36,6 +37,10 @@ public:
     void startAt(double position);
     void pause();
     void stop();
+    // Started and not paused since.
+    bool isPlaying() const { return playing_; }
+    // Sound that ends at or before `seconds` is decoded and dropped (after a seek to it).
+    void skipUntil(double seconds) { skipUntil_ = seconds; }
     void finish() override;
     bool prime() { return true; }
 
@@ -63,6 +68,8 @@ private:
     std::uint32_t outputChannels_ = 0;
     double outputRate_ = 0;
     float nextPosition_ = 0; // where a frame without a time stamp goes
+    double skipUntil_ = 0;
+    bool playing_ = false;
 
     static constexpr double kGapTolerance = 0.04; // seconds of lateness not worth a silence
     static constexpr double kMaxGap = 10.0;       // longest silence put before late sound

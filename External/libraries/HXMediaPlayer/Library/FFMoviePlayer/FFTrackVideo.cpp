@@ -1,6 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideo.h"
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLMovieView.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Media/StreamDecoder.h"
 
 extern "C" {
@@ -9,7 +10,10 @@ extern "C" {
 }
 
 #include <cmath>
-#include <cstdio>
+
+namespace {
+constexpr const char* kLog = "FFTrackVideo";
+} // namespace
 
 unsigned nextPowerOfTwo(unsigned v) {
     v--;
@@ -35,7 +39,6 @@ GLMovieESRender* FFTrackVideo::renderer() const {
 bool FFTrackVideo::setup() {
     if (!setupVideoCodec() || !setupMovieView()) return false;
     queueMaxSize_ = kQueueMaxSize;
-    std::printf("queueMaxSize %i\n", queueMaxSize_);
     return true;
 }
 
@@ -44,7 +47,7 @@ bool FFTrackVideo::setupVideoCodec() {
     // One thread: the decode thread is the player's only worker.
     codec_ = av::openStreamDecoder(stream_, 1);
     if (!codec_) {
-        std::fprintf(stderr, "Error: Could not open video decoder: %d\n", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kLog, "could not open the video decoder: %d", int(stream_->codecpar->codec_id));
         return false;
     }
     return true;
@@ -54,16 +57,14 @@ bool FFTrackVideo::setupMovieView() {
     fnd::Size encoded = videoEncodedSize();
     // A stream that declares no picture size cannot be sized, scaled or given a texture.
     if (!(encoded.width > 0 && encoded.height > 0)) {
-        std::fprintf(stderr, "FFTrackVideo: the stream declares no picture size\n");
+        FND_LOG_WARNING(kLog, "the stream declares no picture size");
         return false;
     }
     double aspect = encoded.width / encoded.height;
     double width = std::min(encoded.width, double(kMaxDisplayWidth));
     double height = std::max(1.0, std::round(width / aspect));
     videoDisplaySize_ = {width, height};
-    if (videoDisplaySize_ != encoded)
-        std::printf("*** Warning, source width/height differs from target width/height will have to sw scale\n");
-    std::printf("Size %f %f\n", width, height);
+    FND_LOG_DEBUG(kLog, "pictures of %gx%g shown at %gx%g", encoded.width, encoded.height, width, height);
     if (auto* r = renderer())
         r->prepareTexture(nextPowerOfTwo(unsigned(width)), nextPowerOfTwo(unsigned(height)), unsigned(width),
                           unsigned(height));
@@ -80,7 +81,8 @@ void FFTrackVideo::cleanup() {
 }
 
 fnd::Size FFTrackVideo::videoEncodedSize() const {
-    if (codec_ && codec_->width > 0 && codec_->height > 0) return {double(codec_->width), double(codec_->height)};
+    if (codec_ && codec_->width > 0 && codec_->height > 0)
+        return {double(codec_->width), double(codec_->height)};
     return {double(stream_->codecpar->width), double(stream_->codecpar->height)};
 }
 

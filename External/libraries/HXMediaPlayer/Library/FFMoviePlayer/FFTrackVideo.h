@@ -56,7 +56,7 @@ public:
     // Reading has ended: pictures the decoder holds back are drained once the queue is empty.
     void setEndOfStream(bool ended) { endOfStream_ = ended; }
     // Packets wait, or the decoder may still give pictures after the end of the stream.
-    bool hasMoreToDecode() const { return !videoPacketQueue_.empty() || (endOfStream_ && !drained_); }
+    virtual bool hasMoreToDecode() const { return !videoPacketQueue_.empty() || (endOfStream_ && !drained_); }
 
     const std::shared_ptr<GLMovieView>& movieView() const { return movieView_; }
     void setMovieView(std::shared_ptr<GLMovieView> view) { movieView_ = std::move(view); }

@@ -1,5 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
 
+#include "Platform/Foundation/Log.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -7,7 +9,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cstdio>
+namespace {
+constexpr const char* kLog = "FFTrackVideo";
+} // namespace
 
 FFTrackVideoSoftware::~FFTrackVideoSoftware() {
     cleanup();
@@ -17,33 +21,60 @@ bool FFTrackVideoSoftware::setup() {
     if (!FFTrackVideo::setup()) return false;
     picturePts_ = videoDtsOffset_ = prevVideoDts_ = 0;
     avFrame_ = av_frame_alloc();
-    return avFrame_ != nullptr;
+    heldFrame_ = av_frame_alloc();
+    return avFrame_ && heldFrame_;
 }
 
 void FFTrackVideoSoftware::cleanup() {
     sws_freeContext(imgConvertCtx_);
     imgConvertCtx_ = nullptr;
     av_frame_free(&avFrame_);
+    av_frame_free(&heldFrame_);
+    holding_ = false;
+    skipTarget_.reset();
     FFTrackVideo::cleanup();
+}
+
+void FFTrackVideoSoftware::clearDataQueue() {
+    FFTrackVideo::clearDataQueue();
+    if (avFrame_) av_frame_unref(avFrame_);
+    if (heldFrame_) av_frame_unref(heldFrame_);
+    pictureReady_ = 0;
+    holding_ = false;
+    skipTarget_.reset();
+    picturePts_ = videoDtsOffset_ = prevVideoDts_ = 0;
 }
 
 bool FFTrackVideoSoftware::decodeFrame() {
     if (!avFrame_ || !codec_) return false;
-    if (pictureReady_) return convertPicture();
+    // The last skipped picture goes first, ahead of the late one that ended the skipping.
+    if (holding_ && !skipTarget_) {
+        if (!convertPicture(heldFrame_, heldPts_)) return false;
+        holding_ = false;
+        return true;
+    }
+    if (pictureReady_) {
+        if (!convertPicture(avFrame_, picturePts_)) return false;
+        pictureReady_ = 0;
+        return true;
+    }
 
     for (;;) {
         int result = avcodec_receive_frame(codec_, avFrame_);
         if (result == 0) {
             stampPicture();
+            if (skipTarget_ && !skipPicture()) return true;
             pictureReady_ = 1;
             return true;
         }
         if (result == AVERROR_EOF) {
             drained_ = true;
-            return false;
+            // The movie ends before the target: its last picture is the one at the target.
+            skipTarget_.reset();
+            return holding_;
         }
         if (result != AVERROR(EAGAIN)) {
-            std::fprintf(stderr, "Error decoding video: %d\n", result);
+            FND_LOG_WARNING(kLog, "error decoding video: %d", result);
             return false;
         }
         // The decoder wants input.
@@ -58,11 +89,23 @@ bool FFTrackVideoSoftware::decodeFrame() {
         videoPacketQueue_.pop_front();
         videoPacketQueueSize_ -= packet->size;
         result = avcodec_send_packet(codec_, packet);
-        if (result < 0) std::fprintf(stderr, "Error decoding video: %d\n", result);
+        if (result < 0) FND_LOG_WARNING(kLog, "error decoding video: %d", result);
         av_packet_free(&packet);
         // One packet is one unit of work; its picture, if any, is taken on the next call.
         return true;
     }
+}
+
+bool FFTrackVideoSoftware::skipPicture() {
+    if (picturePts_ <= *skipTarget_) {
+        av_frame_unref(heldFrame_);
+        av_frame_move_ref(heldFrame_, avFrame_);
+        heldPts_ = picturePts_;
+        holding_ = true;
+        return false;
+    }
+    skipTarget_.reset();
+    return true;
 }
 
 void FFTrackVideoSoftware::stampPicture() {
@@ -77,7 +120,7 @@ void FFTrackVideoSoftware::stampPicture() {
     picturePts_ = std::int64_t(double(t) * av_q2d(stream_->time_base) * 1'000'000.0);
 }
 
-bool FFTrackVideoSoftware::convertPicture() {
+bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
     FFVideoFrameData* slot = videoBuffer_->tryGetWriteBuffer();
     if (!slot) return false;
     int width = int(videoDisplaySize_.width), height = int(videoDisplaySize_.height);
@@ -86,18 +129,18 @@ bool FFTrackVideoSoftware::convertPicture() {
 
     std::uint8_t* planes[4] = {};
     int lineSizes[4] = {};
-    av_image_fill_arrays(planes, lineSizes, slot->data().data(), AVPixelFormat(pixelFormat_), width, height, 1);
+    av_image_fill_arrays(planes, lineSizes, slot->data().data(), AVPixelFormat(pixelFormat_), width, height,
+                         1);
     // The decoded picture's own size and format: a stream may change them on the way.
-    imgConvertCtx_ = sws_getCachedContext(imgConvertCtx_, avFrame_->width, avFrame_->height,
-                                          AVPixelFormat(avFrame_->format), width, height,
-                                          AVPixelFormat(pixelFormat_), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    imgConvertCtx_ = sws_getCachedContext(
+        imgConvertCtx_, frame->width, frame->height, AVPixelFormat(frame->format), width, height,
+        AVPixelFormat(pixelFormat_), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!imgConvertCtx_)
-        std::fprintf(stderr, "Error: Failed to get swscale context\n");
+        FND_LOG_ERROR(kLog, "failed to get a scaler");
     else
-        sws_scale(imgConvertCtx_, avFrame_->data, avFrame_->linesize, 0, avFrame_->height, planes, lineSizes);
-    slot->setPts(picturePts_);
+        sws_scale(imgConvertCtx_, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
+    slot->setPts(pts);
     videoBuffer_->putWriteBuffer();
-    pictureReady_ = 0;
-    av_frame_unref(avFrame_);
+    av_frame_unref(frame);
     return true;
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The movie player's reading of one container: it opens the movie, chooses the streams that play
+// (the last stream of video that is not a cover picture, the last stream of sound), hands out their
+// packets one at a time and seeks. Packets of other streams of these kinds are read and dropped
+// here; streams of every other kind are dropped by FFmpeg's demuxer.
+//
+// Threads: made, used and destroyed on the player's decode thread only.
+
+#include <cstdint>
+#include <string>
+
+struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
+
+class FFDemuxer {
+public:
+    enum class Read {
+        Packet,  // a packet of a chosen stream is in the caller's packet
+        Pending, // a network stream has nothing yet: try again later
+        Ended,   // end of file or an error: nothing more comes
+    };
+
+    FFDemuxer() = default;
+    ~FFDemuxer();
+    FFDemuxer(const FFDemuxer&) = delete;
+    FFDemuxer& operator=(const FFDemuxer&) = delete;
+
+    // Opens a path or a network address and chooses the streams. False (logged) when the movie
+    // cannot be opened, its streams cannot be found, or it has no stream of video.
+    bool open(const std::string& location);
+    // Closes the container; the streams handed out are gone.
+    void close();
+
+    AVStream* videoStream() const;
+    AVStream* audioStream() const;
+    int videoIndex() const { return videoIndex_; }
+    int audioIndex() const { return audioIndex_; }
+    // Plays on without sound: the stream of sound is dropped by the demuxer from now on.
+    void dropAudio();
+    // The container's duration in seconds; 0 when unknown.
+    double duration() const;
+
+    // The next packet of a chosen stream. A packet of sound gets a decoding time stamp that never
+    // goes back (and is never negative), as the sound's queue expects.
+    Read read(AVPacket* packet);
+    // Moves reading to the key frame of the stream of video at or before `microseconds` (on the
+    // stamps' own time line), else to the first one after it, else to the start. False when the
+    // container cannot seek at all.
+    bool seek(std::int64_t microseconds);
+
+private:
+    AVFormatContext* format_ = nullptr;
+    int videoIndex_ = -1, audioIndex_ = -1;
+    std::int64_t lastAudioDts_ = 0;
+};
