@@ -12,6 +12,7 @@
 #include "Platform/Foundation/CrashReport.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
@@ -52,7 +53,7 @@ bool isReadableImage(const std::string& path) {
     auto source = gfx::ImageSource::fromFile(path);
     if (!source) return false;
     auto properties = source->properties();
-    return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0;
+    return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0 && source->isComplete();
 }
 
 } // namespace
@@ -156,7 +157,11 @@ std::shared_ptr<Picture> Picture::importFile(const std::string& sourcePath, bool
         return picture;
     }
     // A file that is no picture would become an item that never shows; it stays where it was.
-    if (!fileStore || !isReadableImage(sourcePath)) return nullptr;
+    if (!fileStore) return nullptr;
+    if (!isReadableImage(sourcePath)) {
+        FND_LOG_WARNING("Picture", "not imported: %s is no picture, or a damaged one", sourcePath.c_str());
+        return nullptr;
+    }
     picture->setupForImport(folder, std::move(fileStore), std::move(cacheStore));
     std::string name = filename.value_or(generatedName());
     if (fnd::text::pathExtension(name).empty()) name += ".jpg";

@@ -65,6 +65,14 @@ std::optional<Info> parse(const std::uint8_t* d, std::size_t n) {
             info.masks[i] = le32(d + after + 4 * i);
         after += 4 * count;
     }
+    // Newer headers carry masks whatever the pixels (writers put an alpha mask even in a 1-bit
+    // palette file); they count only for 16 and 32 bits stored as bit fields. Other 16- and 32-bit
+    // pixels have fixed channels and no alpha.
+    const bool bitfields = info.compression == 3 || info.compression == 6;
+    if ((info.bpp != 16 && info.bpp != 32) || !bitfields)
+        std::fill(std::begin(info.masks), std::end(info.masks), 0u);
+    if (!bitfields && info.bpp == 16) info.masks[0] = 0x7C00, info.masks[1] = 0x03E0, info.masks[2] = 0x001F;
+    if (!bitfields && info.bpp == 32) info.masks[0] = 0xFF0000, info.masks[1] = 0xFF00, info.masks[2] = 0xFF;
     if (info.bpp <= 8) {
         if (info.paletteEntries == 0) info.paletteEntries = 1 << info.bpp;
         info.paletteAt = after;
@@ -108,12 +116,6 @@ std::shared_ptr<Bitmap> bmpDecode(const std::uint8_t* d, std::size_t n) {
     if (info.compression != 0 && !bitfields) return nullptr; // run-length variants are not read
     if (info.bpp != 1 && info.bpp != 4 && info.bpp != 8 && info.bpp != 16 && info.bpp != 24 && info.bpp != 32)
         return nullptr;
-    if (!bitfields) {
-        if (info.bpp == 16)
-            info.masks[0] = 0x7C00, info.masks[1] = 0x03E0, info.masks[2] = 0x001F, info.masks[3] = 0;
-        if (info.bpp == 32)
-            info.masks[0] = 0xFF0000, info.masks[1] = 0xFF00, info.masks[2] = 0xFF, info.masks[3] = 0;
-    }
     if (!acceptableSize(info.width, info.height)) return nullptr;
     const std::size_t rowBytes = ((std::size_t(info.width) * info.bpp + 31) / 32) * 4;
     if (info.pixelsAt > n || rowBytes * info.height > n - info.pixelsAt) return nullptr;

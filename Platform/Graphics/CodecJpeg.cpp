@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace gfx::codec {
 namespace {
@@ -20,7 +22,12 @@ void onError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {} // warnings about slightly damaged data are not worth a line
+// Warnings about slightly damaged data are not worth a line, but data that ends before its end
+// marker would decode with the rest of the picture flat grey: that is a damaged file, refused.
+void onMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF) std::longjmp(err->jump, 1);
+}
 
 bool isFrameMarker(int m) {
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
@@ -60,6 +67,44 @@ std::optional<Header> jpegHeader(const std::uint8_t* d, std::size_t n) {
         at += 2 + len;
     }
     return std::nullopt;
+}
+
+bool jpegComplete(const std::uint8_t* d, std::size_t n) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    std::size_t at = 2;
+    bool inScan = false; // after a scan header: entropy-coded bytes until the next marker
+    while (at < n) {
+        if (inScan) {
+            const void* next = std::memchr(d + at, 0xFF, n - at);
+            if (!next) return false;
+            at = std::size_t(static_cast<const std::uint8_t*>(next) - d);
+            if (at + 1 >= n) return false;
+            int byte = d[at + 1];
+            // A stuffed zero, a restart marker or a fill byte stays inside the scan.
+            if (byte == 0x00 || (byte >= 0xD0 && byte <= 0xD7) || byte == 0xFF) {
+                at += byte == 0xFF ? 1 : 2;
+                continue;
+            }
+            inScan = false;
+        }
+        if (at + 2 > n || d[at] != 0xFF) return false;
+        int marker = d[at + 1];
+        if (marker == 0xD9) return true;
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > n) return false;
+        std::size_t len = (d[at + 2] << 8) | d[at + 3];
+        if (len < 2 || at + 2 + len > n) return false;
+        at += 2 + len;
+        if (marker == 0xDA) inScan = true;
+    }
+    return false;
 }
 
 std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, int minLongSide) {

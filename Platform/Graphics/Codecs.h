@@ -36,7 +36,11 @@ struct Frame {
 int tiffOrientation(const std::uint8_t* data, std::size_t size);
 
 std::optional<Header> jpegHeader(const std::uint8_t* data, std::size_t size);
-// Decodes at the smallest DCT scale (n/8) whose longer side still reaches minLongSide (0: full size).
+// Whether the markers and scans run on to the end-of-image marker: false for a file cut short.
+// Reads the structure only, far faster than decoding.
+bool jpegComplete(const std::uint8_t* data, std::size_t size);
+// Null for data that ends before the picture does. Decodes at the smallest DCT scale (n/8) whose longer side
+// still reaches minLongSide (0: full size).
 std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, int minLongSide = 0);
 // Quality 0..1. The bitmap's alpha is dropped (colours stay premultiplied, i.e. over black).
 fnd::Data jpegEncode(const Bitmap& bitmap, double quality);

@@ -59,6 +59,11 @@ std::optional<ImageSource::Properties> ImageSource::properties() const {
     return p;
 }
 
+bool ImageSource::isComplete() const {
+    if (type_ == Type::JPEG) return codec::jpegComplete(data_.data(), data_.size());
+    return true;
+}
+
 std::size_t ImageSource::count() const {
     if (type_ != Type::GIF) return 1;
     return std::max<std::size_t>(1, frames().size());

@@ -45,6 +45,9 @@ public:
     std::size_t count() const;
     // From the headers only; none for a damaged header.
     std::optional<Properties> properties() const;
+    // Whether the file holds all of its picture's data, as far as its structure tells without
+    // decoding: false for a JPEG cut short. Other formats answer true.
+    bool isComplete() const;
 
     // The stored pixels (not turned); null when they cannot be decoded.
     std::shared_ptr<Bitmap> bitmap(std::size_t index = 0) const;

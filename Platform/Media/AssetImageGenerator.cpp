@@ -12,23 +12,6 @@ extern "C" {
 
 namespace av {
 
-namespace {
-
-gfx::Image::Orientation orientationForRotation(int degrees) {
-    switch (degrees) {
-    case 90:
-        return gfx::Image::Orientation::Right;
-    case 180:
-        return gfx::Image::Orientation::Down;
-    case 270:
-        return gfx::Image::Orientation::Left;
-    default:
-        return gfx::Image::Orientation::Up;
-    }
-}
-
-} // namespace
-
 std::shared_ptr<AssetImageGenerator> AssetImageGenerator::make(std::shared_ptr<URLAsset> asset) {
     if (!asset) return nullptr;
     return std::shared_ptr<AssetImageGenerator>(new AssetImageGenerator(std::move(asset)));
@@ -65,8 +48,7 @@ AssetImageGenerator::Picture AssetImageGenerator::copyCGImageAtTime(Time request
     if (!decoder_->decodePictureAt(requested.seconds()))
         return fail("No picture is shown at the requested time");
 
-    // The upright size, bounded; the stored picture is scaled to the matching stored size and then
-    // turned, so turning never resamples.
+    // The upright size, bounded.
     const int rotation = appliesPreferredTrackTransform_ ? decoder_->rotation() : 0;
     const bool swaps = rotation == 90 || rotation == 270;
     double width = decoder_->width(), height = decoder_->height();
@@ -78,13 +60,9 @@ AssetImageGenerator::Picture AssetImageGenerator::copyCGImageAtTime(Time request
     if (bound.height > 0) scale = std::min(scale, bound.height / height);
     int uprightWidth = std::max(1, int(std::lround(width * scale)));
     int uprightHeight = std::max(1, int(std::lround(height * scale)));
-    int storedWidth = swaps ? uprightHeight : uprightWidth,
-        storedHeight = swaps ? uprightWidth : uprightHeight;
-
-    auto bitmap = decoder_->pictureBitmap(storedWidth, storedHeight, SWS_BILINEAR);
-    if (!bitmap) return fail("The picture could not be converted");
-    Picture picture = rotation ? Picture(gfx::uprightBitmap(*bitmap, orientationForRotation(rotation)))
-                               : Picture(std::move(bitmap));
+    auto picture = rotation ? decoder_->uprightPictureBitmap(uprightWidth, uprightHeight, SWS_BILINEAR)
+                            : decoder_->pictureBitmap(uprightWidth, uprightHeight, SWS_BILINEAR);
+    if (!picture) return fail("The picture could not be converted");
     if (actualTime) *actualTime = Time::makeWithSeconds(decoder_->pictureTime(), requested.timescale);
     if (error) error->clear();
     return picture;

@@ -1,5 +1,7 @@
 #include "Platform/Media/VideoDecoder.h"
 
+#include "Platform/Foundation/Log.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Media/StreamDecoder.h"
 
 extern "C" {
@@ -10,8 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -28,6 +30,51 @@ void quietLibraryLog() {
     std::call_once(once, [] {
         if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
     });
+}
+
+constexpr const char* kLog = "VideoDecoder";
+
+// The file's length in AV_TIME_BASE units, from the first sound or picture stream's start to the
+// last one's end, as FFmpeg itself reckons it when a container says nothing; AV_NOPTS_VALUE when
+// unknown. Containers count their own duration differently when the first time stamp is far from
+// zero (MP4 and Matroska count from zero, MPEG-TS from the first stamp), so the streams decide.
+std::int64_t lengthOf(const AVFormatContext* format) {
+    std::int64_t start = std::numeric_limits<std::int64_t>::max();
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
+        if (stream->start_time == AV_NOPTS_VALUE || stream->duration == AV_NOPTS_VALUE ||
+            stream->duration <= 0)
+            continue;
+        std::int64_t first = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+        start = std::min(start, first);
+        end = std::max(end, first + av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
+    }
+    if (end > start) return end - start;
+    // No stream tells its length (Matroska): the container's duration runs from zero to the end,
+    // so the stretch before the first stamp is not part of the file.
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return AV_NOPTS_VALUE;
+    if (format->start_time != AV_NOPTS_VALUE && format->start_time > 0 &&
+        format->duration > format->start_time)
+        return format->duration - format->start_time;
+    return format->duration;
+}
+
+// The clockwise turn in degrees as the orientation of a picture stored that way.
+gfx::Image::Orientation orientationForRotation(int degrees) {
+    switch (degrees) {
+    case 90:
+        return gfx::Image::Orientation::Right;
+    case 180:
+        return gfx::Image::Orientation::Down;
+    case 270:
+        return gfx::Image::Orientation::Left;
+    default:
+        return gfx::Image::Orientation::Up;
+    }
 }
 
 } // namespace
@@ -50,15 +97,25 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (int(i) != decoder->streamIndex_) format->streams[i]->discard = AVDISCARD_ALL;
 
-    // Reaching a picture means decoding the whole run from the key frame before it; let the
-    // decoder spread that over the cores.
-    decoder->codec_ = openStreamDecoder(format->streams[decoder->streamIndex_], 0);
-    if (!decoder->codec_) return nullptr;
+    // The decoder itself waits for the first picture; here only its presence is checked.
+    if (!avcodec_find_decoder(format->streams[decoder->streamIndex_]->codecpar->codec_id)) return nullptr;
 
     decoder->frame_ = av_frame_alloc();
+    decoder->pending_ = av_frame_alloc();
     decoder->packet_ = av_packet_alloc();
-    if (!decoder->frame_ || !decoder->packet_) return nullptr;
+    if (!decoder->frame_ || !decoder->pending_ || !decoder->packet_) return nullptr;
     return decoder;
+}
+
+bool VideoDecoder::openCodec() {
+    if (!codecTried_) {
+        codecTried_ = true;
+        // Reaching a picture means decoding the whole run from the key frame before it; let the
+        // decoder spread that over the cores.
+        codec_ = openStreamDecoder(format_->streams[streamIndex_], 0);
+        if (!codec_) FND_LOG_WARNING(kLog, "no decoder could be opened for %s", format_->url);
+    }
+    return codec_ != nullptr;
 }
 
 std::optional<double> VideoDecoder::probeDuration(const std::string& path) {
@@ -66,9 +123,10 @@ std::optional<double> VideoDecoder::probeDuration(const std::string& path) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
     std::optional<double> seconds;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE &&
-        format->duration > 0)
-        seconds = double(format->duration) / AV_TIME_BASE;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        std::int64_t length = lengthOf(format);
+        if (length != AV_NOPTS_VALUE) seconds = double(length) / AV_TIME_BASE;
+    }
     avformat_close_input(&format);
     return seconds;
 }
@@ -78,13 +136,14 @@ VideoDecoder::~VideoDecoder() {
     av_freep(&rgb_[0]);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
+    av_frame_free(&pending_);
     avcodec_free_context(&codec_);
     avformat_close_input(&format_);
 }
 
 double VideoDecoder::duration() const {
-    if (format_->duration == AV_NOPTS_VALUE || format_->duration <= 0) return 0;
-    return double(format_->duration) / AV_TIME_BASE;
+    std::int64_t length = lengthOf(format_);
+    return length == AV_NOPTS_VALUE ? 0 : double(length) / AV_TIME_BASE;
 }
 
 int VideoDecoder::width() const {
@@ -99,17 +158,29 @@ int VideoDecoder::rotation() const {
     return streamRotation(format_->streams[streamIndex_]);
 }
 
-bool VideoDecoder::decodePictureAt(double seconds) {
+bool VideoDecoder::decodePictureAt(double seconds, AtTheEnd atTheEnd) {
     hasPicture_ = false;
+    if (!openCodec()) return false;
     const AVStream* stream = format_->streams[streamIndex_];
     if (!(seconds > 0)) seconds = 0; // negative and NaN times ask for the start
     // The time in stream units, rounded to a whole unit; clamped so a wild request cannot overflow.
     double units = std::round(seconds * stream->time_base.den / stream->time_base.num);
     constexpr double kLimit = double(std::numeric_limits<std::int64_t>::max() / 4);
     std::int64_t target = std::int64_t(std::min(units, kLimit));
-    if (stream->start_time != AV_NOPTS_VALUE) target += stream->start_time;
+    const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    target += start;
 
     seekTo(target);
+    if (decodeForwardTo(target, atTheEnd)) return true;
+    // Containers whose seeks search their time stamps (MPEG streams) can land just past the key
+    // frame, so the end comes before a complete picture: try once from a little earlier.
+    if (pictureSinceSeek_ || target <= start) return false;
+    const std::int64_t retreat = av_rescale_q(kRetreatSeconds, AVRational{1, 1}, stream->time_base);
+    seekTo(std::max(start, target - retreat));
+    return decodeForwardTo(target, atTheEnd);
+}
+
+bool VideoDecoder::decodeForwardTo(std::int64_t target, AtTheEnd atTheEnd) {
     while (nextPicture()) {
         std::int64_t shown = frame_->best_effort_timestamp;
         if (shown == AV_NOPTS_VALUE) return hasPicture_ = true;
@@ -117,7 +188,8 @@ bool VideoDecoder::decodePictureAt(double seconds) {
         // The picture on screen at the target: the first one whose showing lasts past it.
         if (length > 0 ? shown + length > target : shown >= target) return hasPicture_ = true;
     }
-    return false;
+    // The end came first: the last picture stays on screen from its time on.
+    return hasPicture_ = atTheEnd == AtTheEnd::LastPicture && pictureSinceSeek_;
 }
 
 double VideoDecoder::pictureTime() const {
@@ -142,6 +214,8 @@ void VideoDecoder::seekTo(std::int64_t timestamp) {
                            std::numeric_limits<std::int64_t>::max(), 0);
     }
     avcodec_flush_buffers(codec_);
+    av_frame_unref(frame_);
+    pictureSinceSeek_ = false;
     draining_ = false;
     packetsSinceSeek_ = 0;
     keyFrameSinceSeek_ = false;
@@ -149,8 +223,13 @@ void VideoDecoder::seekTo(std::int64_t timestamp) {
 
 bool VideoDecoder::nextPicture() {
     for (;;) {
-        int result = avcodec_receive_frame(codec_, frame_);
-        if (result == 0) return true;
+        // Received aside, so a failed receive leaves the last picture in frame_.
+        int result = avcodec_receive_frame(codec_, pending_);
+        if (result == 0) {
+            av_frame_unref(frame_);
+            av_frame_move_ref(frame_, pending_);
+            return pictureSinceSeek_ = true;
+        }
         if (result != AVERROR(EAGAIN)) return false; // drained, or the decoder failed for good
         if (draining_) return false;
 
@@ -169,15 +248,15 @@ bool VideoDecoder::nextPicture() {
         ++packetsSinceSeek_;
         bool keyFrame = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
         if (!keyFrameSinceSeek_ && !keyFrame && packetsSinceSeek_ <= kKeyFrameSearchPackets) {
-            std::fprintf(stderr, "VideoDecoder: keyframe not found, looking at next frame (%i) (%i)\n",
-                         packet_->flags, AV_PKT_FLAG_KEY);
+            FND_LOG_DEBUG(kLog, "keyframe not found, looking at next frame (%i) (%i)", packet_->flags,
+                          AV_PKT_FLAG_KEY);
             av_packet_unref(packet_);
             continue;
         }
         if (keyFrame) keyFrameSinceSeek_ = true;
         result = avcodec_send_packet(codec_, packet_);
         av_packet_unref(packet_);
-        if (result < 0) std::fprintf(stderr, "VideoDecoder: Error decoding\n");
+        if (result < 0) FND_LOG_DEBUG(kLog, "Error decoding");
     }
 }
 
@@ -208,6 +287,14 @@ std::shared_ptr<gfx::Bitmap> VideoDecoder::pictureBitmap(int width, int height, 
     sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, rgb_, rgbLineSize_);
     return gfx::Bitmap::fromBytes(rgb_[0], width, height, std::size_t(rgbLineSize_[0]),
                                   gfx::BitmapLayout::RGB24);
+}
+
+std::shared_ptr<gfx::Bitmap> VideoDecoder::uprightPictureBitmap(int width, int height, int scalerFlags) {
+    const int turn = rotation();
+    const bool swaps = turn == 90 || turn == 270;
+    auto stored = pictureBitmap(swaps ? height : width, swaps ? width : height, scalerFlags);
+    if (!stored || turn == 0) return stored;
+    return gfx::uprightBitmap(*stored, orientationForRotation(turn));
 }
 
 } // namespace av

@@ -348,9 +348,10 @@ void Download::didReceiveDataChunk(fnd::URLConnection&, fnd::Data&& data) {
 
 void Download::reportProgress() {
     double now = fnd::Clock::now();
-    // The first report of an attempt goes out at once, then one a second and the one at 100 %.
-    bool first = lastNotificationTime_ == 0;
-    if (!first && now - lastNotificationTime_ < kProgressInterval && percentDone_ < 1.0f) return;
+    // One report a second and the one at 100 %; while the last report said 0 % (the first of an
+    // attempt, after the account came back, and every one of a body of unknown length) at once.
+    bool atOnce = lastNotificationPercentDone_ == 0;
+    if (!atOnce && now - lastNotificationTime_ < kProgressInterval && percentDone_ < 1.0f) return;
     lastNotificationTime_ = now;
     lastNotificationPercentDone_ = percentDone_;
     if (auto d = delegate()) {

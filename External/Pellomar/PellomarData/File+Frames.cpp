@@ -20,6 +20,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/GeometryText.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
@@ -29,9 +30,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
+
+constexpr const char* kLog = "File";
 
 // The platform's "Unicode" text encoding: UTF-16 in native (little-endian) order after a
 // byte-order mark.
@@ -145,7 +147,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
     // of the file-sharing folder know their size only as totalBytes, so the disk is asked too).
     auto attributes = path ? fnd::FileManager::attributesOfItem(*path) : std::nullopt;
     if (fileSize() == 0 && !remoteURL_ && !(attributes && attributes->size > 0)) return nullptr;
-    std::fprintf(stderr, "generateThumbnailForTime %s\n", path.value_or("(null)").c_str());
+    FND_LOG_DEBUG(kLog, "generateThumbnailForTime %s", path.value_or("(null)").c_str());
 
     if (isNonNative()) {
         if (DeviceType::isSimulator()) {
@@ -156,15 +158,17 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
         auto preview = extractor();
         const double length = preview ? preview->duration() : 0;
         if (length <= 0) {
-            std::fprintf(stderr, "Could not generate thumbnail as duration is 0\n");
+            FND_LOG_WARNING(kLog, "Could not generate thumbnail as duration is 0");
             thumbStatus_ = ThumbStatusFailed;
             return nullptr;
         }
         if (percentage > 0) seconds = float(std::round(percentage * length));
         duration_ = length;
         auto frame = preview->imagePreviewAtTime(seconds, size);
+        // A picture that cannot be decoded in the middle still leaves the first one to show.
+        if (!frame && seconds > 0) frame = preview->imagePreviewAtTime(0, size);
         if (!frame) {
-            std::fprintf(stderr, "Error generating thumbnail\n");
+            FND_LOG_WARNING(kLog, "Error generating thumbnail");
             thumbStatus_ = ThumbStatusFailed;
         }
         return frame;
@@ -187,10 +191,11 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
     const long long whole = std::llround(seconds);
     av::Time actual;
     auto picture = generator->copyCGImageAtTime(av::Time::make(whole * 30, 30), &actual);
-    std::fprintf(stderr, "Requested Time %lli Actual Time %lli Time scale %li\n", whole,
-                 static_cast<long long>(actual.value), static_cast<long>(actual.timescale));
+    if (!picture && whole > 0) picture = generator->copyCGImageAtTime(av::Time::make(0, 30), &actual);
+    FND_LOG_DEBUG(kLog, "Requested Time %lli Actual Time %lli Time scale %li", whole,
+                  static_cast<long long>(actual.value), static_cast<long>(actual.timescale));
     if (!picture) {
-        std::fprintf(stderr, "Error generating thumbnail\n");
+        FND_LOG_WARNING(kLog, "Error generating thumbnail");
         thumbStatus_ = ThumbStatusFailed;
         return nullptr;
     }
@@ -535,7 +540,7 @@ gfx::Image::Ptr File::fileGlossImageForImage(const gfx::Image::Ptr& image) {
     addRoundedRect(*context, inner, 5 * s);
     context->clip();
     if (rawImageSize(*image).width == 0)
-        std::fprintf(stderr, "Warning 0x0 image ?\n");
+        FND_LOG_WARNING(kLog, "Warning 0x0 image ?");
     else
         context->drawImage(inner, *pixels);
     context->restore();

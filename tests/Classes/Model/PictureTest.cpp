@@ -130,7 +130,15 @@ TEST_F(PictureTest, OnTheTabletInterfaceAThousandSquarePhotoNeedsNoPreview) {
 TEST_F(PictureTest, ACorruptFileIsRefusedAndLeavesNothingBehind) {
     const std::string bogus = makeFile("broken.jpg", std::string(4096, '\x42'));
     const std::string truncatedHeader = makeFile("cut.png", "\x89PNG\r\n\x1a\n\x00\x00");
-    for (const auto& source : {bogus, truncatedHeader}) {
+    // A photo whose header is whole but whose data ends after 5 KB.
+    const std::string photo = makePicture("photo.jpg", 1600, 1200);
+    ASSERT_FALSE(photo.empty());
+    std::ifstream in(photo, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 10000u);
+    const std::string cutShort = makeFile("cut.jpg", bytes.substr(0, 5000));
+    for (const auto& source : {bogus, truncatedHeader, cutShort}) {
+        SCOPED_TRACE(source);
         EXPECT_FALSE(Picture::importFile(source, true, folder, library, cache, "x.jpg"));
         EXPECT_TRUE(fnd::FileManager::fileExists(source)) << "a refused move leaves the source";
     }

@@ -332,3 +332,102 @@ TEST(ImageSource, DamagedInputsGiveNothing) {
     EXPECT_FALSE(source->bitmap());
     EXPECT_FALSE(source->thumbnail({64, true, true}));
 }
+
+TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
+    // A noisy picture, so its scan data is most of the file.
+    std::vector<std::uint8_t> rgb(320 * 240 * 3);
+    std::uint32_t seed = 12345;
+    for (auto& sample : rgb) {
+        seed = seed * 1103515245u + 12345u;
+        sample = std::uint8_t(seed >> 24);
+    }
+    auto noise = Bitmap::fromBytes(rgb.data(), 320, 240, 320 * 3, BitmapLayout::RGB24);
+    ASSERT_TRUE(noise);
+    std::vector<std::pair<std::string, fnd::Data>> wholes = {{"baseline", codec::jpegEncode(*noise, 0.9)}};
+    // Progressive and with restart markers, when ImageMagick can write them.
+    if (std::string convert = gfxtest::imageMagick("convert"); !convert.empty()) {
+        testsupport::TempDir dir;
+        gfxtest::writeFile(dir.file("n.jpg"), wholes[0].second);
+        gfxtest::run(convert + " " + dir.file("n.jpg") + " -interlace Plane " + dir.file("p.jpg"));
+        gfxtest::run(convert + " " + dir.file("n.jpg") + " -define jpeg:restart-interval=2 " +
+                     dir.file("r.jpg"));
+        for (const char* name : {"p.jpg", "r.jpg"})
+            if (auto source = ImageSource::fromFile(dir.file(name)))
+                wholes.emplace_back(name, source->data());
+    }
+    for (const auto& [kind, whole] : wholes) {
+        SCOPED_TRACE(kind);
+        ASSERT_GT(whole.size(), 20000u);
+        ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+        ASSERT_EQ(whole.back(), 0xD9);
+        struct Case {
+            const char* what;
+            fnd::Data bytes;
+            bool complete, decodes;
+        } cases[] = {
+            {"whole", whole, true, true},
+            {"cut after 5 KB", fnd::Data(whole.begin(), whole.begin() + 5000), false, false},
+            {"cut in the middle", fnd::Data(whole.begin(), whole.begin() + whole.size() / 2), false, false},
+            {"cut just before the end", fnd::Data(whole.begin(), whole.end() - 200), false, false},
+            {"without its end marker", fnd::Data(whole.begin(), whole.end() - 2), false, false},
+        };
+        fnd::Data trailer = whole;
+        trailer.insert(trailer.end(), {'t', 'r', 'a', 'i', 'l', 0xFF, 0xD8, 0});
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto source = ImageSource::fromData(c.bytes);
+            ASSERT_TRUE(source);
+            EXPECT_TRUE(source->properties()) << "the header alone reads";
+            EXPECT_EQ(source->isComplete(), c.complete);
+            EXPECT_EQ(bool(source->bitmap()), c.decodes);
+            EXPECT_EQ(bool(source->thumbnail({40, true, true})), c.decodes) << "a DCT-scaled decode too";
+        }
+        auto trailing = ImageSource::fromData(trailer);
+        EXPECT_TRUE(trailing->isComplete()) << "bytes after the end marker are not missing data";
+        EXPECT_TRUE(trailing->bitmap());
+    }
+}
+
+TEST(ImageSource, OnlyBitFieldPixelsTellAlphaWhateverTheHeaderCarries) {
+    // A 108-byte header with an alpha mask, as ImageMagick writes even for a 1-bit palette file.
+    auto v4 = [](int bpp, std::uint32_t compression, const std::vector<std::uint8_t>& palette,
+                 const std::vector<std::uint8_t>& pixels) {
+        // The 68 bytes a 108-byte header has beyond the short one: the four masks, then a colour
+        // space and end points of zero; the palette follows.
+        std::vector<std::uint8_t> rest;
+        for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) {
+            auto b = le(mask, 4);
+            rest.insert(rest.end(), b.begin(), b.end());
+        }
+        rest.resize(68, 0);
+        rest.insert(rest.end(), palette.begin(), palette.end());
+        fnd::Data file = bmp(1, 1, bpp, compression, rest, pixels);
+        file[14] = 108;
+        return file;
+    };
+    struct Case {
+        const char* what;
+        fnd::Data file;
+        bool alpha;
+        Pixel pixel;
+    } cases[] = {
+        {"1-bit palette",
+         v4(1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x80, 0, 0, 0}),
+         false,
+         {255, 255, 255, 255}},
+        {"8-bit palette", v4(8, 0, {0, 0, 255, 0}, {0, 0, 0, 0}), false, {255, 0, 0, 255}},
+        {"24-bit", v4(24, 0, {}, {0, 255, 0, 0}), false, {0, 255, 0, 255}},
+        {"32-bit plain", v4(32, 0, {}, {0, 0, 255, 7}), false, {255, 0, 0, 255}},
+        {"32-bit bit fields", v4(32, 3, {}, {0, 0, 255, 128}), true, {128, 0, 0, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = ImageSource::fromData(c.file);
+        ASSERT_TRUE(source);
+        ASSERT_TRUE(source->properties());
+        EXPECT_EQ(source->properties()->hasAlpha, c.alpha);
+        auto bitmap = source->bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_TRUE(gfxtest::near(bitmap->pixel(0, 0), c.pixel, 1)) << gfxtest::describe(bitmap->pixel(0, 0));
+    }
+}

@@ -2,8 +2,10 @@
 
 #include "Platform/Foundation/Scanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <queue>
 #include <string_view>
 
 namespace {
@@ -54,7 +56,7 @@ std::optional<Timing> readTiming(std::string_view line) {
               scanner.scanString(":") && scanner.scanInt(&m2) && scanner.scanString(":") &&
               scanner.scanInt(&s2) && scanner.scanCharactersFromSet(kSeparators) && scanner.scanInt(&ms2);
     if (!ok) return std::nullopt;
-    if (h1 >= 100) h1 %= 100;
+    // Both hours as written, however many digits they have.
     Timing timing;
     timing.show = h1 * 3600.0 + m1 * 60.0 + s1 + ms1 / 1000.0;
     timing.hide = h2 * 3600.0 + m2 * 60.0 + s2 + ms2 / 1000.0;
@@ -70,6 +72,7 @@ bool beginsWithInteger(std::string_view line) {
 
 Subtitle::Subtitle(std::string srtText) : rawSubtitleText_(std::move(srtText)) {
     parseSubRip();
+    buildTimeline();
 }
 
 void Subtitle::parseSubRip() {
@@ -109,43 +112,59 @@ void Subtitle::parseSubRip() {
 }
 
 void Subtitle::addItem(double show, double hide, std::vector<std::string> lines) {
-    auto item =
-        std::make_shared<SubtitleItem>(show, hide, std::move(lines), static_cast<int>(items_.size()) + 1);
-    items_.push_back(item);
-    const double first = std::floor(show), last = std::floor(hide);
-    if (!(last >= first)) return; // hides before it shows (or not a number): never on screen
-    if (last - first > kMaxIndexedSeconds) {
-        longItems_.push_back(item);
-        return;
+    items_.push_back(
+        std::make_shared<SubtitleItem>(show, hide, std::move(lines), static_cast<int>(items_.size()) + 1));
+}
+
+void Subtitle::buildTimeline() {
+    // Times are asked at single precision; the cues' times are compared at that precision too, so a
+    // cue hiding at 63.4 s is still found at 63.4.
+    struct Span {
+        float show, hide;
+        Index cue;
+    };
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const float show = static_cast<float>(items_[i]->timeShowText());
+        const float hide = static_cast<float>(items_[i]->timeHideText());
+        if (!(hide >= show)) continue; // hides before it shows (or not a number): never on screen
+        spans.push_back({show, hide, static_cast<Index>(i)});
     }
-    for (auto second = static_cast<long long>(first); second <= static_cast<long long>(last); ++second)
-        indexedItems_[second].push_back(item);
+    for (const Span& span : spans) {
+        cuts_.push_back(span.show);
+        cuts_.push_back(span.hide);
+    }
+    std::sort(cuts_.begin(), cuts_.end());
+    cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.show < b.show; });
+
+    // A sweep along the cuts, holding the cues that have shown, first in file order on top; cues
+    // that have hidden leave when they come to the top.
+    auto later = [&](Index a, Index b) { return a > b; };
+    std::priority_queue<Index, std::vector<Index>, decltype(later)> shown(later);
+    auto hideOf = [&](Index cue) { return static_cast<float>(items_[std::size_t(cue)]->timeHideText()); };
+    std::size_t next = 0;
+    cueAtCut_.reserve(cuts_.size());
+    cueAfterCut_.reserve(cuts_.size());
+    for (const float cut : cuts_) {
+        for (; next < spans.size() && spans[next].show <= cut; ++next)
+            shown.push(spans[next].cue);
+        while (!shown.empty() && hideOf(shown.top()) < cut)
+            shown.pop();
+        cueAtCut_.push_back(shown.empty() ? kNone : shown.top());
+        while (!shown.empty() && hideOf(shown.top()) <= cut)
+            shown.pop();
+        cueAfterCut_.push_back(shown.empty() ? kNone : shown.top());
+    }
 }
 
 std::shared_ptr<SubtitleItem> Subtitle::itemForTime(float seconds) const {
-    // Times come in at single precision; compare the cue's times at that precision too, so a cue
-    // hiding at 63.4 s is still found at 63.4.
-    auto shows = [seconds](const SubtitleItem& item) {
-        return static_cast<float>(item.timeShowText()) <= seconds &&
-               seconds <= static_cast<float>(item.timeHideText());
-    };
-    std::shared_ptr<SubtitleItem> found;
-    if (std::isfinite(seconds)) {
-        if (auto it = indexedItems_.find(static_cast<long long>(std::floor(seconds)));
-            it != indexedItems_.end()) {
-            for (const auto& item : it->second)
-                if (shows(*item)) {
-                    found = item;
-                    break;
-                }
-        }
-    }
-    for (const auto& item : longItems_) {
-        if (found && found->identifier() < item->identifier()) break;
-        if (shows(*item)) {
-            found = item;
-            break;
-        }
-    }
-    return found;
+    if (std::isnan(seconds)) return nullptr;
+    auto at = std::lower_bound(cuts_.begin(), cuts_.end(), seconds);
+    Index cue = kNone;
+    if (at != cuts_.end() && *at == seconds)
+        cue = cueAtCut_[std::size_t(at - cuts_.begin())];
+    else if (at != cuts_.begin())
+        cue = cueAfterCut_[std::size_t(at - cuts_.begin()) - 1];
+    return cue == kNone ? nullptr : items_[std::size_t(cue)];
 }

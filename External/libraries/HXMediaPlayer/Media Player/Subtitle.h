@@ -1,13 +1,15 @@
 #pragma once
-// A parsed SubRip subtitle file: its cues in file order and an index by whole second, so the cue
-// to show at a playback time costs one lookup and a walk over the cues of that second.
-// Built once from its text; never changes afterwards, so it may be read from any thread.
+// A parsed SubRip subtitle file: its cues in file order and an index of the timeline, cut at every
+// cue's show and hide time, that names the cue shown at each cut and between each two cuts. The cue
+// to show at a playback time costs one binary search, and the index grows with the number of cues
+// only, however long they last. Built once from its text; never changes afterwards, so it may be
+// read from any thread.
 
 #include "External/libraries/HXMediaPlayer/Media Player/SubtitleItem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Subtitle {
@@ -20,16 +22,20 @@ public:
     // The first cue, in file order, shown at `seconds` (show time <= seconds <= hide time), or null.
     std::shared_ptr<SubtitleItem> itemForTime(float seconds) const;
 
-    // Cues longer than this are kept out of the per-second index (a damaged file can claim an end
-    // time thousands of hours away) and checked on every lookup instead.
-    static constexpr long long kMaxIndexedSeconds = 6 * 3600;
-
 private:
+    // A position in items_, or kNone.
+    using Index = std::int32_t;
+    static constexpr Index kNone = -1;
+
     void parseSubRip();
     void addItem(double show, double hide, std::vector<std::string> lines);
+    void buildTimeline();
 
     std::string rawSubtitleText_;
     std::vector<std::shared_ptr<SubtitleItem>> items_;
-    std::unordered_map<long long, std::vector<std::shared_ptr<SubtitleItem>>> indexedItems_;
-    std::vector<std::shared_ptr<SubtitleItem>> longItems_;
+    // The cuts in ascending order; at cut k, cueAtCut_[k] is shown, and after it, up to the next
+    // cut, cueAfterCut_[k]. Times at single precision, as they are asked.
+    std::vector<float> cuts_;
+    std::vector<Index> cueAtCut_;
+    std::vector<Index> cueAfterCut_;
 };

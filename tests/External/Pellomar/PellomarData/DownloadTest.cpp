@@ -522,6 +522,48 @@ TEST_F(Downloads, ProgressIsReportedAboutOnceASecondAndAtTheEnd) {
     EXPECT_EQ(d->status(), Download::Completed);
 }
 
+TEST_F(Downloads, ABodyOfUnknownLengthReportsEveryPartAtOnce) {
+    constexpr std::size_t kPart = 64 * 1024;
+    constexpr int kParts = 4;
+    const std::string body = makeBody(kPart * kParts, 11);
+    std::vector<testsupport::Gate*> partGates;
+    for (int i = 0; i < kParts; ++i)
+        partGates.push_back(&http.gate());
+    http.server().Get("/unknown.bin", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [&](std::size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= body.size()) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             partGates[offset / kPart]->wait();
+                                             sink.write(body.data() + offset, kPart);
+                                             return true;
+                                         });
+    });
+    http.start();
+    auto d = makeDownload(http.url("/unknown.bin"), "unknown.bin");
+    std::vector<std::int64_t> reported;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kDownloadManagerUpdatedNotification, d.get(),
+        [&](const fnd::Notification&) { reported.push_back(d->receivedContentLength()); });
+    DownloadManager::sharedInstance().queueDownload(d);
+    // No time passes: with no percentage to tell, every part is news.
+    for (int i = 0; i < kParts; ++i) {
+        partGates[i]->open();
+        ASSERT_TRUE(runUntil([&] {
+            return !reported.empty() && reported.back() == std::int64_t(kPart * (i + 1));
+        })) << "part "
+            << i;
+        if (i + 1 < kParts) {
+            EXPECT_EQ(d->percentDone(), 0.0f);
+        }
+    }
+    ASSERT_TRUE(runUntilEnded(d));
+    EXPECT_EQ(d->status(), Download::Completed);
+    EXPECT_GE(reported.size(), std::size_t(kParts));
+}
+
 TEST_F(Downloads, AnAccountComingBackResetsTheProgressReportAfterASecond) {
     auto d = std::make_shared<Download>();
     d->setLastNotificationPercentDone(0.5f);

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -101,9 +103,11 @@ TEST_F(FileFrames, AFormatThePlatformDoesNotPlayGivesTheFrameAtHalfItsLength) {
     EXPECT_FALSE(server->generateThumbnailForTime(1, {0, 0}));
     EXPECT_EQ(server->thumbStatus(), File::ThumbStatusFailed);
 
-    // Past the end, or no movie in the file: failed.
-    EXPECT_FALSE(file->generateThumbnailForTime(70, {0, 0}));
-    EXPECT_EQ(file->thumbStatus(), File::ThumbStatusFailed);
+    // Past the end the last picture stays; no movie in the file: failed.
+    auto past = file->generateThumbnailForTime(70, {0, 0});
+    ASSERT_TRUE(past);
+    EXPECT_EQ(secondShown(*past, 61), 60);
+    EXPECT_NE(file->thumbStatus(), File::ThumbStatusFailed);
     std::ofstream(dir / "notes.avi") << "not a movie";
     auto notes = localFile((dir / "notes.avi").string());
     EXPECT_FALSE(notes->generateThumbnailForTime(0, {0, 0}));
@@ -139,8 +143,55 @@ TEST_F(FileFrames, APlatformFormatGivesTheFrameAtTheWholeSecond) {
     EXPECT_EQ(upright->pixelWidth(), 90);
     EXPECT_EQ(upright->pixelHeight(), 160);
 
-    EXPECT_FALSE(file->generateThumbnailForTime(9, {0, 0}));
-    EXPECT_EQ(file->thumbStatus(), File::ThumbStatusFailed);
+    // Past the end the platform's generator has no picture: the first one stands in.
+    auto past = file->generateThumbnailForTime(9, {0, 0});
+    ASSERT_TRUE(past);
+    EXPECT_EQ(secondShown(*past, 6), 0);
+    EXPECT_NE(file->thumbStatus(), File::ThumbStatusFailed);
+}
+
+TEST_F(FileFrames, AMiddlePictureThatCannotBeDecodedGivesTheFirst) {
+    // Every picture a key frame; those from the sixth on (5 s) overwritten with zeros, the chunk
+    // headers and the index left whole, so reading works and decoding fails.
+    std::string path = testsupport::makeClip(dir, {"damaged.avi", 160, 90, 30, 1, "-c:v mpeg4 -g 1"});
+    ASSERT_FALSE(path.empty());
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t index = bytes.rfind("idx1");
+    int pictures = 0;
+    for (std::size_t at = bytes.find("00dc", bytes.find("movi")); at < index;
+         at = bytes.find("00dc", at + 8)) {
+        const auto* size = reinterpret_cast<const unsigned char*>(bytes.data() + at + 4);
+        const std::size_t length = size[0] | size[1] << 8 | size[2] << 16 | std::size_t(size[3]) << 24;
+        if (pictures++ >= 5) std::fill_n(bytes.begin() + std::ptrdiff_t(at + 8), length, '\0');
+        at += length;
+    }
+    ASSERT_EQ(pictures, 30);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto file = localFile(path);
+    auto frame = file->generateThumbnailForTime(0, 0.5f, {0, 0});
+    ASSERT_TRUE(frame) << "the first picture instead of the middle one";
+    EXPECT_EQ(secondShown(*frame, 30), 0);
+    EXPECT_NE(file->thumbStatus(), File::ThumbStatusFailed);
+}
+
+TEST_F(FileFrames, OneSecondClipsGetTheirPictureAtHalfTheirLength) {
+    // Half of one second rounds to 1 s, the very end of the clip, on both routes.
+    for (const ClipSpec& spec :
+         {ClipSpec{"short.mkv", 160, 90, 1, 25}, ClipSpec{"short.3gp", 176, 144, 1, 30},
+          ClipSpec{"short.avi", 160, 90, 1, 10, "-c:v mpeg4"}, ClipSpec{"short.mp4", 160, 90, 1, 25},
+          ClipSpec{"short.m4v", 160, 90, 1, 1}}) {
+        SCOPED_TRACE(spec.name);
+        auto file = localFile(testsupport::makeClip(dir, spec));
+        auto frame = file->generateThumbnailForTime(0, 0.5f, {80, 80});
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(secondShown(*frame, 1), 0);
+        EXPECT_NE(file->thumbStatus(), File::ThumbStatusFailed);
+    }
 }
 
 TEST_F(FileFrames, DurationsOfBothKindsAgreeWithTheProbe) {

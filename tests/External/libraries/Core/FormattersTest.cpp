@@ -1,8 +1,11 @@
+#include "External/libraries/Core/DDSOSLog.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/LogFormatter.h"
 #include "External/libraries/Core/TimeFormatter.h"
 
+#include "External/libraries/Core/SOSLog.h"
 #include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/TimeZone.h"
 
 #include <atomic>
@@ -136,6 +139,38 @@ TEST(LogFormatterTest, LinesCarryTheTimeSinceThePreviousOne) {
     formatter.setLastDate(kSaturday.addingSeconds(10));
     LogMessage earlier{kSaturday, "dir/", 1, "", ""};
     EXPECT_EQ(formatter.formatLogMessage(earlier), "2013-01-05 14:03:07:250(+-10.00) dir:1[] ");
+}
+
+TEST(DDSOSLogTest, FormatsThroughItsLogFormatterAndSendsNothing) {
+    // Anything the console or the logger let out would reach the log facility.
+    int lines = 0;
+    auto previous = fnd::setLogSink([&](fnd::LogLevel, std::string_view, std::string_view) { ++lines; });
+    const auto level = fnd::logLevel();
+    fnd::setLogLevel(fnd::LogLevel::Debug);
+
+    DDSOSLog& logger = DDSOSLog::sharedInstanceWithIPAddress("127.0.0.1");
+    EXPECT_EQ(&logger, &DDSOSLog::sharedInstance()) << "one instance";
+    auto formatter = logger.logFormatter();
+    ASSERT_TRUE(formatter) << "made with a LogFormatter";
+    formatter->setLastDate(std::nullopt);
+    logger.logMessage({kSaturday, "Vault.cpp", 3, "main", "hello"});
+    EXPECT_EQ(formatter->lastDate(), kSaturday) << "the line went through the formatter";
+
+    logger.setIpAddress("10.0.0.2");
+    EXPECT_EQ(logger.ipAddress(), "") << "the address goes to the console only";
+    SOSLog::connectTo("10.0.0.2");
+    SOSLog::setLogLevel(4, "Vault");
+    SOSLog::logWithMessage(3, "a", "Vault.cpp", 1);
+    SOSLog::logFromFile(3, "Vault.cpp", 1, "b");
+
+    // Without a formatter a message is simply dropped.
+    logger.setLogFormatter(nullptr);
+    logger.logMessage({kSaturday, "Vault.cpp", 4, "main", "dropped"});
+    logger.setLogFormatter(formatter);
+
+    fnd::setLogLevel(level);
+    fnd::setLogSink(previous);
+    EXPECT_EQ(lines, 0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
 
+#include "Platform/Media/VideoDecoder.h"
+
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
 #include "support/TempDir.h"
@@ -66,9 +68,117 @@ TEST(FFMoviePreview, ContainersAndCodecsGiveDurationsAndTheRightPictures) {
         EXPECT_LT(testsupport::meanDifference(*image->bitmap(), testsupport::ffmpegFrame(path, 3, 0, 0)),
                   4.0);
 
-        EXPECT_FALSE(preview->imagePreviewAtTime(6, {0, 0})) << "past the last picture";
-        EXPECT_FALSE(preview->imagePreviewAtTime(60, {0, 0}));
-        EXPECT_TRUE(preview->imagePreviewAtTime(5, {0, 0})) << "a request after the end still seeks back";
+        // At and past the end the last picture stays, and a later request still seeks back.
+        for (double time : {6.0, 60.0, 1e12}) {
+            auto last = preview->imagePreviewAtTime(time, {0, 0});
+            ASSERT_TRUE(last) << time;
+            EXPECT_EQ(secondShown(*last, 6), 5) << time;
+        }
+        auto back = preview->imagePreviewAtTime(1, {0, 0});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(secondShown(*back, 6), 1);
+    }
+}
+
+TEST(FFMoviePreview, TimesAtOrPastTheLastPictureGiveTheLastPicture) {
+    testsupport::TempDir dir;
+    const std::string h264 = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p";
+    struct Case {
+        ClipSpec spec;
+        double time;
+        int second;
+    } cases[] = {
+        // A one-second clip: half its length rounds to 1 s, the very end.
+        {{"one.mkv", 160, 90, 1, 25, h264}, 1, 0},
+        {{"one.avi", 160, 90, 1, 25, "-c:v mpeg4"}, 1, 0},
+        {{"one.3gp", 176, 144, 1, 25, h264}, 0.5, 0},
+        // 19.6 s rounds to 20 s, the end of a 20 s clip; the last key frame is far back.
+        {{"twenty.mkv", 160, 90, 20, 5, h264 + " -g 40"}, 19.6, 19},
+        {{"twenty.mp4", 160, 90, 20, 5, h264 + " -g 40 -bf 2"}, 20, 19},
+        {{"twenty.webm", 160, 90, 20, 5, "-c:v libvpx -b:v 200k -g 40"}, 25, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec.name);
+        std::string path = testsupport::makeClip(dir.path(), c.spec);
+        ASSERT_FALSE(path.empty());
+        auto preview = FFMoviePreview::create(path);
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(preview->duration(), c.spec.seconds, 1.0 / c.spec.fps);
+        auto image = preview->imagePreviewAtTime(c.time, {80, 80});
+        ASSERT_TRUE(image) << c.time;
+        EXPECT_EQ(secondShown(*image, c.spec.seconds), c.second) << c.time;
+        // The first picture is still there afterwards.
+        auto first = preview->imagePreviewAtTime(0, {80, 80});
+        ASSERT_TRUE(first);
+        EXPECT_EQ(secondShown(*first, c.spec.seconds), 0);
+    }
+}
+
+TEST(FFMoviePreview, ClipsWhoseFirstStampIsFarFromZeroCountFromTheirStart) {
+    testsupport::TempDir dir;
+    const std::string h264 = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 4";
+    for (const std::string name : {"late.mp4", "late.mkv", "late.3gp", "late.ts", "early.ts"}) {
+        SCOPED_TRACE(name);
+        // Stamps from 1000 s on, or from MPEG-TS's usual 1.4 s.
+        const std::string offset = name.starts_with("late") ? " -output_ts_offset 1000" : "";
+        std::string path = testsupport::makeClip(dir.path(), {name, 176, 144, 4, 2, h264 + offset});
+        ASSERT_FALSE(path.empty());
+        auto preview = FFMoviePreview::create(path);
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(preview->duration(), 4.0, 0.5);
+        auto probed = av::VideoDecoder::probeDuration(path);
+        ASSERT_TRUE(probed);
+        EXPECT_DOUBLE_EQ(*probed, preview->duration());
+
+        for (auto [time, second] :
+             {std::pair{0.0, 0}, {3.0, 3}, {std::round(0.5 * preview->duration()), 2}}) {
+            auto image = preview->imagePreviewAtTime(time, {0, 0});
+            ASSERT_TRUE(image) << time;
+            EXPECT_EQ(secondShown(*image, 4), second) << time;
+        }
+    }
+}
+
+TEST(FFMoviePreview, TurnedClipsComeOutUpright) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        int rotate;
+        fnd::Size upright;  // the upright picture's own size
+        fnd::Size fittedIn; // ... fitted into a 45 × 45 box
+    } cases[] = {
+        {"quarter.3gp", 90, {90, 160}, {25.3125, 45}},
+        {"half.mp4", 180, {160, 90}, {45, 25.3125}},
+        {"three.3gp", 270, {90, 160}, {25.3125, 45}},
+        {"quarter.mp4", 90, {90, 160}, {25.3125, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec{c.name, 160, 90, 3, 1};
+        spec.rotate = c.rotate;
+        std::string path = testsupport::makeClip(dir.path(), spec);
+        ASSERT_FALSE(path.empty());
+        auto preview = FFMoviePreview::create(path);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->sourceWidth(), 160) << "the coded size, as stored";
+        fnd::Size fitted = preview->aspectDimensionsForSize({45, 45});
+        EXPECT_DOUBLE_EQ(fitted.width, c.fittedIn.width);
+        EXPECT_DOUBLE_EQ(fitted.height, c.fittedIn.height);
+
+        auto image = preview->imagePreviewAtTime(2, {0, 0});
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), int(c.upright.width));
+        EXPECT_EQ(image->pixelHeight(), int(c.upright.height));
+        // As ffmpeg shows it, turned by the stream's display matrix.
+        EXPECT_LT(testsupport::meanDifference(*image->bitmap(), testsupport::ffmpegFrame(path, 2, 0, 0)),
+                  6.0);
+        const gfx::Bitmap& bitmap = *image->bitmap();
+        EXPECT_EQ(testsupport::secondShownAt(bitmap, bitmap.width() / 2, bitmap.height() / 2, 3), 2);
+
+        auto small = preview->imagePreviewAtTime(1, {45, 45});
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->pixelWidth(), int(c.fittedIn.width));
+        EXPECT_EQ(small->pixelHeight(), int(c.fittedIn.height));
     }
 }
 
@@ -156,13 +266,16 @@ TEST(FFMoviePreview, FilesWithoutPicturesAnswerNone) {
         EXPECT_FALSE(FFMoviePreview::create(path)) << path;
     }
 
-    // An AVI cut in the middle of its pictures still opens; they end where the bytes do.
+    // An AVI cut in the middle of its pictures still opens; they end where the bytes do, and the
+    // last one left stays on screen after that.
     auto cut = FFMoviePreview::create(testsupport::truncatedCopy(avi, 0.5, "half.avi", "movi"));
     ASSERT_TRUE(cut);
     auto first = cut->imagePreviewAtTime(0, {80, 80});
     ASSERT_TRUE(first);
     EXPECT_EQ(secondShown(*first, 4), 0);
-    EXPECT_FALSE(cut->imagePreviewAtTime(3, {80, 80}));
+    auto last = cut->imagePreviewAtTime(3, {80, 80});
+    ASSERT_TRUE(last);
+    EXPECT_LT(secondShown(*last, 4), 3);
 }
 
 TEST(FFMoviePreview, ExtractorsTakeTurnsThroughTheClassLock) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 std::vector<std::string> linesOf(const Subtitle& subtitle, std::size_t index) {
@@ -18,8 +22,10 @@ TEST(Subtitle, TimingLinesAcceptTheToleratedSeparators) {
         {"00:01:02,500 --> 00:01:05.000", 62.5, 65.0},
         {"00:01:02\\500-->00:01:05,,000", 62.5, 65.0},
         {"  1:2:3.004   -->   4:05:06,7", 3723.004, 14706.007},
-        {"100:00:01,000 --> 00:00:02,000", 1.0, 2.0}, // a start hour of 100 or more wraps
-        {"199:00:01,000 --> 00:00:02,000", 99 * 3600 + 1.0, 2.0},
+        // Hours of three digits or more, read alike on both sides.
+        {"123:00:00,000 --> 123:00:05,000", 123 * 3600.0, 123 * 3600 + 5.0},
+        {"99:59:59,000 --> 100:00:01,000", 99 * 3600 + 3599.0, 100 * 3600 + 1.0},
+        {"1000:00:01,000 --> 1000:00:02,500", 1000 * 3600 + 1.0, 1000 * 3600 + 2.5},
     };
     for (const auto& c : cases) {
         Subtitle subtitle(std::string("1\n") + c.line + "\nText\n");
@@ -111,6 +117,66 @@ TEST(Subtitle, AbsurdEndTimeDoesNotBlowUpTheIndex) {
     EXPECT_EQ(subtitle.itemForTime(6.0f)->identifier(), 1);
     EXPECT_EQ(subtitle.itemForTime(0.5f)->identifier(), 3);
     EXPECT_EQ(subtitle.itemForTime(1e9f)->identifier(), 1);
+}
+
+TEST(Subtitle, CuesPastAHundredHoursAreFoundWhereTheySay) {
+    Subtitle subtitle("1\n123:00:00,000 --> 123:00:05,000\nLate\n");
+    ASSERT_EQ(subtitle.items().size(), 1u);
+    EXPECT_EQ(subtitle.itemForTime(123 * 3600.0f + 2), subtitle.items()[0]);
+    EXPECT_EQ(subtitle.itemForTime(23 * 3600.0f + 2), nullptr);
+}
+
+TEST(Subtitle, LookupsAgreeWithAWalkOverEveryCue) {
+    // Random cues, short and long, many starting or ending on the same times, some never shown.
+    std::uint32_t seed = 7;
+    auto random = [&](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    auto stamp = [](long long ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld,%03lld", ms / 3600000, ms / 60000 % 60,
+                      ms / 1000 % 60, ms % 1000);
+        return std::string(text);
+    };
+    std::string srt;
+    for (int n = 1; n <= 400; ++n) {
+        long long show = random(4) == 0 ? random(20) * 1000 : random(600000);
+        long long length = random(8) == 0 ? random(100) * 3600000LL : random(10) == 0 ? -500 : random(20000);
+        srt += std::to_string(n) + "\n" + stamp(show) + " --> " + stamp(std::max(0LL, show + length)) +
+               "\nCue " + std::to_string(n) + "\n\n";
+    }
+    Subtitle subtitle(srt);
+    ASSERT_EQ(subtitle.items().size(), 400u);
+    auto walk = [&](float t) -> std::shared_ptr<SubtitleItem> {
+        for (const auto& item : subtitle.items())
+            if (float(item->timeShowText()) <= t && t <= float(item->timeHideText())) return item;
+        return nullptr;
+    };
+    std::vector<float> times = {-1.0f, 0.0f, 1e9f, 400 * 3600.0f};
+    for (const auto& item : subtitle.items()) // every cut, and just beside it
+        for (float t : {float(item->timeShowText()), float(item->timeHideText())})
+            times.insert(times.end(), {t, std::nextafter(t, -1e30f), std::nextafter(t, 1e30f)});
+    for (int n = 0; n < 2000; ++n)
+        times.push_back(float(random(700000)) / 1000.0f);
+    for (float t : times)
+        ASSERT_EQ(subtitle.itemForTime(t), walk(t)) << t;
+}
+
+TEST(Subtitle, ManyCuesOfHoursEachKeepASmallIndex) {
+    // Each cue lasts 5:59:59 or a thousand hours; an index by second would hold billions of entries.
+    std::string srt;
+    for (int n = 1; n <= 3000; ++n)
+        srt += std::to_string(n) + "\n00:00:" + std::to_string(10 + n % 40) + ",000 --> " +
+               (n % 2 ? "05:59:59,000" : "1000:00:00,000") + "\nLong " + std::to_string(n) + "\n\n";
+    Subtitle subtitle(srt);
+    ASSERT_EQ(subtitle.items().size(), 3000u);
+    EXPECT_EQ(subtitle.itemForTime(5.0f), nullptr);
+    EXPECT_EQ(subtitle.itemForTime(11.0f)->identifier(), 1);
+    EXPECT_EQ(subtitle.itemForTime(10.5f)->identifier(), 40) << "the first cue showing from 10 s";
+    EXPECT_EQ(subtitle.itemForTime(7 * 3600.0f)->identifier(), 2);
+    EXPECT_EQ(subtitle.itemForTime(1000 * 3600.0f)->identifier(), 2);
+    EXPECT_EQ(subtitle.itemForTime(1000 * 3600.0f + 1), nullptr);
 }
 
 TEST(Subtitle, TextAsHTML) {

@@ -3,6 +3,11 @@
 // for the formats the platform's asset reader does not open: durations, thumbnails, previews and
 // the frame picker's lists of frames.
 //
+// Pictures come out upright: a clip whose stream says it is shown turned (a phone held upright) is
+// fitted and turned as it is shown. Times and the duration count from the video's first picture.
+// Opening probes the file only; the decoder is opened with the first picture asked for, so taking
+// the durations of a folder of videos costs a probe each.
+//
 // Every extractor in the process takes its turn through one class-wide lock (held while opening,
 // for each picture and while closing), so one extraction runs at a time whichever queue asks;
 // duration() is read without it. An extractor may be used from any queue.
@@ -20,27 +25,27 @@ class VideoDecoder;
 
 class FFMoviePreview {
 public:
-    // The file at `path` (initWithVideo:) with its first video stream ready to decode; null when the
-    // file cannot be opened or probed, holds no video stream or has no usable decoder.
+    // The file at `path` (initWithVideo:) with its first video stream chosen; null when the file
+    // cannot be opened or probed, holds no video stream or FFmpeg has no decoder for it.
     static std::shared_ptr<FFMoviePreview> create(const std::string& path);
     ~FFMoviePreview();
     FFMoviePreview(const FFMoviePreview&) = delete;
     FFMoviePreview& operator=(const FFMoviePreview&) = delete;
 
-    // The container's duration in seconds; 0 when the container does not tell.
+    // The file's duration in seconds; 0 when the container does not tell.
     double duration() const;
-    // The picture shown at `seconds` rounded to the nearest whole second, fitted into `size` (see
-    // aspectDimensionsForSize). Null past the end, or when the rest of the file holds no complete
-    // picture.
+    // The picture shown at `seconds` rounded to the nearest whole second, upright and fitted into
+    // `size` (see aspectDimensionsForSize). A time at or past the last picture gives the last one.
+    // Null when no picture can be decoded there (the rest of the file holds no complete picture).
     gfx::Image::Ptr imagePreviewAtTime(double seconds, fnd::Size size);
 
-    // The stream's picture size.
+    // The stream's coded picture size, as stored (not turned).
     int sourceWidth() const { return sourceWidth_; }
     int sourceHeight() const { return sourceHeight_; }
     const std::string& moviePath() const { return moviePath_; }
 
-    // The size a picture takes in a box: the box's zero sides become the picture's own, then the
-    // picture is scaled to fit, keeping its aspect and never enlarged.
+    // The size an upright picture takes in a box: the box's zero sides become the upright picture's
+    // own, then the picture is scaled to fit, keeping its aspect and never enlarged.
     fnd::Size aspectDimensionsForSize(fnd::Size size) const;
 
     // The lock that every extractor's opening, pictures and closing hold.
@@ -53,5 +58,6 @@ private:
     std::unique_ptr<av::VideoDecoder> decoder_;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
+    int rotation_ = 0; // clockwise degrees that show the stored pictures upright
     double duration_ = 0;
 };

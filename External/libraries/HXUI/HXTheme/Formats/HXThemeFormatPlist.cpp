@@ -234,14 +234,11 @@ void HXThemeFormatPlist::parseAppearance(const fnd::Dictionary& section) {
         const fnd::ClassInfo* cls = fnd::ClassRegistry::shared().classNamed(className);
         if (!cls) continue;
         Containers containers;
-        bool unknownContainer = false;
         for (auto it = words.rbegin() + 1; it != words.rend(); ++it) {
-            const fnd::ClassInfo* container = fnd::ClassRegistry::shared().classNamed(*it);
-            // A container the runtime does not know can never hold the view: skip the entry.
-            if (!container) unknownContainer = true;
-            containers.push_back(container);
+            // A container the runtime does not know is left out; the others still narrow the rule.
+            if (const fnd::ClassInfo* container = fnd::ClassRegistry::shared().classNamed(*it))
+                containers.push_back(container);
         }
-        if (unknownContainer) continue;
         const fnd::Dictionary* properties = value.dictionary();
         if (!properties) continue;
         if (cls->isSubclassOf("UIButton"))

@@ -237,6 +237,36 @@ TEST_F(HXThemeFormatPlistTest, CommentsAndUnknownClassesAreSkipped) {
     EXPECT_EQ(std::any_cast<gfx::Color>(plain[0].arguments[0]), gfx::Color(0, 1, 0));
 }
 
+TEST_F(HXThemeFormatPlistTest, AContainerOfAnUnknownClassIsLeftOutOfItsKeyAlone) {
+    struct Case {
+        const char* key;
+        HXThemeFormatPlist::Containers containers; // innermost first; empty: the plain rule
+    } cases[] = {
+        {"NoSuchHolder HXTestSwatchView", {}},
+        {"HXTestHolderView NoSuchHolder HXTestSwatchView", {&holder()}},
+        {"NoSuchHolder HXTestHolderView UIView HXTestSwatchView", {&ui::View::staticClassInfo(), &holder()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        HXAppearance::resetForTesting();
+        loadAppearance(c.key, {{"fill", "#0000ff"}});
+        auto parents = HXAppearance::appearanceParentsForClass(swatch());
+        const auto& plain = HXAppearance::appearanceForClass(swatch())->invocations();
+        if (c.containers.empty()) {
+            EXPECT_FALSE(parents);
+            ASSERT_EQ(plain.size(), 1u);
+            EXPECT_EQ(std::any_cast<gfx::Color>(plain[0].arguments[0]), gfx::Color(0, 0, 1));
+            continue;
+        }
+        EXPECT_TRUE(plain.empty());
+        ASSERT_TRUE(parents);
+        ASSERT_EQ(parents->size(), 1u);
+        EXPECT_EQ(parents->front()->containedIn(), c.containers);
+        ASSERT_EQ(parents->front()->invocations().size(), 1u);
+        EXPECT_EQ(parents->front()->invocations()[0].selector, "setFill:");
+    }
+}
+
 TEST_F(HXThemeFormatPlistTest, EveryKindOfValueBecomesTheFirstArgument) {
     loadAppearance(
         "HXTestSwatchView",
