@@ -7,7 +7,9 @@
 //     writes the preview and then the thumbnail from it (the real program, not a wrapper that
 //     may come first on the PATH);
 //   - /vips: one `cp` of all the files, then vipsthumbnail batches run side by side with
-//     `xargs -P<cores>`: the previews from the files, then the thumbnails from the previews.
+//     `xargs -P<cores>`: the previews from the files, then the thumbnails from the previews;
+//   - FirstThumbnailDuringImport: the picture the user waits for while an import fills the queue,
+//     with one worker and with one per core (argument 0).
 // The ratios of /vault to both print at the end; the aim is at most the time of the vips batch.
 
 #include "Classes/Model/Folder.h"
@@ -107,6 +109,44 @@ void Import_vault(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPhotos);
 }
 BENCHMARK(Import_vault)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The wait for the thumbnail the user looks at while an import's pictures fill the queue: 200
+// photos are imported, then the last of them (its jobs at the end of the queue) is asked for as
+// the viewer asks, at the front; timed until its thumbnail is stored. With one worker, as the
+// queue had, and with one per core: the user's picture must not come later with more workers.
+void FirstThumbnailDuringImport(benchmark::State& state) {
+    auto& photos = Photos::shared();
+    QNImageProcessor::resetForTesting(nullptr, int(state.range(0)));
+    fnd::RunLoop::main().runUntil(
+        [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); });
+    auto& processor = QNImageProcessor::defaultProcessor();
+    int round = 0;
+    for (auto _ : state) {
+        auto folder = Folder::folderWithPath("Looking " + std::to_string(round++), photos.libraryPtr(),
+                                             photos.cachePtr());
+        std::shared_ptr<Picture> last;
+        for (int i = 0; i < 200; ++i)
+            last =
+                Picture::importFile(photos.files()[i], false, folder, photos.libraryPtr(), photos.cachePtr(),
+                                    std::filesystem::path(photos.files()[i]).filename().string());
+        const auto start = std::chrono::steady_clock::now();
+        processor.addOperation(QNImageProcessingInfo::OperationPreview, last,
+                               QNImageProcessingInfo::PriorityUserWaiting);
+        const std::string thumbnail = *last->thumbnailFileName();
+        fnd::RunLoop::main().runUntil([&] { return photos.cachePtr()->hasFile(thumbnail); }, 600);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        fnd::RunLoop::main().runUntil(queueIdle, 3600);
+    }
+    state.counters["workers"] = processor.maximumWorkers();
+    QNImageProcessor::resetForTesting();
+}
+BENCHMARK(FirstThumbnailDuringImport)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 // A new empty folder for one round of a tool.
 std::string toolTarget(const std::string& tool, int round) {
