@@ -1,7 +1,11 @@
 // An account of 50 folders and 20,000 items (40 folders in the library, 10 in iCloud, 400 items
 // each): reloading its root folder lists, and searching both stores by name (items made as
-// photos and videos with their metadata looked up), against `find` listing the same top-level
-// directories and `find -iname` on the same trees. Compare /vault with /tool.
+// photos and videos with their metadata looked up), against a plain directory walk in this
+// process that finds the same names (/walk: readdir, the entry types it gives, a case-insensitive
+// match, the folders sorted by name). The walk is both the fair peer and the floor; the ratios of
+// /vault to /walk print at the end.
+
+#include "Ratios.h"
 
 #include "Classes/Model/QNFileSystem.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -11,10 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "Platform/Foundation/Text.h"
+
+#include <cctype>
+#include <dirent.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -71,6 +80,32 @@ private:
     std::string folder_;
 };
 
+// Calls `visit` with the full path and directory flag of each entry of `folder` (not "." or "..");
+// entries of unknown type count as files here, which the test trees never hold.
+void listFolder(const std::string& folder, const std::function<void(std::string, bool)>& visit) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        visit(folder + "/" + entry->d_name, entry->d_type == DT_DIR);
+    }
+    ::closedir(dir);
+}
+
+bool nameContains(std::string_view path, std::string_view lowercasePart) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    if (name.size() < lowercasePart.size()) return false;
+    for (std::size_t at = 0; at + lowercasePart.size() <= name.size(); ++at) {
+        std::size_t k = 0;
+        while (k < lowercasePart.size() &&
+               char(std::tolower(static_cast<unsigned char>(name[at + k]))) == lowercasePart[k])
+            ++k;
+        if (k == lowercasePart.size()) return true;
+    }
+    return false;
+}
+
 void LoadRootFolders_vault(benchmark::State& state) {
     auto& account = Account::shared();
     std::size_t folders = 0;
@@ -83,14 +118,24 @@ void LoadRootFolders_vault(benchmark::State& state) {
 }
 BENCHMARK(LoadRootFolders_vault)->Unit(benchmark::kMillisecond);
 
-void LoadRootFolders_tool(benchmark::State& state) {
+void LoadRootFolders_walk(benchmark::State& state) {
     auto& account = Account::shared();
-    const std::string command = "find '" + account.libraryRoot + "' '" + account.cloudRoot +
-                                "' -mindepth 1 -maxdepth 1 -type d | sort -f > /dev/null";
-    for (auto _ : state)
-        std::system(command.c_str());
+    std::size_t folders = 0;
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        for (const auto& root : {account.libraryRoot, account.cloudRoot})
+            listFolder(root, [&](std::string path, bool directory) {
+                if (directory) names.push_back(path.substr(path.rfind('/') + 1));
+            });
+        fnd::text::sortByText(
+            names, [](const std::string& name) -> const std::string& { return name; },
+            fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+        folders = names.size();
+        benchmark::DoNotOptimize(names.data());
+    }
+    state.counters["folders"] = double(folders);
 }
-BENCHMARK(LoadRootFolders_tool)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadRootFolders_walk)->Unit(benchmark::kMillisecond);
 
 void SearchByName_vault(benchmark::State& state) {
     auto& account = Account::shared();
@@ -109,16 +154,29 @@ void SearchByName_vault(benchmark::State& state) {
 }
 BENCHMARK(SearchByName_vault)->Unit(benchmark::kMillisecond);
 
-void SearchByName_tool(benchmark::State& state) {
+void SearchByName_walk(benchmark::State& state) {
     auto& account = Account::shared();
-    const std::string command =
-        "find '" + account.libraryRoot + "' '" + account.cloudRoot + "' -iname '*beach*' > /dev/null";
-    for (auto _ : state)
-        std::system(command.c_str());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<std::string> matches;
+        std::function<void(std::string, bool)> visit = [&](std::string path, bool directory) {
+            if (nameContains(path, "beach")) matches.push_back(path);
+            if (directory) listFolder(path, visit);
+        };
+        for (const auto& root : {account.libraryRoot, account.cloudRoot})
+            listFolder(root, visit);
+        found = matches.size();
+        benchmark::DoNotOptimize(matches.data());
+    }
+    state.counters["found"] = double(found);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(SearchByName_tool)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchByName_walk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::runWithRatios(
+        argc, argv,
+        {{"LoadRootFolders_vault", "LoadRootFolders_walk"}, {"SearchByName_vault", "SearchByName_walk"}});
+}

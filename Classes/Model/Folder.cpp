@@ -7,15 +7,15 @@
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
-#include <cstdio>
 
 FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
     c.factory();
@@ -74,7 +74,8 @@ Folder::Folder(const std::string& path, StorePtr fileStore, StorePtr cacheStore)
     list->reserve(50);
     setSubItems(std::move(list));
     setTitle(fnd::text::lastPathComponent(path));
-    if (this->fileStore()) MediaFile::setDate(this->fileStore()->fileDate(path, FileStoreProtocol::kCreationDate));
+    if (this->fileStore())
+        MediaFile::setDate(this->fileStore()->fileDate(path, FileStoreProtocol::kCreationDate));
     setParentRelativePath(parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(path)));
     needsLoad_ = true;
     setPopulated(true);
@@ -169,24 +170,24 @@ void Folder::loadAllSubItems() {
     std::lock_guard guard(subItemsLock_);
     if (!needsLoad_) return;
     // One list is built and swapped in once: a thousand entries must not copy the list a thousand
-    // times.
+    // times. The listing tells folders from files, so no entry is examined on its own.
     auto list = std::make_shared<FileList>();
-    list->reserve(50);
     setSubItems(std::make_shared<FileList>());
     if (auto store = fileStore()) {
         store->bulkWriteProtectionForBlock([&] {
-            auto names = store->allFilesInSubFolder(path_);
-            if (!names) return;
-            list->reserve(names->size());
-            for (const auto& name : *names) {
-                const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
-                if (store->isDirectory(entry)) {
-                    list->push_back(std::make_shared<Folder>(entry, store, cacheStore()));
+            auto entries = store->allEntriesInSubFolder(path_);
+            if (!entries) return;
+            const bool cloud = dynamic_cast<CloudFileStore*>(store.get()) != nullptr;
+            list->reserve(entries->size());
+            for (const auto& entry : *entries) {
+                const std::string path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
+                if (entry.isDirectory) {
+                    list->push_back(std::make_shared<Folder>(path, store, cacheStore()));
                     continue;
                 }
-                auto item = makeItem(entry);
+                auto item = makeItem(path);
                 if (!item) continue;
-                if (dynamic_cast<CloudFileStore*>(store.get())) item->loadMetaData();
+                if (cloud) item->loadMetaData();
                 list->push_back(std::move(item));
             }
         });
@@ -195,7 +196,7 @@ void Folder::loadAllSubItems() {
     setSubItems(std::move(list));
     fetchedSubItemCount_ = true;
     needsLoad_ = false;
-    std::printf("loadAllSubItems (%f)\n", fnd::Clock::now() - start);
+    FND_LOG_DEBUG("Folder", "loadAllSubItems (%f)", fnd::Clock::now() - start);
 }
 
 void Folder::loadSubFolders() {
@@ -206,11 +207,11 @@ void Folder::loadSubFolders() {
 void Folder::loadSubFoldersLocked() {
     auto list = std::make_shared<FileList>();
     if (auto store = fileStore()) {
-        if (auto names = store->allFilesInSubFolder(path_)) {
-            for (const auto& name : *names) {
-                const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
-                if (!store->isDirectory(entry)) continue;
-                auto folder = std::make_shared<Folder>(entry, store, cacheStore());
+        if (auto entries = store->allEntriesInSubFolder(path_)) {
+            for (const auto& entry : *entries) {
+                if (!entry.isDirectory) continue;
+                auto folder = std::make_shared<Folder>(
+                    fnd::text::stringByAppendingPathComponent(path_, entry.name), store, cacheStore());
                 list->push_back(folder);
                 folder->loadSubFolders();
             }
@@ -224,20 +225,20 @@ void Folder::loadFirstMediaSubItems() {
     if (firstFile()) return;
     auto store = fileStore();
     if (!store) return;
-    auto names = store->allFilesInSubFolder(path_);
-    if (!names) return;
-    for (const auto& name : *names) {
-        if (StringCategories::isHiddenFile(name)) continue;
-        const std::string entry = fnd::text::stringByAppendingPathComponent(path_, name);
-        if (store->isDirectory(entry)) {
-            auto folder = std::make_shared<Folder>(entry, store, cacheStore());
+    auto entries = store->allEntriesInSubFolder(path_);
+    if (!entries) return;
+    for (const auto& entry : *entries) {
+        if (StringCategories::isHiddenFile(entry.name)) continue;
+        const std::string path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
+        if (entry.isDirectory) {
+            auto folder = std::make_shared<Folder>(path, store, cacheStore());
             if (folder->subItemCount() >= 1) {
                 setFirstFile(folder);
                 return;
             }
             continue;
         }
-        if (auto item = makeItem(entry)) {
+        if (auto item = makeItem(path)) {
             setFirstFile(item);
             return;
         }
@@ -393,7 +394,8 @@ std::vector<std::shared_ptr<MediaFile>> Folder::mediaSubItems() const {
     return items;
 }
 
-// --- Paths ----------------------------------------------------------------------------------------------------
+// --- Paths
+// ----------------------------------------------------------------------------------------------------
 
 std::string Folder::relativePath() const {
     const auto parent = parentRelativePath();
@@ -407,7 +409,8 @@ void Folder::setParentRelativePath(std::optional<std::string> path) {
     auto list = subItems();
     if (!list) return;
     const std::string mine = parentPathInFolder(relativePath());
-    for (const auto& child : *list) child->setParentRelativePath(mine);
+    for (const auto& child : *list)
+        child->setParentRelativePath(mine);
 }
 
 bool Folder::setRelativePath(const std::string& path) {
@@ -437,7 +440,8 @@ bool Folder::isRootFolder() const {
     return fnd::text::lastPathComponent(path) == path;
 }
 
-// --- Thumbnail ---------------------------------------------------------------------------------------------------
+// --- Thumbnail
+// ---------------------------------------------------------------------------------------------------
 
 gfx::Image::Ptr Folder::getThumbnailImage() {
     loadMetaData();
@@ -483,7 +487,8 @@ void Folder::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
     MediaFile::setCustomThumbnailImage(image);
 }
 
-// --- Sorting ---------------------------------------------------------------------------------------------------------
+// --- Sorting
+// ---------------------------------------------------------------------------------------------------------
 
 fnd::text::Ordering Folder::sortByName(const Folder& other) const {
     return fnd::text::localizedStandardCompare(title_, other.title_);
@@ -504,7 +509,8 @@ fnd::text::Ordering Folder::sortByCountReverse(const Folder& other) const {
     return reversed(sortByCount(other));
 }
 
-// --- Other ------------------------------------------------------------------------------------------------------------
+// --- Other
+// ------------------------------------------------------------------------------------------------------------
 
 std::shared_ptr<MediaFile> Folder::firstFile() const {
     std::lock_guard guard(firstFileLock_);
@@ -531,13 +537,13 @@ bool Folder::setBackupEnabled(bool enabled) {
     auto store = fileStore();
     if (!store || !store->supportsFullPathForFile()) return false;
     const std::string path = store->fullPathForFile(title_);
-    std::printf("backupEnabled Path %s\n", path.c_str());
+    FND_LOG_DEBUG("Folder", "backupEnabled Path %s", path.c_str());
     if (path.empty()) return false;
     if (enabled) {
         fnd::ExtendedAttributes::remove(path, kBackupAttribute);
         return true;
     }
-    std::printf("backupEnabled (%i) attr (%i)\n", 0, 1);
+    FND_LOG_DEBUG("Folder", "backupEnabled (%i) attr (%i)", 0, 1);
     const std::uint8_t value = 1;
     return fnd::ExtendedAttributes::set(path, kBackupAttribute, {&value, 1});
 }
@@ -546,13 +552,13 @@ bool Folder::backupEnabled() {
     auto store = fileStore();
     if (!store || !store->supportsFullPathForFile()) return false;
     const std::string path = store->fullPathForFile(title_);
-    std::printf("isBackupEnabled Path %s\n", path.c_str());
+    FND_LOG_DEBUG("Folder", "isBackupEnabled Path %s", path.c_str());
     auto value = fnd::ExtendedAttributes::get(path, kBackupAttribute);
     if (!value || value->empty()) {
-        std::printf("isBackupEnabled no attr set, assuming backup enabled\n");
+        FND_LOG_DEBUG("Folder", "isBackupEnabled no attr set, assuming backup enabled");
         return true;
     }
     const bool enabled = (*value)[0] == 0;
-    std::printf("isBackupEnabled (%i) attr (%i)\n", int(enabled), int((*value)[0]));
+    FND_LOG_DEBUG("Folder", "isBackupEnabled (%i) attr (%i)", int(enabled), int((*value)[0]));
     return enabled;
 }

@@ -6,10 +6,10 @@
 #include "Classes/Model/QNImageProcessor.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceType.h"
-#include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/ImageRepresentation.h"
 
 #include <algorithm>
@@ -174,8 +175,14 @@ gfx::Image::Ptr MediaFile::createThumbnailImageNow(gfx::Image::Ptr image) {
     const gfx::Size size = image->size();
     if (size.width <= 0 || size.height <= 0) return nullptr;
     const double height = thumbnailHeightPoints() * ScreenScale();
-    const double width = std::round(size.width * height / size.height);
-    return rescaleImageToSize(*image, {std::max(1.0, width), height});
+    const double width = std::max(1.0, std::round(size.width * height / size.height));
+    // An upright picture (a preview, a decoded photo) is reduced on its pixels by the area filter;
+    // drawing it through a context costs as much as decoding it again.
+    const auto& bitmap = image->bitmap();
+    if (image->orientation() == gfx::Image::Orientation::Up && bitmap && !bitmap->isImageMask())
+        if (auto reduced = bitmap->scaled(int(width), int(std::round(height))))
+            return gfx::Image::make(reduced);
+    return rescaleImageToSize(*image, {width, height});
 }
 
 void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {

@@ -561,6 +561,16 @@ fnd::text::Ordering MediaFile::sortByNameReverse(const MediaFile& other) const {
     return reversed(sortByName(other));
 }
 
+void MediaFile::sortItemsByName(std::vector<std::shared_ptr<MediaFile>>& items, bool reverse) {
+    fnd::text::sortByText(
+        items,
+        [](const std::shared_ptr<MediaFile>& item) -> std::string_view {
+            const auto& name = item->filename();
+            return name ? std::string_view(*name) : std::string_view();
+        },
+        fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch, reverse);
+}
+
 fnd::text::Ordering MediaFile::sortByLength(const MediaFile& other) const {
     const auto a = fileSize(), b = other.fileSize();
     if (a < b) return fnd::text::Ordering::Ascending;

@@ -181,6 +181,9 @@ public:
 
     fnd::text::Ordering sortByName(const MediaFile& other) const;
     fnd::text::Ordering sortByNameReverse(const MediaFile& other) const;
+    // Sorts a whole list as sortByName (sortByNameReverse when `reverse`) would, stably, with each
+    // name folded once: a folder of ten thousand items sorts without ten thousand times the work.
+    static void sortItemsByName(std::vector<std::shared_ptr<MediaFile>>& items, bool reverse = false);
     fnd::text::Ordering sortByLength(const MediaFile& other) const;
     fnd::text::Ordering sortByLengthReverse(const MediaFile& other) const;
     fnd::text::Ordering sortByCount(const MediaFile&) const { return fnd::text::Ordering::Same; }

@@ -427,11 +427,12 @@ void QNFileSystem::setTbsyncRootFolders(FolderList folders) {
 QNFileSystem::FolderList QNFileSystem::parsedRootFolders(const StorePtr& store) {
     FolderList folders;
     if (!store) return folders;
-    auto names = store->allFiles();
-    if (!names) return folders;
-    for (const auto& name : *names)
-        if (store->isDirectory(name))
-            folders.push_back(std::make_shared<Folder>(name, store, cacheFileStore_));
+    // The listing tells folders from files without a look at each entry.
+    auto entries = store->allEntriesInSubFolder("");
+    if (!entries) return folders;
+    for (const auto& entry : *entries)
+        if (entry.isDirectory)
+            folders.push_back(std::make_shared<Folder>(entry.name, store, cacheFileStore_));
     sortByName(folders);
     return folders;
 }

@@ -6,11 +6,12 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -39,16 +40,16 @@ std::vector<QNImageProcessor::InfoPtr> jobsOf(const std::optional<fnd::ArchiveVa
 
 QNImageProcessor& QNImageProcessor::defaultProcessor() {
     std::lock_guard guard(instanceLock);
-    if (!instance) instance = make(nullptr);
+    if (!instance) instance = make(nullptr, 0);
     return *instance;
 }
 
-void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue) {
+void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue, int workers) {
     std::shared_ptr<QNImageProcessor> old;
     {
         std::lock_guard guard(instanceLock);
         old = std::move(instance);
-        instance = make(std::move(workerQueue));
+        instance = make(std::move(workerQueue), workers);
     }
     if (old) old->retire();
 }
@@ -62,15 +63,19 @@ void QNImageProcessor::tearDownForTesting() {
     if (old) old->retire();
 }
 
-std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::DispatchQueue> workerQueue) {
-    std::shared_ptr<QNImageProcessor> processor(new QNImageProcessor(std::move(workerQueue)));
+std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::DispatchQueue> workerQueue,
+                                                         int workers) {
+    std::shared_ptr<QNImageProcessor> processor(new QNImageProcessor(std::move(workerQueue), workers));
     processor->loadSavedQueue();
     return processor;
 }
 
-QNImageProcessor::QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue)
+QNImageProcessor::QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue, int workers)
     : lastQueueSave_(fnd::Clock::now()), workerQueue_(std::move(workerQueue)) {
     if (!workerQueue_) workerQueue_ = fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background);
+    // Each picture is independent of the others, and making one is mostly decoding: one worker
+    // per core keeps every core busy without making the jobs wait on each other.
+    maximumWorkers_ = workers > 0 ? workers : std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 QNImageProcessor::~QNImageProcessor() {
@@ -81,9 +86,9 @@ void QNImageProcessor::retire() {
     retired_ = true;
     shouldStopRunning_ = true;
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
-    // A job in progress finishes first; a worker not yet started will find the processor retired.
+    // Jobs in progress finish first; a worker not yet started will find the processor retired.
     std::unique_lock guard(processingLock_);
-    workerIdle_.wait(guard, [&] { return !inWorker_; });
+    workerIdle_.wait(guard, [&] { return workersInside_ == 0; });
 }
 
 void QNImageProcessor::loadSavedQueue() {
@@ -145,20 +150,21 @@ int QNImageProcessor::indexForFile(const MediaFile& file, std::int32_t operation
     return indexLocked(file, operation);
 }
 
+bool QNImageProcessor::isRunningLocked(const MediaFile& file, std::int32_t operation) const {
+    return std::any_of(currentProcessInfos_.begin(), currentProcessInfos_.end(), [&](const InfoPtr& job) {
+        return job->file().get() == &file && job->operation() == operation;
+    });
+}
+
 bool QNImageProcessor::hasJobForFile(const MediaFile& file, std::int32_t operation) {
     std::lock_guard guard(processingLock_);
-    if (currentProcessInfo_ && currentProcessInfo_->file().get() == &file &&
-        currentProcessInfo_->operation() == operation)
-        return true;
-    return indexLocked(file, operation) >= 0;
+    return isRunningLocked(file, operation) || indexLocked(file, operation) >= 0;
 }
 
 bool QNImageProcessor::shouldBeInQueueForFile(const MediaFile& file, std::int32_t operation,
                                               std::int32_t priority) {
     std::lock_guard guard(processingLock_);
-    if (currentProcessInfo_ && currentProcessInfo_->file().get() == &file &&
-        currentProcessInfo_->operation() == operation)
-        return false;
+    if (isRunningLocked(file, operation)) return false;
     if (operation == QNImageProcessingInfo::OperationThumbnail) {
         const int preview = indexLocked(file, QNImageProcessingInfo::OperationPreview);
         if (preview >= 0) return (*processingQueue_)[preview]->priority() != priority;
@@ -242,25 +248,34 @@ void QNImageProcessor::putInfoUnderUserPriorities(const InfoPtr& info) {
     checkIsRunning();
 }
 
-// --- The worker ------------------------------------------------------------------------------------------
+// --- The workers ------------------------------------------------------------------------------------------
 
 void QNImageProcessor::checkIsRunning() {
-    if (!processingQueue_ || isRunning_ || processingQueue_->empty() || retired_) return;
-    isRunning_ = true;
+    if (!processingQueue_ || processingQueue_->empty() || retired_) return;
+    // As many workers as there are jobs to run, up to one per core; those already started take
+    // the new jobs first.
+    const std::size_t jobs = processingQueue_->size() + currentProcessInfos_.size();
+    const int wanted = int(std::min<std::size_t>(std::size_t(maximumWorkers_), jobs));
     std::weak_ptr<QNImageProcessor> weak = weak_from_this();
-    workerQueue_->async([weak] {
-        if (auto self = weak.lock()) self->runWorker();
-    });
+    for (; workers_ < wanted; ++workers_) {
+        isRunning_ = true;
+        workerQueue_->async([weak] {
+            if (auto self = weak.lock()) self->runWorker();
+        });
+    }
 }
 
 void QNImageProcessor::runWorker() {
     {
         std::lock_guard guard(processingLock_);
-        if (retired_) return;
-        inWorker_ = true;
+        if (retired_) {
+            isRunning_ = --workers_ > 0;
+            return;
+        }
+        ++workersInside_;
     }
     // Background time is asked for (and given back) on the main thread, which owns the
-    // application object; the expiry tells the worker to stop after its current job.
+    // application object; the expiry tells the workers to stop after their current jobs.
     std::weak_ptr<QNImageProcessor> weak = weak_from_this();
     auto task = std::make_shared<std::atomic<ui::BackgroundTaskIdentifier>>(ui::BackgroundTaskInvalid);
     fnd::performOnMainThread([weak, task] {
@@ -273,8 +288,8 @@ void QNImageProcessor::runWorker() {
     performProcessing();
     {
         std::lock_guard guard(processingLock_);
-        isRunning_ = false;
-        inWorker_ = false;
+        isRunning_ = --workers_ > 0;
+        --workersInside_;
     }
     workerIdle_.notify_all();
     fnd::performOnMainThread([task] {
@@ -283,26 +298,45 @@ void QNImageProcessor::runWorker() {
     });
 }
 
+QNImageProcessor::InfoPtr QNImageProcessor::takeNextJobLocked() {
+    if (!processingQueue_) return nullptr;
+    auto& list = *processingQueue_;
+    for (const auto& job : list) {
+        const bool busy = job->file() &&
+                          std::any_of(currentProcessInfos_.begin(), currentProcessInfos_.end(),
+                                      [&](const InfoPtr& running) { return running->file() == job->file(); });
+        if (busy) continue;
+        InfoPtr taken = job;
+        list.erase(std::remove(list.begin(), list.end(), taken), list.end());
+        return taken;
+    }
+    return nullptr;
+}
+
 void QNImageProcessor::performProcessing() {
     const bool stop = shouldStopRunning_;
     std::unique_lock guard(processingLock_);
     if (!stop) {
-        while (processingQueue_ && !processingQueue_->empty() && !retired_) {
-            auto job = processingQueue_->front();
-            currentProcessInfo_ = job;
-            auto& list = *processingQueue_;
-            list.erase(std::remove(list.begin(), list.end(), job), list.end());
+        while (!retired_) {
+            // A worker that finds only jobs of busy items ends: the workers busy with those items
+            // take them next.
+            auto job = takeNextJobLocked();
+            if (!job) break;
+            currentProcessInfos_.push_back(job);
             guard.unlock();
             saveQueue();
             processInfo(*job);
             guard.lock();
-            currentProcessInfo_.reset();
+            currentProcessInfos_.erase(
+                std::find(currentProcessInfos_.begin(), currentProcessInfos_.end(), job));
             if (shouldStopRunning_) break;
         }
     }
-    shouldStopRunning_ = false;
+    // The last worker to finish ends the stop and writes the queue as it is left.
+    const bool last = workers_ == 1;
+    if (last) shouldStopRunning_ = false;
     guard.unlock();
-    saveQueueNow();
+    if (last) saveQueueNow();
 }
 
 void QNImageProcessor::processInfo(const QNImageProcessingInfo& info) {
@@ -368,6 +402,6 @@ void QNImageProcessor::saveQueueNow() {
     std::lock_guard guard(processingLock_);
     if (!processingQueue_) return;
     if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(*processingQueue_), queueFilePath()))
-        std::fprintf(stderr, "QNImageProcessor: could not save the queue\n");
+        FND_LOG_ERROR("QNImageProcessor", "could not save the queue");
     lastQueueSave_ = fnd::Clock::now();
 }

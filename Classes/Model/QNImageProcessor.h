@@ -1,16 +1,20 @@
 #pragma once
 // The process-wide, persistent, prioritised queue of thumbnail and preview jobs. Screens and
-// importers ask for work; one background worker takes the jobs from the front one by one and runs
+// importers ask for work; background workers, one per core, take the jobs from the front and run
 // the item's own making or fetching operation. The queue is saved to ".processingQueue" in the
 // library folder (never the file-sharing folder: it names the vault's files), so jobs survive the
-// end of the process, and the worker runs inside a background task.
+// end of the process, and each worker runs inside a background task.
 //
 // Placement: priority 0 (the user waits) goes to the very front; priority 1 (soon) goes ahead of
 // the older priority-1 jobs but never ahead of a job the user waits for; priority 2 (background)
 // waits at the end. A job is kept once per item object and operation.
 //
-// Threads: requests come from any thread. One lock guards the list, the current job and the
-// running flag; it is never held while a job runs. The throttled save and the preview notice run
+// Workers: a free worker takes the first job whose item no other worker is busy with, so the jobs
+// start in queue order, the user's next job starts as soon as any worker is free, and the jobs of
+// one item never run at the same time (its preview and thumbnail share its files and metadata).
+//
+// Threads: requests come from any thread. One lock guards the list, the jobs being run and the
+// worker count; it is never held while a job runs. The throttled save and the preview notice run
 // on the main run loop.
 
 #include "Classes/Model/QNImageProcessingInfo.h"
@@ -41,16 +45,17 @@ public:
     static constexpr double kSaveInterval = 10.0;
 
     static QNImageProcessor& defaultProcessor();
-    // A new instance reading the saved queue afresh; the old one stops after its current job and
-    // never runs another. `workerQueue` replaces the background queue the worker runs on.
-    static void resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue = nullptr);
+    // A new instance reading the saved queue afresh; the old one stops after its current jobs and
+    // never runs another. `workerQueue` replaces the background queue the workers run on, and
+    // `workers` (when above 0) the number of workers.
+    static void resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue = nullptr, int workers = 0);
     // Retires the queue and leaves none until the next defaultProcessor(): nothing runs or saves
     // any more, so the folders the queue wrote into may go away.
     static void tearDownForTesting();
 
     // Queues the job or moves it up; nothing when it is not needed (see shouldBeInQueueForFile).
     void addOperation(std::int32_t operation, const std::shared_ptr<MediaFile>& file, std::int32_t priority);
-    // Starts the worker when jobs wait.
+    // Starts workers when jobs wait.
     void applicationBecameActive();
 
     // Whether a new request needs an entry: not while the very job runs, and a thumbnail not while
@@ -60,9 +65,12 @@ public:
     int indexForFile(const MediaFile& file, std::int32_t operation);
     // A job with the operation for this very item is queued or running.
     bool hasJobForFile(const MediaFile& file, std::int32_t operation);
+    // Workers that may run at once: one per core.
+    int maximumWorkers() const { return maximumWorkers_; }
 
     // The pending jobs, front first; none until the saved queue has been read.
     std::optional<std::vector<InfoPtr>> processingQueue() const;
+    // Some worker has been started and has not finished.
     bool isRunning() const;
     // Throttled write of the queue file, and the immediate one.
     void saveQueue();
@@ -76,11 +84,15 @@ public:
     ~QNImageProcessor();
 
 private:
-    explicit QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue);
-    static std::shared_ptr<QNImageProcessor> make(std::shared_ptr<fnd::DispatchQueue> workerQueue);
+    QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue, int workers);
+    static std::shared_ptr<QNImageProcessor> make(std::shared_ptr<fnd::DispatchQueue> workerQueue,
+                                                  int workers);
     void loadSavedQueue();
     // Under the lock.
     int indexLocked(const MediaFile& file, std::int32_t operation) const;
+    bool isRunningLocked(const MediaFile& file, std::int32_t operation) const;
+    // The first queued job whose item no worker is busy with, taken out of the list; null when none.
+    InfoPtr takeNextJobLocked();
     void putInfoToFront(const InfoPtr& info);
     void putInfoUnderUserPriorities(const InfoPtr& info);
     void putInfoAtEnd(const InfoPtr& info);
@@ -94,12 +106,15 @@ private:
     std::atomic<bool> shouldStopRunning_{false};
     std::optional<std::vector<InfoPtr>> processingQueue_;
     mutable std::mutex processingLock_;
-    InfoPtr currentProcessInfo_;
+    // The jobs being run, one per busy worker.
+    std::vector<InfoPtr> currentProcessInfos_;
     ui::BackgroundTaskIdentifier backgroundTaskID_ = ui::BackgroundTaskInvalid;
     double lastQueueSave_ = 0;
     std::shared_ptr<fnd::DispatchQueue> workerQueue_;
+    int maximumWorkers_ = 1;
     // Set when a newer instance replaced this one: it runs nothing more and saves nothing.
     std::atomic<bool> retired_{false};
     std::condition_variable workerIdle_;
-    bool inWorker_ = false; // under processingLock_
+    int workers_ = 0;       // started and not finished; under processingLock_
+    int workersInside_ = 0; // running jobs now or about to; under processingLock_
 };

@@ -262,35 +262,9 @@ std::string temporarySibling(const std::string& path) {
 
 bool DirectoryEnumerator::pushLevel(const std::string& relative) {
     const std::string folder = relative.empty() ? root_ : joinPath(root_, relative);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
-    Level level{relative, {}, 0};
-    while (struct dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        FileType type = FileType::Other;
-        switch (entry->d_type) {
-        case DT_REG:
-            type = FileType::Regular;
-            break;
-        case DT_DIR:
-            type = FileType::Directory;
-            break;
-        case DT_LNK:
-            type = FileType::SymbolicLink;
-            break;
-        case DT_UNKNOWN: {
-            struct stat st;
-            if (::lstat(joinPath(folder, name).c_str(), &st) == 0) type = typeOfMode(st.st_mode);
-            break;
-        }
-        default:
-            break;
-        }
-        level.entries.emplace_back(std::move(name), type);
-    }
-    ::closedir(dir);
-    std::sort(level.entries.begin(), level.entries.end());
+    auto entries = FileManager::contentsOfDirectoryWithTypes(folder);
+    if (!entries) return false;
+    Level level{relative, std::move(*entries), 0};
     stack_.push_back(std::move(level));
     return true;
 }
@@ -412,6 +386,45 @@ std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const s
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<std::vector<DirectoryEntry>> FileManager::contentsOfDirectoryWithTypes(const std::string& path,
+                                                                                     FileError* error) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        FileError::fail(error, errno, "opendir", path);
+        return std::nullopt;
+    }
+    std::vector<DirectoryEntry> entries;
+    while (struct dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        FileType type = FileType::Other;
+        switch (entry->d_type) {
+        case DT_REG:
+            type = FileType::Regular;
+            break;
+        case DT_DIR:
+            type = FileType::Directory;
+            break;
+        case DT_LNK:
+            type = FileType::SymbolicLink;
+            break;
+        case DT_UNKNOWN: {
+            // Some file systems leave the type out of the listing.
+            struct stat st;
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = typeOfMode(st.st_mode);
+            break;
+        }
+        default:
+            break;
+        }
+        entries.push_back({std::string(name), type});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::optional<std::vector<std::string>>

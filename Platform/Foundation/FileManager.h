@@ -45,6 +45,14 @@ struct VolumeAttributes {
     std::uint64_t totalBytes = 0;
 };
 
+// One entry of a folder listing. The type is the entry's own (a symbolic link is reported as one,
+// not as what it points to), from the directory entry where the file system records it.
+struct DirectoryEntry {
+    std::string name;
+    FileType type = FileType::Other;
+    bool operator<(const DirectoryEntry& other) const { return name < other.name; }
+};
+
 // Pre-order, depth-first walk below a folder. Symbolic links are reported, never followed.
 class DirectoryEnumerator {
 public:
@@ -63,7 +71,7 @@ private:
     friend class FileManager;
     struct Level {
         std::string relative; // folder relative to the root ("" for the root)
-        std::vector<std::pair<std::string, FileType>> entries;
+        std::vector<DirectoryEntry> entries;
         size_t index = 0;
     };
     bool pushLevel(const std::string& relative);
@@ -118,6 +126,10 @@ public:
     // Names of a folder's entries.
     static std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path,
                                                                        FileError* error = nullptr);
+    // A folder's entries with their types, by name, without a stat per entry where the file
+    // system gives the type in the listing.
+    static std::optional<std::vector<DirectoryEntry>>
+    contentsOfDirectoryWithTypes(const std::string& path, FileError* error = nullptr);
     // Full paths of a folder's entries ("<path>/<name>").
     static std::optional<std::vector<std::string>>
     contentsOfDirectoryPaths(const std::string& path, unsigned options, FileError* error = nullptr);

@@ -214,13 +214,15 @@ std::string caseFoldedString(std::string_view text) {
     return toUTF8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT));
 }
 
-Ordering compare(std::string_view a, std::string_view b, unsigned options) {
-    const std::u32string x = comparisonForm(a, options);
-    const std::u32string y = comparisonForm(b, options);
-    const bool numeric = options & NumericSearch;
+ComparisonKey::ComparisonKey(std::string_view text, unsigned options)
+    : form_(comparisonForm(text, options)), numeric_(options & NumericSearch) {}
+
+Ordering ComparisonKey::compare(const ComparisonKey& other) const {
+    const std::u32string& x = form_;
+    const std::u32string& y = other.form_;
     std::size_t i = 0, j = 0;
     while (i < x.size() && j < y.size()) {
-        if (numeric && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
+        if (numeric_ && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
             // Compare the two digit runs by value: without leading zeros, the longer run is
             // the larger number, and runs of equal length compare digit by digit.
             while (i < x.size() && x[i] == U'0')
@@ -243,6 +245,10 @@ Ordering compare(std::string_view a, std::string_view b, unsigned options) {
     }
     if (i == x.size() && j == y.size()) return Ordering::Same;
     return orderOf(i == x.size());
+}
+
+Ordering compare(std::string_view a, std::string_view b, unsigned options) {
+    return ComparisonKey(a, options).compare(ComparisonKey(b, options));
 }
 
 bool hasPrefix(std::string_view text, std::string_view prefix, unsigned options) {

@@ -6,11 +6,14 @@
 
 #include "Platform/Foundation/CharacterSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Function names follow the platform's operations (lowercaseString, hasPrefix, ...), so code
 // written from the platform's vocabulary finds them where it expects.
@@ -78,6 +81,39 @@ inline Ordering caseInsensitiveCompare(std::string_view a, std::string_view b) {
 inline Ordering localizedStandardCompare(std::string_view a, std::string_view b) {
     return compare(a, b, CaseInsensitiveSearch | NumericSearch);
 }
+// A text prepared once for many comparisons under the same options: sorting n names by keys
+// folds and normalises each name once instead of on every one of the n log n comparisons.
+// key(a, o).compare(key(b, o)) == compare(a, b, o).
+class ComparisonKey {
+public:
+    ComparisonKey() = default;
+    ComparisonKey(std::string_view text, unsigned options);
+    Ordering compare(const ComparisonKey& other) const;
+    bool operator<(const ComparisonKey& other) const { return compare(other) == Ordering::Ascending; }
+
+private:
+    std::u32string form_;
+    bool numeric_ = false;
+};
+
+// Sorts `items` stably by the text `textOf(item)` under the options (descending when asked),
+// making one key per item.
+template <class T, class TextOf>
+void sortByText(std::vector<T>& items, TextOf textOf, unsigned options, bool descending = false) {
+    std::vector<std::pair<ComparisonKey, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(ComparisonKey(textOf(items[i]), options), i);
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (auto& [key, index] : keys)
+        sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
+}
+
 // True when both texts compare Same under `options`.
 inline bool isEqual(std::string_view a, std::string_view b, unsigned options = 0) {
     return compare(a, b, options) == Ordering::Same;

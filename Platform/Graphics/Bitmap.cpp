@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gfx {
 namespace {
@@ -69,6 +75,101 @@ std::vector<Taps> makeTaps(int src, int dst) {
         taps[i] = std::move(t);
     }
     return taps;
+}
+
+#ifdef __SSE2__
+// One output pixel of the horizontal pass over 4-channel pixels, as the scalar loop computes it:
+// two taps at a time, each pair of neighbouring pixels' channels interleaved as 16-bit values
+// and multiplied with the pair of weights in one multiply-add.
+[[gnu::always_inline]] inline void horizontalPixel(const std::uint8_t* p, const std::vector<int>& weights,
+                                                   std::uint16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    const std::size_t n = weights.size();
+    std::size_t k = 0;
+    for (; k + 1 < n; k += 2, p += 8) {
+        __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        pair = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+        const __m128i w =
+            _mm_set1_epi32(int((unsigned(weights[k]) & 0xFFFF) | (unsigned(weights[k + 1]) << 16)));
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(pair, w));
+    }
+    if (k < n) {
+        std::int32_t last;
+        std::memcpy(&last, p, 4);
+        const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero), zero);
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(one, _mm_set1_epi32(int(unsigned(weights[k]) & 0xFFFF))));
+    }
+    acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << 7)), 8);
+    // Saturated to 16 bits, then held to 0 .. 255 << 6 as the scalar pass does.
+    __m128i packed = _mm_packs_epi32(acc, acc);
+    packed = _mm_min_epi16(_mm_max_epi16(packed, zero), _mm_set1_epi16(255 << 6));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+}
+#endif
+
+// Separable resampling of C-channel 8-bit pixels: a horizontal pass into 16-bit rows (value << 6
+// keeps precision for the second pass), then a vertical pass. The channel count is known to the
+// compiler and the sums fit in 32 bits (at most (255 << 6) << 14), so both passes vectorise; this
+// is where most of the time of making a preview goes besides the decoding.
+template <int C>
+[[gnu::always_inline]] inline void resample(const std::uint8_t* src, int sstride, int sw, int sh,
+                                            std::uint8_t* dst, int dstride, int w, int h) {
+    const std::vector<Taps> tx = makeTaps(sw, w), ty = makeTaps(sh, h);
+    const std::size_t midRow = std::size_t(w) * C;
+    // Every element is written before it is read: no need to clear megabytes first.
+    std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[midRow * std::size_t(sh)]);
+    for (int y = 0; y < sh; ++y) {
+        const std::uint8_t* row = src + std::size_t(y) * sstride;
+        std::uint16_t* out = mid.get() + std::size_t(y) * midRow;
+        for (int x = 0; x < w; ++x) {
+            const Taps& t = tx[x];
+            const std::uint8_t* p = row + std::size_t(t.first) * C;
+#ifdef __SSE2__
+            if constexpr (C == 4) {
+                horizontalPixel(p, t.weights, out + x * 4);
+                continue;
+            }
+#endif
+            std::int32_t acc[C] = {};
+            for (const int wt : t.weights) {
+                for (int c = 0; c < C; ++c)
+                    acc[c] += p[c] * wt;
+                p += C;
+            }
+            for (int c = 0; c < C; ++c)
+                out[x * C + c] = std::uint16_t(std::clamp((acc[c] + (1 << 7)) >> 8, 0, 255 << 6));
+        }
+    }
+    std::vector<std::int32_t> acc(midRow);
+    for (int y = 0; y < h; ++y) {
+        const Taps& t = ty[y];
+        std::fill(acc.begin(), acc.end(), 0);
+        std::int32_t* a = acc.data();
+        for (std::size_t k = 0; k < t.weights.size(); ++k) {
+            const std::uint16_t* row = mid.get() + std::size_t(t.first + int(k)) * midRow;
+            const std::int32_t wt = t.weights[k];
+            for (std::size_t i = 0; i < midRow; ++i)
+                a[i] += std::int32_t(row[i]) * wt;
+        }
+        std::uint8_t* out = dst + std::size_t(y) * dstride;
+        for (std::size_t i = 0; i < midRow; ++i)
+            out[i] = std::uint8_t(std::clamp((a[i] + (1 << 19)) >> 20, 0, 255));
+    }
+}
+
+// Built for the baseline processor and for AVX2, chosen when the program loads: the wider
+// registers roughly halve the time of both passes.
+__attribute__((target_clones("avx2", "default"))) void resampleColour(const std::uint8_t* src, int sstride,
+                                                                      int sw, int sh, std::uint8_t* dst,
+                                                                      int dstride, int w, int h) {
+    resample<4>(src, sstride, sw, sh, dst, dstride, w, h);
+}
+
+__attribute__((target_clones("avx2", "default"))) void resampleAlpha(const std::uint8_t* src, int sstride,
+                                                                     int sw, int sh, std::uint8_t* dst,
+                                                                     int dstride, int w, int h) {
+    resample<1>(src, sstride, sw, sh, dst, dstride, w, h);
 }
 
 } // namespace
@@ -273,47 +374,11 @@ std::shared_ptr<Bitmap> Bitmap::scaled(int w, int h) const {
     if (!bm) return nullptr;
     bm->imageMask_ = imageMask_;
     cairo_surface_flush(surface_);
-    const int channels = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8 ? 1 : 4;
     const std::uint8_t* src = cairo_image_surface_get_data(surface_);
-    const int sstride = stride();
-    std::vector<Taps> tx = makeTaps(width_, w), ty = makeTaps(height_, h);
-
-    // Horizontal pass into 16-bit rows (value << 6 keeps precision for the second pass).
-    // Every element is written before it is read: no need to clear megabytes first.
-    std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[std::size_t(w) * height_ * channels]);
-    for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = src + std::size_t(y) * sstride;
-        std::uint16_t* out = mid.get() + std::size_t(y) * w * channels;
-        for (int x = 0; x < w; ++x) {
-            const Taps& t = tx[x];
-            int acc[4] = {0, 0, 0, 0};
-            const std::uint8_t* p = row + t.first * channels;
-            for (int wt : t.weights) {
-                for (int c = 0; c < channels; ++c)
-                    acc[c] += p[c] * wt;
-                p += channels;
-            }
-            for (int c = 0; c < channels; ++c)
-                out[x * channels + c] = std::uint16_t(std::clamp((acc[c] + (1 << 7)) >> 8, 0, 255 << 6));
-        }
-    }
-    // Vertical pass.
-    std::uint8_t* dst = bm->mutableData();
-    const int dstride = bm->stride();
-    std::vector<std::int64_t> acc(std::size_t(w) * channels);
-    for (int y = 0; y < h; ++y) {
-        const Taps& t = ty[y];
-        std::fill(acc.begin(), acc.end(), 0);
-        for (std::size_t k = 0; k < t.weights.size(); ++k) {
-            const std::uint16_t* row = mid.get() + std::size_t(t.first + k) * w * channels;
-            int wt = t.weights[k];
-            for (std::size_t i = 0; i < acc.size(); ++i)
-                acc[i] += std::int64_t(row[i]) * wt;
-        }
-        std::uint8_t* out = dst + std::size_t(y) * dstride;
-        for (std::size_t i = 0; i < acc.size(); ++i)
-            out[i] = std::uint8_t(std::clamp<std::int64_t>((acc[i] + (1 << 19)) >> 20, 0, 255));
-    }
+    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_A8)
+        resampleAlpha(src, stride(), width_, height_, bm->mutableData(), bm->stride(), w, h);
+    else
+        resampleColour(src, stride(), width_, height_, bm->mutableData(), bm->stride(), w, h);
     bm->markDirty();
     return bm;
 }

@@ -328,6 +328,18 @@ std::optional<std::vector<std::string>> CloudFileStore::allFilesInSubFolder(cons
     return names;
 }
 
+std::optional<std::vector<CloudFileStore::Entry>>
+CloudFileStore::allEntriesInSubFolder(const std::string& path) {
+    std::string full = path.empty() ? rootPath_ : absolute(path);
+    if (full.empty()) return std::nullopt;
+    std::optional<std::vector<fnd::DirectoryEntry>> listing;
+    coordinateReading(full, FileCoordinator::ReadingWithoutChanges, [&listing](const std::string& item) {
+        listing = FileManager::contentsOfDirectoryWithTypes(item);
+    });
+    if (!listing) return std::nullopt;
+    return entriesOfListing(path, std::move(*listing));
+}
+
 std::optional<std::vector<fnd::URL>> CloudFileStore::allFilesInSubFolderOptions(const std::string& path,
                                                                                 unsigned options) {
     std::string full = path.empty() ? rootPath_ : absolute(path);

@@ -127,6 +127,7 @@ public:
     bool isDirectory(const std::string& path) override;
     std::optional<std::vector<std::string>> allFiles() override;
     std::optional<std::vector<std::string>> allFilesInSubFolder(const std::string& path) override;
+    std::optional<std::vector<Entry>> allEntriesInSubFolder(const std::string& path) override;
     std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
                                                                     unsigned options) override;
     std::vector<std::string> allFilesContainingName(const std::string& name) override;

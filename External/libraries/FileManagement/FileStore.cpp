@@ -250,6 +250,14 @@ std::optional<std::vector<std::string>> FileStore::allFilesInSubFolder(const std
     return FileManager::contentsOfDirectory(full);
 }
 
+std::optional<std::vector<FileStore::Entry>> FileStore::allEntriesInSubFolder(const std::string& path) {
+    std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    auto listing = FileManager::contentsOfDirectoryWithTypes(full);
+    if (!listing) return std::nullopt;
+    return entriesOfListing(path, std::move(*listing));
+}
+
 std::optional<std::vector<fnd::URL>> FileStore::allFilesInSubFolderOptions(const std::string& path,
                                                                            unsigned options) {
     std::string full = absolute(path);

@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+namespace fnd {
+struct DirectoryEntry;
+}
 namespace gfx {
 class Image;
 }
@@ -70,6 +73,14 @@ public:
     virtual std::optional<std::vector<std::string>> allFiles() = 0;
     // Names of a folder's entries ("" = the root); null when it cannot be listed.
     virtual std::optional<std::vector<std::string>> allFilesInSubFolder(const std::string& path) = 0;
+    // A folder's entries ("" = the root) by name, each marked as a folder exactly when
+    // isDirectory() says so; null when it cannot be listed. The default asks isDirectory() for
+    // every entry; stores on a local file system take the types from the listing.
+    struct Entry {
+        std::string name;
+        bool isDirectory = false;
+    };
+    virtual std::optional<std::vector<Entry>> allEntriesInSubFolder(const std::string& path);
     // A folder's entries as file addresses, with fnd::FileManager's listing options (4 skips
     // hidden files).
     virtual std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
@@ -80,6 +91,12 @@ public:
     // Some item that is not a folder exists anywhere in the store.
     virtual bool containsActualFiles() = 0;
 
+protected:
+    // The entries of a typed listing of the folder at `path`; a symbolic link is a folder when
+    // isDirectory() says so, which also applies the store's rules for links.
+    std::vector<Entry> entriesOfListing(const std::string& path, std::vector<fnd::DirectoryEntry> listing);
+
+public:
     // --- Changes --------------------------------------------------------------------------------
     // Removes the item (a folder with its contents). True when the item is gone afterwards,
     // including when there was nothing to remove.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +170,32 @@ TEST_F(FolderTest, RenamingMovesTheDirectoryAndCarriesTheLoadedTree) {
     EXPECT_FALSE(trips->setRelativePath("Journeys/Rome/Inner"));
     EXPECT_EQ(trips->relativePath(), "Journeys");
     EXPECT_TRUE(library->hasFile("Other/x.jpg"));
+}
+
+TEST_F(FolderTest, LinksLoadAsWhatTheyPointToAndWholeListsSortAsTheComparisonDoes) {
+    for (const char* name : {"IMG_10.jpg", "img_9.JPG", "Photo 2.png", "photo 02.png", "clip 1.mp4"})
+        put(std::string("Mixed/") + name);
+    library->createSubFolder("Mixed/Album 3");
+    library->createSubFolder("Elsewhere");
+    const std::string root = library->fsPath();
+    ASSERT_EQ(::symlink((root + "/Elsewhere").c_str(), (root + "/Mixed/album 20").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/Mixed/IMG_10.jpg").c_str(), (root + "/Mixed/link.jpg").c_str()), 0);
+    auto mixed = folder("Mixed");
+    mixed->loadAllSubItems();
+    auto items = mixed->mediaSubItems();
+    ASSERT_EQ(items.size(), 8u) << ::testing::PrintToString(names(*mixed));
+    for (const auto& item : items)
+        EXPECT_EQ(item->isDirectory(), item->filename()->substr(1, 4) == "lbum") << *item->filename();
+
+    for (const bool reverse : {false, true}) {
+        auto expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return (reverse ? a->sortByNameReverse(*b) : a->sortByName(*b)) == Ordering::Ascending;
+        });
+        auto sorted = items;
+        MediaFile::sortItemsByName(sorted, reverse);
+        EXPECT_EQ(sorted, expected) << (reverse ? "reverse" : "forward");
+    }
 }
 
 TEST_F(FolderTest, SortingByNameAndByCountIsStable) {

@@ -16,6 +16,9 @@
 #include "support/ManualClock.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 
 namespace {
@@ -196,6 +199,111 @@ TEST_F(QNImageProcessorTest, TwoHundredThumbnailsAreMadeWhileTheMainLoopKeepsTur
         thumbnails.insert(*picture->thumbnailFileName());
     }
     EXPECT_EQ(thumbnails.size(), 200u);
+}
+
+// Items whose jobs wait at a gate until the test lets them through, recording which jobs started
+// and how many ran at once, in all and of one item.
+class Gate {
+public:
+    void pass(const std::string& job, std::atomic<int>& ofItem) {
+        std::unique_lock guard(lock_);
+        started_.push_back(job);
+        mostAtOnce_ = std::max(mostAtOnce_, ++running_);
+        mostOfOneItem_ = std::max(mostOfOneItem_, ++ofItem);
+        changed_.notify_all();
+        // A bound, so a broken queue fails the test instead of hanging it.
+        changed_.wait_for(guard, std::chrono::seconds(60), [&] { return open_ || permits_ > 0; });
+        if (!open_ && permits_ > 0) --permits_;
+        --running_;
+        --ofItem;
+    }
+    void letOneThrough() {
+        std::lock_guard guard(lock_);
+        ++permits_;
+        changed_.notify_all();
+    }
+    void open() {
+        std::lock_guard guard(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Turns the main loop until `count` jobs have started (false when that takes a minute).
+    bool waitForStarts(std::size_t count) {
+        return fnd::RunLoop::main().runUntil(
+            [&] {
+                std::lock_guard guard(lock_);
+                return started_.size() >= count;
+            },
+            60);
+    }
+    std::vector<std::string> started() {
+        std::lock_guard guard(lock_);
+        return started_;
+    }
+    int mostAtOnce() {
+        std::lock_guard guard(lock_);
+        return mostAtOnce_;
+    }
+    int mostOfOneItem() {
+        std::lock_guard guard(lock_);
+        return mostOfOneItem_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> started_;
+    int running_ = 0, mostAtOnce_ = 0, mostOfOneItem_ = 0, permits_ = 0;
+    bool open_ = false;
+};
+
+class GatedItem : public MediaFile {
+public:
+    GatedItem(const std::string& path, StorePtr library, StorePtr cache, Gate& gate)
+        : MediaFile(path, std::move(library), std::move(cache)), gate_(gate) {}
+    void createThumbnailImage(gfx::Image::Ptr) override { gate_.pass(*filename() + " thumbnail", running_); }
+    void createPreviewImage(gfx::Image::Ptr, bool) override {
+        gate_.pass(*filename() + " preview", running_);
+    }
+
+private:
+    Gate& gate_;
+    std::atomic<int> running_{0};
+};
+
+TEST_F(QNImageProcessorTest, WorkersRunJobsSideBySideTheFrontFirstAndOneItemAtATime) {
+    Gate gate;
+    restartProcessor(/*holdWorker=*/false, /*workers=*/3);
+    auto item = [&](const std::string& name) {
+        return std::make_shared<GatedItem>("G/" + name, library, cache, gate);
+    };
+    auto a = item("a"), b = item("b"), c = item("c"), d = item("d");
+    auto& p = processor();
+    p.addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    p.addOperation(Info::OperationPreview, a, Info::PriorityBackground);
+    p.addOperation(Info::OperationThumbnail, b, Info::PriorityBackground);
+    p.addOperation(Info::OperationThumbnail, c, Info::PriorityBackground);
+    // Three workers: a's preview waits for a's thumbnail while b and c run beside it.
+    ASSERT_TRUE(gate.waitForStarts(3));
+    auto started = gate.started();
+    EXPECT_EQ(std::set<std::string>(started.begin(), started.end()),
+              (std::set<std::string>{"a thumbnail", "b thumbnail", "c thumbnail"}));
+    EXPECT_EQ(queued(), (std::vector<std::string>{"1/2/a"}));
+    EXPECT_TRUE(p.hasJobForFile(*b, Info::OperationThumbnail)) << "a running job counts as there";
+    EXPECT_FALSE(p.shouldBeInQueueForFile(*c, Info::OperationThumbnail, Info::PriorityUserWaiting));
+
+    // The user's job goes ahead of the waiting preview, and the first worker to be free takes it.
+    p.addOperation(Info::OperationThumbnail, d, Info::PriorityUserWaiting);
+    EXPECT_EQ(queued(), (std::vector<std::string>{"0/0/d", "1/2/a"}));
+    gate.letOneThrough();
+    ASSERT_TRUE(gate.waitForStarts(4));
+    EXPECT_EQ(gate.started()[3], "d thumbnail");
+
+    gate.open();
+    ASSERT_TRUE(waitForQueueIdle());
+    EXPECT_EQ(gate.started().size(), 5u);
+    EXPECT_EQ(gate.mostAtOnce(), 3);
+    EXPECT_EQ(gate.mostOfOneItem(), 1);
 }
 
 TEST_F(QNImageProcessorTest, AnExpiredBackgroundTaskStopsTheWorkerAndKeepsTheRest) {

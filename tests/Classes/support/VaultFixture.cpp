@@ -72,11 +72,11 @@ VaultFixture::~VaultFixture() {
     ApplicationCategories::resetForTesting();
 }
 
-void VaultFixture::restartProcessor(bool holdWorker) {
+void VaultFixture::restartProcessor(bool holdWorker, int workers) {
     std::unique_ptr<HeldQueue> previous = std::move(held);
     if (holdWorker) held = std::make_unique<HeldQueue>();
     // The old processor is retired before its held worker may start, so it runs nothing more.
-    QNImageProcessor::resetForTesting(held ? held->queue() : nullptr);
+    QNImageProcessor::resetForTesting(held ? held->queue() : nullptr, workers);
     if (previous) previous->release();
     waitForQueueLoaded();
 }

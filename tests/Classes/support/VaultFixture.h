@@ -43,8 +43,9 @@ protected:
     VaultFixture();
     ~VaultFixture() override;
 
-    // A new job queue reading the saved queue afresh, as after a restart (held back when asked).
-    void restartProcessor(bool holdWorker = false);
+    // A new job queue reading the saved queue afresh, as after a restart (held back when asked;
+    // `workers` above 0 sets its number of workers).
+    void restartProcessor(bool holdWorker = false, int workers = 0);
     // Turns the main loop until the job queue has read its saved jobs.
     void waitForQueueLoaded() const;
     // Turns the main loop until the queue is empty and its worker has stopped.

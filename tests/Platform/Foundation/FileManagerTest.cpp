@@ -106,6 +106,19 @@ TEST_F(FileTree, ShallowListingsAreSortedAndCanSkipHiddenFiles) {
     EXPECT_EQ(error.code, ENOENT);
     EXPECT_FALSE(FileManager::contentsOfDirectory(dir.file("b"), &error));
     EXPECT_EQ(error.code, ENOTDIR);
+
+    // With types: the entries' own, a link as a link, in the same order.
+    auto typed = FileManager::contentsOfDirectoryWithTypes(dir.path().string());
+    ASSERT_TRUE(typed);
+    std::vector<std::pair<std::string, FileType>> seen;
+    for (const auto& entry : *typed)
+        seen.emplace_back(entry.name, entry.type);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, FileType>>{{".hidden", FileType::Regular},
+                                                                   {"a", FileType::Directory},
+                                                                   {"b", FileType::Regular},
+                                                                   {"link", FileType::SymbolicLink}}));
+    EXPECT_FALSE(FileManager::contentsOfDirectoryWithTypes(dir.file("missing"), &error));
+    EXPECT_EQ(error.code, ENOENT);
 }
 
 TEST_F(FileTree, WalkIsDepthFirstPreOrderAndDoesNotFollowLinks) {

@@ -87,6 +87,27 @@ TEST(TextCompare, NumericCaseInsensitiveSortOfNames) {
     EXPECT_FALSE(isEqual("MOV", "mov"));
 }
 
+TEST(TextCompare, SortingByKeysKeepsTheComparisonsOrderAndTies) {
+    // Mixed case, digit runs, leading zeros (ties that must keep their order) and accents.
+    const std::vector<std::string> names = {"Photo 10", "file2",     "photo 2",    "Photo 1",  "file02",
+                                            "album",    "Ünter 3",   "PHOTO 3",    "ünter 20", "Zoo",
+                                            "FILE2",    "caf\u00E9", "cafe\u0301", ""};
+    for (const unsigned options :
+         {0u, unsigned(CaseInsensitiveSearch), unsigned(CaseInsensitiveSearch | NumericSearch)}) {
+        for (const bool descending : {false, true}) {
+            std::vector<std::string> expected = names;
+            std::stable_sort(
+                expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+                    return compare(descending ? b : a, descending ? a : b, options) == Ordering::Ascending;
+                });
+            std::vector<std::string> sorted = names;
+            sortByText(
+                sorted, [](const std::string& s) -> const std::string& { return s; }, options, descending);
+            EXPECT_EQ(sorted, expected) << "options " << options << (descending ? " descending" : "");
+        }
+    }
+}
+
 TEST(TextCompare, PrefixSuffixAndContainment) {
     EXPECT_TRUE(hasPrefix("iPhone3,1", "iPhone3,"));
     EXPECT_FALSE(hasPrefix("iphone3,1", "iPhone3,"));

@@ -131,6 +131,46 @@ TEST_F(FileStoreTest, StoresReadsListsAndAnswersSizes) {
     EXPECT_TRUE(FileManager::fileExists(fnd::Sandbox::cachesDirectory() + "/Thumbnails/ACCOUNT1/beach.jpg"));
 }
 
+TEST_F(FileStoreTest, TypedListingsMarkFoldersAsIsDirectoryDoes) {
+    // Folders, files and links of every kind: the listing's types must agree with isDirectory(),
+    // which follows the links.
+    ASSERT_TRUE(library_->storeFile("Album/a.jpg", bytes("a")));
+    ASSERT_TRUE(library_->storeFile("b.jpg", bytes("b")));
+    const std::string root = library_->fsPath();
+    FileManager::createDirectory(outside("elsewhere"), true);
+    ASSERT_EQ(::symlink((root + "/Album").c_str(), (root + "/link to album").c_str()), 0);
+    ASSERT_EQ(::symlink(outside("elsewhere").c_str(), (root + "/link outside").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/b.jpg").c_str(), (root + "/link to file").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/gone").c_str(), (root + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0600), 0);
+
+    for (const std::string folder : {"", "Album"}) {
+        auto names = library_->allFilesInSubFolder(folder);
+        auto entries = library_->allEntriesInSubFolder(folder);
+        ASSERT_TRUE(names && entries);
+        ASSERT_EQ(entries->size(), names->size());
+        for (std::size_t i = 0; i < names->size(); ++i) {
+            EXPECT_EQ((*entries)[i].name, (*names)[i]) << "the store's order";
+            const std::string path = folder.empty() ? (*names)[i] : folder + "/" + (*names)[i];
+            EXPECT_EQ((*entries)[i].isDirectory, library_->isDirectory(path)) << path;
+        }
+    }
+    auto top = library_->allEntriesInSubFolder("");
+    const auto isFolder = [&](const std::string& name) {
+        for (const auto& entry : *top)
+            if (entry.name == name) return entry.isDirectory;
+        ADD_FAILURE() << name << " not listed";
+        return false;
+    };
+    EXPECT_TRUE(isFolder("Album"));
+    EXPECT_TRUE(isFolder("link to album"));
+    EXPECT_FALSE(isFolder("link to file"));
+    EXPECT_FALSE(isFolder("dangling"));
+    EXPECT_FALSE(isFolder("pipe"));
+    EXPECT_FALSE(library_->allEntriesInSubFolder("missing").has_value());
+    EXPECT_FALSE(library_->allEntriesInSubFolder("../outside").has_value());
+}
+
 TEST_F(FileStoreTest, SearchesNamesAtAnyDepthIgnoringCaseInWalkOrder) {
     for (const char* path : {"Beach.jpg", "Trips/beach party.MOV", "Trips/Other/BEACHES", "Trips/city.jpg",
                              "Zoo/sea and beach/lion.jpg"})

@@ -1,0 +1,68 @@
+#pragma once
+// A benchmark main that prints, after the usual table, how each of our benchmarks compares with
+// its fair peer and with the floor (the least any implementation must do):
+//
+//     ratio LoadAndSortByName_vault / LoadAndSortByName_floor = 1.31
+//
+// Times are wall-clock seconds per iteration (the median when repetitions are asked for), so
+// benchmarks in different time units compare. A pair whose two sides did not both run (filtered
+// out, or skipped) prints nothing.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace benchsupport {
+
+using RatioPairs = std::vector<std::pair<std::string, std::string>>;
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, as the library's own reporter does.
+    explicit RatioReporter(RatioPairs pairs)
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), pairs_(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string& name = run.run_name.function_name;
+            if (!median && medians_.count(name)) continue;
+            if (median) medians_[name] = true;
+            seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [ours, peer] : pairs_) {
+            const auto a = seconds_.find(ours), b = seconds_.find(peer);
+            if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
+            std::printf("ratio %s / %s = %.2f\n", ours.c_str(), peer.c_str(), a->second / b->second);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    RatioPairs pairs_;
+    std::map<std::string, double> seconds_;
+    std::map<std::string, bool> medians_;
+};
+
+inline int runWithRatios(int argc, char** argv, RatioPairs pairs) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace benchsupport
