@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/LayerRenderer.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/StatusBar.h"
 #include "Platform/UIKit/Window.h"
 
 namespace backend {
@@ -21,12 +22,16 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
         window->layoutIfNeeded();
         gfx::LayerRenderer(*context, true).renderLayer(*window->layer());
     }
+    // The status bar lies over every window of the device's own screen.
+    if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(*context);
     renderedChanges_ = gfx::Layer::changeCount();
+    renderedTime_ = ui::StatusBar::timeText();
     return context;
 }
 
 bool ScreenRenderer::needsRender() const {
-    return gfx::Layer::changeCount() != renderedChanges_ || gfx::Animation::runningCount() > 0;
+    return gfx::Layer::changeCount() != renderedChanges_ || gfx::Animation::runningCount() > 0 ||
+           ui::StatusBar::timeText() != renderedTime_;
 }
 
 } // namespace backend

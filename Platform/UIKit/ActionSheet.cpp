@@ -6,6 +6,7 @@
 #include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
@@ -30,11 +31,6 @@ constexpr double kButtonGap = 8;
 constexpr double kCancelGap = 14;
 constexpr double kSlideDuration = 0.3;
 
-const gfx::Color kSheetColor = gfx::Color::rgb8(44, 48, 56, 0.94);
-const gfx::Color kButtonColor = gfx::Color::rgb8(232, 232, 236);
-const gfx::Color kDestructiveColor = gfx::Color::rgb8(196, 40, 40);
-const gfx::Color kCancelColor = gfx::Color::rgb8(92, 96, 106);
-
 } // namespace
 
 ActionSheet::ActionSheet() {
@@ -44,7 +40,7 @@ ActionSheet::ActionSheet() {
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setBackgroundColor(gfx::Color::clear());
     titleLabel_->setOpaque(false);
-    titleLabel_->setTextColor(gfx::Color::white(0.85));
+    titleLabel_->setTextColor(look::color("AlertTextColor"));
     titleLabel_->setFont(gfx::Font::systemFont(13));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     titleLabel_->setNumberOfLines(0);
@@ -118,14 +114,19 @@ void ActionSheet::rebuildButtons() {
     buttons_.clear();
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto b = std::make_shared<Button>();
-        const bool light = i != cancelIndex_ && i != destructiveIndex_;
-        const gfx::Color fill = i == cancelIndex_        ? kCancelColor
-                                : i == destructiveIndex_ ? kDestructiveColor
-                                                         : kButtonColor;
-        b->setBackgroundImage(roundedFace(fill, kButtonHeight, 8, false), ControlStateNormal);
-        b->setBackgroundImage(roundedFace(fill, kButtonHeight, 8, true), ControlStateHighlighted);
+        // The alert's look: quiet faces with accent titles, the destructive choice filled in the
+        // destructive colour, the way out in plain ink.
+        const bool destructive = i == destructiveIndex_;
+        const gfx::Color fill = destructive ? look::color("DestructiveColor", look::Family::Light)
+                                            : look::color("AlertButtonColor");
+        const double radius = look::metric("CornerRadiusButton");
+        b->setBackgroundImage(roundedFace(fill, kButtonHeight, radius, false), ControlStateNormal);
+        b->setBackgroundImage(roundedFace(fill, kButtonHeight, radius, true), ControlStateHighlighted);
         b->setTitle(buttonTitles_[std::size_t(i)], ControlStateNormal);
-        b->setTitleColor(light ? gfx::Color::white(0.1) : gfx::Color::whiteColor(), ControlStateNormal);
+        b->setTitleColor(destructive         ? look::color("OnAccentColor")
+                         : i == cancelIndex_ ? look::color("AlertTextColor")
+                                             : look::color("AccentTextColor"),
+                         ControlStateNormal);
         b->setTitleColor(gfx::Color::whiteColor(), ControlStateHighlighted);
         b->titleLabel()->setOpaque(false);
         b->titleLabel()->setFont(gfx::Font::boldSystemFont(18));
@@ -180,9 +181,9 @@ void ActionSheet::layoutSubviews() {
 
 void ActionSheet::drawRect(gfx::Context& context, const Rect&) {
     const Rect r = bounds();
-    context.setFillColor(kSheetColor);
+    context.setFillColor(look::color("AlertPanelColor"));
     context.fillRect(r);
-    context.setFillColor(gfx::Color::white(1, 0.25));
+    context.setFillColor(look::color("AlertRimColor"));
     context.fillRect(Rect(0, 0, r.width(), 1));
 }
 
@@ -197,7 +198,7 @@ void ActionSheet::showInView(const View::Ptr& view) {
 
     const Rect area = host->bounds();
     dimmingView_ = std::make_shared<View>(area);
-    dimmingView_->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
+    dimmingView_->setBackgroundColor(look::color("ScrimColor").withAlpha(look::metric("ScrimAlpha")));
     dimmingView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
     host->addSubview(dimmingView_);
 

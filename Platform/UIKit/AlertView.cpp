@@ -6,6 +6,7 @@
 #include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
 
@@ -19,24 +20,30 @@ FND_DEFINE_CLASS(ui::AlertView, "UIAlertView", ui::View, c) {
     c.setter("setCancelButtonIndex:", &ui::AlertView::setCancelButtonIndex);
     c.setter("setPanelColor:", &ui::AlertView::setPanelColor);
     c.setter("setPanelBorderColor:", &ui::AlertView::setPanelBorderColor);
+    c.setter("setButtonColor:", &ui::AlertView::setButtonColor);
+    c.setter("setButtonTitleColor:", &ui::AlertView::setButtonTitleColor);
+    c.setter("setDestructiveColor:", &ui::AlertView::setDestructiveColor);
+    c.setter("setDestructiveButtonIndex:", &ui::AlertView::setDestructiveButtonIndex);
 }
 
 namespace ui {
 
 namespace {
 
-constexpr double kPadding = 16;
-constexpr double kLabelGap = 8;
-constexpr double kButtonsGap = 16;
-constexpr double kButtonHeight = 43;
 constexpr double kButtonGap = 8;
-constexpr double kCornerRadius = 10;
 constexpr double kShowDuration = 0.2;
 constexpr double kDismissDuration = 0.2;
 
-const gfx::Color kAlertColor = gfx::Color::rgb8(28, 42, 74, 0.94);
-const gfx::Color kButtonColor = gfx::Color::rgb8(78, 92, 124);
-const gfx::Color kCancelColor = gfx::Color::rgb8(52, 62, 88);
+// The alert's metrics, from the shared look.
+double padding() {
+    return look::metric("AlertMargin");
+}
+double labelGap() {
+    return look::metric("AlertTitleGap");
+}
+double buttonHeight() {
+    return look::metric("ButtonHeight");
+}
 
 double textHeight(const Label& label, double width) {
     if (label.text().empty()) return 0;
@@ -56,15 +63,15 @@ AlertView::AlertView() : View(Rect(0, 0, kWidth, 0)) {
         auto l = std::make_shared<Label>();
         l->setBackgroundColor(gfx::Color::clear());
         l->setOpaque(false);
-        l->setTextColor(gfx::Color::whiteColor());
+        l->setTextColor(look::color("AlertTextColor"));
         l->setTextAlignment(TextAlignment::Center);
         l->setNumberOfLines(0);
         l->setLineBreakMode(LineBreakMode::WordWrap);
         l->setFont(bold ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size));
         return l;
     };
-    titleLabel_ = makeLabel(18, true);
-    messageLabel_ = makeLabel(16, false);
+    titleLabel_ = makeLabel(look::metric("TypeSizeAlertTitle"), true);
+    messageLabel_ = makeLabel(look::metric("TypeSizeAlertMessage"), false);
     addSubview(titleLabel_);
     addSubview(messageLabel_);
 }
@@ -115,6 +122,11 @@ void AlertView::setCancelButtonIndex(int index) {
     rebuildButtons();
 }
 
+void AlertView::setDestructiveButtonIndex(int index) {
+    destructiveIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
+    styleButtons();
+}
+
 int AlertView::firstOtherButtonIndex() const {
     for (int i = 0; i < numberOfButtons(); ++i)
         if (i != cancelIndex_) return i;
@@ -132,15 +144,9 @@ void AlertView::rebuildButtons() {
     buttons_.clear();
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto b = std::make_shared<Button>();
-        const gfx::Color fill = i == cancelIndex_ ? kCancelColor : kButtonColor;
-        b->setBackgroundImage(roundedFace(fill, kButtonHeight, 6, false), ControlStateNormal);
-        b->setBackgroundImage(roundedFace(fill, kButtonHeight, 6, true), ControlStateHighlighted);
         b->setTag(i);
         b->setTitle(buttonTitles_[std::size_t(i)], ControlStateNormal);
-        b->setTitleColor(gfx::Color::whiteColor(), ControlStateNormal);
         b->titleLabel()->setOpaque(false);
-        b->titleLabel()->setFont(i == cancelIndex_ ? gfx::Font::systemFont(17)
-                                                   : gfx::Font::boldSystemFont(17));
         // The button is its own target (the alert may be making it in its constructor, before it
         // can hand itself out) and finds the alert it sits in when pressed.
         b->addTarget(b, "alertButtonPressed",
@@ -152,7 +158,46 @@ void AlertView::rebuildButtons() {
         addSubview(b);
         buttons_.push_back(std::move(b));
     }
+    styleButtons();
     setNeedsLayout();
+}
+
+void AlertView::styleButtons() {
+    const gfx::Color face = buttonColor_.value_or(look::color("AlertButtonColor"));
+    const double radius = look::metric("CornerRadiusButton");
+    auto normal = roundedFace(face, buttonHeight(), radius, false);
+    auto pressed = roundedFace(face, buttonHeight(), radius, true);
+    const double size = look::metric("TypeSizeButton");
+    for (int i = 0; i < int(buttons_.size()); ++i) {
+        Button& b = *buttons_[std::size_t(i)];
+        b.setBackgroundImage(normal, ControlStateNormal);
+        b.setBackgroundImage(pressed, ControlStateHighlighted);
+        b.setTitleColor(i == destructiveIndex_ ? destructiveColor()
+                                               : buttonTitleColor_.value_or(look::color("AccentTextColor")),
+                        ControlStateNormal);
+        // The way out reads lighter than the actions.
+        b.titleLabel()->setFont(i == cancelIndex_ ? gfx::Font::systemFont(size)
+                                                  : gfx::Font::boldSystemFont(size));
+    }
+}
+
+void AlertView::setButtonColor(std::optional<gfx::Color> color) {
+    buttonColor_ = std::move(color);
+    styleButtons();
+}
+
+void AlertView::setButtonTitleColor(std::optional<gfx::Color> color) {
+    buttonTitleColor_ = std::move(color);
+    styleButtons();
+}
+
+void AlertView::setDestructiveColor(std::optional<gfx::Color> color) {
+    destructiveColor_ = std::move(color);
+    styleButtons();
+}
+
+gfx::Color AlertView::destructiveColor() const {
+    return destructiveColor_.value_or(look::color("DestructiveColor"));
 }
 
 std::vector<int> AlertView::displayOrder() const {
@@ -167,42 +212,43 @@ std::vector<int> AlertView::displayOrder() const {
 
 Size AlertView::sizeThatFits(Size size) const {
     const double width = size.width > 0 && size.width < gfx::kUnbounded ? size.width : kWidth;
-    const double inner = width - 2 * kPadding;
-    double h = kPadding;
+    const double inner = width - 2 * padding();
+    double h = padding();
     const double title = textHeight(*titleLabel_, inner), message = textHeight(*messageLabel_, inner);
     h += title;
-    if (title > 0 && message > 0) h += kLabelGap;
+    if (title > 0 && message > 0) h += labelGap();
     h += message;
     if (!buttons_.empty()) {
-        h += kButtonsGap;
+        h += padding();
         const std::size_t rows = buttonsInRow() ? 1 : buttons_.size();
-        h += double(rows) * kButtonHeight + double(rows - 1) * kButtonGap;
+        h += double(rows) * buttonHeight() + double(rows - 1) * kButtonGap;
     }
-    return {width, std::ceil(h + kPadding)};
+    return {width, std::ceil(h + padding())};
 }
 
 void AlertView::layoutSubviews() {
     const Rect b = bounds();
-    const double inner = b.width() - 2 * kPadding;
-    double y = kPadding;
+    const double pad = padding(), rowHeight = buttonHeight();
+    const double inner = b.width() - 2 * pad;
+    double y = pad;
     const double title = textHeight(*titleLabel_, inner), message = textHeight(*messageLabel_, inner);
-    titleLabel_->setFrame(Rect(kPadding, y, inner, title));
+    titleLabel_->setFrame(Rect(pad, y, inner, title));
     y += title;
-    if (title > 0 && message > 0) y += kLabelGap;
-    messageLabel_->setFrame(Rect(kPadding, y, inner, message));
-    y += message + kButtonsGap;
+    if (title > 0 && message > 0) y += labelGap();
+    messageLabel_->setFrame(Rect(pad, y, inner, message));
+    y += message + pad;
 
     const std::vector<int> order = displayOrder();
     if (buttonsInRow()) {
         const double w = std::floor((inner - kButtonGap) / 2);
         for (std::size_t i = 0; i < order.size(); ++i)
             buttons_[std::size_t(order[i])]->setFrame(
-                Rect(kPadding + double(i) * (w + kButtonGap), y, w, kButtonHeight));
+                Rect(pad + double(i) * (w + kButtonGap), y, w, rowHeight));
         return;
     }
     for (int index : order) {
-        buttons_[std::size_t(index)]->setFrame(Rect(kPadding, y, inner, kButtonHeight));
-        y += kButtonHeight + kButtonGap;
+        buttons_[std::size_t(index)]->setFrame(Rect(pad, y, inner, rowHeight));
+        y += rowHeight + kButtonGap;
     }
 }
 
@@ -217,12 +263,12 @@ void AlertView::setPanelBorderColor(std::optional<gfx::Color> color) {
 }
 
 void AlertView::drawRect(gfx::Context& context, const Rect&) {
-    const Rect r = gfx::inset(bounds(), 1, 1);
+    const Rect r = gfx::inset(bounds(), 0.5, 0.5);
     context.save();
-    context.addPath(gfx::Path::roundedRect(r, kCornerRadius));
-    context.setFillColor(panelColor_.value_or(kAlertColor));
-    context.setStrokeColor(panelBorderColor_.value_or(gfx::Color::white(1, 0.85)));
-    context.setLineWidth(2);
+    context.addPath(gfx::Path::roundedRect(r, look::metric("CornerRadiusPanel")));
+    context.setFillColor(panelColor_.value_or(look::color("AlertPanelColor")));
+    context.setStrokeColor(panelBorderColor_.value_or(look::color("AlertRimColor")));
+    context.setLineWidth(1);
     context.drawPath(gfx::PathDrawingMode::FillStroke);
     context.restore();
 }
@@ -236,7 +282,8 @@ void AlertView::show() {
     auto screen = Screen::mainScreen();
     window_ = std::make_shared<Window>(screen->bounds());
     window_->setWindowLevel(WindowLevelAlert);
-    window_->setBackgroundColor(gfx::Color(0, 0, 0, 0.4));
+    // The screen behind steps back, so the panel stands out on light and dark screens alike.
+    window_->setBackgroundColor(look::color("ScrimColor").withAlpha(look::metric("ScrimAlpha")));
     previousKeyWindow_ = Application::sharedApplication().keyWindow();
 
     const Size size = sizeThatFits({kWidth, 0});

@@ -14,6 +14,10 @@
 // application rather than a window of its own) overrides show, the press of a button and the
 // dismissal, and keeps the visible flag through setVisible.
 //
+// The look is the shared one (ui::look, dark family) unless a theme sets the panel, rim, button and
+// destructive colours through the appearance proxy. A button marked destructive wears the
+// destructive colour on every look.
+//
 // Main thread only.
 
 #include "Platform/UIKit/View.h"
@@ -74,13 +78,22 @@ public:
     std::string buttonTitleAtIndex(int index) const;
     // -1 when there is no cancel button.
     int cancelButtonIndex() const { return cancelIndex_; }
-    // The panel's fill; the standard dark blue when none. Themes set it through the appearance proxy.
+    // The panel's fill; the look's alert panel when none. Themes set it through the appearance proxy.
     const std::optional<gfx::Color>& panelColor() const { return panelColor_; }
     void setPanelColor(std::optional<gfx::Color> color);
-    // The rim around the panel; none draws the default light rim.
+    // The rim around the panel; none draws the look's rim.
     const std::optional<gfx::Color>& panelBorderColor() const { return panelBorderColor_; }
     void setPanelBorderColor(std::optional<gfx::Color> color);
+    // The buttons' face and title colours, and the title colour of the destructive button; none
+    // takes the look's.
+    void setButtonColor(std::optional<gfx::Color> color);
+    void setButtonTitleColor(std::optional<gfx::Color> color);
+    void setDestructiveColor(std::optional<gfx::Color> color);
+    gfx::Color destructiveColor() const;
     void setCancelButtonIndex(int index);
+    // The button whose action cannot be undone (delete, sign out); -1 when none.
+    int destructiveButtonIndex() const { return destructiveIndex_; }
+    void setDestructiveButtonIndex(int index);
     // The index of the first button that is not the cancel button; -1 when there is none.
     int firstOtherButtonIndex() const;
 
@@ -109,6 +122,9 @@ protected:
     // then the alert is dismissed (animated) with that index.
     virtual void buttonPressedAtIndex(int index);
     void setVisible(bool visible) { visible_ = visible; }
+    // Gives the buttons their faces, fonts and title colours; run again whenever one of the
+    // colours or the destructive button changes. A subclass with faces of its own overrides it.
+    virtual void styleButtons();
 
 private:
     void buttonPressed(const Button& button);
@@ -124,6 +140,7 @@ private:
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::string> buttonTitles_;
     int cancelIndex_ = -1;
+    int destructiveIndex_ = -1;
     bool visible_ = false;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
@@ -133,6 +150,9 @@ private:
     std::shared_ptr<AlertView> self_; // held while shown
     std::optional<gfx::Color> panelColor_;
     std::optional<gfx::Color> panelBorderColor_;
+    std::optional<gfx::Color> buttonColor_;
+    std::optional<gfx::Color> buttonTitleColor_;
+    std::optional<gfx::Color> destructiveColor_;
 };
 
 } // namespace ui

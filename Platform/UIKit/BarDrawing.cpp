@@ -1,27 +1,20 @@
 #include "Platform/UIKit/BarDrawing.h"
 
 #include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/ImageContext.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
-namespace {
-
-const gfx::Color kDefaultBar = gfx::Color::rgb8(104, 122, 143);
-const gfx::Color kBlackBar = gfx::Color::rgb8(24, 24, 24);
-const gfx::Color kDoneBlue = gfx::Color::rgb8(52, 104, 196);
-
-} // namespace
-
 gfx::Color barBaseColor(BarStyle style, const std::optional<gfx::Color>& tint) {
     if (tint) return *tint;
-    return style == BarStyle::Default ? kDefaultBar : kBlackBar;
+    // The default bar is the light family's graphite, the black styles the dark family's bar.
+    return look::color("BarColor", style == BarStyle::Default ? look::Family::Light : look::Family::Dark);
 }
 
 gfx::Color shadeColor(const gfx::Color& c, double amount) {
@@ -36,8 +29,8 @@ void drawBarBackground(gfx::Context& context, const gfx::Rect& rect, const gfx::
     context.save();
     if (translucent) context.setAlpha(context.alpha() * 0.85);
     context.clipToRect(rect);
-    auto gradient = gfx::Gradient::make({shadeColor(base, 0.18), base});
-    context.drawLinearGradient(gradient, {rect.x(), rect.y()}, {rect.x(), rect.maxY()});
+    context.setFillColor(base);
+    context.fillRect(rect);
     context.setFillColor(shadeColor(base, -0.45));
     const double edgeY = edgeAtBottom ? rect.maxY() - 1 : rect.y();
     context.fillRect(gfx::Rect(rect.x(), edgeY, rect.width(), 1));
@@ -52,9 +45,7 @@ gfx::Image::Ptr roundedFace(const gfx::Color& fill, double height, double radius
     gfx::Context* c = gfx::currentContext();
     c->addPath(gfx::Path::roundedRect(gfx::Rect(0.5, 0.5, size.width - 1, size.height - 1), radius));
     c->setFillColor(face);
-    c->setStrokeColor(shadeColor(face, -0.4));
-    c->setLineWidth(1);
-    c->drawPath(gfx::PathDrawingMode::FillStroke);
+    c->fillPath();
     auto image = gfx::imageFromCurrentImageContext();
     gfx::endImageContext();
     return image ? image->stretchable(int(cap), 0) : nullptr;
@@ -65,8 +56,9 @@ gfx::Image::Ptr barButtonFace(BarButtonFace face, const gfx::Color& barColor, bo
     const double arrow = face == BarButtonFace::Back ? 10 : 0;
     const double leftCap = 6 + arrow, rightCap = 6;
     const gfx::Size size(leftCap + 1 + rightCap, 30);
-    gfx::Color fill = face == BarButtonFace::Done ? kDoneBlue : shadeColor(barColor, -0.12);
-    if (pressed) fill = shadeColor(fill, -0.3);
+    gfx::Color fill = face == BarButtonFace::Done ? look::color("AccentColor") : shadeColor(barColor, 0.1);
+    if (pressed)
+        fill = face == BarButtonFace::Done ? look::color("AccentPressedColor") : shadeColor(barColor, 0.2);
 
     gfx::beginImageContext(size, false, 0);
     gfx::Context* c = gfx::currentContext();
@@ -83,12 +75,10 @@ gfx::Image::Ptr barButtonFace(BarButtonFace face, const gfx::Color& barColor, bo
         c->lineTo(r.x() + arrow, r.maxY());
         c->closePath();
     } else {
-        c->addPath(gfx::Path::roundedRect(r, 5));
+        c->addPath(gfx::Path::roundedRect(r, look::metric("CornerRadiusBarButton")));
     }
     c->setFillColor(fill);
-    c->setStrokeColor(shadeColor(fill, -0.4));
-    c->setLineWidth(1);
-    c->drawPath(gfx::PathDrawingMode::FillStroke);
+    c->fillPath();
     auto image = gfx::imageFromCurrentImageContext();
     gfx::endImageContext();
     return image ? image->stretchable(int(leftCap), 0) : nullptr;
@@ -101,12 +91,11 @@ namespace ui {
 namespace {
 
 constexpr double kButtonHeight = 30;
-constexpr double kButtonFontSize = 12;
 constexpr double kMinButtonWidth = 32;
 
 void styleTitle(Button& b) {
     b.titleLabel()->setOpaque(false);
-    b.titleLabel()->setFont(gfx::Font::boldSystemFont(kButtonFontSize));
+    b.titleLabel()->setFont(gfx::Font::boldSystemFont(look::metric("TypeSizeBarButton")));
     b.setTitleColor(gfx::Color::whiteColor(), ControlStateNormal);
     b.setTitleColor(gfx::Color::white(1, 0.45), ControlStateDisabled);
 }
@@ -148,7 +137,8 @@ void updateBarButton(Button& b, const BarButtonItem& item, const gfx::Color& bar
     b.setImage(image, ControlStateNormal);
 
     const gfx::Color base = item.tintColor() ? *item.tintColor() : barColor;
-    const bool bare = !inNavigationBar && item.style() == BarButtonItemStyle::Plain;
+    // In a toolbar plain items and the system's glyphs show bare, as icons on the bar.
+    const bool bare = !inNavigationBar && (item.style() == BarButtonItemStyle::Plain || (system && image));
     if (bare) {
         for (ControlState state :
              {ControlStateNormal, ControlStateHighlighted, ControlStateDisabled, ControlStateSelected})
@@ -213,6 +203,8 @@ gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item) {
     c->setFillColor(gfx::Color::whiteColor());
     c->setStrokeColor(gfx::Color::whiteColor());
     c->setLineWidth(2.5);
+    c->setLineCap(gfx::LineCap::Round);
+    c->setLineJoin(gfx::LineJoin::Round);
     bool drawn = true;
     auto triangle = [&](double x0, double x1) {
         c->beginPath();
@@ -248,35 +240,78 @@ gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item) {
         c->fillPath();
         break;
     case BarButtonSystemItem::Trash:
-        c->fillRect(gfx::Rect(3, 3, 14, 2));
-        c->fillRect(gfx::Rect(8, 1, 4, 2));
-        c->fillRect(gfx::Rect(5, 6, 10, 13));
+        // A bin in outline: lid with its handle, a tapering body with two ribs.
+        c->setLineWidth(1.6);
+        c->beginPath();
+        c->moveTo(2.5, 5), c->lineTo(17.5, 5);
+        c->moveTo(7.5, 5), c->lineTo(7.5, 2.5), c->lineTo(12.5, 2.5), c->lineTo(12.5, 5);
+        c->moveTo(4.5, 5), c->lineTo(5.5, 18), c->lineTo(14.5, 18), c->lineTo(15.5, 5);
+        c->moveTo(8.5, 8), c->lineTo(8.7, 15);
+        c->moveTo(11.5, 8), c->lineTo(11.3, 15);
+        c->strokePath();
         break;
     case BarButtonSystemItem::Action:
-        c->strokeRect(gfx::Rect(3, 8, 14, 10));
+        // A tray with an arrow leaving it.
+        c->setLineWidth(1.75);
         c->beginPath();
-        c->moveTo(10, 1), c->lineTo(10, 12);
+        c->moveTo(7, 8), c->lineTo(4, 8), c->lineTo(4, 18), c->lineTo(16, 18), c->lineTo(16, 8),
+            c->lineTo(13, 8);
+        c->moveTo(10, 12), c->lineTo(10, 1.5);
+        c->moveTo(6.5, 5), c->lineTo(10, 1.5), c->lineTo(13.5, 5);
         c->strokePath();
         break;
     case BarButtonSystemItem::Refresh:
     case BarButtonSystemItem::Reply:
     case BarButtonSystemItem::Undo:
     case BarButtonSystemItem::Redo:
+        c->setLineWidth(1.75);
         c->beginPath();
-        c->addArc(10, 10, 7, 0, 4.7, false);
+        c->addArc(10, 10.5, 6.5, 0, 4.7, false);
+        c->strokePath();
+        c->beginPath();
+        c->moveTo(9, 1), c->lineTo(12.5, 4), c->lineTo(9, 7);
         c->strokePath();
         break;
     case BarButtonSystemItem::Search:
-        c->strokeEllipse(gfx::Rect(2, 2, 11, 11));
+        c->setLineWidth(1.75);
+        c->strokeEllipse(gfx::Rect(2.5, 2.5, 11, 11));
         c->beginPath();
-        c->moveTo(12, 12), c->lineTo(18, 18);
+        c->moveTo(12, 12), c->lineTo(17.5, 17.5);
         c->strokePath();
         break;
     case BarButtonSystemItem::Camera:
+        c->setLineWidth(1.75);
+        c->beginPath();
+        c->moveTo(2, 7), c->lineTo(6, 7), c->lineTo(7.5, 4.5), c->lineTo(12.5, 4.5), c->lineTo(14, 7);
+        c->lineTo(18, 7), c->lineTo(18, 16.5), c->lineTo(2, 16.5), c->closePath();
+        c->strokePath();
+        c->strokeEllipse(gfx::Rect(7, 8.5, 6, 6));
+        break;
     case BarButtonSystemItem::Compose:
+        // A sheet and a pencil across it.
+        c->setLineWidth(1.75);
+        c->beginPath();
+        c->moveTo(10, 4), c->lineTo(3, 4), c->lineTo(3, 17), c->lineTo(16, 17), c->lineTo(16, 10);
+        c->moveTo(8, 12), c->lineTo(8.5, 9.5), c->lineTo(16, 2), c->lineTo(18, 4), c->lineTo(10.5, 11.5);
+        c->closePath();
+        c->strokePath();
+        break;
     case BarButtonSystemItem::Organize:
+        // A folder.
+        c->setLineWidth(1.75);
+        c->beginPath();
+        c->moveTo(2.5, 5), c->lineTo(8, 5), c->lineTo(10, 7), c->lineTo(17.5, 7), c->lineTo(17.5, 16.5);
+        c->lineTo(2.5, 16.5), c->closePath();
+        c->strokePath();
+        break;
     case BarButtonSystemItem::Bookmarks:
-        c->strokeRect(gfx::Rect(3, 5, 14, 11));
+        // An open book.
+        c->setLineWidth(1.75);
+        c->beginPath();
+        c->moveTo(10, 5.5), c->lineTo(10, 17);
+        c->moveTo(10, 5.5), c->lineTo(2.5, 3.5), c->lineTo(2.5, 15), c->lineTo(10, 17), c->lineTo(17.5, 15);
+        c->lineTo(17.5, 3.5), c->closePath();
+        c->strokePath();
         break;
     default:
         drawn = false;

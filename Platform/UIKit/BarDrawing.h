@@ -1,8 +1,9 @@
 #pragma once
-// The default look that navigation bars, toolbars and tab bars share: a soft vertical gradient
-// from the bar's tint (or the style's own colour) with a hairline edge, and the faces of bar
+// The default look that navigation bars, toolbars and tab bars share: a flat fill in the bar's tint
+// (or the style's own colour from the shared look) with a hairline edge, and the faces of bar
 // buttons, which are drawn as stretchable pictures so that buttons can show them as their
-// background. Restrained on purpose: flat colour, one light gradient, no gloss.
+// background: quiet rounded faces a step lighter than the bar, the accent for Done. No gradient,
+// no gloss.
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Geometry.h"
@@ -26,7 +27,7 @@ gfx::Color barBaseColor(BarStyle style, const std::optional<gfx::Color>& tint);
 // A colour lighter (amount > 0) or darker (amount < 0) by mixing towards white or black.
 gfx::Color shadeColor(const gfx::Color& color, double amount);
 
-// Fills rect with the bar gradient; the hairline goes along the bottom edge (a top bar) or the
+// Fills rect with the bar colour; the hairline goes along the bottom edge (a top bar) or the
 // top edge (a bottom bar). Translucent bars are drawn at 0.85 alpha.
 void drawBarBackground(gfx::Context& context, const gfx::Rect& rect, const gfx::Color& base, bool translucent,
                        bool edgeAtBottom);
@@ -55,7 +56,8 @@ void updateBarButton(Button& button, const BarButtonItem& item, const gfx::Color
 // faces of the item that stands for it, when that item has them, else the face drawn in the
 // bar's colour.
 std::shared_ptr<Button> makeBackButton(const gfx::Color& barColor);
-void updateBackButton(Button& button, const BarButtonItem& item, const gfx::Color& barColor, BarMetrics metrics);
+void updateBackButton(Button& button, const BarButtonItem& item, const gfx::Color& barColor,
+                      BarMetrics metrics);
 void setBackButtonTitle(Button& button, const std::string& title);
 // The picture of a system item without a text face (Add, Play, Pause, ...); none for the others.
 gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item);

@@ -1,11 +1,13 @@
 #include "Platform/UIKit/NavigationBar.h"
 
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,10 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 5;
+// Items keep to the device's bar inset: tight on the phone, in line with the content on the iPad.
+double edgeInset() {
+    return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad ? look::metric("BarItemInsetPad") : 5;
+}
 constexpr double kGap = 5;
 constexpr double kTitleFontSize = 20;
 constexpr double kPromptFontSize = 13;
@@ -162,7 +167,7 @@ void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {
 void NavigationBar::styleTitleLabel() {
     const TextAttributes& a = titleTextAttributes_;
     titleLabel_->setFont(a.font ? a.font : gfx::Font::boldSystemFont(kTitleFontSize));
-    titleLabel_->setTextColor(a.textColor.value_or(gfx::Color::whiteColor()));
+    titleLabel_->setTextColor(a.textColor.value_or(look::color("BarTextColor")));
     titleLabel_->setShadowColor(a.textShadowColor);
     titleLabel_->setShadowOffset(a.textShadowOffset.value_or(Size{0, -1}));
 }
@@ -225,7 +230,7 @@ void NavigationBar::layoutSubviews() {
             addSubview(promptLabel_);
         }
         promptLabel_->setText(top->prompt());
-        promptLabel_->setFrame(Rect(kMargin, 0, width - 2 * kMargin, kPromptHeight));
+        promptLabel_->setFrame(Rect(edgeInset(), 0, width - 2 * edgeInset(), kPromptHeight));
     } else if (promptLabel_) {
         promptLabel_->removeFromSuperview();
         promptLabel_.reset();
@@ -290,7 +295,7 @@ void NavigationBar::layoutSubviews() {
         v->setFrame(f);
         if (v->superview().get() != this) addSubview(v);
     };
-    double leftEdge = kMargin;
+    double leftEdge = edgeInset();
     if (backButton_) {
         place(backButton_, leftEdge);
         leftEdge += backButton_->frame().width() + kGap;
@@ -299,7 +304,7 @@ void NavigationBar::layoutSubviews() {
         place(v, leftEdge);
         leftEdge += v->frame().width() + kGap;
     }
-    double rightEdge = width - kMargin;
+    double rightEdge = width - edgeInset();
     for (const auto& v : rightViews) {
         place(v, rightEdge - v->frame().width());
         rightEdge -= v->frame().width() + kGap;

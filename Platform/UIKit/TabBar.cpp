@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Control.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +21,11 @@ namespace ui {
 
 namespace {
 
-const gfx::Color kTabBarColor = gfx::Color::rgb8(38, 38, 38);
-const gfx::Color kSelectedColor = gfx::Color::rgb8(80, 160, 240);
-const gfx::Color kUnselectedColor = gfx::Color::rgb8(150, 150, 150);
 constexpr double kInset = 2;
 constexpr double kTitleFontSize = 10;
 
-// One item's face: its image above its title, a soft light plate while selected, the badge at
-// the top right.
+// One item's face: its image above its title, both in the ink of the item's state (the image is
+// a template: its shape is drawn in that ink), the badge at the top right.
 class TabBarButton : public Control {
 public:
     TabBarButton(TabBarItem::Ptr item, std::weak_ptr<const TabBar> bar)
@@ -44,19 +42,18 @@ protected:
         if (!bar) return;
         const Rect b = bounds();
         const bool selected = bar->selectedItem() == item_;
-        if (selected) {
-            c.save();
-            c.setFillColor(gfx::Color::white(1, 0.12));
-            c.addPath(gfx::Path::roundedRect(gfx::inset(b, 1, 1), 4));
-            c.fillPath();
-            c.restore();
-        }
-        const gfx::Color ink =
-            selected ? bar->selectedImageTintColor().value_or(kSelectedColor) : kUnselectedColor;
-        if (const auto& image = item_->image()) {
+        const gfx::Color ink = selected
+                                   ? bar->selectedImageTintColor().value_or(look::color("AccentTextColor"))
+                                   : look::color("SecondaryTextColor");
+        if (const auto& image = item_->image(); image && image->bitmap()) {
             const Size s = image->size();
             const double h = std::min(s.height, 30.0), w = s.width * (s.height > 0 ? h / s.height : 1);
-            image->draw(c, Rect(std::round((b.width() - w) / 2), 3, w, h));
+            const Rect at(std::round((b.width() - w) / 2), 3, w, h);
+            c.save();
+            c.clipToMask(at, *image->bitmap());
+            c.setFillColor(ink);
+            c.fillRect(at);
+            c.restore();
         }
         if (!item_->title().empty()) {
             const auto font = gfx::Font::boldSystemFont(kTitleFontSize);
@@ -73,7 +70,7 @@ protected:
             const double h = 18, w = std::max(h, t.width + 10);
             const Rect badge(std::round(b.width() / 2 + 6), 1, w, h);
             c.save();
-            c.setFillColor(gfx::Color::rgb8(210, 30, 30));
+            c.setFillColor(look::color("DestructiveColor", look::Family::Light));
             c.addPath(gfx::Path::roundedRect(badge, h / 2));
             c.fillPath();
             c.restore();
@@ -176,7 +173,8 @@ void TabBar::drawRect(gfx::Context& context, const Rect&) {
         backgroundImage_->draw(context, bounds());
         return;
     }
-    drawBarBackground(context, bounds(), tintColor_.value_or(kTabBarColor), false, false);
+    drawBarBackground(context, bounds(), tintColor_.value_or(barBaseColor(BarStyle::Black, std::nullopt)),
+                      false, false);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 
@@ -277,7 +278,6 @@ void TableViewCell::layoutSubviews() {
     contentView_->setFrame(content);
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
-    separator_->setFrame(Rect(b.x(), b.maxY() - 1, b.width(), 1));
     bringSubviewToFront(separator_);
     View* accessory = accessoryView_     ? accessoryView_.get()
                       : accessoryButton_ ? static_cast<View*>(accessoryButton_.get())
@@ -308,6 +308,10 @@ void TableViewCell::layoutSubviews() {
     } else if (imageView_) {
         imageView_->setFrame(Rect(area.x(), 0, 0, 0));
     }
+    // The separator starts where the row's text does, as the platform insets it: past the
+    // picture, never nearer the edge than the look's inset.
+    const double inset = std::max(look::metric("SeparatorInset"), content.x() + area.x());
+    separator_->setFrame(Rect(b.x() + inset, b.maxY() - 1, std::max(0.0, b.width() - inset), 1));
     auto fit = [](const std::shared_ptr<Label>& l, double maxWidth) {
         Size s = l->sizeThatFits({maxWidth, 0});
         return Size{std::min(s.width, maxWidth), s.height};

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Keyboard.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Touch.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ FND_DEFINE_CLASS(ui::TextField, "UITextField", ui::Control, c) {
     c.setter("setText:", &ui::TextField::setText);
     c.setter("setPlaceholder:", &ui::TextField::setPlaceholder);
     c.setter("setTextColor:", &ui::TextField::setTextColor);
+    c.setter("setFieldColor:", &ui::TextField::setFieldColor);
+    c.setter("setCaretColor:", &ui::TextField::setCaretColor);
     c.setter("setTextAlignment:", &ui::TextField::setTextAlignment);
     c.setter("setBorderStyle:", &ui::TextField::setBorderStyle);
     c.setter("setClearButtonMode:", &ui::TextField::setClearButtonMode);
@@ -31,8 +34,9 @@ namespace {
 
 constexpr double kClearButtonSide = 19;
 const char* const kBullet = "\u2022";
-const gfx::Color kPlaceholderColor = gfx::Color::white(0.7);
-const gfx::Color kCaretColor = gfx::Color::rgb(0.26, 0.42, 0.95);
+constexpr double kCaretWidth = 2;
+// The placeholder keeps clear of the caret that stands before it while editing.
+constexpr double kCaretClearance = kCaretWidth + 2;
 
 std::size_t utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
@@ -301,14 +305,31 @@ void TextField::drawTextInRect(gfx::Context& context, const Rect& rect) {
         double x = alignment_ == TextAlignment::Left    ? line.x() + w
                    : alignment_ == TextAlignment::Right ? line.maxX()
                                                         : line.midX() + w / 2;
-        context.setFillColor(kCaretColor);
-        context.fillRect(Rect(std::min(x, line.maxX() - 2), line.y(), 2, line.height()));
+        context.setFillColor(caretColor());
+        context.fillRect(Rect(std::min(x, line.maxX() - kCaretWidth), line.y(), kCaretWidth, line.height()));
     }
 }
 
 void TextField::drawPlaceholderInRect(gfx::Context& context, const Rect& rect) {
-    gfx::drawText(context, placeholder_, placeInRect(rect, *font_), *font_, LineBreakMode::TruncateTail,
-                  alignment_, kPlaceholderColor);
+    Rect r = rect;
+    if (editing_ && alignment_ == TextAlignment::Left)
+        r = gfx::inset(r, gfx::EdgeInsets{0, kCaretClearance, 0, 0});
+    gfx::drawText(context, placeholder_, placeInRect(r, *font_), *font_, LineBreakMode::TruncateTail,
+                  alignment_, look::color("PlaceholderColor", look::Family::Light));
+}
+
+void TextField::setFieldColor(std::optional<gfx::Color> color) {
+    fieldColor_ = std::move(color);
+    setNeedsDisplay();
+}
+
+gfx::Color TextField::caretColor() const {
+    return caretColor_.value_or(look::color("AccentColor"));
+}
+
+void TextField::setCaretColor(std::optional<gfx::Color> color) {
+    caretColor_ = std::move(color);
+    setNeedsDisplay();
 }
 
 void TextField::drawRect(gfx::Context& context, const Rect&) {
@@ -335,11 +356,14 @@ void TextField::drawRect(gfx::Context& context, const Rect&) {
     }
     case TextBorderStyle::RoundedRect: {
         gfx::Path outline = gfx::Path::roundedRect(gfx::inset(b, 0.5, 0.5), 6);
-        context.setFillColor(gfx::Color::whiteColor());
+        const gfx::Color fill = fieldColor_.value_or(gfx::Color::whiteColor());
+        context.setFillColor(fill);
         context.beginPath();
         context.addPath(outline);
         context.fillPath();
-        context.setStrokeColor(gfx::Color::white(0.6));
+        // A hairline a step away from the fill, darker on light fields, lighter on dark ones.
+        const bool light = fill.red() + fill.green() + fill.blue() > 1.5;
+        context.setStrokeColor(light ? gfx::Color::white(0, 0.18) : gfx::Color::white(1, 0.14));
         context.setLineWidth(1);
         context.beginPath();
         context.addPath(outline);

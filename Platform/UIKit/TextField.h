@@ -97,6 +97,12 @@ public:
     void setFont(gfx::Font::Ptr font);
     const gfx::Color& textColor() const { return textColor_; }
     void setTextColor(gfx::Color color);
+    // The fill of the rounded-rect border (white when none), and the caret's colour (the look's
+    // accent when none).
+    const std::optional<gfx::Color>& fieldColor() const { return fieldColor_; }
+    void setFieldColor(std::optional<gfx::Color> color);
+    gfx::Color caretColor() const;
+    void setCaretColor(std::optional<gfx::Color> color);
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return borderStyle_; }
@@ -183,6 +189,8 @@ private:
     std::string placeholder_;
     gfx::Font::Ptr font_;
     gfx::Color textColor_ = gfx::Color::black();
+    std::optional<gfx::Color> fieldColor_;
+    std::optional<gfx::Color> caretColor_;
     TextAlignment alignment_ = TextAlignment::Left;
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     gfx::Image::Ptr background_;

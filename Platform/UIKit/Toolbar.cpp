@@ -1,8 +1,10 @@
 #include "Platform/UIKit/Toolbar.h"
 
+#include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Look.h"
 
 #include <cmath>
 
@@ -18,7 +20,10 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 6;
+// Items keep to the device's bar inset: tight on the phone, in line with the content on the iPad.
+double edgeInset() {
+    return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad ? look::metric("BarItemInsetPad") : 6;
+}
 constexpr double kGap = 8;
 constexpr double kFadeDuration = 0.3;
 
@@ -123,7 +128,7 @@ void Toolbar::layoutSubviews() {
 
     // Widths: the fixed ones first, then the flexible spaces share what is left.
     const Rect b = bounds();
-    double used = 2 * kMargin;
+    double used = 2 * edgeInset();
     int flexible = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
@@ -138,7 +143,7 @@ void Toolbar::layoutSubviews() {
     }
     const double share = flexible ? std::max(0.0, b.width() - used) / flexible : 0;
 
-    double x = kMargin;
+    double x = edgeInset();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         if (i > 0 && !item->isSpace() && !items_[i - 1]->isSpace()) x += kGap;

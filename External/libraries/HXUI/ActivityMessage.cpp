@@ -4,9 +4,11 @@
 #include "External/libraries/HXUI/ActivityMessageProgressBar.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Keyboard.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
 
@@ -29,6 +31,9 @@ constexpr double kSpinnerSide = 64;
 constexpr double kBarHeight = 30;
 constexpr double kBarGap = 10;
 constexpr double kFrameAnimationDuration = 0.2;
+// The share of the message's width its texts may take.
+constexpr double kTextWidthRatio = 0.9;
+constexpr double kTextPadding = 16;
 
 std::shared_ptr<ActivityMessage>& instance() {
     static std::shared_ptr<ActivityMessage> message;
@@ -49,7 +54,8 @@ std::shared_ptr<ui::Label> makeLabel(double fontSize) {
     label->setTextColor(gfx::Color::whiteColor());
     label->setFont(gfx::Font::boldSystemFont(fontSize));
     label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setShadowColor(gfx::Color::white(1.0 / 3));
+    // A faint shadow only: the white text stands on the message's own dark plate.
+    label->setShadowColor(gfx::Color(0, 0, 0, 0.25));
     label->setShadowOffset({1, 1});
     label->setBackgroundColor(gfx::Color::clear());
     label->setOpaque(false);
@@ -79,7 +85,8 @@ void ActivityMessage::resetForTesting() {
 }
 
 ActivityMessage::ActivityMessage() {
-    setBackgroundColor(gfx::Color(0, 0, 0, 0.5));
+    // Dark enough to carry white text over light screens too, still letting the screen show through.
+    setBackgroundColor(ui::look::color("HUDColor").withAlpha(ui::look::metric("HUDAlpha")));
     setOpaque(false);
     setAlpha(0);
     layer()->setCornerRadius(10);
@@ -233,6 +240,19 @@ void ActivityMessage::updateFrame() {
     setTransform(gfx::AffineTransform());
     auto window = firstWindow();
     const gfx::Rect area = window ? window->bounds() : ui::Screen::mainScreen()->bounds();
+    // Wider than its base size when the text needs it, so a short phrase stays on one line; never
+    // more than twice the base nor closer than the content margin to the window's edges. Longer
+    // texts wrap onto the second line the label allows.
+    if (subMessageLabel_ && !subMessageLabel_->text().empty()) {
+        // The text with room either side: the label's share of the width, and at least the
+        // message's own padding.
+        const double text = gfx::measureText(subMessageLabel_->text(), *subMessageLabel_->font()).width;
+        const double oneLine = std::ceil(std::max(text / kTextWidthRatio, text + 2 * kTextPadding)) + 2;
+        const double margin =
+            ui::look::metric(DeviceType::isiPadUI() ? "ContentMarginPad" : "ContentMarginPhone");
+        const double widest = std::min(2 * w, std::min(area.width(), area.height()) - 2 * margin);
+        w = std::max(w, std::min(oneLine, widest));
+    }
     setFrame(gfx::Rect(std::round(area.width() / 2 - w / 2), std::round(area.height() / 2 - h / 2), w, h));
 }
 
@@ -360,7 +380,7 @@ void ActivityMessage::setProgress(double progress) {
 void ActivityMessage::layoutSubviews() {
     const gfx::Rect b = bounds();
     const double W = b.width(), H = b.height();
-    const double limit = 0.9 * W;
+    const double limit = kTextWidthRatio * W;
 
     if (spinner_) spinner_->setFrame(gfx::Rect(0, 0, kSpinnerSide, kSpinnerSide));
     for (auto* label : {&centerMessageLabel_, &subMessageLabel_})

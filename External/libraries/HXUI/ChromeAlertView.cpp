@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/Text.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,6 @@ void ChromeAlertView::styleButtons() {
             button.setBackgroundImage(stretchable("alert-chrome-button-bg-down.png", 30, 26),
                                       ui::ControlStateHighlighted);
             button.titleLabel()->setFont(buttonFont(18));
-            button.setTitleColor(gfx::Color::white(135.0 / 255), ui::ControlStateNormal);
         } else {
             button.setBackgroundImage(stretchable("alert-chrome-button-vertical-bg.png", 30, 26),
                                       ui::ControlStateNormal);
@@ -114,8 +114,16 @@ void ChromeAlertView::styleButtons() {
                                           : stretchable("alert-chrome-button-vertical-down-bg.png", 30, 26),
                                       ui::ControlStateHighlighted);
             button.titleLabel()->setFont(buttonFont(20));
-            button.setTitleColor(gfx::Color::white(90.0 / 255), ui::ControlStateNormal);
         }
+        // Ink on the light metal: the accent for actions, quieter grey for the way out, the
+        // destructive colour for what cannot be undone.
+        const int index = button.tag();
+        using ui::look::Family;
+        button.setTitleColor(
+            index == destructiveButtonIndex() ? ui::look::color("DestructiveColor", Family::Light)
+            : index == cancelButtonIndex()    ? ui::look::color("SecondaryTextColor", Family::Light)
+                                              : ui::look::color("AccentTextColor", Family::Light),
+            ui::ControlStateNormal);
         button.titleLabel()->setNumberOfLines(2);
         button.setTitleEdgeInsets({8, 0, 0, 0});
         button.setTitleShadowColor(gfx::Color::whiteColor(), ui::ControlStateNormal);
@@ -139,7 +147,7 @@ void ChromeAlertView::styleLabels() {
     auto& message = *messageLabel();
     message.setTextAlignment(gfx::TextAlignment::Center);
     message.setBackgroundColor(gfx::Color::clear());
-    message.setTextColor(gfx::Color::white(90.0 / 255));
+    message.setTextColor(ui::look::color("TextColor", ui::look::Family::Light));
     message.setShadowColor(gfx::Color::whiteColor());
     message.setShadowOffset({0, 1});
     message.setNumberOfLines(10);
@@ -238,12 +246,22 @@ void ChromeAlertView::drawRect(gfx::Context& context, const gfx::Rect&) {
     context.setShouldAntialias(true);
     if (shadowImage_) shadowImage_->draw(context, b, gfx::BlendMode::Normal, kShadowAlpha);
     const gfx::Rect panel = gfx::inset(b, dropShadowSize_, dropShadowSize_);
+    context.save();
     context.beginPath();
     drawRoundedRect(panel, context, cornerSize_);
     context.clip();
-    const auto gradient =
-        gfx::Gradient::make({gfx::Color::white(234.0 / 255), gfx::Color::white(171.0 / 255)});
+    // Light brushed metal: bright at the top, a soft fall to the bottom, lit along its top edge.
+    const auto gradient = gfx::Gradient::make(
+        {ui::look::color("ChromePanelTopColor"), ui::look::color("ChromePanelBottomColor")});
     context.drawLinearGradient(gradient, gfx::Point(panel.midX(), panel.minY()),
                                gfx::Point(panel.midX(), panel.maxY()));
+    context.setFillColor(gfx::Color::whiteColor());
+    context.fillRect(gfx::Rect(panel.x(), panel.y() + 1, panel.width(), 1));
+    context.restore();
+    context.beginPath();
+    drawRoundedRect(gfx::inset(panel, 0.5, 0.5), context, cornerSize_ - 0.5);
+    context.setStrokeColor(ui::look::color("ChromeRimColor"));
+    context.setLineWidth(1);
+    context.strokePath();
     context.restore();
 }

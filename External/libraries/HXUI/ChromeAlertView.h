@@ -42,10 +42,11 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+    // The chrome pictures, fonts and inks, whatever colours the appearance proxy sets.
+    void styleButtons() override;
 
 private:
     void setUpChrome();
-    void styleButtons();
     void styleLabels();
 
     double dropShadowSize_ = 10;

@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Window.h"
 
 #include <cmath>
@@ -16,15 +17,9 @@ FND_DEFINE_CLASS(CustomAlertView, "CustomAlertView", ui::AlertView, c) {
 
 namespace {
 
-// The plain look: the alert's panel colour (a theme's surface), else a dark card.
-const gfx::Color kPanelColor = gfx::Color::rgb8(30, 35, 42, 0.97);
-constexpr double kCornerRadius = 12;
-constexpr double kTitleTop = 14;
-constexpr double kLabelGap = 4;
-constexpr double kLabelMargin = 12;
-constexpr double kButtonHeight = 44;
+// The plain look is the platform alert's: the shared look's panel, rim, margins and buttons (or a
+// theme's, through the appearance proxy).
 constexpr double kButtonGap = 8;
-constexpr double kBottomMargin = 14;
 // The height heightForWidth sets aside for the buttons when there is no button view of the caller.
 constexpr double kButtonArea = 100;
 
@@ -76,8 +71,9 @@ void CustomAlertView::setUp() {
         label->setTextAlignment(gfx::TextAlignment::Center);
         label->setBackgroundColor(gfx::Color::clear());
     }
+    // The title leads; the message reads as body text under it.
     titleLabel()->setFont(gfx::Font::boldSystemFont(pad ? 24 : 15));
-    messageLabel()->setFont(gfx::Font::boldSystemFont(pad ? 21 : 14));
+    messageLabel()->setFont(gfx::Font::systemFont(pad ? 21 : 14));
     messageLabel()->setNumberOfLines(10);
     messageLabel()->setLineBreakMode(gfx::LineBreakMode::WordWrap);
 }
@@ -141,9 +137,16 @@ void CustomAlertView::showInView(const std::shared_ptr<ui::View>& view) {
     setCenter(gfx::Point(std::round(c.width() / 2), std::round(c.height() / 2)));
     setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |
                         ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleBottomMargin);
+    // The screen behind steps back while the alert is up.
+    scrim_ = std::make_shared<ui::View>(c);
+    scrim_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    scrim_->setBackgroundColor(ui::look::color("ScrimColor").withAlpha(ui::look::metric("ScrimAlpha")));
+    scrim_->setAlpha(0);
+    container->addSubview(scrim_);
     container->addSubview(sharedSelf<ui::View>());
     setNeedsLayout();
     layoutIfNeeded();
+    animateWithDuration(kEntranceDuration, [s = scrim_] { s->setAlpha(1); });
     runEntrance();
     if (heldDelegate_) heldDelegate_->didPresentAlertView(*this);
 }
@@ -199,7 +202,11 @@ void CustomAlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     }
     std::weak_ptr<CustomAlertView> weak = keep;
     animateWithDuration(
-        kExitDuration, [this] { setAlpha(0); },
+        kExitDuration,
+        [this] {
+            setAlpha(0);
+            if (scrim_) scrim_->setAlpha(0);
+        },
         [weak, index](bool) {
             if (auto self = weak.lock()) self->finishDismissal(index);
         });
@@ -212,6 +219,7 @@ void CustomAlertView::finishDismissal(int index) {
     if (!d) d = delegate();
     if (d) d->alertViewDidDismissWithButtonIndex(*this, index);
     setDelegate(nullptr);
+    if (auto scrim = std::move(scrim_)) scrim->removeFromSuperview();
     removeFromSuperview();
 }
 
@@ -219,16 +227,16 @@ void CustomAlertView::layoutSubviews() {
     // The plain look: title and message from the top, the buttons along the bottom.
     const gfx::Rect b = bounds();
     const double W = b.width();
-    const double inner = W - 2 * kLabelMargin;
-    double y = kTitleTop;
+    const double margin = ui::look::metric("AlertMargin"), buttonHeight = ui::look::metric("ButtonHeight");
+    const double inner = W - 2 * margin;
+    double y = margin;
     const double title = std::ceil(textHeight(*titleLabel(), inner));
-    titleLabel()->setFrame(gfx::Rect(kLabelMargin, y, inner, title));
-    y += title + (title > 0 ? kLabelGap : 0);
+    titleLabel()->setFrame(gfx::Rect(margin, y, inner, title));
+    y += title + (title > 0 ? ui::look::metric("AlertTitleGap") : 0);
     if (customView_) {
-        customView_->setFrame(gfx::Rect(kLabelMargin, y, inner, customView_->frame().height()));
+        customView_->setFrame(gfx::Rect(margin, y, inner, customView_->frame().height()));
     } else {
-        messageLabel()->setFrame(
-            gfx::Rect(kLabelMargin, y, inner, std::ceil(textHeight(*messageLabel(), inner))));
+        messageLabel()->setFrame(gfx::Rect(margin, y, inner, std::ceil(textHeight(*messageLabel(), inner))));
     }
 
     if (customButtonsView_) {
@@ -239,27 +247,15 @@ void CustomAlertView::layoutSubviews() {
     const auto all = buttons();
     if (all.empty()) return;
     if (buttonAlignment_ == ButtonsStacked) {
-        double top =
-            b.height() - kBottomMargin - double(all.size()) * (kButtonHeight + kButtonGap) + kButtonGap;
+        double top = b.height() - margin - double(all.size()) * (buttonHeight + kButtonGap) + kButtonGap;
         for (const auto& button : all) {
-            button->setFrame(gfx::Rect(kLabelMargin, top, inner, kButtonHeight));
-            top += kButtonHeight + kButtonGap;
+            button->setFrame(gfx::Rect(margin, top, inner, buttonHeight));
+            top += buttonHeight + kButtonGap;
         }
         return;
     }
     const double slot = (inner + kButtonGap) / double(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
-        all[i]->setFrame(gfx::Rect(kLabelMargin + double(i) * slot,
-                                   b.height() - kBottomMargin - kButtonHeight, slot - kButtonGap,
-                                   kButtonHeight));
-}
-
-void CustomAlertView::drawRect(gfx::Context& context, const gfx::Rect&) {
-    context.save();
-    context.addPath(gfx::Path::roundedRect(gfx::inset(bounds(), 0.5, 0.5), kCornerRadius));
-    context.setFillColor(panelColor().value_or(kPanelColor));
-    context.setStrokeColor(gfx::Color::white(1, 0.12));
-    context.setLineWidth(1);
-    context.drawPath(gfx::PathDrawingMode::FillStroke);
-    context.restore();
+        all[i]->setFrame(gfx::Rect(margin + double(i) * slot, b.height() - margin - buttonHeight,
+                                   slot - kButtonGap, buttonHeight));
 }

@@ -75,7 +75,6 @@ public:
 protected:
     void buttonPressedAtIndex(int index) override;
     void layoutSubviews() override;
-    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
     // The wrapped height of a label's text at a width in its font; 0 without text.
     static double textHeight(const ui::Label& label, double width);
@@ -94,4 +93,5 @@ private:
     std::shared_ptr<ui::View> customButtonsView_;
     std::shared_ptr<CustomAlertView> self_;               // held while shown
     std::shared_ptr<ui::AlertViewDelegate> heldDelegate_; // the delegate is kept until dismissed
+    std::shared_ptr<ui::View> scrim_;                     // dims the container while shown
 };

@@ -1,6 +1,7 @@
 #include "External/libraries/HXUI/TextAlertView.h"
 
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,10 @@ void TextAlertView::setUp() {
     textField_->setAutocorrectionType(ui::TextAutocorrectionType::No);
     textField_->setAlpha(1);
     textField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    // A field of the alert's own look (a theme restyles it through the appearance proxy once it
+    // is a subview).
+    textField_->setFieldColor(ui::look::color("FieldColor"));
+    textField_->setTextColor(ui::look::color("FieldTextColor"));
     // Above the last subview that is not a label.
     std::shared_ptr<ui::View> above;
     for (const auto& v : subviews())
@@ -58,15 +63,17 @@ void TextAlertView::show() {
 void TextAlertView::layoutSubviews() {
     ui::AlertView::layoutSubviews();
     const double W = bounds().width();
+    // The field lines up with the alert's texts and buttons.
+    const double margin = ui::look::metric("AlertMargin");
     if (!layoutDone_) {
         double m = 0;
         for (const auto& v : subviews())
             if (std::dynamic_pointer_cast<ui::Label>(v)) m = std::max(m, v->frame().maxY());
         m = std::round(m);
-        textField_->setFrame(gfx::Rect(12, std::round(m + 10), std::round(W - 48), kFieldHeight));
+        textField_->setFrame(gfx::Rect(margin, std::round(m + 10), std::round(W - 2 * margin), kFieldHeight));
     } else {
         const gfx::Rect f = textField_->frame();
-        textField_->setFrame(gfx::Rect(12, f.y(), std::round(W - 24), f.height()));
+        textField_->setFrame(gfx::Rect(margin, f.y(), std::round(W - 2 * margin), f.height()));
     }
     // The platform layout puts the buttons back under the message on every pass; they keep their
     // place under the field.

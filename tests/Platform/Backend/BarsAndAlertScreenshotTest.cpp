@@ -1,18 +1,22 @@
 // The bars and the alert as a person sees them: a screen with a navigation bar, a toolbar and a tab
-// bar, then an alert over it, rendered by the headless backend (PNGs left in the build folder for a
-// look) and tapped at screen points.
+// bar in the platform's own flat look, then an alert over it, rendered by the headless backend (PNGs left in
+// the build folder for a look) and tapped at screen points.
 
 #include "Platform/Backend/Headless.h"
 #include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/BarDrawing.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/TabBar.h"
 #include "Platform/UIKit/Toolbar.h"
 
+#include "support/Pixels.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace ui;
@@ -69,17 +73,23 @@ TEST_F(BarsAndAlertScreenshotTest, BarsAndAnAlertShowTheirColoursAndTheAlertAnsw
         return image.bitmap()->pixel(int(x * image.scale()), int(y * image.scale()));
     };
 
-    // The navigation bar: slate blue-grey, lighter at the top, a dark hairline at its foot.
+    // The navigation bar: flat, in the look's bar colour, with a dark hairline at its foot.
+    auto near = [](gfx::Pixel p, const gfx::Color& c, int tolerance) {
+        return testsupport::closeTo(p,
+                                    {std::uint8_t(std::lround(c.red() * 255)),
+                                     std::uint8_t(std::lround(c.green() * 255)),
+                                     std::uint8_t(std::lround(c.blue() * 255)), 255},
+                                    tolerance);
+    };
     gfx::Pixel barTop = px(*shot, 160, 21), barFoot = px(*shot, 160, 63), below = px(*shot, 160, 70);
-    EXPECT_GT(barTop.b, barTop.r);
-    EXPECT_GT(brightness(barTop), brightness(px(*shot, 160, 60)));
+    EXPECT_TRUE(near(barTop, barBaseColor(BarStyle::Default, std::nullopt), 3));
+    EXPECT_EQ(barTop, px(*shot, 160, 60)) << "no gradient";
     EXPECT_LT(brightness(barFoot), brightness(px(*shot, 160, 60)));
     EXPECT_EQ(below, (gfx::Pixel{255, 255, 255, 255}));
-    // The Done button's blue face, beside its title.
+    // The Done button's accent face, beside its title.
     Rect doneFrame = navBar->viewForItem(done)->frame();
     gfx::Pixel doneFace = px(*shot, doneFrame.x() + 3, 20 + doneFrame.midY());
-    EXPECT_GT(doneFace.b, 150);
-    EXPECT_GT(doneFace.b, doneFace.r + 80);
+    EXPECT_TRUE(near(doneFace, look::color("AccentColor"), 3));
     // The title is drawn in white in the middle of the bar.
     int whiteInTitle = 0;
     for (double x = 130; x < 190; x += 0.5)
@@ -90,7 +100,13 @@ TEST_F(BarsAndAlertScreenshotTest, BarsAndAnAlertShowTheirColoursAndTheAlertAnsw
     // The black toolbar and the dark tab bar, with the selected tab lighter than the others.
     EXPECT_LT(brightness(px(*shot, 150, 420)), 150);
     EXPECT_LT(brightness(px(*shot, 300, 478)), 150);
-    EXPECT_GT(brightness(px(*shot, 10, 440)), brightness(px(*shot, 300, 440)));
+    // The selected tab's title in the accent, the others' in the quiet ink.
+    auto accentIn = [&](const gfx::Image& image, const Rect& r) {
+        return testsupport::countPixels(
+            image, r, [&](gfx::Pixel p) { return near(p, look::color("AccentTextColor"), 30); });
+    };
+    EXPECT_GT(accentIn(*shot, Rect(0, 460, 106, 20)), 10);
+    EXPECT_EQ(accentIn(*shot, Rect(214, 460, 106, 20)), 0);
 
     // An alert over it all: the screen dims, the alert's panel and buttons show in the middle.
     auto log = std::make_shared<AnswerLog>();
@@ -103,12 +119,11 @@ TEST_F(BarsAndAlertScreenshotTest, BarsAndAnAlertShowTheirColoursAndTheAlertAnsw
     EXPECT_LT(brightness(px(*withAlert, 160, 70)), brightness(below) * 3 / 4) << "dimmed behind the alert";
     const Rect a = alert->frame();
     gfx::Pixel panel = px(*withAlert, a.x() + 8, a.midY());
-    EXPECT_GT(panel.b, panel.r + 20) << "the alert's dark blue panel";
-    EXPECT_LT(brightness(panel), 300);
-    EXPECT_GT(brightness(px(*withAlert, a.x() + 0.5, a.midY())), 500) << "its light border";
+    EXPECT_TRUE(near(panel, look::color("AlertPanelColor"), 3)) << "the alert's lifted panel";
+    EXPECT_GT(brightness(px(*withAlert, a.x() + 0.5, a.midY())), brightness(panel)) << "its lighter rim";
     Rect okFrame = alert->buttonAtIndex(1)->frame();
     gfx::Pixel okFace = px(*withAlert, a.x() + okFrame.x() + 3, a.y() + okFrame.midY());
-    EXPECT_GT(brightness(okFace), brightness(panel)) << "buttons lighter than the panel";
+    EXPECT_TRUE(near(okFace, look::color("AlertButtonColor"), 3)) << "buttons set into the panel";
 
     // The right button of the row is Delete (index 1), the left one Cancel (index 0).
     headless.tap({a.x() + okFrame.midX(), a.y() + okFrame.midY()});

@@ -278,9 +278,9 @@ TEST_F(ActivityMessageTest, RenderedOverAScreen) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(headless.writePNG((folder / "activity-message-done.png").string()));
     const Rect f = message().frame();
-    // Black at half strength over the light half; the accent disc of the done icon.
-    EXPECT_TRUE(
-        testsupport::closeTo(testsupport::pixelAt(*done, f.minX() + 4, 300), {122, 123, 124, 255}, 6));
+    // The dark plate stays dark over the light half (white text needs it); the accent disc of the
+    // done icon.
+    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, f.minX() + 4, 300), {40, 45, 52, 255}, 6));
     const Rect icon = message().convertRectToView(message().centerIconView()->frame(), nullptr);
     EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*done, icon.midX() - 18, icon.midY()),
                                      {35, 165, 140, 255}, 40))

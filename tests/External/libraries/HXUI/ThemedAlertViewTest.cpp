@@ -367,8 +367,11 @@ TEST_F(ThemedAlertViewTest, TextAlertPutsAFieldUnderTheMessageAndTakesTheKeyboar
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_TRUE(ui::Keyboard::isVisible());
     const double messageBottom = alert->messageLabel()->frame().maxY();
-    EXPECT_EQ(field->frame(), Rect(12, std::round(std::round(messageBottom) + 10),
-                                   std::round(alert->bounds().width() - 24), 30));
+    // Under the message, as wide as the message and the buttons.
+    const Rect message = alert->messageLabel()->frame();
+    EXPECT_EQ(field->frame(),
+              Rect(message.minX(), std::round(std::round(messageBottom) + 10), message.width(), 30));
+    EXPECT_DOUBLE_EQ(field->frame().minX(), alert->buttonAtIndex(0)->frame().minX());
     EXPECT_DOUBLE_EQ(alert->buttonAtIndex(1)->frame().minY(), plainButton.minY() + 30);
     EXPECT_DOUBLE_EQ(alert->bounds().height(), plainHeight + 32);
     EXPECT_GE(alert->buttonAtIndex(0)->frame().minY(), field->frame().maxY());
@@ -408,11 +411,11 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
                                                     recorder_, "Cancel", std::vector<std::string>{"Delete"});
     auto shot = shoot(chrome, "alert-chrome.png");
     const double H = chrome->bounds().height();
-    // The panel's gradient: light at the top, darker lower down; the shadow beyond it.
-    const gfx::Pixel top = at(shot, chrome, 150, 12), low = at(shot, chrome, 150, H - 12);
-    EXPECT_NEAR(top.r, 233, 4);
-    EXPECT_LT(low.r, 190);
-    EXPECT_GT(low.r, 150);
+    // The panel's light metal: bright at the top, a step darker lower down.
+    const gfx::Pixel top = at(shot, chrome, 150, 13), low = at(shot, chrome, 150, H - 12);
+    EXPECT_NEAR(top.r, 247, 4);
+    EXPECT_LT(low.r, top.r - 20);
+    EXPECT_GT(low.r, 190);
     const Rect sep = chrome->titleSeperator()->frame();
     const gfx::Pixel accent = at(shot, chrome, sep.midX(), sep.minY() + 0.25);
     EXPECT_GT(accent.g - accent.r, 60) << "the accent rule under the title";
@@ -435,10 +438,12 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
         std::make_shared<CustomAlertView>("Sign Out?", "The vault locks until the PIN is typed again.",
                                           recorder_, "Cancel", std::vector<std::string>{"Sign Out"});
     shot = shoot(custom, "alert-custom.png");
-    EXPECT_LT(testsupport::countPixels(*shot, custom->convertRectToView(Rect(2, 2, 296, 10), nullptr),
-                                       [](gfx::Pixel p) { return p.r > 80; }),
-              10)
-        << "a dark card";
+    const auto panel = *theme.colorForConstant("AlertPanelColor");
+    EXPECT_GT(testsupport::countPixels(
+                  *shot, custom->convertRectToView(Rect(4, 4, 292, 10), nullptr),
+                  [&](gfx::Pixel p) { return std::abs(p.r - int(panel.red() * 255 + 0.5)) < 4; }),
+              1000)
+        << "the theme's alert panel";
     custom->dismissWithClickedButtonIndex(0, false);
 
     auto text = std::make_shared<TextAlertView>("New Folder", "A name for the folder.", recorder_, "Cancel",
@@ -446,7 +451,9 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
     text->textField()->setPlaceholder("Name");
     shot = shoot(text, "alert-text.png");
     const Rect field = text->textField()->frame();
-    EXPECT_GT(at(shot, text, field.minX() + 10, field.midY()).r, 200) << "the white field";
+    const gfx::Pixel fill = at(shot, text, field.maxX() - 10, field.midY());
+    EXPECT_NEAR(fill.r, int(theme.colorForConstant("FieldColor")->red() * 255 + 0.5), 3)
+        << "the theme's field";
     text->dismissWithClickedButtonIndex(0, false);
     clock.advance(1);
 }

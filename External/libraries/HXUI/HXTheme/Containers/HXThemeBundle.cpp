@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/UIKit/Look.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +85,7 @@ HXThemeBundle::HXThemeBundle(const std::string& name, const std::string& type, c
     if (preview) setPreviewImage(imageNamed(preview->stringValue()));
 
     if (const fnd::Value* title = entry("title")) setTitle(title->stringValue());
+    if (const fnd::Value* look = entry("look")) look_ = look->stringValue();
     if (const fnd::Value* order = entry("order"))
         setOrderIndex(order->isString() ? text::intValue(*order->string()) : order->intValue());
 }
@@ -123,6 +125,15 @@ void HXThemeBundle::loadInterfaceType() {
 void HXThemeBundle::apply() {
     emptyImageCache();
     const bool pad = onPad();
+    if (!look_.empty())
+        if (auto path = ui::look::path()) {
+            HXThemeFormatPlist reader(*path, constants(), *this);
+            for (const char* section : {"constants", look_.c_str()}) {
+                fnd::Dictionary values = ui::look::section(section);
+                values.erase("#");
+                reader.parseConstants(values, *constants());
+            }
+        }
     for (const auto& name : listing()) {
         if (!text::hasSuffix(name, "theme.plist")) continue;
         if (text::hasSuffix(name, "ipad.theme.plist") && !pad) continue;

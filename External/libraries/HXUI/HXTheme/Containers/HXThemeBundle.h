@@ -5,7 +5,9 @@
 // A file ending in "ipad.theme.plist" serves only the iPad frame, "iphone.theme.plist" only the
 // iPhone frame, "osx.theme.plist" no device; any other "…theme.plist" serves both. apply() loads
 // the files that serve the configured device in name order, so of a constant defined twice the
-// later file's value wins on every machine.
+// later file's value wins on every machine. A bundle whose metadata names a "look" ("dark" or
+// "light") first gets the shared palette and metrics of that family (ui::look), so its files
+// name only what sets it apart.
 //
 // Pictures come through one image cache for the whole process, keyed by the name the caller gave:
 // while it holds a name, every bundle answers that picture. Applying any bundle empties it. On a
@@ -36,7 +38,11 @@ public:
     const std::shared_ptr<fnd::Bundle>& bundle() const { return bundle_; }
     void setBundle(std::shared_ptr<fnd::Bundle> bundle) { bundle_ = std::move(bundle); }
 
-    // Empties the shared image cache, then loads the theme files that serve this device.
+    // The family of the shared look the bundle draws from; empty when it names none.
+    const std::string& look() const { return look_; }
+
+    // Empties the shared image cache, then loads the shared look of the bundle's family and the
+    // theme files that serve this device.
     void apply() override;
     // The bundle's picture of that name ("avatar-login.png"); asserts when missing.
     gfx::Image::Ptr imageNamed(const std::string& name) override;
@@ -55,4 +61,5 @@ private:
 
     std::shared_ptr<fnd::Bundle> bundle_;
     int interfaceType_ = 0;
+    std::string look_;
 };

@@ -1,0 +1,123 @@
+#include "Platform/UIKit/StatusBar.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DateFormatter.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/Text.h"
+#include "Platform/UIKit/Look.h"
+
+#include <numbers>
+
+namespace ui {
+
+namespace {
+
+constexpr double kSideInset = 6;
+constexpr double kBarWidth = 3;
+constexpr double kBarGap = 1.5;
+constexpr int kSignalBars = 5;
+constexpr double kBatteryWidth = 24;
+constexpr double kBatteryHeight = 11;
+// What the stand-in's battery holds: a device on the desk, mostly charged.
+constexpr double kBatteryLevel = 0.8;
+
+void drawSignal(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink) {
+    const double bottom = strip.midY() + 5;
+    for (int i = 0; i < kSignalBars; ++i) {
+        const double h = 3 + 2 * i;
+        c.setFillColor(ink);
+        c.addPath(gfx::Path::roundedRect(
+            gfx::Rect(strip.x() + kSideInset + i * (kBarWidth + kBarGap), bottom - h, kBarWidth, h), 0.75));
+        c.fillPath();
+    }
+}
+
+void drawBattery(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink) {
+    const gfx::Rect body(strip.maxX() - kSideInset - 2 - kBatteryWidth, strip.midY() - kBatteryHeight / 2,
+                         kBatteryWidth, kBatteryHeight);
+    c.setStrokeColor(ink.withAlpha(ink.alpha() * 0.55));
+    c.setLineWidth(1);
+    c.addPath(gfx::Path::roundedRect(gfx::inset(body, 0.5, 0.5), 2.5));
+    c.strokePath();
+    c.setFillColor(ink.withAlpha(ink.alpha() * 0.55));
+    c.addPath(gfx::Path::roundedRect(gfx::Rect(body.maxX() + 0.5, body.midY() - 2, 1.5, 4), 0.75));
+    c.fillPath();
+    c.setFillColor(ink);
+    const gfx::Rect level = gfx::inset(body, 2, 2);
+    c.addPath(gfx::Path::roundedRect(
+        gfx::Rect(level.x(), level.y(), level.width() * kBatteryLevel, level.height()), 1));
+    c.fillPath();
+}
+
+} // namespace
+
+std::string StatusBar::timeText() {
+    static const fnd::DateFormatter formatter("h:mm a");
+    return formatter.stringFromDate(fnd::Clock::date());
+}
+
+gfx::Color StatusBar::fillColor(StatusBarStyle style) {
+    switch (style) {
+    case StatusBarStyle::Default:
+        return look::color("BackgroundColor", look::Family::Light);
+    case StatusBarStyle::BlackOpaque:
+        return look::color("BarColor", look::Family::Dark);
+    case StatusBarStyle::BlackTranslucent:
+        break;
+    }
+    return look::color("BarColor", look::Family::Dark).withAlpha(0.6);
+}
+
+gfx::Color StatusBar::inkColor(StatusBarStyle style) {
+    return style == StatusBarStyle::Default ? look::color("TextColor", look::Family::Light)
+                                            : look::color("BarTextColor", look::Family::Dark);
+}
+
+void StatusBar::draw(gfx::Context& context, const gfx::Rect& strip, StatusBarStyle style) {
+    const gfx::Color ink = inkColor(style);
+    context.save();
+    context.clipToRect(strip);
+    context.setFillColor(fillColor(style));
+    context.fillRect(strip);
+    drawSignal(context, strip, ink);
+    drawBattery(context, strip, ink);
+    auto font = gfx::Font::boldSystemFont(look::metric("TypeSizeStatusBar"));
+    gfx::drawText(context, timeText(),
+                  gfx::Rect(strip.x(), strip.y() + (strip.height() - font->lineHeight()) / 2, strip.width(),
+                            font->lineHeight()),
+                  *font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, ink);
+    context.restore();
+}
+
+void StatusBar::draw(gfx::Context& context) {
+    const auto& app = Application::sharedApplication();
+    const gfx::Rect frame = app.statusBarFrame();
+    if (frame.isEmpty()) return;
+    // The bar runs along the top of the interface as it is turned: draw it upright in a strip of
+    // the interface's width, turned onto the screen.
+    const double length = std::max(frame.width(), frame.height()), h = Application::kStatusBarHeight;
+    context.save();
+    switch (app.statusBarOrientation()) {
+    case InterfaceOrientation::Portrait:
+        context.translate(frame.x(), frame.y());
+        break;
+    case InterfaceOrientation::PortraitUpsideDown:
+        context.translate(frame.maxX(), frame.maxY());
+        context.rotate(std::numbers::pi);
+        break;
+    case InterfaceOrientation::LandscapeLeft:
+        context.translate(frame.maxX(), frame.y());
+        context.rotate(std::numbers::pi / 2);
+        break;
+    case InterfaceOrientation::LandscapeRight:
+        context.translate(frame.x(), frame.maxY());
+        context.rotate(-std::numbers::pi / 2);
+        break;
+    }
+    draw(context, gfx::Rect(0, 0, length, h), app.statusBarStyle());
+    context.restore();
+}
+
+} // namespace ui
