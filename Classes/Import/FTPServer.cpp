@@ -1,10 +1,10 @@
 #include "Classes/Import/FTPServer.h"
 
 #include "External/libraries/FTPServer/FTPEngine.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 
-#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -91,8 +91,7 @@ void FTPServer::addUser(const std::string& name, const std::optional<std::string
     removeUserWithName(name);
     std::error_code error;
     if (!std::filesystem::is_directory(rootPath, error)) {
-        std::printf("WARNING: Invalid path for FTP server user %s %s\n", name.c_str(), rootPath.c_str());
-        std::fflush(stdout);
+        FND_LOG_WARNING("FTPServer", "Invalid path for FTP server user %s %s", name.c_str(), rootPath.c_str());
         return;
     }
     auto user = std::make_shared<FTPServerUser>(name, password.value_or(""), rootPath);
@@ -125,8 +124,7 @@ void FTPServer::start() {
     e.setPermissionCallback(permissionCallback);
     if (e.listen(listenAddress_, static_cast<std::uint16_t>(port_))) e.startAccepting();
     if (!e.setDataPortRange(3000, 4000)) {
-        std::fputs("ERROR SETTING DATA PORT RANGE\n", stderr);
-        std::fflush(stderr);
+        FND_LOG_ERROR("FTPServer", "ERROR SETTING DATA PORT RANGE");
     }
 }
 

@@ -1,18 +1,14 @@
 #include "Classes/Import/FTPServerUser.h"
 
 #include "External/libraries/FTPServer/FTPEngine.h"
-
-#include <cstdio>
+#include "Platform/Foundation/Log.h"
 
 FTPServerUser::FTPServerUser(std::string username, std::string password, std::string path)
     : username_(std::move(username)), password_(std::move(password)), path_(std::move(path)) {}
 
 void FTPServerUser::addToServer(FTPEngine& server) {
     user_ = server.addUser(username_, password_, path_);
-    if (!user_) {
-        std::fputs("FTPServerUser: Warning user could not be added\n", stderr);
-        std::fflush(stderr);
-    }
+    if (!user_) FND_LOG_WARNING("FTPServerUser", "Warning user could not be added");
 }
 
 void FTPServerUser::removeFromServer(FTPEngine& server) {

@@ -1,5 +1,6 @@
 #include "Classes/Import/FTPServer.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "support/FTPTestClient.h"
@@ -22,6 +23,33 @@ using testsupport::FTPReply;
 using testsupport::FTPTestClient;
 
 namespace {
+
+// The warnings logged while it lives, as "component: message" lines.
+class LoggedWarnings {
+public:
+    LoggedWarnings() : level_(fnd::logLevel()) {
+        fnd::setLogLevel(fnd::LogLevel::Warning);
+        previous_ =
+            fnd::setLogSink([this](fnd::LogLevel, std::string_view component, std::string_view message) {
+                std::lock_guard lock(mutex_);
+                text_ += std::string(component) + ": " + std::string(message) + "\n";
+            });
+    }
+    ~LoggedWarnings() {
+        fnd::setLogSink(previous_);
+        fnd::setLogLevel(level_);
+    }
+    std::string text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+private:
+    fnd::LogLevel level_;
+    fnd::LogSink previous_;
+    std::mutex mutex_;
+    std::string text_;
+};
 
 // Records every message with the thread it came on, and answers the permission check as the
 // vault's manager does: nothing may be stored at the top of a login's tree.
@@ -65,7 +93,9 @@ private:
     }
 };
 
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 } // namespace
 
@@ -123,10 +153,10 @@ TEST_F(FTPServerTest, AddingANameAgainReplacesTheLogin) {
 TEST_F(FTPServerTest, AMissingRootAddsNothingAndLeavesTheEarlierLoginRemoved) {
     server().addUser("alice", std::nullopt, rootA);
     EXPECT_EQ(server().users()[0]->password(), "");
-    testing::internal::CaptureStdout();
+    LoggedWarnings warnings;
     server().addUser("alice", std::string("x"), dir.file("missing"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "WARNING: Invalid path for FTP server user alice " + dir.file("missing") + "\n");
+    EXPECT_EQ(warnings.text(),
+              "FTPServer: Invalid path for FTP server user alice " + dir.file("missing") + "\n");
     EXPECT_TRUE(server().users().empty());
     server().start();
     FTPTestClient client;
@@ -135,9 +165,9 @@ TEST_F(FTPServerTest, AMissingRootAddsNothingAndLeavesTheEarlierLoginRemoved) {
 }
 
 TEST_F(FTPServerTest, AnEngineRefusalIsToldOnTheConsoleAndKeepsNoEntry) {
-    testing::internal::CaptureStderr();
+    LoggedWarnings warnings;
     server().addUser("bad\nname", std::string("x"), rootA);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FTPServerUser: Warning user could not be added\n");
+    EXPECT_EQ(warnings.text(), "FTPServerUser: Warning user could not be added\n");
     ASSERT_EQ(server().users().size(), 1u);
     EXPECT_FALSE(server().users()[0]->user());
     server().removeUserWithName("bad\nname");
@@ -238,7 +268,8 @@ TEST_F(FTPServerTest, UploadsAreCheckedByTheDelegateWithTheClientsTreePath) {
             EXPECT_EQ(client.read().code, 226);
         } else {
             ::close(data);
-            EXPECT_EQ(reply.text, "553 Cannot upload into the root directory. Please upload into a subdirectory.");
+            EXPECT_EQ(reply.text,
+                      "553 Cannot upload into the root directory. Please upload into a subdirectory.");
         }
         std::lock_guard lock(delegate->mutex);
         ASSERT_FALSE(delegate->checks.empty());
@@ -294,7 +325,8 @@ TEST_F(FTPServerTest, EventsReachTheDelegateOnTheMainThreadInOrder) {
         {"deletedDirectory", day},
         {"disconnected", ""},
     };
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->taken().size() >= expected.size(); }, 10));
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return delegate->taken().size() >= expected.size(); }, 10));
     auto messages = delegate->taken();
     ASSERT_EQ(messages.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
