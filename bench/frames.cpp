@@ -1,12 +1,18 @@
-// Frames and durations of videos, against the ffmpeg tools a user would reach for:
+// Frames and durations of videos:
 //   - the picture at 31 s of a 61 s 1080p H.264 clip fitted into 320 × 180, against
-//     `ffmpeg -ss 31 -i clip -frames:v 1 -s 320x180` writing raw pixels;
-//   - the durations of 200 files (four containers), against one `ffprobe` per file (over the first
-//     40 of them: a process a file makes the whole list slow; compare items per second).
-// The tools run as child processes, so their times include starting a process; compare
-// /ours with /tool of the same benchmark.
+//     `ffmpeg -ss 31 -i clip -frames:v 1 -s 320x180` writing raw pixels (a child process, so its
+//     time includes starting one);
+//   - the durations of 200 files (four containers) as a folder of videos gets them, against the
+//     same open-and-probe done in this process with libavformat directly (the floor: what any
+//     reader of the containers must do). The ratio is printed at the end; the aim is 1.2x at most.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
+
+#include "PeerRatio.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <benchmark/benchmark.h>
 
@@ -91,8 +97,10 @@ void frameTool(benchmark::State& state) {
 void durationsOurs(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ready) return state.SkipWithError("ffmpeg could not make the clips");
+    benchpeer::Timer timer(state, "ours", std::int64_t(f.files.size()));
     for (auto _ : state) {
         double total = 0;
+        // As the vault takes the duration of a video of a format the platform does not play.
         for (const std::string& file : f.files)
             if (auto preview = FFMoviePreview::create(file)) total += preview->duration();
         benchmark::DoNotOptimize(total);
@@ -100,15 +108,23 @@ void durationsOurs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(f.files.size()));
 }
 
-void durationsTool(benchmark::State& state) {
+void durationsProbe(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ready) return state.SkipWithError("ffmpeg could not make the clips");
-    const std::size_t count = 40;
-    for (auto _ : state)
-        for (std::size_t n = 0; n < count; ++n)
-            if (!run("ffprobe -v error -show_entries format=duration -of csv=p=0 " + f.files[n]))
-                return state.SkipWithError("ffprobe failed");
-    state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+    av_log_set_level(AV_LOG_FATAL);
+    benchpeer::Timer timer(state, "libavformat probe", std::int64_t(f.files.size()));
+    for (auto _ : state) {
+        double total = 0;
+        for (const std::string& file : f.files) {
+            AVFormatContext* format = nullptr;
+            if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) continue;
+            if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0)
+                total += double(format->duration) / AV_TIME_BASE;
+            avformat_close_input(&format);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(f.files.size()));
 }
 
 } // namespace
@@ -116,6 +132,13 @@ void durationsTool(benchmark::State& state) {
 BENCHMARK(frameOurs)->Name("frameAt31s/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(frameTool)->Name("frameAt31s/ffmpeg")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(durationsOurs)->Name("durations200/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(durationsTool)->Name("durations/ffprobe")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(durationsProbe)->Name("durations200/libavformat")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchpeer::printRatio("durations", "ours", "libavformat probe");
+    benchmark::Shutdown();
+    return 0;
+}

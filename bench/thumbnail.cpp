@@ -1,8 +1,13 @@
 // Bounded-size thumbnails of 12-megapixel JPEGs: our decoder path (DCT-scaled decode, filtered
-// reduction, orientation applied, JPEG written) against vipsthumbnail and ImageMagick's
-// convert -thumbnail on the same files, each tool run as one process per thumbnail.
+// reduction, orientation applied, JPEG written) against vipsthumbnail and ImageMagick on the same
+// files. The fair comparison is the batch: a folder of photos through one process each (ours in
+// this process, `vipsthumbnail` and `mogrify -define jpeg:size=...` over all the files at once);
+// its ratios are printed at the end. The single-file runs start one tool process per thumbnail,
+// which flatters us, and are kept for reference only.
 #include "Platform/Graphics/Codecs.h"
 #include "Platform/Graphics/ImageSource.h"
+
+#include "PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +27,11 @@ namespace fs = std::filesystem;
 // A photo-like 4000 × 3000 picture: smooth colour fields with fine noise, so it compresses as
 // camera pictures do (a few megabytes at quality 0.9). The second one carries orientation 6.
 struct Fixture {
+    static constexpr int kBatch = 16;
     fs::path dir;
     std::vector<std::string> files;
+    std::vector<std::string> batch; // kBatch copies of the two photos, as a folder holds them
+    std::string batchArguments;     // the batch's paths, for a command line
 
     Fixture() {
         dir = fs::temp_directory_path() / ("tamblor-bench-thumbnail-" + std::to_string(::getpid()));
@@ -56,6 +64,14 @@ struct Fixture {
                 .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
             files.push_back(path);
         }
+        fs::create_directories(dir / "batch");
+        fs::create_directories(dir / "out");
+        for (int n = 0; n < kBatch; ++n) {
+            fs::path copy = dir / "batch" / ("photo-" + std::to_string(n) + ".jpg");
+            fs::copy_file(files[std::size_t(n) % files.size()], copy, fs::copy_options::overwrite_existing);
+            batch.push_back(copy.string());
+            batchArguments += " " + copy.string();
+        }
     }
     ~Fixture() {
         std::error_code ec;
@@ -68,20 +84,61 @@ Fixture& fixture() {
     return f;
 }
 
+// Our thumbnail of one file, written as a JPEG.
+void ourThumbnail(const std::string& from, const std::string& to, int size) {
+    auto source = gfx::ImageSource::fromFile(from);
+    auto thumb = source->thumbnail({size, true, true});
+    fnd::Data jpeg = gfx::codec::jpegEncode(*thumb, 0.75);
+    std::ofstream(to, std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    benchmark::DoNotOptimize(jpeg.data());
+}
+
 void ours(benchmark::State& state) {
     const int size = int(state.range(0));
     Fixture& f = fixture();
     std::string out = (f.dir / "ours.jpg").string();
     std::size_t i = 0;
-    for (auto _ : state) {
-        auto source = gfx::ImageSource::fromFile(f.files[i++ % f.files.size()]);
-        auto thumb = source->thumbnail({size, true, true});
-        fnd::Data jpeg = gfx::codec::jpegEncode(*thumb, 0.75);
-        std::ofstream(out, std::ios::binary)
-            .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
-        benchmark::DoNotOptimize(jpeg.data());
-    }
+    for (auto _ : state)
+        ourThumbnail(f.files[i++ % f.files.size()], out, size);
     state.SetItemsProcessed(state.iterations());
+}
+
+void oursBatch(benchmark::State& state) {
+    const int size = int(state.range(0));
+    Fixture& f = fixture();
+    benchpeer::Timer timer(state, "ours/" + std::to_string(size), Fixture::kBatch);
+    for (auto _ : state)
+        for (const std::string& file : f.batch)
+            ourThumbnail(file, (f.dir / "out" / fs::path(file).filename()).string(), size);
+    state.SetItemsProcessed(state.iterations() * Fixture::kBatch);
+}
+
+// One tool process over the whole batch.
+void toolBatch(benchmark::State& state, const std::string& program, const std::string& name) {
+    if (!fs::exists(program)) return state.SkipWithError((program + " is not installed").c_str());
+    const int size = int(state.range(0));
+    Fixture& f = fixture();
+    const std::string s = std::to_string(size), out = (f.dir / "out").string();
+    std::string cmd = program;
+    if (name == "vipsthumbnail")
+        cmd += f.batchArguments + " -s " + s + " -o " + out + "/%s-peer.jpg[Q=75]";
+    else // decoding DCT-scaled to twice the size, as ImageMagick advises for thumbnails
+        cmd += " -path " + out + " -define jpeg:size=" + std::to_string(2 * size) + "x" +
+               std::to_string(2 * size) + " -auto-orient -thumbnail " + s + "x" + s + " -quality 75" +
+               f.batchArguments;
+    benchpeer::Timer timer(state, name + "/" + s, Fixture::kBatch);
+    for (auto _ : state)
+        if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0)
+            return state.SkipWithError(("failed: " + cmd).c_str());
+    state.SetItemsProcessed(state.iterations() * Fixture::kBatch);
+}
+
+void vipsBatch(benchmark::State& state) {
+    toolBatch(state, "/usr/bin/vipsthumbnail", "vipsthumbnail");
+}
+void mogrifyBatch(benchmark::State& state) {
+    toolBatch(state, "/usr/bin/mogrify", "mogrify");
 }
 
 void tool(benchmark::State& state, const std::string& program, const std::string& args) {
@@ -139,4 +196,36 @@ BENCHMARK(imageMagick)
     ->MinTime(2)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+BENCHMARK(oursBatch)
+    ->Name("thumbnailBatch/ours")
+    ->Arg(150)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK(vipsBatch)
+    ->Name("thumbnailBatch/vipsthumbnail")
+    ->Arg(150)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK(mogrifyBatch)
+    ->Name("thumbnailBatch/mogrify")
+    ->Arg(150)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    for (const char* size : {"150", "1024"})
+        for (const char* peer : {"vipsthumbnail", "mogrify"})
+            benchpeer::printRatio(std::string("thumbnails of ") + size + " px, batch of 16",
+                                  std::string("ours/") + size, std::string(peer) + "/" + size);
+    benchmark::Shutdown();
+    return 0;
+}

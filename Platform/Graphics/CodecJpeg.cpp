@@ -87,7 +87,13 @@ bool jpegComplete(const std::uint8_t* d, std::size_t n) {
             }
             inScan = false;
         }
-        if (at + 2 > n || d[at] != 0xFF) return false;
+        if (d[at] != 0xFF) {
+            // Stray bytes between segments, which decoders pass over with a warning.
+            const void* next = std::memchr(d + at, 0xFF, n - at);
+            if (!next) return false;
+            at = std::size_t(static_cast<const std::uint8_t*>(next) - d);
+        }
+        if (at + 2 > n) return false;
         int marker = d[at + 1];
         if (marker == 0xD9) return true;
         if (marker == 0xFF) {

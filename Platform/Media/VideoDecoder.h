@@ -4,8 +4,9 @@
 // to any size as RGB. Both the frame extractor of the media player and the asset image generator
 // of the platform stand-in take their pictures through it, so the file is read one way only.
 //
-// Times and durations are counted from the start of the video stream, whatever time stamp its first
-// picture carries, so a clip whose stamps begin at 1000 s reports and serves 0 s..its length.
+// Times count from the video stream's start and durations from the first stream's start, whatever
+// time stamp the first picture carries, so a clip whose stamps begin at 1000 s reports its own
+// length and serves its pictures from 0 s.
 //
 // Opening reads the container and its stream information only (as a probe does); the decoder is
 // made when a picture is first asked for, so a caller that wants the duration pays for no more.

@@ -371,6 +371,13 @@ TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
             {"cut just before the end", fnd::Data(whole.begin(), whole.end() - 200), false, false},
             {"without its end marker", fnd::Data(whole.begin(), whole.end() - 2), false, false},
         };
+        // Stray bytes after the first segment, which decoders pass over.
+        fnd::Data padded = whole;
+        padded.insert(padded.begin() + 4 + (whole[4] << 8 | whole[5]), {0, 0, 0});
+        auto strayed = ImageSource::fromData(padded);
+        ASSERT_TRUE(strayed);
+        EXPECT_TRUE(strayed->isComplete());
+        EXPECT_TRUE(strayed->bitmap());
         fnd::Data trailer = whole;
         trailer.insert(trailer.end(), {'t', 'r', 'a', 'i', 'l', 0xFF, 0xD8, 0});
         for (auto& c : cases) {
