@@ -7,15 +7,15 @@
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
-#include <cstdio>
 
 FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
     c.factory();
@@ -195,7 +195,7 @@ void Folder::loadAllSubItems() {
     setSubItems(std::move(list));
     fetchedSubItemCount_ = true;
     needsLoad_ = false;
-    std::printf("loadAllSubItems (%f)\n", fnd::Clock::now() - start);
+    FND_LOG_DEBUG("Folder", "loadAllSubItems (%f)", fnd::Clock::now() - start);
 }
 
 void Folder::loadSubFolders() {
@@ -531,13 +531,13 @@ bool Folder::setBackupEnabled(bool enabled) {
     auto store = fileStore();
     if (!store || !store->supportsFullPathForFile()) return false;
     const std::string path = store->fullPathForFile(title_);
-    std::printf("backupEnabled Path %s\n", path.c_str());
+    FND_LOG_DEBUG("Folder", "backupEnabled Path %s", path.c_str());
     if (path.empty()) return false;
     if (enabled) {
         fnd::ExtendedAttributes::remove(path, kBackupAttribute);
         return true;
     }
-    std::printf("backupEnabled (%i) attr (%i)\n", 0, 1);
+    FND_LOG_DEBUG("Folder", "backupEnabled (%i) attr (%i)", 0, 1);
     const std::uint8_t value = 1;
     return fnd::ExtendedAttributes::set(path, kBackupAttribute, {&value, 1});
 }
@@ -546,13 +546,13 @@ bool Folder::backupEnabled() {
     auto store = fileStore();
     if (!store || !store->supportsFullPathForFile()) return false;
     const std::string path = store->fullPathForFile(title_);
-    std::printf("isBackupEnabled Path %s\n", path.c_str());
+    FND_LOG_DEBUG("Folder", "isBackupEnabled Path %s", path.c_str());
     auto value = fnd::ExtendedAttributes::get(path, kBackupAttribute);
     if (!value || value->empty()) {
-        std::printf("isBackupEnabled no attr set, assuming backup enabled\n");
+        FND_LOG_DEBUG("Folder", "isBackupEnabled no attr set, assuming backup enabled");
         return true;
     }
     const bool enabled = (*value)[0] == 0;
-    std::printf("isBackupEnabled (%i) attr (%i)\n", int(enabled), int((*value)[0]));
+    FND_LOG_DEBUG("Folder", "isBackupEnabled (%i) attr (%i)", int(enabled), int((*value)[0]));
     return enabled;
 }

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -368,6 +369,6 @@ void QNImageProcessor::saveQueueNow() {
     std::lock_guard guard(processingLock_);
     if (!processingQueue_) return;
     if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(*processingQueue_), queueFilePath()))
-        std::fprintf(stderr, "QNImageProcessor: could not save the queue\n");
+        FND_LOG_ERROR("QNImageProcessor", "could not save the queue");
     lastQueueSave_ = fnd::Clock::now();
 }

@@ -8,6 +8,7 @@
 #include "Classes/Model/QNAccountPinPhotoPassword.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -291,8 +291,8 @@ QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool
         // crafted) would make two accounts share one set of folders.
         if (account->identifier() != QNAccount::kOrphanedAccountLoadingIdentifier &&
             account->identifier() != name) {
-            std::fprintf(stderr, "QNSettings: ignoring identity file of folder %s naming %s\n", name.c_str(),
-                         account->identifier().c_str());
+            FND_LOG_WARNING("QNSettings", "ignoring identity file of folder %s naming %s", name.c_str(),
+                            account->identifier().c_str());
             continue;
         }
         orphans.push_back(std::move(account));
@@ -347,7 +347,7 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
     if (securityChanged && securityData) {
         incoming = unarchive<QNSettingsSecurity>(securityData);
         if (!incoming)
-            std::fprintf(stderr, "QNSettings: ignoring an iCloud security section that does not decode\n");
+            FND_LOG_WARNING("QNSettings", "ignoring an iCloud security section that does not decode");
     }
 
     auto& center = fnd::NotificationCenter::defaultCenter();

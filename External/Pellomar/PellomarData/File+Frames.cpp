@@ -20,6 +20,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/GeometryText.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -145,7 +145,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
     // of the file-sharing folder know their size only as totalBytes, so the disk is asked too).
     auto attributes = path ? fnd::FileManager::attributesOfItem(*path) : std::nullopt;
     if (fileSize() == 0 && !remoteURL_ && !(attributes && attributes->size > 0)) return nullptr;
-    std::fprintf(stderr, "generateThumbnailForTime %s\n", path.value_or("(null)").c_str());
+    FND_LOG_DEBUG("File", "generateThumbnailForTime %s", path.value_or("(null)").c_str());
 
     if (isNonNative()) {
         if (DeviceType::isSimulator()) {
@@ -156,7 +156,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
         auto preview = extractor();
         const double length = preview ? preview->duration() : 0;
         if (length <= 0) {
-            std::fprintf(stderr, "Could not generate thumbnail as duration is 0\n");
+            FND_LOG_WARNING("File", "Could not generate thumbnail as duration is 0");
             thumbStatus_ = ThumbStatusFailed;
             return nullptr;
         }
@@ -164,7 +164,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
         duration_ = length;
         auto frame = preview->imagePreviewAtTime(seconds, size);
         if (!frame) {
-            std::fprintf(stderr, "Error generating thumbnail\n");
+            FND_LOG_WARNING("File", "Error generating thumbnail");
             thumbStatus_ = ThumbStatusFailed;
         }
         return frame;
@@ -187,10 +187,10 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
     const long long whole = std::llround(seconds);
     av::Time actual;
     auto picture = generator->copyCGImageAtTime(av::Time::make(whole * 30, 30), &actual);
-    std::fprintf(stderr, "Requested Time %lli Actual Time %lli Time scale %li\n", whole,
-                 static_cast<long long>(actual.value), static_cast<long>(actual.timescale));
+    FND_LOG_DEBUG("File", "Requested Time %lli Actual Time %lli Time scale %li", whole,
+                  static_cast<long long>(actual.value), static_cast<long>(actual.timescale));
     if (!picture) {
-        std::fprintf(stderr, "Error generating thumbnail\n");
+        FND_LOG_WARNING("File", "Error generating thumbnail");
         thumbStatus_ = ThumbStatusFailed;
         return nullptr;
     }
@@ -535,7 +535,7 @@ gfx::Image::Ptr File::fileGlossImageForImage(const gfx::Image::Ptr& image) {
     addRoundedRect(*context, inner, 5 * s);
     context->clip();
     if (rawImageSize(*image).width == 0)
-        std::fprintf(stderr, "Warning 0x0 image ?\n");
+        FND_LOG_WARNING("File", "0x0 image");
     else
         context->drawImage(inner, *pixels);
     context->restore();
