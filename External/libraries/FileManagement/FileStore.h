@@ -1,10 +1,11 @@
 #pragma once
 // The local store: one folder tree of the sandbox, in the application's Library folder or its
-// Caches folder. It answers the remote, sharing and download questions with fixed answers saying
-// that everything is local and complete, so callers treat every store alike.
+// Caches folder. It keeps the protocol's default answers to the remote, sharing and download
+// questions (everything is local and complete), so callers treat every store alike.
 //
-// Root: without useDirectory the root is the base folder itself (ApplicationCategories'
-// libraryDirectory or cacheDirectory; `directory` is kept but plays no part in paths). With
+// Root: without useDirectory the root is the base folder itself (fnd::Sandbox's
+// applicationLibraryDirectory or applicationCachesDirectory; `directory` is kept but plays no part
+// in paths). With
 // useDirectory it is the base folder's parent followed by `directory`: an account's stores are
 // "<Library>/Media/<id>" (location 0) and "<Caches>/Thumbnails/<id>" (location 1).
 //
