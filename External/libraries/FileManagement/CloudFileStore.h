@@ -17,8 +17,9 @@
 // thread inside this store's bulk write); listening, presenter scheduling, delayed delegate calls
 // and query notifications on the main thread; query processing and delegate calls on the serial
 // queue "com.brellix.CloudFileStore" or on the download pass's thread. Locks: changesLock_ (change
-// list and status map), folderStatusLock_, bulkProtectionLock_, downloadQueueLock_; changesLock_
-// may be taken while downloadQueueLock_ is held, never the reverse.
+// list and status map), folderStatusLock_, bulkProtectionLock_, downloadQueueLock_, delegateLock_
+// (held only to copy the delegate); changesLock_ may be taken while downloadQueueLock_ is held,
+// never the reverse.
 
 #include "External/libraries/FileManagement/CloudFileStatus.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -79,8 +80,10 @@ public:
     void startListening(bool autoDownload);
     void stopListening();
 
-    std::shared_ptr<CloudFileStoreDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<CloudFileStoreDelegate>& delegate) { delegate_ = delegate; }
+    // Set from any thread (the file system sets it on the main thread and on background queues);
+    // read on the store's queue.
+    std::shared_ptr<CloudFileStoreDelegate> delegate() const;
+    void setDelegate(const std::shared_ptr<CloudFileStoreDelegate>& delegate);
     double delegateFrequency() const { return delegateFrequency_; }
     void setDelegateFrequency(double seconds) { delegateFrequency_ = seconds; }
     bool autoDownloadFilesWhenAccessed() const { return autoDownloadFilesWhenAccessed_; }
@@ -197,7 +200,8 @@ private:
     std::optional<fnd::URL> ubiquityContainerURL_;
     std::string rootPath_; // empty without iCloud
     std::shared_ptr<fnd::DispatchQueue> opQueue_;
-    std::weak_ptr<CloudFileStoreDelegate> delegate_;
+    mutable std::mutex delegateLock_;
+    std::weak_ptr<CloudFileStoreDelegate> delegate_; // guarded by delegateLock_
     std::atomic<double> delegateFrequency_{kDefaultDelegateFrequency};
     std::atomic<bool> informDelegateOfChangeScheduled_{false};
 
