@@ -6,13 +6,14 @@
 #include "Classes/Model/QNImageProcessor.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceType.h"
-#include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -111,11 +111,11 @@ void MediaFile::setPreviewFileName(std::optional<std::string> name) {
 }
 
 MediaFile::StorePtr MediaFile::thumbnailFileStore() const {
-    return hasCustomThumbnail_ ? fileStore_ : cacheStore_;
+    return hasCustomThumbnail_ ? fileStore() : cacheStore();
 }
 
 MediaFile::StorePtr MediaFile::previewFileStore() const {
-    return cacheStore_;
+    return cacheStore();
 }
 
 std::int32_t MediaFile::thumbStatus() const {
@@ -222,16 +222,18 @@ void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {
 }
 
 void MediaFile::createThumbnailRemoteImage() {
+    const StorePtr fileStore = this->fileStore();
+    const StorePtr cacheStore = this->cacheStore();
     if (thumbStatus() == ThumbStatusFailed) return;
     if (!thumbnailFileName()) {
         setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
         saveMetaData();
     }
     gfx::Image::Ptr remote;
-    if (fileStore_ && fileStore_->thumbnailExistsRemotely(relativePath()))
-        remote = fileStore_->remoteThumbnailForFile(relativePath());
+    if (fileStore && fileStore->thumbnailExistsRemotely(relativePath()))
+        remote = fileStore->remoteThumbnailForFile(relativePath());
     const fnd::Data jpeg = remote ? gfx::jpegRepresentation(*remote, kJPEGQuality) : fnd::Data();
-    if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg)) {
+    if (!jpeg.empty() && cacheStore && storeAtomically(*cacheStore, *thumbnailFileName(), jpeg)) {
         postRefreshOnMainThread();
         return;
     }
@@ -269,6 +271,7 @@ void MediaFile::clearRecreatableThumbnail() {
 }
 
 void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
+    const StorePtr fileStore = this->fileStore();
     if (!image) return;
     clearThumbnail();
     hasCustomThumbnail_ = true;
@@ -277,15 +280,16 @@ void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
     if (auto store = thumbnailFileStore()) storeAtomically(*store, *thumbnailFileName(), jpeg);
     saveMetaData();
     sendRefreshFileNotification();
-    if (auto full = fullThumbnailFileName()) fileStore_->fileUpdatedThumbnail(relativePath(), *full);
+    if (auto full = fullThumbnailFileName()) fileStore->fileUpdatedThumbnail(relativePath(), *full);
 }
 
 void MediaFile::clearCustomThumbnailImage() {
+    const StorePtr cacheStore = this->cacheStore();
     clearThumbnail();
     hasCustomThumbnail_ = false;
-    if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore_ && thumbnailFileName()) {
+    if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore && thumbnailFileName()) {
         const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
-        if (!jpeg.empty()) storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg);
+        if (!jpeg.empty()) storeAtomically(*cacheStore, *thumbnailFileName(), jpeg);
     }
     saveMetaData();
     sendRefreshFileNotification();
@@ -323,24 +327,26 @@ gfx::Image::Ptr MediaFile::getImageWithQueue(bool queue, bool processingImage) {
 void MediaFile::createPreviewImage(gfx::Image::Ptr, bool) {}
 
 void MediaFile::createPreviewRemoteImage() {
+    const StorePtr fileStore = this->fileStore();
+    const StorePtr cacheStore = this->cacheStore();
     if (!previewFileName()) {
         setPreviewFileName(imageNameBase(thumbnailCacheName()) + "_Preview.jpg");
         needsPreview_ = true;
     }
-    if (!fileStore_) return;
+    if (!fileStore) return;
     const std::string path = relativePath();
-    if (fileStore_->previewExistsRemotely(path)) {
-        if (auto remote = fileStore_->remotePreviewForFile(path)) {
+    if (fileStore->previewExistsRemotely(path)) {
+        if (auto remote = fileStore->remotePreviewForFile(path)) {
             const fnd::Data jpeg = gfx::jpegRepresentation(*remote, kJPEGQuality);
-            if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *previewFileName(), jpeg))
+            if (!jpeg.empty() && cacheStore && storeAtomically(*cacheStore, *previewFileName(), jpeg))
                 syncStatus_ = SyncStatusOnDevice;
         }
         return;
     }
     auto destination = fullOrigImageFileName();
     if (!destination) return;
-    const bool fetched = fileStore_->writeRemoteResourceForFile(
-        path, *destination, [](double progress) { std::fprintf(stderr, "Progress %f\n", progress); });
+    const bool fetched = fileStore->writeRemoteResourceForFile(
+        path, *destination, [](double progress) { FND_LOG_DEBUG("MediaFile", "Progress %f", progress); });
     if (fetched) {
         syncStatus_ = SyncStatusOnDevice;
         createPreviewImage(nullptr, true);
@@ -348,7 +354,8 @@ void MediaFile::createPreviewRemoteImage() {
 }
 
 void MediaFile::clearPreview() {
-    if (auto name = previewFileName(); name && cacheStore_) cacheStore_->deleteFile(*name);
+    const StorePtr cacheStore = this->cacheStore();
+    if (auto name = previewFileName(); name && cacheStore) cacheStore->deleteFile(*name);
     setPreviewFileName(std::nullopt);
 }
 
