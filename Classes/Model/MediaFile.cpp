@@ -1,6 +1,5 @@
 #include "Classes/Model/MediaFile.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
@@ -47,6 +46,11 @@ std::string parentOf(const std::string& path) {
 
 // --- Making and archiving ----------------------------------------------------------------------------
 
+const std::shared_ptr<fnd::DispatchQueue>& MediaFile::mediaQueue() {
+    static const std::shared_ptr<fnd::DispatchQueue> queue = fnd::DispatchQueue::serial(kMediaQueueLabel);
+    return queue;
+}
+
 MediaFile::MediaFile() {
     init();
 }
@@ -59,7 +63,7 @@ MediaFile::MediaFile(const std::string& path, StorePtr fileStore, StorePtr cache
     File::setParentRelativePath(parentOf(path));
     applyFilename(fnd::text::lastPathComponent(path));
     setFileSize(0);
-    backgroundQueue_ = OstrelAppDelegate::dispatchQueue();
+    backgroundQueue_ = mediaQueue();
 }
 
 MediaFile::MediaFile(fnd::Coder& coder) : File(coder) {

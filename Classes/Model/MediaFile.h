@@ -65,6 +65,7 @@ public:
     };
     // Thumbnail and preview JPEGs are written at this quality.
     static constexpr double kJPEGQuality = 0.75;
+    static constexpr const char* kMediaQueueLabel = "com.brellix.tamblor.imageQueue";
     static constexpr const char* kFullPathAssertion =
         "Nothing should be accessing the full path directly - for iCloud safety";
 
@@ -134,6 +135,10 @@ public:
     void setFileStore(StorePtr store);
     StorePtr cacheStore() const;
     void setCacheStore(StorePtr store);
+    // The media queue: one serial queue, made on first use and kept for the life of the process,
+    // on which photos, videos and video links opened from a store make their thumbnails and
+    // previews and probe their durations. The application delegate hands out the same queue.
+    static const std::shared_ptr<fnd::DispatchQueue>& mediaQueue();
     const std::shared_ptr<fnd::DispatchQueue>& backgroundQueue() const { return backgroundQueue_; }
     void setBackgroundQueue(std::shared_ptr<fnd::DispatchQueue> queue) { backgroundQueue_ = std::move(queue); }
     bool needsPreview() const { return needsPreview_; }

@@ -1,6 +1,5 @@
 #include "Classes/Model/QNSettings.h"
 
-#include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/CircleGestureShape.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/DotGestureShape.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/LineGestureShape.h"
@@ -380,7 +379,7 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
     if (auto general = unarchive<QNSettingsGeneral>(generalData)) {
         general_ = general;
         publishSwitches(*this);
-        QNFTPServerManager::sharedInstance().checkServerState();
+        fnd::NotificationCenter::defaultCenter().post(kGeneralSettingsFromiCloudNotification);
     }
     if (auto remote = unarchive<QNSettingsRemoteReset>(remoteData)) remoteReset_ = remote;
 }
