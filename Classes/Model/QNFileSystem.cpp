@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -129,6 +130,7 @@ void QNFileSystem::startListeningForChanges() {
         cloud->setDelegate(weak_from_this().lock());
         cloud->startListening(!autoCloudDownload());
     }
+    if (syncFileStore_) syncFileStore_->connect();
 }
 
 void QNFileSystem::stopListeningForChanges() {
@@ -136,6 +138,7 @@ void QNFileSystem::stopListeningForChanges() {
         cloud->stopListening();
         cloud->setDelegate(nullptr);
     }
+    if (syncFileStore_) syncFileStore_->disconnect();
 }
 
 void QNFileSystem::connectCloudFileStore() {
@@ -231,8 +234,25 @@ std::shared_ptr<QNAccount> QNFileSystem::accountForFilePath(const std::string& p
     if (!security) return nullptr;
     for (const auto& account : security->accounts()) {
         auto fileSystem = account ? account->fileSystem() : nullptr;
-        if (fileSystem && fileSystem->fileStoreForFilePath(path)) return account;
+        if (fileSystem && fileSystem->storeHoldingFilePath(path)) return account;
     }
+    return nullptr;
+}
+
+std::shared_ptr<FileStoreProtocol> QNFileSystem::fileStoreForFilePath(const std::string& path) {
+    // The logged-in account's file system is one of the settings' and the likeliest holder.
+    auto fileSystem = currentAccountFileSystem();
+    if (auto store = fileSystem ? fileSystem->storeHoldingFilePath(path) : nullptr) return store;
+    auto account = accountForFilePath(path);
+    fileSystem = account ? account->fileSystem() : nullptr;
+    if (auto store = fileSystem ? fileSystem->storeHoldingFilePath(path) : nullptr) return store;
+    std::string library, cloud;
+    if (fileSystem && fileSystem->libraryFileStore()) library = storeRoot(*fileSystem->libraryFileStore());
+    if (auto store = fileSystem ? fileSystem->cloudFileStore() : nullptr) cloud = storeRoot(*store);
+    FND_LOG_ERROR("QNFileSystem",
+                  "How did we get to this execution path? Library Path [%s] Cloud Path [%s] File Path [%s]",
+                  library.empty() ? "(null)" : library.c_str(), cloud.empty() ? "(null)" : cloud.c_str(),
+                  path.c_str());
     return nullptr;
 }
 
@@ -343,7 +363,7 @@ void QNFileSystem::setCloudFileStore(std::shared_ptr<CloudFileStore> store) {
     cloudFileStore_ = std::move(store);
 }
 
-std::shared_ptr<FileStoreProtocol> QNFileSystem::fileStoreForFilePath(const std::string& path) const {
+std::shared_ptr<FileStoreProtocol> QNFileSystem::storeHoldingFilePath(const std::string& path) const {
     if (libraryFileStore_ && inside(path, storeRoot(*libraryFileStore_))) return libraryFileStore_;
     if (auto cloud = cloudFileStore(); cloud && inside(path, storeRoot(*cloud))) return cloud;
     return nullptr;

@@ -7,13 +7,14 @@
 // questions answer as they do for a path that does not exist.
 //
 // Keyed archive: "accountID" only; the directory is found again when the store connects.
-// Threads: no mutable state is shared; any thread.
+// Threads: any thread; the connection flag is atomic and nothing else changes after creation.
 
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,15 @@ public:
     // The mirror root; none while the store has no directory.
     const std::optional<std::string>& fsPath() const { return fsPath_; }
     void setDelegate(std::weak_ptr<TBSyncFileStoreDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Called when the account's file system starts listening for changes: the store attaches to
+    // the sync engine and to the root of the engine's registration. Until the engine exists there
+    // is no registration, so the store stays without a directory and answers as an empty store.
+    void connect();
+    // Called when the file system stops listening: the store stops observing the engine.
+    void disconnect();
+    // Between connect() and disconnect().
+    bool isConnected() const { return connected_; }
 
     // --- FileStoreProtocol ---
     void bulkWriteProtectionForBlock(const Block& block) override;
@@ -100,4 +110,5 @@ private:
     std::optional<std::string> directory_;
     std::optional<std::string> fsPath_;
     std::weak_ptr<TBSyncFileStoreDelegate> delegate_;
+    std::atomic<bool> connected_{false};
 };
