@@ -316,6 +316,12 @@ private:
                      const std::string& toPath);
     void setCloudFileStore(std::shared_ptr<CloudFileStore> store);
     static void postOnMainThread(const char* name, bool wait);
+    // One plain name: an account identifier becomes a folder name under "Media" and "Thumbnails".
+    static bool isPlainName(std::string_view name);
+    // The path is the root itself or lies beneath it.
+    static bool pathIsInside(const std::string& path, std::string root);
+    // The absolute folder that holds a store's items; empty when it has none.
+    static std::string storeRoot(FileStoreProtocol& store);
 
     std::string accountID_;
     StorePtr libraryFileStore_;
