@@ -12,11 +12,11 @@
 #include "Classes/Model/VideoURL.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStore.h"
-#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
 #include "Platform/Foundation/UbiquityContainer.h"
@@ -109,10 +109,10 @@ std::optional<std::string> QNFileSystem::accountIDForFilePath(const std::string&
         return id;
     };
     const std::string library =
-        fnd::text::stringByDeletingLastPathComponent(ApplicationCategories::libraryDirectory()) + "/Media/";
+        fnd::text::stringByDeletingLastPathComponent(fnd::Sandbox::applicationLibraryDirectory()) + "/Media/";
     if (auto id = componentAfter(library)) return id;
     const std::string cache =
-        fnd::text::stringByDeletingLastPathComponent(ApplicationCategories::cacheDirectory()) +
+        fnd::text::stringByDeletingLastPathComponent(fnd::Sandbox::applicationCachesDirectory()) +
         "/Thumbnails/";
     if (auto id = componentAfter(cache)) return id;
     if (auto container = fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(kCloudContainerIdentifier))
