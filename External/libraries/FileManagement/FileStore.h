@@ -5,9 +5,9 @@
 //
 // Root: without useDirectory the root is the base folder itself (fnd::Sandbox's
 // applicationLibraryDirectory or applicationCachesDirectory; `directory` is kept but plays no part
-// in paths). With
-// useDirectory it is the base folder's parent followed by `directory`: an account's stores are
-// "<Library>/Media/<id>" (location 0) and "<Caches>/Thumbnails/<id>" (location 1).
+// in paths). With useDirectory it is the base folder's parent followed by `directory`: an
+// account's stores are "<Library>/Media/<id>" (location 0) and "<Caches>/Thumbnails/<id>"
+// (location 1).
 //
 // Single instance: while the class's switch is on (it starts on), the first store created becomes
 // the single instance and every later creation gives null; the application turns the switch off
