@@ -90,10 +90,9 @@ Folder::Folder(fnd::Coder& coder) {
     path_ = coder.decodeText("path");
     setPopulated(true);
     if (coder.containsValueForKey("absolutePath")) {
-        if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) {
-            setFileStore(fileSystem->fileStoreForFilePath(coder.decodeText("absolutePath")));
+        setFileStore(QNFileSystem::fileStoreForFilePath(coder.decodeText("absolutePath")));
+        if (auto fileSystem = QNFileSystem::currentAccountFileSystem())
             setCacheStore(fileSystem->cacheFileStore());
-        }
     }
     needsLoad_ = false;
 }

@@ -13,6 +13,7 @@
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -112,11 +112,11 @@ void MediaFile::setPreviewFileName(std::optional<std::string> name) {
 }
 
 MediaFile::StorePtr MediaFile::thumbnailFileStore() const {
-    return hasCustomThumbnail_ ? fileStore_ : cacheStore_;
+    return hasCustomThumbnail_ ? fileStore() : cacheStore();
 }
 
 MediaFile::StorePtr MediaFile::previewFileStore() const {
-    return cacheStore_;
+    return cacheStore();
 }
 
 std::int32_t MediaFile::thumbStatus() const {
@@ -229,16 +229,18 @@ void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {
 }
 
 void MediaFile::createThumbnailRemoteImage() {
+    const StorePtr fileStore = this->fileStore();
+    const StorePtr cacheStore = this->cacheStore();
     if (thumbStatus() == ThumbStatusFailed) return;
     if (!thumbnailFileName()) {
         setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
         saveMetaData();
     }
     gfx::Image::Ptr remote;
-    if (fileStore_ && fileStore_->thumbnailExistsRemotely(relativePath()))
-        remote = fileStore_->remoteThumbnailForFile(relativePath());
+    if (fileStore && fileStore->thumbnailExistsRemotely(relativePath()))
+        remote = fileStore->remoteThumbnailForFile(relativePath());
     const fnd::Data jpeg = remote ? gfx::jpegRepresentation(*remote, kJPEGQuality) : fnd::Data();
-    if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg)) {
+    if (!jpeg.empty() && cacheStore && storeAtomically(*cacheStore, *thumbnailFileName(), jpeg)) {
         postRefreshOnMainThread();
         return;
     }
@@ -276,6 +278,7 @@ void MediaFile::clearRecreatableThumbnail() {
 }
 
 void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
+    const StorePtr fileStore = this->fileStore();
     if (!image) return;
     clearThumbnail();
     hasCustomThumbnail_ = true;
@@ -284,15 +287,16 @@ void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
     if (auto store = thumbnailFileStore()) storeAtomically(*store, *thumbnailFileName(), jpeg);
     saveMetaData();
     sendRefreshFileNotification();
-    if (auto full = fullThumbnailFileName()) fileStore_->fileUpdatedThumbnail(relativePath(), *full);
+    if (auto full = fullThumbnailFileName()) fileStore->fileUpdatedThumbnail(relativePath(), *full);
 }
 
 void MediaFile::clearCustomThumbnailImage() {
+    const StorePtr cacheStore = this->cacheStore();
     clearThumbnail();
     hasCustomThumbnail_ = false;
-    if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore_ && thumbnailFileName()) {
+    if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore && thumbnailFileName()) {
         const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
-        if (!jpeg.empty()) storeAtomically(*cacheStore_, *thumbnailFileName(), jpeg);
+        if (!jpeg.empty()) storeAtomically(*cacheStore, *thumbnailFileName(), jpeg);
     }
     saveMetaData();
     sendRefreshFileNotification();
@@ -330,24 +334,26 @@ gfx::Image::Ptr MediaFile::getImageWithQueue(bool queue, bool processingImage) {
 void MediaFile::createPreviewImage(gfx::Image::Ptr, bool) {}
 
 void MediaFile::createPreviewRemoteImage() {
+    const StorePtr fileStore = this->fileStore();
+    const StorePtr cacheStore = this->cacheStore();
     if (!previewFileName()) {
         setPreviewFileName(imageNameBase(thumbnailCacheName()) + "_Preview.jpg");
         needsPreview_ = true;
     }
-    if (!fileStore_) return;
+    if (!fileStore) return;
     const std::string path = relativePath();
-    if (fileStore_->previewExistsRemotely(path)) {
-        if (auto remote = fileStore_->remotePreviewForFile(path)) {
+    if (fileStore->previewExistsRemotely(path)) {
+        if (auto remote = fileStore->remotePreviewForFile(path)) {
             const fnd::Data jpeg = gfx::jpegRepresentation(*remote, kJPEGQuality);
-            if (!jpeg.empty() && cacheStore_ && storeAtomically(*cacheStore_, *previewFileName(), jpeg))
+            if (!jpeg.empty() && cacheStore && storeAtomically(*cacheStore, *previewFileName(), jpeg))
                 syncStatus_ = SyncStatusOnDevice;
         }
         return;
     }
     auto destination = fullOrigImageFileName();
     if (!destination) return;
-    const bool fetched = fileStore_->writeRemoteResourceForFile(
-        path, *destination, [](double progress) { std::fprintf(stderr, "Progress %f\n", progress); });
+    const bool fetched = fileStore->writeRemoteResourceForFile(
+        path, *destination, [](double progress) { FND_LOG_DEBUG("MediaFile", "Progress %f", progress); });
     if (fetched) {
         syncStatus_ = SyncStatusOnDevice;
         createPreviewImage(nullptr, true);
@@ -355,7 +361,8 @@ void MediaFile::createPreviewRemoteImage() {
 }
 
 void MediaFile::clearPreview() {
-    if (auto name = previewFileName(); name && cacheStore_) cacheStore_->deleteFile(*name);
+    const StorePtr cacheStore = this->cacheStore();
+    if (auto name = previewFileName(); name && cacheStore) cacheStore->deleteFile(*name);
     setPreviewFileName(std::nullopt);
 }
 

@@ -1,6 +1,5 @@
 #include "Classes/Model/MediaFile.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
@@ -12,6 +11,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 FND_DEFINE_CLASS(MediaFile, "MediaFile", File, c) {
     c.factory();
@@ -47,6 +46,11 @@ std::string parentOf(const std::string& path) {
 
 // --- Making and archiving ----------------------------------------------------------------------------
 
+const std::shared_ptr<fnd::DispatchQueue>& MediaFile::mediaQueue() {
+    static const std::shared_ptr<fnd::DispatchQueue> queue = fnd::DispatchQueue::serial(kMediaQueueLabel);
+    return queue;
+}
+
 MediaFile::MediaFile() {
     init();
 }
@@ -59,7 +63,7 @@ MediaFile::MediaFile(const std::string& path, StorePtr fileStore, StorePtr cache
     File::setParentRelativePath(parentOf(path));
     applyFilename(fnd::text::lastPathComponent(path));
     setFileSize(0);
-    backgroundQueue_ = OstrelAppDelegate::dispatchQueue();
+    backgroundQueue_ = mediaQueue();
 }
 
 MediaFile::MediaFile(fnd::Coder& coder) : File(coder) {
@@ -120,6 +124,7 @@ std::shared_ptr<MediaFile> MediaFile::import(const std::string& sourcePath, bool
 }
 
 bool MediaFile::claimNameAndPlace(const std::function<bool()>& place) {
+    const StorePtr fileStore = this->fileStore();
     // Choosing the name and placing the file under one hold of the change lock keeps two imports
     // of the same name apart; a writer outside the lock (a sync) can still take the name in
     // between, which the next free name answers.
@@ -128,7 +133,7 @@ bool MediaFile::claimNameAndPlace(const std::function<bool()>& place) {
         correctForFilenameConflict();
         nameImagesFromIdentity();
         if (place()) return true;
-        if (!fileStore_->hasFile(relativePath())) return false; // refused for another reason
+        if (!fileStore->hasFile(relativePath())) return false; // refused for another reason
     }
     return false;
 }
@@ -162,6 +167,7 @@ void MediaFile::applyFilename(const std::string& name) {
 }
 
 bool MediaFile::setRelativePath(const std::string& path) {
+    const StorePtr fileStore = this->fileStore();
     auto& cache = ImageCache::sharedInstance();
     const std::string oldPath = relativePath();
     if (path == oldPath) return true;
@@ -173,14 +179,14 @@ bool MediaFile::setRelativePath(const std::string& path) {
     // The item follows the file only when the file moved: a refused move (the name is taken)
     // must not leave the item pointing at another file, whose metadata and images it would then
     // overwrite.
-    if (!fileStore_ || !fileStore_->moveFile(oldPath, path)) return false;
+    if (!fileStore || !fileStore->moveFile(oldPath, path)) return false;
 
     cache.setImage(nullptr, oldCacheName);
     setThumbStatus(ThumbStatusNone);
     applyFilename(fnd::text::lastPathComponent(path));
     File::setParentRelativePath(parentOf(path));
     forgetCachedPaths();
-    if (fileStore_->hasFile(oldPlist)) fileStore_->moveFile(oldPlist, plistRelativePath());
+    if (fileStore->hasFile(oldPlist)) fileStore->moveFile(oldPlist, plistRelativePath());
 
     const std::string base = imageNameBase(thumbnailCacheName());
     const std::string newThumbnail = base + "_Thumbnail.jpg";
@@ -211,11 +217,13 @@ std::string MediaFile::plistRelativePath() const {
 }
 
 std::string MediaFile::plistFullPath() const {
-    return fileStore_ ? fileStore_->unsafeFullPathForFile(plistRelativePath()) : std::string();
+    const StorePtr fileStore = this->fileStore();
+    return fileStore ? fileStore->unsafeFullPathForFile(plistRelativePath()) : std::string();
 }
 
 std::string MediaFile::unSafeFullLocalPath() const {
-    return fileStore_ ? fileStore_->unsafeFullPathForFile(relativePath()) : std::string();
+    const StorePtr fileStore = this->fileStore();
+    return fileStore ? fileStore->unsafeFullPathForFile(relativePath()) : std::string();
 }
 
 std::optional<std::string> MediaFile::fullLocalPath() const {
@@ -224,11 +232,13 @@ std::optional<std::string> MediaFile::fullLocalPath() const {
 }
 
 std::optional<fnd::URL> MediaFile::externalURL() const {
-    return fileStore_ ? fileStore_->externalURLForFile(relativePath()) : std::nullopt;
+    const StorePtr fileStore = this->fileStore();
+    return fileStore ? fileStore->externalURLForFile(relativePath()) : std::nullopt;
 }
 
 std::optional<fnd::URL> MediaFile::remoteURL() const {
-    if (isDownloadedOnDemand()) return fileStore_->remoteURLForFile(relativePath());
+    const StorePtr fileStore = this->fileStore();
+    if (isDownloadedOnDemand()) return fileStore->remoteURLForFile(relativePath());
     return File::remoteURL();
 }
 
@@ -251,21 +261,45 @@ std::string MediaFile::formattedParentPath() const {
 }
 
 bool MediaFile::hasEqualPathTo(const MediaFile& other) const {
-    return relativePath() == other.relativePath() && fileStore_ == other.fileStore_;
+    return relativePath() == other.relativePath() && fileStore() == other.fileStore();
+}
+
+MediaFile::StorePtr MediaFile::fileStore() const {
+    std::lock_guard guard(stateLock_);
+    return fileStore_;
+}
+
+void MediaFile::setFileStore(StorePtr store) {
+    std::lock_guard guard(stateLock_);
+    fileStore_.swap(store); // the store given up is released outside the lock
+}
+
+MediaFile::StorePtr MediaFile::cacheStore() const {
+    std::lock_guard guard(stateLock_);
+    return cacheStore_;
+}
+
+void MediaFile::setCacheStore(StorePtr store) {
+    std::lock_guard guard(stateLock_);
+    cacheStore_.swap(store);
 }
 
 void MediaFile::setStoresFromFileSystem(const QNFileSystem& fileSystem) {
-    fileStore_ = fileSystem.libraryFileStore();
-    cacheStore_ = fileSystem.cacheFileStore();
+    StorePtr library = fileSystem.libraryFileStore();
+    StorePtr cache = fileSystem.cacheFileStore();
+    std::lock_guard guard(stateLock_);
+    fileStore_.swap(library);
+    cacheStore_.swap(cache);
 }
 
 std::string MediaFile::thumbnailCacheName() const {
+    const StorePtr fileStore = this->fileStore();
     std::string storeName;
-    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get()))
+    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore.get()))
         storeName = cloud->cloudID();
-    else if (auto* local = dynamic_cast<FileStore*>(fileStore_.get()))
+    else if (auto* local = dynamic_cast<FileStore*>(fileStore.get()))
         storeName = local->fsPath();
-    else if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get()))
+    else if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get()))
         storeName = sync->fsPath().value_or("(null)");
     return storeName + "." + parentRelativePath().value_or("(null)") + "." + filename().value_or("(null)") +
            ".CACHE";
@@ -279,11 +313,12 @@ std::optional<std::string> MediaFile::title() const {
 }
 
 std::optional<fnd::Date> MediaFile::date() const {
+    const StorePtr fileStore = this->fileStore();
     {
         std::lock_guard guard(stateLock_);
-        if (storeDate_ || !fileStore_) return storeDate_;
+        if (storeDate_ || !fileStore) return storeDate_;
     }
-    auto read = fileStore_->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
+    auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
     std::lock_guard guard(stateLock_);
     if (!storeDate_) storeDate_ = read;
     return storeDate_;
@@ -295,12 +330,13 @@ void MediaFile::setDate(std::optional<fnd::Date> date) {
 }
 
 std::uint64_t MediaFile::fileSize() const {
+    const StorePtr fileStore = this->fileStore();
     if (auto size = File::fileSize()) return size;
     {
         std::lock_guard guard(stateLock_);
-        if (storeSize_ != 0 || !fileStore_) return storeSize_;
+        if (storeSize_ != 0 || !fileStore) return storeSize_;
     }
-    const std::uint64_t read = fileStore_->fileSize(relativePath());
+    const std::uint64_t read = fileStore->fileSize(relativePath());
     std::lock_guard guard(stateLock_);
     storeSize_ = read;
     return storeSize_;
@@ -309,15 +345,17 @@ std::uint64_t MediaFile::fileSize() const {
 void MediaFile::addFileProtection() {
     // Linux has no per-file data protection classes: the nearest is to keep the file to its owner.
     const std::string path = unSafeFullLocalPath();
-    if (path.empty() || ::chmod(path.c_str(), 0600) != 0) std::fprintf(stderr, "error adding file protection\n");
+    if (path.empty() || ::chmod(path.c_str(), 0600) != 0)
+        FND_LOG_WARNING("MediaFile", "error adding file protection");
 }
 
 void MediaFile::correctForFilenameConflict() {
-    if (!fileStore_) return;
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return;
     const std::string requested = filename().value_or("");
     const std::string base = fnd::text::stringByDeletingPathExtension(requested);
     const std::string extension = fnd::text::pathExtension(requested);
-    for (int n = 1; fileStore_->hasFile(relativePath()); ++n) {
+    for (int n = 1; fileStore->hasFile(relativePath()); ++n) {
         // A name without extension gets no trailing full stop.
         applyFilename(extension.empty() ? fnd::format("%@ - %d", base, n)
                                         : fnd::format("%@ - %d.%@", base, n, extension));
@@ -327,8 +365,9 @@ void MediaFile::correctForFilenameConflict() {
 // --- Download, upload and sharing state -----------------------------------------------------------------
 
 bool MediaFile::isFullyDownloaded() const {
-    if (!fileStore_) return false;
-    auto& store = *fileStore_;
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return false;
+    auto& store = *fileStore;
     const std::string path = relativePath();
     if (localSyncStatus_ != LocalSyncUploaded) {
         if (store.isLocalFileUploaded(path))
@@ -340,7 +379,7 @@ bool MediaFile::isFullyDownloaded() const {
     }
     std::int32_t status = syncStatus_;
     if ((status == SyncStatusRemote || status == SyncStatusDownloading) && !store.currentlyDownloadingFile()) {
-        if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get())) {
+        if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore.get())) {
             // With automatic download (the general setting) the store listens without
             // downloading by itself and this item asks for its own files.
             const bool autoCloudDownload = QNFileSystem::autoCloudDownload();
@@ -389,23 +428,28 @@ std::int32_t MediaFile::localSyncStatus() const {
 }
 
 bool MediaFile::isDownloadedOnDemand() const {
-    return fileStore_ && fileStore_->fileCanBeDownloadedOnDemand(relativePath());
+    const StorePtr fileStore = this->fileStore();
+    return fileStore && fileStore->fileCanBeDownloadedOnDemand(relativePath());
 }
 
 bool MediaFile::thumbnailExistsRemotely() const {
-    return fileStore_ && fileStore_->thumbnailExistsRemotely(relativePath());
+    const StorePtr fileStore = this->fileStore();
+    return fileStore && fileStore->thumbnailExistsRemotely(relativePath());
 }
 
 double MediaFile::downloadProgress() const {
-    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore_.get()))
+    const StorePtr fileStore = this->fileStore();
+    if (auto* cloud = dynamic_cast<CloudFileStore*>(fileStore.get()))
         return cloud->downloadProgress(relativePath()) / 100.0;
-    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return sync->downloadProgress(relativePath());
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get()))
+        return sync->downloadProgress(relativePath());
     return 1.0;
 }
 
 std::optional<std::string> MediaFile::formattedTimeRemaining() const {
-    if (!fileStore_) return std::nullopt;
-    const double start = fileStore_->downloadStartTime(relativePath());
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return std::nullopt;
+    const double start = fileStore->downloadStartTime(relativePath());
     if (start <= 0) return std::nullopt;
     const double progress = downloadProgress();
     // Nothing received yet (or everything): no rate to estimate from, and dividing by nothing
@@ -418,40 +462,47 @@ std::optional<std::string> MediaFile::formattedTimeRemaining() const {
 }
 
 bool MediaFile::canMultiSelect() const {
-    if (dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return true;
+    const StorePtr fileStore = this->fileStore();
+    if (dynamic_cast<TBSyncFileStore*>(fileStore.get())) return true;
     return File::canMultiSelect();
 }
 
 fnd::Value MediaFile::shares() const {
-    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) {
+    const StorePtr fileStore = this->fileStore();
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get())) {
         if (auto list = sync->sharesForFolder(relativePath())) return fnd::Value(*list);
     }
     return {};
 }
 
 bool MediaFile::isShared() const {
-    auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get());
+    const StorePtr fileStore = this->fileStore();
+    auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get());
     return sync && sync->folderIsShared(relativePath());
 }
 
 std::optional<std::string> MediaFile::shareOwnerName() const {
-    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get()))
+    const StorePtr fileStore = this->fileStore();
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get()))
         return sync->shareOwnerNameForFolder(relativePath());
     return std::nullopt;
 }
 
 bool MediaFile::isShareOwner() const {
-    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore_.get())) return sync->isShareOwner(relativePath());
+    const StorePtr fileStore = this->fileStore();
+    if (auto* sync = dynamic_cast<TBSyncFileStore*>(fileStore.get()))
+        return sync->isShareOwner(relativePath());
     return true;
 }
 
 // --- Metadata ------------------------------------------------------------------------------------------------
 
 void MediaFile::loadMetaData() {
-    if (metaDataLoaded_ || !fileStore_) return;
+    const StorePtr fileStore = this->fileStore();
+    if (metaDataLoaded_ || !fileStore) return;
     std::lock_guard guard(metaDataLock_);
     if (metaDataLoaded_) return;
-    auto& store = *fileStore_;
+    auto& store = *fileStore;
     const std::string plist = plistRelativePath();
     std::optional<fnd::Value> list;
     if (store.hasFile(plist) && store.isFileDownloaded(plist)) {
@@ -477,8 +528,9 @@ void MediaFile::loadMetaData() {
 }
 
 void MediaFile::saveMetaData() {
-    if (!fileStore_) return;
-    auto& store = *fileStore_;
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return;
+    auto& store = *fileStore;
     const std::string plist = plistRelativePath();
     if (store.hasFile(plist) && !isFullyDownloaded()) return;
     fnd::Dictionary metadata;
@@ -507,13 +559,14 @@ void MediaFile::setCustomSortIndex(std::int32_t index) {
 // --- Deletion and abstract operations ----------------------------------------------------------------------
 
 bool MediaFile::doDelete() {
+    const StorePtr fileStore = this->fileStore();
     ImageCache::sharedInstance().setImage(nullptr, thumbnailCacheName());
     if (auto name = thumbnailFileName(); name && thumbnailFileStore()) thumbnailFileStore()->deleteFile(*name);
     if (auto name = previewFileName(); name && previewFileStore()) previewFileStore()->deleteFile(*name);
     bool gone = false;
-    if (fileStore_) {
-        gone = fileStore_->deleteFile(relativePath());
-        fileStore_->deleteFile(plistRelativePath());
+    if (fileStore) {
+        gone = fileStore->deleteFile(relativePath());
+        fileStore->deleteFile(plistRelativePath());
     }
     // Only a deletion that happened is announced: the lists that drop the item must not lose an
     // item whose file is still there. The lists and screens that listen live on the main thread,

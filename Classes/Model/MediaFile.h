@@ -65,6 +65,7 @@ public:
     };
     // Thumbnail and preview JPEGs are written at this quality.
     static constexpr double kJPEGQuality = 0.75;
+    static constexpr const char* kMediaQueueLabel = "com.brellix.tamblor.imageQueue";
     static constexpr const char* kFullPathAssertion =
         "Nothing should be accessing the full path directly - for iCloud safety";
 
@@ -128,10 +129,16 @@ public:
 
     // --- Stores and state ------------------------------------------------------------------------
 
-    const StorePtr& fileStore() const { return fileStore_; }
-    void setFileStore(StorePtr store) { fileStore_ = std::move(store); }
-    const StorePtr& cacheStore() const { return cacheStore_; }
-    void setCacheStore(StorePtr store) { cacheStore_ = std::move(store); }
+    // The stores may be reassigned (a move between stores or accounts) while other threads use
+    // the item: the getters hand out a reference of their own.
+    StorePtr fileStore() const;
+    void setFileStore(StorePtr store);
+    StorePtr cacheStore() const;
+    void setCacheStore(StorePtr store);
+    // The media queue: one serial queue, made on first use and kept for the life of the process,
+    // on which photos, videos and video links opened from a store make their thumbnails and
+    // previews and probe their durations. The application delegate hands out the same queue.
+    static const std::shared_ptr<fnd::DispatchQueue>& mediaQueue();
     const std::shared_ptr<fnd::DispatchQueue>& backgroundQueue() const { return backgroundQueue_; }
     void setBackgroundQueue(std::shared_ptr<fnd::DispatchQueue> queue) { backgroundQueue_ = std::move(queue); }
     bool needsPreview() const { return needsPreview_; }
@@ -280,7 +287,7 @@ private:
 
     std::atomic<bool> needsPreview_{false};
     std::atomic<bool> metaDataLoaded_{false};
-    mutable std::mutex stateLock_; // the strings below and the lazily read date and size
+    mutable std::mutex stateLock_; // the strings below, the lazily read date and size, the stores
     mutable std::optional<std::string> relativePath_;
     mutable std::optional<std::string> plistRelativePath_;
     std::optional<std::string> previewFileName_;

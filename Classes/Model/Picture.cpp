@@ -1,6 +1,5 @@
 #include "Classes/Model/Picture.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
 #include "Classes/Model/ThumbnailScaler.h"
@@ -98,7 +97,7 @@ void Picture::setupForImport(const std::shared_ptr<Folder>& folder, StorePtr fil
     forgetCachedPaths();
     setNeedsPreview(true);
     setSyncStatus(SyncStatusOnDevice);
-    setBackgroundQueue(OstrelAppDelegate::dispatchQueue());
+    setBackgroundQueue(MediaFile::mediaQueue());
     thumbGenerationInBackgroundQueue_ = false;
     previewGenerationInBackgroundQueue_ = false;
     setFileStore(std::move(fileStore));

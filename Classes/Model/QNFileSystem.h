@@ -142,6 +142,11 @@ public:
     // The first account of the settings whose library or iCloud store holds the absolute path;
     // null when none does.
     static std::shared_ptr<QNAccount> accountForFilePath(const std::string& path);
+    // The store (library or iCloud) that holds the absolute path, of the current account's file
+    // system or else of whichever account of the settings holds it, as a folder read from an
+    // archive needs it. A path of no account is logged as the programming
+    // error it is and gives null: an archive may outlive the account it names.
+    static std::shared_ptr<FileStoreProtocol> fileStoreForFilePath(const std::string& path);
     // Removes the account's media and thumbnails (and its iCloud folder when `includeCloud` and
     // the container is there). Refuses (false, nothing touched) an identifier that is not valid.
     static bool deleteFilesForAccountID(const std::string& accountID, bool includeCloud = false);
@@ -176,7 +181,7 @@ public:
     void setDeleted(bool deleted) { deleted_ = deleted; }
     bool ignoreNextCloudChange() const { return ignoreNextCloudChange_; }
     // The store of this account (library or iCloud) that holds the absolute path; null when none.
-    std::shared_ptr<FileStoreProtocol> fileStoreForFilePath(const std::string& path) const;
+    std::shared_ptr<FileStoreProtocol> storeHoldingFilePath(const std::string& path) const;
     const std::shared_ptr<fnd::DispatchQueue>& fileSystemQueue() const { return fileSystemQueue_; }
 
     // The folder a browsing screen shows: the target of change lists.
@@ -311,6 +316,12 @@ private:
                      const std::string& toPath);
     void setCloudFileStore(std::shared_ptr<CloudFileStore> store);
     static void postOnMainThread(const char* name, bool wait);
+    // One plain name: an account identifier becomes a folder name under "Media" and "Thumbnails".
+    static bool isPlainName(std::string_view name);
+    // The path is the root itself or lies beneath it.
+    static bool pathIsInside(const std::string& path, std::string root);
+    // The absolute folder that holds a store's items; empty when it has none.
+    static std::string storeRoot(FileStoreProtocol& store);
 
     std::string accountID_;
     StorePtr libraryFileStore_;

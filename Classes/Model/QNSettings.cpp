@@ -1,6 +1,5 @@
 #include "Classes/Model/QNSettings.h"
 
-#include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/CircleGestureShape.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/DotGestureShape.h"
 #include "Classes/Keypads/Photo Password/Core/Shapes/LineGestureShape.h"
@@ -8,6 +7,7 @@
 #include "Classes/Model/QNAccountPinPhotoPassword.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -291,8 +290,8 @@ QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool
         // crafted) would make two accounts share one set of folders.
         if (account->identifier() != QNAccount::kOrphanedAccountLoadingIdentifier &&
             account->identifier() != name) {
-            std::fprintf(stderr, "QNSettings: ignoring identity file of folder %s naming %s\n", name.c_str(),
-                         account->identifier().c_str());
+            FND_LOG_WARNING("QNSettings", "ignoring identity file of folder %s naming %s", name.c_str(),
+                            account->identifier().c_str());
             continue;
         }
         orphans.push_back(std::move(account));
@@ -347,7 +346,7 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
     if (securityChanged && securityData) {
         incoming = unarchive<QNSettingsSecurity>(securityData);
         if (!incoming)
-            std::fprintf(stderr, "QNSettings: ignoring an iCloud security section that does not decode\n");
+            FND_LOG_WARNING("QNSettings", "ignoring an iCloud security section that does not decode");
     }
 
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -380,7 +379,7 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
     if (auto general = unarchive<QNSettingsGeneral>(generalData)) {
         general_ = general;
         publishSwitches(*this);
-        QNFTPServerManager::sharedInstance().checkServerState();
+        fnd::NotificationCenter::defaultCenter().post(kGeneralSettingsFromiCloudNotification);
     }
     if (auto remote = unarchive<QNSettingsRemoteReset>(remoteData)) remoteReset_ = remote;
 }

@@ -42,6 +42,10 @@ public:
     static constexpr const char* kSignOutDueToAccountCloudChangeNotification =
         "kSignOutDueToAccountCloudChangeNotification";
     static constexpr const char* kAccountCloudChangeNotification = "kAccountCloudChangeNotification";
+    // Posted on the thread of the iCloud change when a general section from another device has
+    // replaced the local one; the application starts or stops the FTP server to match it.
+    static constexpr const char* kGeneralSettingsFromiCloudNotification =
+        "kGeneralSettingsFromiCloudNotification";
     // Posted by the settings screens with the account they changed.
     static constexpr const char* kQNSettingsAccountUpdated = "kQNSettingsAccountUpdated";
     static constexpr const char* kQNSettingsAccountUpdatedStreamingSetting =

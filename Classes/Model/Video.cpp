@@ -1,6 +1,5 @@
 #include "Classes/Model/Video.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
@@ -54,7 +53,7 @@ void Video::setupVideo() {
     setType(1); // a file on the device: frames come from the file itself
     setIsVideo(true);
     userFileName_ = kUserFileNameMarker;
-    setBackgroundQueue(OstrelAppDelegate::dispatchQueue());
+    setBackgroundQueue(MediaFile::mediaQueue());
     setNeedsPreview(true);
 }
 

@@ -1,6 +1,5 @@
 #include "Classes/Model/VideoURL.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
@@ -72,7 +71,7 @@ std::shared_ptr<VideoURL> VideoURL::create(const std::string& remoteAddress, con
     link->setRemoteURL(std::move(address));
     link->setNeedsPreview(true);
     link->setSyncStatus(SyncStatusOnDevice);
-    link->setBackgroundQueue(OstrelAppDelegate::dispatchQueue());
+    link->setBackgroundQueue(MediaFile::mediaQueue());
     link->setFileStore(std::move(fileStore));
     link->setCacheStore(std::move(cacheStore));
     link->File::setParentRelativePath(parentPathInFolder(folder->relativePath()));

@@ -14,6 +14,14 @@ void TBSyncFileStore::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeText(accountID_, "accountID");
 }
 
+void TBSyncFileStore::connect() {
+    connected_ = true;
+}
+
+void TBSyncFileStore::disconnect() {
+    connected_ = false;
+}
+
 // Nothing else writes the mirror until the engine is attached, so there is nothing to guard.
 void TBSyncFileStore::bulkWriteProtectionForBlock(const Block& block) {
     if (block) block();

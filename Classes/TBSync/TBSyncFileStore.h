@@ -7,13 +7,14 @@
 // questions answer as they do for a path that does not exist.
 //
 // Keyed archive: "accountID" only; the directory is found again when the store connects.
-// Threads: no mutable state is shared; any thread.
+// Threads: any thread; the connection flag is atomic and nothing else changes after creation.
 
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ class TBSyncFileStore;
 class TBSyncFileStoreDelegate {
 public:
     virtual ~TBSyncFileStoreDelegate() = default;
-    virtual void tbsyncFileStoreWasChanged(TBSyncFileStore& store, const std::vector<std::string>& changes) = 0;
+    virtual void tbsyncFileStoreWasChanged(TBSyncFileStore& store,
+                                           const std::vector<std::string>& changes) = 0;
     virtual void tbsyncFileStoreWasReloaded(TBSyncFileStore& store) = 0;
     virtual void tbsyncFileStoreThumbnailUpdated(const std::string& path) = 0;
     virtual void tbsyncFileStorePreviewUpdated(const std::string& path) = 0;
@@ -43,6 +45,15 @@ public:
     // The mirror root; none while the store has no directory.
     const std::optional<std::string>& fsPath() const { return fsPath_; }
     void setDelegate(std::weak_ptr<TBSyncFileStoreDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Called when the account's file system starts listening for changes: the store attaches to
+    // the sync engine and to the root of the engine's registration. Until the engine exists there
+    // is no registration, so the store stays without a directory and answers as an empty store.
+    void connect();
+    // Called when the file system stops listening: the store stops observing the engine.
+    void disconnect();
+    // Between connect() and disconnect().
+    bool isConnected() const { return connected_; }
 
     // --- FileStoreProtocol ---
     void bulkWriteProtectionForBlock(const Block& block) override;
@@ -71,11 +82,7 @@ public:
     bool moveFile(const std::string&, const std::string&) override { return false; }
     bool symlinkFullPath(const std::string&, const std::string&) override { return false; }
     bool isSymlink(const std::string&) override { return false; }
-    bool supportsExternalURLs() override { return false; }
     std::optional<fnd::URL> urlForFile(const std::string&) override { return std::nullopt; }
-    std::optional<fnd::URL> externalURLForFile(const std::string&) override { return std::nullopt; }
-    void fileUpdatedThumbnail(const std::string&, const std::string&) override {}
-    void fileUpdatedPreview(const std::string&, const std::string&) override {}
     std::optional<fnd::Data> getFile(const std::string&) override { return std::nullopt; }
     bool storeFile(const std::string&, const fnd::Data&) override { return false; }
     std::optional<fnd::Value> getExtendedAttribute(const std::string&, const std::string&) override {
@@ -84,41 +91,15 @@ public:
     void removeExtendedAttribute(const std::string&, const std::string&) override {}
     void setExtendedAttribute(const std::string&, const fnd::Value&, const std::string&) override {}
     bool isFileUploaded(const std::string& path) override;
-    void setIsFileDownloaded(bool, const std::string&) override {}
     bool isFileDownloaded(const std::string& path) override { return hasFile(path); }
-    bool isFileDownloading(const std::string&) override { return false; }
     double downloadProgress(const std::string& path) override;
-    double downloadStartTime(const std::string&) override { return 0; }
-    bool isNewlyDownloaded(const std::string&, bool) override { return false; }
-    void queueFileDownload(const std::string&) override {}
-    std::optional<std::string> currentlyDownloadingFile() override { return std::nullopt; }
-    bool folderIsIncomplete(const std::string&) override { return false; }
     bool folderIsShared(const std::string& path) override { return sharesForFolder(path).has_value(); }
-    std::optional<fnd::Array> sharesForFolder(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> shareOwnerNameForFolder(const std::string&) override { return std::nullopt; }
     bool isShareOwner(const std::string&) override { return true; }
     bool isLocalFileUploaded(const std::string& path) override;
     bool isLocalFileUploading(const std::string& path) override;
     bool fileCanBeDownloadedOnDemand(const std::string& path) override;
-    std::optional<std::string> remotePathForFile(const std::string&) override { return std::nullopt; }
-    std::optional<fnd::URL> remoteURLForFile(const std::string&) override { return std::nullopt; }
-    std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string&) override { return nullptr; }
-    bool thumbnailExistsRemotely(const std::string&) override { return false; }
-    bool previewExistsRemotely(const std::string&) override { return false; }
-    std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string&) override { return nullptr; }
-    bool writeRemoteResourceForFile(const std::string&, const std::string&, const Progress&) override {
-        return false;
-    }
-    bool resourceExistsRemotely(const std::string&) override { return false; }
     bool canAddFiles() override { return fsPath_.has_value(); }
     bool canAddFile(const std::string&) override { return fsPath_.has_value(); }
-    void beginDeletingRootFolder(const std::string&) override {}
-    void endDeletingRootFolder() override {}
-    std::shared_ptr<FileStoreQuotaProtocol> quota() override { return nullptr; }
-    void setQuota(std::shared_ptr<FileStoreQuotaProtocol>) override {}
-    void removeQuota() override {}
-    void fileWasAdded(const std::string&, std::int32_t) override {}
-    void fileWasRemoved(const std::string&, std::int32_t) override {}
     bool isEqualToFileStore(const FileStoreProtocol* other) override;
 
     // --- fnd::Coding ---
@@ -129,4 +110,5 @@ private:
     std::optional<std::string> directory_;
     std::optional<std::string> fsPath_;
     std::weak_ptr<TBSyncFileStoreDelegate> delegate_;
+    std::atomic<bool> connected_{false};
 };

@@ -1,8 +1,14 @@
 #include "Platform/Foundation/Sandbox.h"
 
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace fnd {
@@ -73,6 +79,33 @@ std::string under(const char* sub) {
     return text(configuredPaths().root / sub);
 }
 
+struct FirstUse {
+    std::mutex lock;
+    bool libraryChecked = false;
+    bool cacheChecked = false;
+    bool privateDocumentsChecked = false;
+    std::optional<std::string> cachePath;
+};
+
+FirstUse& firstUse() {
+    static FirstUse state;
+    return state;
+}
+
+// "%@/%@" of a folder and the bundle identifier, as the platform formats a missing one.
+std::string inBundleFolder(const std::string& folder) {
+    return format("%@/%@", folder, Bundle::mainBundle()->bundleIdentifier());
+}
+
+// Makes the folder on the first call only; `checked` is set before the check, as a failed
+// creation is not retried.
+void createOnFirstUse(bool& checked, const std::string& path, bool intermediates, const char* reason) {
+    if (checked) return;
+    checked = true;
+    if (FileManager::fileExists(path)) return;
+    FND_ASSERT(FileManager::createDirectory(path, intermediates), reason);
+}
+
 } // namespace
 
 bool Sandbox::configure(const std::string& root, const std::string& icloudRoot) {
@@ -117,6 +150,38 @@ std::string Sandbox::photoLibraryDirectory() {
 }
 std::string Sandbox::outboxDirectory() {
     return under("Outbox");
+}
+
+std::string Sandbox::applicationLibraryDirectory() {
+    const std::string path = inBundleFolder(libraryDirectory());
+    auto& state = firstUse();
+    std::lock_guard guard(state.lock);
+    createOnFirstUse(state.libraryChecked, path, false, "Error creating library directory");
+    return path;
+}
+
+std::string Sandbox::applicationCachesDirectory() {
+    auto& state = firstUse();
+    std::lock_guard guard(state.lock);
+    if (!state.cachePath) state.cachePath = inBundleFolder(cachesDirectory());
+    createOnFirstUse(state.cacheChecked, *state.cachePath, true, "Error creating library directory");
+    return *state.cachePath;
+}
+
+std::string Sandbox::applicationPrivateDocumentsDirectory() {
+    const std::string path = applicationLibraryDirectory() + "/Private Documents";
+    auto& state = firstUse();
+    std::lock_guard guard(state.lock);
+    createOnFirstUse(state.privateDocumentsChecked, path, false,
+                     "Error creating private documents directory");
+    return path;
+}
+
+void Sandbox::forgetApplicationDirectoriesForTesting() {
+    auto& state = firstUse();
+    std::lock_guard guard(state.lock);
+    state.libraryChecked = state.cacheChecked = state.privateDocumentsChecked = false;
+    state.cachePath.reset();
 }
 
 } // namespace fnd

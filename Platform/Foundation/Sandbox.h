@@ -31,6 +31,17 @@ public:
     static std::string icloudRoot();            // --icloud, else <root>/iCloud
     static std::string photoLibraryDirectory(); // <root>/PhotoLibrary: one subfolder per album
     static std::string outboxDirectory();       // <root>/Outbox: mails and posts the app "sends"
+
+    // The application's own folders inside the library and caches folders, named after the bundle
+    // identifier ("%@/%@"). Each is made on its first call in the process (the flag is set before
+    // the check, so a failure is not retried); a folder that cannot be made is fatal, an assertion
+    // with the reason "Error creating library directory" (or "... private documents directory"), as
+    // nothing the vault stores would have a place.
+    static std::string applicationLibraryDirectory(); // <Library>/<bundle identifier>, no parents made
+    static std::string applicationCachesDirectory();  // <Caches>/<bundle identifier>, remembered
+    static std::string applicationPrivateDocumentsDirectory(); // <applicationLibrary>/Private Documents
+    // Forgets the first-use flags and the remembered caches path.
+    static void forgetApplicationDirectoriesForTesting();
 };
 
 } // namespace fnd

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -15,7 +16,6 @@
 #include "Platform/UIKit/LocalNotification.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 FND_DEFINE_CLASS(DownloadManager, "DownloadManager", fnd::Object, c) {}
@@ -220,7 +220,8 @@ void DownloadManager::saveState() {
                                        {kCompletedKey, fnd::ArchiveValue(completedDownloads_)}};
     fnd::Data data = fnd::Coder::archivedData(fnd::ArchiveValue(std::move(root)));
     FND_ASSERT(!data.empty(), "Data is nil!");
-    std::printf("Pending %i Completed %i\n", int(pendingDownloads_.size()), int(completedDownloads_.size()));
+    FND_LOG_DEBUG("DownloadManager", "Pending %i Completed %i", int(pendingDownloads_.size()),
+                  int(completedDownloads_.size()));
     auto& defaults = fnd::UserDefaults::standard();
     defaults.setObject(fnd::Value(std::move(data)), kSaveStateKey);
     defaults.synchronize();
@@ -236,7 +237,8 @@ void DownloadManager::loadState() {
         }
     }
     pendingDownloads_ = std::move(pending);
-    std::printf("Pending %i Completed %i\n", int(pendingDownloads_.size()), int(completedDownloads_.size()));
+    FND_LOG_DEBUG("DownloadManager", "Pending %i Completed %i", int(pendingDownloads_.size()),
+                  int(completedDownloads_.size()));
     for (const auto& download : pendingDownloads_) {
         // A download that was running when the process ended waits to resume from its file. Every
         // restored download answers to this queue, or none could tell it when it ends.

@@ -13,12 +13,12 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Media/AssetImageGenerator.h"
 
 #include <algorithm>
-#include <cstdio>
 
 FND_DEFINE_CLASS(File, "File", fnd::Object, c) {
     c.factory();
@@ -150,7 +150,7 @@ const std::vector<std::string>& File::nativeFileExtensions() {
 }
 
 bool File::showAllocCount() {
-    std::printf("File Alloc Count %i\n", liveFiles.load());
+    FND_LOG_DEBUG("File", "File Alloc Count %i", liveFiles.load());
     return true;
 }
 

@@ -2,9 +2,8 @@
 
 #include "External/Pellomar/PellomarData/File.h"
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
-
-#include <cstdio>
 
 FileCacheManager& FileCacheManager::sharedInstance() {
     static FileCacheManager* manager = new FileCacheManager;
@@ -36,7 +35,7 @@ std::map<std::string, FileCacheManager::FolderMap>& FileCacheManager::fileCacheF
 
 void FileCacheManager::loadFilesForPath(const std::string& folderPath) {
     if (folderPath.empty()) {
-        std::printf("No path ?\n");
+        FND_LOG_WARNING("FileCacheManager", "No path");
         return;
     }
     std::lock_guard guard(lock_);
@@ -63,7 +62,7 @@ void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& pa
     const std::string key = folderKey(path);
     auto folder = cache.find(key);
     if (folder == cache.end()) {
-        std::printf("Cannot find cache for %s\n", key.c_str());
+        FND_LOG_DEBUG("FileCacheManager", "Cannot find cache for %s", key.c_str());
         return;
     }
     folder->second[path] = std::move(file);

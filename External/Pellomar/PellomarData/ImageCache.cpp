@@ -1,8 +1,8 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
-#include <cstdio>
 #include <unordered_set>
 
 ImageCache& ImageCache::sharedInstance() {
@@ -42,7 +42,7 @@ void ImageCache::setImage(gfx::Image::Ptr image, std::string_view name) {
 }
 
 void ImageCache::clearCache() {
-    std::fprintf(stderr, "ImageCache: clearing\n");
+    FND_LOG_DEBUG("ImageCache", "clearing");
     std::lock_guard guard(lock_);
     entries_.clear();
     order_.clear();

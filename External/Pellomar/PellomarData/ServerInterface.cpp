@@ -6,10 +6,9 @@
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/HTTPHeaderFields.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -40,7 +39,7 @@ std::vector<FileStreamInfo> streams(const fnd::HTTPHeaderFields& headers, const 
 void applyMetadata(File& file, const fnd::HTTPHeaderFields& headers) {
     if (auto text = headers.value("tb-durationseconds")) {
         double seconds = fnd::text::doubleValue(*text);
-        std::printf("Duration %f [%s]\n", seconds, text->c_str());
+        FND_LOG_DEBUG("ServerInterface", "Duration %f [%s]", seconds, text->c_str());
         if (seconds > 0) file.setDuration(seconds);
     }
     if (headers.contains("tb-width") && headers.contains("tb-height")) {
@@ -113,7 +112,8 @@ ServerInterface::postThumbnailRequest(const std::string& word, const std::string
     std::optional<fnd::URLError> error;
     auto data = fnd::URLConnection::sendSynchronousRequest(request, &response, &error);
     if (!data) {
-        std::printf("HTTPRequest Error ! %s\n", error ? error->localizedDescription().c_str() : "");
+        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
+                        error ? error->localizedDescription().c_str() : "");
         return std::nullopt;
     }
     Reply reply{std::move(*data), {}};
@@ -172,5 +172,6 @@ void ServerInterface::deleteConvertFile(const ConvertFile& job) {
     // The server's answer says nothing the client acts on; a failure only goes to the console.
     std::optional<fnd::URLError> error;
     if (!fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error))
-        std::printf("HTTPRequest Error ! %s\n", error ? error->localizedDescription().c_str() : "");
+        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
+                        error ? error->localizedDescription().c_str() : "");
 }

@@ -1,14 +1,14 @@
 #include "External/libraries/Core/DB.h"
 
-#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Sandbox.h"
 
 std::string DB::pathFromBundle(const std::string& fileName, bool writable) {
     auto resource = fnd::Bundle::mainBundle()->pathForResource(
         fnd::text::stringByDeletingPathExtension(fileName), fnd::text::pathExtension(fileName));
-    std::string copy = ApplicationCategories::libraryDirectory() + "/" + fileName;
+    std::string copy = fnd::Sandbox::applicationLibraryDirectory() + "/" + fileName;
     bool copyExists = fnd::FileManager::fileExists(copy);
     if (!resource && !copyExists) return {};
     // A failed copy leaves the path pointing at nothing yet: opening it makes an empty database.

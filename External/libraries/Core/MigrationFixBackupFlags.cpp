@@ -1,9 +1,9 @@
 #include "External/libraries/Core/MigrationFixBackupFlags.h"
 
-#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Sandbox.h"
 
 FND_DEFINE_CLASS(MigrationFixBackupFlags, "MigrationFixBackupFlags", fnd::Object, c) {
     c.factory();
@@ -23,7 +23,7 @@ bool MigrationFixBackupFlags::runMigration() {
     using fnd::FileManager;
     // The account stores keep their folders in "<Library>/Media", beside the library directory.
     std::string media =
-        fnd::text::stringByDeletingLastPathComponent(ApplicationCategories::libraryDirectory()) + "/Media";
+        fnd::text::stringByDeletingLastPathComponent(fnd::Sandbox::applicationLibraryDirectory()) + "/Media";
     auto accounts = FileManager::contentsOfDirectory(media);
     if (!accounts) return true;
     for (const auto& account : *accounts) {

@@ -512,9 +512,19 @@ void CloudFileStore::addToChanges(const std::string& path) {
     if (changeSet_.insert(path).second) changes_->push_back(path);
 }
 
+std::shared_ptr<CloudFileStoreDelegate> CloudFileStore::delegate() const {
+    std::lock_guard guard(delegateLock_);
+    return delegate_.lock();
+}
+
+void CloudFileStore::setDelegate(const std::shared_ptr<CloudFileStoreDelegate>& delegate) {
+    std::lock_guard guard(delegateLock_);
+    delegate_ = delegate;
+}
+
 void CloudFileStore::informDelegateOfChange() {
     informDelegateOfChangeScheduled_ = false;
-    if (!delegate_.lock()) return;
+    if (!delegate()) return;
     std::vector<std::string> copy;
     {
         std::lock_guard guard(changesLock_);
@@ -536,7 +546,7 @@ void CloudFileStore::informDelegateOfChange() {
 }
 
 void CloudFileStore::delegateCloudFileStoreWasChanged(std::vector<std::string> changes) {
-    if (auto delegate = delegate_.lock())
+    if (auto delegate = this->delegate())
         delegate->cloudFileStoreWasChanged(sharedSelf<CloudFileStore>(), std::move(changes));
 }
 

@@ -17,8 +17,9 @@
 // thread inside this store's bulk write); listening, presenter scheduling, delayed delegate calls
 // and query notifications on the main thread; query processing and delegate calls on the serial
 // queue "com.brellix.CloudFileStore" or on the download pass's thread. Locks: changesLock_ (change
-// list and status map), folderStatusLock_, bulkProtectionLock_, downloadQueueLock_; changesLock_
-// may be taken while downloadQueueLock_ is held, never the reverse.
+// list and status map), folderStatusLock_, bulkProtectionLock_, downloadQueueLock_, delegateLock_
+// (held only to copy the delegate); changesLock_ may be taken while downloadQueueLock_ is held,
+// never the reverse.
 
 #include "External/libraries/FileManagement/CloudFileStatus.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -79,8 +80,10 @@ public:
     void startListening(bool autoDownload);
     void stopListening();
 
-    std::shared_ptr<CloudFileStoreDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<CloudFileStoreDelegate>& delegate) { delegate_ = delegate; }
+    // Set from any thread (the file system sets it on the main thread and on background queues);
+    // read on the store's queue.
+    std::shared_ptr<CloudFileStoreDelegate> delegate() const;
+    void setDelegate(const std::shared_ptr<CloudFileStoreDelegate>& delegate);
     double delegateFrequency() const { return delegateFrequency_; }
     void setDelegateFrequency(double seconds) { delegateFrequency_ = seconds; }
     bool autoDownloadFilesWhenAccessed() const { return autoDownloadFilesWhenAccessed_; }
@@ -143,8 +146,6 @@ public:
     bool supportsExternalURLs() override { return true; }
     std::optional<fnd::URL> urlForFile(const std::string& path) override;
     std::optional<fnd::URL> externalURLForFile(const std::string& path) override;
-    void fileUpdatedThumbnail(const std::string&, const std::string&) override {}
-    void fileUpdatedPreview(const std::string&, const std::string&) override {}
     std::optional<fnd::Data> getFile(const std::string& path) override;
     bool storeFile(const std::string& path, const fnd::Data& data) override;
     std::optional<fnd::Value> getExtendedAttribute(const std::string& path, const std::string& key) override;
@@ -152,7 +153,6 @@ public:
     void setExtendedAttribute(const std::string& path, const fnd::Value& value,
                               const std::string& key) override;
     bool isFileUploaded(const std::string& path) override;
-    void setIsFileDownloaded(bool, const std::string&) override {}
     bool isFileDownloaded(const std::string& path) override;
     bool isFileDownloading(const std::string& path) override;
     double downloadProgress(const std::string& path) override;
@@ -161,32 +161,7 @@ public:
     void queueFileDownload(const std::string& path) override;
     std::optional<std::string> currentlyDownloadingFile() override;
     bool folderIsIncomplete(const std::string& path) override;
-    bool folderIsShared(const std::string&) override { return false; }
-    std::optional<fnd::Array> sharesForFolder(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> shareOwnerNameForFolder(const std::string&) override { return std::nullopt; }
     bool isShareOwner(const std::string&) override { return true; }
-    bool isLocalFileUploaded(const std::string&) override { return true; }
-    bool isLocalFileUploading(const std::string&) override { return false; }
-    bool fileCanBeDownloadedOnDemand(const std::string&) override { return false; }
-    std::optional<std::string> remotePathForFile(const std::string&) override { return std::nullopt; }
-    std::optional<fnd::URL> remoteURLForFile(const std::string&) override { return std::nullopt; }
-    std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string&) override { return nullptr; }
-    bool thumbnailExistsRemotely(const std::string&) override { return false; }
-    bool previewExistsRemotely(const std::string&) override { return false; }
-    std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string&) override { return nullptr; }
-    bool writeRemoteResourceForFile(const std::string&, const std::string&, const Progress&) override {
-        return false;
-    }
-    bool resourceExistsRemotely(const std::string&) override { return false; }
-    bool canAddFiles() override { return true; }
-    bool canAddFile(const std::string&) override { return true; }
-    void beginDeletingRootFolder(const std::string&) override {}
-    void endDeletingRootFolder() override {}
-    std::shared_ptr<FileStoreQuotaProtocol> quota() override { return nullptr; }
-    void setQuota(std::shared_ptr<FileStoreQuotaProtocol>) override {}
-    void removeQuota() override {}
-    void fileWasAdded(const std::string&, std::int32_t) override {}
-    void fileWasRemoved(const std::string&, std::int32_t) override {}
     bool isEqualToFileStore(const FileStoreProtocol* other) override;
 
     // --- fnd::Coding ---
@@ -226,7 +201,8 @@ private:
     std::optional<fnd::URL> ubiquityContainerURL_;
     std::string rootPath_; // empty without iCloud
     std::shared_ptr<fnd::DispatchQueue> opQueue_;
-    std::weak_ptr<CloudFileStoreDelegate> delegate_;
+    mutable std::mutex delegateLock_;
+    std::weak_ptr<CloudFileStoreDelegate> delegate_; // guarded by delegateLock_
     std::atomic<double> delegateFrequency_{kDefaultDelegateFrequency};
     std::atomic<bool> informDelegateOfChangeScheduled_{false};
 

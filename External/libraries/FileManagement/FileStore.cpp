@@ -3,13 +3,13 @@
 #include "External/libraries/Core/FileManagerCategories.h"
 #include "External/libraries/FileManagement/FileStoreHelper.h"
 #include "External/libraries/FileManagement/StorePath.h"
-#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/UserDefaults.h"
 
-#include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -102,8 +102,8 @@ void FileStore::resetForTesting() {
 }
 
 void FileStore::setupDirectories(std::int32_t location) {
-    std::string base = location == kCacheLocation ? ApplicationCategories::cacheDirectory()
-                                                  : ApplicationCategories::libraryDirectory();
+    std::string base = location == kCacheLocation ? fnd::Sandbox::applicationCachesDirectory()
+                                                  : fnd::Sandbox::applicationLibraryDirectory();
     fsPath_ = base;
     if (useDirectory_) {
         // A directory that could climb out of the Library or Caches folder makes no root at all.
@@ -116,9 +116,9 @@ void FileStore::setupDirectories(std::int32_t location) {
 
 void FileStore::createRootDirectory() {
     if (fsPath_.empty() || FileManager::fileExists(fsPath_)) return;
-    std::printf("touchRootDirectory %s\n", fsPath_.c_str());
-    if (!FileManager::createDirectory(fsPath_, true)) std::printf("Warning: error touching root directory!");
-    std::fflush(stdout);
+    FND_LOG_INFO("FileStore", "touchRootDirectory %s", fsPath_.c_str());
+    if (!FileManager::createDirectory(fsPath_, true))
+        FND_LOG_WARNING("FileStore", "error touching root directory!");
 }
 
 // --- Documents migration --------------------------------------------------------------------------
@@ -133,8 +133,8 @@ bool FileStore::needsMigration() {
 
 void FileStore::migrateIfRequired() {
     if (!needsMigration()) return;
-    std::string documents = ApplicationCategories::documentsDirectory();
-    std::string library = ApplicationCategories::libraryDirectory();
+    std::string documents = fnd::Sandbox::documentsDirectory();
+    std::string library = fnd::Sandbox::applicationLibraryDirectory();
     if (auto names = FileManager::contentsOfDirectory(documents)) {
         // Each failure (a name already taken in the library folder) leaves that entry where it was.
         for (const auto& name : *names)

@@ -1,12 +1,13 @@
 #pragma once
 // The local store: one folder tree of the sandbox, in the application's Library folder or its
-// Caches folder. It answers the remote, sharing and download questions with fixed answers saying
-// that everything is local and complete, so callers treat every store alike.
+// Caches folder. It keeps the protocol's default answers to the remote, sharing and download
+// questions (everything is local and complete), so callers treat every store alike.
 //
-// Root: without useDirectory the root is the base folder itself (ApplicationCategories'
-// libraryDirectory or cacheDirectory; `directory` is kept but plays no part in paths). With
-// useDirectory it is the base folder's parent followed by `directory`: an account's stores are
-// "<Library>/Media/<id>" (location 0) and "<Caches>/Thumbnails/<id>" (location 1).
+// Root: without useDirectory the root is the base folder itself (fnd::Sandbox's
+// applicationLibraryDirectory or applicationCachesDirectory; `directory` is kept but plays no part
+// in paths). With useDirectory it is the base folder's parent followed by `directory`: an
+// account's stores are "<Library>/Media/<id>" (location 0) and "<Caches>/Thumbnails/<id>"
+// (location 1).
 //
 // Single instance: while the class's switch is on (it starts on), the first store created becomes
 // the single instance and every later creation gives null; the application turns the switch off
@@ -79,6 +80,7 @@ public:
     bool useDirectory() const { return useDirectory_; }
 
     bool writeRemoteResourceForFile(const std::string& path, const std::string& destination);
+    using FileStoreProtocol::writeRemoteResourceForFile;
 
     // --- FileStoreProtocol ---
     void bulkWriteProtectionForBlock(const Block& block) override;
@@ -108,53 +110,13 @@ public:
     bool moveFile(const std::string& from, const std::string& to) override;
     bool symlinkFullPath(const std::string& target, const std::string& path) override;
     bool isSymlink(const std::string& path) override;
-    bool supportsExternalURLs() override { return false; }
     std::optional<fnd::URL> urlForFile(const std::string& path) override;
-    std::optional<fnd::URL> externalURLForFile(const std::string&) override { return std::nullopt; }
-    void fileUpdatedThumbnail(const std::string&, const std::string&) override {}
-    void fileUpdatedPreview(const std::string&, const std::string&) override {}
     std::optional<fnd::Data> getFile(const std::string& path) override;
     bool storeFile(const std::string& path, const fnd::Data& data) override;
     std::optional<fnd::Value> getExtendedAttribute(const std::string& path, const std::string& key) override;
     void removeExtendedAttribute(const std::string& path, const std::string& key) override;
     void setExtendedAttribute(const std::string& path, const fnd::Value& value,
                               const std::string& key) override;
-    bool isFileUploaded(const std::string&) override { return true; }
-    void setIsFileDownloaded(bool, const std::string&) override {}
-    bool isFileDownloaded(const std::string&) override { return true; }
-    bool isFileDownloading(const std::string&) override { return false; }
-    double downloadProgress(const std::string&) override { return 100.0; }
-    double downloadStartTime(const std::string&) override { return 0; }
-    bool isNewlyDownloaded(const std::string&, bool) override { return false; }
-    void queueFileDownload(const std::string&) override {}
-    std::optional<std::string> currentlyDownloadingFile() override { return std::nullopt; }
-    bool folderIsIncomplete(const std::string&) override { return false; }
-    bool folderIsShared(const std::string&) override { return false; }
-    std::optional<fnd::Array> sharesForFolder(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> shareOwnerNameForFolder(const std::string&) override { return std::nullopt; }
-    bool isShareOwner(const std::string&) override { return false; }
-    bool isLocalFileUploaded(const std::string&) override { return true; }
-    bool isLocalFileUploading(const std::string&) override { return false; }
-    bool fileCanBeDownloadedOnDemand(const std::string&) override { return false; }
-    std::optional<std::string> remotePathForFile(const std::string&) override { return std::nullopt; }
-    std::optional<fnd::URL> remoteURLForFile(const std::string&) override { return std::nullopt; }
-    std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string&) override { return nullptr; }
-    bool thumbnailExistsRemotely(const std::string&) override { return false; }
-    bool previewExistsRemotely(const std::string&) override { return false; }
-    std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string&) override { return nullptr; }
-    bool writeRemoteResourceForFile(const std::string&, const std::string&, const Progress&) override {
-        return false;
-    }
-    bool resourceExistsRemotely(const std::string&) override { return false; }
-    bool canAddFiles() override { return true; }
-    bool canAddFile(const std::string&) override { return true; }
-    void beginDeletingRootFolder(const std::string&) override {}
-    void endDeletingRootFolder() override {}
-    std::shared_ptr<FileStoreQuotaProtocol> quota() override { return nullptr; }
-    void setQuota(std::shared_ptr<FileStoreQuotaProtocol>) override {}
-    void removeQuota() override {}
-    void fileWasAdded(const std::string&, std::int32_t) override {}
-    void fileWasRemoved(const std::string&, std::int32_t) override {}
     bool isEqualToFileStore(const FileStoreProtocol* other) override;
 
     // --- fnd::Coding ---

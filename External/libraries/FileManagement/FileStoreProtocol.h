@@ -113,14 +113,7 @@ public:
     virtual bool isSymlink(const std::string& path) = 0;
 
     // --- Addresses ------------------------------------------------------------------------------
-    virtual bool supportsExternalURLs() = 0;
     virtual std::optional<fnd::URL> urlForFile(const std::string& path) = 0;
-    // An address others can download from; null where the store has none.
-    virtual std::optional<fnd::URL> externalURLForFile(const std::string& path) = 0;
-
-    // --- Thumbnails and previews regenerated for an item (absolute paths of the new files) ----
-    virtual void fileUpdatedThumbnail(const std::string& path, const std::string& thumbnailPath) = 0;
-    virtual void fileUpdatedPreview(const std::string& path, const std::string& previewPath) = 0;
 
     // --- Content and typed attributes -------------------------------------------------------------
     // Whole content; null when unreadable.
@@ -134,54 +127,74 @@ public:
     virtual void setExtendedAttribute(const std::string& path, const fnd::Value& value,
                                       const std::string& key) = 0;
 
-    // --- Download and upload state ----------------------------------------------------------------
-    virtual bool isFileUploaded(const std::string& path) = 0;
-    virtual void setIsFileDownloaded(bool downloaded, const std::string& path) = 0;
-    virtual bool isFileDownloaded(const std::string& path) = 0;
-    virtual bool isFileDownloading(const std::string& path) = 0;
-    // Percentage, 0 to 100.
-    virtual double downloadProgress(const std::string& path) = 0;
-    // When the download began, as fnd::Date seconds; 0 before.
-    virtual double downloadStartTime(const std::string& path) = 0;
-    virtual bool isNewlyDownloaded(const std::string& path, bool clearFlag) = 0;
-    virtual void queueFileDownload(const std::string& path) = 0;
-    virtual std::optional<std::string> currentlyDownloadingFile() = 0;
-    virtual bool folderIsIncomplete(const std::string& path) = 0;
-
-    // --- Sharing ----------------------------------------------------------------------------------
-    virtual bool folderIsShared(const std::string& path) = 0;
-    virtual std::optional<fnd::Array> sharesForFolder(const std::string& path) = 0;
-    virtual std::optional<std::string> shareOwnerNameForFolder(const std::string& path) = 0;
-    virtual bool isShareOwner(const std::string& path) = 0;
-
-    // --- Remote copies ----------------------------------------------------------------------------
-    virtual bool isLocalFileUploaded(const std::string& path) = 0;
-    virtual bool isLocalFileUploading(const std::string& path) = 0;
-    virtual bool fileCanBeDownloadedOnDemand(const std::string& path) = 0;
-    virtual std::optional<std::string> remotePathForFile(const std::string& path) = 0;
-    virtual std::optional<fnd::URL> remoteURLForFile(const std::string& path) = 0;
-    virtual std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string& path) = 0;
-    virtual bool thumbnailExistsRemotely(const std::string& path) = 0;
-    virtual bool previewExistsRemotely(const std::string& path) = 0;
-    virtual std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string& path) = 0;
-    virtual bool writeRemoteResourceForFile(const std::string& path, const std::string& destination,
-                                            const Progress& progress) = 0;
-    virtual bool resourceExistsRemotely(const std::string& path) = 0;
-
-    // --- Adding and deleting root folders ---------------------------------------------------------
-    virtual bool canAddFiles() = 0;
-    virtual bool canAddFile(const std::string& path) = 0;
-    virtual void beginDeletingRootFolder(const std::string& path) = 0;
-    virtual void endDeletingRootFolder() = 0;
-
-    // --- Usage (stores with limited storage; the others answer null and ignore the reports) ------
-    virtual std::shared_ptr<FileStoreQuotaProtocol> quota() = 0;
-    virtual void setQuota(std::shared_ptr<FileStoreQuotaProtocol> quota) = 0;
-    virtual void removeQuota() = 0;
-    // kFileTypePhoto or kFileTypeVideo.
-    virtual void fileWasAdded(const std::string& path, std::int32_t fileType) = 0;
-    virtual void fileWasRemoved(const std::string& path, std::int32_t fileType) = 0;
-
     // Both stand for the same storage. False for a null store.
     virtual bool isEqualToFileStore(const FileStoreProtocol* other) = 0;
+
+    // --- Optional operations ----------------------------------------------------------------------
+    // The bodies below answer as a store whose items are all local and complete, with no remote
+    // side, no sharing and no usage limit; a store overrides the questions it answers otherwise.
+
+    // Addresses others can download from: none by default.
+    virtual bool supportsExternalURLs() { return false; }
+    virtual std::optional<fnd::URL> externalURLForFile(const std::string& /*path*/) { return std::nullopt; }
+
+    // Thumbnails and previews regenerated for an item (absolute paths of the new files).
+    virtual void fileUpdatedThumbnail(const std::string& /*path*/, const std::string& /*thumbnailPath*/) {}
+    virtual void fileUpdatedPreview(const std::string& /*path*/, const std::string& /*previewPath*/) {}
+
+    // Download and upload state.
+    virtual bool isFileUploaded(const std::string& /*path*/) { return true; }
+    virtual void setIsFileDownloaded(bool /*downloaded*/, const std::string& /*path*/) {}
+    virtual bool isFileDownloaded(const std::string& /*path*/) { return true; }
+    virtual bool isFileDownloading(const std::string& /*path*/) { return false; }
+    // Percentage, 0 to 100.
+    virtual double downloadProgress(const std::string& /*path*/) { return 100.0; }
+    // When the download began, as fnd::Date seconds; 0 before.
+    virtual double downloadStartTime(const std::string& /*path*/) { return 0; }
+    virtual bool isNewlyDownloaded(const std::string& /*path*/, bool /*clearFlag*/) { return false; }
+    virtual void queueFileDownload(const std::string& /*path*/) {}
+    virtual std::optional<std::string> currentlyDownloadingFile() { return std::nullopt; }
+    virtual bool folderIsIncomplete(const std::string& /*path*/) { return false; }
+
+    // Sharing.
+    virtual bool folderIsShared(const std::string& /*path*/) { return false; }
+    virtual std::optional<fnd::Array> sharesForFolder(const std::string& /*path*/) { return std::nullopt; }
+    virtual std::optional<std::string> shareOwnerNameForFolder(const std::string& /*path*/) {
+        return std::nullopt;
+    }
+    virtual bool isShareOwner(const std::string& /*path*/) { return false; }
+
+    // Remote copies.
+    virtual bool isLocalFileUploaded(const std::string& /*path*/) { return true; }
+    virtual bool isLocalFileUploading(const std::string& /*path*/) { return false; }
+    virtual bool fileCanBeDownloadedOnDemand(const std::string& /*path*/) { return false; }
+    virtual std::optional<std::string> remotePathForFile(const std::string& /*path*/) { return std::nullopt; }
+    virtual std::optional<fnd::URL> remoteURLForFile(const std::string& /*path*/) { return std::nullopt; }
+    virtual std::shared_ptr<const gfx::Image> remoteThumbnailForFile(const std::string& /*path*/) {
+        return nullptr;
+    }
+    virtual bool thumbnailExistsRemotely(const std::string& /*path*/) { return false; }
+    virtual bool previewExistsRemotely(const std::string& /*path*/) { return false; }
+    virtual std::shared_ptr<const gfx::Image> remotePreviewForFile(const std::string& /*path*/) {
+        return nullptr;
+    }
+    virtual bool writeRemoteResourceForFile(const std::string& /*path*/, const std::string& /*destination*/,
+                                            const Progress& /*progress*/) {
+        return false;
+    }
+    virtual bool resourceExistsRemotely(const std::string& /*path*/) { return false; }
+
+    // Adding and deleting root folders.
+    virtual bool canAddFiles() { return true; }
+    virtual bool canAddFile(const std::string& /*path*/) { return true; }
+    virtual void beginDeletingRootFolder(const std::string& /*path*/) {}
+    virtual void endDeletingRootFolder() {}
+
+    // Usage, for stores with limited storage: none here, and the reports are ignored.
+    virtual std::shared_ptr<FileStoreQuotaProtocol> quota() { return nullptr; }
+    virtual void setQuota(std::shared_ptr<FileStoreQuotaProtocol> /*quota*/) {}
+    virtual void removeQuota() {}
+    // kFileTypePhoto or kFileTypeVideo.
+    virtual void fileWasAdded(const std::string& /*path*/, std::int32_t /*fileType*/) {}
+    virtual void fileWasRemoved(const std::string& /*path*/, std::int32_t /*fileType*/) {}
 };

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Locale.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/UUID.h"
 
@@ -114,7 +115,7 @@ const RMResponse* RMRequest::perform() {
     std::optional<fnd::URLError> error;
     std::optional<fnd::Data> reply = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error);
     if (!reply) {
-        std::fprintf(stderr, "%s\n", error ? error->localizedDescription().c_str() : "request failed");
+        FND_LOG_WARNING("Relaymark", "%s", error ? error->localizedDescription().c_str() : "request failed");
         lastTransferFailed_ = true;
         return nullptr;
     }

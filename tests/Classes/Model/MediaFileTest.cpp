@@ -14,6 +14,7 @@
 #include "Classes/support/VaultFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -271,6 +272,37 @@ TEST_F(MediaFileTest, KeyedArchiveKeepsPathsButNotStores) {
     EXPECT_FALSE(back->fileStore());
     back->setStoresFromFileSystem(*fileSystem);
     EXPECT_EQ(back->fileStore(), fileSystem->libraryFileStore());
+}
+
+// Moving an item between accounts or stores reassigns its stores while a background queue may be
+// reading them (thumbnails, sizes, paths): a reader gets the old store or the new one, alive.
+TEST_F(MediaFileTest, StoresCanBeReassignedWhileAnotherThreadUsesThem) {
+    put("a.jpg", "12345");
+    auto a = item("a.jpg");
+    constexpr int kSwaps = 5000;
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+        for (int i = 0; i < kSwaps; ++i) {
+            // The store given up is released at once, so a reader still holding it would touch
+            // freed memory.
+            a->setFileStore(std::make_shared<TBSyncFileStore>("id" + std::to_string(i)));
+            a->setCacheStore(std::make_shared<TBSyncFileStore>("cache" + std::to_string(i)));
+            a->setStoresFromFileSystem(*fileSystem);
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done) {
+        if (auto store = a->fileStore()) store->hasFile(a->relativePath());
+        if (auto store = a->cacheStore()) store->canAddFiles();
+        a->unSafeFullLocalPath();
+        a->isDownloadedOnDemand();
+        ++reads;
+    }
+    mover.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(a->fileStore(), fileSystem->libraryFileStore());
+    EXPECT_EQ(a->fileSize(), 5u);
 }
 
 } // namespace

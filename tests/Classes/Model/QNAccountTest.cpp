@@ -1,8 +1,11 @@
 #include "Classes/Model/QNAccount.h"
 
+#include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccountImage.h"
 #include "Classes/Model/QNAccountPinPhotoPassword.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -208,6 +211,37 @@ TEST_F(QNAccountTest, APathTellsWhichAccountsStoresHoldIt) {
     EXPECT_FALSE(QNFileSystem::accountForFilePath(mediaFolder(first->identifier()) + "x/a.jpg"));
     EXPECT_FALSE(QNFileSystem::accountForFilePath("/tmp/a.jpg"));
     EXPECT_FALSE(QNFileSystem::accountForFilePath(""));
+}
+
+// A folder read back from an archive finds its store among all accounts, not only the current
+// one; its cache store is the current account's.
+TEST_F(QNAccountTest, AnArchivedFolderFindsTheStoreOfWhicheverAccountHoldsIt) {
+    auto first = addAccount("First");
+    auto second = addAccount("Second");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return second->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 10));
+    QNFileSystem::setCurrentAccountFileSystem(first->fileSystem());
+    const auto& theirs = *second->fileSystem();
+    auto readBack = [](const std::shared_ptr<Folder>& folder) {
+        return fnd::Coder::unarchiveObject<Folder>(fnd::Coder::archivedData(folder), {"Folder"});
+    };
+
+    const std::shared_ptr<FileStoreProtocol> stores[] = {theirs.libraryFileStore(), theirs.cloudFileStore()};
+    for (const auto& store : stores) {
+        auto folder = Folder::folderWithPath("Trips", store, theirs.cacheFileStore());
+        auto back = readBack(folder);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->fileStore(), store);
+        EXPECT_EQ(back->cacheStore(), first->fileSystem()->cacheFileStore());
+        EXPECT_EQ(QNFileSystem::fileStoreForFilePath(folder->absolutePath()), store);
+    }
+
+    // A folder of no account (an archive outliving its account) gets no store and ends nothing.
+    auto stray = FileStore::create("Media/gone", FileStore::kLibraryLocation, true);
+    auto back = readBack(Folder::folderWithPath("Old", stray, theirs.cacheFileStore()));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->fileStore());
+    EXPECT_FALSE(QNFileSystem::fileStoreForFilePath("/tmp/a.jpg"));
 }
 
 TEST_F(QNAccountTest, TheIdentityFileGoesToICloudOnlyWhileICloudIsOn) {

@@ -141,9 +141,22 @@ TEST_F(QNFileSystemTest, APathTellsItsAccountAndStore) {
           fnd::text::stringByDeletingLastPathComponent(library.substr(0, library.find(kAccount))) + "/"})
         EXPECT_FALSE(QNFileSystem::accountIDForFilePath(path)) << path;
 
-    EXPECT_EQ(fileSystem->fileStoreForFilePath(library), fileSystem->libraryFileStore());
-    EXPECT_EQ(fileSystem->fileStoreForFilePath(cloud), fileSystem->cloudFileStore());
-    EXPECT_EQ(fileSystem->fileStoreForFilePath(cache), nullptr);
+    EXPECT_EQ(fileSystem->storeHoldingFilePath(library), fileSystem->libraryFileStore());
+    EXPECT_EQ(fileSystem->storeHoldingFilePath(cloud), fileSystem->cloudFileStore());
+    EXPECT_EQ(fileSystem->storeHoldingFilePath(cache), nullptr);
+}
+
+TEST_F(QNFileSystemTest, ListeningConnectsTheSyncStoreAndStoppingDisconnectsIt) {
+    fileSystem = connected();
+    auto sync = fileSystem->syncFileStore();
+    ASSERT_TRUE(sync);
+    EXPECT_FALSE(sync->isConnected());
+    fileSystem->startListeningForChanges();
+    EXPECT_TRUE(sync->isConnected());
+    // Not connected to the engine yet: the store still answers as an empty one.
+    EXPECT_EQ(sync->allFiles(), std::vector<std::string>{});
+    fileSystem->stopListeningForChanges();
+    EXPECT_FALSE(sync->isConnected());
 }
 
 TEST_F(QNFileSystemTest, DeletingAnAccountsFilesTakesOnlyAValidIdentifier) {

@@ -22,8 +22,8 @@ protected:
         for (const char* name :
              {QNSettings::kiCloudToggledNotification, QNSettings::kQNSettingsFirstiCloudSync,
               QNSettings::kSignOutDueToAccountCloudChangeNotification,
-              QNSettings::kAccountCloudChangeNotification, QNSettingsSecurity::kQNSettingsAccountAdded,
-              QNSettingsSecurity::kQNSettingsAccountRemoved})
+              QNSettings::kAccountCloudChangeNotification, QNSettings::kGeneralSettingsFromiCloudNotification,
+              QNSettingsSecurity::kQNSettingsAccountAdded, QNSettingsSecurity::kQNSettingsAccountRemoved})
             fnd::NotificationCenter::defaultCenter().addObserver(
                 this, name, nullptr, [this](const fnd::Notification& n) { posted.push_back(n.name); });
     }
@@ -227,6 +227,21 @@ TEST_F(QNSettingsTest, ASecuritySectionFromAnotherDeviceReplacesTheLocalOne) {
     EXPECT_EQ(count(QNSettings::kSignOutDueToAccountCloudChangeNotification), 0);
     restart();
     EXPECT_EQ(security().accounts().size(), 2u); // saved
+}
+
+// The application starts or stops the FTP server when it hears that a general section came in.
+TEST_F(QNSettingsTest, AGeneralSectionFromAnotherDeviceReplacesTheLocalOneAndIsAnnounced) {
+    ASSERT_FALSE(settings().general()->ftpServerEnabled());
+    cloudChange(KVS::ServerChange, {QNSettings::kGeneralKey},
+                {{QNSettings::kGeneralKey, fnd::Data{0xde, 0xad}}});
+    EXPECT_FALSE(settings().general()->ftpServerEnabled());
+    EXPECT_EQ(count(QNSettings::kGeneralSettingsFromiCloudNotification), 0);
+
+    auto remote = std::make_shared<QNSettingsGeneral>();
+    remote->setFtpServerEnabled(true);
+    cloudChange(KVS::ServerChange, {QNSettings::kGeneralKey}, {{QNSettings::kGeneralKey, archive(remote)}});
+    EXPECT_TRUE(settings().general()->ftpServerEnabled());
+    EXPECT_EQ(count(QNSettings::kGeneralSettingsFromiCloudNotification), 1);
 }
 
 TEST_F(QNSettingsTest, ASecuritySectionWithoutTheLoggedInAccountSignsOutAndRemovesItsMedia) {

@@ -1,6 +1,5 @@
 #include "Classes/support/VaultFixture.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Model/MediaFile.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -67,7 +66,7 @@ VaultFixture::~VaultFixture() {
     QNImageProcessor::tearDownForTesting();
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
     // Pictures of this test's files made on the media queue finish before their folders go.
-    OstrelAppDelegate::dispatchQueue()->drain();
+    MediaFile::mediaQueue()->drain();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }

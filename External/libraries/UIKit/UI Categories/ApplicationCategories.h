@@ -1,11 +1,7 @@
 #pragma once
-// Where the application keeps its files in the sandbox (fnd::Sandbox). Paths are absolute, with
-// no trailing "/".
-//
-// The library, caches and private documents folders are made on the first call in the process
-// (one flag each, set before the check); later calls neither check nor create. A folder that
-// cannot be made is fatal (an assertion with the reason "Error creating library directory" or
-// "Error creating private documents directory"): nothing the vault stores would have a place.
+// Where the application keeps its files in the sandbox, as the interface code asks for them. The
+// folders and their first-use rules are fnd::Sandbox's (applicationLibraryDirectory and its
+// neighbours); this category only names them. Paths are absolute, with no trailing "/".
 // Thread-safe.
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NetworkInterfaces.h"
 #include "Platform/Foundation/Text.h"
@@ -34,9 +35,7 @@ std::optional<std::string> DeviceUDID::uniqueGlobalDeviceIdentifier() {
     auto identifier = findBestUniqueGlobalDeviceIdentifier();
     if (!identifier) return std::nullopt;
     if (!writeUDIDToKeychain(*identifier)) {
-        std::fprintf(
-            stderr,
-            "DeviceUDID: the keychain did not store the device identifier; keeping it for this run\n");
+        FND_LOG_WARNING("DeviceUDID", "the keychain did not store the device identifier; keeping it for this run");
         memory.identifier = identifier;
     }
     return identifier;
@@ -49,7 +48,7 @@ std::optional<std::string> DeviceUDID::cfuuidIdentifier() {
 std::optional<std::string> DeviceUDID::findBestUniqueGlobalDeviceIdentifier() {
     auto identifier = cfuuidIdentifier();
     if (!identifier || identifier->empty()) return std::nullopt;
-    std::fprintf(stderr, "UIDevice (UDID): [UIDevice cfuuidIdentifier]\n");
+    FND_LOG_DEBUG("DeviceUDID", "cfuuidIdentifier");
     return identifier;
 }
 
@@ -66,7 +65,7 @@ std::optional<std::string> DeviceUDID::readUDIDFromKeychain() {
     fnd::Keychain::Status status = fnd::Keychain::Success;
     auto item = fnd::Keychain::standard().find(query.service, query.account, &status);
     if (status != fnd::Keychain::Success && status != fnd::Keychain::ItemNotFound)
-        std::printf("Error %lu\n", static_cast<unsigned long>(static_cast<long>(status)));
+        FND_LOG_ERROR("DeviceUDID", "Error %lu", static_cast<unsigned long>(static_cast<long>(status)));
     if (!item) return std::nullopt;
     return fnd::text::stringFromUTF8Data(item->value);
 }
@@ -75,7 +74,7 @@ bool DeviceUDID::writeUDIDToKeychain(const std::string& identifier) {
     auto item = keychainDictionary();
     auto keychain = fnd::Keychain::standard();
     keychain.remove(item.service, item.account);
-    std::printf("Relaymark: _writeUDIDToKeychain %s\n", identifier.c_str());
+    FND_LOG_DEBUG("DeviceUDID", "writeUDIDToKeychain %s", identifier.c_str());
     item.value = fnd::Data(identifier.begin(), identifier.end());
     if (fnd::text::floatValue(fnd::Device::systemVersion()) >= 4.0f)
         item.accessibility = fnd::Keychain::kAccessibleAlwaysThisDeviceOnly;
@@ -96,12 +95,12 @@ std::optional<std::string> DeviceUDID::md5String(std::string_view text) {
 std::optional<std::string> DeviceUDID::macAddress() {
     const std::string name = fnd::NetworkInterfaces::systemName(fnd::NetworkInterfaces::kWiFi);
     if (name.empty()) {
-        std::printf("Error: if_nametoindex error\n");
+        FND_LOG_ERROR("DeviceUDID", "if_nametoindex error");
         return std::nullopt;
     }
     auto address = fnd::NetworkInterfaces::hardwareAddress(name);
     if (!address) {
-        std::printf("Error: sysctl, take 2\n");
+        FND_LOG_ERROR("DeviceUDID", "no hardware address");
         return std::nullopt;
     }
     char text[18];

@@ -563,3 +563,33 @@ TEST_F(CloudFileStoreTest, ABulkWriteKeepsOtherThreadsOutButNotItsOwn) {
 }
 
 } // namespace
+
+// The file system sets and clears the delegate from the main thread and from a background queue
+// while the store's queue reads it to hand over changes: each read sees one whole value.
+TEST_F(CloudFileStoreTest, TheDelegateCanBeSwappedWhileTheStoreReadsIt) {
+    auto other = std::make_shared<RecordingDelegate>();
+    constexpr int kSwaps = 20000;
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (int i = 0; i < kSwaps; ++i) {
+            if (i % 3 == 0)
+                store_->setDelegate(nullptr);
+            else
+                store_->setDelegate(i % 3 == 1 ? std::shared_ptr<CloudFileStoreDelegate>(other) : delegate_);
+        }
+        done = true;
+    });
+    // A torn read pairs one delegate's address with the other's ownership.
+    auto whole = [](const std::shared_ptr<CloudFileStoreDelegate>& seen,
+                    const std::shared_ptr<CloudFileStoreDelegate>& candidate) {
+        return seen == candidate && !seen.owner_before(candidate) && !candidate.owner_before(seen);
+    };
+    const std::shared_ptr<CloudFileStoreDelegate> recording = delegate_;
+    int strange = 0;
+    while (!done) {
+        auto seen = store_->delegate();
+        if (seen && !whole(seen, other) && !whole(seen, recording)) ++strange;
+    }
+    swapper.join();
+    EXPECT_EQ(strange, 0);
+}

@@ -2,6 +2,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -83,10 +87,20 @@ TEST_F(FileStoreTest, RootsFollowTheDirectoryAndTheBaseLocation) {
     // The root is made on request, saying so once.
     auto store = FileStore::create("Media/NEW", 0, true);
     ASSERT_FALSE(FileManager::fileExists(store->fsPath()));
-    testing::internal::CaptureStdout();
+    std::vector<std::string> said;
+    const auto previousLevel = fnd::logLevel();
+    fnd::setLogLevel(fnd::LogLevel::Info);
+    auto previousSink =
+        fnd::setLogSink([&](fnd::LogLevel, std::string_view component, std::string_view message) {
+            said.push_back(std::string(component) + ": " + std::string(message));
+        });
     store->createRootDirectory();
     store->createRootDirectory();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "touchRootDirectory " + store->fsPath() + "\n");
+    fnd::setLogSink(std::move(previousSink));
+    fnd::setLogLevel(previousLevel);
+    if (!std::getenv("TAMBLOR_LOG")) {
+        EXPECT_EQ(said, std::vector<std::string>{"FileStore: touchRootDirectory " + store->fsPath()});
+    }
     EXPECT_TRUE(FileManager::isDirectory(store->fsPath()));
 }
 
