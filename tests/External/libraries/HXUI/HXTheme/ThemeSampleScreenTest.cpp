@@ -75,11 +75,6 @@ double contrast(gfx::Pixel a, gfx::Pixel b) {
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-gfx::Pixel pixelOf(const gfx::Color& c) {
-    auto v = [](double x) { return std::uint8_t(std::lround(x * 255)); };
-    return {v(c.red()), v(c.green()), v(c.blue()), 255};
-}
-
 // The strongest contrast any pixel of the rectangle (points) makes with a background pixel: what
 // the ink of a text inside it reaches.
 double inkContrast(const gfx::Image& image, const Rect& r, gfx::Pixel background) {
@@ -106,7 +101,7 @@ const char* idiomName(fnd::InterfaceIdiom idiom) {
 class FolderRows : public ui::TableViewDataSource {
 public:
     FolderRows(HXTheme& theme, int count)
-        : theme_(theme), count_(count), rowHeight(theme.floatForConstant("ListFolderCellHeight")) {}
+        : rowHeight(theme.floatForConstant("ListFolderCellHeight")), theme_(theme), count_(count) {}
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count_; }
 
