@@ -50,6 +50,10 @@ protected:
             const double h = std::min(s.height, 30.0), w = s.width * (s.height > 0 ? h / s.height : 1);
             const Rect at(std::round((b.width() - w) / 2), 3, w, h);
             c.save();
+            // Masks are placed as bitmaps are drawn, bottom row first: turn the rectangle over
+            // onto itself so the shape stands upright.
+            c.translate(0, at.minY() + at.maxY());
+            c.scaleBy(1, -1);
             c.clipToMask(at, *image->bitmap());
             c.setFillColor(ink);
             c.fillRect(at);

@@ -90,6 +90,9 @@ ActivityMessage::ActivityMessage() {
     setOpaque(false);
     setAlpha(0);
     layer()->setCornerRadius(10);
+    // A faint light rim keeps the plate apart from dark screens of nearly its colour.
+    layer()->setBorderWidth(1);
+    layer()->setBorderColor(gfx::Color::white(1, 0.14));
     setUserInteractionEnabled(false);
     setAutoresizesSubviews(true);
     setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |

@@ -2,8 +2,10 @@
 #include "Platform/Foundation/GeometryText.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Keyboard.h"
+#include "Platform/UIKit/Look.h"
 
 #include "support/Finger.h"
+#include "support/Pixels.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +200,44 @@ TEST_F(TextFieldTest, RectanglesClearButtonSecureTextAndPlaceholder) {
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(log, (Log{"shouldClear", TextFieldTextDidChangeNotification}));
     EXPECT_FALSE(field->isClearButtonShown()) << "nothing left to clear";
+}
+
+// While an empty field is edited, the caret stands at the start in the caret colour (the look's
+// accent unless set) and the placeholder begins clear of it, on a field in the field colour.
+TEST_F(TextFieldTest, CaretAndPlaceholderDoNotOverlap) {
+    auto window = makeWindow();
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 31));
+    window->addSubview(field);
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setFieldColor(gfx::Color::rgb8(43, 49, 57));
+    field->setPlaceholder("Name");
+    EXPECT_EQ(field->caretColor(), look::color("AccentColor"));
+    field->becomeFirstResponder();
+
+    auto shot = testsupport::picture(*field);
+    const Rect text = field->textRectForBounds(field->bounds());
+    const auto accent = look::color("AccentColor");
+    auto isCaret = [&](gfx::Pixel p) {
+        return std::abs(p.r - int(accent.red() * 255 + 0.5)) +
+                   std::abs(p.g - int(accent.green() * 255 + 0.5)) +
+                   std::abs(p.b - int(accent.blue() * 255 + 0.5)) <
+               30;
+    };
+    // Columns (in pixels) holding the caret, and those holding the placeholder's ink.
+    const double s = shot->scale();
+    int caretRight = -1, inkLeft = -1;
+    for (int x = int(text.minX() * s); x < int(text.maxX() * s); ++x) {
+        bool caret = false, ink = false;
+        for (int y = int(text.minY() * s); y < int(text.maxY() * s); ++y) {
+            const gfx::Pixel p = shot->bitmap()->pixel(x, y);
+            caret = caret || isCaret(p);
+            ink = ink || (!isCaret(p) && p.r > 100);
+        }
+        if (caret) caretRight = x;
+        if (ink && inkLeft < 0) inkLeft = x;
+    }
+    ASSERT_GE(caretRight, 0) << "the caret is drawn";
+    ASSERT_GE(inkLeft, 0) << "the placeholder is drawn";
+    EXPECT_GT(inkLeft, caretRight + 1);
+    EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*shot, 190, 15), {43, 49, 57, 255}, 3));
 }

@@ -75,11 +75,6 @@ double contrast(gfx::Pixel a, gfx::Pixel b) {
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-gfx::Pixel pixelOf(const gfx::Color& c) {
-    auto v = [](double x) { return std::uint8_t(std::lround(x * 255)); };
-    return {v(c.red()), v(c.green()), v(c.blue()), 255};
-}
-
 // The strongest contrast any pixel of the rectangle (points) makes with a background pixel: what
 // the ink of a text inside it reaches.
 double inkContrast(const gfx::Image& image, const Rect& r, gfx::Pixel background) {
@@ -106,7 +101,7 @@ const char* idiomName(fnd::InterfaceIdiom idiom) {
 class FolderRows : public ui::TableViewDataSource {
 public:
     FolderRows(HXTheme& theme, int count)
-        : theme_(theme), count_(count), rowHeight(theme.floatForConstant("ListFolderCellHeight")) {}
+        : rowHeight(theme.floatForConstant("ListFolderCellHeight")), theme_(theme), count_(count) {}
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count_; }
 
@@ -412,6 +407,10 @@ TEST_F(ThemeSampleScreenTest, EveryAlertKindOverEverySample) {
                 alert.messageLabel()->convertRectToView(alert.messageLabel()->bounds(), nullptr);
             EXPECT_GE(inkContrast(*shot, messageRect, panel), 4.5);
 
+            // Every drawn panel keeps the one alert margin (the chrome keeps its own padding).
+            if (kind.alert != chrome)
+                EXPECT_DOUBLE_EQ(alert.messageLabel()->frame().minX(), ui::look::metric("AlertMargin"));
+
             if (kind.alert == text) {
                 // The field lines up with the buttons; its caret wears the accent.
                 const Rect field = text->textField()->convertRectToView(text->textField()->bounds(), nullptr);
@@ -628,6 +627,43 @@ TEST_F(ThemeSampleScreenTest, StatusBarShowsTheClocksTime) {
         }
     }
     fnd::TimeZone::setDefault(zone);
+}
+
+// The bar runs along the top of the interface as it is turned, and is gone while hidden.
+TEST_F(ThemeSampleScreenTest, StatusBarFollowsTheInterfaceOrientation) {
+    auto window = makeWindow();
+    const gfx::Color back = gfx::Color::rgb8(200, 40, 160);
+    window->setBackgroundColor(back);
+    auto& app = ui::Application::sharedApplication();
+    app.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
+    const double W = window->bounds().width(), H = window->bounds().height();
+    const auto fill = ui::StatusBar::fillColor(ui::StatusBarStyle::BlackOpaque);
+    const auto ink = ui::StatusBar::inkColor(ui::StatusBarStyle::BlackOpaque);
+    struct Case {
+        ui::InterfaceOrientation orientation;
+        Rect strip;
+    };
+    const Case cases[] = {
+        {ui::InterfaceOrientation::Portrait, Rect(0, 0, W, 20)},
+        {ui::InterfaceOrientation::PortraitUpsideDown, Rect(0, H - 20, W, 20)},
+        {ui::InterfaceOrientation::LandscapeLeft, Rect(W - 20, 0, 20, H)},
+        {ui::InterfaceOrientation::LandscapeRight, Rect(0, 0, 20, H)},
+    };
+    backend::Headless headless;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.orientation));
+        app.setStatusBarOrientation(c.orientation);
+        auto shot = headless.screenshot();
+        ASSERT_TRUE(shot);
+        const Rect strip = c.strip;
+        EXPECT_GT(pixelsNear(*shot, strip, fill, 6), int(strip.width() * strip.height() * 4 * 0.7));
+        EXPECT_GT(pixelsNear(*shot, strip, ink), 40) << "signal, time and battery";
+        EXPECT_EQ(pixelsNear(*shot, gfx::inset(Rect(0, 0, W, H), 24, 24), fill, 6), 0) << "nothing elsewhere";
+    }
+    app.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+    app.setStatusBarHidden(true);
+    auto hidden = headless.screenshot();
+    EXPECT_LT(distance(px(*hidden, W / 2, 10), back), 6);
 }
 
 } // namespace
