@@ -316,6 +316,7 @@ TEST_F(HXThemeFormatPlistTest, AMissingFileLoadsNothing) {
 
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/Toolbar.h"
 
@@ -407,9 +408,9 @@ TEST_F(HXThemeFormatPlistTest, NavigationBarTitlesTakeTextAttributes) {
     EXPECT_EQ(title->textColor(), gfx::Color(1, 0, 0));
     EXPECT_EQ(title->shadowOffset(), (fnd::Size{0, 1}));
 
-    // Nothing given: the bar's own bold white title.
+    // Nothing given: the bar's own title in the look's bar text colour.
     navBar->setTitleTextAttributes({});
-    EXPECT_EQ(title->textColor(), gfx::Color::whiteColor());
+    EXPECT_EQ(title->textColor(), ui::look::color("BarTextColor"));
     EXPECT_FALSE(title->shadowColor());
 }
 
