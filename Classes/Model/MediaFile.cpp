@@ -540,9 +540,14 @@ void MediaFile::saveMetaData() {
     if (customSortIndex_ != -1) metadata["customSortIndex"] = fnd::Value(std::int64_t(customSortIndex_));
     willSaveMetaData(metadata);
     std::lock_guard guard(metaDataLock_);
+    const fnd::Value list(std::move(metadata));
     store.protectedWriteAtPath(plist, [&] {
         const std::string full = store.unsafeFullPathForFile(plist);
-        if (!full.empty()) fnd::Value(std::move(metadata)).writePlistFile(full, fnd::Value::Format::XML, true);
+        if (full.empty()) return;
+        // Every write is made durable, which costs far more than a read; the jobs that make an
+        // item's pictures save lists that mostly hold what the file holds already.
+        if (const auto current = fnd::Value::readPlistFile(full); current && *current == list) return;
+        list.writePlistFile(full, fnd::Value::Format::XML, true);
     });
 }
 

@@ -6,8 +6,10 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Thread.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +21,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fnd {
 namespace {
@@ -75,6 +80,58 @@ void stopQueueThreadsAtExit() {
     t.left.wait_for(lock, kExitGrace, [&] { return t.alive == 0; });
 }
 
+// ---- priorities ----
+// The background queue's threads run at a lower priority (a higher nice value), as background
+// work does on the platform: the user's work on the main thread and the other queues is not
+// slowed by a batch of pictures being made. A new thread inherits its creator's priority, so
+// queue threads asked for by lowered threads are started by a starter thread that keeps the
+// process's own.
+
+thread_local bool lowered = false;
+
+void lowerThisThread() {
+    const id_t thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread); // -1 is a valid answer
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(19, current + 10));
+    lowered = true;
+}
+
+class Starter {
+public:
+    // Made before the first background thread starts, so from a thread of the process's own
+    // priority; never destroyed.
+    static Starter& shared() {
+        static Starter* starter = new Starter;
+        return *starter;
+    }
+    void start(std::function<void()> launch) {
+        {
+            std::lock_guard lock(mutex_);
+            launches_.push_back(std::move(launch));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Starter() {
+        std::thread([this] {
+            std::unique_lock lock(mutex_);
+            while (true) {
+                wake_.wait(lock, [&] { return !launches_.empty(); });
+                auto launch = std::move(launches_.front());
+                launches_.pop_front();
+                lock.unlock();
+                launch();
+                lock.lock();
+            }
+        }).detach();
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> launches_;
+};
+
 // Starts a queue thread running `body`, registered with `wake` until it returns. Returns false
 // (and starts nothing) once the process is exiting.
 bool startQueueThread(std::function<void()> wake, std::function<void()> body) {
@@ -87,16 +144,22 @@ bool startQueueThread(std::function<void()> wake, std::function<void()> body) {
         key = t.nextKey++;
         t.wakers[key] = std::move(wake);
     }
-    std::thread([key, body = std::move(body)] {
-        body();
-        auto& t = queueThreads();
-        {
-            std::lock_guard lock(t.mutex);
-            t.wakers.erase(key);
-            --t.alive;
-        }
-        t.left.notify_all();
-    }).detach();
+    auto launch = [key, body = std::move(body)]() mutable {
+        std::thread([key, body = std::move(body)] {
+            body();
+            auto& t = queueThreads();
+            {
+                std::lock_guard lock(t.mutex);
+                t.wakers.erase(key);
+                --t.alive;
+            }
+            t.left.notify_all();
+        }).detach();
+    };
+    if (lowered)
+        Starter::shared().start(std::move(launch));
+    else
+        launch();
     return true;
 }
 
@@ -200,7 +263,7 @@ const char* priorityName(DispatchQueue::Priority priority) {
 class GlobalQueue : public DispatchQueue {
 public:
     explicit GlobalQueue(Priority priority)
-        : DispatchQueue(std::string("global-") + priorityName(priority), false) {}
+        : DispatchQueue(std::string("global-") + priorityName(priority), false), priority_(priority) {}
 
 protected:
     void enqueue(Work work) override {
@@ -239,8 +302,11 @@ private:
             wake_.notify_all();
         };
         // The global queues live for the whole process, so the thread may keep `this`.
-        const bool started = startQueueThread(wake, [this, number] {
+        const bool background = priority_ == Priority::Background;
+        if (background) Starter::shared();
+        const bool started = startQueueThread(wake, [this, number, background] {
             Thread::current()->setName(label() + " " + std::to_string(number));
+            if (background) lowerThisThread();
             run();
         });
         if (!started) {
@@ -271,6 +337,7 @@ private:
         lock.unlock();
     }
 
+    const Priority priority_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;

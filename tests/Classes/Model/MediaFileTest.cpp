@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -126,6 +127,32 @@ TEST_F(MediaFileTest, MetadataListRoundTripsAndKeepsTheCustomIndexRules) {
     EXPECT_EQ(item("A/a.jpg")->customSortIndex(), -1);
     // Without a list the index stays as it was.
     EXPECT_EQ(item("a.jpg")->customSortIndex(), -2);
+}
+
+TEST_F(MediaFileTest, AListIsWrittenOnlyWhenTheFileHoldsSomethingElse) {
+    // Each write replaces the file (a new inode); an unchanged list leaves it alone, while a list
+    // that another item object changed in between is written again.
+    library->createSubFolder("A");
+    put("A/a.jpg");
+    auto a = item("A/a.jpg");
+    a->setThumbnailFileName("t.jpg");
+    a->saveMetaData();
+    const std::string path = libraryPath("A/.a.jpg.plist");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    a->saveMetaData();
+    EXPECT_EQ(inode(), first) << "the same list again";
+
+    // A second object of the item, its list not loaded, writes one without the thumbnail's name.
+    auto other = item("A/a.jpg");
+    other->setCustomSortIndex(4);
+    ASSERT_EQ(plistXML(path).find("t.jpg"), std::string::npos);
+    a->saveMetaData();
+    EXPECT_NE(plistXML(path).find("t.jpg"), std::string::npos) << "a's own list is back";
 }
 
 TEST_F(MediaFileTest, RenameMovesTheFileListThumbnailAndPreview) {

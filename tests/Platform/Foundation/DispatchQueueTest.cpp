@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,9 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using fnd::Clock;
 using fnd::DispatchQueue;
@@ -94,6 +98,32 @@ TEST(DispatchQueue, GlobalQueuesRunTheirWorkConcurrently) {
         EXPECT_EQ(met, kParties);
         EXPECT_TRUE(allCurrent);
     }
+}
+
+TEST(DispatchQueue, BackgroundWorkYieldsTheProcessorAndThreadsItStartsDoNot) {
+    // Nice values of the threads that run the work: the background queue's are lower in priority
+    // than the caller's (up to the limit of 19), the others' the same, also for a queue thread
+    // that background work brings into being.
+    const auto niceOfThread = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    const int mine = niceOfThread();
+    for (auto priority : {DispatchQueue::Priority::Background, DispatchQueue::Priority::Low,
+                          DispatchQueue::Priority::Default, DispatchQueue::Priority::High}) {
+        auto queue = DispatchQueue::global(priority);
+        std::atomic<int> seen{-100};
+        queue->async([&] { seen = niceOfThread(); });
+        queue->drain();
+        const int expected = priority == DispatchQueue::Priority::Background ? std::min(19, mine + 10) : mine;
+        EXPECT_EQ(seen.load(), expected) << queue->label();
+    }
+    std::atomic<int> started{-100};
+    auto background = DispatchQueue::global(DispatchQueue::Priority::Background);
+    background->async([&] {
+        auto serial = DispatchQueue::serial("test.startedFromBackground");
+        serial->async([&] { started = niceOfThread(); });
+        serial->drain();
+    });
+    background->drain();
+    EXPECT_EQ(started.load(), mine);
 }
 
 TEST(DispatchQueue, MainQueueRunsOnTheMainLoopAndInlineForWaitedWorkFromTheMainThread) {
