@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/tcp.h> // tcp_info with the acknowledged byte count
 #include <map>
+#include <netinet/in.h>
 #include <poll.h>
 #include <random>
 #include <sys/eventfd.h>
@@ -28,7 +30,9 @@ namespace {
 constexpr std::size_t kMaxQueuedLines = 32;
 constexpr std::size_t kMaxOutbox = 64 * 1024;
 constexpr std::size_t kReceiveBuffer = 1024 * 1024;
-constexpr std::size_t kSendfileChunk = 16 * 1024 * 1024;
+// Large steps: each sendfile() call ends with a push of what is left, and a blocking call moves
+// all of its step; progress shows in the connection's acknowledged bytes meanwhile.
+constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
 // How long the end of an upload's data waits for a sign that the client was killed (see controlGone).
 constexpr int kClientGoneGraceMs = 2;
@@ -315,6 +319,18 @@ struct FTPSession::Transfer {
     }
 
     bool isMoving() const { return worker.joinable(); }
+
+    // A number that grows while bytes move: what the worker counted, plus (sending) what the
+    // client acknowledged, which grows during one long blocking sendfile() call too.
+    std::uint64_t progress() const {
+        std::uint64_t moved = bytes;
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (direction == Direction::Send && data &&
+            ::getsockopt(data.get(), IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+            moved += info.tcpi_bytes_acked;
+        return moved;
+    }
 
     void start() {
         int flags = ::fcntl(data.get(), F_GETFL);
@@ -676,7 +692,7 @@ void FTPSession::checkDeadlines(double now) {
         return;
     }
     if (transfer_) {
-        std::uint64_t bytes = transfer_->bytes;
+        std::uint64_t bytes = transfer_->progress();
         if (bytes != transfer_->seenBytes) {
             transfer_->seenBytes = bytes;
             transfer_->lastProgress = now;
