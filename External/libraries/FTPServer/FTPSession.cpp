@@ -207,8 +207,8 @@ public:
                                      std::optional<std::uint64_t> offset) {
         target.directory_ = std::move(directory);
         target.name_ = std::move(name);
-        FTPFileDescriptor file(
-            ::openat(target.directory_.get(), target.name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        FTPFileDescriptor file(::openat(target.directory_.get(), target.name_.c_str(),
+                                        O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
         if (!file || ::fstat(file.get(), &st) != 0) return {};
         if (!S_ISREG(st.st_mode)) {

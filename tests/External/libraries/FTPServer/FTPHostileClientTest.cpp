@@ -1,8 +1,8 @@
 #include "FTPEngineFixture.h"
 
-#include <arpa/inet.h>
+#include "support/HTTPTestServer.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,18 +26,6 @@ protected:
         return std::any_of(all.begin(), all.end(),
                            [](const FTPEvent& e) { return e.kind == FTPEventKind::UploadFinished; });
     }
-    // A loopback port nobody listens on.
-    static int closedPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
 };
 
 TEST_F(FTPHostileClientTest, AnUploadThatNeverStartsLeavesTheOldFileAsItWas) {
@@ -53,7 +41,10 @@ TEST_F(FTPHostileClientTest, AnUploadThatNeverStartsLeavesTheOldFileAsItWas) {
     EXPECT_EQ(client.read().code, 226);
     ::close(data);
     // A data connection that cannot be made.
-    ASSERT_EQ(client.command("EPRT |1|127.0.0.1|" + std::to_string(closedPort()) + "|").code, 200);
+    ASSERT_EQ(
+        client.command("EPRT |1|127.0.0.1|" + std::to_string(testsupport::HTTPTestServer::unusedPort()) + "|")
+            .code,
+        200);
     ASSERT_EQ(client.command("STOR keep.jpg").code, 150);
     EXPECT_EQ(client.read().code, 425);
     EXPECT_EQ(readFile(root + "/keep.jpg"), "old photo");
