@@ -1114,8 +1114,10 @@ void FTPSession::transferFinished() {
         return full ? endTransfer(452, "Insufficient storage space.", false)
                     : endTransfer(451, "Could not write the file.", false);
     // The end of the data connection is the end of the file only while the client is still
-    // there: a client that went away (killed mid-upload) has sent part of a file.
-    if (t.outcome != Outcome::Complete || controlGone(kClientGoneGraceMs))
+    // there: a client that went away (killed mid-upload) has sent part of a file. When every
+    // byte it announced came, the file is whole and there is no need to wait for that sign.
+    bool whole = t.announcedSize && t.bytes == *t.announcedSize;
+    if (t.outcome != Outcome::Complete || controlGone(whole ? 0 : kClientGoneGraceMs))
         return endTransfer(426, "Connection closed; transfer aborted.", false);
     if (t.announcedSize && t.bytes < *t.announcedSize)
         return endTransfer(451,
