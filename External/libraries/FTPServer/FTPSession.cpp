@@ -34,8 +34,10 @@ constexpr std::size_t kReceiveBuffer = 1024 * 1024;
 // all of its step; progress shows in the connection's acknowledged bytes meanwhile.
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
-// How long the end of an upload's data waits for a sign that the client was killed (see controlGone).
-constexpr int kClientGoneGraceMs = 2;
+// How long the end of an upload's data waits for a sign that the client was killed (see
+// controlGone), counted from when the data ended: the control connection's end follows the data
+// connection's within microseconds.
+constexpr auto kClientGoneGrace = std::chrono::microseconds(300);
 // How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
 constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 
@@ -312,6 +314,7 @@ struct FTPSession::Transfer {
     // Set by the worker before it signals `finished`.
     Outcome outcome = Outcome::Complete;
     int error = 0;
+    std::chrono::steady_clock::time_point endedAt;
 
     ~Transfer() {
         stop();
@@ -343,6 +346,7 @@ struct FTPSession::Transfer {
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             outcome = direction == Direction::Send ? send() : receive();
+            endedAt = std::chrono::steady_clock::now();
             std::uint64_t one = 1;
             [[maybe_unused]] auto written = ::write(finished.get(), &one, sizeof one);
         });
@@ -605,14 +609,21 @@ void FTPSession::readControl() {
 
 // Whether the client closed (or lost) the control connection, even with commands still unread.
 // A client that is killed closes its connections one after the other, the data connection
-// often first: `graceMs` waits that long for the control connection's end to follow, unless a
+// often first: `grace` waits that long for the control connection's end to follow, unless a
 // command shows the client is there.
-bool FTPSession::controlGone(int graceMs) {
+bool FTPSession::controlGone(std::chrono::microseconds grace) {
     if (controlClosed_ || !control_) return true;
-    pollfd control{control_.get(), short(POLLRDHUP | (lines_.empty() ? POLLIN : 0)), 0};
-    while (::poll(&control, 1, graceMs) < 0 && errno == EINTR) {
+    // The wait is far shorter than a sleep costs on a busy machine (a trip through the
+    // scheduler), so the connection is looked at again and again until it is over.
+    auto until = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        pollfd control{control_.get(), short(POLLRDHUP | (lines_.empty() ? POLLIN : 0)), 0};
+        if (::poll(&control, 1, 0) > 0) {
+            if (control.revents & (POLLRDHUP | POLLHUP | POLLERR)) controlClosed_ = true;
+            break; // gone, or a command shows the client is there
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
     }
-    if (control.revents & (POLLRDHUP | POLLHUP | POLLERR)) controlClosed_ = true;
     return controlClosed_;
 }
 
@@ -1117,7 +1128,11 @@ void FTPSession::transferFinished() {
     // there: a client that went away (killed mid-upload) has sent part of a file. When every
     // byte it announced came, the file is whole and there is no need to wait for that sign.
     bool whole = t.announcedSize && t.bytes == *t.announcedSize;
-    if (t.outcome != Outcome::Complete || controlGone(whole ? 0 : kClientGoneGraceMs))
+    auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t.endedAt);
+    auto grace =
+        whole || waited >= kClientGoneGrace ? std::chrono::microseconds(0) : kClientGoneGrace - waited;
+    if (t.outcome != Outcome::Complete || controlGone(grace))
         return endTransfer(426, "Connection closed; transfer aborted.", false);
     if (t.announcedSize && t.bytes < *t.announcedSize)
         return endTransfer(451,

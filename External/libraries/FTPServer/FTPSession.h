@@ -16,6 +16,7 @@
 #include "External/libraries/FTPServer/FTPPathResolver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -44,7 +45,7 @@ private:
     enum class StoreMode { Store, Append, Unique }; // STOR, APPE, STOU
 
     void readControl();
-    bool controlGone(int graceMs = 0);
+    bool controlGone(std::chrono::microseconds grace = {});
     void processLines();
     void execute(const FTPCommand& command);
     bool waitForTransferOrPassword() const;
