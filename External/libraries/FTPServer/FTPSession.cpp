@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t kMaxQueuedLines = 32;
 constexpr std::size_t kMaxOutbox = 64 * 1024;
-constexpr std::size_t kReceiveBuffer = 1024 * 1024;
+constexpr std::size_t kReceiveBuffer = 256 * 1024;
 // Large steps: each sendfile() call ends with a push of what is left, and a blocking call moves
 // all of its step; progress shows in the connection's acknowledged bytes meanwhile.
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
@@ -251,22 +251,19 @@ private:
     // The temporary file takes the target's name. An existing file is swapped out rather than
     // renamed over: a rename that replaces a file makes the file system write the new one out
     // there and then (about half a second for a GiB), a swap does not. The old version, now under
-    // the temporary name, goes: its name at once, its blocks (the slow part, another half second
-    // for a GiB) when its last descriptor closes, on a thread of its own.
+    // the temporary name, goes.
     bool takeName() {
         int dir = directory_.get();
         const char* from = temporaryName_.c_str();
         if (::renameat2(dir, from, dir, name_.c_str(), RENAME_EXCHANGE) == 0) {
-            FTPFileDescriptor old(::openat(dir, from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
             struct stat st;
-            if (!old || ::fstat(old.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstatat(dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
                 // Something other than a file took the name meanwhile: it keeps it.
                 ::renameat2(dir, from, dir, name_.c_str(), RENAME_EXCHANGE);
                 errno = EEXIST;
                 return false;
             }
             ::unlinkat(dir, from, 0);
-            std::thread([fd = old.release()] { ::close(fd); }).detach();
             return true;
         }
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return false;
@@ -429,9 +426,6 @@ private:
     }
 
     Outcome receive() {
-        if (!ascii) {
-            if (auto outcome = receiveBySplicing()) return *outcome;
-        }
         std::vector<char> buffer(kReceiveBuffer);
         std::string stripped;
         bool pendingCR = false; // ASCII: a CR at the end of the last chunk
@@ -463,31 +457,6 @@ private:
                 size = stripped.size();
             }
             if (!writeAll(file.get(), chunk, size)) return fail(Outcome::WriteFailed);
-        }
-    }
-
-    // From the socket to the file through a pipe, without copying the bytes through our memory.
-    // None when splicing is not possible here (and nothing was read yet).
-    std::optional<Outcome> receiveBySplicing() {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-        FTPFileDescriptor out(ends[0]), in(ends[1]);
-        ::fcntl(in.get(), F_SETPIPE_SZ, int(kReceiveBuffer));
-        for (bool first = true;; first = false) {
-            ssize_t n = ::splice(data.get(), nullptr, in.get(), nullptr, kReceiveBuffer,
-                                 SPLICE_F_MOVE | SPLICE_F_MORE);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && first && errno == EINVAL) return std::nullopt;
-            if (n < 0 || (n == 0 && stopping)) return fail(Outcome::ConnectionLost);
-            if (n == 0) return Outcome::Complete;
-            bytes += std::uint64_t(n);
-            for (ssize_t left = n; left > 0;) {
-                ssize_t m =
-                    ::splice(out.get(), nullptr, file.get(), nullptr, std::size_t(left), SPLICE_F_MOVE);
-                if (m < 0 && errno == EINTR) continue;
-                if (m <= 0) return fail(Outcome::WriteFailed);
-                left -= m;
-            }
         }
     }
 };
