@@ -274,8 +274,14 @@ void BM_StorLarge(benchmark::State& state) {
     Client client;
     if (!client.open(server->port, server->user, server->password))
         return state.SkipWithError("login failed");
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Each store starts with nothing left to write out from the one before (or from another
+        // server), which would slow down whichever comes next.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         if (!client.store("stored.bin", kLargeSize)) return state.SkipWithError("STOR failed");
+    }
     state.SetBytesProcessed(state.iterations() * kLargeSize);
     std::filesystem::remove(server->root + "/stored.bin");
 }
