@@ -1,11 +1,12 @@
 // FTP transfers over loopback: our engine against vsftpd, the standalone server most systems
 // ship. Each side serves its own copy of the same files; one client (below, plain sockets,
 // passive mode, binary type) drives both the same way:
-//   - RETR and STOR of one 1 GiB file (a sparse file to read; zeros sent from memory to store);
+//   - RETR and STOR of one 1 GiB file (a real file on disk, read once beforehand so both sides
+//     serve it from the page cache; what is stored lands in a real file);
 //   - RETR and STOR of 1,000 files of 4 KiB, one data connection each, on one control connection.
 // vsftpd is started here on its own loopback port with a throw-away configuration and stopped at
-// the end; without it (not installed) only our side runs. Compare the times of the same
-// benchmark under /ours and /vsftpd: their ratio is what matters.
+// the end; without it (not installed) only our side runs. At the end the program prints, for each
+// benchmark, our throughput as a ratio of vsftpd's in the same run (above 1: we are faster).
 
 #include "External/libraries/FTPServer/FTPEngine.h"
 
@@ -13,10 +14,12 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <spawn.h>
@@ -108,8 +111,8 @@ public:
         if (data < 0 || command("STOR " + name) != 150) return false;
         static const std::vector<char> zeros(1 << 20, 0);
         for (std::int64_t sent = 0; sent < size;) {
-            ssize_t n = ::send(data, zeros.data(), std::size_t(std::min<std::int64_t>(zeros.size(), size - sent)),
-                               MSG_NOSIGNAL);
+            ssize_t n = ::send(data, zeros.data(),
+                               std::size_t(std::min<std::int64_t>(zeros.size(), size - sent)), MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += n;
         }
@@ -129,13 +132,34 @@ struct Server {
     std::string user, password;
 };
 
-void prepareRoot(const std::string& root) {
-    std::filesystem::create_directories(root + "/small");
-    int fd = ::open((root + "/large.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-        [[maybe_unused]] int ignored = ::ftruncate(fd, kLargeSize); // sparse: generated, not stored
-        ::close(fd);
+// The large file is made once, of bytes that vary, and hard-linked into the other root (one copy
+// on disk and in the page cache, so both servers read the same pages).
+void writeLargeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::vector<char> block(1 << 20);
+    std::uint32_t x = 12345;
+    for (auto& c : block) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
     }
+    for (std::int64_t written = 0; written < kLargeSize; written += std::int64_t(block.size())) {
+        block[0] = char(written >> 20); // no two blocks alike
+        if (::write(fd, block.data(), block.size()) != ssize_t(block.size())) break;
+    }
+    ::close(fd);
+    // Into the page cache, so neither side pays for the first read.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && ::read(fd, block.data(), block.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+void prepareRoot(const std::string& root, const std::string& largeFrom) {
+    std::filesystem::create_directories(root + "/small");
+    std::error_code error;
+    if (!largeFrom.empty()) std::filesystem::create_hard_link(largeFrom, root + "/large.bin", error);
+    if (largeFrom.empty() || error) writeLargeFile(root + "/large.bin");
     std::string bytes(kSmallSize, 'x');
     for (int i = 0; i < kSmallCount; ++i)
         std::ofstream(root + "/small/f" + std::to_string(i) + ".jpg", std::ios::binary) << bytes;
@@ -166,7 +190,7 @@ private:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ftp-bench-XXXXXX";
         top_ = ::mkdtemp(pattern.data()) ? pattern : "/tmp/ftp-bench";
         ours_ = {top_ + "/ours", 0, "bench", "secret"};
-        prepareRoot(ours_.root);
+        prepareRoot(ours_.root, "");
         engine_.setPasswordDelay(0);
         engine_.listen("127.0.0.1", 0);
         engine_.startAccepting();
@@ -179,7 +203,7 @@ private:
         const char* binary = "/usr/sbin/vsftpd";
         if (::access(binary, X_OK) != 0) return;
         vsftpd_ = {top_ + "/vsftpd", 0, "anonymous", "bench@"};
-        prepareRoot(vsftpd_.root);
+        prepareRoot(vsftpd_.root, ours_.root + "/large.bin");
         // A free port: ask the system for one, then hand it over.
         int probe = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -191,14 +215,15 @@ private:
         vsftpd_.port = ntohs(address.sin_port);
         ::close(probe);
         std::string config = top_ + "/vsftpd.conf";
-        std::ofstream(config) << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << vsftpd_.port
-                              << "\nbackground=NO\nrun_as_launching_user=YES\nanonymous_enable=YES\nlocal_enable=NO\n"
-                                 "no_anon_password=YES\nanon_root="
-                              << vsftpd_.root
-                              << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-                                 "anon_other_write_enable=YES\nanon_umask=022\nseccomp_sandbox=NO\nisolate=NO\n"
-                                 "isolate_network=NO\npasv_enable=YES\npasv_address=127.0.0.1\nxferlog_enable=NO\n"
-                                 "use_sendfile=YES\nmax_clients=0\nmax_per_ip=0\n";
+        std::ofstream(config)
+            << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << vsftpd_.port
+            << "\nbackground=NO\nrun_as_launching_user=YES\nanonymous_enable=YES\nlocal_enable=NO\n"
+               "no_anon_password=YES\nanon_root="
+            << vsftpd_.root
+            << "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+               "anon_other_write_enable=YES\nanon_umask=022\nseccomp_sandbox=NO\nisolate=NO\n"
+               "isolate_network=NO\npasv_enable=YES\npasv_address=127.0.0.1\nxferlog_enable=NO\n"
+               "use_sendfile=YES\nmax_clients=0\nmax_per_ip=0\n";
         char* argv[] = {const_cast<char*>(binary), config.data(), nullptr};
         if (::posix_spawn(&vsftpdPid_, binary, nullptr, nullptr, argv, environ) != 0) {
             vsftpdPid_ = 0;
@@ -236,7 +261,8 @@ void BM_RetrLarge(benchmark::State& state) {
     const Server* server = serverFor(state);
     if (!server) return;
     Client client;
-    if (!client.open(server->port, server->user, server->password)) return state.SkipWithError("login failed");
+    if (!client.open(server->port, server->user, server->password))
+        return state.SkipWithError("login failed");
     for (auto _ : state)
         if (client.retrieve("large.bin") != kLargeSize) return state.SkipWithError("RETR failed");
     state.SetBytesProcessed(state.iterations() * kLargeSize);
@@ -246,9 +272,16 @@ void BM_StorLarge(benchmark::State& state) {
     const Server* server = serverFor(state);
     if (!server) return;
     Client client;
-    if (!client.open(server->port, server->user, server->password)) return state.SkipWithError("login failed");
-    for (auto _ : state)
+    if (!client.open(server->port, server->user, server->password))
+        return state.SkipWithError("login failed");
+    for (auto _ : state) {
+        // Each store starts with nothing left to write out from the one before (or from another
+        // server), which would slow down whichever comes next.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         if (!client.store("stored.bin", kLargeSize)) return state.SkipWithError("STOR failed");
+    }
     state.SetBytesProcessed(state.iterations() * kLargeSize);
     std::filesystem::remove(server->root + "/stored.bin");
 }
@@ -257,7 +290,8 @@ void BM_RetrSmall(benchmark::State& state) {
     const Server* server = serverFor(state);
     if (!server) return;
     Client client;
-    if (!client.open(server->port, server->user, server->password)) return state.SkipWithError("login failed");
+    if (!client.open(server->port, server->user, server->password))
+        return state.SkipWithError("login failed");
     for (auto _ : state)
         for (int i = 0; i < kSmallCount; ++i)
             if (client.retrieve("small/f" + std::to_string(i) + ".jpg") != std::int64_t(kSmallSize))
@@ -269,11 +303,13 @@ void BM_StorSmall(benchmark::State& state) {
     const Server* server = serverFor(state);
     if (!server) return;
     Client client;
-    if (!client.open(server->port, server->user, server->password)) return state.SkipWithError("login failed");
+    if (!client.open(server->port, server->user, server->password))
+        return state.SkipWithError("login failed");
     client.command("MKD up");
     for (auto _ : state)
         for (int i = 0; i < kSmallCount; ++i)
-            if (!client.store("up/f" + std::to_string(i) + ".jpg", kSmallSize)) return state.SkipWithError("STOR failed");
+            if (!client.store("up/f" + std::to_string(i) + ".jpg", kSmallSize))
+                return state.SkipWithError("STOR failed");
     state.SetItemsProcessed(state.iterations() * kSmallCount);
 }
 
@@ -285,4 +321,40 @@ BENCHMARK(BM_StorLarge)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benc
 BENCHMARK(BM_RetrSmall)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StorSmall)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console's report, plus each benchmark's time under both servers for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            std::string name = run.benchmark_name();
+            auto slash = name.find('/');
+            std::string base = name.substr(0, slash);
+            bool ours = name.find("/0/") != std::string::npos;
+            (ours ? ours_ : vsftpd_)[base] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, time] : ours_) {
+            auto other = vsftpd_.find(name);
+            if (other == vsftpd_.end() || time <= 0) continue;
+            std::printf("%-14s ours/vsftpd throughput: %.2f\n", name.c_str(), other->second / time);
+        }
+    }
+
+private:
+    std::map<std::string, double> ours_, vsftpd_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Clock.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -40,14 +41,15 @@ int connectTo(const std::string& host, int port, const std::string& sourceHost) 
     return fd;
 }
 
+// Whether `fd` has something to read (or its end) before `deadline`; a deadline already passed
+// still looks once.
 bool waitReadable(int fd, double deadline) {
     for (;;) {
-        double left = deadline - monotonic();
-        if (left <= 0) return false;
+        double left = std::max(0.0, deadline - monotonic());
         pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, int(left * 1000) + 1);
+        int ready = ::poll(&p, 1, left > 0 ? int(left * 1000) + 1 : 0);
         if (ready > 0) return true;
-        if (ready == 0) return false;
+        if (ready == 0 || left == 0) return false;
     }
 }
 
@@ -64,7 +66,9 @@ FTPReply FTPTestClient::connect(const std::string& host, int port, const std::st
     return read();
 }
 
-void FTPTestClient::send(const std::string& line) { sendRaw(line + "\r\n"); }
+void FTPTestClient::send(const std::string& line) {
+    sendRaw(line + "\r\n");
+}
 
 void FTPTestClient::sendRaw(const std::string& bytes) {
     std::size_t sent = 0;
@@ -116,11 +120,16 @@ FTPReply FTPTestClient::read(double timeoutSeconds) {
 }
 
 FTPReply FTPTestClient::readAdvancingClock(double* advanced, double step) {
+    // The engine's sessions act on each move of the manual clock before the move returns, so
+    // whatever the move brought is already on the socket: look without waiting, else move on.
     double start = fnd::Clock::now();
     FTPReply reply;
-    for (int i = 0; i < 4000 && reply.code == 0; ++i) {
-        reply = read(0.005);
-        if (reply.code == 0) fnd::Clock::advance(step);
+    for (int i = 0; i < 4000; ++i) {
+        if (buffer_.find("\r\n") != std::string::npos || (fd_ >= 0 && waitReadable(fd_, monotonic()))) {
+            reply = read();
+            break;
+        }
+        fnd::Clock::advance(step);
     }
     if (advanced) *advanced = fnd::Clock::now() - start;
     return reply;

@@ -9,9 +9,9 @@
 namespace testsupport {
 
 struct FTPReply {
-    int code = 0;      // 0 when nothing came (closed or timed out)
-    std::string text;  // all lines of the reply, CRLF-separated, without the last line end
-    std::string last;  // the text of the last line after "NNN "
+    int code = 0;     // 0 when nothing came (closed or timed out)
+    std::string text; // all lines of the reply, CRLF-separated, without the last line end
+    std::string last; // the text of the last line after "NNN "
 };
 
 class FTPTestClient {
@@ -31,9 +31,10 @@ public:
         send(line);
         return read(timeoutSeconds);
     }
-    // On the manual clock: waits for the next reply while moving fnd::Clock forward in steps of
-    // `step` seconds, so a reply due after a delay on the clock comes; `advanced` tells how far
-    // the clock moved before it came.
+    // On the manual clock: moves fnd::Clock forward in steps of `step` seconds until the next
+    // reply is there, so a reply due after a delay on the clock comes; `advanced` tells how far
+    // the clock moved before it came. The engine answers what a move brought before the move
+    // returns, so no step depends on how soon the server's threads run.
     FTPReply readAdvancingClock(double* advanced = nullptr, double step = 0.05);
     FTPReply commandAdvancingClock(const std::string& line, double* advanced = nullptr) {
         send(line);

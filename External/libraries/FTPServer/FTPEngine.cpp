@@ -12,7 +12,9 @@
 
 namespace {
 
-bool hasLineBreakOrNul(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool hasLineBreakOrNul(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 FTPFileDescriptor openListener(const FTPEndpoint& address) {
     FTPFileDescriptor socket(::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -71,6 +73,11 @@ void FTPEngine::setMaxClients(int count) {
     maxClients_ = std::max(1, count);
 }
 
+void FTPEngine::setMaxClientsPerAddressBeforeLogin(int count) {
+    std::lock_guard lock(mutex_);
+    maxClientsPerAddressBeforeLogin_ = std::max(1, count);
+}
+
 bool FTPEngine::setDataPortRange(std::uint16_t first, unsigned count) {
     if (first == 0 ? count != 0 : (count == 0 || unsigned(first) + count - 1 > 65535)) return false;
     std::lock_guard lock(mutex_);
@@ -79,7 +86,9 @@ bool FTPEngine::setDataPortRange(std::uint16_t first, unsigned count) {
     return true;
 }
 
-void FTPEngine::setLoginThrottlePolicy(FTPLoginThrottle::Policy policy) { throttle_.setPolicy(policy); }
+void FTPEngine::setLoginThrottlePolicy(FTPLoginThrottle::Policy policy) {
+    throttle_.setPolicy(policy);
+}
 
 void FTPEngine::setEventCallback(EventCallback callback) {
     std::lock_guard lock(mutex_);
@@ -118,7 +127,8 @@ bool FTPEngine::checkPermission(const FTPPermissionRequest& request, std::string
 
 std::shared_ptr<FTPUserAccount> FTPEngine::addUser(const std::string& name, const std::string& password,
                                                    const std::string& rootPath) {
-    if (name.empty() || hasLineBreakOrNul(name) || hasLineBreakOrNul(password) || rootPath.empty()) return nullptr;
+    if (name.empty() || hasLineBreakOrNul(name) || hasLineBreakOrNul(password) || rootPath.empty())
+        return nullptr;
     std::lock_guard lock(mutex_);
     for (const auto& user : users_)
         if (user->name() == name) return nullptr;
@@ -130,6 +140,8 @@ std::shared_ptr<FTPUserAccount> FTPEngine::addUser(const std::string& name, cons
 void FTPEngine::removeUser(const std::shared_ptr<FTPUserAccount>& user) {
     std::lock_guard lock(mutex_);
     std::erase(users_, user);
+    for (auto& [key, session] : sessions_)
+        if (user && session->loggedInUser() == user) session->close();
 }
 
 std::shared_ptr<FTPUserAccount> FTPEngine::findUser(const std::string& name) const {
@@ -204,7 +216,9 @@ bool FTPEngine::isListening() const {
     return !listeners_.empty();
 }
 
-bool FTPEngine::isAccepting() const { return accepting_; }
+bool FTPEngine::isAccepting() const {
+    return accepting_;
+}
 
 std::uint16_t FTPEngine::port() const {
     std::lock_guard lock(mutex_);
@@ -249,7 +263,7 @@ void FTPEngine::acceptOne(int listenFd) {
         std::shared_ptr<FTPSession> session;
         {
             std::lock_guard lock(mutex_);
-            if (int(sessions_.size()) >= maxClients_) {
+            if (!mayAccept(peer->hostText())) {
                 static const char busy[] = "421 Too many connections; try again later.\r\n";
                 ::send(control.get(), busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 continue;
@@ -262,6 +276,15 @@ void FTPEngine::acceptOne(int listenFd) {
             sessionEnded(session.get());
         }).detach();
     }
+}
+
+bool FTPEngine::mayAccept(const std::string& host) const {
+    if (int(sessions_.size()) >= maxClients_) return false;
+    int limit = std::min(maxClientsPerAddressBeforeLogin_, std::max(1, maxClients_ / 2));
+    int waiting = 0;
+    for (const auto& [key, session] : sessions_)
+        if (session->peerHost() == host && !session->loggedInUser()) ++waiting;
+    return waiting < limit;
 }
 
 void FTPEngine::sessionEnded(FTPSession* session) {

@@ -8,7 +8,8 @@
 // threads; the event callback must not block. Every operation here may be called from any thread.
 //
 // Time-outs and the delay before a password is answered run on fnd::Clock, so tests drive them
-// with the manual clock.
+// with the manual clock: when a test moves the manual clock, every client has acted on the new
+// time (answered a password that came due, closed on a time-out) before the move returns.
 
 #include "External/libraries/FTPServer/FTPEndpoint.h"
 #include "External/libraries/FTPServer/FTPFileDescriptor.h"
@@ -32,14 +33,14 @@ class FTPSession;
 enum class FTPEventKind {
     ClientConnected,
     ClientDisconnected,
-    UploadStarted,     // path: the file being stored
-    UploadFinished,    // path: the stored file, once the transfer completed
-    Download,          // path: the file sent
-    List,              // path: the directory (or file) listed
-    DirectoryCreated,  // path: the new directory
-    DirectoryDeleted,  // path: the removed directory
-    FileRenamed,       // path: the new name; fromPath: the old one
-    FileDeleted,       // path: the removed file; also the old name of every rename, just before
+    UploadStarted,    // path: the file being stored
+    UploadFinished,   // path: the stored file, once the transfer completed
+    Download,         // path: the file sent
+    List,             // path: the directory (or file) listed
+    DirectoryCreated, // path: the new directory
+    DirectoryDeleted, // path: the removed directory
+    FileRenamed,      // path: the new name; fromPath: the old one
+    FileDeleted,      // path: the removed file; also the old name of every rename, just before
 };
 
 struct FTPEvent {
@@ -50,7 +51,7 @@ struct FTPEvent {
 
 // What a client is about to store (STOR, APPE, STOU) or where it renames a file to (RNTO).
 struct FTPPermissionRequest {
-    std::string verb;                    // "STOR", "APPE", "STOU" or "RNTO"
+    std::string verb; // "STOR", "APPE", "STOU" or "RNTO"
     std::string userName;
     std::string currentDirectory;        // the client's, in its tree ("/" is its root)
     std::optional<std::string> argument; // the command's argument; none for STOU
@@ -79,11 +80,14 @@ public:
     // Settings (the defaults are the ones in brackets). Changes apply to later logins/commands.
     void setMaxPasswordAttempts(int attempts); // per connection [3]; capped at kPasswordAttemptsCap
     int maxPasswordAttempts() const;
-    void setPasswordDelay(double seconds);     // before each password is answered [0.5]
-    void setIdleTimeout(double seconds);       // logged in, no command, no transfer [90]
-    void setLoginTimeout(double seconds);      // from connecting until logged in [45]
-    void setDataTimeout(double seconds);       // a data connection that neither opens nor moves [60]
-    void setMaxClients(int count);             // connected at once, over all users [200]
+    void setPasswordDelay(double seconds); // before each password is answered [0.5]
+    void setIdleTimeout(double seconds);   // logged in: no command and no transfer, or replies unread [90]
+    void setLoginTimeout(double seconds);  // from connecting until logged in [45]
+    void setDataTimeout(double seconds);   // a data connection that neither opens nor moves [60]
+    void setMaxClients(int count);         // connected at once, over all users [200]
+    // Clients of one address that have not logged in yet [8]; at most half of the clients, so
+    // idle connections from one address never keep everybody else out.
+    void setMaxClientsPerAddressBeforeLogin(int count);
     // Passive data ports [first, first + count). (0, 0) lets the system choose each port.
     // Refused (false, nothing changes) when the range does not fit in 1..65535.
     bool setDataPortRange(std::uint16_t first, unsigned count);
@@ -94,7 +98,7 @@ public:
     void setPermissionCallback(PermissionCallback callback);
 
     // Users. addUser refuses (null) an empty name, a name or password with a line break or NUL,
-    // and a name already present. A removed user's connected clients keep their session.
+    // and a name already present. Removing a user ends the sessions logged in as that user.
     std::shared_ptr<FTPUserAccount> addUser(const std::string& name, const std::string& password,
                                             const std::string& rootPath);
     void removeUser(const std::shared_ptr<FTPUserAccount>& user);
@@ -136,10 +140,12 @@ private:
     void acceptLoop();
     void acceptOne(int listenFd);
     void sessionEnded(FTPSession* session);
+    bool mayAccept(const std::string& host) const; // with mutex_ held
 
     mutable std::mutex mutex_;
     Settings settings_;
     int maxClients_ = 200;
+    int maxClientsPerAddressBeforeLogin_ = 8;
     EventCallback eventCallback_;
     PermissionCallback permissionCallback_;
     std::vector<std::shared_ptr<FTPUserAccount>> users_;

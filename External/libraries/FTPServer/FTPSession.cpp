@@ -2,28 +2,44 @@
 
 #include "External/libraries/FTPServer/FTPListing.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Log.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/tcp.h> // tcp_info with the acknowledged byte count
+#include <map>
+#include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <sys/eventfd.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr std::size_t kMaxQueuedLines = 32;
 constexpr std::size_t kMaxOutbox = 64 * 1024;
 constexpr std::size_t kReceiveBuffer = 256 * 1024;
-constexpr std::size_t kSendfileChunk = 4 * 1024 * 1024;
+// Large steps: each sendfile() call ends with a push of what is left, and a blocking call moves
+// all of its step; progress shows in the connection's acknowledged bytes meanwhile.
+constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
-// On the manual clock nothing wakes poll() when a test moves time, so look at the clock often.
-constexpr int kManualClockTickMs = 10;
+// How long the end of an upload's data waits for a sign that the client was killed (see
+// controlGone), counted from when the data ended: the control connection's end follows the data
+// connection's within microseconds.
+constexpr auto kClientGoneGrace = std::chrono::microseconds(300);
+// How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
+constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 
 std::string quoted(const std::string& path) {
     std::string text = "\"";
@@ -51,6 +67,11 @@ std::string parentOf(const std::string& treePath) {
     return treePath.substr(0, at);
 }
 
+bool isDecimal(const std::string& text) {
+    return !text.empty() && text.size() <= 19 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName) {
     if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -63,10 +84,210 @@ bool renameNoReplace(int fromDir, const char* fromName, int toDir, const char* t
     return ::renameat(fromDir, fromName, toDir, toName) == 0;
 }
 
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool sendAll(int fd, const char* bytes, std::size_t size, std::atomic<std::uint64_t>& counter) {
+    while (size > 0) {
+        ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= std::size_t(n);
+        counter += std::uint64_t(n);
+    }
+    return true;
+}
+
+// The sessions that follow the manual clock. When a test moves it, every session is woken and
+// the move returns once each has looked at the new time, so a test and the sessions agree on
+// what has happened by then, however the threads are scheduled.
+class ClockFollowers {
+public:
+    static ClockFollowers& shared() {
+        static ClockFollowers* followers = [] {
+            auto* made = new ClockFollowers(); // never destroyed: sessions may outlive statics
+            fnd::Clock::addChangeObserver([made] { made->clockMoved(); });
+            return made;
+        }();
+        return *followers;
+    }
+
+    void add(const void* session, int wakeFd, double now) {
+        std::lock_guard lock(mutex_);
+        followers_[session] = {wakeFd, now};
+    }
+    void remove(const void* session) {
+        std::lock_guard lock(mutex_);
+        followers_.erase(session);
+        caughtUp_.notify_all();
+    }
+    // The session has acted on every deadline up to `time` and waits for something new.
+    void caughtUp(const void* session, double time) {
+        std::lock_guard lock(mutex_);
+        auto it = followers_.find(session);
+        if (it == followers_.end() || it->second.seen >= time) return;
+        it->second.seen = time;
+        caughtUp_.notify_all();
+    }
+
+private:
+    struct Follower {
+        int wakeFd = -1;
+        double seen = 0;
+    };
+
+    // Also called when the clock is switched: the sessions then take up the other time line.
+    void clockMoved() {
+        bool manual = fnd::Clock::isManual();
+        double target = fnd::Clock::now();
+        std::unique_lock lock(mutex_);
+        for (const auto& [session, follower] : followers_) {
+            std::uint64_t one = 1;
+            [[maybe_unused]] auto written = ::write(follower.wakeFd, &one, sizeof one);
+        }
+        if (!manual) return;
+        caughtUp_.wait_for(lock, kCatchUpLimit, [&] {
+            return std::all_of(followers_.begin(), followers_.end(),
+                               [&](const auto& item) { return item.second.seen >= target; });
+        });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable caughtUp_;
+    std::map<const void*, Follower> followers_;
+};
+
+// Where an upload's bytes go, so that only a transfer that ended well changes the tree:
+//  - a new file, or one that replaces a file, is written under a hidden temporary name beside
+//    the target and takes the target's name when the transfer ends well;
+//  - a unique store writes the name it reserved, removed again when the transfer fails;
+//  - an append or a resumed upload writes the file itself, cut back to its old length when the
+//    transfer fails.
+class UploadTarget {
+public:
+    // Opens the file to write; an invalid descriptor (errno set) when it cannot be made.
+    static FTPFileDescriptor replacing(UploadTarget& target, FTPFileDescriptor directory, std::string name,
+                                       std::optional<mode_t> previousMode) {
+        target.directory_ = std::move(directory);
+        target.name_ = std::move(name);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            char temporary[32];
+            std::snprintf(temporary, sizeof temporary, ".upload-%08x%08x", random(), random());
+            FTPFileDescriptor file(::openat(target.directory_.get(), temporary,
+                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (!file && errno == EEXIST) continue;
+            if (file) {
+                target.temporaryName_ = temporary;
+                if (previousMode) ::fchmod(file.get(), *previousMode & 07777);
+            }
+            return file;
+        }
+        return {};
+    }
+    static FTPFileDescriptor reserved(UploadTarget& target, FTPFileDescriptor directory, std::string name) {
+        target.directory_ = std::move(directory);
+        target.name_ = std::move(name);
+        return FTPFileDescriptor(::openat(target.directory_.get(), target.name_.c_str(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    }
+    // The existing regular file, positioned at `offset` (its end when appending).
+    static FTPFileDescriptor inPlace(UploadTarget& target, FTPFileDescriptor directory, std::string name,
+                                     std::optional<std::uint64_t> offset) {
+        target.directory_ = std::move(directory);
+        target.name_ = std::move(name);
+        FTPFileDescriptor file(::openat(target.directory_.get(), target.name_.c_str(),
+                                        O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st;
+        if (!file || ::fstat(file.get(), &st) != 0) return {};
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return {};
+        }
+        target.previousLength_ = st.st_size;
+        target.truncateAtEnd_ = offset.has_value();
+        if (::lseek(file.get(), offset ? off_t(*offset) : st.st_size, SEEK_SET) < 0) return {};
+        return file;
+    }
+
+    // The transfer ended well: the upload becomes the file. Closes `file`.
+    bool commit(FTPFileDescriptor& file) {
+        // A resumed upload replaces whatever lay past the restart point.
+        if (truncateAtEnd_) {
+            off_t end = ::lseek(file.get(), 0, SEEK_CUR);
+            if (end < 0 || ::ftruncate(file.get(), end) != 0) return false;
+        }
+        if (::close(file.release()) != 0) return false;
+        if (!temporaryName_.empty() && !takeName()) return false;
+        committed_ = true;
+        return true;
+    }
+    // The transfer failed: the previous file stays as it was and the partial one goes.
+    void discard(FTPFileDescriptor& file) {
+        if (committed_) return;
+        if (!temporaryName_.empty())
+            ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+        else if (previousLength_ < 0)
+            ::unlinkat(directory_.get(), name_.c_str(), 0);
+        else if (file && ::ftruncate(file.get(), previousLength_) != 0)
+            FND_LOG_WARNING("FTPSession", "could not cut %s back after a failed upload", name_.c_str());
+        committed_ = true; // nothing more to undo
+    }
+
+private:
+    // The temporary file takes the target's name. An existing file is swapped out rather than
+    // renamed over: a rename that replaces a file makes the file system write the new one out
+    // there and then (about half a second for a GiB), a swap does not. The old version, now under
+    // the temporary name, goes.
+    bool takeName() {
+        int dir = directory_.get();
+        const char* from = temporaryName_.c_str();
+        if (::renameat2(dir, from, dir, name_.c_str(), RENAME_EXCHANGE) == 0) {
+            struct stat st;
+            if (::fstatat(dir, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+                // Something other than a file took the name meanwhile: it keeps it.
+                ::renameat2(dir, from, dir, name_.c_str(), RENAME_EXCHANGE);
+                errno = EEXIST;
+                return false;
+            }
+            ::unlinkat(dir, from, 0);
+            return true;
+        }
+        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return false;
+        return ::renameat(dir, from, dir, name_.c_str()) == 0; // nothing to swap with, or no swapping here
+    }
+
+    FTPFileDescriptor directory_;
+    std::string name_;
+    std::string temporaryName_;
+    off_t previousLength_ = -1; // writing in place: the length to go back to
+    bool truncateAtEnd_ = false;
+    bool committed_ = false;
+};
+
 } // namespace
 
+// A transfer: the data connection while it opens (on the session's thread), then a worker thread
+// that moves the bytes with blocking calls and signals `finished` when it is done. Stopping it
+// (ABOR, a time-out, the session's end) shuts the data connection down, which ends any blocking
+// call, and waits for the worker; an upload that did not end well is undone.
 struct FTPSession::Transfer {
     enum class Direction { Send, Receive };
+    enum class Outcome { Complete, ReadFailed, WriteFailed, ConnectionLost };
+
     Direction direction = Direction::Send;
     FTPDataChannel channel;
     FTPFileDescriptor data;
@@ -75,16 +296,169 @@ struct FTPSession::Transfer {
     std::string memory;
     std::size_t memoryOffset = 0;
     bool ascii = false;
-    bool pendingCR = false; // receiving ASCII: a CR at the end of the last chunk
-    std::string converted;  // sending ASCII: converted bytes not yet sent
-    std::size_t convertedOffset = 0;
-    bool fileEnded = false;
-    std::uint64_t bytes = 0;
-    double lastProgress = 0;
     std::string successText = "Transfer complete.";
     std::optional<FTPEvent> successEvent;
-    bool writeFailed = false;
-    int writeError = 0;
+    std::optional<UploadTarget> upload;
+    std::optional<std::uint64_t> announcedSize;
+    double lastProgress = 0;     // on the session's clock
+    std::uint64_t seenBytes = 0; // the byte count then
+
+    // Shared with the worker.
+    std::atomic<std::uint64_t> bytes{0}; // over the data connection
+    std::atomic<bool> stopping{false};
+    FTPFileDescriptor finished{::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
+    std::thread worker;
+    // Set by the worker before it signals `finished`.
+    Outcome outcome = Outcome::Complete;
+    int error = 0;
+    std::chrono::steady_clock::time_point endedAt;
+
+    ~Transfer() {
+        stop();
+        if (upload) upload->discard(file);
+    }
+
+    bool isMoving() const { return worker.joinable(); }
+
+    // A number that grows while bytes move: what the worker counted, plus (sending) what the
+    // client acknowledged, which grows during one long blocking sendfile() call too.
+    std::uint64_t progress() const {
+        std::uint64_t moved = bytes;
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (direction == Direction::Send && data &&
+            ::getsockopt(data.get(), IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+            moved += info.tcpi_bytes_acked;
+        return moved;
+    }
+
+    void start() {
+        int flags = ::fcntl(data.get(), F_GETFL);
+        ::fcntl(data.get(), F_SETFL, flags & ~O_NONBLOCK);
+        worker = std::thread([this] {
+            // sendfile() has no MSG_NOSIGNAL: a closed connection must fail the call, not end
+            // the process. Blocked here, the signal stays with this thread and goes with it.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            outcome = direction == Direction::Send ? send() : receive();
+            endedAt = std::chrono::steady_clock::now();
+            std::uint64_t one = 1;
+            [[maybe_unused]] auto written = ::write(finished.get(), &one, sizeof one);
+        });
+    }
+
+    // Sending: what the socket takes at once goes out here, on the session's thread; a small
+    // file or listing is done before a worker would even have started. False when the rest needs
+    // the worker.
+    bool sendWithoutWaiting() {
+        if (direction != Direction::Send || (ascii && !fromMemory)) return false;
+        for (;;) {
+            ssize_t n = fromMemory ? ::send(data.get(), memory.data() + memoryOffset,
+                                            memory.size() - memoryOffset, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                   : ::sendfile(data.get(), file.get(), nullptr, kSendfileChunk);
+            if (n > 0) {
+                bytes += std::uint64_t(n);
+                if (fromMemory) memoryOffset += std::size_t(n);
+                if (fromMemory && memoryOffset == memory.size()) return true;
+                continue;
+            }
+            if (n == 0 && !fromMemory) return true;
+            if (fromMemory && memory.empty()) return true;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            outcome = n < 0 && errno == EIO ? Outcome::ReadFailed : Outcome::ConnectionLost;
+            return true;
+        }
+    }
+
+    void stop() {
+        if (!worker.joinable()) return;
+        stopping = true;
+        ::shutdown(data.get(), SHUT_RDWR);
+        worker.join();
+    }
+
+    // Waits for a worker that signalled its end.
+    void join() {
+        if (worker.joinable()) worker.join();
+    }
+
+private:
+    Outcome fail(Outcome result) {
+        error = errno;
+        return result;
+    }
+
+    Outcome send() {
+        if (fromMemory)
+            return sendAll(data.get(), memory.data() + memoryOffset, memory.size() - memoryOffset, bytes)
+                       ? Outcome::Complete
+                       : fail(Outcome::ConnectionLost);
+        if (!ascii) {
+            for (;;) {
+                ssize_t n = ::sendfile(data.get(), file.get(), nullptr, kSendfileChunk);
+                if (n > 0) {
+                    bytes += std::uint64_t(n);
+                    continue;
+                }
+                if (n == 0) return Outcome::Complete;
+                if (errno == EINTR) continue;
+                return fail(errno == EIO ? Outcome::ReadFailed : Outcome::ConnectionLost);
+            }
+        }
+        std::vector<char> buffer(64 * 1024);
+        std::string converted;
+        for (;;) {
+            ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return fail(Outcome::ReadFailed);
+            if (n == 0) return Outcome::Complete;
+            converted.clear();
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[std::size_t(i)] == '\n') converted += '\r';
+                converted += buffer[std::size_t(i)];
+            }
+            if (!sendAll(data.get(), converted.data(), converted.size(), bytes))
+                return fail(Outcome::ConnectionLost);
+        }
+    }
+
+    Outcome receive() {
+        std::vector<char> buffer(kReceiveBuffer);
+        std::string stripped;
+        bool pendingCR = false; // ASCII: a CR at the end of the last chunk
+        for (;;) {
+            ssize_t n = ::recv(data.get(), buffer.data(), buffer.size(), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || (n == 0 && stopping)) return fail(Outcome::ConnectionLost);
+            if (n == 0) {
+                if (pendingCR && !writeAll(file.get(), "\r", 1)) return fail(Outcome::WriteFailed);
+                return Outcome::Complete;
+            }
+            bytes += std::uint64_t(n);
+            const char* chunk = buffer.data();
+            std::size_t size = std::size_t(n);
+            if (ascii) {
+                // CRLF becomes LF; a CR at a chunk's end waits to see what follows it.
+                stripped.clear();
+                for (std::size_t i = 0; i < size; ++i) {
+                    if (pendingCR) {
+                        pendingCR = false;
+                        if (chunk[i] != '\n') stripped += '\r';
+                    }
+                    if (chunk[i] == '\r')
+                        pendingCR = true;
+                    else
+                        stripped += chunk[i];
+                }
+                chunk = stripped.data();
+                size = stripped.size();
+            }
+            if (!writeAll(file.get(), chunk, size)) return fail(Outcome::WriteFailed);
+        }
+    }
 };
 
 FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local)
@@ -96,7 +470,8 @@ FTPSession::~FTPSession() = default;
 void FTPSession::close() {
     closeRequested_ = true;
     std::uint64_t one = 1;
-    if (wake_) [[maybe_unused]] auto written = ::write(wake_.get(), &one, sizeof one);
+    if (wake_) [[maybe_unused]]
+        auto written = ::write(wake_.get(), &one, sizeof one);
 }
 
 std::shared_ptr<FTPUserAccount> FTPSession::loggedInUser() const {
@@ -109,7 +484,8 @@ std::shared_ptr<FTPUserAccount> FTPSession::loggedInUser() const {
 void FTPSession::run() {
     int one = 1;
     ::setsockopt(control_.get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one); // ABOR's urgent byte
-    connectedAt_ = lastCommandAt_ = fnd::Clock::now();
+    connectedAt_ = lastCommandAt_ = lastOutputAt_ = checkedAt_ = fnd::Clock::now();
+    ClockFollowers::shared().add(this, wake_.get(), checkedAt_);
     engine_.emit(FTPEvent{FTPEventKind::ClientConnected, {}, {}});
     if (engine_.loginThrottle().isBlocked(peerHost_, connectedAt_)) {
         reply(421, "Too many failed logins from your address; try again later.");
@@ -120,51 +496,58 @@ void FTPSession::run() {
     while (!closing_ && !closeRequested_) {
         processLines();
         if (closing_) break;
+        ClockFollowers::shared().caughtUp(this, checkedAt_);
         pollfd fds[3];
         nfds_t count = 0;
         fds[count++] = {wake_.get(), POLLIN, 0};
         short controlEvents = 0;
-        if (!controlClosed_ && lines_.size() < kMaxQueuedLines && outbox_.size() < kMaxOutbox) controlEvents |= POLLIN;
+        if (!controlClosed_ && lines_.size() < kMaxQueuedLines && outbox_.size() < kMaxOutbox)
+            controlEvents |= POLLIN;
         if (!outbox_.empty()) controlEvents |= POLLOUT;
         fds[count++] = {control_.get(), controlEvents, 0};
         int dataIndex = -1;
         if (transfer_) {
-            short events = 0;
-            int fd = -1;
-            if (transfer_->data) {
-                fd = transfer_->data.get();
-                events = transfer_->direction == Transfer::Direction::Send ? POLLOUT : POLLIN;
-            } else {
-                fd = transfer_->channel.socket();
-                events = transfer_->channel.pollEvents();
-            }
+            int fd = transfer_->isMoving() ? transfer_->finished.get() : transfer_->channel.socket();
+            short events = transfer_->isMoving() ? short(POLLIN) : transfer_->channel.pollEvents();
             if (fd >= 0 && events) {
                 dataIndex = int(count);
                 fds[count++] = {fd, events, 0};
             }
         }
-        double now = fnd::Clock::now();
-        double wait = nextDeadline() - now;
-        int timeoutMs = wait <= 0 ? 0 : int(std::min(wait, 60.0) * 1000) + 1;
-        if (fnd::Clock::isManual()) timeoutMs = std::min(timeoutMs, kManualClockTickMs);
+        // On the manual clock only a move of the clock (which wakes us) can bring a deadline.
+        int timeoutMs = -1;
+        if (!fnd::Clock::isManual()) {
+            double wait = nextDeadline() - fnd::Clock::now();
+            timeoutMs = wait <= 0 ? 0 : int(std::min(wait, 60.0) * 1000) + 1;
+        }
         int ready = ::poll(fds, count, timeoutMs);
         if (ready < 0 && errno != EINTR) break;
         if (ready > 0) {
-            if (fds[0].revents) break;
+            if (fds[0].revents) {
+                if (closeRequested_) break;
+                std::uint64_t drained;
+                [[maybe_unused]] auto n = ::read(wake_.get(), &drained, sizeof drained);
+            }
             if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) readControl();
             if (fds[1].revents & POLLOUT) flushOutput();
-            if (dataIndex >= 0 && fds[dataIndex].revents && transfer_) pumpTransfer();
+            if (dataIndex >= 0 && fds[dataIndex].revents && transfer_) {
+                if (transfer_->isMoving())
+                    transferFinished();
+                else
+                    openTransferConnection();
+            }
         }
         if (controlClosed_) break;
-        checkDeadlines(fnd::Clock::now());
+        checkedAt_ = fnd::Clock::now();
+        checkDeadlines(checkedAt_);
     }
     finish();
 }
 
 void FTPSession::finish() {
-    transfer_.reset();
+    transfer_.reset(); // an upload still running fails: the client is gone
     channel_.reset();
-    if (control_ && !controlClosed_ && !outbox_.empty()) {
+    if (control_ && !controlClosed_ && !repliesUnread_ && !outbox_.empty()) {
         // A last reply (221, 421): give it a moment to leave, then go.
         int flags = ::fcntl(control_.get(), F_GETFL);
         ::fcntl(control_.get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -176,6 +559,7 @@ void FTPSession::finish() {
     if (control_) ::shutdown(control_.get(), SHUT_RDWR);
     control_.reset();
     engine_.emit(FTPEvent{FTPEventKind::ClientDisconnected, {}, {}});
+    ClockFollowers::shared().remove(this); // a move of the clock that ended the session returns now
 }
 
 void FTPSession::readControl() {
@@ -192,7 +576,29 @@ void FTPSession::readControl() {
     }
 }
 
-bool FTPSession::waitForTransferOrPassword() const { return transfer_ || pendingPassword_; }
+// Whether the client closed (or lost) the control connection, even with commands still unread.
+// A client that is killed closes its connections one after the other, the data connection
+// often first: `grace` waits that long for the control connection's end to follow, unless a
+// command shows the client is there.
+bool FTPSession::controlGone(std::chrono::microseconds grace) {
+    if (controlClosed_ || !control_) return true;
+    // The wait is far shorter than a sleep costs on a busy machine (a trip through the
+    // scheduler), so the connection is looked at again and again until it is over.
+    auto until = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        pollfd control{control_.get(), short(POLLRDHUP | (lines_.empty() ? POLLIN : 0)), 0};
+        if (::poll(&control, 1, 0) > 0) {
+            if (control.revents & (POLLRDHUP | POLLHUP | POLLERR)) controlClosed_ = true;
+            break; // gone, or a command shows the client is there
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    return controlClosed_;
+}
+
+bool FTPSession::waitForTransferOrPassword() const {
+    return transfer_ || pendingPassword_;
+}
 
 void FTPSession::processLines() {
     // ABOR goes ahead of everything while a transfer runs; the rest waits for it to end.
@@ -228,9 +634,18 @@ double FTPSession::nextDeadline() const {
     auto settings = engine_.settings();
     double deadline = 1e300;
     if (pendingPassword_) deadline = std::min(deadline, passwordDueAt_);
-    if (!loggedInUser()) deadline = std::min(deadline, connectedAt_ + settings.loginTimeout);
-    else if (!transfer_) deadline = std::min(deadline, lastCommandAt_ + settings.idleTimeout);
-    if (transfer_) deadline = std::min(deadline, transfer_->lastProgress + settings.dataTimeout);
+    if (!loggedInUser())
+        deadline = std::min(deadline, connectedAt_ + settings.loginTimeout);
+    else if (!outbox_.empty())
+        deadline = std::min(deadline, lastOutputAt_ + settings.idleTimeout);
+    else if (!transfer_)
+        deadline = std::min(deadline, lastCommandAt_ + settings.idleTimeout);
+    if (transfer_) {
+        deadline = std::min(deadline, transfer_->lastProgress + settings.dataTimeout);
+        // A moving transfer's progress is sampled now and then to push its deadline on.
+        if (transfer_->isMoving())
+            deadline = std::min(deadline, checkedAt_ + std::max(0.25, settings.dataTimeout / 8));
+    }
     return deadline;
 }
 
@@ -238,22 +653,36 @@ void FTPSession::checkDeadlines(double now) {
     auto settings = engine_.settings();
     if (pendingPassword_ && now >= passwordDueAt_) answerPassword();
     if (closing_) return;
-    if (!loggedInUser() && now >= connectedAt_ + settings.loginTimeout) {
-        reply(421, "Login time-out; closing the connection.");
+    if (!loggedInUser()) {
+        if (now >= connectedAt_ + settings.loginTimeout) {
+            reply(421, "Login time-out; closing the connection.");
+            closing_ = true;
+        }
+        return;
+    }
+    // A client that sends commands but does not read the replies is idle too.
+    if (!outbox_.empty() && now >= lastOutputAt_ + settings.idleTimeout) {
+        repliesUnread_ = true;
         closing_ = true;
         return;
     }
-    if (loggedInUser() && !transfer_ && !pendingPassword_ && lines_.empty() &&
-        now >= lastCommandAt_ + settings.idleTimeout) {
+    if (!transfer_ && !pendingPassword_ && lines_.empty() && now >= lastCommandAt_ + settings.idleTimeout) {
         reply(421, "Idle time-out; closing the connection.");
         closing_ = true;
         return;
     }
-    if (transfer_ && now >= transfer_->lastProgress + settings.dataTimeout) {
-        if (transfer_->data)
-            endTransfer(426, "Data connection stalled; transfer aborted.", false);
-        else
-            endTransfer(425, "Could not open the data connection.", false);
+    if (transfer_) {
+        std::uint64_t bytes = transfer_->progress();
+        if (bytes != transfer_->seenBytes) {
+            transfer_->seenBytes = bytes;
+            transfer_->lastProgress = now;
+        }
+        if (now >= transfer_->lastProgress + settings.dataTimeout) {
+            if (transfer_->data)
+                endTransfer(426, "Data connection stalled; transfer aborted.", false);
+            else
+                endTransfer(425, "Could not open the data connection.", false);
+        }
     }
 }
 
@@ -262,6 +691,7 @@ void FTPSession::checkDeadlines(double now) {
 void FTPSession::reply(int code, std::string_view text) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%03d ", code);
+    if (outbox_.empty()) lastOutputAt_ = fnd::Clock::now();
     outbox_ += prefix;
     outbox_ += oneLine(text);
     outbox_ += "\r\n";
@@ -272,9 +702,15 @@ void FTPSession::replyMultiline(int code, const std::string& first, const std::v
                                 const std::string& last) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%03d-", code);
-    outbox_ += prefix + oneLine(first) + "\r\n";
-    for (const auto& line : middle)
-        outbox_ += " " + oneLine(line) + "\r\n";
+    if (outbox_.empty()) lastOutputAt_ = fnd::Clock::now();
+    outbox_ += prefix;
+    outbox_ += oneLine(first);
+    outbox_ += "\r\n";
+    for (const auto& line : middle) {
+        outbox_ += ' ';
+        outbox_ += oneLine(line);
+        outbox_ += "\r\n";
+    }
     reply(code, last);
 }
 
@@ -283,6 +719,7 @@ void FTPSession::flushOutput() {
         ssize_t n = ::send(control_.get(), outbox_.data(), outbox_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             outbox_.erase(0, std::size_t(n));
+            lastOutputAt_ = fnd::Clock::now();
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
@@ -294,74 +731,91 @@ void FTPSession::flushOutput() {
 // MARK: - Commands
 
 void FTPSession::execute(const FTPCommand& command) {
-    const std::string& verb = command.verb;
-    const std::string& argument = command.argument;
-    if (verb != "RNTO") {
-        if (verb != "RNFR") renameFrom_.reset();
-    }
+    using Handler = void (*)(FTPSession&, const FTPCommand&);
+    struct Entry {
+        std::string_view verb;
+        bool needsLogin;
+        Handler handler;
+    };
+    static constexpr Entry kCommands[] = {
+        {"USER", false, [](FTPSession& s, const FTPCommand& c) { s.commandUser(c); }},
+        {"PASS", false, [](FTPSession& s, const FTPCommand& c) { s.commandPass(c); }},
+        {"QUIT", false,
+         [](FTPSession& s, const FTPCommand&) {
+             s.reply(221, "Goodbye.");
+             s.closing_ = true;
+         }},
+        {"NOOP", false, [](FTPSession& s, const FTPCommand&) { s.reply(200, "OK."); }},
+        {"SYST", false, [](FTPSession& s, const FTPCommand&) { s.reply(215, "UNIX Type: L8"); }},
+        {"FEAT", false, [](FTPSession& s, const FTPCommand&) { s.commandFeat(); }},
+        {"HELP", false, [](FTPSession& s, const FTPCommand&) { s.commandHelp(); }},
+        {"OPTS", false, [](FTPSession& s, const FTPCommand& c) { s.commandOpts(c); }},
+        {"ABOR", false, [](FTPSession& s, const FTPCommand&) { s.commandAbor(); }},
+        {"AUTH", false, [](FTPSession& s, const FTPCommand&) { s.reply(502, "Only plain FTP is offered."); }},
+        {"PBSZ", false, [](FTPSession& s, const FTPCommand&) { s.reply(502, "Only plain FTP is offered."); }},
+        {"PROT", false, [](FTPSession& s, const FTPCommand&) { s.reply(502, "Only plain FTP is offered."); }},
+        {"PWD", true,
+         [](FTPSession& s, const FTPCommand&) {
+             s.reply(257, quoted(s.currentDirectory_) + " is the current directory.");
+         }},
+        {"CWD", true, [](FTPSession& s, const FTPCommand& c) { s.commandCwd(c.argument); }},
+        {"CDUP", true, [](FTPSession& s, const FTPCommand&) { s.commandCwd(".."); }},
+        {"TYPE", true, [](FTPSession& s, const FTPCommand& c) { s.commandType(c); }},
+        {"MODE", true,
+         [](FTPSession& s, const FTPCommand& c) {
+             if (c.argument == "S" || c.argument == "s") return s.reply(200, "Mode set to S.");
+             s.reply(504, "Only stream mode is offered.");
+         }},
+        {"STRU", true,
+         [](FTPSession& s, const FTPCommand& c) {
+             if (c.argument == "F" || c.argument == "f") return s.reply(200, "Structure set to F.");
+             s.reply(504, "Only file structure is offered.");
+         }},
+        {"ALLO", true, [](FTPSession& s, const FTPCommand& c) { s.commandAllo(c); }},
+        {"PASV", true, [](FTPSession& s, const FTPCommand& c) { s.commandPassive(false, c); }},
+        {"EPSV", true, [](FTPSession& s, const FTPCommand& c) { s.commandPassive(true, c); }},
+        {"PORT", true, [](FTPSession& s, const FTPCommand& c) { s.commandPort(false, c); }},
+        {"EPRT", true, [](FTPSession& s, const FTPCommand& c) { s.commandPort(true, c); }},
+        {"LIST", true, [](FTPSession& s, const FTPCommand& c) { s.commandList(c, ListStyle::Long); }},
+        {"NLST", true, [](FTPSession& s, const FTPCommand& c) { s.commandList(c, ListStyle::Names); }},
+        {"MLSD", true, [](FTPSession& s, const FTPCommand& c) { s.commandList(c, ListStyle::Machine); }},
+        {"MLST", true, [](FTPSession& s, const FTPCommand& c) { s.commandMlst(c); }},
+        {"RETR", true, [](FTPSession& s, const FTPCommand& c) { s.commandRetr(c); }},
+        {"STOR", true, [](FTPSession& s, const FTPCommand& c) { s.commandStore(c, StoreMode::Store); }},
+        {"APPE", true, [](FTPSession& s, const FTPCommand& c) { s.commandStore(c, StoreMode::Append); }},
+        {"STOU", true, [](FTPSession& s, const FTPCommand& c) { s.commandStore(c, StoreMode::Unique); }},
+        {"REST", true, [](FTPSession& s, const FTPCommand& c) { s.commandRest(c); }},
+        {"SIZE", true, [](FTPSession& s, const FTPCommand& c) { s.commandSize(c); }},
+        {"MDTM", true, [](FTPSession& s, const FTPCommand& c) { s.commandMdtm(c); }},
+        {"DELE", true, [](FTPSession& s, const FTPCommand& c) { s.commandDele(c); }},
+        {"MKD", true, [](FTPSession& s, const FTPCommand& c) { s.commandMkd(c); }},
+        {"RMD", true, [](FTPSession& s, const FTPCommand& c) { s.commandRmd(c); }},
+        {"RNFR", true, [](FTPSession& s, const FTPCommand& c) { s.commandRnfr(c); }},
+        {"RNTO", true, [](FTPSession& s, const FTPCommand& c) { s.commandRnto(c); }},
+    };
 
-    if (verb == "USER") return commandUser(command);
-    if (verb == "PASS") return commandPass(command);
-    if (verb == "QUIT") {
-        reply(221, "Goodbye.");
-        closing_ = true;
-        return;
-    }
-    if (verb == "NOOP") return reply(200, "OK.");
-    if (verb == "SYST") return reply(215, "UNIX Type: L8");
-    if (verb == "FEAT") return commandFeat();
-    if (verb == "HELP") return commandHelp();
-    if (verb == "OPTS") return commandOpts(command);
-    if (verb == "ABOR") return commandAbor();
-    if (verb == "AUTH" || verb == "PBSZ" || verb == "PROT") return reply(502, "Only plain FTP is offered.");
+    // A rename is RNFR directly followed by RNTO.
+    if (command.verb != "RNFR" && command.verb != "RNTO") renameFrom_.reset();
+    auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
+                              [&](const Entry& e) { return e.verb == command.verb; });
+    if (entry == std::end(kCommands)) return reply(502, "Command not implemented.");
+    if (entry->needsLogin && !loggedInUser()) return reply(530, "Please log in with USER and PASS.");
+    entry->handler(*this, command);
+}
 
-    static const char* const known[] = {"PWD",  "CWD",  "CDUP", "TYPE", "MODE", "STRU", "PASV", "EPSV",
-                                        "PORT", "EPRT", "LIST", "NLST", "MLSD", "MLST", "RETR", "STOR",
-                                        "APPE", "STOU", "REST", "SIZE", "MDTM", "DELE", "MKD",  "RMD",
-                                        "RNFR", "RNTO", "ALLO"};
-    bool isKnown = std::any_of(std::begin(known), std::end(known), [&](const char* k) { return verb == k; });
-    if (!isKnown) return reply(502, "Command not implemented.");
-    if (!loggedInUser()) return reply(530, "Please log in with USER and PASS.");
+void FTPSession::commandRest(const FTPCommand& command) {
+    if (!isDecimal(command.argument)) return reply(501, "REST needs a byte offset.");
+    restartOffset_ = std::stoull(command.argument);
+    reply(350, "Restarting at " + std::to_string(restartOffset_) + ".");
+}
 
-    if (verb == "PWD") return reply(257, quoted(currentDirectory_) + " is the current directory.");
-    if (verb == "CWD") return commandCwd(argument);
-    if (verb == "CDUP") return commandCwd("..");
-    if (verb == "TYPE") return commandType(command);
-    if (verb == "MODE") {
-        if (argument == "S" || argument == "s") return reply(200, "Mode set to S.");
-        return reply(504, "Only stream mode is offered.");
-    }
-    if (verb == "STRU") {
-        if (argument == "F" || argument == "f") return reply(200, "Structure set to F.");
-        return reply(504, "Only file structure is offered.");
-    }
-    if (verb == "ALLO") return reply(202, "No storage allocation necessary.");
-    if (verb == "PASV") return commandPassive(false, command);
-    if (verb == "EPSV") return commandPassive(true, command);
-    if (verb == "PORT") return commandPort(false, command);
-    if (verb == "EPRT") return commandPort(true, command);
-    if (verb == "LIST") return commandList(command, 'L');
-    if (verb == "NLST") return commandList(command, 'N');
-    if (verb == "MLSD") return commandList(command, 'M');
-    if (verb == "MLST") return commandMlst(command);
-    if (verb == "RETR") return commandRetr(command);
-    if (verb == "STOR") return commandStore(command, 'S');
-    if (verb == "APPE") return commandStore(command, 'A');
-    if (verb == "STOU") return commandStore(command, 'U');
-    if (verb == "REST") {
-        if (argument.empty() || argument.size() > 19 ||
-            !std::all_of(argument.begin(), argument.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return reply(501, "REST needs a byte offset.");
-        restartOffset_ = std::stoull(argument);
-        return reply(350, "Restarting at " + std::to_string(restartOffset_) + ".");
-    }
-    if (verb == "SIZE") return commandSize(command);
-    if (verb == "MDTM") return commandMdtm(command);
-    if (verb == "DELE") return commandDele(command);
-    if (verb == "MKD") return commandMkd(command);
-    if (verb == "RMD") return commandRmd(command);
-    if (verb == "RNFR") return commandRnfr(command);
-    if (verb == "RNTO") return commandRnto(command);
+// "ALLO size" (or "ALLO size R record"): the size of the upload that follows. An upload that
+// brings fewer bytes than announced did not complete.
+void FTPSession::commandAllo(const FTPCommand& command) {
+    std::string size = command.argument.substr(0, command.argument.find(' '));
+    announcedSize_.reset();
+    if (isDecimal(size)) announcedSize_ = std::stoull(size);
+    reply(202, "No storage allocation necessary.");
 }
 
 void FTPSession::commandFeat() {
@@ -381,8 +835,10 @@ void FTPSession::commandHelp() {
 
 void FTPSession::commandOpts(const FTPCommand& command) {
     std::string option = command.argument;
-    std::transform(option.begin(), option.end(), option.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (option == "UTF8 ON" || option == "UTF-8 ON" || option == "UTF8") return reply(200, "Always in UTF8 mode.");
+    std::transform(option.begin(), option.end(), option.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    if (option == "UTF8 ON" || option == "UTF-8 ON" || option == "UTF8")
+        return reply(200, "Always in UTF8 mode.");
     if (option.rfind("MLST", 0) == 0) return reply(200, "MLST OPTS type;size;modify;perm;unique;");
     reply(501, "Option not understood.");
 }
@@ -441,7 +897,7 @@ void FTPSession::answerPassword() {
     }
     auto user = engine_.findUser(userName_);
     if (user && user->passwordMatches(attempt)) return logIn(user);
-    throttle.recordFailure(peerHost_, now);
+    throttle.recordFailure(peerHost_, userName_, now);
     userGiven_ = false;
     if (++failedPasswords_ >= engine_.settings().maxPasswordAttempts) {
         reply(530, "Login incorrect; closing the connection.");
@@ -460,7 +916,7 @@ void FTPSession::logIn(const std::shared_ptr<FTPUserAccount>& user) {
         closing_ = true;
         return;
     }
-    engine_.loginThrottle().recordSuccess(peerHost_);
+    engine_.loginThrottle().recordSuccess(peerHost_, user->name());
     resolver_ = std::move(resolver);
     currentDirectory_ = "/";
     {
@@ -553,7 +1009,8 @@ void FTPSession::commandMlst(const FTPCommand& command) {
 // MARK: - Data connections
 
 void FTPSession::commandPassive(bool extended, const FTPCommand& command) {
-    if (extended && command.argument.size() == 3 && (command.argument == "ALL" || command.argument == "all")) {
+    if (extended && command.argument.size() == 3 &&
+        (command.argument == "ALL" || command.argument == "all")) {
         extendedPassiveOnly_ = true;
         return reply(200, "EPSV ALL accepted.");
     }
@@ -561,7 +1018,8 @@ void FTPSession::commandPassive(bool extended, const FTPCommand& command) {
         // "EPSV 1" / "EPSV 2": the network protocol; ours is the control connection's.
         bool v4 = local_.ipv4().has_value();
         if (!((command.argument == "1" && v4) || (command.argument == "2" && !v4)))
-            return reply(522, v4 ? "Network protocol not supported, use (1)" : "Network protocol not supported, use (2)");
+            return reply(522, v4 ? "Network protocol not supported, use (1)"
+                                 : "Network protocol not supported, use (2)");
     }
     if (!extended && extendedPassiveOnly_) return reply(501, "Only EPSV after EPSV ALL.");
     channel_.reset();
@@ -599,144 +1057,73 @@ void FTPSession::beginTransfer(std::unique_ptr<Transfer> transfer, std::string_v
     transfer_ = std::move(transfer);
     reply(150, openingText);
     auto state = transfer_->channel.start();
-    if (state == FTPDataChannel::State::Failed) return endTransfer(425, "Could not open the data connection.", false);
+    if (state == FTPDataChannel::State::Failed)
+        return endTransfer(425, "Could not open the data connection.", false);
     if (state == FTPDataChannel::State::Open) {
         transfer_->data = transfer_->channel.takeConnection();
-        pumpTransfer();
+        startMoving();
     }
 }
 
-void FTPSession::pumpTransfer() {
+void FTPSession::openTransferConnection() {
+    auto state = transfer_->channel.advance(peer_);
+    if (state == FTPDataChannel::State::Failed)
+        return endTransfer(425, "Could not open the data connection.", false);
+    if (state != FTPDataChannel::State::Open) return;
+    transfer_->data = transfer_->channel.takeConnection();
+    transfer_->lastProgress = fnd::Clock::now();
+    startMoving();
+}
+
+void FTPSession::startMoving() {
+    if (transfer_->sendWithoutWaiting()) return transferFinished();
+    transfer_->start();
+}
+
+void FTPSession::transferFinished() {
     Transfer& t = *transfer_;
-    if (!t.data) {
-        auto state = t.channel.advance(peer_);
-        if (state == FTPDataChannel::State::Failed)
-            return endTransfer(425, "Could not open the data connection.", false);
-        if (state != FTPDataChannel::State::Open) return;
-        t.data = t.channel.takeConnection();
-        t.lastProgress = fnd::Clock::now();
-    }
-    bool moved = false;
-    auto progress = [&](std::size_t n) {
-        t.bytes += n;
-        moved = true;
-    };
+    t.join();
+    using Outcome = Transfer::Outcome;
+    bool full = t.error == ENOSPC || t.error == EDQUOT;
     if (t.direction == Transfer::Direction::Send) {
-        for (;;) {
-            ssize_t n = 0;
-            if (t.fromMemory) {
-                if (t.memoryOffset == t.memory.size()) break;
-                n = ::send(t.data.get(), t.memory.data() + t.memoryOffset, t.memory.size() - t.memoryOffset,
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n > 0) t.memoryOffset += std::size_t(n);
-            } else if (!t.ascii) {
-                n = ::sendfile(t.data.get(), t.file.get(), nullptr, kSendfileChunk);
-                if (n == 0) {
-                    t.fileEnded = true;
-                    break;
-                }
-            } else {
-                if (t.convertedOffset == t.converted.size()) {
-                    if (t.fileEnded) break;
-                    char buffer[64 * 1024];
-                    ssize_t r = ::read(t.file.get(), buffer, sizeof buffer);
-                    if (r < 0) return endTransfer(451, "Could not read the file.", false);
-                    if (r == 0) {
-                        t.fileEnded = true;
-                        break;
-                    }
-                    t.converted.clear();
-                    t.convertedOffset = 0;
-                    for (ssize_t i = 0; i < r; ++i) {
-                        if (buffer[i] == '\n') t.converted += '\r';
-                        t.converted += buffer[i];
-                    }
-                }
-                n = ::send(t.data.get(), t.converted.data() + t.convertedOffset,
-                           t.converted.size() - t.convertedOffset, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n > 0) t.convertedOffset += std::size_t(n);
-            }
-            if (n > 0) {
-                progress(std::size_t(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-            return endTransfer(426, "Connection closed; transfer aborted.", false);
-        }
-        bool done = t.fromMemory ? t.memoryOffset == t.memory.size()
-                                 : t.fileEnded && t.convertedOffset == t.converted.size();
-        if (moved) t.lastProgress = fnd::Clock::now();
-        if (done) endTransfer(226, t.successText, true);
-        return;
+        if (t.outcome == Outcome::Complete) return endTransfer(226, t.successText, true);
+        if (t.outcome == Outcome::ReadFailed) return endTransfer(451, "Could not read the file.", false);
+        return endTransfer(426, "Connection closed; transfer aborted.", false);
     }
-    // Receiving.
-    static thread_local std::vector<char> buffer(kReceiveBuffer);
-    for (;;) {
-        ssize_t n = ::recv(t.data.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
-        if (n == 0) {
-            if (t.ascii && t.pendingCR) [[maybe_unused]] auto w = ::write(t.file.get(), "\r", 1);
-            if (::close(t.file.release()) != 0) {
-                t.writeFailed = true;
-                t.writeError = errno;
-            }
-            if (t.writeFailed) {
-                return t.writeError == ENOSPC || t.writeError == EDQUOT
-                           ? endTransfer(452, "Insufficient storage space.", false)
-                           : endTransfer(451, "Could not write the file.", false);
-            }
-            return endTransfer(226, t.successText, true);
-        }
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
-            return endTransfer(426, "Connection closed; transfer aborted.", false);
-        }
-        progress(std::size_t(n));
-        const char* bytes = buffer.data();
-        std::size_t size = std::size_t(n);
-        std::string stripped;
-        if (t.ascii) {
-            // CRLF becomes LF; a CR at a chunk's end waits to see what follows it.
-            stripped.reserve(size + 1);
-            for (std::size_t i = 0; i < size; ++i) {
-                if (t.pendingCR) {
-                    t.pendingCR = false;
-                    if (bytes[i] != '\n') stripped += '\r';
-                }
-                if (bytes[i] == '\r')
-                    t.pendingCR = true;
-                else
-                    stripped += bytes[i];
-            }
-            bytes = stripped.data();
-            size = stripped.size();
-        }
-        while (size > 0 && !t.writeFailed) {
-            ssize_t w = ::write(t.file.get(), bytes, size);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                t.writeFailed = true;
-                t.writeError = errno;
-                break;
-            }
-            bytes += w;
-            size -= std::size_t(w);
-        }
-        if (t.writeFailed)
-            return t.writeError == ENOSPC || t.writeError == EDQUOT
-                       ? endTransfer(452, "Insufficient storage space.", false)
-                       : endTransfer(451, "Could not write the file.", false);
-    }
-    if (moved) t.lastProgress = fnd::Clock::now();
+    if (t.outcome == Outcome::WriteFailed)
+        return full ? endTransfer(452, "Insufficient storage space.", false)
+                    : endTransfer(451, "Could not write the file.", false);
+    // The end of the data connection is the end of the file only while the client is still
+    // there: a client that went away (killed mid-upload) has sent part of a file. When every
+    // byte it announced came, the file is whole and there is no need to wait for that sign.
+    bool whole = t.announcedSize && t.bytes == *t.announcedSize;
+    auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t.endedAt);
+    auto grace =
+        whole || waited >= kClientGoneGrace ? std::chrono::microseconds(0) : kClientGoneGrace - waited;
+    if (t.outcome != Outcome::Complete || controlGone(grace))
+        return endTransfer(426, "Connection closed; transfer aborted.", false);
+    if (t.announcedSize && t.bytes < *t.announcedSize)
+        return endTransfer(451,
+                           "Transfer incomplete: " + std::to_string(t.bytes.load()) + " of " +
+                               std::to_string(*t.announcedSize) + " bytes arrived.",
+                           false);
+    if (!t.upload->commit(t.file))
+        return errno == ENOSPC || errno == EDQUOT ? endTransfer(452, "Insufficient storage space.", false)
+                                                  : endTransfer(451, "Could not write the file.", false);
+    endTransfer(226, t.successText, true);
 }
 
 void FTPSession::endTransfer(int code, std::string_view text, bool succeeded) {
     std::string message(text); // may point into the transfer
     auto transfer = std::move(transfer_);
+    transfer->stop();
     if (transfer->data) ::shutdown(transfer->data.get(), SHUT_WR);
     std::optional<FTPEvent> event = succeeded ? transfer->successEvent : std::nullopt;
-    transfer.reset(); // closes the data connection before the reply says so
-    reply(code, message);
+    transfer.reset(); // closes the data connection (and undoes a failed upload) before the reply says so
+    // Reported before the reply, so whoever hears of the upload hears of it before the client does.
     if (event) engine_.emit(*event);
+    reply(code, message);
     lastCommandAt_ = fnd::Clock::now();
 }
 
@@ -748,10 +1135,10 @@ void FTPSession::commandAbor() {
     reply(226, "Abort successful.");
 }
 
-void FTPSession::commandList(const FTPCommand& command, char style) {
+void FTPSession::commandList(const FTPCommand& command, ListStyle style) {
     if (!requireRight(&FTPRights::listDirectories)) return;
     std::string argument = command.argument;
-    if (style != 'M') {
+    if (style != ListStyle::Machine) {
         // `ls` options ("-a", "-la") come first; hidden names stay hidden whatever they ask.
         while (argument.size() > 1 && argument.front() == '-') {
             auto space = argument.find(' ');
@@ -770,8 +1157,10 @@ void FTPSession::commandList(const FTPCommand& command, char style) {
     } else {
         FTPListing::Entry entry;
         entry.name = lastComponent(*path);
-        if (style == 'M' || !resolver_->status(*path, entry.status) || !FTPListing::isListable(entry))
-            return reply(550, style == 'M' ? "Not a directory." : "No such file or directory.");
+        if (style == ListStyle::Machine || !resolver_->status(*path, entry.status) ||
+            !FTPListing::isListable(entry))
+            return reply(550,
+                         style == ListStyle::Machine ? "Not a directory." : "No such file or directory.");
         entries.push_back(std::move(entry));
     }
     auto transfer = std::make_unique<Transfer>();
@@ -780,9 +1169,9 @@ void FTPSession::commandList(const FTPCommand& command, char style) {
     bool writable = loggedInUser()->rights().writeFiles;
     for (const auto& entry : entries) {
         if (entry.name.find_first_of("\r\n") != std::string::npos) continue; // would break the lines
-        if (style == 'L')
+        if (style == ListStyle::Long)
             transfer->memory += FTPListing::longLine(entry, now);
-        else if (style == 'M')
+        else if (style == ListStyle::Machine)
             transfer->memory += FTPListing::facts(entry, writable) + " " + entry.name;
         else
             transfer->memory += entry.name;
@@ -799,12 +1188,16 @@ void FTPSession::commandRetr(const FTPCommand& command) {
     auto path = resolve(command.argument);
     if (!path) return;
     std::uint64_t offset = std::exchange(restartOffset_, 0);
-    FTPFileDescriptor file = resolver_->openFile(*path, O_RDONLY);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+    FTPFileDescriptor file = resolver_->openFile(*path, O_RDONLY | O_NONBLOCK);
     struct stat st;
-    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return reply(550, "Failed to open file.");
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return reply(550, "Failed to open file.");
     if (!channel_) return reply(425, "Use PORT or PASV first.");
-    if (offset > std::uint64_t(st.st_size)) return reply(554, "Restart offset is beyond the end of the file.");
-    if (offset > 0 && ::lseek(file.get(), off_t(offset), SEEK_SET) < 0) return reply(554, "Could not restart.");
+    if (offset > std::uint64_t(st.st_size))
+        return reply(554, "Restart offset is beyond the end of the file.");
+    if (offset > 0 && ::lseek(file.get(), off_t(offset), SEEK_SET) < 0)
+        return reply(554, "Could not restart.");
     auto transfer = std::make_unique<Transfer>();
     transfer->file = std::move(file);
     transfer->ascii = asciiType_;
@@ -815,10 +1208,10 @@ void FTPSession::commandRetr(const FTPCommand& command) {
                                            std::to_string(st.st_size) + " bytes).");
 }
 
-void FTPSession::commandStore(const FTPCommand& command, char mode) {
+void FTPSession::commandStore(const FTPCommand& command, StoreMode mode) {
     if (!requireRight(&FTPRights::writeFiles)) return;
     std::optional<std::string> path;
-    if (mode == 'U') {
+    if (mode == StoreMode::Unique) {
         // A name of our choosing in the current directory, from the client's hint if it gave one.
         std::string hint = command.argument.empty() ? "file" : lastComponent(command.argument);
         if (hint.empty() || FTPPathResolver::isHiddenName(hint) || hint == "..") hint = "file";
@@ -841,35 +1234,44 @@ void FTPSession::commandStore(const FTPCommand& command, char mode) {
     }
     if (*path == "/") return reply(553, "Not a file name.");
     std::uint64_t offset = std::exchange(restartOffset_, 0);
-    if (mode == 'A') offset = 0;
+    if (mode == StoreMode::Append) offset = 0;
+    auto announcedSize = std::exchange(announcedSize_, std::nullopt);
     struct stat st;
     bool exists = resolver_->status(*path, st);
     if (exists && !S_ISREG(st.st_mode)) return reply(553, "Not a plain file.");
+    // Checked before anything is made, so a refused restart leaves no empty file behind.
+    if (offset > 0 && (!exists || offset > std::uint64_t(st.st_size)))
+        return reply(554, "Restart offset is beyond the end of the file.");
     if (!channel_) return reply(425, "Use PORT or PASV first.");
-    if (!askPermission(mode == 'S' ? "STOR" : mode == 'A' ? "APPE" : "STOU",
-                       mode == 'U' ? std::nullopt : std::optional<std::string>(command.argument), *path))
+    static constexpr const char* kVerbs[] = {"STOR", "APPE", "STOU"};
+    if (!askPermission(
+            kVerbs[int(mode)],
+            mode == StoreMode::Unique ? std::nullopt : std::optional<std::string>(command.argument), *path))
         return;
-    int flags = O_WRONLY | O_CREAT;
-    if (mode == 'A') flags |= O_APPEND;
-    if (mode == 'U') flags |= O_EXCL;
-    if (mode == 'S' && offset == 0) flags |= O_TRUNC;
-    FTPFileDescriptor file = resolver_->openFile(*path, flags, 0644);
+    auto parent = resolver_->openParent(*path);
+    if (!parent) return reply(553, "Could not create the file.");
+    UploadTarget target;
+    FTPFileDescriptor file;
+    if (mode == StoreMode::Unique)
+        file = UploadTarget::reserved(target, std::move(parent->directory), parent->name);
+    else if (exists && (mode == StoreMode::Append || offset > 0))
+        file = UploadTarget::inPlace(target, std::move(parent->directory), parent->name,
+                                     mode == StoreMode::Append ? std::nullopt
+                                                               : std::optional<std::uint64_t>(offset));
+    else
+        file = UploadTarget::replacing(target, std::move(parent->directory), parent->name,
+                                       exists ? std::optional<mode_t>(st.st_mode) : std::nullopt);
     if (!file) return reply(553, "Could not create the file.");
-    if (offset > 0) {
-        if (::fstat(file.get(), &st) != 0 || offset > std::uint64_t(st.st_size))
-            return reply(554, "Restart offset is beyond the end of the file.");
-        // Whatever lay past the restart point is replaced by what the client sends now.
-        if (::ftruncate(file.get(), off_t(offset)) != 0 || ::lseek(file.get(), off_t(offset), SEEK_SET) < 0)
-            return reply(554, "Could not restart.");
-    }
     auto transfer = std::make_unique<Transfer>();
     transfer->direction = Transfer::Direction::Receive;
     transfer->file = std::move(file);
+    transfer->upload = std::move(target);
+    transfer->announcedSize = announcedSize;
     transfer->ascii = asciiType_;
     transfer->successEvent = FTPEvent{FTPEventKind::UploadFinished, resolver_->fullPath(*path), {}};
     std::string name = lastComponent(*path);
     report(FTPEventKind::UploadStarted, *path);
-    beginTransfer(std::move(transfer), mode == 'U' ? "FILE: " + name : "Ok to send data.");
+    beginTransfer(std::move(transfer), mode == StoreMode::Unique ? "FILE: " + name : "Ok to send data.");
 }
 
 // MARK: - Changes to the tree
@@ -906,7 +1308,8 @@ void FTPSession::commandRmd(const FTPCommand& command) {
     auto parent = resolver_->openParent(*path);
     if (!parent || ::unlinkat(parent->directory.get(), parent->name.c_str(), AT_REMOVEDIR) != 0)
         return reply(550, "Remove directory operation failed.");
-    if (currentDirectory_ == *path || currentDirectory_.rfind(*path + "/", 0) == 0) currentDirectory_ = parentOf(*path);
+    if (currentDirectory_ == *path || currentDirectory_.rfind(*path + "/", 0) == 0)
+        currentDirectory_ = parentOf(*path);
     reply(250, "Remove directory operation successful.");
     report(FTPEventKind::DirectoryDeleted, *path);
 }
@@ -934,15 +1337,16 @@ void FTPSession::commandRnto(const FTPCommand& command) {
     auto source = resolver_->openParent(*from);
     auto target = resolver_->openParent(*path);
     struct stat st;
-    if (!source || !target || ::fstatat(source->directory.get(), source->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!source || !target ||
+        ::fstatat(source->directory.get(), source->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return reply(550, "Rename failed.");
     // Moving a file is storing it under its new name: the same check as an upload applies.
     if (S_ISREG(st.st_mode) && !askPermission("RNTO", command.argument, *path)) return;
     if (!renameNoReplace(source->directory.get(), source->name.c_str(), target->directory.get(),
                          target->name.c_str()))
-        return reply(errno == EEXIST ? 553 : 550, errno == EEXIST ? "The new name exists already." : "Rename failed.");
-    if (S_ISDIR(st.st_mode) &&
-        (currentDirectory_ == *from || currentDirectory_.rfind(*from + "/", 0) == 0))
+        return reply(errno == EEXIST ? 553 : 550,
+                     errno == EEXIST ? "The new name exists already." : "Rename failed.");
+    if (S_ISDIR(st.st_mode) && (currentDirectory_ == *from || currentDirectory_.rfind(*from + "/", 0) == 0))
         currentDirectory_ = *path + currentDirectory_.substr(from->size());
     reply(250, "Rename successful.");
     report(FTPEventKind::FileDeleted, *from);

@@ -1,10 +1,12 @@
 #pragma once
-// One client of the engine: its control connection, login, current directory and transfers, all
-// on the session's own thread. The thread waits in poll() on the control connection, the data
-// connection and a wake-up descriptor, so a transfer never stops the session from reading
-// commands (ABOR is answered at once), and time-outs and the password delay are deadlines on
-// fnd::Clock rather than sleeps. Commands that arrive during a transfer or a pending password
-// answer wait their turn (a bounded number of them).
+// One client of the engine: its control connection, login, current directory and transfers. The
+// session's thread waits in poll() on the control connection, the data connection while it opens,
+// the end of a running transfer and a wake-up descriptor; the bytes of a transfer move on a
+// thread of their own with blocking calls (sendfile straight from the file, large reads for
+// uploads), so a transfer never stops the session from reading commands (ABOR is answered at
+// once), and time-outs and the password delay are deadlines on fnd::Clock rather than sleeps.
+// Commands that arrive during a transfer or a pending password answer wait their turn (a
+// bounded number of them).
 
 #include "External/libraries/FTPServer/FTPCommandReader.h"
 #include "External/libraries/FTPServer/FTPDataChannel.h"
@@ -14,6 +16,7 @@
 #include "External/libraries/FTPServer/FTPPathResolver.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,11 +37,15 @@ public:
     void close();
     // The user once logged in, else null (any thread).
     std::shared_ptr<FTPUserAccount> loggedInUser() const;
+    const std::string& peerHost() const { return peerHost_; }
 
 private:
     struct Transfer;
+    enum class ListStyle { Long, Names, Machine };  // LIST, NLST, MLSD
+    enum class StoreMode { Store, Append, Unique }; // STOR, APPE, STOU
 
     void readControl();
+    bool controlGone(std::chrono::microseconds grace = {});
     void processLines();
     void execute(const FTPCommand& command);
     bool waitForTransferOrPassword() const;
@@ -71,12 +78,16 @@ private:
     // Data connections and transfers.
     void commandPassive(bool extended, const FTPCommand& command);
     void commandPort(bool extended, const FTPCommand& command);
-    void commandList(const FTPCommand& command, char style);
+    void commandRest(const FTPCommand& command);
+    void commandAllo(const FTPCommand& command);
+    void commandList(const FTPCommand& command, ListStyle style);
     void commandRetr(const FTPCommand& command);
-    void commandStore(const FTPCommand& command, char mode);
+    void commandStore(const FTPCommand& command, StoreMode mode);
     void commandAbor();
     void beginTransfer(std::unique_ptr<Transfer> transfer, std::string_view openingText);
-    void pumpTransfer();
+    void openTransferConnection();
+    void startMoving();
+    void transferFinished();
     void endTransfer(int code, std::string_view text, bool succeeded);
 
     // Changes to the tree.
@@ -89,7 +100,8 @@ private:
     // The tree path of an argument, replying 550 when it is refused.
     std::optional<std::string> resolve(const std::string& argument);
     bool requireRight(bool FTPRights::*right);
-    bool askPermission(const char* verb, const std::optional<std::string>& argument, const std::string& treePath);
+    bool askPermission(const char* verb, const std::optional<std::string>& argument,
+                       const std::string& treePath);
     void report(FTPEventKind kind, const std::string& treePath, const std::string& fromTreePath = {});
 
     FTPEngine& engine_;
@@ -102,6 +114,8 @@ private:
     FTPCommandReader reader_;
     std::deque<FTPCommandReader::Line> lines_;
     std::string outbox_;
+    double lastOutputAt_ = 0; // when the outbox last moved (or filled from empty)
+    bool repliesUnread_ = false;
     bool closing_ = false;
     bool controlClosed_ = false;
     std::atomic<bool> closeRequested_{false};
@@ -119,6 +133,7 @@ private:
     std::string currentDirectory_ = "/";
     bool asciiType_ = false;
     std::uint64_t restartOffset_ = 0;
+    std::optional<std::uint64_t> announcedSize_; // ALLO, for the next upload
     std::optional<std::string> renameFrom_;
     std::optional<FTPDataChannel> channel_;
     bool extendedPassiveOnly_ = false;
@@ -126,4 +141,5 @@ private:
 
     double connectedAt_ = 0;
     double lastCommandAt_ = 0;
+    double checkedAt_ = 0; // the clock's time when the deadlines were last looked at
 };

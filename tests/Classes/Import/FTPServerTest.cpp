@@ -93,10 +93,6 @@ private:
     }
 };
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 } // namespace
 
 class FTPServerTest : public ::testing::Test {

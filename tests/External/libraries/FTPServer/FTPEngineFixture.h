@@ -13,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 class FTPEngineFixture : public ::testing::Test {
 protected:
@@ -60,6 +61,12 @@ protected:
         for (auto& c : bytes)
             c = char(random() & 0xff);
         return bytes;
+    }
+    // Waits (bounded) until every session's thread has ended; whether they all did.
+    bool waitUntilNoClients() {
+        for (int i = 0; i < 10000 && engine.clientCount() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return engine.clientCount() == 0;
     }
     std::vector<FTPEvent> takeEvents() {
         std::lock_guard lock(eventsMutex);

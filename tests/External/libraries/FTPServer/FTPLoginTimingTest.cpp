@@ -3,6 +3,10 @@
 #include "Platform/Foundation/Clock.h"
 #include "support/ManualClock.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
 using testsupport::FTPReply;
 using testsupport::FTPTestClient;
 
@@ -108,17 +112,17 @@ TEST_F(FTPLoginTimingTest, RefusalsGrowLongerWithEachRepeat) {
     FTPLoginThrottle throttle;
     const double t0 = 1000;
     for (int i = 0; i < 5; ++i)
-        throttle.recordFailure("a", t0);
+        throttle.recordFailure("a", "alice", t0);
     EXPECT_TRUE(throttle.isBlocked("a", t0 + 59));
     EXPECT_FALSE(throttle.isBlocked("a", t0 + 60));
     EXPECT_FALSE(throttle.isBlocked("b", t0));
     for (int i = 0; i < 5; ++i)
-        throttle.recordFailure("a", t0 + 60);
+        throttle.recordFailure("a", "alice", t0 + 60);
     EXPECT_TRUE(throttle.isBlocked("a", t0 + 60 + 119));
     EXPECT_FALSE(throttle.isBlocked("a", t0 + 60 + 120));
-    throttle.recordSuccess("a");
+    throttle.recordSuccess("a", "alice");
     for (int i = 0; i < 4; ++i)
-        throttle.recordFailure("a", t0 + 500);
+        throttle.recordFailure("a", "alice", t0 + 500);
     EXPECT_FALSE(throttle.isBlocked("a", t0 + 500));
     // The table stays bounded however many addresses fail.
     FTPLoginThrottle::Policy small;
@@ -126,9 +130,34 @@ TEST_F(FTPLoginTimingTest, RefusalsGrowLongerWithEachRepeat) {
     small.failuresBeforeBlock = 1;
     FTPLoginThrottle bounded(small);
     for (int i = 0; i < 100; ++i)
-        bounded.recordFailure("10.0.0." + std::to_string(i), t0 + i);
+        bounded.recordFailure("10.0.0." + std::to_string(i), "alice", t0 + i);
     EXPECT_TRUE(bounded.isBlocked("10.0.0.99", t0 + 100));
     EXPECT_FALSE(bounded.isBlocked("10.0.0.0", t0 + 100));
+}
+
+TEST_F(FTPLoginTimingTest, ALoginForgivesOnlyThatUsersFailuresFromTheAddress) {
+    FTPLoginThrottle throttle;
+    const double t0 = 1000;
+    // Guesses at alice's password between logins to bob's account still add up.
+    for (int i = 0; i < 4; ++i) {
+        throttle.recordFailure("a", "alice", t0 + i);
+        throttle.recordSuccess("a", "bob");
+    }
+    EXPECT_FALSE(throttle.isBlocked("a", t0 + 4));
+    throttle.recordFailure("a", "alice", t0 + 4);
+    EXPECT_TRUE(throttle.isBlocked("a", t0 + 4));
+    // Alice's own login forgives her typos, but not what other users failed from there.
+    FTPLoginThrottle typos;
+    for (int i = 0; i < 2; ++i) {
+        typos.recordFailure("a", "alice", t0);
+        typos.recordFailure("a", "carol", t0);
+    }
+    typos.recordSuccess("a", "alice");
+    for (int i = 0; i < 2; ++i)
+        typos.recordFailure("a", "carol", t0);
+    EXPECT_FALSE(typos.isBlocked("a", t0));
+    typos.recordFailure("a", "dave", t0);
+    EXPECT_TRUE(typos.isBlocked("a", t0));
 }
 
 TEST_F(FTPLoginTimingTest, ClientsThatDoNotLogInOrFallIdleAreClosed) {
@@ -150,4 +179,33 @@ TEST_F(FTPLoginTimingTest, ClientsThatDoNotLogInOrFallIdleAreClosed) {
     fnd::Clock::advance(91);
     EXPECT_EQ(idle.read().code, 421);
     EXPECT_TRUE(idle.waitClosed());
+}
+
+TEST_F(FTPLoginTimingTest, ClientsThatSendCommandsButNeverReadTheRepliesAreClosedWhenIdle) {
+    engine.setPasswordDelay(0);
+    FTPTestClient flooder;
+    logIn(flooder);
+    takeEvents();
+    // Commands with long replies go out until the client cannot send more; it never reads.
+    std::string burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += "HELP\r\n";
+    while (::send(flooder.socket(), burst.data(), burst.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+    }
+    // Once the replies fill every buffer on the way the server can send no more; an idle
+    // time-out later it ends the session. (Until then the clock may move on many times.)
+    auto disconnected = [&] {
+        auto all = takeEvents();
+        return std::any_of(all.begin(), all.end(),
+                           [](const FTPEvent& e) { return e.kind == FTPEventKind::ClientDisconnected; });
+    };
+    bool closed = false;
+    for (int round = 0; round < 500 && !closed; ++round) {
+        fnd::Clock::advance(91);
+        closed = disconnected();
+        if (!closed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the server works through its backlog
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(waitUntilNoClients());
 }

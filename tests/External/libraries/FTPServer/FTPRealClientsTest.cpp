@@ -2,6 +2,10 @@
 
 #include "support/Command.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 
 using testsupport::runCommand;
@@ -115,4 +119,38 @@ ftp.quit()
     EXPECT_EQ(result.output, "mlsd file 10 True\nrest 456789\nstou 226\nsize 6\npwd /Holiday\n");
     EXPECT_EQ(readFile(root + "/Holiday/file"), "unique");
     EXPECT_EQ(readFile(root + "/Holiday/part.bin"), "abcXYZ");
+}
+
+TEST_F(FTPRealClientsTest, CurlKilledMidUploadLeavesThePreviousFileAndReportsNoFinishedUpload) {
+    writeFile(root + "/photo.jpg", "the photo before");
+    // curl uploads what comes through a pipe that this test keeps open, so the upload is surely
+    // under way, and not finished, when curl is killed.
+    std::string pipe = dir.file("upload.pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int feed = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    std::string part = randomBytes(32768, 5);
+    ASSERT_EQ(::write(feed, part.data(), part.size()), ssize_t(part.size()));
+    auto started = runCommand("curl -sS --max-time 60 -T " + shellQuote(pipe) + " " + shellQuote(url("/photo.jpg")) +
+                              " >/dev/null 2>&1 & echo $!");
+    int pid = std::atoi(started.output.c_str());
+    ASSERT_GT(pid, 0);
+    auto uploading = [&] {
+        std::lock_guard lock(eventsMutex);
+        return std::any_of(events.begin(), events.end(),
+                           [](const FTPEvent& e) { return e.kind == FTPEventKind::UploadStarted; });
+    };
+    for (int i = 0; i < 10000 && !uploading(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(uploading());
+    ::kill(pid, SIGKILL);
+    ::close(feed);
+    ASSERT_TRUE(waitUntilNoClients());
+    EXPECT_EQ(readFile(root + "/photo.jpg"), "the photo before");
+    for (const auto& event : takeEvents())
+        EXPECT_NE(event.kind, FTPEventKind::UploadFinished);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"photo.jpg"});
 }

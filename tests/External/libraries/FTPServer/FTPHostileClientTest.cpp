@@ -1,0 +1,213 @@
+#include "FTPEngineFixture.h"
+
+#include "support/HTTPTestServer.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::FTPReply;
+using testsupport::FTPTestClient;
+
+// Clients that misbehave, on purpose or not: what they may not break.
+class FTPHostileClientTest : public FTPEngineFixture {
+protected:
+    // The names in the login's root, hidden ones included.
+    std::vector<std::string> rootNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool uploadFinished() {
+        auto all = takeEvents();
+        return std::any_of(all.begin(), all.end(),
+                           [](const FTPEvent& e) { return e.kind == FTPEventKind::UploadFinished; });
+    }
+};
+
+TEST_F(FTPHostileClientTest, AnUploadThatNeverStartsLeavesTheOldFileAsItWas) {
+    writeFile(root + "/keep.jpg", "old photo");
+    FTPTestClient client;
+    logIn(client);
+    // Aborted before the data connection opened.
+    int data = client.openPassive();
+    ASSERT_EQ(client.command("STOR keep.jpg").code, 150);
+    EXPECT_EQ(readFile(root + "/keep.jpg"), "old photo");
+    client.send("ABOR");
+    EXPECT_EQ(client.read().code, 426);
+    EXPECT_EQ(client.read().code, 226);
+    ::close(data);
+    // A data connection that cannot be made.
+    ASSERT_EQ(
+        client.command("EPRT |1|127.0.0.1|" + std::to_string(testsupport::HTTPTestServer::unusedPort()) + "|")
+            .code,
+        200);
+    ASSERT_EQ(client.command("STOR keep.jpg").code, 150);
+    EXPECT_EQ(client.read().code, 425);
+    EXPECT_EQ(readFile(root + "/keep.jpg"), "old photo");
+    EXPECT_EQ(rootNames(), std::vector<std::string>{"keep.jpg"});
+    EXPECT_FALSE(uploadFinished());
+
+    // An upload that ends well replaces the file, keeping its permissions.
+    ::chmod((root + "/keep.jpg").c_str(), 0600);
+    data = client.openPassive();
+    ASSERT_EQ(client.command("STOR keep.jpg").code, 150);
+    FTPTestClient::writeAll(data, "new photo");
+    EXPECT_EQ(client.read().code, 226);
+    EXPECT_EQ(readFile(root + "/keep.jpg"), "new photo");
+    EXPECT_EQ(std::filesystem::status(root + "/keep.jpg").permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(rootNames(), std::vector<std::string>{"keep.jpg"});
+    EXPECT_TRUE(uploadFinished());
+}
+
+TEST_F(FTPHostileClientTest, AnUploadCutShortIsAFailureThatLeavesNoTrace) {
+    writeFile(root + "/keep.jpg", "old photo");
+    writeFile(root + "/grow.txt", "start");
+    struct Case {
+        std::string name, setup, store;
+        bool controlFirst; // the client goes away (control connection closed) before the data ends
+        std::string before;
+    };
+    const Case cases[] = {
+        {"killed while replacing", "", "STOR keep.jpg", true, "old photo"},
+        {"killed while making a new file", "", "STOR fresh.jpg", true, ""},
+        {"killed while appending", "", "APPE grow.txt", true, "start"},
+        {"killed while resuming", "REST 5", "STOR grow.txt", true, "start"},
+        {"killed during a unique store", "", "STOU unique.jpg", true, ""},
+        {"fewer bytes than announced", "ALLO 1000", "STOR keep.jpg", false, "old photo"},
+        {"fewer bytes than announced, appending", "ALLO 1000", "APPE grow.txt", false, "start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        takeEvents();
+        FTPTestClient client;
+        logIn(client);
+        int data = client.openPassive();
+        if (!c.setup.empty()) {
+            ASSERT_LT(client.command(c.setup).code, 400);
+        }
+        ASSERT_EQ(client.command(c.store).code, 150);
+        ASSERT_EQ(::send(data, "partial", 7, MSG_NOSIGNAL), 7);
+        if (c.controlFirst) {
+            ::shutdown(client.socket(), SHUT_RDWR);
+            ::close(data);
+            ASSERT_TRUE(waitUntilNoClients());
+        } else {
+            ::close(data);
+            FTPReply reply = client.read();
+            EXPECT_EQ(reply.code, 451) << reply.text;
+            EXPECT_EQ(client.command("NOOP").code, 200);
+        }
+        std::string target = root + "/" + c.store.substr(5);
+        if (c.before.empty())
+            EXPECT_FALSE(std::filesystem::exists(target));
+        else
+            EXPECT_EQ(readFile(target), c.before);
+        EXPECT_EQ(rootNames(), (std::vector<std::string>{"grow.txt", "keep.jpg"}));
+        EXPECT_FALSE(uploadFinished());
+    }
+    // Announced and delivered in full, the upload completes.
+    FTPTestClient client;
+    logIn(client);
+    int data = client.openPassive();
+    ASSERT_EQ(client.command("ALLO 9").code, 202);
+    ASSERT_EQ(client.command("STOR keep.jpg").code, 150);
+    FTPTestClient::writeAll(data, "new photo");
+    EXPECT_EQ(client.read().code, 226);
+    EXPECT_EQ(readFile(root + "/keep.jpg"), "new photo");
+    EXPECT_TRUE(uploadFinished());
+}
+
+TEST_F(FTPHostileClientTest, ARestartPastTheEndCreatesNothing) {
+    FTPTestClient client;
+    logIn(client);
+    for (std::string store : {"STOR new.jpg", "STOU new.jpg"}) {
+        SCOPED_TRACE(store);
+        int data = client.openPassive();
+        ASSERT_EQ(client.command("REST 100").code, 350);
+        EXPECT_EQ(client.command(store).code, 554);
+        ::close(data);
+        EXPECT_TRUE(rootNames().empty());
+    }
+}
+
+TEST_F(FTPHostileClientTest, ANamedPipeIsRefusedWithoutHoldingUpTheSession) {
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0644), 0);
+    FTPTestClient client;
+    logIn(client);
+    int data = client.openPassive();
+    FTPReply reply = client.command("RETR pipe", 5);
+    // Should the server be stuck opening the pipe, a writer lets it go before the checks.
+    int writer = ::open((root + "/pipe").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    EXPECT_EQ(reply.code, 550);
+    EXPECT_EQ(client.command("NOOP").code, 200);
+    ::close(data);
+}
+
+TEST_F(FTPHostileClientTest, RemovingAUserEndsItsSessions) {
+    std::filesystem::create_directories(dir.file("bob"));
+    auto bob = engine.addUser("bob", "pw", dir.file("bob"));
+    ASSERT_TRUE(bob);
+    bob->setRights(FTPRights::all());
+    FTPTestClient first, second, other;
+    logIn(first);
+    logIn(second);
+    ASSERT_EQ(other.connect("127.0.0.1", port()).code, 220);
+    other.command("USER bob");
+    ASSERT_EQ(other.command("PASS pw").code, 230);
+    engine.removeUser(alice);
+    EXPECT_TRUE(first.waitClosed(5));
+    EXPECT_TRUE(second.waitClosed(5));
+    EXPECT_EQ(other.command("NOOP").code, 200);
+    FTPTestClient again;
+    ASSERT_EQ(again.connect("127.0.0.1", port()).code, 220);
+    again.command("USER alice");
+    EXPECT_EQ(again.command("PASS secret").code, 530);
+}
+
+TEST_F(FTPHostileClientTest, LoginsToAnotherAccountBuyNoMoreGuesses) {
+    std::filesystem::create_directories(dir.file("guest"));
+    ASSERT_TRUE(engine.addUser("guest", "", dir.file("guest")));
+    int answered = 0, refused = 0;
+    for (int round = 0; round < 10; ++round) {
+        FTPTestClient client;
+        if (client.connect("127.0.0.1", port()).code == 421) {
+            ++refused;
+            continue;
+        }
+        client.command("USER alice");
+        FTPReply guess = client.command("PASS " + std::to_string(1000 + round));
+        ASSERT_EQ(guess.code, 530);
+        ++answered;
+        client.command("USER guest"); // a login without a password, at once
+    }
+    EXPECT_EQ(answered, 5);
+    EXPECT_EQ(refused, 5);
+}
+
+TEST_F(FTPHostileClientTest, IdleConnectionsFromOneAddressLeaveRoomForOthers) {
+    std::vector<std::unique_ptr<FTPTestClient>> idle;
+    int greeted = 0, refused = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto client = std::make_unique<FTPTestClient>();
+        int code = client->connect("127.0.0.1", port()).code;
+        greeted += code == 220;
+        refused += code == 421;
+        idle.push_back(std::move(client));
+    }
+    EXPECT_EQ(greeted, 8);
+    EXPECT_EQ(refused, 12);
+    // Another address is served as usual.
+    FTPTestClient other;
+    logIn(other, "127.0.0.2");
+    EXPECT_EQ(other.command("PWD").code, 257);
+    // Logged-in clients do not count against their address.
+    ASSERT_EQ(idle[0]->command("USER alice").code, 331);
+    ASSERT_EQ(idle[0]->command("PASS secret").code, 230);
+    FTPTestClient next;
+    EXPECT_EQ(next.connect("127.0.0.1", port()).code, 220);
+}
