@@ -1,11 +1,13 @@
 // The movie player's decoding, against the ffmpeg command on the same file:
 //   - a 61 s 1080p H.264 clip decoded and converted through the player's video track as fast as it
 //     goes (one decode thread, pictures scaled to 1024 wide in 32-bit RGBA, nothing drawn), frames
-//     per second, against `ffmpeg -threads 1 -i clip -f null -` (decoding only, no conversion);
+//     per second, against ffmpeg on one thread doing the same work (the same fast bilinear scale to
+//     1024 wide and RGBA, `-vf scale=1024:-2,format=rgba`), and against ffmpeg decoding only
+//     (`-f null` with no conversion: the limit);
 //   - the share of one core the whole player takes while it plays the clip in real time for 10 s
 //     (decoding, conversion, GL drawing on Mesa's software renderer and the read-back of each
 //     picture), reported as the counter cpu_share.
-// Compare frames_per_second of /track with /ffmpeg.
+// The ratios of /track to both ffmpeg runs are printed at the end.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
@@ -19,8 +21,10 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <sys/resource.h>
@@ -54,6 +58,12 @@ Fixture& fixture() {
     return f;
 }
 
+// Frames per second of each decoding run, for the ratios.
+std::map<std::string, double>& rates() {
+    static std::map<std::string, double> r;
+    return r;
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -65,6 +75,7 @@ void track(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.ready) return state.SkipWithError("ffmpeg could not make the clip");
     std::int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         AVFormatContext* format = nullptr;
         if (avformat_open_input(&format, f.clip.c_str(), nullptr, nullptr) < 0)
@@ -105,22 +116,39 @@ void track(benchmark::State& state) {
         }
         avformat_close_input(&format);
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rates()["track"] = double(frames) / seconds;
     state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(track)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
-void ffmpeg(benchmark::State& state) {
+// ffmpeg on one thread (decoding and filtering), writing nothing; `filter` empty: decoding only.
+void runFFmpeg(benchmark::State& state, const std::string& name, const std::string& filter) {
     Fixture& f = fixture();
     if (!f.ready) return state.SkipWithError("ffmpeg could not make the clip");
     std::int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (std::system(("ffmpeg -threads 1 -i " + f.clip + " -f null - >/dev/null 2>&1").c_str()) != 0)
-            return state.SkipWithError("ffmpeg failed");
+        std::string command =
+            "ffmpeg -threads 1 -filter_threads 1 -i " + f.clip + " " + filter + " -f null - >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return state.SkipWithError("ffmpeg failed");
         frames += 61 * 30;
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rates()[name] = double(frames) / seconds;
     state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ffmpeg)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// The same work as the track: the player's fast bilinear scale to 1024 wide, into RGBA.
+void ffmpegSameWork(benchmark::State& state) {
+    runFFmpeg(state, "ffmpeg_same_work", "-sws_flags fast_bilinear -vf scale=1024:-2,format=rgba");
+}
+BENCHMARK(ffmpegSameWork)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void ffmpegDecodeOnly(benchmark::State& state) {
+    runFFmpeg(state, "ffmpeg_decode_only", "");
+}
+BENCHMARK(ffmpegDecodeOnly)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 void playing(benchmark::State& state) {
     Fixture& f = fixture();
@@ -142,4 +170,17 @@ BENCHMARK(playing)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto& r = rates();
+    if (r.count("track")) {
+        for (const char* peer : {"ffmpeg_same_work", "ffmpeg_decode_only"})
+            if (r.count(peer) && r[peer] > 0)
+                std::printf("track / %s: %.2f (%.0f against %.0f frames per second)\n", peer,
+                            r["track"] / r[peer], r["track"], r[peer]);
+    }
+    return 0;
+}

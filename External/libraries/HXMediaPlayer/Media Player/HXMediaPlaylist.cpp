@@ -1,8 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
 
-#include "Platform/Foundation/Log.h"
-
 #include "External/libraries/Core/ArrayExtensions.h"
+#include "Platform/Foundation/Log.h"
 
 #include <algorithm>
 

@@ -517,3 +517,21 @@ TEST_F(FFMoviePlayerTest, BrokenFilesFailWithoutHanging) {
     testsupport::settle(player.get());
     EXPECT_EQ(recorder.events.back().rfind("finish", 0), 0u);
 }
+
+TEST_F(FFMoviePlayerTest, PauseAndPlayWhileTheMovieOpensPlayItThrough) {
+    std::string path = clip(dir.path(), "opening.mp4", 2, 10, kH264, true);
+    Recorder recorder;
+    auto player = make(path, recorder);
+    // The decode thread is opening the movie and setting up its sound meanwhile.
+    player->prepareToPlay();
+    // Until it draws its first picture.
+    for (int i = 0; i < 1'000'000 && recorder.frameCount() == 0; ++i) {
+        player->pause();
+        player->play();
+    }
+    ASSERT_TRUE(ended(player, recorder, 6))
+        << recorder.events.size() << " events, the last " << recorder.events.back();
+    EXPECT_EQ(recorder.frames.size(), 20u);
+    EXPECT_EQ(recorder.events.back(), "finish 0");
+    EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Stopped);
+}

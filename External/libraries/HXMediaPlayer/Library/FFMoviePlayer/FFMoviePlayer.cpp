@@ -327,7 +327,7 @@ void FFMoviePlayer::decodeLoop(Run& run) {
         if (stopRequested_) break;
         if (run.audio && run.audio->isFinished()) break;
         if (seekRequested_) serveSeek(run);
-        if (paused_ && run.audio && run.audio->isPlaying()) run.audio->pause();
+        soundFollowsClock(run);
 
         // The clock follows the sound: a picture that falls due while the sound lags waits for it,
         // a lead of the sound brings later pictures forward.
@@ -411,13 +411,24 @@ void FFMoviePlayer::readPacket(Run& run) {
 }
 
 void FFMoviePlayer::holdWhilePaused(Run& run) {
-    if (run.audio && run.audio->isPlaying()) run.audio->pause();
+    soundFollowsClock(run);
     while (paused_ && !stopRequested_)
         sleeper_.sleepUntil(av::ClockSleeper::kForever);
     if (stopRequested_ || !run.clock.isRunning()) return;
-    // Time goes on from the pending picture, due at once.
+    // Time goes on from the pending picture, due at once, and the sound with it.
     run.clock.startAt(run.nextPts);
-    if (run.audio) run.audio->start();
+    soundFollowsClock(run);
+}
+
+void FFMoviePlayer::soundFollowsClock(Run& run) {
+    if (!run.audio) return;
+    // A pause may come and go between two looks at it: the sound is set from the one look.
+    bool play = !paused_ && run.clock.isRunning();
+    if (play == run.audio->isPlaying()) return;
+    if (play)
+        run.audio->start();
+    else
+        run.audio->pause();
 }
 
 void FFMoviePlayer::presentFrame(Run& run) {

@@ -140,6 +140,8 @@ private:
     void readPacket(Run& run);
     bool needsRefill(const Run& run) const;
     void holdWhilePaused(Run& run);
+    // The sound plays while the clock runs and no pause is in force.
+    void soundFollowsClock(Run& run);
     void presentFrame(Run& run);
     void updatedTime(std::int64_t microseconds);
     void endThread(Run& run);

@@ -1,8 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/GLMovieES2Render.h"
 
-#include "Platform/Foundation/Log.h"
-
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFVideoFrameData.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Application.h"
 
