@@ -14,9 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <regex>
 
 using testsupport::FTPReply;
 using testsupport::FTPTestClient;
@@ -64,8 +62,6 @@ private:
         messages.push_back({std::move(name), std::move(path), fnd::RunLoop::isMainThread()});
     }
 };
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 } // namespace
 
@@ -175,9 +171,7 @@ TEST_F(FTPServerTest, StopAndStartKeepTheLoginsAndTheDataPortsComeFromTheirRange
     FTPTestClient after;
     ASSERT_EQ(logIn(after, "alice", "pin").code, 230);
     FTPReply passive = after.command("PASV");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(passive.last, m, std::regex(R"(\(127,0,0,1,(\d+),(\d+)\))")));
-    int dataPort = std::stoi(m[1]) * 256 + std::stoi(m[2]);
+    int dataPort = FTPTestClient::loopbackPassivePort(passive.last);
     EXPECT_GE(dataPort, 3000);
     EXPECT_LE(dataPort, 6999);
 }

@@ -67,7 +67,9 @@ TEST_F(ActivityMessageTest, EachDisplayShowsItsContentInItsShape) {
         EXPECT_EQ(message().frame(), c.frame);
         EXPECT_FALSE(message().centerMessageLabel()) << "every display clears the centre text";
         EXPECT_EQ(bool(message().spinner()), c.spinner);
-        if (c.spinner) EXPECT_TRUE(message().spinner()->isAnimating());
+        if (c.spinner) {
+            EXPECT_TRUE(message().spinner()->isAnimating());
+        }
         EXPECT_EQ(bool(message().centerIconView()), c.icon);
         EXPECT_EQ(bool(message().progressView()), c.bar);
         ASSERT_TRUE(message().subMessageLabel());

@@ -50,7 +50,7 @@ int distance(gfx::Pixel p, const gfx::Color& c) {
 class FolderRows : public ui::TableViewDataSource {
 public:
     FolderRows(HXTheme& theme, int count)
-        : theme_(theme), count_(count), rowHeight(theme.floatForConstant("ListFolderCellHeight")) {}
+        : rowHeight(theme.floatForConstant("ListFolderCellHeight")), theme_(theme), count_(count) {}
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return count_; }
 
