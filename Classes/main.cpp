@@ -3,7 +3,9 @@
 // rewritten whenever the screen changes) and runs until interrupted or the window is closed.
 #include "Platform/Backend/Headless.h"
 #include "Platform/Backend/SDLBackend.h"
+#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Context.h"
@@ -49,6 +51,23 @@ bool hasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+constexpr const char* usage =
+    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad]\n"
+    "       tamblor --list-classes\n"
+    "       tamblor --help\n"
+    "\n"
+    "  --home DIR        the data root holding the device's sandbox\n"
+    "  --icloud DIR      the folder standing in for iCloud (default: DIR/iCloud under the home)\n"
+    "  --device IDIOM    the device to show: iphone or ipad\n"
+    "  --list-classes    print the classes registered by name, one a line, and exit\n"
+    "  --help            print this text and exit\n";
+
+int usageError(const char* format, const char* argument) {
+    FND_LOG_ERROR("tamblor", format, argument);
+    std::fputs(usage, stderr);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,21 +75,29 @@ int main(int argc, char** argv) {
     std::string icloud; // empty: <home>/iCloud
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--home" && i + 1 < argc)
+        bool takesValue = arg == "--home" || arg == "--icloud" || arg == "--device";
+        if (takesValue && i + 1 >= argc) return usageError("%s needs a value", argv[i]);
+        if (arg == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (arg == "--list-classes") {
+            for (const std::string& name : fnd::ClassRegistry::shared().classNames())
+                std::printf("%s\n", name.c_str());
+            return 0;
+        } else if (arg == "--home") {
             home = argv[++i];
-        else if (arg == "--icloud" && i + 1 < argc)
+        } else if (arg == "--icloud") {
             icloud = argv[++i];
-        else if (arg == "--device" && i + 1 < argc) {
+        } else if (arg == "--device") {
             auto idiom = fnd::Device::idiomNamed(argv[++i]);
-            if (!idiom) {
-                std::fprintf(stderr, "tamblor: --device takes iphone or ipad, not %s\n", argv[i]);
-                return 2;
-            }
+            if (!idiom) return usageError("--device takes iphone or ipad, not %s", argv[i]);
             fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(*idiom));
+        } else {
+            return usageError("unknown option %s", argv[i]);
         }
     }
     if (!fnd::Sandbox::configure(home, icloud)) {
-        std::fprintf(stderr, "tamblor: cannot create the sandbox under %s\n", home.c_str());
+        FND_LOG_ERROR("tamblor", "cannot create the sandbox under %s", home.c_str());
         return 1;
     }
 
@@ -107,7 +134,8 @@ int main(int argc, char** argv) {
     if (!(hasDisplay() && sdl.start("Tamblor"))) {
         headless = std::make_unique<backend::Headless>();
         std::string png = fnd::Sandbox::tmpDirectory() + "/screen.png";
-        if (headless->writePNG(png)) std::printf("tamblor: no display; the screen is in %s\n", png.c_str());
+        if (headless->writePNG(png))
+            FND_LOG_WARNING("tamblor", "no display; the screen is in %s", png.c_str());
         screenWriter = fnd::Timer::scheduled(fnd::RunLoop::main(), 0.1, true, [&headless, png](fnd::Timer&) {
             headless->writePNGIfChanged(png);
         });
@@ -121,6 +149,6 @@ int main(int argc, char** argv) {
     finished = true;
     pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher if no signal came
     watcher.join();
-    std::printf("tamblor: stopped\n");
+    FND_LOG_INFO("tamblor", "stopped");
     return 0;
 }

@@ -9,8 +9,6 @@ pkg_check_modules(EXPAT    REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(ICU      REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
 pkg_check_modules(UUID     REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(SQLITE   REQUIRED IMPORTED_TARGET sqlite3)
-pkg_check_modules(MINIZIP  REQUIRED IMPORTED_TARGET minizip)
-pkg_check_modules(ZLIB     REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(FFMPEG   REQUIRED IMPORTED_TARGET
                   libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(CAIRO    REQUIRED IMPORTED_TARGET cairo)
@@ -23,7 +21,6 @@ pkg_check_modules(EXIF     REQUIRED IMPORTED_TARGET libexif)
 pkg_check_modules(SDL2     REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl glesv2)
 find_library(GIF_LIBRARY gif REQUIRED)
-find_library(BZ2_LIBRARY bz2 REQUIRED)
 # HTML layout for the web view (headers as <litehtml/...>). Debian's package config for it
 # names neither the text width nor the parser it needs, so the target is made here.
 find_library(LITEHTML_LIBRARY litehtml REQUIRED)
@@ -39,6 +36,4 @@ set(TAMBLOR_GFX_DEPS
     PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::JPEG PkgConfig::PNG PkgConfig::TIFF
     PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})
 set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2)
-set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2 PkgConfig::EGL)
-set(TAMBLOR_APP_DEPS
-    PkgConfig::SQLITE PkgConfig::MINIZIP PkgConfig::ZLIB PkgConfig::FFMPEG ${BZ2_LIBRARY})
+set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2)

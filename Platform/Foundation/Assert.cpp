@@ -1,8 +1,8 @@
 #include "Platform/Foundation/Assert.h"
 
 #include "Platform/Foundation/CrashReport.h"
+#include "Platform/Foundation/Log.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,6 +17,15 @@ void abortingHandler(const std::string& message, const char* file, int line) {
 std::mutex handlerMutex;
 AssertionHandler& handler() {
     static AssertionHandler h = abortingHandler;
+    return h;
+}
+
+void loggingEscapedHandler(const AssertionFailure& failure) {
+    FND_LOG_ERROR("Assert", "assertion failed in work nobody waits for: %s", failure.what());
+}
+
+EscapedAssertionHandler& escapedHandler() {
+    static EscapedAssertionHandler h = loggingEscapedHandler;
     return h;
 }
 
@@ -37,8 +46,8 @@ void reportingAssertionHandler(const std::string& message, const char* file, int
     std::string path = CrashReport::sharedInstance().writeReport(message, file, line);
     // Without a file the report itself went to standard error, message included.
     if (!path.empty())
-        std::fprintf(stderr, "assertion failed: %s (%s:%d); crash report %s\n", message.c_str(), file, line,
-                     path.c_str());
+        logMessage(LogLevel::Error, "Assert", "assertion failed: %s (%s:%d); crash report %s",
+                   message.c_str(), file, line, path.c_str());
 }
 
 void assertionFailed(const std::string& message, const char* file, int line) {
@@ -48,6 +57,22 @@ void assertionFailed(const std::string& message, const char* file, int line) {
         h = handler();
     }
     h(message, file, line);
+}
+
+EscapedAssertionHandler setEscapedAssertionHandler(EscapedAssertionHandler h) {
+    std::lock_guard lock(handlerMutex);
+    auto previous = std::move(escapedHandler());
+    escapedHandler() = h ? std::move(h) : EscapedAssertionHandler(loggingEscapedHandler);
+    return previous;
+}
+
+void assertionEscaped(const AssertionFailure& failure) {
+    EscapedAssertionHandler h;
+    {
+        std::lock_guard lock(handlerMutex);
+        h = escapedHandler();
+    }
+    h(failure);
 }
 
 } // namespace fnd

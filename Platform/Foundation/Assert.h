@@ -25,6 +25,13 @@ void reportingAssertionHandler(const std::string& message, const char* file, int
 
 void assertionFailed(const std::string& message, const char* file, int line);
 
+// An AssertionFailure that a throwing handler raised in work nobody waits for (asynchronous work on
+// a queue's thread, a detached thread's block) ends that work only, and is passed here. The default
+// logs it; test programs fail the running test.
+using EscapedAssertionHandler = std::function<void(const AssertionFailure& failure)>;
+EscapedAssertionHandler setEscapedAssertionHandler(EscapedAssertionHandler handler);
+void assertionEscaped(const AssertionFailure& failure);
+
 } // namespace fnd
 
 #define FND_ASSERT(cond, message)                                                                            \

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/CrashReport.h"
 
 #include "Platform/Foundation/Escaping.h"
+#include "Platform/Foundation/Log.h"
 
 #include <cerrno>
 #include <chrono>
@@ -128,8 +129,8 @@ std::string CrashReport::writeReport(const std::string& message, const char* fil
                        "\n  assertion: " + message + "\n  at: " + place + ":" + std::to_string(line) + "\n";
     for (const auto& [key, value] : keys)
         text += "  " + key + " = " + value + "\n";
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+    // Whatever the log level: this is the only trace of the failure.
+    logMessage(LogLevel::Error, "CrashReport", "%s", text.c_str());
     return {};
 }
 

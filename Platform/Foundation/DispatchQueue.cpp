@@ -34,6 +34,16 @@ constexpr auto kExitGrace = std::chrono::seconds(1);
 
 thread_local DispatchQueue* runningQueue = nullptr;
 
+// Runs one piece of work on a queue thread. The application's assertion handler aborts; one that
+// throws instead (the test programs') ends only this piece of work, and the queue goes on.
+void runOnQueueThread(const DispatchQueue::Work& work) {
+    try {
+        work();
+    } catch (const AssertionFailure& failure) {
+        assertionEscaped(failure);
+    }
+}
+
 struct RunningAs {
     explicit RunningAs(DispatchQueue* queue) : previous(std::exchange(runningQueue, queue)) {}
     ~RunningAs() { runningQueue = previous; }
@@ -231,7 +241,7 @@ private:
                     work = std::move(queue.front());
                     queue.pop_front();
                 }
-                work();
+                runOnQueueThread(work);
             }
             // Exiting: drop what never started (it may hold this queue; outside the lock).
             std::deque<Work> dropped;
@@ -325,7 +335,7 @@ private:
             auto [seq, work] = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            work();
+            runOnQueueThread(work);
             work = nullptr; // release what it holds before saying it is done
             lock.lock();
             inFlight_.erase(seq);

@@ -1,5 +1,5 @@
 #pragma once
-// The machine's network interfaces, for the Parts that show or send the device's local address.
+// The machine's network interfaces, for the screens and servers that show or send its local address.
 //
 // The platform names its Wi-Fi interface "en0" and its cellular one "pdp_ip0"; Linux names
 // interfaces after their hardware. systemName() maps the platform's Wi-Fi name to this machine's

@@ -61,7 +61,7 @@ std::string caseFoldedString(std::string_view text);
 
 enum class Ordering : int { Ascending = -1, Same = 0, Descending = 1 };
 
-// Options as the platform numbers them, so the Parts' values (65 = 1 | 64) can be passed as is.
+// Options as the platform numbers them, so stored and archived values (65 = 1 | 64) pass as is.
 enum CompareOptions : unsigned {
     CaseInsensitiveSearch = 1,
     // Compare code by code, without treating canonically equivalent forms (a precomposed "é"

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Thread.h"
 
+#include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -33,7 +34,13 @@ std::shared_ptr<Thread> Thread::detach(Block block) {
     auto handle = std::make_shared<Thread>(nextNumber++);
     std::thread([handle, block = std::move(block)] {
         currentHandle = handle;
-        block();
+        // The application's assertion handler aborts; one that throws instead (the test
+        // programs') ends only this thread.
+        try {
+            block();
+        } catch (const AssertionFailure& failure) {
+            assertionEscaped(failure);
+        }
     }).detach();
     return handle;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -153,6 +154,17 @@ int FTPTestClient::openPassive() {
     if (open == std::string::npos) return -1;
     int port = std::stoi(reply.last.substr(open + 4));
     return connectTo(host_, port, "");
+}
+
+int FTPTestClient::loopbackPassivePort(const std::string& reply) {
+    auto open = reply.find("(127,0,0,1,");
+    if (open == std::string::npos) return -1;
+    int high = -1, low = -1;
+    char close = 0;
+    if (std::sscanf(reply.c_str() + open, "(127,0,0,1,%d,%d%c", &high, &low, &close) != 3 || close != ')')
+        return -1;
+    if (high < 0 || high > 255 || low < 0 || low > 255) return -1;
+    return high * 256 + low;
 }
 
 std::string FTPTestClient::readAll(int fd, double timeoutSeconds) {

@@ -46,6 +46,8 @@ public:
 
     // Passive data: sends EPSV and connects to the announced port; returns the socket or -1.
     int openPassive();
+    // The data port a PASV reply announces for 127.0.0.1 ("227 ... (127,0,0,1,p1,p2)"), or -1.
+    static int loopbackPassivePort(const std::string& reply);
     // Reads a data socket to its end and closes it.
     static std::string readAll(int fd, double timeoutSeconds = 10);
     // Writes all of `bytes` to a data socket and closes it.

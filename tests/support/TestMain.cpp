@@ -1,4 +1,5 @@
-// Entry point of every test program: assertions throw so tests can check their messages, and the
+// Entry point of every test program: assertions throw so tests can check their messages (one raised
+// in asynchronous queue work fails the running test and ends only that work), and the
 // sandbox lives in a directory of this run, never in the user's real data root; logging is quiet
 // (TAMBLOR_LOG=debug brings it back).
 #include "Platform/Foundation/Assert.h"
@@ -8,9 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     fnd::setAssertionHandler(fnd::throwingAssertionHandler);
+    fnd::setEscapedAssertionHandler([](const fnd::AssertionFailure& failure) {
+#ifdef __SANITIZE_ADDRESS__
+        // GoogleTest keeps per-thread state for a thread that reports a failure; a queue thread
+        // that lives until the process ends still holds it then, which is no leak.
+        __lsan::ScopedDisabler notALeak;
+#endif
+        ADD_FAILURE() << "assertion failed in work nobody waits for: " << failure.what();
+    });
     fnd::setLogLevel(fnd::LogLevel::Off);
     testsupport::TempDir sandbox;
     fnd::Sandbox::configure(sandbox.file("home"));

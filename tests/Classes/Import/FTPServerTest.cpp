@@ -15,9 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <regex>
 
 using testsupport::FTPReply;
 using testsupport::FTPTestClient;
@@ -201,9 +199,7 @@ TEST_F(FTPServerTest, StopAndStartKeepTheLoginsAndTheDataPortsComeFromTheirRange
     FTPTestClient after;
     ASSERT_EQ(logIn(after, "alice", "pin").code, 230);
     FTPReply passive = after.command("PASV");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(passive.last, m, std::regex(R"(\(127,0,0,1,(\d+),(\d+)\))")));
-    int dataPort = std::stoi(m[1]) * 256 + std::stoi(m[2]);
+    int dataPort = FTPTestClient::loopbackPassivePort(passive.last);
     EXPECT_GE(dataPort, 3000);
     EXPECT_LE(dataPort, 6999);
 }

@@ -18,8 +18,8 @@
 #include "Classes/support/VaultFixture.h"
 
 #include <fstream>
+#include <gmock/gmock.h>
 #include <iterator>
-#include <regex>
 
 namespace {
 
@@ -80,7 +80,9 @@ TEST_F(PictureTest, ImportedPhotosGetThumbnailsAndOnlyLargeOnesAPreview) {
         const auto& p = *pictures[i];
         EXPECT_EQ(identify(thumbnailOf(p)), c.thumbnailSize) << c.name;
         EXPECT_EQ(fnd::FileManager::fileExists(previewOf(p)), c.preview) << c.name;
-        if (c.preview) EXPECT_EQ(identify(previewOf(p)), c.previewSize) << c.name;
+        if (c.preview) {
+            EXPECT_EQ(identify(previewOf(p)), c.previewSize) << c.name;
+        }
         const std::string xml = plistXML(libraryPath("Holiday/." + c.name + ".plist"));
         EXPECT_NE(xml.find("<key>needsPreview</key>"), std::string::npos) << c.name << xml;
         EXPECT_NE(xml.find(c.preview ? "<true/>" : "<false/>", xml.find("needsPreview")), std::string::npos)
@@ -157,9 +159,10 @@ TEST_F(PictureTest, NamesAreGeneratedCompletedAndKeptFreeOfConflicts) {
     auto first = Picture::importFile(source, false, folder, library, cache);
     auto second = Picture::importFile(source, false, folder, library, cache);
     ASSERT_TRUE(first && second);
-    const std::regex generated(R"(Photo - \d\d-[A-Z][a-z][a-z]-\d{4} \d\d:\d\d:\d\d( - 1)?\.jpg)");
-    EXPECT_TRUE(std::regex_match(*first->filename(), generated)) << *first->filename();
-    EXPECT_TRUE(std::regex_match(*second->filename(), generated)) << *second->filename();
+    const auto generated = testing::MatchesRegex(
+        "Photo - [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}( - 1)?\\.jpg");
+    EXPECT_THAT(*first->filename(), generated);
+    EXPECT_THAT(*second->filename(), generated);
     EXPECT_NE(first->filename(), second->filename());
 }
 

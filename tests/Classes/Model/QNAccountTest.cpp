@@ -14,7 +14,7 @@
 #include "Classes/support/AccountsFixture.h"
 
 #include <algorithm>
-#include <regex>
+#include <gmock/gmock.h>
 #include <set>
 
 namespace {
@@ -52,7 +52,7 @@ protected:
 TEST_F(QNAccountTest, ANewAccountHasTheDefaultsAndItsOwnFolders) {
     QNAccount account;
     EXPECT_EQ(account.name(), "Master");
-    EXPECT_TRUE(std::regex_match(account.identifier(), std::regex("[0-9a-f]{32}")));
+    EXPECT_THAT(account.identifier(), testing::MatchesRegex("[0-9a-f]{32}"));
     EXPECT_EQ(account.securityType(), QNAccount::SecurityTypeNone);
     EXPECT_TRUE(account.pinEnabled());
     EXPECT_TRUE(account.enabled());
@@ -80,7 +80,7 @@ TEST_F(QNAccountTest, AccountsMadeInTheSameSecondNeverShareAnIdentifier) {
     fnd::Clock::useRealClock();
     EXPECT_EQ(identifiers.size(), 40u);
     for (const auto& identifier : identifiers)
-        EXPECT_TRUE(std::regex_match(identifier, std::regex("[0-9a-f]{32}")));
+        EXPECT_THAT(identifier, testing::MatchesRegex("[0-9a-f]{32}"));
 }
 
 TEST_F(QNAccountTest, EveryFieldSurvivesAnArchive) {
@@ -358,7 +358,7 @@ TEST_F(QNAccountTest, AReplacedPhotoPasswordPictureGoesOnceTheNewNameIsSaved) {
     auto account = addAccount("Photos");
     ASSERT_TRUE(account->setPhotoPasswordImage(*picture(4, 3)));
     const std::string first = account->securityReference();
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F-]{36}_pp\\.png")));
+    EXPECT_THAT(first, testing::MatchesRegex("[0-9A-F-]{36}_pp\\.png"));
     settings().save();
     ASSERT_TRUE(account->photoPasswordImage());
     EXPECT_EQ(account->photoPasswordImage()->pixelWidth(), 4);

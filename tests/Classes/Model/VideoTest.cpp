@@ -14,7 +14,7 @@
 #include "Classes/support/VaultFixture.h"
 #include "support/MediaClips.h"
 
-#include <regex>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -47,8 +47,9 @@ TEST_F(VideoTest, ImportedVideosGetTheirNamesMetadataPreviewAndThumbnail) {
     auto defaulted = Video::importFile(bare, false, folder, library, cache);
     ASSERT_TRUE(given && generated && defaulted);
     EXPECT_EQ(given->filename(), "Holiday") << "a given name is used as it is";
-    const std::regex date(R"(Video - \d\d-[A-Z][a-z][a-z]-\d{4} \d\d:\d\d:\d\d\.)");
-    EXPECT_TRUE(std::regex_search(*generated->filename(), date)) << *generated->filename();
+    EXPECT_THAT(
+        *generated->filename(),
+        testing::ContainsRegex("Video - [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\."));
     EXPECT_TRUE(fnd::text::hasSuffix(*generated->filename(), ".mkv"));
     EXPECT_TRUE(fnd::text::hasSuffix(*defaulted->filename(), ".mp4"));
     EXPECT_FALSE(fnd::FileManager::fileExists(mkv)) << "moved";
@@ -91,9 +92,13 @@ TEST_F(VideoTest, AnUnplayableFileGetsNoDurationAndNoPreviewAttempts) {
     ASSERT_TRUE(waitForQueueIdle(60));
     EXPECT_EQ(broken->thumbStatus(), File::ThumbStatusFailed);
     EXPECT_FALSE(cache->hasFile(*broken->previewFileName()));
-    broken->duration();
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(broken->duration(), 0) << "answered at once";
+    ASSERT_TRUE(broken->backgroundQueue());
+    broken->backgroundQueue()->drain(); // the probe has run and found nothing
+    EXPECT_TRUE(broken->durationGenerationInBackgroundQueue()) << "probed once, not again";
     EXPECT_EQ(broken->duration(), 0);
+    EXPECT_EQ(broken->thumbStatus(), File::ThumbStatusFailed);
+    EXPECT_FALSE(cache->hasFile(*broken->previewFileName()));
 }
 
 TEST_F(VideoTest, PlaybackStateIsKeptInTheListAndTheArchive) {

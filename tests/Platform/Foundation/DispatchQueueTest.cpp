@@ -5,6 +5,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "support/ManualClock.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +181,27 @@ TEST(DispatchQueue, SyncOntoTheSerialQueueItselfIsAnAssertionNotADeadlock) {
     bool ran = false;
     queue->sync([&] { other->sync([&] { ran = true; }); });
     EXPECT_TRUE(ran);
+}
+
+// The statement of EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS sees no locals: the queue is a static.
+static std::shared_ptr<DispatchQueue> assertingQueue;
+
+TEST(DispatchQueue, AnAssertionInAsynchronousWorkFailsTheTestAndEndsOnlyThatWork) {
+    for (auto queue : {DispatchQueue::serial("com.tamblor.test.assert"), DispatchQueue::global()}) {
+        SCOPED_TRACE(queue->label());
+        assertingQueue = queue;
+        EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+            {
+                assertingQueue->async([] { FND_ASSERT(false, "an invariant broken on a queue thread"); });
+                assertingQueue->drain();
+            },
+            "an invariant broken on a queue thread");
+        std::atomic<bool> ran{false};
+        queue->async([&] { ran = true; });
+        queue->drain();
+        EXPECT_TRUE(ran) << "the queue stopped after the assertion";
+    }
+    assertingQueue.reset();
 }
 
 TEST(DispatchQueue, AfterRunsWhenTheClockIsAdvancedPastItsTime) {

@@ -5,6 +5,7 @@
 
 #include "support/ManualClock.h"
 #include "support/ScopedServiceRegistry.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,8 @@ TEST(NetServiceChild, PublishAndDieWhenToldTo) {
 }
 
 TEST_F(NetServiceTest, AServiceOfAnotherProcessIsFoundAndGoesAwayWhenThatProcessDies) {
+    // The child dies without cleaning up: what it makes goes in a folder this test removes.
+    testsupport::TempDir childTmp;
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
@@ -248,6 +251,7 @@ TEST_F(NetServiceTest, AServiceOfAnotherProcessIsFoundAndGoesAwayWhenThatProcess
         for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
             if (fd > 3) ::close(fd);
         ::setenv(kChildEnv, "1", 1);
+        ::setenv("TAMBLOR_TEST_TMP", childTmp.path().c_str(), 1);
         ::execl("/proc/self/exe", "child", "--gtest_filter=NetServiceChild.*", static_cast<char*>(nullptr));
         ::_exit(127);
     }

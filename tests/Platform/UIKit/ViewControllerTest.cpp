@@ -271,7 +271,9 @@ TEST_F(ViewControllerTest, RotationFollowsTheDeviceWhenTheTopControllerAllowsIt)
         Device::currentDevice().setOrientation(c.device);
         EXPECT_EQ(ViewController::attemptRotationToDeviceOrientation(), c.turns);
         clock.advance(1);
-        if (!c.turns) EXPECT_TRUE(log.empty());
+        if (!c.turns) {
+            EXPECT_TRUE(log.empty());
+        }
     }
     EXPECT_EQ(without(log, "Layout"), (Log{"A willRotate", "C willRotate", "A willAnimateRotation",
                                            "C willAnimateRotation", "A didRotate", "C didRotate"}));

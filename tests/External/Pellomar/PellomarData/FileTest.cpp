@@ -6,6 +6,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MD5.h"
 
+#include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -253,11 +254,12 @@ TEST(File, DatesAndTheirTexts) {
     File dated;
     dated.setDateString("2013-01-05 14:03:07");
     ASSERT_TRUE(dated.date());
+    testsupport::ManualClock clock;
     File now;
-    fnd::Date before = fnd::Date::now();
     ASSERT_TRUE(now.date()) << "no server date: now";
-    EXPECT_GE(*now.date(), before);
-    EXPECT_EQ(now.date(), now.date()) << "computed once";
+    EXPECT_EQ(*now.date(), fnd::Date::now());
+    clock.advance(60);
+    EXPECT_EQ(*now.date(), fnd::Date::now().addingSeconds(-60)) << "computed once, not again on each call";
     EXPECT_LT(*dated.date(), *now.date());
     EXPECT_EQ(dated.sortByDate(now), Ordering::Ascending);
     EXPECT_EQ(dated.sortByDateReverse(now), Ordering::Descending);

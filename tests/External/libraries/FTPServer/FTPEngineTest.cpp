@@ -1,11 +1,12 @@
 #include "FTPEngineFixture.h"
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <netinet/in.h>
-#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
+using testing::MatchesRegex;
 using testsupport::FTPReply;
 using testsupport::FTPTestClient;
 
@@ -237,8 +238,9 @@ TEST_F(FTPEngineFixture, ListingsShowVisibleEntriesInTheirFormats) {
     EXPECT_EQ(client.command("LIST -la").code, 150);
     std::string list = FTPTestClient::readAll(data);
     EXPECT_EQ(client.read().code, 226);
-    std::regex line(R"(-rw-r--r-- +1 ftp +ftp +5 [A-Z][a-z]{2} [ 0-9]\d ( \d{4}|\d\d:\d\d) photo one\.jpg\r\n)");
-    EXPECT_TRUE(std::regex_match(list, line)) << list;
+    EXPECT_THAT(list, MatchesRegex(
+                          "-rw-r--r-- +1 ftp +ftp +5 [A-Z][a-z]{2} [ 0-9][0-9] ( [0-9]{4}|[0-9]{2}:[0-9]{2}) "
+                          "photo one\\.jpg\r\n"));
 
     data = client.openPassive();
     client.command("NLST");
@@ -249,9 +251,9 @@ TEST_F(FTPEngineFixture, ListingsShowVisibleEntriesInTheirFormats) {
     client.command("MLSD /Holiday");
     std::string facts = FTPTestClient::readAll(data);
     client.read();
-    EXPECT_TRUE(std::regex_match(
-        facts, std::regex(R"(type=file;size=5;modify=\d{14};perm=adfrw;unique=[0-9a-f]+u[0-9a-f]+; photo one\.jpg\r\n)")))
-        << facts;
+    EXPECT_THAT(facts,
+                MatchesRegex("type=file;size=5;modify=[0-9]{14};perm=adfrw;unique=[0-9a-f]+u[0-9a-f]+; "
+                             "photo one\\.jpg\r\n"));
 
     FTPReply mlst = client.command("MLST photo one.jpg");
     EXPECT_EQ(mlst.code, 250);
@@ -422,9 +424,7 @@ TEST_F(FTPEngineFixture, PassivePortsComeFromTheConfiguredRange) {
     for (int i = 0; i < 5; ++i) {
         FTPReply reply = client.command("PASV");
         ASSERT_EQ(reply.code, 227);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(reply.last, m, std::regex(R"(\(127,0,0,1,(\d+),(\d+)\))")));
-        int p = std::stoi(m[1]) * 256 + std::stoi(m[2]);
+        int p = FTPTestClient::loopbackPassivePort(reply.last);
         EXPECT_GE(p, 40000);
         EXPECT_LT(p, 40200);
     }

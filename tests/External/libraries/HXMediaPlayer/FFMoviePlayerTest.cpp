@@ -291,10 +291,11 @@ TEST_F(FFMoviePlayerTest, SoundThatStartsLateWaitsForItsTime) {
     ASSERT_GE(recorder.frames.size(), 99u);
     // The pictures keep their pace from the first one on.
     EXPECT_NEAR(recorder.frames[50].clock - recorder.frames[0].clock, 2.0, 0.04);
-    for (const auto& f : recorder.frames)
+    for (const auto& f : recorder.frames) {
         if (f.pts >= 700'000) {
             EXPECT_LT(std::abs(double(f.pts) / 1e6 - f.audioTime), 0.04) << f.pts;
         }
+    }
     std::lock_guard lock(heardMutex);
     auto firstLoud = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
     ASSERT_NE(firstLoud, heard.end());

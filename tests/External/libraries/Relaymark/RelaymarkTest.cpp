@@ -21,7 +21,6 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <regex>
 
 namespace {
 
@@ -268,7 +267,9 @@ TEST_F(RelaymarkTest, QueueKeepsTwentySixSendsOnePerSecondInOrderAndTellsTheDele
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->finished == 1; }));
     EXPECT_EQ(service_.count(), 1u);
     clock_.advance(0.5);
-    EXPECT_FALSE(fnd::RunLoop::main().runUntil([&] { return service_.count() > 1; }, 0.2));
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(delegate->finished, 1) << "the second send waits a whole second";
+    EXPECT_EQ(service_.count(), 1u);
     clock_.advance(0.5);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->finished == 2; }));
     EXPECT_EQ(service_.count(), 2u);
@@ -348,9 +349,10 @@ TEST_F(RelaymarkTest, LogLinesCarryTimestampAndSourceAndPurgePastTheLimit) {
     Relaymark& client = Relaymark::sharedInstance();
     client.log("plain", "cat");
     client.log("sourced", "cat", "/src/dir/Source.m", 12);
-    std::regex expected(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} plain\n)"
-                        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[Source\.m:12\] sourced\n)");
-    EXPECT_TRUE(std::regex_match(*client.logForCategory("cat"), expected)) << *client.logForCategory("cat");
+    const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} ";
+    ASSERT_TRUE(client.logForCategory("cat"));
+    EXPECT_THAT(*client.logForCategory("cat"),
+                testing::MatchesRegex(stamp + "plain\n" + stamp + "\\[Source\\.m:12\\] sourced\n"));
     EXPECT_EQ(client.logCategories(), (std::vector<std::string>{"cat"}));
     EXPECT_FALSE(client.logForCategory("other"));
 
