@@ -237,11 +237,14 @@ void Video::clearCustomThumbnailImage() {
 // --- Duration -----------------------------------------------------------------------------------------------
 
 double Video::duration() {
-    if (File::duration() == 0 && isFullyDownloaded() && !durationGenerationInBackgroundQueue_.exchange(true)) {
+    // The answer is the length known when asked: read again after queueing the probe, it would
+    // depend on whether the media queue has already run it.
+    const double known = File::duration();
+    if (known == 0 && isFullyDownloaded() && !durationGenerationInBackgroundQueue_.exchange(true)) {
         auto self = sharedSelf<Video>();
         if (self && backgroundQueue()) backgroundQueue()->async([self] { self->probeDuration(); });
     }
-    return File::duration();
+    return known;
 }
 
 void Video::probeDuration() {

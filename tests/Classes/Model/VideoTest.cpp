@@ -5,6 +5,7 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -17,6 +18,18 @@
 #include <gmock/gmock.h>
 
 namespace {
+
+// Runs its work on the caller's thread before async() returns: a background job that is done
+// before the code that queued it goes on.
+class InlineQueue : public fnd::DispatchQueue {
+public:
+    InlineQueue() : DispatchQueue("inline", true) {}
+
+protected:
+    void enqueue(Work work) override { work(); }
+    void syncWork(const Work& work) override { work(); }
+    void drainWork() override {}
+};
 
 class VideoTest : public testsupport::VaultFixture {
 protected:
@@ -77,6 +90,11 @@ TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {
     auto next = std::make_shared<Video>(video->relativePath(), library, cache);
     next->loadMetaData();
     EXPECT_NEAR(next->File::duration(), fresh->File::duration(), 1e-9);
+    // However soon the probe ends, the first answer is the length known when asked.
+    auto quick = std::make_shared<Video>(video->relativePath(), library, cache);
+    quick->setBackgroundQueue(std::make_shared<InlineQueue>());
+    EXPECT_EQ(quick->duration(), 0);
+    EXPECT_NEAR(quick->duration(), 6.0, 0.6);
 
     // A non-native container goes through the FFmpeg probe.
     auto avi = Video::importFile(testsupport::makeClip(scratch(""), {"e.avi", 160, 90, 3, 1, "-c:v mpeg4"}), false,
