@@ -408,8 +408,9 @@ TEST_F(ThemeSampleScreenTest, EveryAlertKindOverEverySample) {
             EXPECT_GE(inkContrast(*shot, messageRect, panel), 4.5);
 
             // Every drawn panel keeps the one alert margin (the chrome keeps its own padding).
-            if (kind.alert != chrome)
+            if (kind.alert != chrome) {
                 EXPECT_DOUBLE_EQ(alert.messageLabel()->frame().minX(), ui::look::metric("AlertMargin"));
+            }
 
             if (kind.alert == text) {
                 // The field lines up with the buttons; its caret wears the accent.
