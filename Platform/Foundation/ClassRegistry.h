@@ -267,6 +267,10 @@ template <class F> struct SignatureOfImpl<F, false> : ClosureTraits<decltype(&F:
 
 template <class F> using SignatureOf = SignatureOfImpl<F>;
 
+// GCC 12 at -O2 takes the optionals of `converted` for unset when it inlines their copies; every
+// one is set before it is read (a missing one returns first).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <class T, class F, class Result, class... A, std::size_t... I>
 void callConverted(const F& fn, T& self, [[maybe_unused]] std::span<const std::any> args, CallResult& result,
                    std::index_sequence<I...>) {
@@ -283,6 +287,7 @@ void callConverted(const F& fn, T& self, [[maybe_unused]] std::span<const std::a
     else
         result.value = std::any(std::invoke(fn, self, *std::get<I>(converted)...));
 }
+#pragma GCC diagnostic pop
 
 template <class T, class F, class Result, class Tuple> struct InvokerMaker;
 template <class T, class F, class Result, class... A> struct InvokerMaker<T, F, Result, std::tuple<A...>> {

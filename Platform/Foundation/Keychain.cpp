@@ -39,11 +39,13 @@ Keychain::Status load(const std::string& path, Items& items) {
 Keychain::Status save(const std::string& path, const Items& items) {
     Array list;
     for (const auto& item : items)
-        list.push_back(Dictionary{{"service", item.service},
-                                  {"account", item.account},
-                                  {"generic", item.generic},
-                                  {"value", item.value},
-                                  {"accessibility", item.accessibility}});
+        // Made in place: GCC 12 at -O2 takes the move of a temporary value holding bytes for a
+        // read of unset memory.
+        list.emplace_back(Dictionary{{"service", item.service},
+                                     {"account", item.account},
+                                     {"generic", item.generic},
+                                     {"value", item.value},
+                                     {"accessibility", item.accessibility}});
     Data bytes = Value(Dictionary{{"items", std::move(list)}}).toPlistData(Value::Format::XML);
     if (bytes.empty()) return Keychain::IOFailed; // a text the format cannot hold
     return FileManager::writeData(path, bytes, true, nullptr, 0600) ? Keychain::Success : Keychain::IOFailed;

@@ -115,10 +115,12 @@ TableView::Section TableView::measureSection(int s) {
     };
     std::optional<double> h = d ? d->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
     double ownHeader = own(true);
-    sec.headerHeight = h && *h >= 0 ? *h : ownHeader;
+    const double askedHeader = h.value_or(-1);
+    sec.headerHeight = askedHeader >= 0 ? askedHeader : ownHeader;
     std::optional<double> f = d ? d->tableViewHeightForFooterInSection(*this, s) : std::nullopt;
     double ownFooter = own(false);
-    sec.footerHeight = f && *f >= 0 ? *f : ownFooter;
+    const double askedFooter = f.value_or(-1);
+    sec.footerHeight = askedFooter >= 0 ? askedFooter : ownFooter;
     sec.rowTops.reserve(std::size_t(rows) + 1);
     double y = 0;
     sec.rowTops.push_back(0);
