@@ -35,8 +35,8 @@ constexpr std::size_t kReceiveBuffer = 256 * 1024;
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
 // How long the end of an upload's data waits for a sign that the client was killed (see
-// controlGone), counted from when the data ended: the control connection's end follows the data
-// connection's within microseconds.
+// controlGone), counted from the first look after the data ended: the control connection's end
+// follows the data connection's within microseconds.
 constexpr auto kClientGoneGrace = std::chrono::microseconds(300);
 // How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
 constexpr auto kCatchUpLimit = std::chrono::seconds(2);
@@ -311,7 +311,6 @@ struct FTPSession::Transfer {
     // Set by the worker before it signals `finished`.
     Outcome outcome = Outcome::Complete;
     int error = 0;
-    std::chrono::steady_clock::time_point endedAt;
 
     ~Transfer() {
         stop();
@@ -343,7 +342,6 @@ struct FTPSession::Transfer {
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             outcome = direction == Direction::Send ? send() : receive();
-            endedAt = std::chrono::steady_clock::now();
             std::uint64_t one = 1;
             [[maybe_unused]] auto written = ::write(finished.get(), &one, sizeof one);
         });
@@ -1096,11 +1094,10 @@ void FTPSession::transferFinished() {
     // The end of the data connection is the end of the file only while the client is still
     // there: a client that went away (killed mid-upload) has sent part of a file. When every
     // byte it announced came, the file is whole and there is no need to wait for that sign.
+    // The grace counts from this look, not from the data's end: on a busy machine this thread can
+    // come to it late, and the time it lost says nothing of whether the client is still there.
     bool whole = t.announcedSize && t.bytes == *t.announcedSize;
-    auto waited =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t.endedAt);
-    auto grace =
-        whole || waited >= kClientGoneGrace ? std::chrono::microseconds(0) : kClientGoneGrace - waited;
+    auto grace = whole ? std::chrono::microseconds(0) : kClientGoneGrace;
     if (t.outcome != Outcome::Complete || controlGone(grace))
         return endTransfer(426, "Connection closed; transfer aborted.", false);
     if (t.announcedSize && t.bytes < *t.announcedSize)
