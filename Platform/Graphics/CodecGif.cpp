@@ -45,7 +45,7 @@ std::optional<Header> gifHeader(const std::uint8_t* d, std::size_t n) {
     return h;
 }
 
-std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n) {
+std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n, std::size_t maxFrames) {
     Reader r{d, n};
     GifFileType* gif = open(r);
     if (!gif) return {};
@@ -60,7 +60,10 @@ std::vector<Frame> gifDecode(const std::uint8_t* d, std::size_t n) {
     const int W = gif->SWidth, H = gif->SHeight;
     std::vector<Frame> frames;
     std::vector<std::uint32_t> screen(std::size_t(W) * H, 0), previous;
+    const std::size_t frameBytes = std::size_t(W) * H * 4;
     for (int i = 0; i < gif->ImageCount; ++i) {
+        if (frames.size() >= maxFrames) break;
+        if (!frames.empty() && (frames.size() + 1) * frameBytes > kAnimationBudget) break;
         const SavedImage& img = gif->SavedImages[i];
         GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         DGifSavedExtensionToGCB(gif, i, &gcb);

@@ -47,11 +47,17 @@ fnd::Data jpegEncode(const Bitmap& bitmap, double quality);
 
 std::optional<Header> pngHeader(const std::uint8_t* data, std::size_t size);
 std::shared_ptr<Bitmap> pngDecode(const std::uint8_t* data, std::size_t size);
+// Decodes row by row, averaging each k × k block (k the largest whole factor whose result still
+// reaches minLongSide on its longer side), so a huge picture never needs its full-size pixels in
+// memory. Null for interlaced files, which cannot be read a row at a time, and for damaged ones.
+std::shared_ptr<Bitmap> pngDecodeReduced(const std::uint8_t* data, std::size_t size, int minLongSide);
 fnd::Data pngEncode(const Bitmap& bitmap);
 
 std::optional<Header> gifHeader(const std::uint8_t* data, std::size_t size);
-// Every frame composed onto the logical screen, with its delay.
-std::vector<Frame> gifDecode(const std::uint8_t* data, std::size_t size);
+// Every frame composed onto the logical screen, with its delay: at most maxFrames of them, and no
+// more than fit in kAnimationBudget bytes of pixels (a long animation plays its first part).
+inline constexpr std::size_t kAnimationBudget = std::size_t(256) << 20;
+std::vector<Frame> gifDecode(const std::uint8_t* data, std::size_t size, std::size_t maxFrames = SIZE_MAX);
 
 std::optional<Header> tiffHeader(const std::uint8_t* data, std::size_t size);
 std::shared_ptr<Bitmap> tiffDecode(const std::uint8_t* data, std::size_t size);

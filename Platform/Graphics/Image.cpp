@@ -97,6 +97,24 @@ Image::Ptr Image::animated(std::vector<Ptr> frames, double duration) {
     return img;
 }
 
+Image::Ptr Image::animated(std::vector<Ptr> frames, std::vector<double> delays) {
+    // Frames that cannot be shown leave with their delays.
+    std::vector<Ptr> kept;
+    std::vector<double> times;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i]) continue;
+        kept.push_back(frames[i]);
+        times.push_back(i < delays.size() ? delays[i] : 0);
+    }
+    double total = 0;
+    for (double t : times)
+        total += t;
+    auto img = animated(std::move(kept), total);
+    if (!img) return nullptr;
+    std::const_pointer_cast<Image>(img)->delays_ = std::move(times);
+    return img;
+}
+
 Image::Ptr Image::named(const std::string& name) {
     NamedLookup lookup;
     {
@@ -177,6 +195,7 @@ Image::Ptr Image::withScale(double scale, Orientation orientation) const {
     if (img) {
         img->frames_ = frames_;
         img->duration_ = duration_;
+        img->delays_ = delays_;
     }
     return img;
 }

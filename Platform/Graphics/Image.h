@@ -51,6 +51,8 @@ public:
     static Ptr fromFile(const std::string& path);
     // An animated image: the frames' first image stands for it when drawn. Null when empty.
     static Ptr animated(std::vector<Ptr> frames, double duration);
+    // An animated image whose frames each stay for their own time (seconds), as GIFs give them.
+    static Ptr animated(std::vector<Ptr> frames, std::vector<double> delays);
 
     // Named lookup: goes through the current hook (the platform's own lookup unless exchanged).
     static Ptr named(const std::string& name);
@@ -91,6 +93,8 @@ public:
     // Animated images (empty for a still image).
     const std::vector<Ptr>& images() const { return frames_; }
     double duration() const { return duration_; }
+    // Each frame's time on screen; empty when the frames share the duration evenly.
+    const std::vector<double>& frameDelays() const { return delays_; }
 
     // The same bitmap under another scale or orientation.
     Ptr withScale(double scale, Orientation orientation) const;
@@ -113,6 +117,7 @@ private:
     EdgeInsets capInsets_;
     std::vector<Ptr> frames_;
     double duration_ = 0;
+    std::vector<double> delays_;
 };
 
 // The transform that maps the stored bitmap, drawn in (0, 0, w, h) of a y-down space, onto its

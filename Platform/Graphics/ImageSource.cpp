@@ -6,6 +6,11 @@
 
 namespace gfx {
 
+namespace {
+// The most pixels a thumbnail decodes at full size when it cannot decode smaller.
+constexpr std::size_t kWholeDecodeLimit = std::size_t(64) << 20;
+} // namespace
+
 std::shared_ptr<ImageSource> ImageSource::fromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
@@ -84,7 +89,7 @@ std::shared_ptr<Bitmap> ImageSource::bitmap(std::size_t index) const {
     case Type::JPEG2000:
         return index == 0 ? codec::jp2Decode(d, n) : nullptr;
     case Type::GIF: {
-        auto all = codec::gifDecode(d, n);
+        auto all = codec::gifDecode(d, n, index + 1);
         return index < all.size() ? all[index].bitmap : nullptr;
     }
     case Type::Unknown:
@@ -116,6 +121,10 @@ std::shared_ptr<Bitmap> ImageSource::thumbnail(const ThumbnailOptions& options) 
             ++reduce;
         bm = codec::jp2Decode(data_.data(), data_.size(), reduce);
         if (!bm && reduce > 0) bm = codec::jp2Decode(data_.data(), data_.size(), 0);
+    } else if (type_ == Type::PNG && longSide > target) {
+        bm = codec::pngDecodeReduced(data_.data(), data_.size(), target);
+        // An interlaced file is read whole, as long as that stays a sensible size.
+        if (!bm && std::size_t(W) * std::size_t(H) <= kWholeDecodeLimit) bm = bitmap();
     } else {
         bm = bitmap();
     }
@@ -140,12 +149,12 @@ Image::Ptr ImageSource::image(double scale) const {
         if (all.empty()) return nullptr;
         if (all.size() == 1) return Image::make(all[0].bitmap, scale);
         std::vector<Image::Ptr> images;
-        double duration = 0;
+        std::vector<double> delays;
         for (auto& f : all) {
             images.push_back(Image::make(f.bitmap, scale));
-            duration += f.delay;
+            delays.push_back(f.delay);
         }
-        return Image::animated(std::move(images), duration);
+        return Image::animated(std::move(images), std::move(delays));
     }
     return Image::make(bitmap(), scale, Image::orientationFromExif(props->orientation));
 }

@@ -418,7 +418,11 @@ void LayerRenderer::renderTransition(Layer& model, const Layer& shown, const Tra
     cairo_t* cr = context_.cairo();
     using Type = TransitionAnimation::Type;
     const Type type = transition.type();
-    if (type == Type::Fade || type == Type::CurlUp || type == Type::CurlDown) {
+    if (type == Type::CurlUp || type == Type::CurlDown) {
+        renderCurl(model, shown, transition, fraction, toRoot);
+        return;
+    }
+    if (type == Type::Fade) {
         // old × (1 − f) + new × f: the new look is added to the faded old picture, not laid over it.
         cairo_push_group(cr);
         if (transition.before()) transition.before()->draw(context_, b, BlendMode::Normal, 1 - fraction);
@@ -452,6 +456,112 @@ void LayerRenderer::renderTransition(Layer& model, const Layer& shown, const Tra
                         .concat(perspective)
                         .concat(Transform3D::makeTranslation(b.midX(), b.midY(), 0));
     drawProjected(context_, *picture, b, Homography::fromTransform(t), 1);
+}
+
+namespace {
+
+// The part of the plane on one side of a line across it: the points p with
+// dot(p - origin, u) >= s (side 1) or <= s (side -1), as a polygon far larger than any layer.
+void addHalfPlane(cairo_t* cr, Point origin, Point u, double s, int side) {
+    const double far = 1e5;
+    Point f{origin.x + u.x * s, origin.y + u.y * s};
+    Point v{-u.y, u.x};
+    cairo_move_to(cr, f.x + v.x * far, f.y + v.y * far);
+    cairo_line_to(cr, f.x - v.x * far, f.y - v.y * far);
+    cairo_line_to(cr, f.x - v.x * far + side * u.x * far, f.y - v.y * far + side * u.y * far);
+    cairo_line_to(cr, f.x + v.x * far + side * u.x * far, f.y + v.y * far + side * u.y * far);
+    cairo_close_path(cr);
+}
+
+// A band of shade along the lines dot(p - origin, u) = from … to, from `alphaFrom` to `alphaTo`.
+void shadeBand(cairo_t* cr, Point origin, Point u, double from, double to, double alphaFrom, double alphaTo) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(origin.x + u.x * from, origin.y + u.y * from,
+                                                     origin.x + u.x * to, origin.y + u.y * to);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, alphaFrom);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, alphaTo);
+    cairo_save(cr);
+    addHalfPlane(cr, origin, u, std::min(from, to), 1);
+    cairo_clip(cr);
+    addHalfPlane(cr, origin, u, std::max(from, to), -1);
+    cairo_clip(cr);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(g);
+}
+
+} // namespace
+
+// A page curl: the page lifts from the bottom right corner along a fold that sweeps up the layer
+// towards the top left. Behind the fold the page's back shows as a flap folded over the flat part
+// (paper with the picture faintly through it, darker near the crease), and the fold casts a soft
+// shadow on what the page uncovers. Curl up lifts the old picture off the new look; curl down
+// lays the new look down over the old picture, the same motion played backwards.
+void LayerRenderer::renderCurl(Layer& model, const Layer& shown, const TransitionAnimation& transition,
+                               double fraction, const Homography& toRoot) {
+    const Rect b = shown.bounds();
+    if (b.isEmpty()) return;
+    cairo_t* cr = context_.cairo();
+    const bool up = transition.type() == TransitionAnimation::Type::CurlUp;
+    Image::Ptr now;
+    if (auto bitmap = renderToBitmap(model, shown, b, toRoot, false)) now = Image::make(bitmap);
+    const Image::Ptr& page = up ? transition.before() : now;
+    const Image::Ptr& under = up ? now : transition.before();
+    double lift = std::clamp(up ? fraction : 1 - fraction, 0.0, 1.0);
+    lift = lift * lift * (3 - 2 * lift);
+
+    // The fold moves along u, from the lifting corner to past the opposite one.
+    const Point corner{b.maxX(), b.maxY()};
+    const double len = std::hypot(0.3, 1.0);
+    const Point u{-0.3 / len, -1.0 / len};
+    double reach = 0;
+    for (Point c : {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()}})
+        reach = std::max(reach, (c.x - corner.x) * u.x + (c.y - corner.y) * u.y);
+    const double s = lift * reach;
+    // The lifted part lies over the flat page at this fraction of its depth, as a rolled sheet.
+    const double k = 0.55;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+    cairo_clip(cr);
+    if (under) under->draw(context_, b);
+    if (s > 0) shadeBand(cr, corner, u, s - std::min(24.0, s), s, 0.0, 0.45);
+    if (page) {
+        cairo_save(cr);
+        addHalfPlane(cr, corner, u, s, 1);
+        cairo_clip(cr);
+        page->draw(context_, b);
+        cairo_restore(cr);
+    }
+    if (s > 0) {
+        const double tip = s * (1 + k);
+        // The flap's shadow on the flat page beyond its edge.
+        shadeBand(cr, corner, u, tip, tip + 14, 0.3, 0.0);
+        // The flap: the lifted part mirrored over the fold and pressed to k of its depth.
+        const double c = 1 + k;
+        const double shift = c * (s + u.x * corner.x + u.y * corner.y);
+        cairo_matrix_t fold;
+        cairo_matrix_init(&fold, 1 - c * u.x * u.x, -c * u.x * u.y, -c * u.x * u.y, 1 - c * u.y * u.y, shift * u.x,
+                          shift * u.y);
+        cairo_save(cr);
+        cairo_transform(cr, &fold);
+        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        cairo_clip(cr);
+        addHalfPlane(cr, corner, u, s, -1);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0.94, 0.94, 0.92);
+        cairo_paint(cr);
+        if (page) page->draw(context_, b, BlendMode::Normal, 0.18);
+        cairo_pattern_t* g = cairo_pattern_create_linear(corner.x + u.x * s, corner.y + u.y * s, corner.x, corner.y);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0.38);
+        cairo_pattern_add_color_stop_rgba(g, 0.35, 0, 0, 0, 0.08);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.2);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
 }
 
 std::shared_ptr<Bitmap> LayerRenderer::renderToBitmap(Layer& model, const Layer& shown, const Rect& area,

@@ -53,6 +53,8 @@ private:
     void renderShadow(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderTransition(Layer& model, const Layer& shown, const TransitionAnimation& transition,
                           double fraction, const Homography& toRoot);
+    void renderCurl(Layer& model, const Layer& shown, const TransitionAnimation& transition, double fraction,
+                    const Homography& toRoot);
     std::shared_ptr<Bitmap> renderToBitmap(Layer& model, const Layer& shown, const Rect& area,
                                            const Homography& toRoot, bool withTransition);
 

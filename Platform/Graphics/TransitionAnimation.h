@@ -2,7 +2,8 @@
 // A transition of a layer's whole look: the picture of the layer from before a change (taken by
 // whoever makes the change) gives way to the layer as it is now. Fades blend the two; flips turn
 // the old picture away about the vertical or horizontal middle axis and turn the new look in, with
-// perspective. Curls are drawn as fades: the renderer has no page-curl geometry.
+// perspective; curls lift the old picture off like a page from its bottom right corner (curl down
+// plays the same motion backwards, laying the new look down).
 
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/Image.h"

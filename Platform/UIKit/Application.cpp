@@ -164,7 +164,7 @@ void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool
 gfx::Rect Application::statusBarFrame() const {
     if (state_.statusBarHidden) return {};
     gfx::Rect b = Screen::mainScreen()->bounds();
-    const double h = kStatusBarHeight;
+    const double h = state_.statusBarHeight;
     switch (state_.orientation) {
     case InterfaceOrientation::Portrait:
         return gfx::Rect(0, 0, b.width(), h);

@@ -112,6 +112,9 @@ public:
     double statusBarOrientationAnimationDuration() const { return 0.3; }
     // In the main screen's (portrait) space; empty while hidden.
     gfx::Rect statusBarFrame() const;
+    // 20 points, or 40 while a call is in progress (the bar shows the call).
+    double statusBarHeight() const { return state_.statusBarHeight; }
+    void setStatusBarHeight(double points) { state_.statusBarHeight = points; }
 
     // Background tasks.
     BackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
@@ -165,6 +168,7 @@ private:
         int badge = 0;
         bool networkIndicator = false;
         bool statusBarHidden = false;
+        double statusBarHeight = kStatusBarHeight;
         StatusBarStyle statusBarStyle = StatusBarStyle::Default;
         InterfaceOrientation orientation = InterfaceOrientation::Portrait;
         BackgroundTaskIdentifier nextTask = 1;

@@ -81,6 +81,7 @@ ImageView::Sequence ImageView::sequence() const {
     if (still && still->images().size() > 1) {
         s.frames = still->images();
         s.duration = still->duration() > 0 ? still->duration() : double(s.frames.size()) / 30;
+        if (still->frameDelays().size() == s.frames.size()) s.delays = still->frameDelays();
     }
     return s;
 }
@@ -96,6 +97,7 @@ void ImageView::startSequence() {
     frame_ = 0;
     framesShown_ = 1;
     showFrame(0);
+    if (!s.delays.empty()) return scheduleTimedFrame(s.delays.front());
     std::weak_ptr<ImageView> weak = weakSelf<ImageView>();
     double interval = s.duration / double(s.frames.size());
     timer_ = fnd::Timer::scheduled(fnd::RunLoop::main(), interval, true, [weak](fnd::Timer& t) {
@@ -114,6 +116,20 @@ void ImageView::startSequence() {
         self->frame_ = (self->frame_ + 1) % s.frames.size();
         ++self->framesShown_;
         self->showFrame(self->frame_);
+    });
+}
+
+void ImageView::scheduleTimedFrame(double seconds) {
+    std::weak_ptr<ImageView> weak = weakSelf<ImageView>();
+    timer_ = fnd::Timer::scheduled(fnd::RunLoop::main(), seconds < 0.02 ? 0.1 : seconds, false, [weak](fnd::Timer&) {
+        auto self = weak.lock();
+        if (!self) return;
+        Sequence s = self->sequence();
+        if (s.frames.empty() || s.delays.empty()) return self->stopAnimating();
+        self->frame_ = (self->frame_ + 1) % s.frames.size();
+        ++self->framesShown_;
+        self->showFrame(self->frame_);
+        self->scheduleTimedFrame(s.delays[self->frame_]);
     });
 }
 

@@ -3,7 +3,8 @@
 // default), or the highlighted image while highlighted. It plays a sequence of images on the
 // clock: the animation images over the animation duration, repeated animationRepeatCount times
 // (0: until stopped), showing the still image again when done. An animated image (several frames)
-// plays by itself while it is the image shown.
+// plays by itself while it is the image shown, each frame for its own time when the image gives
+// frame times (a GIF's delays; delays under 20 ms show for 100 ms, as GIFs are meant to be seen).
 //
 // A new image view takes no touches. Main thread only.
 
@@ -59,10 +60,13 @@ private:
     struct Sequence {
         std::vector<gfx::Image::Ptr> frames;
         double duration = 0;
+        std::vector<double> delays; // per frame, for animated images that give them
         int repeats = 0;
     };
     Sequence sequence() const;
     void startSequence();
+    // The next frame of an animated image with its own frame times, after `seconds`.
+    void scheduleTimedFrame(double seconds);
     void stopSequence();
     void showFrame(std::size_t index);
     void refresh();

@@ -1,0 +1,315 @@
+#include "Classes/Viewer/LargeScrollImage.h"
+#include "Classes/Viewer/ScrollImage.h"
+
+#include "Platform/Foundation/Device.h"
+#include "Platform/Graphics/Codecs.h"
+#include "Platform/Graphics/Context.h"
+#include "support/Finger.h"
+#include "support/GfxFixtures.h"
+#include "support/Pixels.h"
+#include "support/TempDir.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::solidImage;
+
+// Stands in for the slide show: records what the page asks and tells.
+class SlideShowRecorder : public ZoomScrollViewDelegate {
+public:
+    std::optional<std::string> scrollImageViewHiResImagePath(LargeScrollImage&) override {
+        ++pathAsks;
+        return path;
+    }
+    void zoomScrollViewExitToLeft() override { exits.push_back("left"); }
+    void zoomScrollViewExitToRight() override { exits.push_back("right"); }
+    std::optional<std::string> path;
+    int pathAsks = 0;
+    std::vector<std::string> exits;
+};
+
+// A picture whose every pixel tells where it is: red grows to the right, green downwards.
+std::shared_ptr<gfx::Bitmap> gradientBitmap(int w, int h) {
+    auto bm = gfx::Bitmap::make(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bm->mutableData() + std::size_t(y) * bm->stride());
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | std::uint32_t(x * 255 / (w - 1)) << 16 | std::uint32_t(y * 255 / (h - 1)) << 8 | 96u;
+    }
+    bm->markDirty();
+    return bm;
+}
+
+class ZoomableImagesTest : public testsupport::InterfaceTest {
+protected:
+    ZoomableImagesTest() {
+        window = makeWindow();
+        host = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 480));
+        window->addSubview(host);
+        recorder = std::make_shared<SlideShowRecorder>();
+    }
+    ~ZoomableImagesTest() override {
+        // Decodes still on their way are handed back before the next test.
+        fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 5);
+    }
+
+    std::shared_ptr<LargeScrollImage> page(gfx::Image::Ptr picture, ui::Rect frame = {0, 0, 320, 480}) {
+        auto view = LargeScrollImage::make(frame);
+        view->setSlideShowDelegate(recorder);
+        host->addSubview(view);
+        view->setImage(std::move(picture));
+        return view;
+    }
+
+    // Zooms with animation as the user's gesture would end, and lets it settle.
+    void zoomTo(LargeScrollImage& view, double scale) {
+        view.setZoomScale(scale, true);
+        clock.advance(1);
+    }
+
+    std::string writeJpeg(const std::string& name, int w, int h) {
+        auto file = dir.file(name);
+        gfxtest::writeFile(file, gfx::codec::jpegEncode(*gradientBitmap(w, h), 0.95));
+        return file;
+    }
+
+    bool waitForDecode(LargeScrollImage& view) {
+        return fnd::RunLoop::main().runUntil([&] { return view.CGImage() != nullptr; }, 10);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::View> host;
+    std::shared_ptr<SlideShowRecorder> recorder;
+    testsupport::TempDir dir;
+};
+
+TEST_F(ZoomableImagesTest, DoubleTapZoomsInAboutTheTapAndBackOut) {
+    auto view = page(solidImage({320, 480}, gfx::Color(0.5, 0.5, 0.5)));
+    testsupport::Finger finger(window);
+    finger.down({80, 120}, 2);
+    finger.up();
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 2.0);
+    EXPECT_DOUBLE_EQ(view->lastScale(), 2.0);
+    EXPECT_TRUE(view->zoomingAnimated());
+    // The tapped point stays under the finger: (80, 120) of the picture sits at 160, 240 of the
+    // content, and the view shows the quarter around it.
+    EXPECT_EQ(view->contentOffset(), (ui::Point{0, 0}));
+
+    finger.down({200, 300}, 2);
+    finger.up();
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 1.0);
+
+    // Back out also from below 1.
+    view->setLastScale(0.8);
+    finger.down({200, 300}, 2);
+    finger.up();
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 1.0);
+}
+
+TEST_F(ZoomableImagesTest, PullingPastAnEdgeHandsOverOnTheLeftAtNinetyFiveOnly) {
+    auto view = page(solidImage({320, 480}, gfx::Color(0.5, 0.5, 0.5)));
+    view->setZoomScale(2.0, false);
+    ASSERT_DOUBLE_EQ(view->contentSize().width, 640);
+    struct Case {
+        double offsetX;
+        std::vector<std::string> exits;
+    };
+    // Right: content 640 - offset - owner 320 must fall below -95, that is the offset above 415.
+    const Case cases[] = {{-95, {"left"}}, {-94.5, {}}, {415, {}}, {415.5, {"right"}}};
+    for (const auto& c : cases) {
+        recorder->exits.clear();
+        view->setContentOffset({c.offsetX, 0});
+        view->scrollViewWillBeginDecelerating(*view);
+        EXPECT_EQ(recorder->exits, c.exits) << "offset " << c.offsetX;
+    }
+    // Not zoomed: no hand-over at all.
+    view->setZoomScale(1.0, false);
+    recorder->exits.clear();
+    view->setContentOffset({-200, 0});
+    view->scrollViewWillBeginDecelerating(*view);
+    EXPECT_TRUE(recorder->exits.empty());
+}
+
+TEST_F(ZoomableImagesTest, HighResolutionPathIsAskedOnceZoomPassesOneSeventyFive) {
+    auto view = page(solidImage({320, 480}, gfx::Color(0.5, 0.5, 0.5)));
+    zoomTo(*view, 1.75);
+    EXPECT_EQ(recorder->pathAsks, 0);
+    EXPECT_FALSE(view->fetchedHiRes());
+    zoomTo(*view, 1.76);
+    EXPECT_EQ(recorder->pathAsks, 1);
+    EXPECT_TRUE(view->fetchedHiRes());
+    zoomTo(*view, 3);
+    EXPECT_EQ(recorder->pathAsks, 1);
+    // A new picture asks afresh.
+    view->setImage(solidImage({320, 480}, gfx::Color(0.2, 0.2, 0.2)));
+    view->setZoomScale(1, false);
+    zoomTo(*view, 2);
+    EXPECT_EQ(recorder->pathAsks, 2);
+}
+
+TEST_F(ZoomableImagesTest, SmallOrUnreadableDecodesGiveNoDetailAndGiveTheirCountBack) {
+    auto small = writeJpeg("small.jpg", 320, 480);
+    auto corrupt = dir.file("corrupt.jpg");
+    gfxtest::writeFile(corrupt, fnd::Data{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3});
+    auto empty = dir.file("empty.png");
+    gfxtest::writeFile(empty, {});
+
+    // The displayed picture is as large as the file: no detail.
+    auto view = page(gfx::Image::make(gradientBitmap(320, 480)));
+    recorder->path = small;
+    zoomTo(*view, 2);
+    ASSERT_TRUE(waitForDecode(*view));
+    EXPECT_TRUE(view->smallImage());
+    EXPECT_FALSE(view->detailedImageView());
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 1);
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 0);
+
+    for (const auto& path : {corrupt, empty, dir.file("gone.jpg")}) {
+        auto failing = page(solidImage({32, 48}, gfx::Color(0.5, 0.5, 0.5)));
+        recorder->path = path;
+        zoomTo(*failing, 2);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 10))
+            << path;
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        EXPECT_FALSE(failing->CGImage()) << path;
+        EXPECT_FALSE(failing->detailedImageView()) << path;
+    }
+}
+
+TEST_F(ZoomableImagesTest, DetailMatchesTheSameRegionOfTheFileAtThreeTimes) {
+    auto file = writeJpeg("large.jpg", 1600, 2400);
+    auto view = page(gfx::Image::make(gradientBitmap(160, 240)));
+    recorder->path = file;
+    zoomTo(*view, 3);
+    ASSERT_TRUE(waitForDecode(*view));
+    ASSERT_TRUE(view->detailedImageView());
+    auto detail = view->detailedImageView()->image();
+    ASSERT_TRUE(detail);
+    // At 3× the view shows a third of the picture's width; the detail covers that part of the
+    // decode, whose pixels are the file's own.
+    ui::Point offset = view->contentOffset();
+    double rx = view->imageRect().width() / 1600;
+    int x0 = int(std::trunc(std::trunc(std::max(0.0, offset.x)) / 3 / rx));
+    int y0 = int(std::trunc(std::trunc(std::max(0.0, offset.y)) / 3 / rx));
+    EXPECT_NEAR(detail->pixelWidth(), 1600 / 3, 2);
+    auto reference = gradientBitmap(1600, 2400);
+    for (auto [x, y] : {std::pair{5, 5}, {200, 300}, {detail->pixelWidth() - 5, detail->pixelHeight() - 5}}) {
+        gfx::Pixel got = detail->bitmap()->pixel(x, y);
+        gfx::Pixel want = reference->pixel(x0 + x, y0 + y);
+        EXPECT_NEAR(got.r, want.r, 6) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 6) << x << "," << y;
+    }
+}
+
+TEST_F(ZoomableImagesTest, SecondFetchOfOnePageDoesNotWaitOnItself) {
+    auto file = writeJpeg("again.jpg", 1200, 1800);
+    auto view = page(gfx::Image::make(gradientBitmap(120, 180)));
+    recorder->path = file;
+    zoomTo(*view, 2);
+    ASSERT_TRUE(waitForDecode(*view));
+    auto first = view->CGImage();
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 1);
+
+    // A new picture on the same page, zoomed again: the earlier decode is handed back first.
+    view->setImage(gfx::Image::make(gradientBitmap(120, 180)));
+    view->setZoomScale(1, false);
+    zoomTo(*view, 2);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return view->CGImage() && view->CGImage() != first; }, 10));
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 1);
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 0);
+}
+
+TEST_F(ZoomableImagesTest, TenPagesInARowEachFreeTheirDecode) {
+    auto file = writeJpeg("row.jpg", 800, 1200);
+    for (int i = 0; i < 10; ++i) {
+        auto view = page(gfx::Image::make(gradientBitmap(80, 120)));
+        recorder->path = file;
+        zoomTo(*view, 2);
+        ASSERT_TRUE(waitForDecode(*view)) << i;
+        EXPECT_TRUE(view->detailedImageView()) << i;
+        view->removeFromSuperview();
+    }
+    EXPECT_EQ(LargeScrollImage::currentInstances(), 0);
+}
+
+TEST_F(ZoomableImagesTest, DecodeFinishingAfterThePageLeftIsDropped) {
+    auto file = writeJpeg("late.jpg", 800, 1200);
+    auto view = page(gfx::Image::make(gradientBitmap(80, 120)));
+    recorder->path = file;
+    zoomTo(*view, 2);
+    view->removeFromSuperview();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 10));
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_FALSE(view->CGImage());
+}
+
+TEST_F(ZoomableImagesTest, DisabledZoomStaysAtOneAndReEnabledAllowsTwelve) {
+    auto view = page(solidImage({320, 480}, gfx::Color(0.5, 0.5, 0.5)));
+    view->setZoomScale(3, false);
+    view->setZoomDisabled(true);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 1.0);
+    view->setZoomScale(4, false);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 1.0);
+    view->setZoomDisabled(false);
+    view->setZoomScale(20, false);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 12.0);
+}
+
+TEST_F(ZoomableImagesTest, InsetsFollowTheLayout) {
+    struct Case {
+        fnd::InterfaceIdiom idiom;
+        ui::Rect frame;
+        gfx::EdgeInsets insets;
+    };
+    // A square picture: 480 wide leaves 160 on the phone's landscape width; 320 leaves 160 of 480
+    // in height.
+    const Case cases[] = {
+        {fnd::InterfaceIdiom::Phone, {0, 0, 480, 320}, {0, 0, 0, 80}},
+        {fnd::InterfaceIdiom::Phone, {0, 0, 320, 480}, {0, 0, 80, 0}},
+        {fnd::InterfaceIdiom::Pad, {0, 0, 1024, 768}, {0, 0, 0, 0}},
+        {fnd::InterfaceIdiom::Pad, {0, 0, 768, 1024}, {0, 0, 128, 0}},
+    };
+    for (const auto& c : cases) {
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(c.idiom));
+        auto view = page(solidImage({100, 100}, gfx::Color(0.5, 0.5, 0.5)), c.frame);
+        EXPECT_EQ(view->contentInset(), c.insets) << c.frame.width() << "x" << c.frame.height();
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(ZoomableImagesTest, DecodeIsCappedByDevice) {
+    struct Case {
+        fnd::InterfaceIdiom idiom;
+        const char* machine;
+        int cap;
+    };
+    const Case cases[] = {{fnd::InterfaceIdiom::Phone, "iPhone4,1", 4096},
+                          {fnd::InterfaceIdiom::Pad, "iPad1,1", 2048},
+                          {fnd::InterfaceIdiom::Pad, "iPad3,4", 6144}};
+    for (const auto& c : cases) {
+        auto config = fnd::DeviceConfiguration::forIdiom(c.idiom);
+        config.machine = c.machine;
+        fnd::Device::configure(config);
+        EXPECT_EQ(LargeScrollImage::largestPixelSize(), c.cap) << c.machine;
+    }
+}
+
+TEST_F(ZoomableImagesTest, PlaceholderFitsItsPictureAndZoomsToFive) {
+    auto view = ScrollImage::make({0, 0, 320, 480});
+    host->addSubview(view);
+    view->setImage(solidImage({200, 100}, gfx::Color(1, 0, 0)));
+    EXPECT_EQ(view->imageView()->frame(), ui::Rect(0, 160, 320, 160));
+    view->setZoomScale(9, false);
+    EXPECT_DOUBLE_EQ(view->zoomScale(), 5.0);
+}
+
+} // namespace
