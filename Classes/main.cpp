@@ -1,6 +1,8 @@
 // The tamblor application: creates the device's sandbox under the data root, shows the device's
 // screen (in an SDL window when there is a display, else as a PNG under the sandbox's tmp/ that is
 // rewritten whenever the screen changes) and runs until interrupted or the window is closed.
+
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Backend/SDLBackend.h"
 #include "Platform/Foundation/ClassRegistry.h"
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
         if (!finished) fnd::RunLoop::main().stop();
     });
 
+    // The platform movie player decodes with the FFmpeg player.
+    FFMoviePlayerEngine::install();
     ui::Application& app = ui::Application::sharedApplication();
     app.setOpensURLsExternally(true);
     auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());

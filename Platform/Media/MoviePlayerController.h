@@ -130,6 +130,8 @@ public:
     int playbackState() const;
     bool isAirPlayVideoActive() const { return false; }
     bool isPreparedToPlay() const { return engine_ != nullptr; }
+    // The engine playing the movie now (none before preparing and after release).
+    const std::shared_ptr<MoviePlayerEngine>& engine() const { return engine_; }
 
     static constexpr double kScanInterval = 0.25;
 
