@@ -20,6 +20,7 @@ pkg_check_modules(OPENJP2  REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(EXIF     REQUIRED IMPORTED_TARGET libexif)
 pkg_check_modules(SDL2     REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EGL      REQUIRED IMPORTED_TARGET egl glesv2)
+pkg_check_modules(V4L2     REQUIRED IMPORTED_TARGET libv4l2)
 find_library(GIF_LIBRARY gif REQUIRED)
 # HTML layout for the web view (headers as <litehtml/...>). Debian's package config for it
 # names neither the text width nor the parser it needs, so the target is made here.
@@ -35,5 +36,5 @@ set(TAMBLOR_FND_DEPS
 set(TAMBLOR_GFX_DEPS
     PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::JPEG PkgConfig::PNG PkgConfig::TIFF
     PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})
-set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2)
+set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2 PkgConfig::V4L2)
 set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2)

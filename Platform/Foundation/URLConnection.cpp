@@ -169,6 +169,14 @@ namespace {
 
 using Transfer = URLConnection::Transfer;
 
+std::mutex gAuthoritiesMutex;
+std::string gAuthorities; // a test's PEM file; empty: the system's authorities
+
+std::string testAuthorities() {
+    std::lock_guard lock(gAuthoritiesMutex);
+    return gAuthorities;
+}
+
 void sendResponse(Transfer& t) {
     t.responseSent = true;
     char* effective = nullptr;
@@ -426,6 +434,8 @@ std::optional<URLError> prepare(Transfer& t) {
         t.headerList = curl_slist_append(t.headerList, field.c_str());
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    if (auto authorities = testAuthorities(); !authorities.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, authorities.c_str());
     return std::nullopt;
 }
 
@@ -703,6 +713,11 @@ void URLConnection::recycleChunk(Data&& chunk) {
 
 std::uint64_t URLConnection::pausesForTesting() {
     return gPauses.load();
+}
+
+void URLConnection::trustOnlyCertificatesForTesting(std::string pemPath) {
+    std::lock_guard lock(gAuthoritiesMutex);
+    gAuthorities = std::move(pemPath);
 }
 
 std::optional<Data> URLConnection::sendSynchronousRequest(const URLRequest& request,

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace fnd {
 
@@ -79,6 +80,9 @@ public:
 
     // How many times a load has paused because its run loop fell behind (for tests).
     static std::uint64_t pausesForTesting();
+    // Loads started afterwards trust only the certificates of this PEM file (a test's own
+    // authority); an empty path goes back to the system's trusted authorities.
+    static void trustOnlyCertificatesForTesting(std::string pemPath);
 
     // internal
     struct Transfer;

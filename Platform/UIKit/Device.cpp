@@ -29,4 +29,16 @@ void Device::setOrientation(DeviceOrientation orientation) {
         fnd::NotificationCenter::defaultCenter().post(DeviceOrientationDidChangeNotification, this);
 }
 
+void Device::setHasProximitySensorForTesting(bool present) {
+    proximitySensor_ = present;
+    if (!present) proximityMonitoring_ = false;
+}
+
+void Device::setProximityStateForTesting(bool covered) {
+    if (covered == proximityCovered_) return;
+    proximityCovered_ = covered;
+    if (proximityMonitoring_)
+        fnd::NotificationCenter::defaultCenter().post(DeviceProximityStateDidChangeNotification, this);
+}
+
 } // namespace ui
