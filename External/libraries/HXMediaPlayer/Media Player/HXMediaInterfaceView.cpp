@@ -840,9 +840,9 @@ void HXMediaInterfaceView::showTimeJumpPopover() {
                       jump("player-button-back-30.png", "actionBack30Sec", &V::actionBack30Sec),
                       jump("player-button-forward-30.png", "actionForward30Sec", &V::actionForward30Sec),
                       jump("player-button-forward-60.png", "actionForward1Min", &V::actionForward1Min)});
-    auto navigation = std::make_shared<ui::NavigationController>();
-    navigation->setViewControllers({menu});
+    auto navigation = ui::NavigationController::withRootViewController(menu);
     navigation->setNavigationBarHidden(true);
+    menu->view(); // sizes the row, which the popover takes as its content size
 
     auto popover = PopoverController::make(navigation);
     menu->setPopoverController(popover);
@@ -874,7 +874,9 @@ void HXMediaInterfaceView::showTimeJumpPopover() {
     popover->setContainerViewProperties(skin);
     activeTimeSkipPopover_ = popover;
     resumeControlsHide();
-    popover->presentPopoverFromRect(timeJumpButton_->bounds(), timeJumpButton_, ui::PopoverArrowDirectionDown, true);
+    // Shown over the whole controls (a button would clip it), pointing at the button.
+    popover->presentPopoverFromRect(timeJumpButton_->convertRectToView(timeJumpButton_->bounds(), this), self,
+                                    ui::PopoverArrowDirectionDown, true);
 }
 
 void HXMediaInterfaceView::dismissTimeJumpPopover(bool animated) {
