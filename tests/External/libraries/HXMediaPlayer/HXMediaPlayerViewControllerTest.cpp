@@ -365,3 +365,37 @@ TEST_F(HXMediaPlayerViewControllerTest, BadInputShowsPlaybackFailedAndStaysOnThe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HXMediaPlayerViewControllerTest, ALongPressScansThreeTimesAsFastBothWays) {
+    testsupport::ClipSpec spec;
+    spec.name = "long.mp4";
+    spec.seconds = 12;
+    spec.fps = 4;
+    const std::string longer = testsupport::makeClip(dir.path(), spec);
+    open({item(longer)});
+    screen->play();
+    ASSERT_TRUE(run([&] { return screen->player() && screen->player()->currentPlaybackTime() >= 1; }, 3));
+    std::vector<std::int32_t> states;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, HXMediaPlayerPlayStateUpdatedNotification, screen.get(),
+        [&](const fnd::Notification&) { states.push_back(screen->playbackState()); });
+    screen->movieViewFastForward(true);
+    EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStateSeekingForward);
+    const double from = screen->player()->currentPlaybackTime();
+    ASSERT_TRUE(run([&] { return screen->player()->currentPlaybackTime() >= from + 4.5; }, 2));
+    screen->movieViewFastForward(false);
+    EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStatePlaying);
+    screen->movieViewRewind(true);
+    EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStateSeekingBackward);
+    const double back = screen->player()->currentPlaybackTime();
+    ASSERT_TRUE(run([&] { return screen->player()->currentPlaybackTime() <= back - 2.5; }, 1.5))
+        << back << " -> " << screen->player()->currentPlaybackTime() << " state " << screen->playbackState();
+    screen->movieViewRewind(false);
+    EXPECT_NE(std::find(states.begin(), states.end(), HXMediaPlaybackStateSeekingForward), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), HXMediaPlaybackStateSeekingBackward), states.end());
+    EXPECT_EQ(count("PlayingFinished"), 0);
+}
+
+} // namespace
