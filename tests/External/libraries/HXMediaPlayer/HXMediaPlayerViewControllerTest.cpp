@@ -399,3 +399,45 @@ TEST_F(HXMediaPlayerViewControllerTest, ALongPressScansThreeTimesAsFastBothWays)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HXMediaPlayerViewControllerTest, AStalledAddressFailsInTimeAndAStopDoesNotWaitForIt) {
+    testsupport::Gate release;
+    std::atomic<int> connections{0};
+    testsupport::RawHTTPServer silent([&](const Request&) {
+        ++connections;
+        release.wait(); // accepts and says nothing
+        return Response{500, {}, ""};
+    });
+    const std::string address = "http://127.0.0.1:" + std::to_string(silent.port()) + "/movie.mp4";
+    auto stalled = HXMediaFile::mediaWithURL(fnd::URL::parse(address));
+    open({stalled, item(clip)});
+    screen->play();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return connections == 1; }, 30));
+    clock.advance(FFMoviePlayer::kOpenTimeout + 1);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return count("PlayingFailed") == 1; }, 30))
+        << ::testing::PrintToString(story());
+    EXPECT_FALSE(screen->player());
+    EXPECT_EQ(screen->playlist()->currentIndex(), 0);
+    for (auto& alert : visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    release.open();
+
+    // Stopped while the address is silent: the screen goes at once.
+    testsupport::Gate again;
+    testsupport::RawHTTPServer silentToo([&](const Request&) {
+        again.wait();
+        return Response{500, {}, ""};
+    });
+    screen->close();
+    heard.clear();
+    open({HXMediaFile::mediaWithURL(fnd::URL::parse("http://127.0.0.1:" + std::to_string(silentToo.port()) + "/m.mp4"))});
+    screen->play();
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.2);
+    const auto start = std::chrono::steady_clock::now();
+    screen->close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    again.open();
+}
+
+} // namespace
