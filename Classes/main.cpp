@@ -1,11 +1,15 @@
 // The tamblor application: creates the device's sandbox under the data root, shows the device's
 // screen (in an SDL window when there is a display, else as a PNG under the sandbox's tmp/ that is
 // rewritten whenever the screen changes) and runs until interrupted or the window is closed.
+
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Backend/SDLBackend.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Context.h"
@@ -23,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,13 +57,14 @@ bool hasDisplay() {
 }
 
 constexpr const char* usage =
-    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad]\n"
+    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--play FILE]...\n"
     "       tamblor --list-classes\n"
     "       tamblor --help\n"
     "\n"
     "  --home DIR        the data root holding the device's sandbox\n"
     "  --icloud DIR      the folder standing in for iCloud (default: DIR/iCloud under the home)\n"
     "  --device IDIOM    the device to show: iphone or ipad\n"
+    "  --play FILE       open the player on the video files given, in order\n"
     "  --list-classes    print the classes registered by name, one a line, and exit\n"
     "  --help            print this text and exit\n";
 
@@ -73,9 +79,10 @@ int usageError(const char* format, const char* argument) {
 int main(int argc, char** argv) {
     std::string home = fnd::Sandbox::defaultRoot();
     std::string icloud; // empty: <home>/iCloud
+    std::vector<HXMediaFile::Ptr> playlist;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        bool takesValue = arg == "--home" || arg == "--icloud" || arg == "--device";
+        bool takesValue = arg == "--home" || arg == "--icloud" || arg == "--device" || arg == "--play";
         if (takesValue && i + 1 >= argc) return usageError("%s needs a value", argv[i]);
         if (arg == "--help") {
             std::fputs(usage, stdout);
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
             home = argv[++i];
         } else if (arg == "--icloud") {
             icloud = argv[++i];
+        } else if (arg == "--play") {
+            playlist.push_back(HXMediaFile::mediaWithURL(fnd::URL::fileURLWithPath(argv[++i])));
         } else if (arg == "--device") {
             auto idiom = fnd::Device::idiomNamed(argv[++i]);
             if (!idiom) return usageError("--device takes iphone or ipad, not %s", argv[i]);
@@ -116,6 +125,8 @@ int main(int argc, char** argv) {
         if (!finished) fnd::RunLoop::main().stop();
     });
 
+    // The platform movie player decodes with the FFmpeg player.
+    FFMoviePlayerEngine::install();
     ui::Application& app = ui::Application::sharedApplication();
     app.setOpensURLsExternally(true);
     auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
@@ -127,6 +138,18 @@ int main(int argc, char** argv) {
     window->setRootViewController(root);
     window->makeKeyAndVisible();
     app.launch();
+    // The player on the files given; the media keys drive it and F2 plugs in a TV.
+    std::shared_ptr<HXMediaPlayerViewController> player;
+    if (!playlist.empty()) {
+        player = HXMediaPlayerViewController::create(std::make_shared<HXMediaPlaylist>(playlist));
+        player->view()->setFrame(placeholder->bounds());
+        placeholder->addSubview(player->view());
+        player->mediaPlayerView()->interfaceView()->enablePositionSlider();
+        for (const char* done : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlaylistFinishedNotification})
+            fnd::NotificationCenter::defaultCenter().addObserver(
+                &player, done, player.get(), [](const fnd::Notification&) { fnd::RunLoop::main().stop(); });
+        player->play();
+    }
 
     backend::SDLBackend sdl;
     std::unique_ptr<backend::Headless> headless;
@@ -143,6 +166,10 @@ int main(int argc, char** argv) {
 
     fnd::RunLoop::main().run();
 
+    if (player) {
+        fnd::NotificationCenter::defaultCenter().removeObserver(&player);
+        player->close();
+    }
     if (screenWriter) screenWriter->invalidate();
     app.terminate();
     sdl.stop();

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 FND_DEFINE_CLASS(av::MoviePlayerController, "MPMoviePlayerController", fnd::Object, c) {
@@ -138,13 +139,25 @@ double MoviePlayerController::duration() const {
 
 double MoviePlayerController::currentPlaybackTime() const {
     if (scanTimer_) return scanPosition_;
-    return engine_ ? engine_->currentPlaybackTime() : 0;
+    if (!engine_) return 0;
+    const double now = engine_->currentPlaybackTime();
+    // An engine tells the old position until it shows a picture from the new one.
+    if (seekTarget_) {
+        if (std::abs(now - *seekTarget_) < kSeekSettledWithin) seekTarget_.reset();
+        else return *seekTarget_;
+    }
+    return now;
 }
 
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
     if (!engine_) return;
     if (scanTimer_) scanPosition_ = seconds;
-    engine_->seek(std::max(0.0, seconds));
+    seekTo(seconds);
+}
+
+void MoviePlayerController::seekTo(double seconds) {
+    seekTarget_ = std::max(0.0, seconds);
+    engine_->seek(*seekTarget_);
 }
 
 void MoviePlayerController::setCurrentPlaybackRate(float rate) {
@@ -202,7 +215,7 @@ void MoviePlayerController::scanTick() {
     scanPosition_ += double(rate_) * kScanInterval;
     if (scanPosition_ < 0) scanPosition_ = 0;
     if (length > 0 && scanPosition_ > length) scanPosition_ = length;
-    engine_->seek(scanPosition_);
+    seekTo(scanPosition_);
 }
 
 void MoviePlayerController::finished(int reason) {

@@ -130,8 +130,11 @@ public:
     int playbackState() const;
     bool isAirPlayVideoActive() const { return false; }
     bool isPreparedToPlay() const { return engine_ != nullptr; }
+    // The engine playing the movie now (none before preparing and after release).
+    const std::shared_ptr<MoviePlayerEngine>& engine() const { return engine_; }
 
     static constexpr double kScanInterval = 0.25;
+    static constexpr double kSeekSettledWithin = 0.5;
 
 private:
     void post(const char* name, fnd::Dictionary info = {});
@@ -140,6 +143,7 @@ private:
     void endScan();
     void scanTick();
     void releaseEngine();
+    void seekTo(double seconds);
 
     std::optional<fnd::URL> contentURL_;
     bool shouldAutoplay_ = true;
@@ -149,6 +153,7 @@ private:
     int scalingMode_ = 1;
     float rate_ = 1.0f;
     double scanPosition_ = 0;
+    mutable std::optional<double> seekTarget_; // a seek the engine has not shown yet
     bool failed_ = false;
     std::shared_ptr<fnd::Timer> scanTimer_;
     std::shared_ptr<ui::View> view_;

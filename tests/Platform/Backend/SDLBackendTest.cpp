@@ -122,3 +122,30 @@ TEST_F(SDLBackendTest, MouseAndKeysBecomeTouchesAndTextAndTheScreenIsDrawn) {
     EXPECT_EQ(backend.windowCount(), 1u);
     backend.stop();
 }
+
+TEST_F(SDLBackendTest, MediaKeysReachTheFirstResponderWhileAsked) {
+    struct Listener : View {
+        std::vector<int> heard;
+        bool canBecomeFirstResponder() const override { return true; }
+        void remoteControlReceived(const Event& e) override { heard.push_back(e.subtype()); }
+    };
+    auto window = makeWindow();
+    auto listener = std::make_shared<Listener>();
+    window->addSubview(listener);
+    ASSERT_TRUE(listener->becomeFirstResponder());
+    if (!backend.start("test")) GTEST_SKIP() << "SDL has no dummy video driver here";
+    auto press = [&](SDL_Keycode code) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = backend.windowFor(*Screen::mainScreen())->windowID();
+        key.key.keysym.sym = code;
+        SDL_PushEvent(&key);
+        backend.pump();
+    };
+    press(SDLK_AUDIOPLAY);
+    EXPECT_TRUE(listener->heard.empty()) << "nobody asked for remote control yet";
+    Application::sharedApplication().beginReceivingRemoteControlEvents();
+    for (SDL_Keycode code : {SDLK_AUDIOPLAY, SDLK_AUDIONEXT, SDLK_AUDIOPREV, SDLK_AUDIOSTOP, SDLK_SPACE}) press(code);
+    EXPECT_EQ(listener->heard, (std::vector<int>{103, 104, 105, 102}));
+    Application::sharedApplication().endReceivingRemoteControlEvents();
+}

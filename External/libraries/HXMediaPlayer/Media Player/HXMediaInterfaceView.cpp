@@ -2,6 +2,8 @@
 
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/TimeFormatter.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverActionsViewController.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -645,6 +647,7 @@ void HXMediaInterfaceView::movieViewEOF() {
 
 void HXMediaInterfaceView::finish() {
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    dismissTimeJumpPopover(false);
 }
 
 // MARK: - Position slider
@@ -815,8 +818,71 @@ void HXMediaInterfaceView::layoutSubviews() {
 
 // MARK: - Time-jump popover
 
-void HXMediaInterfaceView::showTimeJumpPopover() {}
+void HXMediaInterfaceView::showTimeJumpPopover() {
+    if (activeTimeSkipPopover_) return;
+    auto self = sharedSelf<HXMediaInterfaceView>();
+    using V = HXMediaInterfaceView;
+    auto menu = std::make_shared<PopoverActionsViewController>();
+    menu->setAlignment(1);
+    menu->setButtonImage(nullptr);
+    menu->setButtonWidth(49);
+    menu->setButtonHeight(43);
+    menu->setButtonPaddingX(10);
+    menu->setButtonPaddingY(0);
+    menu->setSeperatorImage(theme_->imageNamed("player-popover-seperator.png"));
+    menu->setInfoText("");
+    // Each jump keeps the menu open, so the user can jump again.
+    auto jump = [&](const char* image, const char* selector, void (V::*action)()) {
+        return PopoverAction::actionWithImage(theme_->imageNamed(image), fnd::TargetAction(self, selector, action),
+                                              std::weak_ptr<V>(self), false);
+    };
+    menu->setActions({jump("player-button-back-60.png", "actionBack1Min", &V::actionBack1Min),
+                      jump("player-button-back-30.png", "actionBack30Sec", &V::actionBack30Sec),
+                      jump("player-button-forward-30.png", "actionForward30Sec", &V::actionForward30Sec),
+                      jump("player-button-forward-60.png", "actionForward1Min", &V::actionForward1Min)});
+    auto navigation = ui::NavigationController::withRootViewController(menu);
+    navigation->setNavigationBarHidden(true);
+    menu->view(); // sizes the row, which the popover takes as its content size
 
-void HXMediaInterfaceView::dismissTimeJumpPopover(bool) {}
+    auto popover = PopoverController::make(navigation);
+    menu->setPopoverController(popover);
+    popover->setDelegate(std::static_pointer_cast<PopoverControllerDelegate>(self));
+    popover->setDownArrowImageName("player-popover-arrow-down.png");
+    popover->setUpArrowImageName("");
+    popover->setLeftArrowImageName("");
+    popover->setRightArrowImageName("");
+    popover->setIncludeBorder(true);
+    popover->setIncludeShadow(false);
+    popover->setContentImageName("");
+    auto skin = popover->defaultContainerViewProperties();
+    skin->contentCornerRadius = 0;
+    skin->bgImageName = "player-popover-bg.png";
+    skin->downArrowImageName = "player-popover-arrow-down.png";
+    // The pictures are the player theme's, not the application's.
+    skin->bgImage = theme_->imageNamed("player-popover-bg.png");
+    skin->downArrowImage = theme_->imageNamed("player-popover-arrow-down.png");
+    skin->leftBgMargin = 5;
+    skin->rightBgMargin = 5;
+    skin->topBgMargin = 0;
+    skin->bottomBgMargin = 12;
+    skin->topContentMargin = 0;
+    skin->bottomContentMargin = 2;
+    skin->leftContentMargin = 0;
+    skin->rightContentMargin = 0;
+    skin->leftBgCapSize = 25;
+    skin->topBgCapSize = 50;
+    popover->setContainerViewProperties(skin);
+    activeTimeSkipPopover_ = popover;
+    resumeControlsHide();
+    // Shown over the whole controls (a button would clip it), pointing at the button.
+    popover->presentPopoverFromRect(timeJumpButton_->convertRectToView(timeJumpButton_->bounds(), this), self,
+                                    ui::PopoverArrowDirectionDown, true);
+}
 
-void HXMediaInterfaceView::popoverControllerDidDismissPopover(const PopoverController&) {}
+void HXMediaInterfaceView::dismissTimeJumpPopover(bool animated) {
+    if (auto popover = activeTimeSkipPopover_) popover->dismissPopoverAnimated(animated);
+}
+
+void HXMediaInterfaceView::popoverControllerDidDismissPopover(PopoverController& popover) {
+    if (activeTimeSkipPopover_.get() == &popover) activeTimeSkipPopover_.reset();
+}

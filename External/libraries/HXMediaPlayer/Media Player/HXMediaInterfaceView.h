@@ -16,6 +16,7 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaSlider.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaVolumeSlider.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverControllerDelegate.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/GestureRecognizer.h"
 #include "Platform/UIKit/ImageView.h"
@@ -29,14 +30,13 @@
 #include <string>
 #include <vector>
 
-class PopoverController;
-
 inline constexpr const char* HXMediaPlayerInterfaceViewWillHideControls = "HXMediaPlayerInterfaceViewWillHideControls";
 inline constexpr const char* HXMediaPlayerInterfaceViewWillShowControls = "HXMediaPlayerInterfaceViewWillShowControls";
 
 class HXMediaInterfaceView : public ui::View,
                              public HXMediaVolumeSliderDelegate,
-                             public ui::GestureRecognizerDelegate {
+                             public ui::GestureRecognizerDelegate,
+                             public PopoverControllerDelegate {
     FND_OBJECT()
 public:
     enum TransportButton : std::int32_t {
@@ -136,7 +136,8 @@ public:
     void accountResuming();
     void applicationGoingInactive();
     void movieViewEOF();
-    // Cancels every call scheduled on the view (its owner goes away).
+    // Cancels every call scheduled on the view and closes the time-jump popover (its owner goes
+    // away; an open popover would keep the controls).
     void finish();
 
     // Position slider events.
@@ -158,8 +159,8 @@ public:
     bool gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
         return true;
     }
-    // The time-jump popover went away (however it was closed).
-    void popoverControllerDidDismissPopover(const PopoverController& popover);
+    // PopoverControllerDelegate: the time-jump popover went away (however it was closed).
+    void popoverControllerDidDismissPopover(PopoverController& popover) override;
 
     // Fields.
     std::int32_t transportButtonMask() const { return transportButtonMask_; }

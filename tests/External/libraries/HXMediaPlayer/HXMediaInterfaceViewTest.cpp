@@ -1,6 +1,9 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
 
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverActionsViewController.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverController.h"
+#include "Platform/UIKit/NavigationController.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/UIKit/Event.h"
@@ -312,6 +315,48 @@ TEST_F(HXMediaInterfaceViewTest, Widgets) {
     container->addSubview(child);
     EXPECT_EQ(container->hitTest({15, 15}, nullptr), child);
     EXPECT_EQ(container->hitTest({60, 60}, nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HXMediaInterfaceViewTest, TheTimeJumpPopoverJumpsStaysOpenAndClosesWithTheControls) {
+    auto v = show({{0, 0}, {320, 480}});
+    v->setDuration(100);
+    v->setCurrentTime(90);
+    v->actionTimeJump();
+    auto popover = v->activeTimeSkipPopover();
+    ASSERT_TRUE(popover);
+    clock.advance(1);
+    EXPECT_TRUE(popover->popoverVisible());
+    EXPECT_EQ(popover->popoverArrowDirection(), unsigned(ui::PopoverArrowDirectionDown));
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(popover->contentViewController());
+    ASSERT_TRUE(nav);
+    auto menu = std::dynamic_pointer_cast<PopoverActionsViewController>(nav->topViewController());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 4u);
+    menu->actions()[2]->trigger(); // forward 30 s
+    menu->actions()[0]->trigger(); // back 1 min
+    EXPECT_EQ(owner->positions, (std::vector<double>{100, 30}));
+    EXPECT_TRUE(popover->popoverVisible()) << "a jump keeps the menu open";
+
+    v->setControlsHidden(true, true);
+    clock.advance(1);
+    EXPECT_FALSE(v->activeTimeSkipPopover());
+    EXPECT_FALSE(popover->popoverVisible());
+
+    // Closed with the popover open, the controls go.
+    v->setControlsHidden(false, false);
+    v->actionTimeJump();
+    clock.advance(1);
+    std::weak_ptr<HXMediaInterfaceView> weak = v;
+    v->finish();
+    v->removeFromSuperview();
+    v.reset();
+    popover.reset();
+    clock.advance(1);
+    EXPECT_TRUE(weak.expired());
 }
 
 } // namespace

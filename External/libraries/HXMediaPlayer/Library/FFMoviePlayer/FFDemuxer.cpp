@@ -24,16 +24,28 @@ void FFDemuxer::close() {
     videoIndex_ = audioIndex_ = -1;
 }
 
-bool FFDemuxer::open(const std::string& location) {
+int FFDemuxer::interrupted(void* demuxer) {
+    auto* self = static_cast<FFDemuxer*>(demuxer);
+    return self->giveUp_ && self->giveUp_() ? 1 : 0;
+}
+
+bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) {
     static std::once_flag networkOnce;
     std::call_once(networkOnce, [] { avformat_network_init(); });
 
+    giveUp_ = std::move(giveUp);
+    format_ = avformat_alloc_context();
+    if (!format_) return false;
+    format_->interrupt_callback.callback = &FFDemuxer::interrupted;
+    format_->interrupt_callback.opaque = this;
     if (avformat_open_input(&format_, location.c_str(), nullptr, nullptr) < 0) {
         FND_LOG_WARNING(kLog, "failed to open input file: [%s]", location.c_str());
-        format_ = nullptr;
+        format_ = nullptr; // freed by the failed open
+        giveUp_ = nullptr;
         return false;
     }
     int result = avformat_find_stream_info(format_, nullptr);
+    giveUp_ = nullptr;
     if (result < 0) {
         FND_LOG_WARNING(kLog, "could not find stream info: %d", result);
         return false;

@@ -7,6 +7,7 @@
 // Threads: made, used and destroyed on the player's decode thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct AVFormatContext;
@@ -27,8 +28,10 @@ public:
     FFDemuxer& operator=(const FFDemuxer&) = delete;
 
     // Opens a path or a network address and chooses the streams. False (logged) when the movie
-    // cannot be opened, its streams cannot be found, or it has no stream of video.
-    bool open(const std::string& location);
+    // cannot be opened, its streams cannot be found, or it has no stream of video. While it opens,
+    // `giveUp` is asked now and then (when given): true abandons the opening, so an address that
+    // accepts and never answers cannot hold the caller.
+    bool open(const std::string& location, std::function<bool()> giveUp = {});
     // Closes the container; the streams handed out are gone.
     void close();
 
@@ -50,7 +53,10 @@ public:
     bool seek(std::int64_t microseconds);
 
 private:
+    static int interrupted(void* demuxer);
+
     AVFormatContext* format_ = nullptr;
+    std::function<bool()> giveUp_; // only while opening
     int videoIndex_ = -1, audioIndex_ = -1;
     std::int64_t lastAudioDts_ = 0;
 };

@@ -276,7 +276,10 @@ void FFMoviePlayer::videoThread(std::uint64_t runNumber) {
 
 bool FFMoviePlayer::openMovie(Run& run) {
     std::string location = contentURL_.isFileURL() ? contentURL_.path() : contentURL_.absoluteString();
-    if (!run.packet || !run.demuxer.open(location)) return false;
+    // Opening gives up when the player is stopped or the address has not answered in time.
+    const double deadline = fnd::Clock::now() + kOpenTimeout;
+    auto giveUp = [this, deadline] { return stopRequested_.load() || fnd::Clock::now() > deadline; };
+    if (!run.packet || !run.demuxer.open(location, giveUp)) return false;
 
     run.video = std::make_unique<FFTrackVideoSoftware>(run.demuxer.videoStream(), run.demuxer.videoIndex());
     run.video->setPixelFormat(pixelFormat_);

@@ -57,6 +57,8 @@ class FFMoviePlayer : public std::enable_shared_from_this<FFMoviePlayer> {
 public:
     // quality 0: 16-bit pictures; any other value: 32-bit pictures.
     static std::shared_ptr<FFMoviePlayer> create(const fnd::URL& contentURL, int quality = 0);
+    // How long (on fnd::Clock) opening an address may take before the movie fails.
+    static constexpr double kOpenTimeout = 15.0;
     ~FFMoviePlayer();
     FFMoviePlayer(const FFMoviePlayer&) = delete;
     FFMoviePlayer& operator=(const FFMoviePlayer&) = delete;
