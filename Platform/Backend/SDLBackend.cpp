@@ -1,6 +1,9 @@
 #include "Platform/Backend/SDLBackend.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Event.h"
 
 #include <algorithm>
 
@@ -67,6 +70,16 @@ SDLWindow* SDLBackend::windowFor(const ui::Screen& screen) const {
     return nullptr;
 }
 
+std::optional<int> SDLBackend::remoteControlSubtypeForKey(int sdlKeycode) {
+    switch (sdlKeycode) {
+    case SDLK_AUDIOPLAY: return ui::Event::RemoteControlTogglePlayPause;
+    case SDLK_AUDIONEXT: return ui::Event::RemoteControlNextTrack;
+    case SDLK_AUDIOPREV: return ui::Event::RemoteControlPreviousTrack;
+    case SDLK_AUDIOSTOP: return ui::Event::RemoteControlStop;
+    default: return std::nullopt;
+    }
+}
+
 void SDLBackend::pump() {
     SDL_Event e;
     while (started_ && SDL_PollEvent(&e)) {
@@ -84,6 +97,16 @@ void SDLBackend::pump() {
                     {ui::ScreenMode{{1280, 720}}, ui::ScreenMode{{640, 480}}});
             }
             continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (auto subtype = remoteControlSubtypeForKey(e.key.keysym.sym)) {
+                auto& app = ui::Application::sharedApplication();
+                if (app.isReceivingRemoteControlEvents()) {
+                    ui::Event event(ui::Event::Type::RemoteControl, *subtype, fnd::Clock::now());
+                    app.sendEvent(event);
+                }
+                continue;
+            }
         }
         Uint32 id = 0;
         switch (e.type) {

@@ -10,12 +10,17 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace backend {
 
 class SDLBackend {
 public:
+    // The remote-control subtype a media key stands for (play/pause 103, next 104, previous 105,
+    // stop 102); none for any other key.
+    static std::optional<int> remoteControlSubtypeForKey(int sdlKeycode);
+
     SDLBackend() = default;
     ~SDLBackend();
     SDLBackend(const SDLBackend&) = delete;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -210,6 +211,10 @@ void AudioSession::simulateRouteChange(const std::string& route) {
         routeSimulated_ = true;
     }
     deliver(AudioSessionProperty::AudioRouteChange, 0);
+}
+
+void AudioSession::setOutputVolume(float volume) {
+    simulateOutputVolume(std::clamp(volume, 0.0f, 1.0f));
 }
 
 void AudioSession::simulateOutputVolume(float volume) {

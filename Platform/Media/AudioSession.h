@@ -65,6 +65,8 @@ public:
     AudioStatus outputChannelCount(std::uint32_t& channels) const;
     AudioStatus sampleRate(double& rate) const;
     AudioStatus outputVolume(float& volume) const;
+    // The system volume as the volume view sets it (0 to 1); volume listeners hear of it.
+    void setOutputVolume(float volume);
     AudioStatus setPreferredIOBufferDuration(double seconds);
     double preferredIOBufferDuration() const;
 

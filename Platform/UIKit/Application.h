@@ -87,6 +87,14 @@ public:
     // Hands an event to the windows of its touches (touch events are dropped while ignoring).
     void sendEvent(Event& event);
 
+    // Remote-control events (the media keys) go to the first responder while some part of the
+    // application asked for them; the window backend sends none otherwise. Calls nest.
+    void beginReceivingRemoteControlEvents() { ++state_.remoteControl; }
+    void endReceivingRemoteControlEvents() {
+        if (state_.remoteControl > 0) --state_.remoteControl;
+    }
+    bool isReceivingRemoteControlEvents() const { return state_.remoteControl > 0; }
+
     bool isIdleTimerDisabled() const;
     void setIdleTimerDisabled(bool disabled);
     int applicationIconBadgeNumber() const { return state_.badge; }
@@ -153,6 +161,7 @@ private:
     struct State {
         ApplicationState state = ApplicationState::Inactive;
         int ignoring = 0;
+        int remoteControl = 0;
         int badge = 0;
         bool networkIndicator = false;
         bool statusBarHidden = false;

@@ -14,6 +14,14 @@ class Event : public fnd::Object {
     FND_OBJECT()
 public:
     enum class Type { Touches = 0, Motion = 1, RemoteControl = 2 };
+    enum RemoteControlSubtype : int {
+        RemoteControlPlay = 100,
+        RemoteControlPause = 101,
+        RemoteControlStop = 102,
+        RemoteControlTogglePlayPause = 103,
+        RemoteControlNextTrack = 104,
+        RemoteControlPreviousTrack = 105,
+    };
 
     Event() = default;
     Event(Type type, int subtype, double timestamp) : type_(type), subtype_(subtype), timestamp_(timestamp) {}

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
+#include "Platform/Foundation/XMLParser.h"
 
 namespace {
 
@@ -148,6 +149,66 @@ gfx::Image::Ptr ServerInterface::thumbnailForFolder(File& folder, int width, int
     auto reply = postThumbnailRequest("video/folder/thumbnail", folder.absolutePath(), width, height, seconds,
                                       fraction);
     return reply ? gfx::Image::fromData(reply->body) : nullptr;
+}
+
+namespace {
+
+// The text of the reply's first "URL" element.
+class PlayReplyReader : public fnd::XMLParserDelegate {
+public:
+    std::optional<std::string> url;
+
+    void didStartElement(fnd::XMLParser&, const std::string& name,
+                         const std::map<std::string, std::string>&) override {
+        if (name == "URL" && !url) inURL_ = true, url = std::string();
+    }
+    void didEndElement(fnd::XMLParser&, const std::string& name) override {
+        if (name == "URL") inURL_ = false;
+    }
+    void foundCharacters(fnd::XMLParser&, const std::string& text) override {
+        if (inURL_) *url += text;
+    }
+    void foundCDATA(fnd::XMLParser&, const std::string& text) override {
+        if (inURL_) *url += text;
+    }
+
+private:
+    bool inURL_ = false;
+};
+
+} // namespace
+
+std::optional<std::string> ServerInterface::playFile(File& file) {
+    auto url = addressFor("video/play", file.absolutePath());
+    if (!url) return std::nullopt;
+    const std::string body = "<Pellomar>\n</Pellomar>\n";
+    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
+                            kTimeout);
+    request.setHTTPMethod("POST");
+    request.setValue(kContentType, "Content-Type");
+    request.setHTTPBody(fnd::Data(body.begin(), body.end()));
+    std::optional<fnd::URLError> error;
+    auto data = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error);
+    if (!data) {
+        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
+                        error ? error->localizedDescription().c_str() : "");
+        return std::nullopt;
+    }
+    PlayReplyReader reader;
+    fnd::XMLParser parser(std::string(data->begin(), data->end()));
+    parser.parse(reader);
+    if (!reader.url) return std::nullopt;
+    const std::string address = fnd::text::trimWhitespaceAndNewlines(*reader.url);
+    if (address.empty()) return std::nullopt;
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = address.find('/', start);
+        parts.push_back(address.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (parts.size() >= 6) file.setUniqueID(parts[5]);
+    return fnd::text::stringByAddingPercentEscapes(address);
 }
 
 void ServerInterface::deleteConvertFile(const ConvertFile& job) {

@@ -35,6 +35,11 @@ public:
     gfx::Image::Ptr thumbnailForFolder(File& folder, int width, int height, float seconds,
                                        float fraction = 0);
 
+    // Asks the server to prepare the item for playing ("video/play" and its path) and answers the
+    // stream address of the reply's "URL", percent-escaped; none without a reply or without "URL".
+    // The address's sixth "/"-part, when it has one, becomes the item's unique identifier.
+    std::optional<std::string> playFile(File& file);
+
     // Asks the server to delete the converted file of the job ("video/convertdelete/" and the job's
     // download path). The reply is read and not looked at.
     void deleteConvertFile(const ConvertFile& job);

@@ -88,6 +88,8 @@ public:
     std::int32_t loadState() const { return loadState_; }
     bool isLoading() const { return isLoading_; }
     bool isUserPaused() const { return isUserPaused_; }
+    // The screen counts a pause that came while the application was inactive as the user's.
+    void setUserPausedFromOutside(bool paused) { isUserPaused_ = paused; }
     std::int32_t finishReason() const { return finishReason_; }
     double initialPlaybackTime() const { return initialPlaybackTime_; }
     void setInitialPlaybackTime(double seconds) { initialPlaybackTime_ = seconds; }
@@ -121,6 +123,7 @@ protected:
     // Writers for back ends.
     void setPlaybackState(std::int32_t state) { playbackState_ = state; }
     void setLoadState(std::int32_t state) { loadState_ = state; }
+    void setLoading(bool loading) { isLoading_ = loading; }
     void setFinishReason(std::int32_t reason) { finishReason_ = reason; }
     void setUserPaused(bool paused) { isUserPaused_ = paused; }
     void storeScalingMode(std::int32_t mode) { scalingMode_ = mode; }

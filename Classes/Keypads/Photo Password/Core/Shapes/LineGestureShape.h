@@ -6,6 +6,9 @@
 #include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Platform/Foundation/Geometry.h"
 
+#include <memory>
+#include <string>
+
 class LineGestureShape : public GestureShape {
     FND_OBJECT()
 public:
@@ -15,10 +18,22 @@ public:
     explicit LineGestureShape(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 
+    // Joins the shape registry; GestureShape calls it once before the first recognition.
+    static void load();
+    // A new line recognised from the trace, or null.
+    static std::shared_ptr<GestureShape> shapeFromTouches(const TouchPoints& points);
+
+    std::string description() const override;
+    bool roughlyMatchesShape(const GestureShape& other) const override;
+    fnd::Point badgePosition() const override;
+
     fnd::Point startPoint() const { return startPoint_; }
     void setStartPoint(fnd::Point point) { startPoint_ = point; }
     fnd::Point endPoint() const { return endPoint_; }
     void setEndPoint(fnd::Point point) { endPoint_ = point; }
+
+protected:
+    void drawShapeFigure(gfx::Context& context) override;
 
 private:
     fnd::Point startPoint_;

@@ -1,0 +1,302 @@
+#include "Platform/Services/MailComposer.h"
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/UUID.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/ImageView.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
+#include "Platform/UIKit/NavigationItem.h"
+
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+FND_DEFINE_CLASS(svc::MailComposer, "MFMailComposeViewController", ui::NavigationController, c) {}
+
+namespace svc {
+
+namespace {
+
+std::mutex senderLock;
+std::string& sender() {
+    static std::string address = "owner@localhost";
+    return address;
+}
+
+// Header text cannot carry line breaks: a subject or name that holds one would start a header
+// of its own.
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    return line;
+}
+
+std::string base64(std::string_view bytes, bool wrap) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t lineLength = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+        const unsigned b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const unsigned b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        const unsigned triple = (b0 << 16) | (b1 << 8) | b2;
+        out += alphabet[(triple >> 18) & 63];
+        out += alphabet[(triple >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(triple >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? alphabet[triple & 63] : '=';
+        lineLength += 4;
+        if (wrap && lineLength == 76 && i + 3 < bytes.size()) {
+            out += "\r\n";
+            lineLength = 0;
+        }
+    }
+    return out;
+}
+
+// ASCII text as it is; anything else as an encoded word.
+std::string headerText(std::string_view text) {
+    const std::string line = oneLine(text);
+    for (unsigned char c : line)
+        if (c >= 0x80) return "=?UTF-8?B?" + base64(line, false) + "?=";
+    return line;
+}
+
+// A file name fit for a quoted parameter.
+std::string parameterText(std::string_view name) {
+    std::string clean;
+    for (char c : oneLine(name))
+        if (c != '"' && c != '\\') clean += c;
+    return clean.empty() ? "attachment" : clean;
+}
+
+std::string rfc5322Date(double unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
+    return text;
+}
+
+} // namespace
+
+MailComposer::MailComposer() {
+    page_ = std::make_shared<ui::ViewController>();
+    setViewControllers({page_});
+}
+
+MailComposer::~MailComposer() = default;
+
+bool MailComposer::canSendMail() {
+    bool isDirectory = false;
+    return fnd::FileManager::fileExists(outboxDirectory(), &isDirectory) && isDirectory;
+}
+
+std::string MailComposer::outboxDirectory() { return fnd::Sandbox::outboxDirectory() + "/Mail"; }
+
+std::string MailComposer::draftsDirectory() { return outboxDirectory() + "/Drafts"; }
+
+void MailComposer::setSenderAddress(std::string address) {
+    std::lock_guard guard(senderLock);
+    sender() = std::move(address);
+}
+
+std::string MailComposer::senderAddress() {
+    std::lock_guard guard(senderLock);
+    return sender();
+}
+
+void MailComposer::setSubject(std::string subject) {
+    subject_ = std::move(subject);
+    refreshPage();
+}
+
+void MailComposer::setToRecipients(std::vector<std::string> recipients) {
+    toRecipients_ = std::move(recipients);
+    refreshPage();
+}
+
+void MailComposer::setMessageBody(std::string body, bool isHTML) {
+    body_ = std::move(body);
+    bodyIsHTML_ = isHTML;
+    refreshPage();
+}
+
+void MailComposer::addAttachmentData(fnd::Data data, std::string mimeType, std::string fileName) {
+    attachments_.push_back({std::move(data), std::move(mimeType), std::move(fileName)});
+    refreshPage();
+}
+
+void MailComposer::setTitle(std::string title) {
+    ui::NavigationController::setTitle(title);
+    page_->setTitle(std::move(title));
+}
+
+std::string MailComposer::rfc5322Message() const {
+    const std::string boundary = "=_tamblor_" + fnd::makeUUIDString();
+    std::string recipients;
+    for (const std::string& to : toRecipients_) recipients += (recipients.empty() ? "" : ", ") + oneLine(to);
+
+    std::string m;
+    m += "From: " + oneLine(senderAddress()) + "\r\n";
+    if (!recipients.empty()) m += "To: " + recipients + "\r\n";
+    m += "Subject: " + headerText(subject_) + "\r\n";
+    m += "Date: " + rfc5322Date(fnd::Clock::date().unixSeconds()) + "\r\n";
+    m += "Message-ID: <" + fnd::makeUUIDString() + "@localhost>\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
+    m += "\r\n";
+    m += "--" + boundary + "\r\n";
+    m += std::string("Content-Type: ") + (bodyIsHTML_ ? "text/html" : "text/plain") + "; charset=utf-8\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n\r\n";
+    m += base64(body_, true) + "\r\n";
+    for (const Attachment& attachment : attachments_) {
+        const std::string name = parameterText(attachment.fileName);
+        const std::string type = attachment.mimeType.empty() ? "application/octet-stream" : oneLine(attachment.mimeType);
+        m += "--" + boundary + "\r\n";
+        m += "Content-Type: " + type + "; name=\"" + name + "\"\r\n";
+        m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n\r\n";
+        m += base64({reinterpret_cast<const char*>(attachment.data.data()), attachment.data.size()}, true) + "\r\n";
+    }
+    m += "--" + boundary + "--\r\n";
+    return m;
+}
+
+bool MailComposer::writeTo(const std::string& folder, std::string* error) const {
+    bool isDirectory = false;
+    if (!fnd::FileManager::fileExists(folder, &isDirectory) || !isDirectory) {
+        if (!fnd::FileManager::createDirectory(folder, true)) {
+            *error = "The mail folder " + folder + " cannot be made";
+            return false;
+        }
+    }
+    char stamp[32];
+    const std::time_t now = static_cast<std::time_t>(fnd::Clock::date().unixSeconds());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string path = folder + "/" + stamp + "-" + fnd::makeUUIDString() + ".eml";
+    if (!fnd::FileManager::writeData(path, std::string_view(rfc5322Message()), true)) {
+        *error = "The mail cannot be written to " + path;
+        return false;
+    }
+    return true;
+}
+
+void MailComposer::send() {
+    if (finished_) return;
+    std::string error;
+    // Without the outbox there is no account to send from: that is a failure, not a new folder.
+    if (!canSendMail())
+        finish(MailComposeResult::Failed, "No mail account is set up");
+    else if (!writeTo(outboxDirectory(), &error))
+        finish(MailComposeResult::Failed, error);
+    else
+        finish(MailComposeResult::Sent, std::nullopt);
+}
+
+void MailComposer::saveDraft() {
+    if (finished_) return;
+    std::string error;
+    if (!canSendMail())
+        finish(MailComposeResult::Failed, "No mail account is set up");
+    else if (!writeTo(draftsDirectory(), &error))
+        finish(MailComposeResult::Failed, error);
+    else
+        finish(MailComposeResult::Saved, std::nullopt);
+}
+
+void MailComposer::cancel() {
+    if (finished_) return;
+    finish(MailComposeResult::Cancelled, std::nullopt);
+}
+
+void MailComposer::finish(MailComposeResult result, std::optional<std::string> error) {
+    finished_ = true;
+    // Keep this composer alive through the delegate's call, which usually dismisses it.
+    auto self = sharedSelf<MailComposer>();
+    if (auto delegate = delegate_.lock()) delegate->mailComposeController(*this, result, error);
+}
+
+void MailComposer::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    auto composer = sharedSelf<MailComposer>();
+    auto item = page_->navigationItem();
+    item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        ui::BarButtonSystemItem::Cancel, fnd::TargetAction(composer, "cancel", &MailComposer::cancel)));
+    item->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        "Send", ui::BarButtonItemStyle::Done, fnd::TargetAction(composer, "send", &MailComposer::send)));
+    refreshPage();
+}
+
+// The mail as the sheet shows it: the header fields on a card, the body, then each attachment
+// (pictures as pictures, other files by name).
+void MailComposer::refreshPage() {
+    if (!isViewLoaded()) return;
+    const auto family = ui::look::Family::Light;
+    ui::View::Ptr content = page_->view();
+    for (const auto& subview : std::vector<ui::View::Ptr>(content->subviews())) subview->removeFromSuperview();
+    content->setBackgroundColor(ui::look::color("BackgroundColor", family));
+    const double width = content->bounds().width() > 0 ? content->bounds().width() : 320;
+    const double margin = ui::look::metric("SeparatorInset");
+    double y = 0;
+    auto field = [&](const std::string& caption, const std::string& value) {
+        auto label = std::make_shared<ui::Label>(fnd::Rect{margin, y, width - 2 * margin, 44});
+        label->setText(caption + " " + value);
+        label->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
+        label->setTextColor(ui::look::color(value.empty() ? "SecondaryTextColor" : "TextColor", family));
+        label->setBackgroundColor(std::nullopt);
+        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+        auto row = std::make_shared<ui::View>(fnd::Rect{0, y, width, 44});
+        row->setBackgroundColor(ui::look::color("SurfaceColor", family));
+        row->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+        content->addSubview(row);
+        content->addSubview(label);
+        auto hairline = std::make_shared<ui::View>(fnd::Rect{margin, y + 43.5, width - margin, 0.5});
+        hairline->setBackgroundColor(ui::look::color("SeparatorColor", family));
+        hairline->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+        content->addSubview(hairline);
+        y += 44;
+    };
+    std::string recipients;
+    for (const std::string& to : toRecipients_) recipients += (recipients.empty() ? "" : ", ") + to;
+    field("To:", recipients);
+    field("Subject:", subject_);
+    auto body = std::make_shared<ui::Label>(fnd::Rect{margin, y + margin, width - 2 * margin, 60});
+    body->setText(body_);
+    body->setNumberOfLines(0);
+    body->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
+    body->setTextColor(ui::look::color("TextColor", family));
+    body->setBackgroundColor(std::nullopt);
+    body->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+    content->addSubview(body);
+    y += margin + 60;
+    for (const Attachment& attachment : attachments_) {
+        gfx::Image::Ptr picture =
+            attachment.mimeType.starts_with("image/") ? gfx::Image::fromData(attachment.data) : nullptr;
+        if (picture && picture->size().width > 0) {
+            const double side = std::min(width - 2 * margin, 280.0);
+            const double height = std::min(side * picture->size().height / picture->size().width, 360.0);
+            auto view = std::make_shared<ui::ImageView>(fnd::Rect{margin, y, side, height});
+            view->setImage(picture);
+            view->setContentMode(ui::ViewContentMode::ScaleAspectFit);
+            content->addSubview(view);
+            y += height + 4;
+        }
+        auto name = std::make_shared<ui::Label>(fnd::Rect{margin, y, width - 2 * margin, 20});
+        name->setText(attachment.fileName);
+        name->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeDetail")));
+        name->setTextColor(ui::look::color("SecondaryTextColor", family));
+        name->setBackgroundColor(std::nullopt);
+        content->addSubview(name);
+        y += 28;
+    }
+}
+
+} // namespace svc
