@@ -27,7 +27,8 @@ bool isCapture(int fd, std::string* name) {
     v4l2_capability cap{};
     if (xioctl(fd, VIDIOC_QUERYCAP, &cap) != 0) return false;
     std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-    if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_READWRITE)) return false;
+    // libv4l2 emulates reading on cameras that only stream.
+    if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & (V4L2_CAP_READWRITE | V4L2_CAP_STREAMING))) return false;
     *name = reinterpret_cast<const char*>(cap.card);
     return true;
 }

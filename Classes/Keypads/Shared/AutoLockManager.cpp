@@ -1,6 +1,7 @@
 #include "Classes/Keypads/Shared/AutoLockManager.h"
 
 #include "Classes/Model/QNSettings.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/UIKit/Application.h"
@@ -71,7 +72,8 @@ void AutoLockManager::observe() {
     on(ui::ApplicationDidBecomeActiveNotification, [](auto& m, auto&) { m.applicationDidBecomeActive(); });
     on(ui::DeviceProximityStateDidChangeNotification, [](auto& m, auto&) { m.proximityStateChanged(); });
     auto player = [](AutoLockManager& m, const fnd::Notification& n) {
-        m.airplayStateChanged(static_cast<const PlayerState*>(n.object));
+        if (auto* screen = static_cast<const HXMediaPlayerViewController*>(n.object))
+            m.airplayStateChanged(screen->playbackState(), screen->isAirplayActive());
     };
     on(HXMediaPlayerAirplayActiveChangedNotification, player);
     on(HXMediaPlayerPlayStateUpdatedNotification, player);
@@ -179,10 +181,9 @@ void AutoLockManager::proximityStateChanged() {
 
 void AutoLockManager::doProximityLock() { doLock(); }
 
-void AutoLockManager::airplayStateChanged(const PlayerState* player) {
-    if (!player) return;
-    movieIsPlaying_ = player->playbackState() == 1;
-    airplayIsActive_ = player->playbackState() != 0 && player->isAirplayActive();
+void AutoLockManager::airplayStateChanged(int playbackState, bool airplayActive) {
+    movieIsPlaying_ = playbackState == 1;
+    airplayIsActive_ = playbackState != 0 && airplayActive;
 }
 
 void AutoLockManager::slideShowStatusUpdated(const SlideShowState* slideShow) {

@@ -19,26 +19,15 @@
 class AutoLockManager : public ui::GestureRecognizerDelegate, public std::enable_shared_from_this<AutoLockManager> {
 public:
     static constexpr const char* AutoLockShouldActivateLockNotification = "AutoLockShouldActivateLockNotification";
-    // Posted by the player screen and the slide show; observed here.
-    static constexpr const char* HXMediaPlayerAirplayActiveChangedNotification =
-        "HXMediaPlayerAirplayActiveChangedNotification";
-    static constexpr const char* HXMediaPlayerPlayStateUpdatedNotification = "HXMediaPlayerPlayStateUpdatedNotification";
+    // Posted by the slide show; observed here.
     static constexpr const char* ImageSlideShowSlideshowStatusUpdated = "ImageSlideShowSlideshowStatusUpdated";
 
     static constexpr double kProximityDelay = 0.5;
     static constexpr double kTimerInterval = 1.0;
     static constexpr int kMinimumIdleSeconds = 60;
 
-    // What the manager reads of the player screen and the slide show when they post the
-    // notifications above. Each poster adopts its view and posts that view as the object
-    // (static_cast<const AutoLockManager::PlayerState*>(this)), so the manager needs none of
-    // their classes.
-    class PlayerState {
-    public:
-        virtual ~PlayerState() = default;
-        virtual int playbackState() const = 0; // 0 stopped, 1 playing
-        virtual bool isAirplayActive() const = 0;
-    };
+    // What the manager reads of the slide show when it posts its status: the slide show adopts
+    // this view and posts it as the object (static_cast<const AutoLockManager::SlideShowState*>(this)).
     class SlideShowState {
     public:
         virtual ~SlideShowState() = default;
@@ -70,7 +59,8 @@ public:
     void applicationWillEnterForeground();
     void applicationDidBecomeActive();
     void proximityStateChanged();
-    void airplayStateChanged(const PlayerState* player);
+    // The player screen's state when it posts (its playbackState: 0 stopped, 1 playing).
+    void airplayStateChanged(int playbackState, bool airplayActive);
     void slideShowStatusUpdated(const SlideShowState* slideShow);
 
     // The timer mode's tick.

@@ -1,6 +1,7 @@
 #include "Classes/Keypads/Shared/AutoLockManager.h"
 
 #include "Classes/Model/QNSettings.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/UIKit/ViewController.h"
 
@@ -13,17 +14,9 @@
 
 namespace {
 
-struct Player : AutoLockManager::PlayerState {
-    int state = 0;
-    bool airplay = false;
-    int playbackState() const override { return state; }
-    bool isAirplayActive() const override { return airplay; }
-    void post(int newState, bool onAirplay) {
-        state = newState;
-        airplay = onAirplay;
-        fnd::NotificationCenter::defaultCenter().post(AutoLockManager::HXMediaPlayerPlayStateUpdatedNotification,
-                                                      static_cast<const AutoLockManager::PlayerState*>(this));
-    }
+// The player screen's reports, as its notifications hand them on.
+struct Player {
+    void post(int state, bool onAirplay) { AutoLockManager::defaultManager().airplayStateChanged(state, onAirplay); }
 };
 
 struct SlideShow : AutoLockManager::SlideShowState {
@@ -214,6 +207,23 @@ TEST_F(AutoLockManagerTest, NothingLocksWhileAVideoPlaysOverAirPlay) {
     EXPECT_FALSE(manager().airplayIsActive());
     post(ui::ApplicationWillResignActiveNotification);
     EXPECT_EQ(locks, 1);
+}
+
+TEST_F(AutoLockManagerTest, ThePlayerScreensNotificationsAreHeard) {
+    manager().start();
+    manager().airplayStateChanged(1, true);
+    ASSERT_TRUE(manager().movieIsPlaying());
+    ASSERT_TRUE(manager().airplayIsActive());
+    // A screen with nothing loaded reports itself stopped, and so not on AirPlay.
+    auto screen = std::make_shared<HXMediaPlayerViewController>(std::make_shared<HXMediaPlaylist>(
+        std::vector<HXMediaFile::Ptr>{}));
+    for (const char* name : {HXMediaPlayerPlayStateUpdatedNotification, HXMediaPlayerAirplayActiveChangedNotification}) {
+        manager().airplayStateChanged(1, true);
+        fnd::NotificationCenter::defaultCenter().post(name, screen.get());
+        EXPECT_FALSE(manager().movieIsPlaying()) << name;
+        EXPECT_FALSE(manager().airplayIsActive()) << name;
+    }
+    screen->close();
 }
 
 TEST_F(AutoLockManagerTest, CoveringTheSensorForHalfASecondLocks) {

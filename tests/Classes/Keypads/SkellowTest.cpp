@@ -299,6 +299,9 @@ public:
         if (made.status != 0) throw std::runtime_error("openssl could not make a certificate");
         server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
         server->set_keep_alive_max_count(1);
+        // A handshake on a busy machine may take longer than the library's few seconds.
+        server->set_read_timeout(60);
+        server->set_write_timeout(60);
         recorder = std::make_unique<RecordingService>(*server);
         port = server->bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server->listen_after_bind(); });
