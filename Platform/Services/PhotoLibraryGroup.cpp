@@ -14,6 +14,13 @@ PhotoLibraryGroup::PhotoLibraryGroup(std::string path) : path_(std::move(path)) 
 
 std::string PhotoLibraryGroup::name() const { return fnd::text::lastPathComponent(path_); }
 
+unsigned PhotoLibraryGroup::type() const {
+    const std::string folder = name();
+    if (folder == "Camera Roll") return kTypeSavedPhotos;
+    if (folder == "Photo Stream") return kTypePhotoStream;
+    return kTypeAlbum;
+}
+
 void PhotoLibraryGroup::list() {
     assets_.clear();
     auto entries = fnd::FileManager::contentsOfDirectoryWithTypes(path_);
