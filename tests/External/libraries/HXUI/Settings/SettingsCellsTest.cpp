@@ -216,7 +216,7 @@ TEST_F(SettingsCellsTest, HeaderButtonsShareTheRowOnBothFrames) {
         EXPECT_EQ(s.height(), 52);
         EXPECT_EQ(m, c.moreApps);
         EXPECT_EQ(cell->supportButton()->titleForState(ui::ControlStateNormal), "Support");
-        EXPECT_EQ(cell->moreAppsButton()->titleForState(ui::ControlStateNormal), "MoreApps");
+        EXPECT_EQ(cell->moreAppsButton()->titleForState(ui::ControlStateNormal), "More Apps");
     }
 }
 
