@@ -2,6 +2,7 @@
 
 #include "Platform/UIKit/ActivityIndicatorView.h"
 #include "Platform/UIKit/ImageView.h"
+#include "Platform/UIKit/Switch.h"
 #include "Platform/UIKit/TextField.h"
 
 #include <algorithm>
@@ -44,7 +45,9 @@ void LabelCell::setView(const ui::View::Ptr& view) {
     if (view_ && view_ != view) view_->removeFromSuperview();
     view_ = view;
     if (view_) {
-        view_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleRightMargin);
+        // A switch has the platform's one size; other views follow the row's width.
+        if (!std::dynamic_pointer_cast<ui::Switch>(view_))
+            view_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleRightMargin);
         contentView()->insertSubviewAtIndex(view_, 0);
     }
     setNeedsLayout();

@@ -39,9 +39,18 @@ QNSettingsItemHeaderButtonsCell::QNSettingsItemHeaderButtonsCell(ui::TableViewCe
     auto clear = std::make_shared<ui::View>(bounds());
     clear->setBackgroundColor(gfx::Color::clear());
     setBackgroundView(clear);
+    clearFace();
+}
+
+void QNSettingsItemHeaderButtonsCell::clearFace() {
     setBackgroundColor(gfx::Color::clear());
     contentView()->setBackgroundColor(gfx::Color::clear());
     setSeparator(ui::TableViewCellSeparatorStyle::None, gfx::Color::clear());
+}
+
+void QNSettingsItemHeaderButtonsCell::didMoveToSuperview() {
+    ui::TableViewCell::didMoveToSuperview();
+    clearFace();
 }
 
 QNSettingsItemHeaderButtonsCell::~QNSettingsItemHeaderButtonsCell() = default;
@@ -59,6 +68,8 @@ void QNSettingsItemHeaderButtonsCell::layoutSubviews() {
     const double left = std::floor(x), right = std::ceil(x + B);
     moreAppsButton_->setFrame(Rect(left, 0, right - left, 52));
     imageView()->setFrame(bounds());
+    // Themes give table cells a face; this row has none.
+    setBackgroundColor(gfx::Color::clear());
 }
 
 void QNSettingsItemHeaderButtonsCell::drawRect(gfx::Context&, const Rect&) {}

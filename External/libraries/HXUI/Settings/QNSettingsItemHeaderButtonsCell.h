@@ -18,9 +18,13 @@ public:
 
 protected:
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
     void drawRect(gfx::Context& context, const ui::Rect& rect) override;
 
 private:
+    // The buttons stand on the table's background: no face, no separator under them.
+    void clearFace();
+
     std::shared_ptr<ui::Button> supportButton_;
     std::shared_ptr<ui::Button> moreAppsButton_;
 };
