@@ -104,7 +104,8 @@ public:
 };
 
 const char* kHelpHTML = R"(<html><head><title>Help</title><style>
-body { margin: 64px 16px 16px 16px; font-family: sans-serif; color: #1D2329; background: #F3F5F7; }
+html { background: #F3F5F7; }
+body { margin: 66px 16px 16px 16px; font-family: sans-serif; color: #1D2329; background: #F3F5F7; }
 h1 { font-size: 22px; margin: 0 0 12px 0; }
 p { font-size: 15px; line-height: 21px; color: #4A545E; }
 a.button { display: block; margin: 14px 0; padding: 12px; border-radius: 9px; background: #23A58C;
@@ -238,6 +239,8 @@ TEST_F(SettingsScreenshotsTest, ChoiceListAndHelpPage) {
         auto help = TBWebModalViewController::initWithHTML(kHelpHTML);
         help->setTitle("Help");
         help->setIncludeNavBar(true);
+        // As the application presents its help pages: below the status bar.
+        help->setWantsFullScreenLayout(false);
         if (pad) help->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
         root->presentViewController(help, false);
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return help->webView()->page() && !help->webView()->isLoading(); }));
