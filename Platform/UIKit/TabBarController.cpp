@@ -134,14 +134,14 @@ void TabBarController::loadView() {
 
 Rect TabBarController::contentFrame() const {
     if (!container_) return {};
-    const Rect b = container_->bounds();
-    return Rect(0, 0, b.width(), std::max(0.0, b.height() - TabBar::kHeight));
+    return container_->bounds();
 }
 
 void TabBarController::layoutContent() {
     if (!isViewLoaded()) return;
     const Rect b = view()->bounds();
-    container_->setFrame(b);
+    // The content stands above the bar, as the platform's transition view does.
+    container_->setFrame(Rect(0, 0, b.width(), std::max(0.0, b.height() - TabBar::kHeight)));
     tabBar_->setFrame(Rect(0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight));
     if (auto selected = selectedViewController(); selected && selected->isViewLoaded())
         selected->view()->setFrame(contentFrame());

@@ -247,6 +247,8 @@ void TableViewCell::hideDeleteConfirmation() {
 }
 
 void TableViewCell::setSeparator(TableViewCellSeparatorStyle style, gfx::Color color) {
+    separatorTakesRoom_ = style != TableViewCellSeparatorStyle::None;
+    setNeedsLayout();
     separator_->setHidden(style == TableViewCellSeparatorStyle::None);
     separator_->setBackgroundColor(color);
 }
@@ -269,7 +271,9 @@ Rect TableViewCell::contentFrame() const {
         right = deleteButton_->frame().minX();
     else if (accessory && !editing_)
         right -= accessory->bounds().width() + 2 * kMargin;
-    return Rect(b.x() + left, b.y(), std::max(0.0, right - left), b.height());
+    // A table's separator line takes the row's last point from the content.
+    const double height = separatorTakesRoom_ ? std::max(0.0, b.height() - 1) : b.height();
+    return Rect(b.x() + left, b.y(), std::max(0.0, right - left), height);
 }
 
 void TableViewCell::layoutSubviews() {

@@ -102,7 +102,8 @@ public:
     const std::shared_ptr<Button>& accessoryButton() const { return accessoryButton_; }
     void setAccessoryButtonTapped(std::function<void()> tapped) { accessoryTapped_ = std::move(tapped); }
 
-    // The line the table draws under the row.
+    // The line the table draws under the row; a shown line takes the row's last point from the
+    // content view.
     void setSeparator(TableViewCellSeparatorStyle style, gfx::Color color);
 
     virtual void prepareForReuse();
@@ -137,6 +138,7 @@ private:
     bool highlighted_ = false;
     bool editing_ = false;
     bool showsReorderControl_ = false;
+    bool separatorTakesRoom_ = false;
     int indentationLevel_ = 0;
     double indentationWidth_ = 10;
 };

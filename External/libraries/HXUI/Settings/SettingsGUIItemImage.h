@@ -1,0 +1,30 @@
+#pragma once
+// A row that is one picture, as high as the picture plus its padding.
+
+#include "External/libraries/HXUI/Settings/SettingsGUIItem.h"
+#include "Platform/Graphics/Image.h"
+
+class SettingsGUIItemImage : public SettingsGUIItem {
+    FND_OBJECT()
+public:
+    SettingsGUIItemImage();
+    explicit SettingsGUIItemImage(gfx::Image::Ptr image);
+    ~SettingsGUIItemImage() override;
+
+    const gfx::Image::Ptr& image() const { return image_; }
+    void setImage(gfx::Image::Ptr image) { image_ = std::move(image); }
+    int imageContentMode() const { return imageContentMode_; }
+    void setImageContentMode(int mode) { imageContentMode_ = mode; }
+    const gfx::EdgeInsets& contentPadding() const { return contentPadding_; }
+    void setContentPadding(const gfx::EdgeInsets& padding) { contentPadding_ = padding; }
+
+    void loadCell() override;
+    void updateCell() override;
+    bool hasCustomRowHeight() const override { return true; }
+    double customRowHeight() const override;
+
+private:
+    gfx::Image::Ptr image_;
+    int imageContentMode_ = 0;
+    gfx::EdgeInsets contentPadding_{};
+};
