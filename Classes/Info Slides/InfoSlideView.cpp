@@ -55,7 +55,7 @@ bool isPad() {
 std::string localizedOrEmpty(const fnd::Dictionary& slide, const char* key) {
     auto it = slide.find(key);
     if (it == slide.end() || !it->second.string()) return {};
-    return fnd::Bundle::mainBundle()->localizedString(*it->second.string(), "", "Localizable");
+    return fnd::Bundle::mainBundle()->localizedString(*it->second.string());
 }
 
 } // namespace

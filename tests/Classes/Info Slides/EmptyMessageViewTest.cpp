@@ -3,7 +3,9 @@
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 
+#include "Classes/Info Slides/InfoSlideView.h"
 #include "External/libraries/HXUI/SpinnerView.h"
+#include "Platform/UIKit/ViewController.h"
 #include "Platform/Graphics/Text.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
@@ -103,6 +105,26 @@ TEST_F(EmptyMessageViewTest, TheHelpButtonIsMadeOnceAndOnlyForAHelpFile) {
     EXPECT_EQ(first->currentTitleColor(), gfx::Color::rgb8(1, 2, 3));
     view->setImageColor(gfx::Color::rgb8(4, 5, 6));
     EXPECT_EQ(view->helpButtonBackground()->color(), gfx::Color::rgb8(4, 5, 6));
+}
+
+TEST_F(EmptyMessageViewTest, HelpOpensTheHelpFileFullScreen) {
+    auto window = makeWindow();
+    auto screen = std::make_shared<ui::ViewController>();
+    window->setRootViewController(screen);
+    auto view = EmptyMessageView::emptyMessageWithTitle("Empty", "", "silhouette.png", "info-slide-browser");
+    screen->view()->addSubview(view);
+    const std::size_t before = screen->view()->subviews().size();
+    view->helpButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_EQ(screen->view()->subviews().size(), before + 1);
+    std::shared_ptr<InfoSlideView> slides;
+    for (const auto& v : screen->view()->subviews().back()->subviews())
+        if (auto s = std::dynamic_pointer_cast<InfoSlideView>(v)) slides = s;
+    ASSERT_TRUE(slides);
+    EXPECT_EQ(slides->plistFile(), "info-slide-browser");
+    EXPECT_EQ(slides->pages().size(), 2u);
+    slides->actionCloseFullscreen();
+    clock.advance(0.5);
+    EXPECT_EQ(screen->view()->subviews().size(), before);
 }
 
 TEST_F(EmptyMessageViewTest, PositionOnePutsPictureAndTitleInOneCentredRow) {

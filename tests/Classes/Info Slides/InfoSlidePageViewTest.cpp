@@ -140,6 +140,8 @@ TEST_F(InfoSlidePageViewTest, ABackslashAndNBreakTheLine) {
     auto page = InfoSlidePageView::pageWithImageName("x", "First line\\nsecond line", "A\\nB");
     EXPECT_EQ(page->text(), "First line\nsecond line");
     EXPECT_EQ(page->headerText(), "A\nB");
+    // Shown by the page's own label when the slide view does not draw the texts itself.
+    page->label()->setText(page->text());
     page->setFrame(Rect(0, 0, 300, 400));
     page->layoutIfNeeded();
     const double line = page->label()->font()->lineHeight();
