@@ -176,14 +176,12 @@ void InfoSlidePageView::setupView(gfx::Rect frame, bool gloss) {
     label_->setFont(gfx::Font::systemFont(12));
     label_->setNumberOfLines(0);
     label_->setLineBreakMode(ui::LineBreakMode::WordWrap);
-    label_->setText(text_);
     addSubview(label_);
 
     headerLabel_ = std::make_shared<ui::Label>();
     headerLabel_->setNumberOfLines(2);
     headerLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     headerLabel_->setBackgroundColor(gfx::Color::clear());
-    headerLabel_->setText(headerText_);
     addSubview(headerLabel_);
 }
 

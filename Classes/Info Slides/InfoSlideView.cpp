@@ -55,7 +55,7 @@ bool isPad() {
 std::string localizedOrEmpty(const fnd::Dictionary& slide, const char* key) {
     auto it = slide.find(key);
     if (it == slide.end() || !it->second.string()) return {};
-    return fnd::Bundle::mainBundle()->localizedString(*it->second.string(), "", "Localizable");
+    return fnd::Bundle::mainBundle()->localizedString(*it->second.string());
 }
 
 } // namespace
@@ -126,8 +126,12 @@ void InfoSlideView::setShadowPosition(int position) {
 // Slide files -------------------------------------------------------------------------------------
 
 void InfoSlideView::loadFromPlist(const std::string& name) {
+    loadFromPlist(name, *fnd::Bundle::mainBundle());
+}
+
+void InfoSlideView::loadFromPlist(const std::string& name, const fnd::Bundle& bundle) {
     plistFile_ = name;
-    auto path = fnd::Bundle::mainBundle()->pathForResource(name, "plist");
+    auto path = bundle.pathForResource(name, "plist");
     if (!path) {
         FND_LOG_ERROR("InfoSlideView", "Slide file %s could not be found", name.c_str());
         return;

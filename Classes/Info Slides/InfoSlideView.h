@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+namespace fnd {
+class Bundle;
+}
 namespace ui {
 class NavigationController;
 }
@@ -57,6 +60,8 @@ public:
 
     // Reads the slide file "<name>.plist" of the application's resources and adds its slides.
     void loadFromPlist(const std::string& name);
+    // The same from another bundle's resources; texts still come from the main bundle's tables.
+    void loadFromPlist(const std::string& name, const fnd::Bundle& bundle);
     void addPage(const ui::View::Ptr& page) { addPage(page, nullptr); }
     void addPage(const ui::View::Ptr& page, const ui::View::Ptr& accessoryView);
     void scrollToIndex(int index, bool animated);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <typeinfo>
 
 namespace gfx {
 namespace {
@@ -327,6 +328,22 @@ void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homograph
     skipTransitionOnce_ = false;
     cairo_t* cr = context_.cairo();
     const bool group = shown.opacity() < 1;
+    // A plain layer without sublayers paints only inside its painted area: its see-through group
+    // need be no larger (a fading label would otherwise clear and composite the whole target).
+    const bool boundedGroup = group && model.sublayers().empty() && typeid(shown) == typeid(Layer);
+    if (boundedGroup) {
+        Rect area = paintedArea(model, shown);
+        // A picture placed by its gravity may stand out of the bounds.
+        if (const auto& image = shown.contents()) {
+            const double k = image->scale() / shown.contentsScale();
+            const Size natural{image->size().width * k, image->size().height * k};
+            area = unionRect(area, gravityRect(shown.bounds(), natural, shown.contentsGravity()));
+        }
+        context_.save();
+        context_.beginPath();
+        context_.addRect(area);
+        context_.clip();
+    }
     if (group) cairo_push_group(cr);
     if (shadowVisible(shown) && shown.shadowPath()) {
         const Path& path = *shown.shadowPath();
@@ -353,12 +370,21 @@ void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homograph
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, shown.opacity());
     }
+    if (boundedGroup) context_.restore();
 }
 
 void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homography& toRoot) {
     cairo_t* cr = context_.cairo();
     const auto& maskLayer = shown.mask();
-    if (maskLayer) cairo_push_group(cr);
+    if (maskLayer) {
+        // Nothing shows outside the mask's frame, so the groups need be no larger: a group the
+        // size of the whole target is cleared and composited every frame otherwise.
+        context_.save();
+        context_.beginPath();
+        context_.addRect(maskLayer->frame());
+        context_.clip();
+        cairo_push_group(cr);
+    }
 
     const Rect b = shown.bounds();
     const double radius = std::min(shown.cornerRadius(), std::min(b.width(), b.height()) / 2);
@@ -409,6 +435,7 @@ void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homograph
         cairo_mask(cr, cut);
         cairo_pattern_destroy(cut);
         cairo_pattern_destroy(look);
+        context_.restore();
     }
 }
 
