@@ -33,8 +33,10 @@ void HXStackBar::createSegmentImageViews() {
             } else if (i == n - 1) {
                 if (auto crop = croppedImage(*image, gfx::Rect(half + 1, 0, half, size.height)))
                     piece = crop->stretchable(1, 0);
-            } else if (auto crop = croppedImage(*image, gfx::Rect(half, 0, 1, size.height))) {
-                piece = crop->stretchable(1, 0);
+            } else {
+                // The one-point middle column: a cap past its only column would leave nothing to
+                // stretch, so it is drawn scaled to the segment's width as it is.
+                piece = croppedImage(*image, gfx::Rect(half, 0, 1, size.height));
             }
         }
         auto view = std::make_shared<ui::ImageView>(gfx::Rect());
