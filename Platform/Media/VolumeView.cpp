@@ -1,6 +1,5 @@
 #include "Platform/Media/VolumeView.h"
 
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioSession.h"
 
 FND_DEFINE_CLASS(av::VolumeView, "MPVolumeView", ui::View, c) {
@@ -10,29 +9,37 @@ FND_DEFINE_CLASS(av::VolumeView, "MPVolumeView", ui::View, c) {
 namespace av {
 
 VolumeView::VolumeView(gfx::Rect frame) : ui::View(frame), slider_(std::make_shared<ui::Slider>()) {
-    setBackgroundColor(std::nullopt);
-    float volume = 0.5f;
-    AudioSession::sharedInstance().outputVolume(volume);
-    slider_->setValue(volume);
+    setBackgroundColor(gfx::Color::clear());
     addSubview(slider_);
-    // The listener only forwards to the main loop; the view may be gone by then.
     auto& session = AudioSession::sharedInstance();
-    listening_ = session.addPropertyListener(AudioSessionProperty::CurrentHardwareOutputVolume, slider_.get(),
-                                             [this](AudioSessionProperty, float value) {
-                                                 volumeChanged(value);
-                                             }) == kAudioNoError;
+    // The session calls listeners on its run loop (the main one), so the view is touched there.
+    for (auto property : {AudioSessionProperty::AudioRouteChange, AudioSessionProperty::CurrentHardwareOutputVolume})
+        session.addPropertyListener(property, this, [this](AudioSessionProperty, float) { refresh(); });
+    refresh();
 }
 
 VolumeView::~VolumeView() {
-    if (listening_)
-        AudioSession::sharedInstance().removePropertyListener(AudioSessionProperty::CurrentHardwareOutputVolume,
-                                                             slider_.get());
+    auto& session = AudioSession::sharedInstance();
+    session.removePropertyListener(AudioSessionProperty::AudioRouteChange, this);
+    session.removePropertyListener(AudioSessionProperty::CurrentHardwareOutputVolume, this);
+}
+
+std::string VolumeView::currentRoute() {
+    std::string route;
+    if (AudioSession::sharedInstance().audioRoute(route) != kAudioNoError) return {};
+    return route;
+}
+
+void VolumeView::refresh() {
+    float volume = 0;
+    if (!slider_->isTracking() && AudioSession::sharedInstance().outputVolume(volume) == kAudioNoError)
+        slider_->setValue(volume);
+    setHidden(currentRoute().empty());
 }
 
 void VolumeView::didMoveToSuperview() {
     // Target and action need the view owned, which it is once it has a superview.
     if (slider_->allTargets().empty()) {
-        std::weak_ptr<VolumeView> weak = weakSelf<VolumeView>();
         slider_->addTarget(fnd::TargetAction(sharedSelf<VolumeView>(), "volumeSliderMoved",
                                              std::function<void(VolumeView&, fnd::Object*)>(
                                                  [](VolumeView& me, fnd::Object*) {
@@ -41,10 +48,6 @@ void VolumeView::didMoveToSuperview() {
                                                  })),
                            ui::ControlEventValueChanged);
     }
-}
-
-void VolumeView::volumeChanged(float volume) {
-    if (!slider_->isTracking()) slider_->setValue(volume);
 }
 
 void VolumeView::setShowsVolumeSlider(bool on) {

@@ -1,0 +1,7 @@
+#include "External/libraries/HXUI/Widgets/TBSegmentedControlProperties.h"
+
+#include "Platform/Foundation/ClassRegistry.h"
+
+FND_DEFINE_CLASS(TBSegmentedControlProperties, "TBSegmentedControlProperties", fnd::Object, c) {
+    c.factory();
+}
