@@ -1,12 +1,15 @@
 #include "External/libraries/HXUI/TBPhotoScrubber/TBPhotoScrubber.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageRepresentation.h"
 #include "support/Finger.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -127,6 +130,20 @@ TEST_F(TBPhotoScrubberTest, StripIsDrawnThumbByThumbAndNeverShowsAnEarlierSet) {
     EXPECT_EQ(pixel(*strip, 76 + 17 + 7, 22).r, 30);
     EXPECT_EQ(pixel(*strip, 76 + 17 + 7, 22).g, 200);
     EXPECT_EQ(pixel(*scrubber->thumbsView()->emptyScrubberImage(), 76 + 7, 22).r, 51);
+    // Dumped to PNG and read back, the strip keeps its pixels.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
+    std::filesystem::create_directories(dir);
+    const auto file = (dir / "scrubber-strip.png").string();
+    const fnd::Data png = gfx::pngRepresentation(*strip);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    auto read = gfx::Image::fromFile(file);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pixelWidth(), 320);
+    EXPECT_EQ(pixel(*read, 76 + 17 + 7, 22), pixel(*strip, 76 + 17 + 7, 22));
+    EXPECT_EQ(pixel(*read, 76 + 16, 22), pixel(*strip, 76 + 16, 22)) << "the divider";
+    EXPECT_EQ(pixel(*read, 20, 22).a, 0) << "clear beside the row";
 
     // A reload for other photos right behind a reload of the first set: whatever the queue had
     // begun for the first set, the strip that ends up shown is the new set's only.
