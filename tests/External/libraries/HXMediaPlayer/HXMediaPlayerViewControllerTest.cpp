@@ -262,7 +262,8 @@ TEST_F(HXMediaPlayerViewControllerTest, OrientationFollowsTheVideoAndAnInactiveP
     EXPECT_TRUE(controls->playButton()->isSelected());
     ui::Application::sharedApplication().becomeActive();
     ui::Application::sharedApplication().resignActive();
-    screen->player()->pause();
+    // The movie pauses by itself (as it does when the application goes to the background).
+    decoder()->pause();
     EXPECT_TRUE(screen->player()->isUserPaused());
     EXPECT_FALSE(controls->playButton()->isSelected()) << "the paused look when the user comes back";
 }
