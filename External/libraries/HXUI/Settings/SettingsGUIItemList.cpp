@@ -94,13 +94,14 @@ void SettingsGUIItemList::itemSelected(const Screen& screen) {
 }
 
 void SettingsGUIItemList::showActionSheet() {
-    sheet_ = std::make_shared<ui::ActionSheet>();
-    sheet_->setTitle({});
-    sheet_->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(sharedSelf<SettingsGUIItemList>()));
-    for (const auto& choice : items_) sheet_->addButtonWithTitle(choice ? choice->title() : std::string());
-    sheet_->setCancelButtonIndex(sheet_->addButtonWithTitle(fnd::localized("Cancel")));
+    // The sheet keeps itself while it shows.
+    auto sheet = std::make_shared<ui::ActionSheet>();
+    sheet->setTitle({});
+    sheet->setDelegate(std::static_pointer_cast<ui::ActionSheetDelegate>(sharedSelf<SettingsGUIItemList>()));
+    for (const auto& choice : items_) sheet->addButtonWithTitle(choice ? choice->title() : std::string());
+    sheet->setCancelButtonIndex(sheet->addButtonWithTitle(fnd::localized("Cancel")));
     auto windows = ui::Application::sharedApplication().windows();
-    if (!windows.empty()) sheet_->showInView(windows.front());
+    if (!windows.empty()) sheet->showInView(windows.front());
 }
 
 void SettingsGUIItemList::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) {

@@ -81,5 +81,4 @@ private:
     CellFormat itemFormatCell_;
     std::weak_ptr<SettingsListViewController> reportingList_; // set while a choice is reported
     std::shared_ptr<ui::ViewController> modalScreen_;         // the screen presenting the modal list
-    std::shared_ptr<ui::ActionSheet> sheet_;
 };

@@ -176,6 +176,8 @@ TEST_F(SettingsItemsTest, ListRowInAnActionSheet) {
     EXPECT_EQ(row->selectedIndex(), 0);
     EXPECT_EQ(row->descriptionLabel()->text(), "Never");
     EXPECT_EQ(reports->items.size(), 2u);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    settle();
 }
 
 TEST_F(SettingsItemsTest, ListScreenTitlesAndFooter) {

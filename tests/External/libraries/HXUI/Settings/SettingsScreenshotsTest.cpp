@@ -200,9 +200,8 @@ TEST_F(SettingsScreenshotsTest, SettingsScreenWithEveryRowKind) {
         for (bool popover : pad ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
             auto screen = std::make_shared<SampleScreen>();
             screen->setTitle("Settings");
-            screen->setAutoFocusTextField(false);
+            screen->setContentSizeForViewInPopover({480, 620});
             showStyled(screen, theme, pad, popover);
-            screen->setAutoFocusTextField(false);
             auto table = screen->tableView();
             EXPECT_EQ(table->backgroundView()->backgroundColor(), theme.colorForConstant("SettingsTableViewBackgroundColor"));
             EXPECT_GT(table->visibleCells().size(), 5u);
