@@ -378,6 +378,11 @@ void ImageSlideShowViewController::refreshImageFromSlideshow() {
     slideShowView_->scrollToImage(slideShowIndexes_[slideShowIndex_], false);
 }
 
+void ImageSlideShowViewController::postSlideshowStatus() {
+    fnd::NotificationCenter::defaultCenter().post(ImageSlideShowSlideshowStatusUpdated,
+                                                  static_cast<const AutoLockManager::SlideShowState*>(this));
+}
+
 void ImageSlideShowViewController::actionStartSlideshow() {
     DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(true);
     resetFullScreenTimer();
@@ -386,7 +391,7 @@ void ImageSlideShowViewController::actionStartSlideshow() {
     // Compared unsigned, so a show started on the last item begins again at the first.
     if (unsigned(slideShowIndex_) >= unsigned(slideShowIndexes_.size()) - 1) slideShowIndex_ = -1;
     slideShowRunning_ = true;
-    fnd::NotificationCenter::defaultCenter().post(ImageSlideShowSlideshowStatusUpdated, this);
+    postSlideshowStatus();
     std::weak_ptr<ImageSlideShowViewController> weak = weakSelf<ImageSlideShowViewController>();
     fnd::RunLoop::main().performAfterDelay(kFirstSlideAfter, this, kNextSlideSelector, {}, [weak] {
         if (auto self = weak.lock()) self->slideShowNextSlide();
@@ -411,7 +416,7 @@ void ImageSlideShowViewController::actionStopSlideshow() {
         needImageRefreshAfterSlideshow_ = false;
     }
     slideShowRunning_ = false;
-    fnd::NotificationCenter::defaultCenter().post(ImageSlideShowSlideshowStatusUpdated, this);
+    postSlideshowStatus();
 }
 
 void ImageSlideShowViewController::stopEvents() {

@@ -8,6 +8,7 @@
 // Main thread, except the background fetch of a monitor picture. Slide orders and random
 // transitions draw from the process's random() (srandom() seeds it).
 
+#include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Viewer/AsyncImage.h"
@@ -23,13 +24,14 @@
 #include <memory>
 #include <vector>
 
-inline constexpr const char* ImageSlideShowSlideshowStatusUpdated = "ImageSlideShowSlideshowStatusUpdated";
+inline constexpr const char* ImageSlideShowSlideshowStatusUpdated = AutoLockManager::ImageSlideShowSlideshowStatusUpdated;
 inline constexpr const char* ImageSlideShowChangedIndexNotification = "ImageSlideShowChangedIndexNotification";
 
 class ImageSlideShowViewController : public ui::ViewController,
                                      public ImageSlideShowController,
                                      public ImageSlideShowFileBarViewDelegate,
-                                     public ImageTransitionViewDelegate {
+                                     public ImageTransitionViewDelegate,
+                                     public AutoLockManager::SlideShowState {
     FND_OBJECT()
 public:
     struct Options {
@@ -59,7 +61,7 @@ public:
     void setStartFullScreen(bool on) { startFullScreen_ = on; }
     bool startSlideShow() const { return startSlideShow_; }
     void setStartSlideShow(bool on) { startSlideShow_ = on; }
-    bool slideShowRunning() const { return slideShowRunning_; }
+    bool slideShowRunning() const override { return slideShowRunning_; }
     const gfx::Image::Ptr& lastSlideShowImage() const { return lastSlideShowImage_; }
     void setLastSlideShowImage(gfx::Image::Ptr image) { lastSlideShowImage_ = std::move(image); }
     const std::vector<std::shared_ptr<AsyncImage>>& asyncImages() const { return asyncImages_; }
@@ -130,6 +132,8 @@ protected:
     std::shared_ptr<ui::BarButtonItem> left_, right_, play_, pause_, spacer_, trash_, send_;
 
 private:
+    // The automatic lock reads the show's state through the interface it knows.
+    void postSlideshowStatus();
     void showOnMonitor(const gfx::Image::Ptr& image);
 
     std::shared_ptr<Folder> folder_;

@@ -120,6 +120,7 @@ TEST_F(AssetGroupPickerTest, ASinglePickDeliversThePhotoAsAPicture) {
     clock.advance(1);
     EXPECT_EQ(picker->currentAssetPicker(), nullptr);
     picker->tableViewDidSelectRowAtIndexPath(*picker->tableView(), ui::IndexPath::forRow(1, 0));
+    clock.advance(1);
     ASSERT_TRUE(picker->currentAssetPicker());
     EXPECT_EQ(picker->currentAssetPicker()->groupType(), 1u);
     EXPECT_EQ(picker->currentAssetPicker()->assets().size(), 2u);

@@ -38,7 +38,12 @@ protected:
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         window->makeKeyAndVisible();
         center().addObserver(this, ImageSlideShowSlideshowStatusUpdated, nullptr,
-                             [this](const fnd::Notification&) { ++statusUpdates; });
+                             [this](const fnd::Notification& n) {
+                                 ++statusUpdates;
+                                 // What the automatic lock reads of the show.
+                                 auto* state = static_cast<const AutoLockManager::SlideShowState*>(n.object);
+                                 reportedRunning.push_back(state->slideShowRunning());
+                             });
     }
     ~ImageSlideShowViewControllerTest() override {
         center().removeObserver(this);
@@ -74,6 +79,7 @@ protected:
     std::shared_ptr<Folder> folder;
     std::shared_ptr<ImageSlideShowViewController> controller;
     int statusUpdates = 0;
+    std::vector<bool> reportedRunning;
 };
 
 TEST_F(ImageSlideShowViewControllerTest, FromItemTwoSlidesThreeAndFourThenStopsOnFour) {
@@ -98,6 +104,7 @@ TEST_F(ImageSlideShowViewControllerTest, FromItemTwoSlidesThreeAndFourThenStopsO
     EXPECT_NEAR(testsupport::pixelAt(*controller->slideShowView()->getCurrentImage(), 32, 24).r, 204, 4);
     clock->advance(30);
     EXPECT_EQ(statusUpdates, 2);
+    EXPECT_EQ(reportedRunning, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ImageSlideShowViewControllerTest, RepeatWrapsAroundAndShuffleDrawsEachPassAfresh) {

@@ -52,7 +52,6 @@ void HXMediaVolumeSlider::volumeRouteChanged() {
 void HXMediaVolumeSlider::cleanup() {
     if (cleanedUp_) return;
     cleanedUp_ = true;
-    std::puts("TBVolumeSlider cleanup");
     delegate_.reset();
     auto& session = av::AudioSession::sharedInstance();
     session.setActive(false);
