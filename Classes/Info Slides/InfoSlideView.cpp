@@ -2,6 +2,8 @@
 
 #include "Classes/Info Slides/InfoSlidePageView.h"
 #include "External/libraries/Core/ScreenScale.h"
+#include "External/libraries/HXUI/GradientView.h"
+#include "External/libraries/HXUI/HXPageControl.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Log.h"
@@ -13,15 +15,6 @@
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/WebView.h"
 #include "Platform/UIKit/Window.h"
-
-#if __has_include("External/libraries/HXUI/HXPageControl.h")
-#include "External/libraries/HXUI/HXPageControl.h"
-#define INFO_SLIDES_PAGE_DOTS 1
-#endif
-#if __has_include("External/libraries/HXUI/GradientView.h")
-#include "External/libraries/HXUI/GradientView.h"
-#define INFO_SLIDES_SHADOW_BAND 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -84,14 +77,12 @@ InfoSlideView::InfoSlideView(gfx::Rect frame) : View(frame) {
     // same size.
     textFont_ = gfx::Font::systemFont(18);
 
-#ifdef INFO_SLIDES_SHADOW_BAND
     shadowView_ = std::make_shared<GradientView>();
     shadowView_->setBackgroundColor(gfx::Color::clear());
     shadowView_->setGradientStartColor(gfx::Color::rgb(0.1, 0.1, 0.1));
     shadowView_->setGradientEndColor(gfx::Color::clear());
     shadowView_->setHidden(true);
     addSubview(shadowView_);
-#endif
 
     scrollForwarder_ = std::make_shared<ScrollForwarder>(this);
     scrollView_ = std::make_shared<ui::ScrollView>(bounds());
@@ -102,10 +93,8 @@ InfoSlideView::InfoSlideView(gfx::Rect frame) : View(frame) {
     scrollView_->setDelegate(scrollForwarder_);
     addSubview(scrollView_);
 
-#ifdef INFO_SLIDES_PAGE_DOTS
     pageControl_ = std::make_shared<HXPageControl>();
     addSubview(pageControl_);
-#endif
 
     accessoryContainerView_ = std::make_shared<ui::View>();
     addSubview(accessoryContainerView_);
@@ -117,9 +106,7 @@ InfoSlideView::~InfoSlideView() {
 
 void InfoSlideView::setShadowPosition(int position) {
     shadowPosition_ = position;
-#ifdef INFO_SLIDES_SHADOW_BAND
     shadowView_->setHidden(position != 1);
-#endif
     setNeedsLayout();
 }
 
@@ -284,18 +271,14 @@ void InfoSlideView::layoutSubviews() {
 
     const int p = int(std::lround(currentPageFloat()));
 
-#ifdef INFO_SLIDES_SHADOW_BAND
     if (shadowPosition_ == 1) shadowView_->setFrame(gfx::Rect(0, 0, B.width(), kShadowBandHeight));
-#endif
 
-#ifdef INFO_SLIDES_PAGE_DOTS
     pageControl_->setNumberOfPages(int(pages_.size()));
     pageControl_->setHidden(pages_.size() < 2);
     const gfx::Size dots = pageControl_->sizeForNumberOfPages(unsigned(pages_.size()));
     pageControl_->setFrame(gfx::integral(gfx::Rect(W / 2 - dots.width / 2 + pageControlPadding_.left,
                                                    g - dots.height - pageControlPadding_.bottom + pageControlPadding_.top,
                                                    dots.width, dots.height)));
-#endif
 
     for (std::size_t k = 0; k < pages_.size(); ++k) {
         pages_[k]->setFrame(gfx::Rect(double(k) * W + cp.left, cp.top, W - cp.left - cp.right,
@@ -374,9 +357,7 @@ void InfoSlideView::scrollViewDidScroll(ui::ScrollView&) {
             if (auto info = std::dynamic_pointer_cast<InfoSlidePageView>(pages_[std::size_t(currentPage_)]))
                 info->pageDidDisappear();
         }
-#ifdef INFO_SLIDES_PAGE_DOTS
         pageControl_->setCurrentPage(r);
-#endif
         currentPage_ = r;
         if (auto d = delegate_.lock()) d->infoSlideChangedPage(r);
         if (r >= 0 && std::size_t(r) < pages_.size()) {
@@ -470,9 +451,7 @@ void InfoSlideView::showFullscreenInView(const ui::View::Ptr& given, std::option
     textColor_ = gfx::Color::whiteColor();
     textFont_ = gfx::Font::systemFont(pad ? 20 : 12);
     headerTextFont_ = gfx::Font::boldSystemFont(pad ? 20 : 14);
-#ifdef INFO_SLIDES_PAGE_DOTS
     pageControl_->setDotColorCurrentPage(gfx::Color::whiteColor());
-#endif
     for (const auto& page : pages_) {
         auto info = std::dynamic_pointer_cast<InfoSlidePageView>(page);
         if (!info) continue;
