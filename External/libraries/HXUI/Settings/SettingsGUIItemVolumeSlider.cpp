@@ -1,17 +1,21 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemVolumeSlider.h"
 
+#include "Platform/Media/VolumeView.h"
+
 FND_DEFINE_CLASS(SettingsGUIItemVolumeSlider, "SettingsGUIItemVolumeSlider", SettingsGUILabelItem, c) {
     c.factory();
 }
 
 namespace {
 
-// The platform's volume control in a frame, styled with the row's pictures; null where the
-// platform has none.
+// The platform's volume control in a frame, its slider wearing the row's pictures.
 ui::View::Ptr makeVolumeView(const ui::Rect& frame, const SettingsGUIItemVolumeSlider& row) {
-    (void)frame;
-    (void)row;
-    return nullptr;
+    auto volume = std::make_shared<av::VolumeView>(frame);
+    const auto& slider = volume->volumeSlider();
+    if (row.sliderMinImage()) slider->setMinimumTrackImage(row.sliderMinImage(), ui::ControlStateNormal);
+    if (row.sliderMaxImage()) slider->setMaximumTrackImage(row.sliderMaxImage(), ui::ControlStateNormal);
+    if (row.sliderThumbImage()) slider->setThumbImage(row.sliderThumbImage(), ui::ControlStateNormal);
+    return volume;
 }
 
 } // namespace

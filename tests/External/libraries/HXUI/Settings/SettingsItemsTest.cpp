@@ -12,10 +12,13 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemView.h"
+#include "External/libraries/HXUI/Settings/SettingsGUIItemVolumeSlider.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemViewController.h"
 #include "External/libraries/HXUI/Settings/SettingsListViewController.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Text.h"
+#include "Platform/Media/AudioSession.h"
+#include "Platform/Media/VolumeView.h"
 #include "Platform/UIKit/ActionSheet.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -216,6 +219,23 @@ TEST_F(SettingsItemsTest, SliderShowsItsValueWithSixDecimals) {
     EXPECT_EQ(slider->value(), 0.25);
     EXPECT_EQ(slider->valueLabel()->text(), "0.250000");
     EXPECT_EQ(reports->items.size(), 1u);
+}
+
+TEST_F(SettingsItemsTest, VolumeRowHoldsThePlatformVolumeControl) {
+    av::AudioSession::resetForTesting();
+    auto& session = av::AudioSession::sharedInstance();
+    session.initialize(fnd::RunLoop::main(), {});
+    auto row = std::make_shared<SettingsGUIItemVolumeSlider>();
+    showRow(row);
+    auto volume = std::dynamic_pointer_cast<av::VolumeView>(row->volumeView());
+    ASSERT_TRUE(volume);
+    EXPECT_TRUE(volume->isHidden()) << "no route yet";
+    session.simulateRouteChange("Speaker");
+    session.simulateOutputVolume(0.7f);
+    clock.advance(0.01);
+    EXPECT_FALSE(volume->isHidden());
+    EXPECT_NEAR(volume->volumeSlider()->value(), 0.7, 1e-6);
+    av::AudioSession::resetForTesting();
 }
 
 TEST_F(SettingsItemsTest, TextFieldGivesWayToALongTitle) {
