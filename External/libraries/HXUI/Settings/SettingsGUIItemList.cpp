@@ -1,5 +1,6 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemList.h"
 
+#include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/Settings/SettingsListViewController.h"
 #include "External/libraries/HXUI/Settings/SettingsViewController.h"
 #include "Platform/Foundation/Bundle.h"
@@ -140,7 +141,7 @@ void SettingsGUIItemList::showList(const Screen& screen) {
             nav->pushViewController(list, true);
         return;
     }
-    auto nav = ui::NavigationController::withRootViewController(list);
+    auto nav = HXNavigationController::withRootViewController(list);
     list->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Done, fnd::TargetAction(self, "actionDone", &SettingsGUIItemList::actionDone)));
     modalScreen_ = screen;

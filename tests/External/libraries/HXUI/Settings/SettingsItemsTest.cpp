@@ -2,6 +2,7 @@
 // check-mark list screen, the slider's value text, the text field's width beside its title, the
 // heights of picture and view rows, and opening a screen by its class name.
 
+#include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/Settings/LabelCell.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemActivity.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
@@ -137,7 +138,8 @@ TEST_F(SettingsItemsTest, ListRowWithoutAMatchingKeySelectsNothing) {
     nav->popViewControllerAnimated(false);
     row->setDisplayStyle(SettingsGUIItemList::DisplayStyleModal);
     tap(screen);
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    // Modal screens are wrapped in the application's own navigation controller.
+    auto presented = std::dynamic_pointer_cast<HXNavigationController>(nav->presentedViewController());
     ASSERT_TRUE(presented);
     auto done = presented->topViewController()->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(done);
