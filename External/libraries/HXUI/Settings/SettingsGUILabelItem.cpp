@@ -1,5 +1,6 @@
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 
+#include "External/libraries/HXUI/GradientView.h"
 #include "External/libraries/HXUI/Settings/LabelCell.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/ImageView.h"
@@ -16,12 +17,12 @@ std::atomic<bool> gStyleCell{true};
 
 // The red face of a destructive row, the size of the cell and resizing with it.
 ui::View::Ptr destructiveBackground(const ui::Rect& bounds) {
-    auto face = std::make_shared<ui::View>(bounds);
-    face->setBackgroundColor(gfx::Color(0.8, 0, 0));
-    face->layer()->setCornerRadius(5);
-    face->layer()->setBorderWidth(1);
-    face->layer()->setBorderColor(gfx::Color::black());
-    face->setClipsToBounds(true);
+    auto face = std::make_shared<GradientView>(bounds);
+    face->setGradientStartColor(gfx::Color(1, 0, 0));
+    face->setGradientEndColor(gfx::Color(0.5, 0, 0));
+    face->setIncludeGloss(true);
+    face->setBorderColor(gfx::Color::black());
+    face->setCornerRadius(5);
     face->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     return face;
 }

@@ -2,6 +2,7 @@
 // check-mark list screen, the slider's value text, the text field's width beside its title, the
 // heights of picture and view rows, and opening a screen by its class name.
 
+#include "External/libraries/HXUI/GradientView.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/Settings/LabelCell.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemActivity.h"
@@ -238,6 +239,17 @@ TEST_F(SettingsItemsTest, VolumeRowHoldsThePlatformVolumeControl) {
     EXPECT_FALSE(volume->isHidden());
     EXPECT_NEAR(volume->volumeSlider()->value(), 0.7, 1e-6);
     av::AudioSession::resetForTesting();
+}
+
+TEST_F(SettingsItemsTest, DestructiveRowWearsARedGlossyGradient) {
+    auto row = std::make_shared<SettingsGUILabelItem>("Delete Account");
+    row->setIsDestructive(true);
+    showRow(row);
+    auto face = std::dynamic_pointer_cast<GradientView>(row->cell()->backgroundView());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->gradientStartColor(), gfx::Color(1, 0, 0));
+    EXPECT_TRUE(face->includeGloss());
+    EXPECT_EQ(face->frame().size, row->cell()->bounds().size);
 }
 
 TEST_F(SettingsItemsTest, TextFieldGivesWayToALongTitle) {
