@@ -75,21 +75,66 @@ MediaFile::MediaFile(fnd::Coder& coder) : File(coder) {
     if (auto name = decodeOptionalText(coder, "filename")) setFilename(name);
 }
 
+// Every live item answers "kClearThumbnailFlags". They are kept in one list, linked through the
+// items themselves, that a single observer walks: an observer per item cost every item of a large
+// folder a registration and a removal, a third of the time it takes to list the folder.
+struct MediaFile::LiveItems {
+    std::mutex lock;
+    MediaFile* first = nullptr;
+
+    static LiveItems& shared() {
+        static LiveItems* items = new LiveItems; // items may outlive static destruction
+        return *items;
+    }
+
+    void add(MediaFile* item) {
+        std::lock_guard guard(lock);
+        item->nextLive_ = first;
+        if (first) first->previousLive_ = item;
+        first = item;
+    }
+
+    void remove(MediaFile* item) {
+        std::lock_guard guard(lock);
+        if (item->previousLive_)
+            item->previousLive_->nextLive_ = item->nextLive_;
+        else
+            first = item->nextLive_;
+        if (item->nextLive_) item->nextLive_->previousLive_ = item->previousLive_;
+    }
+
+    // The items alive now. One whose last owner let go is already on its way out and is skipped:
+    // its destructor waits for the lock to unlink it.
+    std::vector<std::shared_ptr<MediaFile>> snapshot() {
+        std::vector<std::shared_ptr<MediaFile>> items;
+        std::lock_guard guard(lock);
+        for (MediaFile* item = first; item; item = item->nextLive_)
+            if (auto owned = std::static_pointer_cast<MediaFile>(item->weak_from_this().lock()))
+                items.push_back(std::move(owned));
+        return items;
+    }
+};
+
 void MediaFile::init() {
     setCanDelete(true);
     setIsDirectory(false);
     observeClearThumbnailFlags();
+    LiveItems::shared().add(this);
 }
 
 void MediaFile::observeClearThumbnailFlags() {
-    fnd::NotificationCenter::defaultCenter().addObserver(this, kClearThumbnailFlags, nullptr,
-                                                         [this](const fnd::Notification&) {
-                                                             clearRecreatableThumbnail();
-                                                         });
+    static const fnd::ObserverToken token = fnd::NotificationCenter::defaultCenter().addObserver(
+        &LiveItems::shared(), kClearThumbnailFlags, nullptr, [](const fnd::Notification&) {
+            // Called outside the list's lock: clearing a thumbnail touches the stores, and the
+            // last reference to an item may go here.
+            for (const auto& item : LiveItems::shared().snapshot())
+                item->clearRecreatableThumbnail();
+        });
+    (void)token;
 }
 
 MediaFile::~MediaFile() {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    LiveItems::shared().remove(this);
 }
 
 void MediaFile::encodeWithCoder(fnd::Coder& coder) const {

@@ -282,8 +282,9 @@ protected:
     std::atomic<bool> previewGenerationInBackgroundQueue_{false};
 
 private:
+    struct LiveItems;
     void init();
-    void observeClearThumbnailFlags();
+    static void observeClearThumbnailFlags();
 
     std::atomic<bool> needsPreview_{false};
     std::atomic<bool> metaDataLoaded_{false};
@@ -298,6 +299,8 @@ private:
     mutable std::atomic<std::int32_t> localSyncStatus_{LocalSyncUnknown};
     StorePtr fileStore_;
     StorePtr cacheStore_;
+    MediaFile* previousLive_ = nullptr; // the list of live items, under its lock
+    MediaFile* nextLive_ = nullptr;
     std::shared_ptr<fnd::DispatchQueue> backgroundQueue_;
     std::atomic<std::int32_t> customSortIndex_{-2};
     std::atomic<bool> hasCustomThumbnail_{false};

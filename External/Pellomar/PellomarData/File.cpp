@@ -88,16 +88,23 @@ File::File(fnd::Coder& coder) {
 void File::init() {
     ++liveFiles;
     imageCache_ = &ImageCache::sharedInstance();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, kTBRemoteImageProcessorDidProcessFileNotification, nullptr,
-        [this](const fnd::Notification& note) {
-            if (note.object)
-                fetchedRemoteImage(*static_cast<const TBRemoteImageProcessingInfo*>(note.object));
+    observeRemoteImages();
+}
+
+// The remote image queue's answer names the file it is for and keeps it alive, so one observer
+// hands it over for every file: an observer of its own per file cost a folder of ten thousand
+// items twenty thousand registrations to list and as many removals to let go.
+void File::observeRemoteImages() {
+    static const fnd::ObserverToken token = fnd::NotificationCenter::defaultCenter().addObserver(
+        &liveFiles, kTBRemoteImageProcessorDidProcessFileNotification, nullptr, [](const fnd::Notification& note) {
+            if (!note.object) return;
+            const auto& info = *static_cast<const TBRemoteImageProcessingInfo*>(note.object);
+            if (const auto& file = info.file()) file->fetchedRemoteImage(info);
         });
+    (void)token;
 }
 
 File::~File() {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
     --liveFiles;
 }
 

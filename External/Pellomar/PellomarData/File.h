@@ -288,7 +288,7 @@ public:
     virtual bool thumbnailIsCached() const;
     virtual bool thumbnailIsStored();
     virtual gfx::Image::Ptr getThumbnailImage();
-    // The remote thumbnail queue's answer, for this item or another.
+    // The remote thumbnail queue's answer for this item.
     void fetchedRemoteImage(const TBRemoteImageProcessingInfo& info);
     void sendRefreshFileNotification() const;
 
@@ -332,6 +332,7 @@ protected:
 
 private:
     void init();
+    static void observeRemoteImages();
     // The extractor for a frame request: the shared one, or a new one for the local file.
     std::shared_ptr<FFMoviePreview> extractor();
     void endBulkGeneration(bool releaseSharedExtractorIfAsked);
