@@ -1,0 +1,130 @@
+#pragma once
+// Security settings screens under test: a fresh sandbox with settings and accounts, a fresh
+// interface on the manual clock, and the screen shown at the root of a navigation stack. Usage
+// events reach a messaging service played by a loopback server, so a test can read which ones a
+// screen reported.
+
+#include "Classes/support/AccountsFixture.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/Window.h"
+#include "support/HTTPTestServer.h"
+#include "support/ManualClock.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace securitytest {
+
+// The messaging service: records the name of every usage event it receives.
+class EventRecorder {
+public:
+    EventRecorder() {
+        auto record = [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string marker = "/app/event/";
+            if (auto at = request.path.find(marker); at != std::string::npos) {
+                std::string rest = request.path.substr(at + marker.size());
+                std::lock_guard lock(mutex_);
+                events_.push_back(rest.substr(0, rest.find('/')));
+            }
+            response.set_content("<r><status code=\"1\"/></r>", "text/xml");
+        };
+        server_.server().Post(".*", record);
+        server_.server().Get(".*", record);
+        server_.start();
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+    std::vector<std::string> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    bool received(const std::string& name) const {
+        auto all = events();
+        return std::find(all.begin(), all.end(), name) != all.end();
+    }
+
+private:
+    testsupport::HTTPTestServer server_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+// Taps the alert's button with that title, as the owner would; false when it has none.
+inline bool pressAlertButton(ui::View& view, const std::string& title) {
+    if (auto button = dynamic_cast<ui::Button*>(&view); button && button->currentTitle() == title) {
+        button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        return true;
+    }
+    for (const auto& child : view.subviews())
+        if (pressAlertButton(*child, title)) return true;
+    return false;
+}
+
+class SecurityScreenTest : public testsupport::AccountsFixture {
+protected:
+    SecurityScreenTest() {
+        testsupport::resetInterface();
+        ::setenv("TAMBLOR_INFO_RMServiceHost", recorder.host().c_str(), 1);
+        fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+        Relaymark::resetForTesting();
+        Relaymark::sharedInstance().launchedWithAppCode(std::string("0123456789abcdef0123456789abcdef"));
+    }
+    ~SecurityScreenTest() override {
+        window.reset();
+        nav.reset();
+        Relaymark::resetForTesting();
+        fnd::Reachability::resetForTesting();
+        ::unsetenv("TAMBLOR_INFO_RMServiceHost");
+        HXThemeManager::resetForTesting();
+        HXThemeBundle::resetForTesting();
+        HXAppearance::resetForTesting();
+        testsupport::resetInterface();
+        fnd::RunLoop::resetForTesting();
+    }
+
+    // Shows the screen at the root of a navigation stack in a new key window.
+    void show(const std::shared_ptr<ui::ViewController>& screen) {
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+        window->makeKeyAndVisible();
+        nav = ui::NavigationController::withRootViewController(screen);
+        window->setRootViewController(nav);
+        settle();
+    }
+    // Runs the main loop's due work and lets animations end.
+    void settle() {
+        fnd::RunLoop::main().runPending();
+        clock.advance(1);
+        fnd::RunLoop::main().runPending();
+        if (window) window->layoutIfNeeded();
+    }
+    // Waits for the messaging service to hear of the event, a second of the clock at a time (its
+    // queue paces itself on the clock).
+    bool eventArrives(const std::string& name) {
+        for (int step = 0; step < 60; ++step) {
+            if (fnd::RunLoop::main().runUntil([&] { return recorder.received(name); }, 0.1)) return true;
+            clock.advance(1);
+        }
+        return recorder.received(name);
+    }
+
+    testsupport::ManualClock clock;
+    EventRecorder recorder;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+} // namespace securitytest
