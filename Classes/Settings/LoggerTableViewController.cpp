@@ -5,6 +5,7 @@
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/TableViewCell.h"
 
 #include <algorithm>
@@ -89,7 +90,8 @@ int LoggerTableViewController::tableViewNumberOfRowsInSection(ui::TableView&, in
 }
 
 std::optional<std::string> LoggerTableViewController::tableViewTitleForHeaderInSection(ui::TableView&, int section) {
-    return section == 0 ? std::string() : std::string("Legend");
+    if (section == 0) return std::nullopt; // the events need no heading
+    return std::string("Legend");
 }
 
 std::shared_ptr<ui::TableViewCell>
@@ -115,6 +117,9 @@ LoggerTableViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, 
         text = legendText(indexPath.row);
     }
     cell->imageView()->setImage(icon ? gfx::Image::named(*icon) : nullptr);
+    // Dates read as details, the legend's kinds as titles, as on the settings screens.
+    const double size = ui::look::metric("TypeSizeTitle");
+    cell->textLabel()->setFont(indexPath.section == 0 ? gfx::Font::systemFont(size) : gfx::Font::boldSystemFont(size));
     cell->textLabel()->setText(text);
     cell->setNeedsLayout();
     return cell;

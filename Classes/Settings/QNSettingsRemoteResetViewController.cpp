@@ -126,8 +126,10 @@ void QNSettingsRemoteResetViewController::actionRemoteResetData() {
     auto report = std::make_shared<QNSettingsRemoteResetDataViewController>();
     report->setTitle(fnd::localized("Report"));
     if (setupManager()) {
+        // The wizard's pages share one plain ground; the report page keeps it.
         auto background = std::make_shared<ui::View>();
-        if (backgroundView()) background->setBackgroundColor(backgroundView()->backgroundColor());
+        if (const auto& ground = tableView()->backgroundView())
+            background->setBackgroundColor(ground->backgroundColor());
         report->setBackgroundView(background);
     }
     report->setContentSizeForViewInPopover(contentSizeForViewInPopover());

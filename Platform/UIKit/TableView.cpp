@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Touch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 FND_DEFINE_CLASS(ui::TableView, "UITableView", ui::ScrollView, c) {
@@ -24,6 +25,8 @@ constexpr double kUpdateDuration = 0.3;
 constexpr double kGroupedMargin = 10;
 constexpr double kGroupedTitledHeader = 46;
 constexpr double kGroupedTitledFooter = 36;
+constexpr double kFooterFontSize = 15;
+constexpr double kGroupedFooterPadding = 18;
 
 TableViewRowAnimation resolved(TableViewRowAnimation a) {
     return a == TableViewRowAnimation::Automatic ? TableViewRowAnimation::Fade : a;
@@ -110,7 +113,8 @@ TableView::Section TableView::measureSection(int s) {
                            : nullptr;
         if (view) (header ? headers_ : footers_)[s] = view;
         double base = header ? sectionHeaderHeight_ : sectionFooterHeight_;
-        if (grouped) return titled ? (header ? kGroupedTitledHeader : kGroupedTitledFooter) : base;
+        if (grouped && titled && !header) return groupedFooterHeight(*sec.footerTitle);
+        if (grouped) return titled ? kGroupedTitledHeader : base;
         return titled || view ? base : 0.0;
     };
     std::optional<double> h = d ? d->tableViewHeightForHeaderInSection(*this, s) : std::nullopt;
@@ -139,6 +143,7 @@ void TableView::buildGeometry() {
         map->clear();
     }
     sections_.clear();
+    measuredWidth_ = bounds().width();
     auto ds = dataSource();
     int n = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
     double y = 0;
@@ -316,6 +321,19 @@ void TableView::tile(bool animateNew, TableViewRowAnimation animation) {
     placeSupplementaryViews();
 }
 
+double TableView::groupedFooterHeight(const std::string& title) const {
+    // The footer's text wraps within the footer's frame (see placeSupplementaryViews), with a
+    // little room above and below; one line keeps the platform's height.
+    const double width = bounds().width() - 4 * kGroupedMargin;
+    if (width <= 0) return kGroupedTitledFooter;
+    Label probe;
+    probe.setFont(gfx::Font::systemFont(kFooterFontSize));
+    probe.setNumberOfLines(0);
+    probe.setText(title);
+    const double text = probe.sizeThatFits({width, 1e6}).height;
+    return std::max(kGroupedTitledFooter, std::ceil(text) + kGroupedFooterPadding);
+}
+
 View::Ptr TableView::makeHeaderFooter(int section, bool header) {
     const Section& sec = sections_[std::size_t(section)];
     const auto& title = header ? sec.headerTitle : sec.footerTitle;
@@ -326,7 +344,8 @@ View::Ptr TableView::makeHeaderFooter(int section, bool header) {
         auto label = std::make_shared<Label>();
         label->setText(*title);
         label->setBackgroundColor(std::nullopt);
-        label->setFont(header ? gfx::Font::boldSystemFont(grouped ? 17 : 18) : gfx::Font::systemFont(15));
+        label->setFont(header ? gfx::Font::boldSystemFont(grouped ? 17 : 18) : gfx::Font::systemFont(kFooterFontSize));
+        if (!header) label->setNumberOfLines(0);
         label->setTextColor(grouped ? gfx::Color(0.3, 0.34, 0.42) : gfx::Color(1, 1, 1));
         label->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
         view->addSubview(label);
@@ -377,6 +396,20 @@ void TableView::placeSupplementaryViews() {
 
 void TableView::layoutSubviews() {
     if (backgroundView_) backgroundView_->setFrame(bounds());
+    // At a new width the rows in sight take it, and footers that wrap are measured again.
+    if (loaded_ && bounds().width() != measuredWidth_) {
+        const bool wrapping = style_ == TableViewStyle::Grouped &&
+                              std::any_of(sections_.begin(), sections_.end(),
+                                          [](const Section& s) { return s.footerTitle.has_value(); });
+        if (wrapping) {
+            buildGeometry();
+        } else {
+            measuredWidth_ = bounds().width();
+            setContentSize({measuredWidth_, contentSize().height});
+        }
+        for (auto& [ip, cell] : cells_)
+            cell->setFrame(cellFrame(ip));
+    }
     tile();
     ScrollView::layoutSubviews();
 }

@@ -272,6 +272,8 @@ private:
 
     void buildGeometry();
     Section measureSection(int section);
+    // A grouped footer's height for its text, wrapped to the table's width.
+    double groupedFooterHeight(const std::string& title) const;
     void tile(bool animateNew = false, TableViewRowAnimation animation = TableViewRowAnimation::None);
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& indexPath);
     void recycle(const std::shared_ptr<TableViewCell>& cell);
@@ -285,6 +287,8 @@ private:
     void ensureLoaded();
 
     TableViewStyle style_;
+    // The width the sections were measured at: grouped footers wrap to it.
+    double measuredWidth_ = -1;
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = 44;

@@ -39,6 +39,8 @@ public:
         });
         server_.start();
     }
+    // The server stops before the record it writes to goes.
+    ~RegistrationService() { server_.stop(); }
     std::string base() const { return server_.url(""); }
     void setReply(std::string reply) {
         std::lock_guard lock(mutex_);

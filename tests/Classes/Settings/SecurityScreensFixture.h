@@ -47,6 +47,8 @@ public:
         server_.server().Get(".*", record);
         server_.start();
     }
+    // The server stops before the record it writes to goes.
+    ~EventRecorder() { server_.stop(); }
     std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
     std::vector<std::string> events() const {
         std::lock_guard lock(mutex_);

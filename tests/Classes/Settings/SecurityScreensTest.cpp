@@ -157,7 +157,7 @@ TEST_F(LoggerScreenTest, TheLegendNamesTheFiveKindsWithTheirIcons) {
     show(screen);
     auto table = screen->tableView();
     EXPECT_EQ(screen->tableViewTitleForHeaderInSection(*table, 1), "Legend");
-    EXPECT_EQ(screen->tableViewTitleForHeaderInSection(*table, 0), "");
+    EXPECT_FALSE(screen->tableViewTitleForHeaderInSection(*table, 0));
     const std::pair<const char*, const char*> legend[] = {{"Successfull Login", "ok.png"},
                                                           {"PIN Changed", "pinchange.png"},
                                                           {"Mirandel Login", "warning.png"},

@@ -50,7 +50,7 @@ protected:
         ::setenv("TAMBLOR_INFO_SkellowBaseURL", service.url("").c_str(), 1);
     }
     ~SecurityScreenshotsTest() override {
-        release.load()->open();
+        service.stop(); // opens the gates first
         ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
     }
 

@@ -30,6 +30,7 @@ public:
     bool refuseSelection = false;
     std::map<int, double> headerHeights;
     std::map<int, std::string> headerTitles;
+    std::map<int, std::string> footerTitles;
 
     int numberOfSectionsInTableView(TableView&) override { return int(sections.size()); }
     int tableViewNumberOfRowsInSection(TableView&, int s) override {
@@ -49,6 +50,10 @@ public:
     std::optional<std::string> tableViewTitleForHeaderInSection(TableView&, int s) override {
         auto it = headerTitles.find(s);
         return it == headerTitles.end() ? std::nullopt : std::optional(it->second);
+    }
+    std::optional<std::string> tableViewTitleForFooterInSection(TableView&, int s) override {
+        auto it = footerTitles.find(s);
+        return it == footerTitles.end() ? std::nullopt : std::optional(it->second);
     }
     bool tableViewCanEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
     void tableViewCommitEditingStyle(TableView& t, TableViewCellEditingStyle style,
@@ -324,6 +329,36 @@ TEST_F(TableViewTest, SectionsHeadersAndRowGeometry) {
     EXPECT_EQ(table->contentOffset().y, 100 * 44 - 480);
     table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
     EXPECT_EQ(table->contentOffset().y, -64);
+}
+
+TEST_F(TableViewTest, GroupedFootersWrapAndEveryRowFollowsANewWidth) {
+    auto grouped = std::make_shared<TableView>(Rect(0, 0, 320, 480), TableViewStyle::Grouped);
+    rows->sections = {Rows::numbered(2), Rows::numbered(1)};
+    rows->footerTitles = {{0, "One line."},
+                          {1, "A footer long enough to need several lines at the phone's width, so that its "
+                              "section ends below the whole text and nothing under it is covered."}};
+    grouped->setDataSource(rows);
+    grouped->setDelegate(rows);
+    window->addSubview(grouped);
+    grouped->reloadData();
+    grouped->layoutIfNeeded();
+    const double shortFooter = grouped->rectForFooterInSection(0).height();
+    const double narrowLong = grouped->rectForFooterInSection(1).height();
+    EXPECT_EQ(shortFooter, 36) << "one line keeps the platform's height";
+    EXPECT_GT(narrowLong, 2 * shortFooter);
+
+    // Wider (a form sheet, a turn): fewer lines, and the cells made before span the new width.
+    grouped->setFrame(Rect(0, 0, 540, 480));
+    grouped->layoutIfNeeded();
+    EXPECT_LT(grouped->rectForFooterInSection(1).height(), narrowLong);
+    EXPECT_GT(grouped->rectForFooterInSection(1).height(), shortFooter);
+    for (const auto& cell : grouped->visibleCells()) {
+        auto at = grouped->indexPathForCell(cell.get());
+        ASSERT_TRUE(at);
+        const Rect row = grouped->rectForRowAtIndexPath(*at);
+        EXPECT_EQ(cell->frame(), Rect(10, row.y(), 520, row.height())) << "inset by the grouped margins";
+    }
+    EXPECT_EQ(grouped->contentSize().width, 540);
 }
 
 TEST_F(TableViewTest, CellsLayOutTheirStylesAndAccessories) {
