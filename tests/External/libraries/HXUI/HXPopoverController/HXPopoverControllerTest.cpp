@@ -160,17 +160,17 @@ TEST_F(HXPopoverTest, NavigationContentResizesBeforeAPushAndAfterAPopToTheRoot) 
     auto nav = ui::NavigationController::withRootViewController(root);
     auto popover = HXPopoverController::make(nav);
     popover->presentPopoverFromRect(Rect(140, 20, 40, 40), window, ui::PopoverArrowDirectionUp, false);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 100}));
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 144})) << "the content under the bar";
     ASSERT_NE(root->navigationItem()->titleView(), nullptr) << "the popover's title label";
 
     auto second = sized(Size{250, 300});
     nav->pushViewController(second, true);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 300})) << "resized as the push starts";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 344})) << "resized as the push starts";
     clock.advance(1);
     nav->popToRootViewControllerAnimated(true);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 300})) << "kept while the pop runs";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 344})) << "kept while the pop runs";
     clock.advance(1);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 100})) << "resized once back at the root";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 144})) << "resized once back at the root";
     popover->dismissPopoverAnimated(false);
 }
 
