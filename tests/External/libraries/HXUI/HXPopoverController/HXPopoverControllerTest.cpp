@@ -1,6 +1,8 @@
 #include "External/libraries/HXUI/HXPopoverController/HXPopOverNotificationInfo.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Keyboard.h"
@@ -151,6 +153,40 @@ TEST_F(HXPopoverTest, DismissalsReportOnceAndTouchesOutsideTheContentFallThrough
     EXPECT_TRUE(popover->popoverVisible());
     popover->dismissPopoverAnimated(false);
     EXPECT_EQ(delegate->did, 3);
+}
+
+TEST_F(HXPopoverTest, EachUiThemeSkinsTheBubbleLikeTheDefaultSkin) {
+    auto window = makeWindow();
+    auto shown = [&] {
+        auto popover = HXPopoverController::make(sized(Size{200, 120}));
+        popover->presentPopoverFromRect(Rect(140, 150, 40, 40), window, ui::PopoverArrowDirectionUp, false);
+        return popover;
+    };
+    auto reference = shown();
+    for (const char* id : {"aluminium", "default-iphone"}) {
+        SCOPED_TRACE(id);
+        HXAppearance::resetForTesting();
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(id, "ui"));
+        auto themed = shown();
+        using Skin = HXPopoverContainerView::Skin;
+        const std::pair<const Skin*, const Skin*> pairs[] = {
+            {&themed->view()->upSkin(), &reference->view()->upSkin()},
+            {&themed->view()->downSkin(), &reference->view()->downSkin()},
+            {&themed->view()->leftSkin(), &reference->view()->leftSkin()},
+            {&themed->view()->rightSkin(), &reference->view()->rightSkin()}};
+        for (const auto& [mine, expected] : pairs) {
+            ASSERT_NE(mine->image, nullptr);
+            EXPECT_EQ(mine->image->size(), expected->image->size());
+            EXPECT_EQ(mine->margin, expected->margin);
+            EXPECT_EQ(mine->contentMargin, expected->contentMargin);
+        }
+        EXPECT_NE(themed->view()->slices()[1]->image(), nullptr);
+        EXPECT_EQ(themed->view()->contentRect(), reference->view()->contentRect());
+        themed->dismissPopoverAnimated(false);
+    }
+    reference->dismissPopoverAnimated(false);
+    HXThemeManager::resetForTesting();
+    HXThemeBundle::resetForTesting();
 }
 
 TEST_F(HXPopoverTest, NavigationContentResizesBeforeAPushAndAfterAPopToTheRoot) {
