@@ -191,8 +191,9 @@ int MoviePlayerController::playbackState() const {
 }
 
 void MoviePlayerController::startScan() {
-    const bool wasScanning = scanTimer_ != nullptr;
-    if (!wasScanning) scanPosition_ = engine_->currentPlaybackTime();
+    // A scan starts where the movie is meant to be: right after an earlier scan or a seek the
+    // engine may still be showing the old picture, and starting from there would jump back.
+    if (!scanTimer_) scanPosition_ = currentPlaybackTime();
     if (scanTimer_) scanTimer_->invalidate();
     std::weak_ptr<MoviePlayerController> weak = weakSelf<MoviePlayerController>();
     scanTimer_ = fnd::Timer::scheduled(kScanInterval, true, [weak](fnd::Timer&) {

@@ -274,6 +274,15 @@ void NavigationController::loadView() {
     }
 }
 
+Size NavigationController::contentSizeForViewInPopover() const {
+    auto top = topViewController();
+    if (hasOwnContentSizeForViewInPopover() || !top) return ViewController::contentSizeForViewInPopover();
+    Size size = top->contentSizeForViewInPopover();
+    if (!navigationBarHidden_) size.height += navigationBar_->sizeThatFits(size).height;
+    if (!toolbarHidden_) size.height += Toolbar::kHeight;
+    return size;
+}
+
 void NavigationController::layoutChrome() {
     if (!isViewLoaded()) return;
     const Rect b = view()->bounds();

@@ -82,6 +82,10 @@ public:
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<NavigationControllerDelegate>& delegate) { delegate_ = delegate; }
 
+    // The top controller's popover size with the visible bars' heights added, unless a size of
+    // its own was set.
+    Size contentSizeForViewInPopover() const override;
+
     // Whether a change of the top controller is running.
     bool isTransitioning() const { return transitioning_; }
 

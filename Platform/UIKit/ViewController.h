@@ -175,8 +175,13 @@ public:
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
     void setEditing(bool editing) { setEditing(editing, false); }
-    Size contentSizeForViewInPopover() const { return popoverSize_; }
-    void setContentSizeForViewInPopover(Size s) { popoverSize_ = s; }
+    // The size this controller's content asks for in a popover (320 x 1100 until one is set); a
+    // navigation controller answers for the controller it shows, bars included.
+    virtual Size contentSizeForViewInPopover() const { return popoverSize_; }
+    void setContentSizeForViewInPopover(Size s) {
+        popoverSize_ = s;
+        popoverSizeSet_ = true;
+    }
     bool isModalInPopover() const { return modalInPopover_; }
     void setModalInPopover(bool on) { modalInPopover_ = on; }
     bool wantsFullScreenLayout() const { return fullScreenLayout_; }
@@ -202,6 +207,7 @@ public:
 protected:
     // Makes the view; the base makes a plain view of the main screen's application frame.
     virtual void loadView();
+    bool hasOwnContentSizeForViewInPopover() const { return popoverSizeSet_; }
 
 private:
     friend class View;
@@ -244,6 +250,7 @@ private:
     int nextObserver_ = 1;
     bool editing_ = false;
     Size popoverSize_{320, 1100};
+    bool popoverSizeSet_ = false;
     bool modalInPopover_ = false;
     bool fullScreenLayout_ = false;
     bool hidesBottomBar_ = false;

@@ -2,11 +2,16 @@
 
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/SettingsStreaming.h"
+#include "External/Pellomar/PellomarData/VideoOptions.h"
+#include "External/libraries/Core/DeviceType.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/HTTPHeaderFields.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/XMLParser.h"
@@ -68,7 +73,8 @@ struct ServerInterface::Reply {
 };
 
 ServerInterface::ServerInterface(std::string host, int port)
-    : host_(std::move(host)), port_(port), baseURL_(fnd::format("http://%@:%i", host_, port_)) {}
+    : host_(std::move(host)), port_(port), baseURL_(fnd::format("http://%@:%i", host_, port_)),
+      streaming_(std::make_shared<SettingsStreaming>()) {}
 
 std::optional<std::string> ServerInterface::sessionID() const {
     std::lock_guard guard(lock_);
@@ -78,6 +84,36 @@ std::optional<std::string> ServerInterface::sessionID() const {
 void ServerInterface::setSessionID(std::optional<std::string> sessionID) {
     std::lock_guard guard(lock_);
     sessionID_ = std::move(sessionID);
+}
+
+std::optional<std::string> ServerInterface::serverVersion() const {
+    std::lock_guard guard(lock_);
+    return serverVersion_;
+}
+
+void ServerInterface::setServerVersion(std::optional<std::string> version) {
+    std::lock_guard guard(lock_);
+    serverVersion_ = std::move(version);
+}
+
+bool ServerInterface::supportsVideoOptions() const {
+    auto version = serverVersion();
+    return !version || DeviceType::compareVersions(*version, "1.0.0") >= 0;
+}
+
+bool ServerInterface::supportsWebVVT() const {
+    auto version = serverVersion();
+    return (!version || DeviceType::compareVersions(*version, "1.4") >= 0) && DeviceType::is6OrHigher();
+}
+
+std::shared_ptr<SettingsStreaming> ServerInterface::streaming() const {
+    std::lock_guard guard(lock_);
+    return streaming_;
+}
+
+void ServerInterface::setStreaming(std::shared_ptr<SettingsStreaming> streaming) {
+    std::lock_guard guard(lock_);
+    streaming_ = std::move(streaming);
 }
 
 std::optional<fnd::URL> ServerInterface::addressFor(const std::string& word, const std::string& path) const {
@@ -178,10 +214,60 @@ private:
 
 } // namespace
 
+namespace {
+
+// The identifier of the track at `index` of `list`; none for a missing or empty list or an index
+// outside it.
+std::optional<std::string> streamAt(const File::StreamList& list, std::int32_t index) {
+    if (!list || index < 0 || std::size_t(index) >= list->size()) return std::nullopt;
+    return (*list)[std::size_t(index)].streamID;
+}
+
+} // namespace
+
 std::optional<std::string> ServerInterface::playFile(File& file) {
-    auto url = addressFor("video/play", file.absolutePath());
+    std::optional<fnd::URL> url;
+    if (auto* job = dynamic_cast<ConvertFile*>(&file)) {
+        // A finished conversion is asked for by its file name on the server, without the session
+        // query its download address carries.
+        std::string name = "/" + fnd::text::lastPathComponent(job->downloadURL().value_or(""));
+        if (auto query = name.find("?SessionID="); query != std::string::npos) name.erase(query);
+        url = addressFor("video/playcached", name);
+    } else {
+        url = addressFor("video/play", file.absolutePath());
+    }
     if (!url) return std::nullopt;
-    const std::string body = "<Pellomar>\n</Pellomar>\n";
+
+    auto settings = streaming();
+    VideoOptions options(settings ? settings->quality() : 0);
+    const bool wifi = fnd::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus() ==
+                      fnd::Reachability::Status::ReachableViaWiFi;
+    options.setupForStreaming(file, wifi);
+
+    std::optional<std::string> audio, video, subtitle;
+    if (supportsVideoOptions()) {
+        if (!file.audioStreams() && !file.videoStreams()) thumbnailForFile(file, 4, 4, 1.0f);
+        audio = streamAt(file.audioStreams(), file.selectedAudioStreamIndex());
+        video = streamAt(file.videoStreams(), file.selectedVideoStreamIndex());
+    }
+    // The first subtitle record stands for none.
+    if (supportsWebVVT() && file.selectedSubtitleStreamIndex() > 0)
+        subtitle = streamAt(file.subtitleStreams(), file.selectedSubtitleStreamIndex());
+
+    const fnd::Size own = file.videoSize();
+    const fnd::Size size = options.videoSize();
+    std::string body = "<Pellomar>\n";
+    body += fnd::format("\t\t<Resolution width=\"%i\" height=\"%i\" aspect=\"%0.6f\"/>\n", int(size.width),
+                        int(size.height), own.width / own.height);
+    body += fnd::format("\t\t<Bitrate target=\"%i\" tolerance=\"%i\"/>\n", options.bitrate(),
+                        int(double(options.bitrate()) * 1.2));
+    if (video && subtitle)
+        body += fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\" Subtitle=\"%@\"/>\n", audio.value_or(""), *video,
+                            *subtitle);
+    else if (video)
+        body += fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\"/>\n", audio.value_or(""), *video);
+    if (file.playWithoutConversion()) body += "\t\t<PlayWithoutConversion/>\n";
+    body += "</Pellomar>\n";
     fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
                             kTimeout);
     request.setHTTPMethod("POST");

@@ -16,6 +16,7 @@
 
 class ConvertFile;
 class File;
+class SettingsStreaming;
 
 class ServerInterface {
 public:
@@ -25,6 +26,19 @@ public:
     const std::string& baseURL() const { return baseURL_; }
     std::optional<std::string> sessionID() const;
     void setSessionID(std::optional<std::string> sessionID);
+    // The server's version as its session reply gave it; none while unknown, when every feature
+    // gate below answers true.
+    std::optional<std::string> serverVersion() const;
+    void setServerVersion(std::optional<std::string> version);
+    // Track choice in play requests (1.0.0 and later).
+    bool supportsVideoOptions() const;
+    // Subtitle tracks in play requests (1.4 and later, on system 6 or later).
+    bool supportsWebVVT() const;
+
+    // The playback quality settings play requests follow (the streaming client's own until the
+    // application hands over an account's).
+    std::shared_ptr<SettingsStreaming> streaming() const;
+    void setStreaming(std::shared_ptr<SettingsStreaming> streaming);
 
     // The server's frame of the item at `seconds` (or at `fraction` of its length when above 0),
     // width × height; the reply's duration, picture size and track lists are written to the item.
@@ -35,9 +49,12 @@ public:
     gfx::Image::Ptr thumbnailForFolder(File& folder, int width, int height, float seconds,
                                        float fraction = 0);
 
-    // Asks the server to prepare the item for playing ("video/play" and its path) and answers the
-    // stream address of the reply's "URL", percent-escaped; none without a reply or without "URL".
-    // The address's sixth "/"-part, when it has one, becomes the item's unique identifier.
+    // Asks the server to prepare the item for playing ("video/play" and its path, or
+    // "video/playcached" and the file name of a finished conversion) at the frame size and bitrate
+    // of the streaming quality, with the chosen tracks, and answers the stream address of the
+    // reply's "URL", percent-escaped; none without a reply or without "URL". May first fetch the
+    // item's track lists. The address's sixth "/"-part, when it has one, becomes the item's unique
+    // identifier.
     std::optional<std::string> playFile(File& file);
 
     // Asks the server to delete the converted file of the job ("video/convertdelete/" and the job's
@@ -59,4 +76,6 @@ private:
     std::string baseURL_;
     mutable std::mutex lock_;
     std::optional<std::string> sessionID_;
+    std::optional<std::string> serverVersion_;
+    std::shared_ptr<SettingsStreaming> streaming_;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Info Slides/InfoSlidePageView.h"
 #include "Classes/Info Slides/InfoSlideView.h"
+#include "External/libraries/HXUI/HXPageControl.h"
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -199,6 +200,68 @@ TEST_F(InfoSlideViewTest, SwipingCrossFadesTextsAndAccessoriesAndReportsEachPage
     view->layoutIfNeeded();
     EXPECT_EQ(view->currentPage(), 9);
     EXPECT_DOUBLE_EQ(view->scrollView()->contentOffset().x, 9 * 480);
+}
+
+TEST_F(InfoSlideViewTest, ThePageDotsCountTheSlidesAndFollowTheScroll) {
+    auto single = chooser(1);
+    EXPECT_TRUE(single->pageControl()->isHidden()) << "one slide shows no dots";
+    single->removeFromSuperview();
+
+    auto view = chooser(5);
+    auto dots = view->pageControl();
+    EXPECT_EQ(dots->numberOfPages(), 5);
+    EXPECT_FALSE(dots->isHidden());
+    // 5 dots span 67 points, centred under the pages, in the 36 points above the accessory band.
+    EXPECT_EQ(dots->frame(), Rect(122, 324, 76, 36));
+
+    // Dot i's centre lies at x 8 + 15 i, y 18 of the control; only the current one is dark.
+    auto expectDot = [&](int current) {
+        EXPECT_EQ(dots->currentPage(), current);
+        auto shot = testsupport::picture(*dots);
+        for (int i = 0; i < 5; ++i) {
+            const auto p = testsupport::pixelAt(*shot, 8 + 15 * i, 18);
+            EXPECT_EQ(p.a, 255) << "dot " << i;
+            EXPECT_EQ(p.r < 60, i == current) << "dot " << i << " with page " << current;
+        }
+    };
+    expectDot(0);
+    struct Step {
+        double pages;
+        int current;
+    };
+    for (Step s : {Step{0.49, 0}, Step{0.5, 1}, Step{2, 2}, Step{3.6, 4}, Step{1, 1}}) {
+        SCOPED_TRACE(s.pages);
+        view->scrollView()->setContentOffset({s.pages * 320, 0});
+        expectDot(s.current);
+    }
+
+    testsupport::Finger finger(window_);
+    finger.down({280, 200});
+    for (int x = 260; x >= 40; x -= 20) {
+        clock.advance(0.016);
+        finger.move({double(x), 200});
+    }
+    finger.up();
+    clock.advance(1);
+    EXPECT_EQ(view->currentPage(), 2);
+    expectDot(2);
+
+    // The slides do not listen to their dots: a tap on the row changes neither.
+    const gfx::Point rightEdge(dots->frame().midX() + 37.5, dots->frame().midY());
+    finger.tap(rightEdge);
+    clock.advance(1);
+    EXPECT_EQ(dots->currentPage(), 2);
+    EXPECT_EQ(view->currentPage(), 2);
+    // With a listener, the row's exact right edge is one past the last dot: the last page.
+    struct Listener : HXPageControlDelegate {
+        void pageControlPageDidChange(HXPageControl& control) override { pages.push_back(control.currentPage()); }
+        std::vector<int> pages;
+    };
+    auto listener = std::make_shared<Listener>();
+    dots->setDelegate(listener);
+    finger.tap(rightEdge);
+    EXPECT_EQ(listener->pages, std::vector<int>{4});
+    expectDot(4);
 }
 
 TEST_F(InfoSlideViewTest, FullScreenHelpOnAPhoneSizedHost) {

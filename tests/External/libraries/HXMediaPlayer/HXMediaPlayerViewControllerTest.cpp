@@ -369,9 +369,7 @@ TEST_F(HXMediaPlayerViewControllerTest, BadInputShowsPlaybackFailedAndStaysOnThe
 
 namespace {
 
-// Off until the rewind starts from the scanned position: with the machine loaded, a rewind begun
-// right after a forward scan starts from where the decoder is (1 s), not from the scan's end.
-TEST_F(HXMediaPlayerViewControllerTest, DISABLED_ALongPressScansThreeTimesAsFastBothWays) {
+TEST_F(HXMediaPlayerViewControllerTest, ALongPressScansThreeTimesAsFastBothWays) {
     testsupport::ClipSpec spec;
     spec.name = "long.mp4";
     spec.seconds = 12;
@@ -388,11 +386,15 @@ TEST_F(HXMediaPlayerViewControllerTest, DISABLED_ALongPressScansThreeTimesAsFast
     EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStateSeekingForward);
     const double from = screen->player()->currentPlaybackTime();
     ASSERT_TRUE(run([&] { return screen->player()->currentPlaybackTime() >= from + 4.5; }, 2));
+    const double reached = screen->player()->currentPlaybackTime();
     screen->movieViewFastForward(false);
     EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStatePlaying);
+    // The decoder may not have shown the scan's last picture yet: the rewind starts from where the
+    // scan ended all the same, not from the decoder's older position.
     screen->movieViewRewind(true);
     EXPECT_EQ(screen->playbackState(), HXMediaPlaybackStateSeekingBackward);
     const double back = screen->player()->currentPlaybackTime();
+    EXPECT_NEAR(back, reached, av::MoviePlayerController::kSeekSettledWithin);
     ASSERT_TRUE(run([&] { return screen->player()->currentPlaybackTime() <= back - 2.5; }, 1.5))
         << back << " -> " << screen->player()->currentPlaybackTime() << " state " << screen->playbackState();
     screen->movieViewRewind(false);

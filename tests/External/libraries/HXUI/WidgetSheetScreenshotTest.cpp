@@ -107,13 +107,17 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         window->setBackgroundColor(kBackground);
         const double W = window->bounds().width();
         const double H = window->bounds().height();
-        const double margin = idiom == fnd::InterfaceIdiom::Pad ? 20 : 10;
+        const bool pad = idiom == fnd::InterfaceIdiom::Pad;
+        const double margin = pad ? 20 : 10;
+        // The phone packs its sections closer, so the search field stays clear of the tab bar.
+        const double sortTop = pad ? 80 : 72, sideBarStep = pad ? 70 : 60, storageStep = pad ? 140 : 130,
+                     searchStep = pad ? 100 : 90;
 
         auto bar = breadcrumbBar(W);
         bar->setFrame(Rect(0, 20, W, 44));
         window->addSubview(bar);
 
-        double y = 80;
+        double y = sortTop;
         window->addSubview(caption("SORT", Rect(margin, y, 200, 16)));
         auto segmented =
             TBSegmentedControl::withItems({std::string("Name"), std::string("Date"), std::string("Size")});
@@ -122,7 +126,7 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         segmented->setFrame(Rect(margin, y + 20, segmented->bounds().width(), segmented->bounds().height()));
         window->addSubview(segmented);
 
-        y += 70;
+        y += sideBarStep;
         window->addSubview(caption("SIDE BAR", Rect(margin, y, 200, 16)));
         auto photos = std::make_shared<TBBarButton>(TBBarButton::Pair{}, TBBarButton::Pair{});
         photos->setTitle("Photos");
@@ -139,7 +143,7 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         selected->setFrame(Rect(margin, y + 70, std::min(W - 2 * margin, 300.0), 50));
         window->addSubview(selected);
 
-        y += 140;
+        y += storageStep;
         window->addSubview(caption("STORAGE", Rect(margin, y, 200, 16)));
         auto segments = std::vector<std::shared_ptr<HXStackBarSegment>>{
             std::make_shared<HXStackBarSegment>(0.3, "Photos", "3.1 GB"),
@@ -153,7 +157,7 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         window->addSubview(legend);
         for (const auto& item : legend->segmentItemViews()) item->setSubLabelColor(kSecondary);
 
-        y += 100;
+        y += searchStep;
         window->addSubview(caption("SEARCH", Rect(margin, y, 200, 16)));
         auto search = TBSideBarSearchView::make();
         search->setBackgroundImage(gfx::Image::named("TBSideBarSearchField.png"));
@@ -173,6 +177,7 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         tabBar->setSelectedItemIndex(0);
         window->addSubview(tabBar);
         clock.advance(1);
+        EXPECT_LE(search->frame().maxY() + 4, tabBar->frame().minY()) << "the search field clears the tab bar";
 
         backend::Headless headless;
         auto shot = headless.screenshot();

@@ -50,14 +50,11 @@ void PopoverController::setContentViewController(const std::shared_ptr<ui::ViewC
 
 gfx::Size PopoverController::determineContentSize(const std::shared_ptr<ui::ViewController>& controller) const {
     std::shared_ptr<ui::ViewController> asked = controller;
-    // A navigation controller sizes itself by the controller it shows.
+    // Contents that measure themselves do so when their view loads; a navigation controller
+    // answers for the controller it shows, with its bar on top.
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) asked = nav->topViewController();
-    gfx::Size size;
-    if (asked) {
-        // Contents that measure themselves do so when their view loads.
-        asked->view();
-        size = asked->contentSizeForViewInPopover();
-    }
+    if (asked) asked->view();
+    gfx::Size size = controller ? controller->contentSizeForViewInPopover() : gfx::Size{};
     if (size.width == 0) size = {250, 100};
     return size;
 }

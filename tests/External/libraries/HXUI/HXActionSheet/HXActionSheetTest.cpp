@@ -243,6 +243,44 @@ TEST_F(HXActionSheetTest, PopoverFormReportsTheItemOrMinusOneOnce) {
     EXPECT_EQ(recorder->dismissed, std::vector<int>{-1});
 }
 
+TEST_F(HXActionSheetTest, APopoverColumnOfThreeMakesRoomForTheNavigationBar) {
+    auto window = makeWindow();
+    auto three = [] {
+        std::vector<HXActionSheetItem::Ptr> list;
+        for (const char* title : {"Copy", "Move", "Rename"})
+            list.push_back(HXActionSheetItem::actionWithTitle(title, nullptr, 0, true, [] {}));
+        return list;
+    };
+    // Three 44-point buttons, each with 10 points of padding, make a column 162 high; the title
+    // adds 35 above it, the navigation bar 44 (the title then goes on the bar).
+    struct Case {
+        bool navigation;
+        Size size;
+    };
+    for (const Case& c : {Case{false, Size{250, 197}}, Case{true, Size{250, 162 + 44}}}) {
+        SCOPED_TRACE(c.navigation ? "with a bar" : "titled, without a bar");
+        auto nav = c.navigation ? ui::NavigationController::withRootViewController(std::make_shared<ui::ViewController>())
+                                : nullptr;
+        auto sheet = HXActionSheet::make("Send to", std::make_shared<Recorder>(), three());
+        sheet->showFromRect(Rect(140, 100, 40, 40), window, false, nav);
+        clock.advance(1);
+        auto popover = sheet->currentPopover();
+        ASSERT_NE(popover, nullptr);
+        EXPECT_EQ(popover->popoverContentSize(), c.size);
+        // The whole column shows inside the bubble, under the bar when there is one.
+        const Rect content = popover->view()->convertRectToView(popover->view()->contentRect(), nullptr);
+        EXPECT_EQ(content.size, c.size);
+        auto buttons = sheet->contentView()->layoutView()->buttons();
+        ASSERT_EQ(buttons.size(), 3u);
+        const Rect last = buttons.back()->convertRectToView(buttons.back()->bounds(), nullptr);
+        EXPECT_LE(last.maxY(), content.maxY());
+        const Rect first = buttons.front()->convertRectToView(buttons.front()->bounds(), nullptr);
+        EXPECT_GE(first.minY(), content.minY() + (c.navigation ? 44 : 0));
+        sheet->dismissAnimated(false);
+        clock.advance(1);
+    }
+}
+
 TEST_F(HXActionSheetTest, InlineFormReportsAtOnceAndOddInputsShowNothingHarmful) {
     auto window = makeWindow();
     auto recorder = std::make_shared<Recorder>();

@@ -1,6 +1,8 @@
 #include "External/libraries/HXUI/HXPopoverController/HXPopOverNotificationInfo.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Keyboard.h"
@@ -153,6 +155,40 @@ TEST_F(HXPopoverTest, DismissalsReportOnceAndTouchesOutsideTheContentFallThrough
     EXPECT_EQ(delegate->did, 3);
 }
 
+TEST_F(HXPopoverTest, EachUiThemeSkinsTheBubbleLikeTheDefaultSkin) {
+    auto window = makeWindow();
+    auto shown = [&] {
+        auto popover = HXPopoverController::make(sized(Size{200, 120}));
+        popover->presentPopoverFromRect(Rect(140, 150, 40, 40), window, ui::PopoverArrowDirectionUp, false);
+        return popover;
+    };
+    auto reference = shown();
+    for (const char* id : {"aluminium", "default-iphone"}) {
+        SCOPED_TRACE(id);
+        HXAppearance::resetForTesting();
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(id, "ui"));
+        auto themed = shown();
+        using Skin = HXPopoverContainerView::Skin;
+        const std::pair<const Skin*, const Skin*> pairs[] = {
+            {&themed->view()->upSkin(), &reference->view()->upSkin()},
+            {&themed->view()->downSkin(), &reference->view()->downSkin()},
+            {&themed->view()->leftSkin(), &reference->view()->leftSkin()},
+            {&themed->view()->rightSkin(), &reference->view()->rightSkin()}};
+        for (const auto& [mine, expected] : pairs) {
+            ASSERT_NE(mine->image, nullptr);
+            EXPECT_EQ(mine->image->size(), expected->image->size());
+            EXPECT_EQ(mine->margin, expected->margin);
+            EXPECT_EQ(mine->contentMargin, expected->contentMargin);
+        }
+        EXPECT_NE(themed->view()->slices()[1]->image(), nullptr);
+        EXPECT_EQ(themed->view()->contentRect(), reference->view()->contentRect());
+        themed->dismissPopoverAnimated(false);
+    }
+    reference->dismissPopoverAnimated(false);
+    HXThemeManager::resetForTesting();
+    HXThemeBundle::resetForTesting();
+}
+
 TEST_F(HXPopoverTest, NavigationContentResizesBeforeAPushAndAfterAPopToTheRoot) {
     auto window = makeWindow();
     auto root = sized(Size{250, 100});
@@ -160,17 +196,17 @@ TEST_F(HXPopoverTest, NavigationContentResizesBeforeAPushAndAfterAPopToTheRoot) 
     auto nav = ui::NavigationController::withRootViewController(root);
     auto popover = HXPopoverController::make(nav);
     popover->presentPopoverFromRect(Rect(140, 20, 40, 40), window, ui::PopoverArrowDirectionUp, false);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 100}));
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 144})) << "the content under the bar";
     ASSERT_NE(root->navigationItem()->titleView(), nullptr) << "the popover's title label";
 
     auto second = sized(Size{250, 300});
     nav->pushViewController(second, true);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 300})) << "resized as the push starts";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 344})) << "resized as the push starts";
     clock.advance(1);
     nav->popToRootViewControllerAnimated(true);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 300})) << "kept while the pop runs";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 344})) << "kept while the pop runs";
     clock.advance(1);
-    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 100})) << "resized once back at the root";
+    EXPECT_EQ(popover->popoverContentSize(), (Size{250, 144})) << "resized once back at the root";
     popover->dismissPopoverAnimated(false);
 }
 
