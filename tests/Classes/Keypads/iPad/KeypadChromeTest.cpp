@@ -311,6 +311,30 @@ TEST_F(KeypadChromeTest, KeypadSitsWhereTheFrameAndAvatarSay) {
     }
 }
 
+TEST_F(KeypadChromeTest, FullScreenInAContainerTheKeypadMovesUp) {
+    struct Case {
+        fnd::InterfaceIdiom idiom;
+        ui::Rect grid, leds, background;
+    } cases[] = {
+        {fnd::InterfaceIdiom::Phone, {0, 122, 320, 533}, {7, 37, 306, 98}, {0, -20, 320, 500}},
+        {fnd::InterfaceIdiom::Pad, {183, 314, 402, 507}, {183, 209, 402, 98}, {0, 0, 768, 1024}},
+    };
+    for (const auto& c : cases) {
+        useDevice(c.idiom);
+        keypad = std::make_shared<QNKeypadChromeViewController>(0, owner(), false);
+        keypad->setFullscreenAdjustment(true);
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+        window->makeKeyAndVisible();
+        window->setRootViewController(keypad);
+        keypad->view()->setFrame(window->bounds());
+        window->layoutIfNeeded();
+        auto view = keypad->chromeView();
+        EXPECT_EQ(view->keypadView()->frame(), c.grid);
+        EXPECT_EQ(view->ledsView()->frame(), c.leds);
+        EXPECT_EQ(view->backgroundView()->frame(), c.background);
+    }
+}
+
 TEST_F(KeypadChromeTest, AKeypadOfTheKeyboardStyleIsAProgrammingError) {
     try {
         QNKeypadChromeView view({0, 0, 1024, 1024}, 1, false);
