@@ -12,6 +12,8 @@ namespace {
 // The seven-segment face shipped with the application.
 gfx::Font::Ptr displayFont(double size) { return gfx::Font::named("DSEG7 Classic-Regular", size); }
 
+constexpr double kLeftInset = 14;
+
 } // namespace
 
 LoginCalculatorDigitView::LoginCalculatorDigitView(gfx::Rect frame) : View(frame) {
@@ -46,8 +48,10 @@ void LoginCalculatorDigitView::layoutSubviews() {
     const double nominal = DeviceType::isiPadUI() ? 100 : 62;
     auto font = displayFont(nominal);
     if (!font || bounds().width() <= 0) return;
+    // A little is kept free on the left, where the display's glass begins inside the frame.
+    const double room = bounds().width() - kLeftInset;
     const double nine = gfx::measureText("888888888", *font).width;
-    const double size = nine > bounds().width() ? std::floor(nominal * bounds().width() / nine) : nominal;
+    const double size = nine > room ? std::floor(nominal * room / nine) : nominal;
     if (!digitsLabel_->font() || digitsLabel_->font()->pointSize() != size)
         digitsLabel_->setFont(displayFont(size));
 }
