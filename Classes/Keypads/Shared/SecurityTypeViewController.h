@@ -68,8 +68,8 @@ public:
     virtual std::shared_ptr<ui::View> containerViewForAvatar();
     // Whether the avatar's name shows over this screen.
     virtual bool showAvatarLabel() const { return true; }
-    std::string loginFailedMessage() const;
-    std::string loginFailedTitle() const;
+    virtual std::string loginFailedMessage() const;
+    virtual std::string loginFailedTitle() const;
     // The code typed so far, on screens that collect one; none otherwise.
     virtual std::optional<std::string> currentPin() const { return std::nullopt; }
 
