@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     FFMoviePlayerEngine::install();
     ui::Application& app = ui::Application::sharedApplication();
     app.setOpensURLsExternally(true);
+    // Whoever ends the application (the lock-out after the last wrong code) ends the program.
+    app.setTerminationHandler([] { fnd::RunLoop::main().stop(); });
     auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
     window->setBackgroundColor(gfx::Color::black());
     auto root = std::make_shared<ui::ViewController>();

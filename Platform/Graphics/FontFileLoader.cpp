@@ -16,6 +16,7 @@ constexpr std::pair<const char*, const char*> kFiles[] = {
 constexpr Role kRoles[] = {
     {"widget-regular", "Liberation Sans-Regular"},
     {"widget-bold", "Liberation Sans-Bold"},
+    {"caption-bold", "Liberation Sans-Bold"},
 };
 
 } // namespace
@@ -28,6 +29,9 @@ FontFileLoader& FontFileLoader::sharedLoader() {
 std::optional<std::string> FontFileLoader::roleForFile(const std::string& fileName) {
     for (const auto& [file, role] : kFiles)
         if (fileName == file) return role;
+    // Code written for this system names the role itself.
+    for (const Role& r : kRoles)
+        if (fileName == r.role) return std::string(r.role);
     return std::nullopt;
 }
 

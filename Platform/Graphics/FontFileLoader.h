@@ -2,7 +2,8 @@
 // Fonts by font-file name and point size, for labels that draw with fonts loaded from files
 // (ui::FontFileLabel). The file names the system asks for are those of commercial faces that are
 // never shipped: one table gives each file a role ("widget-regular", "widget-bold") and each role
-// an open font of Resources/Fonts. A file the table does not know gives no font.
+// an open font of Resources/Fonts. A role's own name ("widget-bold", "caption-bold") stands for
+// itself. A file the table does not know gives no font.
 //
 // Fonts are made once per file and size and shared. Safe from any thread.
 

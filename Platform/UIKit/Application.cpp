@@ -102,8 +102,11 @@ void Application::enterForeground() {
 }
 
 void Application::terminate() {
+    if (state_.terminated) return;
+    state_.terminated = true;
     if (auto d = delegate()) d->applicationWillTerminate(*this);
     post(ApplicationWillTerminateNotification);
+    if (auto handler = state_.terminationHandler) handler();
 }
 
 // Events ----------------------------------------------------------------------------------------

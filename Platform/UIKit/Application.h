@@ -77,7 +77,14 @@ public:
     void resignActive();
     void enterBackground(); // resigns first when active
     void enterForeground(); // will enter foreground, then becomes active
+    // Ends the application: the delegate hears applicationWillTerminate, observers the
+    // notification, then the termination handler runs (the program stops its run loop there).
+    // Only the first call does anything.
     void terminate();
+    bool isTerminated() const { return state_.terminated; }
+    // What ends the process once everyone has been told; none until the program sets one, and
+    // tests set their own to see that the application ended.
+    void setTerminationHandler(std::function<void()> handler) { state_.terminationHandler = std::move(handler); }
 
     // Event delivery.
     void beginIgnoringInteractionEvents();
@@ -177,6 +184,8 @@ private:
         std::vector<std::shared_ptr<LocalNotification>> presented;
         std::vector<std::string> opened;
         bool external = false;
+        bool terminated = false;
+        std::function<void()> terminationHandler;
         std::weak_ptr<Window> keyWindow;
         std::weak_ptr<Responder> firstResponder;
     };

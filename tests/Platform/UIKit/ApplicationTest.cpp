@@ -204,3 +204,25 @@ TEST_F(ApplicationTest, ScreensStatusBarAndWindows) {
     second.reset();
     EXPECT_EQ(app.windows().size(), 2u) << "a window that goes away leaves the list";
 }
+
+TEST_F(ApplicationTest, TerminationTellsEveryoneThenRunsTheHandlerOnce) {
+    Application& app = Application::sharedApplication();
+    struct Ending : ApplicationDelegate {
+        std::vector<std::string>* order = nullptr;
+        void applicationWillTerminate(Application&) override { order->push_back("delegate"); }
+    };
+    std::vector<std::string> order;
+    auto delegate = std::make_shared<Ending>();
+    delegate->order = &order;
+    app.setDelegate(delegate);
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        &order, ApplicationWillTerminateNotification, nullptr,
+        [&order](const fnd::Notification&) { order.push_back("notification"); });
+    app.setTerminationHandler([&order] { order.push_back("handler"); });
+    EXPECT_FALSE(app.isTerminated());
+    app.terminate();
+    app.terminate(); // a second ending (the program's own at exit) changes nothing
+    fnd::NotificationCenter::defaultCenter().removeObserver(&order);
+    EXPECT_TRUE(app.isTerminated());
+    EXPECT_EQ(order, (std::vector<std::string>{"delegate", "notification", "handler"}));
+}

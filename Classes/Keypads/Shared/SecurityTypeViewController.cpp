@@ -1,0 +1,181 @@
+#include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+
+#include "Classes/Keypads/Shared/Skellow.h"
+#include "Classes/Model/LogEntry.h"
+#include "Classes/Model/QNAccount.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/SecurityLogger.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Thread.h"
+#include "Platform/UIKit/Application.h"
+
+FND_DEFINE_CLASS(SecurityTypeViewController, "SecurityTypeViewController", ui::ViewController, c) {}
+
+namespace {
+
+void addEvent(const std::shared_ptr<SecurityLogger>& log, std::int32_t status) {
+    if (log) log->addEvent(status);
+}
+
+void addGlobalEvent(std::int32_t status) {
+    addEvent(QNSettings::sharedInstance().security()->securityLogger(), status);
+}
+
+} // namespace
+
+SecurityTypeViewController::SecurityTypeViewController(std::shared_ptr<QNAccount> account)
+    : selectedAccount_(std::move(account)) {
+    // Keys show from the start when some account can only be reached by typing its code.
+    for (const auto& a : QNSettings::sharedInstance().security()->accounts()) {
+        if (a && a->pinEnabled() && !a->showOnAccountSelection()) {
+            keypadRequired_ = true;
+            break;
+        }
+    }
+}
+
+SecurityTypeViewController::~SecurityTypeViewController() = default;
+
+std::shared_ptr<SecurityTypeViewControllerDelegate> SecurityTypeViewController::delegate() const {
+    if (shownDelegate_) return shownDelegate_;
+    return delegate_.lock();
+}
+
+void SecurityTypeViewController::setDelegate(std::weak_ptr<SecurityTypeViewControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    if (appearance() == Appearance::Appearing || appearance() == Appearance::Appeared)
+        shownDelegate_ = delegate_.lock();
+    else
+        shownDelegate_.reset();
+}
+
+void SecurityTypeViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    shownDelegate_ = delegate_.lock();
+}
+
+void SecurityTypeViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    shownDelegate_.reset();
+}
+
+// Credentials -------------------------------------------------------------------------------------
+
+void SecurityTypeViewController::updateAccountWithNewPin(const std::string& pin) {
+    if (!selectedAccount_) return;
+    QNSettings& settings = QNSettings::sharedInstance();
+    addEvent(selectedAccount_->securityLogger(), LogEntry::PinChanged);
+    settings.save();
+    selectedAccount_->setPin(pin);
+    selectedAccount_->setPinObject(nullptr);
+    selectedAccount_->setSecurityType(securityType_);
+    selectedAccount_->setPinEnabled(true);
+    settings.save();
+    fnd::NotificationCenter::defaultCenter().post(QNSettings::kQNSettingsAccountUpdated, selectedAccount_.get());
+}
+
+void SecurityTypeViewController::updateAccountWithNewPinObject(std::shared_ptr<QNAccountPin> pinObject) {
+    if (!selectedAccount_) return;
+    QNSettings& settings = QNSettings::sharedInstance();
+    addEvent(selectedAccount_->securityLogger(), LogEntry::PinChanged);
+    settings.save();
+    selectedAccount_->setPin(std::nullopt);
+    selectedAccount_->setPinObject(std::move(pinObject));
+    selectedAccount_->setSecurityType(securityType_);
+    selectedAccount_->setPinEnabled(true);
+    settings.save();
+    fnd::NotificationCenter::defaultCenter().post(QNSettings::kQNSettingsAccountUpdated, selectedAccount_.get());
+}
+
+void SecurityTypeViewController::unlockedAccount(const std::shared_ptr<QNAccount>& account) {
+    if (!account) return;
+    if (account->isMirandel())
+        addGlobalEvent(LogEntry::MirandelLogin);
+    else
+        addEvent(account->securityLogger(), LogEntry::LoginSucceeded);
+    QNSettings::sharedInstance().save();
+}
+
+// Wrong entries -----------------------------------------------------------------------------------
+
+void SecurityTypeViewController::checkInvalidAttempts(
+    std::int32_t count, const std::function<void(const std::shared_ptr<QNAccount>& decoy)>& completion) {
+    // The decoy is looked for first: when its threshold and the maximum fall on the same entry,
+    // the decoy opens and there is no lock-out.
+    std::shared_ptr<QNAccount> decoy;
+    const auto& security = QNSettings::sharedInstance().security();
+    for (const auto& a : security->accounts()) {
+        if (a && a->isMirandel() && a->dummyInvalidLoginCount() > 0 && count >= a->dummyInvalidLoginCount()) {
+            decoy = a;
+            break;
+        }
+    }
+    const std::int32_t maximum = security->maxLoginAttempts();
+    if (decoy || (maximum > 0 && count >= maximum)) {
+        if (auto d = delegate()) d->keypadMaximumPinAttemptsWithMessage(decoy == nullptr);
+    }
+    if (completion) completion(decoy);
+}
+
+void SecurityTypeViewController::takeIntruderPictureIfAsked(std::uint32_t attempts) {
+    if (attempts != 1) return;
+    const auto& remote = QNSettings::sharedInstance().remoteReset();
+    if (remote && remote->email() && (remote->dataTypes() & 1)) Skellow::capturePicture();
+}
+
+void SecurityTypeViewController::reportMaximumAttempts(bool showMessage) {
+    const auto& remote = QNSettings::sharedInstance().remoteReset();
+    if (remote && remote->enabled()) {
+        registerRemoteInvalidLogin(currentPin().value_or(""));
+        addGlobalEvent(LogEntry::SkellowInformed);
+        QNSettings::sharedInstance().save();
+    }
+    if (showMessage) showLockOut();
+}
+
+void SecurityTypeViewController::registerRemoteInvalidLogin(const std::string& code) {
+    const auto& remote = QNSettings::sharedInstance().remoteReset();
+    if (!remote || !remote->enabled()) return;
+    // One thread per report; nothing waits for it and its answer is not read.
+    fnd::Thread::detach([code] { std::make_shared<Skellow>()->registerInvalidLogin(code); });
+}
+
+void SecurityTypeViewController::showLockOut() {
+    auto self = sharedSelf<SecurityTypeViewController>();
+    lockOutHold_ = self;
+    MessageAlert::showMessage(loginFailedMessage(), loginFailedTitle(), "OK",
+                              fnd::TargetAction(self, "lockOutConfirmed", &SecurityTypeViewController::lockOutConfirmed));
+}
+
+void SecurityTypeViewController::lockOutConfirmed() {
+    auto hold = std::move(lockOutHold_);
+    ui::Application& app = ui::Application::sharedApplication();
+    // Nothing more is taken in on the way out.
+    app.beginIgnoringInteractionEvents();
+    app.terminate();
+}
+
+// Screen ------------------------------------------------------------------------------------------
+
+std::shared_ptr<ui::View> SecurityTypeViewController::containerViewForAvatar() {
+    FND_ASSERT(false, "Descendants need to implement containerViewForAvatar!");
+    return nullptr;
+}
+
+std::string SecurityTypeViewController::loginFailedMessage() const {
+    return fnd::localized("MaximumLogin");
+}
+
+std::string SecurityTypeViewController::loginFailedTitle() const {
+    return fnd::localized("LoginUnsucessfull");
+}
+
+unsigned SecurityTypeViewController::supportedInterfaceOrientations() const {
+    if (DeviceType::isiPadUI()) return ui::InterfaceOrientationMaskAll;
+    return ui::InterfaceOrientationMaskPortrait | ui::InterfaceOrientationMaskPortraitUpsideDown;
+}
