@@ -34,10 +34,17 @@ inline Points stroke(fnd::Point from, fnd::Point to, int segments = 12) {
     return points;
 }
 
-inline Points tap(fnd::Point at) { return {at, at}; }
+// A touch that goes down and up without moving.
+inline Points tap(fnd::Point at) { return {at}; }
 
 // A short zigzag no recogniser takes.
 inline Points scribble(fnd::Point at) { return {at, {at.x + 20, at.y}, {at.x + 22, at.y + 3}}; }
+
+// What the touch view records of a drawn trace: its points, and the lift-off where the last one was.
+inline Points recorded(Points trace) {
+    trace.push_back(trace.back());
+    return trace;
+}
 
 // Draws the trace with one finger: down at the first point, a move to each further point, up.
 inline void draw(testsupport::Finger& finger, const ui::View& view, const Points& trace) {
