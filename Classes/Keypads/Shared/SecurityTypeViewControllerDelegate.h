@@ -9,6 +9,9 @@
 #include <memory>
 
 class QNAccount;
+namespace gfx {
+class Image;
+}
 
 class SecurityTypeViewControllerDelegate {
 public:
@@ -25,4 +28,6 @@ public:
     virtual void keypadMaximumPinAttemptsWithMessage(bool showMessage) = 0;
     // The user asked for the account chooser. Delegates that offer none leave it alone.
     virtual void keypadAccountsPressed() {}
+    // The photo-password set-up hands over the finished password as a picture, to be mailed.
+    virtual void keypadEmailPasswordImage(const std::shared_ptr<const gfx::Image>& image) { (void)image; }
 };
