@@ -4,6 +4,7 @@
 #include "Classes/Info Slides/BackgroundView.h"
 #include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
 #include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
+#include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
 #include "Classes/Model/QNAccount.h"
@@ -22,22 +23,9 @@ FND_DEFINE_CLASS(LoginViewController, "LoginViewController", ui::ViewController,
 
 namespace {
 
-LoginViewController::PhotoPasswordScreenMaker& photoMaker() {
-    static LoginViewController::PhotoPasswordScreenMaker maker;
-    return maker;
-}
-
 constexpr const char* kShowKeypadSelector = "_showKeypad:";
 
 } // namespace
-
-void LoginViewController::setPhotoPasswordScreenMaker(PhotoPasswordScreenMaker maker) {
-    photoMaker() = std::move(maker);
-}
-
-const LoginViewController::PhotoPasswordScreenMaker& LoginViewController::photoPasswordScreenMaker() {
-    return photoMaker();
-}
 
 LoginViewController::LoginViewController() {
     loginTheme_ = std::make_shared<HXThemeBundle>("chrome", "keypad");
@@ -159,12 +147,11 @@ void LoginViewController::showSecurityForAccount(const std::shared_ptr<QNAccount
     } else if (type == QNAccount::SecurityTypeCalculator) {
         screen = std::make_shared<LoginCalculatorViewController>(QNSecurityTypeViewController::ModeVerify, account,
                                                                  withAvatar);
-    } else if (type == QNAccount::SecurityTypePhotoPassword && photoMaker()) {
-        screen = photoMaker()(account);
-    }
-    if (!screen) {
-        // The keypad, also for accounts without protection (and for photo passwords until their
-        // own screen is installed). A fresh protected account sets its PIN right here.
+    } else if (type == QNAccount::SecurityTypePhotoPassword) {
+        screen = std::make_shared<PhotoPasswordViewController>(account);
+    } else {
+        // The keypad, also for accounts without protection. A fresh protected account sets its
+        // PIN right here.
         const bool fresh = account && account->pinEnabled() && !account->pin();
         auto keypad = std::make_shared<QNKeypadChromeViewController>(
             fresh ? QNSecurityTypeViewController::ModeSetNewPin : QNSecurityTypeViewController::ModeVerify, account,

@@ -5,9 +5,6 @@
 // back to the chooser on request, and after an unlock makes the account current and turns the
 // lock over like a card to show the application behind it.
 //
-// The photo password's entry screen is made through photoPasswordScreenMaker(); until one is
-// installed, a photo-password account is asked for its code on the keypad.
-//
 // Main thread only.
 
 #include "Classes/Keypads/Login/LoginAvatarView.h"
@@ -37,12 +34,6 @@ public:
     static constexpr const char* kFlipAnimationFinishedNotification = "kFlipAnimationFinishedNotification";
     static constexpr double kAvatarMoveDuration = 0.35;
     static constexpr double kShowKeypadDelay = 0.01;
-
-    // Makes the photo password's entry screen for an account (may be null: no account chosen).
-    using PhotoPasswordScreenMaker =
-        std::function<std::shared_ptr<SecurityTypeViewController>(const std::shared_ptr<QNAccount>& account)>;
-    static void setPhotoPasswordScreenMaker(PhotoPasswordScreenMaker maker);
-    static const PhotoPasswordScreenMaker& photoPasswordScreenMaker();
 
     // Loads the lock's theme and listens for account changes through iCloud.
     LoginViewController();

@@ -1,12 +1,13 @@
 #include "Classes/Keypads/Shared/QNSecurityTypeSetupController.h"
 
+#include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
+#include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
 #include "Classes/Keypads/Photo Password/UI/Setup/PhotoPasswordSetupViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/QNSettingsSecurityTypeSelectViewController.h"
 #include "Classes/Model/QNAccount.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/Log.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -39,10 +40,10 @@ std::shared_ptr<SecurityTypeViewController> QNSecurityTypeSetupController::setup
         return screen;
     }
     case QNAccount::SecurityTypePassword:
+        return std::make_shared<LoginKeyboardViewController>(account, QNSecurityTypeViewController::ModeSetNewPin);
     case QNAccount::SecurityTypeCalculator:
-        // The keyboard password and the calculator have no set-new screen in this build yet.
-        FND_LOG_WARNING("QNSecurityTypeSetupController", "No set-up screen for security type %d", int(type));
-        return nullptr;
+        return std::make_shared<LoginCalculatorViewController>(QNSecurityTypeViewController::ModeSetNewPin, account,
+                                                               false);
     default:
         return std::make_shared<QNKeypadChromeViewController>(QNSecurityTypeViewController::ModeSetNewPin, account,
                                                               false);

@@ -1,4 +1,6 @@
 #include "Classes/Info Slides/InfoSlidePageView.h"
+#include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
+#include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
 #include "Classes/Keypads/Photo Password/UI/Setup/PhotoPasswordSetupViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/QNSecurityTypeSetupController.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 
 namespace {
@@ -150,19 +153,36 @@ TEST_F(SecurityTypeChooserTest, ThePhotoPasswordIsSetOrChanged) {
     }
 }
 
-TEST_F(SecurityTypeChooserTest, ThePinKeypadIsSetInItsSetNewMode) {
-    open(QNAccount::SecurityTypePin);
-    chooser->navigationItem()->rightBarButtonItem()->sendAction();
-    settle();
-    auto keypad = std::dynamic_pointer_cast<QNKeypadChromeViewController>(stack->topViewController());
-    ASSERT_TRUE(keypad);
-    EXPECT_EQ(keypad->mode(), QNSecurityTypeViewController::ModeSetNewPin);
-    EXPECT_EQ(keypad->securityType(), QNAccount::SecurityTypePin);
-    EXPECT_EQ(keypad->selectedAccount(), account);
-    EXPECT_EQ(keypad->delegate(), std::static_pointer_cast<SecurityTypeViewControllerDelegate>(screen));
-    EXPECT_EQ(account->securityType(), QNAccount::SecurityTypePin) << "nothing changes before a code is confirmed";
-    screen->dismissViewControllerAnimated(false);
-    settle();
+TEST_F(SecurityTypeChooserTest, EachCodeScreenIsPushedInItsSetNewMode) {
+    struct Case {
+        std::int32_t type;
+        std::function<bool(const ui::ViewController::Ptr&)> isExpectedScreen;
+    };
+    const Case cases[] = {
+        {QNAccount::SecurityTypePin,
+         [](const auto& top) { return bool(std::dynamic_pointer_cast<QNKeypadChromeViewController>(top)); }},
+        {QNAccount::SecurityTypePassword,
+         [](const auto& top) { return bool(std::dynamic_pointer_cast<LoginKeyboardViewController>(top)); }},
+        {QNAccount::SecurityTypeCalculator,
+         [](const auto& top) { return bool(std::dynamic_pointer_cast<LoginCalculatorViewController>(top)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        testsupport::resetInterface();
+        open(c.type);
+        chooser->navigationItem()->rightBarButtonItem()->sendAction();
+        settle();
+        EXPECT_TRUE(c.isExpectedScreen(stack->topViewController()));
+        auto entry = std::dynamic_pointer_cast<QNSecurityTypeViewController>(stack->topViewController());
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->mode(), QNSecurityTypeViewController::ModeSetNewPin);
+        EXPECT_EQ(entry->securityType(), c.type);
+        EXPECT_EQ(entry->selectedAccount(), account);
+        EXPECT_EQ(entry->delegate(), std::static_pointer_cast<SecurityTypeViewControllerDelegate>(screen));
+        EXPECT_EQ(account->securityType(), c.type) << "nothing changes before a code is confirmed";
+        screen->dismissViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(SecurityTypeChooserTest, TheChooserOnBothFrames) {

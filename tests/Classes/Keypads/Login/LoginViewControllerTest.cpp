@@ -3,6 +3,7 @@
 #include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
 #include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
+#include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Model/QNSettingsSecurity.h"
@@ -183,6 +184,7 @@ TEST_F(LoginViewControllerTest, AnUnprotectedAccountOpensInOneTapWithoutALogEven
 TEST_F(LoginViewControllerTest, EachLockTypeGetsItsEntryScreen) {
     auto words = account("Words", QNAccount::SecurityTypePassword, true);
     auto sums = account("Sums", QNAccount::SecurityTypeCalculator, true);
+    auto shapes = account("Shapes", QNAccount::SecurityTypePhotoPassword, true);
     showLock();
     tapAvatar(0);
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginKeyboardViewController>(lock->keypadViewController()));
@@ -194,6 +196,13 @@ TEST_F(LoginViewControllerTest, EachLockTypeGetsItsEntryScreen) {
     ASSERT_TRUE(calculator);
     EXPECT_TRUE(calculator->withAvatar());
     EXPECT_EQ(calculator->selectedAccount(), sums);
+    clock.advance(0.5);
+    lock->keypadAccountsPressed();
+    clock.advance(0.5);
+    tapAvatar(2);
+    auto photo = std::dynamic_pointer_cast<PhotoPasswordViewController>(lock->keypadViewController());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->selectedAccount(), shapes);
     (void)words;
 }
 
