@@ -15,6 +15,7 @@
 #include "Platform/UIKit/ViewController.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ namespace {
 using gfx::Rect;
 
 std::filesystem::path samplesFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto folder = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-    std::filesystem::create_directories(folder);
+    auto folder = testsupport::screenshotFolder("theme-samples");
     return folder;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/UIKit/NavigationItem.h"
 #include "Classes/support/AccountsFixture.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -186,9 +187,7 @@ TEST_F(SecurityTypeChooserTest, EachCodeScreenIsPushedInItsSetNewMode) {
 }
 
 TEST_F(SecurityTypeChooserTest, TheChooserOnBothFrames) {
-    std::error_code ec;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "photo-password";
-    std::filesystem::create_directories(folder, ec);
+    const auto folder = testsupport::screenshotFolder("photo-password");
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         testsupport::resetInterface();
         open(QNAccount::SecurityTypePhotoPassword, idiom);

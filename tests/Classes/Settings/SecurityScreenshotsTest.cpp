@@ -21,6 +21,7 @@
 #include "Platform/UIKit/StatusBar.h"
 #include "SecurityScreensFixture.h"
 #include "support/Pixels.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@
 namespace {
 
 std::filesystem::path screensFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto folder = (ec ? std::filesystem::current_path() : exe.parent_path()) / "screens";
-    std::filesystem::create_directories(folder);
+    auto folder = testsupport::screenshotFolder("screens");
     return folder;
 }
 

@@ -18,16 +18,14 @@
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 std::filesystem::path samplesFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto folder = (ec ? std::filesystem::current_path() : exe.parent_path()) / "viewer-samples";
-    std::filesystem::create_directories(folder);
+    auto folder = testsupport::screenshotFolder("viewer-samples");
     return folder;
 }
 

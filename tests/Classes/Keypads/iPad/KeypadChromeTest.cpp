@@ -26,6 +26,7 @@
 #include "support/Finger.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +141,7 @@ protected:
     }
 
     static std::filesystem::path screenshotFolder() {
-        std::error_code ec;
-        auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "lock-screen";
-        std::filesystem::create_directories(folder);
+        auto folder = testsupport::screenshotFolder("lock-screen");
         return folder;
     }
     void screenshot(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@
 namespace {
 
 std::filesystem::path samples() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto f = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-    std::filesystem::create_directories(f);
+    auto f = testsupport::screenshotFolder("theme-samples");
     return f;
 }
 

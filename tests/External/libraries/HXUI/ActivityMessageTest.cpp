@@ -7,6 +7,7 @@
 #include "Platform/UIKit/Keyboard.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -266,10 +267,7 @@ TEST_F(ActivityMessageTest, RenderedOverAScreen) {
     window_->addSubview(lower);
 
     const auto folder = [] {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        auto f = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-        std::filesystem::create_directories(f);
+        auto f = testsupport::screenshotFolder("theme-samples");
         return f;
     }();
     backend::Headless headless;

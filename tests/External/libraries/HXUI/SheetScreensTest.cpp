@@ -14,6 +14,7 @@
 #include "Platform/UIKit/Label.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ using gfx::Rect;
 using gfx::Size;
 
 std::filesystem::path samples() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto f = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-    std::filesystem::create_directories(f);
+    auto f = testsupport::screenshotFolder("theme-samples");
     return f;
 }
 

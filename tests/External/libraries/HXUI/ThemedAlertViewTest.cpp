@@ -13,6 +13,7 @@
 #include "support/Finger.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -388,10 +389,7 @@ TEST_F(ThemedAlertViewTest, RenderedOnAThemedScreen) {
     window_->setBackgroundColor(theme.colorForConstant("BackgroundColor"));
     content_->setBackgroundColor(theme.colorForConstant("BackgroundColor"));
     auto folder = [] {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        auto f = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-        std::filesystem::create_directories(f);
+        auto f = testsupport::screenshotFolder("theme-samples");
         return f;
     }();
     backend::Headless headless;

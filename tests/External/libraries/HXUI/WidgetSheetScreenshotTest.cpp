@@ -22,6 +22,7 @@
 
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,7 @@ const gfx::Color kSecondary = gfx::Color::rgb8(0x8B, 0x95, 0xA0);
 const gfx::Color kSurface = gfx::Color::rgb8(0x1B, 0x20, 0x26);
 
 std::filesystem::path samples() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto f = (ec ? std::filesystem::current_path() : exe.parent_path()) / "widget-samples";
-    std::filesystem::create_directories(f);
+    auto f = testsupport::screenshotFolder("widget-samples");
     return f;
 }
 

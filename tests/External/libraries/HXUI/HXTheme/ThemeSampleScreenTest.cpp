@@ -35,6 +35,7 @@
 #include "Platform/UIKit/Toolbar.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,7 @@ namespace {
 using ui::Rect;
 
 std::filesystem::path samplesFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    auto folder = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-    std::filesystem::create_directories(folder);
+    auto folder = testsupport::screenshotFolder("theme-samples");
     return folder;
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/ImageRepresentation.h"
 #include "support/Finger.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -131,10 +132,7 @@ TEST_F(TBPhotoScrubberTest, StripIsDrawnThumbByThumbAndNeverShowsAnEarlierSet) {
     EXPECT_EQ(pixel(*strip, 76 + 17 + 7, 22).g, 200);
     EXPECT_EQ(pixel(*scrubber->thumbsView()->emptyScrubberImage(), 76 + 7, 22).r, 51);
     // Dumped to PNG and read back, the strip keeps its pixels.
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const auto dir = (ec ? std::filesystem::current_path() : exe.parent_path()) / "theme-samples";
-    std::filesystem::create_directories(dir);
+    const auto dir = testsupport::screenshotFolder("theme-samples");
     const auto file = (dir / "scrubber-strip.png").string();
     const fnd::Data png = gfx::pngRepresentation(*strip);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

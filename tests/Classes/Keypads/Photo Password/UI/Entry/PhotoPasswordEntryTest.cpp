@@ -12,6 +12,7 @@
 #include "Classes/support/AccountsFixture.h"
 #include "support/UIKitFixture.h"
 #include "../GestureTraces.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,7 @@ struct LockScreen : SecurityTypeViewControllerDelegate {
 };
 
 std::filesystem::path samples() {
-    std::error_code ec;
-    auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "photo-password";
-    std::filesystem::create_directories(folder, ec);
+    auto folder = testsupport::screenshotFolder("photo-password");
     return folder;
 }
 

@@ -15,6 +15,7 @@
 #include "support/Pixels.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -227,9 +228,7 @@ TEST_F(PhotoPasswordViewsTest, ShapesOverThePictureAndTheShake) {
 // The picture with three gestures and the symbols on both frames, as the entry and the set-up
 // show them.
 TEST_F(PhotoPasswordViewsTest, PictureWithGesturesOnBothFrames) {
-    std::error_code ec;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "photo-password";
-    std::filesystem::create_directories(folder);
+    const auto folder = testsupport::screenshotFolder("photo-password");
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         testsupport::resetInterface();
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));

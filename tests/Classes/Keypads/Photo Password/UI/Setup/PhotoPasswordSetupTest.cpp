@@ -23,6 +23,7 @@
 #include "support/Command.h"
 #include "support/UIKitFixture.h"
 #include "../GestureTraces.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,7 @@ namespace {
 using pptest::Points;
 
 std::filesystem::path samples() {
-    std::error_code ec;
-    auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "photo-password";
-    std::filesystem::create_directories(folder, ec);
+    auto folder = testsupport::screenshotFolder("photo-password");
     return folder;
 }
 

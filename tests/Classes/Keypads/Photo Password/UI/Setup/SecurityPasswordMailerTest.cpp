@@ -7,6 +7,7 @@
 #include "support/ManualClock.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,7 @@ TEST_F(SecurityPasswordMailerTest, AFailedMailIsNotReportedAsKept) {
 }
 
 TEST_F(SecurityPasswordMailerTest, TheMailOnBothFrames) {
-    std::error_code ec;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "photo-password";
-    std::filesystem::create_directories(folder);
+    const auto folder = testsupport::screenshotFolder("photo-password");
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         testsupport::resetInterface();
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
