@@ -1,32 +1,104 @@
 #include "Platform/Backend/ScreenRenderer.h"
 
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/LayerRenderer.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/StatusBar.h"
 #include "Platform/UIKit/Window.h"
 
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 namespace backend {
 
 ScreenRenderer::ScreenRenderer(std::shared_ptr<ui::Screen> screen)
     : screen_(screen ? std::move(screen) : ui::Screen::mainScreen()) {}
 
+std::string ScreenRenderer::statusBarState() const {
+    if (screen_ != ui::Screen::mainScreen()) return {};
+    const auto& app = ui::Application::sharedApplication();
+    const gfx::Rect f = app.statusBarFrame();
+    std::string s = ui::StatusBar::timeText();
+    for (double v : {f.x(), f.y(), f.width(), f.height()})
+        s += ' ' + std::to_string(v);
+    s += ' ' + std::to_string(int(app.statusBarOrientation())) + ' ' + std::to_string(int(app.statusBarStyle()));
+    return s;
+}
+
 std::shared_ptr<gfx::Context> ScreenRenderer::render() {
-    gfx::Rect b = screen_->bounds();
-    auto context = gfx::Context::makeImage(b.size, true, screen_->scale());
-    if (!context) return nullptr;
-    context->setFillColor(gfx::Color::black());
-    context->fillRect(b);
+    const gfx::Rect b = screen_->bounds();
+    const double scale = screen_->scale();
+    const int pw = int(std::ceil(b.width() * scale - 1e-6)), ph = int(std::ceil(b.height() * scale - 1e-6));
+    if (!frame_ || frame_->pixelWidth() != pw || frame_->pixelHeight() != ph || frame_->scale() != scale) {
+        frame_ = gfx::Context::makeImage(b.size, true, scale);
+        damage_.reset();
+        if (!frame_) return nullptr;
+    } else if (frame_.use_count() > 1) {
+        // The caller kept the last picture: draw on a copy of it.
+        auto copy = gfx::Context::makeImage(b.size, true, scale);
+        if (!copy) return nullptr;
+        cairo_surface_t* from = frame_->surface();
+        cairo_surface_t* to = copy->surface();
+        cairo_surface_flush(from);
+        cairo_surface_flush(to);
+        const int fs = cairo_image_surface_get_stride(from), ts = cairo_image_surface_get_stride(to);
+        for (int y = 0; y < ph; ++y)
+            std::memcpy(cairo_image_surface_get_data(to) + std::size_t(y) * ts,
+                        cairo_image_surface_get_data(from) + std::size_t(y) * fs, std::size_t(std::min(fs, ts)));
+        cairo_surface_mark_dirty(to);
+        frame_ = std::move(copy);
+    }
+
+    std::vector<std::shared_ptr<ui::Window>> windows;
     for (const auto& window : ui::Application::sharedApplication().windows()) {
         if (window->isHidden() || window->screen() != screen_) continue;
         window->layoutIfNeeded();
-        gfx::LayerRenderer(*context, true).renderLayer(*window->layer());
+        windows.push_back(window);
     }
-    // The status bar lies over every window of the device's own screen.
-    if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(*context);
+    damage_.begin(fnd::Clock::now());
+    for (const auto& window : windows)
+        gfx::LayerRenderer(*frame_, true, &damage_).surveyLayer(*window->layer());
+    const gfx::Rect limit(0, 0, pw, ph);
+    std::vector<gfx::Rect> rects = damage_.finish(limit);
+    const bool whole = rects.size() == 1 && rects.front() == limit;
+    const std::string bar = statusBarState();
+    const gfx::Rect barFrame = ui::Application::sharedApplication().statusBarFrame();
+    if (!whole && bar != drawnStatusBar_) {
+        // The bar moved, turned or shows another minute: its old and new strips.
+        for (const gfx::Rect& f : {drawnStatusBarFrame_, barFrame})
+            if (!gfx::isNull(f) && !f.isEmpty())
+                rects.push_back(gfx::integral(gfx::Rect(f.x() * scale, f.y() * scale, f.width() * scale, f.height() * scale)));
+    }
+    drawnStatusBarFrame_ = barFrame;
+    drawnStatusBar_ = bar;
     renderedChanges_ = gfx::Layer::changeCount();
     renderedTime_ = ui::StatusBar::timeText();
-    return context;
+    if (rects.empty()) return frame_;
+
+    gfx::Context& context = *frame_;
+    context.save();
+    if (!whole) {
+        cairo_t* cr = context.cairo();
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (const gfx::Rect& r : rects)
+            cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        cairo_restore(cr); // the path stays, in device pixels
+        cairo_clip(cr);
+    }
+    context.setFillColor(gfx::Color::black());
+    context.fillRect(b);
+    for (const auto& window : windows)
+        gfx::LayerRenderer(context, true, &damage_).renderLayer(*window->layer());
+    // The status bar lies over every window of the device's own screen.
+    if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(context);
+    context.restore();
+    return frame_;
 }
 
 bool ScreenRenderer::needsRender() const {

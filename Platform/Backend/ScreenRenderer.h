@@ -3,8 +3,14 @@
 // the screen's scale over black, with the values animations show now, and on the device's own
 // screen the status bar over them. Keeps note of the layer
 // tree's change count so a backend can tell when the screen needs drawing again.
+//
+// The picture is kept from one render() to the next: only the pixels that may have changed since
+// (gfx::LayerDamage) are drawn again, so a small change on a full screen of pictures costs what it
+// covers. Each render() gives back that kept picture, which the next one draws on; a caller who
+// still holds the previous picture then keeps it unchanged, as the next one is drawn in a copy.
 
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/LayerDamage.h"
 #include "Platform/UIKit/Screen.h"
 
 #include <cstdint>
@@ -18,14 +24,20 @@ public:
     explicit ScreenRenderer(std::shared_ptr<ui::Screen> screen);
 
     const std::shared_ptr<ui::Screen>& screen() const { return screen_; }
-    // A fresh drawing of the screen (pixels: points × scale).
+    // A drawing of the screen as it is now (pixels: points × scale).
     std::shared_ptr<gfx::Context> render();
     // Whether a layer changed, an animation ran or the status bar's minute turned since the last
     // render().
     bool needsRender() const;
 
 private:
+    std::string statusBarState() const;
+
     std::shared_ptr<ui::Screen> screen_;
+    std::shared_ptr<gfx::Context> frame_;
+    gfx::LayerDamage damage_;
+    std::string drawnStatusBar_;
+    gfx::Rect drawnStatusBarFrame_;
     std::uint64_t renderedChanges_ = 0;
     std::string renderedTime_;
 };

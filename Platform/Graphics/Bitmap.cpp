@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Bitmap.h"
 
+#include "Platform/Graphics/ResampledBitmaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -202,6 +204,7 @@ Bitmap::Bitmap(cairo_surface_t* surface, BitmapLayout layout)
       height_(cairo_image_surface_get_height(surface)), layout_(layout) {}
 
 Bitmap::~Bitmap() {
+    ResampledBitmaps::forget(this);
     if (surface_) cairo_surface_destroy(surface_);
 }
 
@@ -237,6 +240,7 @@ int Bitmap::stride() const {
 
 void Bitmap::markDirty() {
     cairo_surface_mark_dirty(surface_);
+    ResampledBitmaps::forget(this);
 }
 
 std::shared_ptr<Bitmap> Bitmap::fromBytes(const void* data, int width, int height, std::size_t bytesPerRow,

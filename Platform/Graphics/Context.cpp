@@ -1,5 +1,7 @@
 #include "Platform/Graphics/Context.h"
 
+#include "Platform/Graphics/ResampledBitmaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -617,6 +619,48 @@ void Context::drawBitmap(const Rect& r, const Bitmap& bitmap) {
     drawBitmap(r, bitmap, Rect(0, 0, bitmap.width(), bitmap.height()));
 }
 
+namespace {
+
+bool onWholePixel(double v) {
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+// A bitmap drawn upright and scaled onto whole device pixels (under the current user-to-device
+// transform, with the bitmap in user space at (0, 0)) is drawn from a copy resampled once at that
+// size, which gives the same pixels as resampling it on every drawing. Null when the drawing is
+// not of that kind or no copy is kept yet.
+std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitmap) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return nullptr;
+    const double w = m.xx * bitmap.width(), h = m.yy * bitmap.height();
+    if (!onWholePixel(m.x0) || !onWholePixel(m.y0) || !onWholePixel(w) || !onWholePixel(h)) return nullptr;
+    const int dw = int(std::lround(w)), dh = int(std::lround(h));
+    if (dw == bitmap.width() && dh == bitmap.height()) return nullptr; // drawn as it is
+    // Only a picture that keeps its size or shrinks is worth a copy; a small one stretched
+    // across the screen would cost far more memory than its resampling costs time.
+    if (double(dw) * dh > std::max(4.0 * bitmap.width() * bitmap.height(), 256.0 * 256.0)) return nullptr;
+    return ResampledBitmaps::find(bitmap, dw, dh, [&]() -> std::shared_ptr<Bitmap> {
+        auto copy = Bitmap::make(dw, dh, bitmap.hasAlpha() ? BitmapLayout::ARGB32 : BitmapLayout::RGBXLittle);
+        if (!copy) return nullptr;
+        cairo_t* c = cairo_create(copy->surface());
+        cairo_scale(c, m.xx, m.yy);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(bitmap.surface());
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(p, CAIRO_FILTER_GOOD);
+        cairo_set_source(c, p);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(c, 0, 0, bitmap.width(), bitmap.height());
+        cairo_fill(c);
+        cairo_pattern_destroy(p);
+        cairo_destroy(c);
+        copy->markDirty();
+        return copy;
+    });
+}
+
+} // namespace
+
 void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
     if (r.width() == 0 || r.height() == 0 || src.width() <= 0 || src.height() <= 0) return;
     render(
@@ -628,6 +672,21 @@ void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
             // A part is read through a view of just that part, so filtering never pulls in the
             // pixels around it (the slices of a stretched image stay clean).
             bool whole = src == Rect(0, 0, bitmap.width(), bitmap.height());
+            if (whole && !bitmap.isAlphaOnly()) {
+                if (auto copy = resampledForDevice(cr, bitmap)) {
+                    // Shown at the same size as before: the copy resampled then, pixel for pixel.
+                    cairo_matrix_t m;
+                    cairo_get_matrix(cr, &m);
+                    cairo_identity_matrix(cr);
+                    cairo_rectangle(cr, m.x0, m.y0, copy->width(), copy->height());
+                    cairo_clip(cr);
+                    cairo_set_source_surface(cr, copy->surface(), m.x0, m.y0);
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                    cairo_paint_with_alpha(cr, a);
+                    cairo_restore(cr);
+                    return;
+                }
+            }
             cairo_surface_t* view =
                 whole ? cairo_surface_reference(bitmap.surface())
                       : cairo_surface_create_for_rectangle(bitmap.surface(), src.x(), src.y(), src.width(),

@@ -40,3 +40,22 @@ void endImageContext() {
 }
 
 } // namespace gfx
+
+namespace gfx {
+
+std::shared_ptr<Bitmap> finishImageContextBitmap(std::shared_ptr<Context> context) {
+    if (!context) return nullptr;
+    // An image context always draws in memory of its own (never the caller's).
+    if (!context->isImageContext() || context.use_count() > 1) return context->makeBitmap();
+    cairo_surface_t* surface = context->surface();
+    cairo_surface_flush(surface);
+    return Bitmap::adopt(cairo_surface_reference(surface), context->layout());
+}
+
+Image::Ptr finishImageContext(std::shared_ptr<Context> context) {
+    if (!context) return nullptr;
+    const double scale = context->isImageContext() ? context->scale() : 1;
+    return Image::make(finishImageContextBitmap(std::move(context)), scale);
+}
+
+} // namespace gfx

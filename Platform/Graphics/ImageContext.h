@@ -20,4 +20,9 @@ Image::Ptr imageFromCurrentImageContext();
 // Pops the current context if it is an image context.
 void endImageContext();
 
+// The picture of a context that is drawn on no more: an image context's pixels are handed over
+// without a copy when nobody else holds the context; other contexts are copied.
+Image::Ptr finishImageContext(std::shared_ptr<Context> context);
+std::shared_ptr<Bitmap> finishImageContextBitmap(std::shared_ptr<Context> context);
+
 } // namespace gfx

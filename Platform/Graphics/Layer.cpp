@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageContext.h"
+#include "Platform/Graphics/LayerDamage.h"
 #include "Platform/Graphics/LayerRenderer.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ namespace gfx {
 namespace {
 
 std::atomic<std::uint64_t> gChanges{1};
+
+// A change of the tree beneath a layer (sublayers coming and going, a layout due) counts for the
+// screen but not as a change of the layer's own drawing.
+void treeChanged() {
+    gChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Splits "a.b.c" into its first component and the rest.
 std::pair<std::string_view, std::string_view> head(std::string_view path) {
@@ -86,7 +93,9 @@ bool setColor(std::optional<Color>& field, const AnimationValue& v) {
 
 } // namespace
 
-Layer::Layer() = default;
+Layer::Layer() {
+    LayerDamage::layerMade(this);
+}
 
 Layer::Layer(const Layer& other)
     : fnd::Object(other), position_(other.position_), bounds_(other.bounds_),
@@ -103,6 +112,7 @@ Layer::Layer(const Layer& other)
       name_(other.name_), drawsContent_(other.drawsContent_), presentation_(true) {}
 
 Layer::~Layer() {
+    if (!presentation_) LayerDamage::layerGone(this);
     for (auto& [key, animation] : animations_)
         animation->cancel();
     for (auto& sub : sublayers_)
@@ -118,7 +128,7 @@ std::uint64_t Layer::changeCount() {
 }
 
 void Layer::changed() {
-    if (!presentation_) gChanges.fetch_add(1, std::memory_order_relaxed);
+    if (!presentation_) LayerDamage::layerChanged(this, gChanges.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
 // Geometry -------------------------------------------------------------------------------------
@@ -285,7 +295,7 @@ void Layer::detachFromSuperlayer() {
     superlayer_ = nullptr;
     if (i < parent->sublayers_.size())
         parent->sublayers_.erase(parent->sublayers_.begin() + std::ptrdiff_t(i));
-    parent->changed();
+    treeChanged();
 }
 
 void Layer::attachSublayer(const Ptr& layer, std::size_t index) {
@@ -295,7 +305,7 @@ void Layer::attachSublayer(const Ptr& layer, std::size_t index) {
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), keep);
     keep->superlayer_ = this;
-    changed();
+    treeChanged();
 }
 
 void Layer::addSublayer(const Ptr& layer) {
@@ -374,7 +384,7 @@ void Layer::display() {
         drawsContent_ = false;
         return;
     }
-    contents_ = context->makeImage();
+    contents_ = finishImageContext(std::move(context));
     changed();
 }
 
@@ -385,7 +395,7 @@ void Layer::drawInContext(Context& context) {
 void Layer::setNeedsLayout() {
     if (presentation_ || needsLayout_) return;
     needsLayout_ = true;
-    changed();
+    treeChanged(); // laying out moves sublayers, which count their own changes
 }
 
 void Layer::layoutIfNeeded() {

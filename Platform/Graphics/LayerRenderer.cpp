@@ -3,7 +3,10 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
+#include "Platform/Graphics/LayerDamage.h"
 #include "Platform/Graphics/PropertyAnimation.h"
+#include "Platform/Graphics/ShapeLayer.h"
 #include "Platform/Graphics/TransitionAnimation.h"
 
 #include <algorithm>
@@ -93,9 +96,16 @@ void paintShadow(Context& context, const Layer& shown, const Rect& userBox,
     int radius = int(std::lround(shown.shadowRadius() * scale));
     Size o = shown.shadowOffset();
     Point off{ctm.a * o.width + ctm.c * o.height, ctm.b * o.width + ctm.d * o.height};
-    // What the blurred, moved shadow can reach, cut to the clip; then the source area behind it.
+    // What the blurred, moved shadow can reach on the target; then the source area behind it.
+    // Only the part near the clip is worked out, but with every pixel the blur reads there, so a
+    // redraw of part of the target gives the pixels a whole drawing would.
     Rect reach = inset(mapBox(ctm, userBox), -3.0 * radius - 1, -3.0 * radius - 1);
-    reach = intersection(offset(reach, off.x, off.y), deviceClip(cr));
+    cairo_surface_t* target = cairo_get_target(cr);
+    Rect limit = deviceClip(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE)
+        limit = Rect(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    reach = intersection(offset(reach, off.x, off.y), limit);
+    reach = intersection(reach, inset(deviceClip(cr), -3.0 * radius - 2, -3.0 * radius - 2));
     Rect area = wholePixels(offset(reach, -off.x, -off.y));
     if (area.isEmpty()) return;
     int w = int(area.width()), h = int(area.height());
@@ -167,7 +177,7 @@ Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
 }
 
 // The part of a layer's space its drawing can cover: the bounds, the sublayers' frames when they
-// are not clipped, and the shadow.
+// are not clipped, and the shadow. (What a perspective placement draws of the layer.)
 Rect paintedArea(const Layer& model, const Layer& shown) {
     Rect r = shown.bounds();
     if (!shown.masksToBounds())
@@ -212,12 +222,17 @@ struct Sampler {
 
 } // namespace
 
-LayerRenderer::LayerRenderer(Context& context, bool presentation)
-    : context_(context), presentation_(presentation), now_(fnd::Clock::now()) {}
+LayerRenderer::LayerRenderer(Context& context, bool presentation, LayerDamage* damage)
+    : context_(context), presentation_(presentation), now_(damage ? damage->now() : fnd::Clock::now()),
+      damage_(damage), cull_(nullRect()) {}
 
 Layer::Ptr LayerRenderer::shownLayer(Layer& model) const {
+    if (damage_) {
+        if (Layer::Ptr kept = damage_->shown(&model)) return kept;
+    }
     model.displayIfNeeded();
     if (!presentation_ || !model.hasAnimations()) return Layer::Ptr(Layer::Ptr(), &model); // not owned
+
     Layer::Ptr shown = model.presentationLayer();
     // A property the drawing depends on is moving: draw the copy, which holds the shown value.
     for (const auto& [key, animation] : model.animations()) {
@@ -227,6 +242,7 @@ Layer::Ptr LayerRenderer::shownLayer(Layer& model) const {
             break;
         }
     }
+    if (damage_) damage_->keepShown(&model, shown);
     return shown;
 }
 
@@ -280,6 +296,7 @@ void LayerRenderer::collect(Layer& parentModel, const Layer& parentShown, const 
 }
 
 void LayerRenderer::renderLayer(Layer& layer) {
+    if (damage_) cull_ = deviceClip(context_.cairo());
     Layer::Ptr shown = shownLayer(layer);
     renderItem(Item{&layer, shown, placement(*shown, nullptr)}, Homography{});
 }
@@ -289,9 +306,161 @@ void LayerRenderer::renderContents(Layer& layer) {
     renderBody(layer, *shown, Homography{});
 }
 
+namespace {
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    return (h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2))) * 0x100000001b3ull;
+}
+
+std::uint64_t bitsOf(double d) {
+    std::uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    return v;
+}
+
+// The device pixels a rectangle of a plane can touch once mapped: its box, grown by the pixels
+// that smoothing and filtering reach, on whole pixels. Everything when part of it lies behind the
+// eye.
+Rect deviceBox(const Homography& toDevice, const Rect& r) {
+    if (isNull(r)) return nullRect();
+    Rect s = standardize(r);
+    Point c[4] = {{s.minX(), s.minY()}, {s.maxX(), s.minY()}, {s.maxX(), s.maxY()}, {s.minX(), s.maxY()}};
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const Point& p : c) {
+        if (toDevice.weight(p) <= 0) return Rect(-1e9, -1e9, 2e9, 2e9);
+        Point d = toDevice.apply(p);
+        x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+    }
+    return integral(Rect(x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4));
+}
+
+} // namespace
+
+namespace {
+
+// The part of a layer's space that what the kind of layer adds (drawOwnContent) can paint: the
+// bounds, except for a shape, whose path and stroke may go anywhere. A kind of layer that draws
+// outside its bounds is added here.
+Rect ownContentExtent(const Layer& layer) {
+    auto* shape = dynamic_cast<const ShapeLayer*>(&layer);
+    if (!shape || !shape->path() || shape->path()->isEmpty()) return layer.bounds();
+    Rect r = shape->path()->boundingBox();
+    // A stroke reaches half its width out, and a mitred corner up to the miter limit (10) times that.
+    if (shape->strokeColor() && shape->lineWidth() > 0)
+        r = inset(r, -5 * shape->lineWidth() - 1, -5 * shape->lineWidth() - 1);
+    return unionRect(layer.bounds(), r);
+}
+
+} // namespace
+
+std::uint64_t LayerRenderer::animationState(const Layer& model) const {
+    std::uint64_t h = 0;
+    for (const auto& [key, animation] : model.animations()) {
+        auto p = animation->progressAt(now_);
+        h = mix(h, p ? mix(bitsOf(p->fraction), bitsOf(p->iteration)) : 1);
+    }
+    return h;
+}
+
+std::uint64_t LayerRenderer::maskState(const Layer* mask) const {
+    if (!mask) return 0;
+    std::uint64_t h = mix(mix(LayerDamage::serialOf(*mask), LayerDamage::stampOf(*mask)), animationState(*mask));
+    for (const auto& sub : mask->sublayers())
+        h = mix(h, maskState(sub.get()));
+    return h;
+}
+
+bool LayerRenderer::transitionInFlight(const Layer& model) const {
+    for (const auto& [key, animation] : model.animations())
+        if (dynamic_cast<const TransitionAnimation*>(animation.get()) && animation->progressAt(now_)) return true;
+    return false;
+}
+
+void LayerRenderer::surveyLayer(Layer& layer) {
+    if (!damage_) return;
+    damage_->addRoot(LayerDamage::serialOf(layer));
+    Layer::Ptr shown = shownLayer(layer);
+    surveyItem(Item{&layer, shown, placement(*shown, nullptr)}, Homography{},
+               Homography::fromAffine(context_.ctm()), -1);
+}
+
+// Mirrors renderItem: the same layers are left out, and each box holds all that the layer and its
+// sublayers draw.
+int LayerRenderer::surveyItem(const Item& item, const Homography& parentToRoot, const Homography& rootToDevice,
+                              int unit) {
+    const Layer& shown = *item.shown;
+    Layer& model = *item.model;
+    if (shown.isHidden() || shown.opacity() <= 0) return -1;
+    const Homography h = Homography::fromTransform(item.toParent);
+    const Homography toRoot = h.concat(parentToRoot);
+    if (!shown.isDoubleSided() && facesAway(toRoot, shown.bounds())) return -1;
+    const bool flat = h.isAffine();
+    if (flat && !h.affine().isInvertible()) return -1;
+    const Homography toDevice = toRoot.concat(rootToDevice);
+
+    LayerDamage::Record record;
+    record.serial = LayerDamage::serialOf(model);
+    record.stamp = LayerDamage::stampOf(model);
+    record.animation = animationState(model);
+    record.mask = maskState(shown.mask().get());
+    record.toDevice = toDevice;
+    record.unit = unit;
+    const int index = damage_->add(&model, std::move(record));
+
+    // Layers whose sublayers' pixels spread past their own boxes: a change anywhere inside damages
+    // the whole layer.
+    const bool transition = presentation_ && transitionInFlight(model);
+    const bool lookShadow = shadowVisible(shown) && !shown.shadowPath();
+    const int inner = unit >= 0 ? unit : (!flat || transition || lookShadow ? index : -1);
+
+    std::vector<Item> items;
+    if (!model.sublayers().empty()) collect(model, shown, Transform3D{}, items, false);
+    std::vector<std::uint64_t> order;
+    order.reserve(items.size());
+    Rect children = nullRect();
+    for (const Item& i : items) {
+        order.push_back(LayerDamage::serialOf(*i.model));
+        const int c = surveyItem(i, toRoot, rootToDevice, inner);
+        if (c >= 0) children = unionRect(children, damage_->record(c).box);
+    }
+
+    Rect box;
+    if (!flat) {
+        // Drawn through a picture of its painted area, and nothing beyond it.
+        box = deviceBox(toDevice, paintedArea(model, shown));
+    } else {
+        const Rect b = shown.bounds();
+        Rect area = unionRect(paintedArea(model, shown), ownContentExtent(shown));
+        if (const auto& image = shown.contents()) {
+            const double k = image->scale() / shown.contentsScale();
+            area = unionRect(area, gravityRect(b, {image->size().width * k, image->size().height * k},
+                                               shown.contentsGravity()));
+        }
+        if (shadowVisible(shown)) {
+            const Rect caster = shown.shadowPath() ? shown.shadowPath()->boundingBox() : area;
+            const double grow = 3 * shown.shadowRadius() + 2;
+            area = unionRect(area, offset(inset(caster, -grow, -grow), shown.shadowOffset().width,
+                                          shown.shadowOffset().height));
+        }
+        // A turning page stands out of the bounds as it comes nearer.
+        if (transition) area = unionRect(area, inset(b, -b.width() / 4 - 1, -b.height() / 4 - 1));
+        box = unionRect(deviceBox(toDevice, area), children);
+    }
+    LayerDamage::Record& r = damage_->record(index);
+    r.box = box;
+    r.wholeOnly = lookShadow;
+    r.order = std::move(order);
+    return index;
+}
+
 void LayerRenderer::renderItem(const Item& item, const Homography& parentToRoot) {
     const Layer& shown = *item.shown;
     if (shown.isHidden() || shown.opacity() <= 0) return;
+    if (damage_) {
+        // Inside a layer that mixes its sublayers' pixels (a cast shadow) every sublayer counts.
+        const LayerDamage::Record* r = damage_->find(item.model);
+        if (r && r->unit < 0 && !isNull(cull_) && !intersects(r->box, cull_)) return;
+    }
     Homography h = Homography::fromTransform(item.toParent);
     Homography toRoot = h.concat(parentToRoot);
     if (!shown.isDoubleSided() && facesAway(toRoot, shown.bounds())) return;
@@ -605,7 +774,7 @@ std::shared_ptr<Bitmap> LayerRenderer::renderToBitmap(Layer& model, const Layer&
     inner.now_ = now_;
     inner.skipTransitionOnce_ = !withTransition;
     inner.renderBody(model, shown, toRoot);
-    return off->makeBitmap();
+    return finishImageContextBitmap(std::move(off));
 }
 
 void LayerRenderer::drawProjected(Context& context, const Bitmap& bitmap, const Rect& source,

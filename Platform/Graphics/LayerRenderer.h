@@ -8,6 +8,10 @@
 // screen through the projective map, pixel by pixel with bilinear sampling. Back faces (the layer
 // seen from behind) are skipped when the layer is not double-sided. Sublayers of a layer that
 // keeps depth (TransformLayer) are placed in its parent's space and drawn far to near.
+//
+// A screen that keeps its last picture draws through a LayerDamage: surveyLayer() first records
+// each tree as it will be drawn, then, once the damage is known and the context clipped to it,
+// renderLayer() skips the layers whose pixels all lie outside the clip.
 
 #include "Platform/Graphics/Homography.h"
 #include "Platform/Graphics/Layer.h"
@@ -16,18 +20,22 @@ namespace gfx {
 
 class Bitmap;
 class Context;
+class LayerDamage;
 class TransitionAnimation;
 
 class LayerRenderer {
 public:
     // `presentation`: draw the values shown at the clock's current time instead of the model.
-    LayerRenderer(Context& context, bool presentation);
+    LayerRenderer(Context& context, bool presentation, LayerDamage* damage = nullptr);
 
     // The layer placed in the context's current space, as it sits in a superlayer (a window's
     // layer on its screen).
     void renderLayer(Layer& layer);
     // The layer's look and sublayers in its own bounds space.
     void renderContents(Layer& layer);
+    // Records the layer, placed as renderLayer() would draw it, in the damage given at
+    // construction (at the damage's time).
+    void surveyLayer(Layer& layer);
 
     // Maps the bitmap, which covers `source` of a plane, onto the context through `planeToUser`
     // (the plane's points → the context's current user space), at the given alpha.
@@ -47,6 +55,10 @@ private:
     void collect(Layer& parentModel, const Layer& parentShown, const Transform3D& extra,
                  std::vector<Item>& out, bool keepDepth);
     void renderItem(const Item& item, const Homography& parentToRoot);
+    int surveyItem(const Item& item, const Homography& parentToRoot, const Homography& rootToDevice, int unit);
+    std::uint64_t animationState(const Layer& model) const;
+    std::uint64_t maskState(const Layer* mask) const;
+    bool transitionInFlight(const Layer& model) const;
     void renderSublayers(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderBody(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderLook(Layer& model, const Layer& shown, const Homography& toRoot);
@@ -62,6 +74,8 @@ private:
     bool presentation_;
     double now_ = 0;
     bool skipTransitionOnce_ = false;
+    LayerDamage* damage_ = nullptr;
+    Rect cull_; // device pixels outside which surveyed layers need no drawing
 };
 
 } // namespace gfx

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/Animation.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
 #include "Platform/Graphics/LayerRenderer.h"
 #include "Platform/UIKit/GestureRecognizer.h"
 #include "Platform/UIKit/Screen.h"
@@ -408,7 +409,7 @@ gfx::Image::Ptr View::snapshot() const {
     if (!context) return nullptr;
     context->translate(-b.x(), -b.y());
     gfx::LayerRenderer(*context, true).renderContents(*layer_);
-    return context->makeImage();
+    return gfx::finishImageContext(std::move(context));
 }
 
 // Hit testing and conversion --------------------------------------------------------------------

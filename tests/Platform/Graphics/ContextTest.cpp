@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace gfx;
 using gfxtest::near;
@@ -300,4 +301,54 @@ TEST(Context, PatternColoursTileTheirImage) {
     c->fillRect(Rect(0, 0, 8, 2));
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(at(*c, x, 1), x % 2 ? kBlue : kRed) << x;
+}
+
+// A picture shown at one reduced size frame after frame is resampled once and kept; the kept copy
+// must give the pixels of a fresh resampling (within the resampler's fixed-point rounding, two
+// levels), at any alpha and position, and must not outlive a change of the picture.
+TEST(Context, PictureDrawnRepeatedlyAtOneSizeMatchesAFreshResampling) {
+    auto photo = Bitmap::make(300, 200, BitmapLayout::ARGB32);
+    auto fill = [&](int shift) {
+        std::uint8_t* d = photo->mutableData();
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                std::uint8_t* p = d + std::size_t(y) * photo->stride() + std::size_t(x) * 4;
+                const int a = 128 + (x * 7 + y * 3 + shift) % 128;
+                p[0] = std::uint8_t((x * 5 + shift) % a), p[1] = std::uint8_t((y * 11) % a);
+                p[2] = std::uint8_t(((x ^ y) + shift) % a), p[3] = std::uint8_t(a);
+            }
+        photo->markDirty();
+    };
+    fill(0);
+    auto draw = [&](const Bitmap& bm, double alpha) {
+        auto c = Context::makeImage(Size{160, 120}, false, 2);
+        c->setFillColor(Color(0.2, 0.3, 0.4));
+        c->fillRect(Rect(0, 0, 160, 120));
+        c->setAlpha(alpha);
+        c->translate(10.5, 7); // whole device pixels at scale 2
+        c->drawBitmap(Rect(0, 0, 111, 74), bm); // 300 × 200 → 222 × 148 pixels
+        return c->data();
+    };
+    auto copyOf = [&]() {
+        auto bm = Bitmap::make(300, 200, BitmapLayout::ARGB32);
+        std::memcpy(bm->mutableData(), photo->mutableData(), std::size_t(photo->stride()) * 200);
+        bm->markDirty();
+        return bm;
+    };
+    for (double alpha : {1.0, 0.6}) {
+        auto direct = draw(*copyOf(), alpha); // a picture drawn once is resampled as it is drawn
+        for (int i = 0; i < 3; ++i) {
+            auto got = draw(*photo, alpha);
+            int most = 0;
+            for (std::size_t k = 0; k < got.size(); ++k) most = std::max(most, std::abs(int(got[k]) - int(direct[k])));
+            EXPECT_LE(most, 2) << alpha << " " << i;
+        }
+    }
+    // A picture rewritten in place (before it is handed out again) is resampled anew.
+    fill(40);
+    auto rewritten = draw(*photo, 1), fresh = draw(*copyOf(), 1);
+    ASSERT_EQ(rewritten.size(), fresh.size());
+    int most = 0;
+    for (std::size_t k = 0; k < fresh.size(); ++k) most = std::max(most, std::abs(int(rewritten[k]) - int(fresh[k])));
+    EXPECT_LE(most, 2);
 }
