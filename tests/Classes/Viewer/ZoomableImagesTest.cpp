@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 using testsupport::solidImage;
@@ -206,6 +209,79 @@ TEST_F(ZoomableImagesTest, DetailMatchesTheSameRegionOfTheFileAtThreeTimes) {
         EXPECT_NEAR(got.r, want.r, 6) << x << "," << y;
         EXPECT_NEAR(got.g, want.g, 6) << x << "," << y;
     }
+}
+
+// The detail against an outside program's crop and resize of the file: the region the view shows
+// at 3x, from a file larger than the device's cap so that the decode is shrunk too. Smooth waves
+// keep the comparison to the region and the scale (resampling filters and JPEG noise differ by a
+// level or two; a region a few pixels off, or a wrong scale, by far more).
+TEST_F(ZoomableImagesTest, DetailAtThreeTimesMatchesImageMagicksCropAndScale) {
+    const std::string convert = gfxtest::imageMagick("convert");
+    if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed: no peer to compare the detail with";
+    auto config = fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad);
+    config.machine = "iPad1,1"; // decodes capped at 2048 px
+    fnd::Device::configure(config);
+    const int fw = 3000, fh = 4500;
+    auto waves = gfx::Bitmap::make(fw, fh);
+    const double k = 2 * std::numbers::pi;
+    for (int y = 0; y < fh; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(waves->mutableData() + std::size_t(y) * waves->stride());
+        for (int x = 0; x < fw; ++x) {
+            auto level = [](double v) { return std::uint32_t(std::lround(128 + 90 * v)); };
+            row[x] = 0xFF000000u | level(std::sin(x * k / 160) * std::cos(y * k / 220)) << 16 |
+                     level(std::sin((x + 2 * y) * k / 300)) << 8 | level(std::cos((3 * x - y) * k / 400));
+        }
+    }
+    waves->markDirty();
+    const std::string file = dir.file("waves.jpg");
+    gfxtest::writeFile(file, gfx::codec::jpegEncode(*waves, 0.95));
+
+    auto view = page(gfx::Image::make(waves->scaled(300, 450))); // the slide's picture, as shown
+    recorder->path = file;
+    zoomTo(*view, 3);
+    ASSERT_TRUE(waitForDecode(*view));
+    ASSERT_TRUE(view->detailedImageView());
+    auto detail = view->detailedImageView()->image();
+    ASSERT_TRUE(detail);
+    const int dw = detail->pixelWidth(), dh = detail->pixelHeight();
+    const double shrink = double(view->CGImage()->width()) / fw;
+    ASSERT_LT(shrink, 0.5); // the decode is shrunk, so the detail is a crop of a scaled picture
+
+    // The region of the file the view shows: the part of the picture under the view at 3x.
+    const gfx::Rect picture = view->imageRect();
+    const gfx::Point offset = view->contentOffset();
+    const double filePerPoint = fw / picture.width();
+    const double x = (offset.x / 3 - picture.x()) * filePerPoint, y = (offset.y / 3 - picture.y()) * filePerPoint;
+    const double w = dw / shrink, h = dh / shrink;
+
+    // Mean absolute error per channel and PSNR of the detail against the program's pixels.
+    auto compare = [&](double rx, double ry) {
+        const std::string geometry = std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h)) + "+" +
+                                     std::to_string(std::lround(rx)) + "+" + std::to_string(std::lround(ry));
+        const std::string rgb = gfxtest::run(convert + " " + file + " -crop " + geometry + " +repage -resize " +
+                                             std::to_string(dw) + "x" + std::to_string(dh) + "! -depth 8 rgb:-");
+        EXPECT_EQ(rgb.size(), std::size_t(dw) * dh * 3) << geometry;
+        if (rgb.size() != std::size_t(dw) * dh * 3) return std::pair{255.0, 0.0};
+        double sum = 0, squares = 0;
+        for (int py = 0; py < dh; ++py)
+            for (int px = 0; px < dw; ++px) {
+                const gfx::Pixel got = detail->bitmap()->pixel(px, py);
+                const auto* want = reinterpret_cast<const unsigned char*>(rgb.data()) + (std::size_t(py) * dw + px) * 3;
+                for (int c = 0; c < 3; ++c) {
+                    const double d = double(c == 0 ? got.r : c == 1 ? got.g : got.b) - want[c];
+                    sum += std::abs(d);
+                    squares += d * d;
+                }
+            }
+        const double n = double(dw) * dh * 3;
+        return std::pair{sum / n, 10 * std::log10(255.0 * 255.0 / std::max(squares / n, 1e-9))};
+    };
+    const auto [mae, psnr] = compare(x, y);
+    EXPECT_LT(mae, 4) << "PSNR " << psnr;
+    EXPECT_GT(psnr, 34) << "mean absolute error " << mae;
+    // The measure tells regions apart: the same size a little to the right is far off.
+    const auto [shiftedMae, shiftedPsnr] = compare(x + 25, y);
+    EXPECT_GT(shiftedMae, 3 * mae) << "PSNR " << shiftedPsnr;
 }
 
 TEST_F(ZoomableImagesTest, SecondFetchOfOnePageDoesNotWaitOnItself) {
