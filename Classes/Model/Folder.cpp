@@ -126,13 +126,18 @@ void Folder::setTitle(std::string title) {
 // --- Loading and counting -------------------------------------------------------------------------------
 
 std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
+    return makeItem(path, fileStore(), cacheStore());
+}
+
+std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const StorePtr& fileStore,
+                                            const StorePtr& cacheStore) {
     switch (QNFileSystem::typeOfFile(path)) {
     case QNFileSystem::FileTypePhoto:
-        return std::make_shared<Picture>(path, fileStore(), cacheStore());
+        return std::make_shared<Picture>(path, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideo:
-        return std::make_shared<Video>(path, fileStore(), cacheStore());
+        return std::make_shared<Video>(path, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideoLink:
-        return std::make_shared<VideoURL>(path, fileStore(), cacheStore());
+        return std::make_shared<VideoURL>(path, fileStore, cacheStore);
     default:
         // No extension (not a folder here) or another extension, the metadata lists among them.
         return nullptr;
@@ -177,14 +182,25 @@ void Folder::loadAllSubItems() {
             auto entries = store->allEntriesInSubFolder(path_);
             if (!entries) return;
             const bool cloud = dynamic_cast<CloudFileStore*>(store.get()) != nullptr;
+            const StorePtr cache = cacheStore();
             list->reserve(entries->size());
+            // A name without a slash joins this folder's path as it joins any such name: the
+            // joined head is made once and every entry's path is written into one buffer.
+            std::string head = fnd::text::stringByAppendingPathComponent(path_, "-");
+            head.pop_back();
+            std::string path;
             for (const auto& entry : *entries) {
-                const std::string path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
+                if (entry.name.empty() || entry.name.find('/') != std::string::npos) {
+                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
+                } else {
+                    path.assign(head);
+                    path += entry.name;
+                }
                 if (entry.isDirectory) {
-                    list->push_back(std::make_shared<Folder>(path, store, cacheStore()));
+                    list->push_back(std::make_shared<Folder>(path, store, cache));
                     continue;
                 }
-                auto item = makeItem(path);
+                auto item = makeItem(path, store, cache);
                 if (!item) continue;
                 if (cloud) item->loadMetaData();
                 list->push_back(std::move(item));

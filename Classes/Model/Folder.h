@@ -133,6 +133,9 @@ public:
 protected:
     // Makes the item of a store entry by its kind (photo, video, video link); null for others.
     std::shared_ptr<MediaFile> makeItem(const std::string& path) const;
+    // The same with the stores given: a listing asks for them once, not once per entry.
+    static std::shared_ptr<MediaFile> makeItem(const std::string& path, const StorePtr& fileStore,
+                                               const StorePtr& cacheStore);
     void replaceSubItems(std::shared_ptr<FileList> items);
 
 private:

@@ -61,7 +61,10 @@ MediaFile::MediaFile(const std::string& path, StorePtr fileStore, StorePtr cache
     fileStore_ = std::move(fileStore);
     cacheStore_ = std::move(cacheStore);
     File::setParentRelativePath(parentOf(path));
-    applyFilename(fnd::text::lastPathComponent(path));
+    // As applyFilename, without forgetting cached paths: nothing is cached yet.
+    std::string name = fnd::text::lastPathComponent(path);
+    setName(fnd::text::stringByDeletingPathExtension(name));
+    setFilename(std::move(name));
     setFileSize(0);
     backgroundQueue_ = mediaQueue();
 }

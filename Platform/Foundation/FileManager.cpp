@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -256,6 +257,56 @@ std::string temporarySibling(const std::string& path) {
     return joinPath(parentOf(path), "." + lastComponentOf(path) + suffix);
 }
 
+// `count` (at most 8) bytes of a name from `offset` as a number that orders as the bytes do; a
+// shorter name is padded with zero bytes, which no name contains, so it still comes before its
+// longer kin.
+std::uint64_t bytesAt(std::string_view name, std::size_t offset, std::size_t count) {
+    std::uint64_t key = 0;
+    for (std::size_t i = offset; i < offset + count; ++i)
+        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return key;
+}
+
+// Puts a listing in byte order of its names. Folders run to thousands of entries: the order is
+// settled on the first twelve bytes held as two numbers, whole names are compared only among
+// entries alike that far, and each entry is moved once instead of being swapped around.
+template <class T, class NameOf> void sortByName(std::vector<T>& items, NameOf nameOf) {
+    const auto byName = [&](const T& a, const T& b) { return nameOf(a) < nameOf(b); };
+    if (items.size() > std::numeric_limits<std::uint32_t>::max()) {
+        std::sort(items.begin(), items.end(), byName);
+        return;
+    }
+    struct Key {
+        std::uint64_t head; // bytes 0-7
+        std::uint64_t rest; // bytes 8-11 above the item's index
+        std::uint64_t next() const { return rest >> 32; }
+        std::size_t index() const { return std::uint32_t(rest); }
+    };
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view name = nameOf(items[i]);
+        keys.push_back({bytesAt(name, 0, 8), bytesAt(name, 8, 4) << 32 | i});
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Key& a, const Key& b) { return a.head != b.head ? a.head < b.head : a.rest < b.rest; });
+    // Runs alike in their first twelve bytes came out by index: they go by the whole name.
+    for (std::size_t first = 0; first < keys.size();) {
+        std::size_t end = first + 1;
+        while (end < keys.size() && keys[end].head == keys[first].head && keys[end].next() == keys[first].next())
+            ++end;
+        if (end - first > 1)
+            std::sort(keys.begin() + first, keys.begin() + end,
+                      [&](const Key& a, const Key& b) { return byName(items[a.index()], items[b.index()]); });
+        first = end;
+    }
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(items[key.index()]));
+    items = std::move(sorted);
+}
+
 } // namespace
 
 // MARK: - DirectoryEnumerator
@@ -384,7 +435,7 @@ std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const s
         if (name != "." && name != "..") names.emplace_back(name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    sortByName(names, [](const std::string& name) -> const std::string& { return name; });
     return names;
 }
 
@@ -423,7 +474,7 @@ std::optional<std::vector<DirectoryEntry>> FileManager::contentsOfDirectoryWithT
         entries.push_back({std::string(name), type});
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end());
+    sortByName(entries, [](const DirectoryEntry& entry) -> const std::string& { return entry.name; });
     return entries;
 }
 

@@ -11,8 +11,14 @@ std::string_view withoutTrailingSlashes(std::string_view path) {
     return path.substr(0, end + 1);
 }
 
+// Whether collapsedSlashes would change the path: most paths have nothing to collapse.
+bool needsCollapsing(std::string_view path) {
+    return path.find("//") != std::string_view::npos || (path.size() > 1 && path.back() == '/');
+}
+
 // Repeated slashes collapsed and a trailing slash dropped (the root stays "/").
 std::string collapsedSlashes(std::string_view path) {
+    if (!needsCollapsing(path)) return std::string(path);
     std::string out;
     out.reserve(path.size());
     for (char c : path) {
@@ -65,10 +71,12 @@ std::string stringByDeletingPathExtension(std::string_view path) {
 
 std::string stringByAppendingPathComponent(std::string_view path, std::string_view component) {
     if (path.empty()) return collapsedSlashes(component);
-    std::string joined(path);
+    std::string joined;
+    joined.reserve(path.size() + 1 + component.size());
+    joined += path;
     joined += '/';
     joined += component;
-    return collapsedSlashes(joined);
+    return needsCollapsing(joined) ? collapsedSlashes(joined) : joined;
 }
 
 std::string stringByAppendingPathExtension(std::string_view path, std::string_view extension) {

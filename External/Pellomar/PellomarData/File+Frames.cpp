@@ -120,17 +120,19 @@ bool File::isNonNative() const {
 }
 
 std::shared_ptr<FFMoviePreview> File::extractor() {
-    {
-        std::lock_guard guard(bulkLock_);
-        if (useCommonFFPreview_) return ffpreview_;
+    if (const Rare* rare = madeRare()) {
+        std::lock_guard guard(rare->bulkLock);
+        if (rare->useCommonFFPreview) return rare->ffpreview;
     }
     auto path = fullLocalPath();
     return path ? FFMoviePreview::create(*path) : nullptr;
 }
 
 bool File::useCommonFFPreview() const {
-    std::lock_guard guard(bulkLock_);
-    return useCommonFFPreview_;
+    const Rare* rare = madeRare();
+    if (!rare) return false;
+    std::lock_guard guard(rare->bulkLock);
+    return rare->useCommonFFPreview;
 }
 
 gfx::Image::Ptr File::generateThumbnailForTime(float seconds, fnd::Size size) {
@@ -146,7 +148,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
     // Nothing to read: no size known, no address, and no file with bytes at the local path (records
     // of the file-sharing folder know their size only as totalBytes, so the disk is asked too).
     auto attributes = path ? fnd::FileManager::attributesOfItem(*path) : std::nullopt;
-    if (fileSize() == 0 && !remoteURL_ && !(attributes && attributes->size > 0)) return nullptr;
+    if (fileSize() == 0 && !remoteURL() && !(attributes && attributes->size > 0)) return nullptr;
     FND_LOG_DEBUG(kLog, "generateThumbnailForTime %s", path.value_or("(null)").c_str());
 
     if (isNonNative()) {
@@ -174,7 +176,7 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
         return frame;
     }
 
-    std::optional<fnd::URL> url = remoteURL_;
+    std::optional<fnd::URL> url = remoteURL();
     if (!url && path) url = fnd::URL::fileURLWithPath(*path, false);
     if (!url) return nullptr;
     auto asset = av::URLAsset::make(*url);
@@ -205,8 +207,9 @@ gfx::Image::Ptr File::generateThumbnailForTime(float seconds, float percentage, 
 void File::generateThumbnailsForTimes(const std::vector<float>& times, fnd::Size size, FrameHandler handler) {
     {
         // One generation per item: a new one starts once the running one has ended.
-        std::unique_lock guard(bulkLock_);
-        bulkEnded_.wait(guard, [&] { return !performingBulk_.load(); });
+        Rare& rare = this->rare();
+        std::unique_lock guard(rare.bulkLock);
+        rare.bulkEnded.wait(guard, [&] { return !performingBulk_.load(); });
         performingBulk_ = true;
         cancelBulk_ = false;
     }
@@ -230,7 +233,7 @@ void File::generateThumbnailsForTimes(const std::vector<float>& times, fnd::Size
         return;
     }
 
-    std::optional<fnd::URL> url = remoteURL_;
+    std::optional<fnd::URL> url = remoteURL();
     if (!url) {
         if (auto path = fullLocalPath()) url = fnd::URL::fileURLWithPath(*path, false);
     }
@@ -250,8 +253,8 @@ void File::generateThumbnailsForTimes(const std::vector<float>& times, fnd::Size
         return;
     }
     {
-        std::lock_guard guard(bulkLock_);
-        nativeGenerator_ = generator;
+        std::lock_guard guard(rare().bulkLock);
+        rare().nativeGenerator = generator;
     }
     auto answered = std::make_shared<std::atomic<std::size_t>>(0);
     const std::size_t total = requested.size();
@@ -264,8 +267,8 @@ void File::generateThumbnailsForTimes(const std::vector<float>& times, fnd::Size
                 handler(int(index), gfx::Image::make(picture));
             if (index + 1 == total) {
                 {
-                    std::lock_guard guard(bulkLock_);
-                    nativeGenerator_.reset();
+                    std::lock_guard guard(rare().bulkLock);
+                    rare().nativeGenerator.reset();
                 }
                 endBulkGeneration(true);
             }
@@ -273,44 +276,51 @@ void File::generateThumbnailsForTimes(const std::vector<float>& times, fnd::Size
 }
 
 void File::endBulkGeneration(bool releaseSharedExtractorIfAsked) {
+    Rare& rare = this->rare();
     {
-        std::lock_guard guard(bulkLock_);
+        std::lock_guard guard(rare.bulkLock);
         performingBulk_ = false;
-        if (releaseSharedExtractorIfAsked && releaseFFPreviewAfterBulk_) {
-            ffpreview_.reset();
-            useCommonFFPreview_ = false;
-            releaseFFPreviewAfterBulk_ = false;
+        if (releaseSharedExtractorIfAsked && rare.releaseFFPreviewAfterBulk) {
+            rare.ffpreview.reset();
+            rare.useCommonFFPreview = false;
+            rare.releaseFFPreviewAfterBulk = false;
         }
     }
-    bulkEnded_.notify_all();
+    rare.bulkEnded.notify_all();
 }
 
 void File::cancelBulkThumbnailGeneration() {
-    std::lock_guard guard(bulkLock_);
+    // A generation makes the rare members first: without them none ever ran.
+    Rare* rare = rare_.load(std::memory_order_acquire);
+    if (!rare) return;
+    std::lock_guard guard(rare->bulkLock);
     if (!performingBulk_) return;
     cancelBulk_ = true;
-    if (nativeGenerator_) nativeGenerator_->cancelAllCGImageGeneration();
+    if (rare->nativeGenerator) rare->nativeGenerator->cancelAllCGImageGeneration();
 }
 
 void File::setUseCommonFFPreview(bool use) {
+    // Letting go of an extractor never made changes nothing.
+    if (!use && !madeRare()) return;
+    Rare& rare = this->rare();
     std::shared_ptr<FFMoviePreview> released; // closed after the lock is let go
-    std::lock_guard guard(bulkLock_);
+    std::lock_guard guard(rare.bulkLock);
     if (use) {
-        releaseFFPreviewAfterBulk_ = false;
-        if (!ffpreview_ && isVideo_) {
-            useCommonFFPreview_ = true;
+        rare.releaseFFPreviewAfterBulk = false;
+        if (!rare.ffpreview && isVideo_) {
+            rare.useCommonFFPreview = true;
             auto path = fullLocalPath();
-            ffpreview_ = path ? FFMoviePreview::create(*path) : nullptr;
+            rare.ffpreview = path ? FFMoviePreview::create(*path) : nullptr;
         }
         return;
     }
     // A running generation may be using it: it goes when the generation ends.
     if (performingBulk_) {
-        releaseFFPreviewAfterBulk_ = true;
+        rare.releaseFFPreviewAfterBulk = true;
         return;
     }
-    released = std::move(ffpreview_);
-    useCommonFFPreview_ = false;
+    released = std::move(rare.ffpreview);
+    rare.useCommonFFPreview = false;
 }
 
 bool File::generateDurationAsync(bool async) {
@@ -405,9 +415,10 @@ void File::sendRefreshFileNotification() const {
 
 std::string File::cacheIconNameForSize(fnd::Size size, int type) {
     const std::string key = fnd::text::stringFromSize(size);
+    Rare& rare = this->rare();
     {
-        std::lock_guard guard(cacheLock_);
-        if (auto found = iconNameCache_.find(key); found != iconNameCache_.end()) return found->second;
+        std::lock_guard guard(rare.cacheLock);
+        if (auto found = rare.iconNameCache.find(key); found != rare.iconNameCache.end()) return found->second;
     }
     const double scale = ScreenScale();
     std::string name = fileStoreDirectory() + "/" +
@@ -415,37 +426,43 @@ std::string File::cacheIconNameForSize(fnd::Size size, int type) {
                            fnd::format("%@-%.0f-%.0f-%i-v1-3-%i", absolutePath(), size.width * scale,
                                        size.height * scale, isDirectory_ ? 1 : 0, type)) +
                        ".thumb";
-    std::lock_guard guard(cacheLock_);
-    iconNameCache_.emplace(key, name);
+    std::lock_guard guard(rare.cacheLock);
+    rare.iconNameCache.emplace(key, name);
     return name;
 }
 
 bool File::hasCachedIcon() const {
-    std::lock_guard guard(cacheLock_);
-    return hasCachedIcon_;
+    const Rare* rare = madeRare();
+    if (!rare) return false;
+    std::lock_guard guard(rare->cacheLock);
+    return rare->hasCachedIcon;
 }
 
 bool File::hasCachedSubtitle() const {
-    std::lock_guard guard(cacheLock_);
-    return hasCachedSubtitle_;
+    const Rare* rare = madeRare();
+    if (!rare) return false;
+    std::lock_guard guard(rare->cacheLock);
+    return rare->hasCachedSubtitle;
 }
 
 bool File::hasCachedIcon(fnd::Size size, int type) {
     std::string name = cacheIconNameForSize(size, type);
-    std::lock_guard guard(cacheLock_);
-    if (size != lastCachedIconSizeCheck_) {
-        lastCachedIconSizeCheck_ = size;
-        hasCachedIcon_ = fnd::FileManager::fileExists(name);
+    Rare& rare = this->rare();
+    std::lock_guard guard(rare.cacheLock);
+    if (size != rare.lastCachedIconSizeCheck) {
+        rare.lastCachedIconSizeCheck = size;
+        rare.hasCachedIcon = fnd::FileManager::fileExists(name);
     }
-    return hasCachedIcon_;
+    return rare.hasCachedIcon;
 }
 
 void File::storeCacheImageForSize(fnd::Size size, int type) {
     auto current = image();
     if (!current) return;
     fnd::FileManager::writeData(cacheIconNameForSize(size, type), gfx::pngRepresentation(*current), false);
-    std::lock_guard guard(cacheLock_);
-    lastCachedIconSizeCheck_ = {};
+    Rare& rare = this->rare();
+    std::lock_guard guard(rare.cacheLock);
+    rare.lastCachedIconSizeCheck = {};
 }
 
 void File::fetchCacheImageForSize(fnd::Size size, bool suppressNotification, int type) {
@@ -461,34 +478,38 @@ std::string File::cacheSubtitleNameForID(const std::string& subtitleID) const {
 }
 
 bool File::hasCachedSubtitleForID(const std::string& subtitleID) {
-    std::lock_guard guard(cacheLock_);
-    if (lastCachedSubtitleIDCheck_ != subtitleID) {
-        lastCachedSubtitleIDCheck_ = subtitleID;
-        hasCachedSubtitle_ = fnd::FileManager::fileExists(cacheSubtitleNameForID(subtitleID));
+    Rare& rare = this->rare();
+    std::lock_guard guard(rare.cacheLock);
+    if (rare.lastCachedSubtitleIDCheck != subtitleID) {
+        rare.lastCachedSubtitleIDCheck = subtitleID;
+        rare.hasCachedSubtitle = fnd::FileManager::fileExists(cacheSubtitleNameForID(subtitleID));
     }
-    return hasCachedSubtitle_;
+    return rare.hasCachedSubtitle;
 }
 
 void File::storeCacheSubtitleForID(const std::string& subtitleID) {
-    if (!subtitle_) return;
+    const auto& subtitle = this->subtitle();
+    if (!subtitle) return;
     fnd::FileManager::writeData(cacheSubtitleNameForID(subtitleID),
-                                utf16WithByteOrderMark(subtitle_->rawSubtitleText()), true);
+                                utf16WithByteOrderMark(subtitle->rawSubtitleText()), true);
     // The next test looks at the disk again, as for icons.
-    std::lock_guard guard(cacheLock_);
-    lastCachedSubtitleIDCheck_.reset();
+    Rare& rare = this->rare();
+    std::lock_guard guard(rare.cacheLock);
+    rare.lastCachedSubtitleIDCheck.reset();
 }
 
 void File::fetchCacheSubtitleForID(const std::string& subtitleID) {
     if (!hasCachedSubtitleForID(subtitleID)) return;
     auto bytes = fnd::FileManager::contentsAtPath(cacheSubtitleNameForID(subtitleID));
     if (!bytes) return;
-    if (auto text = textFromUTF16(*bytes)) subtitle_ = std::make_shared<Subtitle>(std::move(*text));
+    if (auto text = textFromUTF16(*bytes)) setSubtitle(std::make_shared<Subtitle>(std::move(*text)));
 }
 
 void File::clearCachedData() {
-    {
-        std::lock_guard guard(cacheLock_);
-        lastCachedIconSizeCheck_ = {};
+    // Without the rare members there is no icon test to forget.
+    if (Rare* rare = rare_.load(std::memory_order_acquire)) {
+        std::lock_guard guard(rare->cacheLock);
+        rare->lastCachedIconSizeCheck = {};
     }
     setImage(nullptr);
 }

@@ -65,7 +65,7 @@ File::File(SQLiteResultSet& row) {
     lastPosition_ = row.doubleForColumn("lastPosition");
     date_ = fnd::Date::fromUnix(row.doubleForColumn("date"));
     type_ = row.intForColumn("type");
-    localPath_ = row.stringForColumn("localPath");
+    rare().localPath = row.stringForColumn("localPath");
     totalBytes_ = std::uint64_t(row.longLongIntForColumn("bytes"));
     videoSize_ = {double(row.intForColumn("width")), double(row.intForColumn("height"))};
 }
@@ -105,17 +105,34 @@ void File::observeRemoteImages() {
 }
 
 File::~File() {
+    delete rare_.load(std::memory_order_acquire);
     --liveFiles;
+}
+
+File::Rare& File::rare() {
+    Rare* made = rare_.load(std::memory_order_acquire);
+    if (made) return *made;
+    auto fresh = std::make_unique<Rare>();
+    // Another thread may have made them meanwhile: then that thread's are kept, these dropped.
+    if (rare_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *fresh.release();
+    return *made;
+}
+
+const File::Rare& File::rareOrNone() const {
+    static const Rare none;
+    const Rare* made = madeRare();
+    return made ? *made : none;
 }
 
 void File::encodeWithCoder(fnd::Coder& coder) const {
     if (name_) coder.encodeText(*name_, "name");
     if (filename_) coder.encodeText(*filename_, "filename");
-    if (dateString_) coder.encodeText(*dateString_, "dateString");
+    if (const auto& text = dateString()) coder.encodeText(*text, "dateString");
     if (parentAbsolutePath_) coder.encodeText(*parentAbsolutePath_, "parentAbsolutePath");
     coder.encodeText(absolutePath(), "absolutePath");
     coder.encodeBool(isDirectory_, "isDirectory");
-    if (localPath_) coder.encodeText(*localPath_, "localPath");
+    if (const auto& path = localPath()) coder.encodeText(*path, "localPath");
     if (auto children = subItems()) coder.encodeObject(*children, "subItems");
 }
 
@@ -237,9 +254,10 @@ void File::setParentAbsolutePath(std::optional<std::string> path) {
 }
 
 std::optional<std::string> File::fullLocalPath() const {
-    if (!localPath_) return std::nullopt;
-    if (localType_ == 1) return localPath_;
-    return fileStoreDirectory() + "/" + *localPath_;
+    const auto& path = localPath();
+    if (!path) return std::nullopt;
+    if (localType_ == 1) return path;
+    return fileStoreDirectory() + "/" + *path;
 }
 
 std::string File::fileStoreDirectory() const {
@@ -266,9 +284,9 @@ bool File::remove() {
 std::optional<fnd::Date> File::date() const {
     if (!date_) {
         // A server's text that does not parse leaves no date (and is tried again next time).
-        date_ = dateString_
-                    ? DateFormatter::sharedInstance().dateFromString(*dateString_, "yyyy-MM-dd HH:mm:ss")
-                    : fnd::Date::now();
+        const auto& text = dateString();
+        date_ = text ? DateFormatter::sharedInstance().dateFromString(*text, "yyyy-MM-dd HH:mm:ss")
+                     : fnd::Date::now();
     }
     return date_;
 }
@@ -338,12 +356,14 @@ bool File::hasSubDirectories() const {
 }
 
 bool File::loadedStreamInformation() const {
-    return videoStreams_ || audioStreams_ || subtitleStreams_;
+    const Rare& rare = rareOrNone();
+    return rare.videoStreams || rare.audioStreams || rare.subtitleStreams;
 }
 
 bool File::hasSelectableStreams() const {
     auto size = [](const StreamList& list) { return list ? list->size() : 0; };
-    return size(videoStreams_) >= 2 || size(audioStreams_) >= 2 || size(subtitleStreams_) > 1;
+    const Rare& rare = rareOrNone();
+    return size(rare.videoStreams) >= 2 || size(rare.audioStreams) >= 2 || size(rare.subtitleStreams) > 1;
 }
 
 // --- What the item supports ----------------------------------------------------------------------------

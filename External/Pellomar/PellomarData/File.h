@@ -90,24 +90,24 @@ public:
 
     fnd::Size videoSize() const { return videoSize_; }
     void setVideoSize(fnd::Size size) { videoSize_ = size; }
-    const std::optional<std::string>& dateString() const { return dateString_; }
-    void setDateString(std::optional<std::string> text) { dateString_ = std::move(text); }
+    const std::optional<std::string>& dateString() const { return rareOrNone().dateString; }
+    void setDateString(std::optional<std::string> text) { rare().dateString = std::move(text); }
     const std::optional<std::string>& name() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }
     const std::optional<std::string>& parentRelativePath() const { return parentRelativePath_; }
     // Virtual: a folder carries a new parent path down to its loaded children.
     virtual void setParentRelativePath(std::optional<std::string> path) { parentRelativePath_ = std::move(path); }
-    const std::optional<std::string>& uniqueID() const { return uniqueID_; }
-    void setUniqueID(std::optional<std::string> id) { uniqueID_ = std::move(id); }
+    const std::optional<std::string>& uniqueID() const { return rareOrNone().uniqueID; }
+    void setUniqueID(std::optional<std::string> id) { rare().uniqueID = std::move(id); }
     bool isDirectory() const { return isDirectory_; }
     // Also marks the item as a video exactly when it is not a directory.
     void setIsDirectory(bool directory);
     const std::optional<std::string>& filename() const { return filename_; }
     void setFilename(std::optional<std::string> name) { filename_ = std::move(name); }
-    const std::optional<std::string>& localPath() const { return localPath_; }
-    void setLocalPath(std::optional<std::string> path) { localPath_ = std::move(path); }
-    const std::optional<fnd::URL>& remoteURL() const { return remoteURL_; }
-    void setRemoteURL(std::optional<fnd::URL> url) { remoteURL_ = std::move(url); }
+    const std::optional<std::string>& localPath() const { return rareOrNone().localPath; }
+    void setLocalPath(std::optional<std::string> path) { rare().localPath = std::move(path); }
+    const std::optional<fnd::URL>& remoteURL() const { return rareOrNone().remoteURL; }
+    void setRemoteURL(std::optional<fnd::URL> url) { rare().remoteURL = std::move(url); }
     gfx::Image::Ptr image() const;
     void setImage(gfx::Image::Ptr image);
     double duration() const { return duration_; }
@@ -148,21 +148,21 @@ public:
     virtual std::uint64_t fileSize() const { return fileSize_; }
     void setFileSize(std::uint64_t bytes) { fileSize_ = bytes; }
     using StreamList = std::optional<std::vector<FileStreamInfo>>;
-    const StreamList& videoStreams() const { return videoStreams_; }
-    void setVideoStreams(StreamList streams) { videoStreams_ = std::move(streams); }
-    const StreamList& audioStreams() const { return audioStreams_; }
-    void setAudioStreams(StreamList streams) { audioStreams_ = std::move(streams); }
-    const StreamList& subtitleStreams() const { return subtitleStreams_; }
-    void setSubtitleStreams(StreamList streams) { subtitleStreams_ = std::move(streams); }
+    const StreamList& videoStreams() const { return rareOrNone().videoStreams; }
+    void setVideoStreams(StreamList streams) { rare().videoStreams = std::move(streams); }
+    const StreamList& audioStreams() const { return rareOrNone().audioStreams; }
+    void setAudioStreams(StreamList streams) { rare().audioStreams = std::move(streams); }
+    const StreamList& subtitleStreams() const { return rareOrNone().subtitleStreams; }
+    void setSubtitleStreams(StreamList streams) { rare().subtitleStreams = std::move(streams); }
     // The chosen video track (selectedPellomarIndex), audio track and subtitle track.
-    std::int32_t selectedVideoStreamIndex() const { return selectedVideoStreamIndex_; }
-    void setSelectedVideoStreamIndex(std::int32_t index) { selectedVideoStreamIndex_ = index; }
-    std::int32_t selectedAudioStreamIndex() const { return selectedAudioStreamIndex_; }
-    void setSelectedAudioStreamIndex(std::int32_t index) { selectedAudioStreamIndex_ = index; }
-    std::int32_t selectedSubtitleStreamIndex() const { return selectedSubtitleStreamIndex_; }
-    void setSelectedSubtitleStreamIndex(std::int32_t index) { selectedSubtitleStreamIndex_ = index; }
-    const std::shared_ptr<Subtitle>& subtitle() const { return subtitle_; }
-    void setSubtitle(std::shared_ptr<Subtitle> subtitle) { subtitle_ = std::move(subtitle); }
+    std::int32_t selectedVideoStreamIndex() const { return rareOrNone().selectedVideoStreamIndex; }
+    void setSelectedVideoStreamIndex(std::int32_t index) { rare().selectedVideoStreamIndex = index; }
+    std::int32_t selectedAudioStreamIndex() const { return rareOrNone().selectedAudioStreamIndex; }
+    void setSelectedAudioStreamIndex(std::int32_t index) { rare().selectedAudioStreamIndex = index; }
+    std::int32_t selectedSubtitleStreamIndex() const { return rareOrNone().selectedSubtitleStreamIndex; }
+    void setSelectedSubtitleStreamIndex(std::int32_t index) { rare().selectedSubtitleStreamIndex = index; }
+    const std::shared_ptr<Subtitle>& subtitle() const { return rareOrNone().subtitle; }
+    void setSubtitle(std::shared_ptr<Subtitle> subtitle) { rare().subtitle = std::move(subtitle); }
     bool thumbnailTopPriority() const { return thumbnailTopPriority_; }
     void setThumbnailTopPriority(bool top) { thumbnailTopPriority_ = top; }
     bool hasAccurateSubItemCount() const { return hasAccurateSubItemCount_; }
@@ -331,6 +331,43 @@ protected:
     std::int32_t storedThumbStatus() const { return thumbStatus_; }
 
 private:
+    // What only streaming-server records, frame generation and the icon and subtitle caches use.
+    // It is made the first time one of them is set: a vault folder lists thousands of items that
+    // never touch any of it, and each would otherwise carry, build and free it all the same.
+    struct Rare {
+        std::optional<std::string> dateString;
+        std::optional<std::string> uniqueID;
+        std::optional<std::string> localPath;
+        std::optional<fnd::URL> remoteURL;
+        StreamList videoStreams, audioStreams, subtitleStreams;
+        std::int32_t selectedVideoStreamIndex = 0;
+        std::int32_t selectedAudioStreamIndex = 0;
+        std::int32_t selectedSubtitleStreamIndex = 0;
+        std::shared_ptr<Subtitle> subtitle;
+
+        mutable std::mutex cacheLock; // guards the cache tests and the icon name memo (remote icons
+                                      // are stored from a background queue)
+        bool hasCachedIcon = false;
+        fnd::Size lastCachedIconSizeCheck;
+        bool hasCachedSubtitle = false;
+        std::optional<std::string> lastCachedSubtitleIDCheck;
+        std::map<std::string, std::string> iconNameCache;
+
+        // Bulk generation: one at a time per item; a new one waits for the running one to end.
+        mutable std::mutex bulkLock; // guards the two below, the shared extractor and the wait
+        std::condition_variable bulkEnded;
+        std::shared_ptr<av::AssetImageGenerator> nativeGenerator;
+        std::shared_ptr<FFMoviePreview> ffpreview;
+        bool useCommonFFPreview = false;
+        bool releaseFFPreviewAfterBulk = false;
+    };
+    // The rare members, made now when they are not yet; two threads asking first get the same.
+    Rare& rare();
+    // The rare members when made, else null: nothing rare was ever set.
+    const Rare* madeRare() const { return rare_.load(std::memory_order_acquire); }
+    // The rare members when made, else their initial values.
+    const Rare& rareOrNone() const;
+
     void init();
     static void observeRemoteImages();
     // The extractor for a frame request: the shared one, or a new one for the local file.
@@ -340,16 +377,12 @@ private:
 
     fnd::Size videoSize_;
     mutable std::optional<fnd::Date> date_;
-    std::optional<std::string> dateString_;
     std::optional<std::string> name_;
     std::optional<std::string> parentAbsolutePath_;
     std::optional<std::string> parentRelativePath_;
-    std::optional<std::string> uniqueID_;
     bool isDirectory_ = false;
     std::optional<std::string> filename_;
     mutable std::optional<std::string> absolutePath_;
-    std::optional<std::string> localPath_;
-    std::optional<fnd::URL> remoteURL_;
     mutable std::mutex imageLock_;
     gfx::Image::Ptr image_;
     std::atomic<double> duration_{0};
@@ -363,37 +396,20 @@ private:
     std::uint64_t totalBytes_ = 0;
     mutable std::mutex subItemsLock_;
     std::shared_ptr<FileList> subItems_;
-    mutable std::mutex cacheLock_; // guards the cache tests and the icon name memo (remote icons are stored
-                                   // from a background queue)
-    bool hasCachedIcon_ = false;
-    fnd::Size lastCachedIconSizeCheck_;
-    bool hasCachedSubtitle_ = false;
-    std::optional<std::string> lastCachedSubtitleIDCheck_;
     std::int32_t playState_ = 0;
     std::int32_t tagged_ = 0;
     bool isVideo_ = true;
     bool playWithoutConversion_ = false;
     bool canDelete_ = false;
     std::uint64_t fileSize_ = 0;
-    StreamList videoStreams_, audioStreams_, subtitleStreams_;
-    std::int32_t selectedVideoStreamIndex_ = 0;
-    std::int32_t selectedAudioStreamIndex_ = 0;
-    std::int32_t selectedSubtitleStreamIndex_ = 0;
-    std::shared_ptr<Subtitle> subtitle_;
     mutable std::atomic<std::int32_t> thumbStatus_{ThumbStatusNone};
-    std::map<std::string, std::string> iconNameCache_;
     bool thumbnailTopPriority_ = false;
     ImageCache* imageCache_ = nullptr;
     bool hasAccurateSubItemCount_ = false;
     std::int32_t subItemCount_ = 0;
 
-    // Bulk generation: one at a time per item; a new one waits for the running one to end.
+    // Bulk generation state read from any thread; the rest of it is rare.
     std::atomic<bool> performingBulk_{false};
     std::atomic<bool> cancelBulk_{false};
-    mutable std::mutex bulkLock_; // guards the two below, the shared extractor and the wait
-    std::condition_variable bulkEnded_;
-    std::shared_ptr<av::AssetImageGenerator> nativeGenerator_;
-    std::shared_ptr<FFMoviePreview> ffpreview_;
-    bool useCommonFFPreview_ = false;
-    bool releaseFFPreviewAfterBulk_ = false;
+    std::atomic<Rare*> rare_{nullptr};
 };

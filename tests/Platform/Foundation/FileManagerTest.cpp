@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using fnd::FileError;
 using fnd::FileManager;
@@ -119,6 +122,34 @@ TEST_F(FileTree, ShallowListingsAreSortedAndCanSkipHiddenFiles) {
                                                                    {"link", FileType::SymbolicLink}}));
     EXPECT_FALSE(FileManager::contentsOfDirectoryWithTypes(dir.file("missing"), &error));
     EXPECT_EQ(error.code, ENOENT);
+}
+
+// Names that share their first eight or sixteen bytes, are prefixes of one another, differ only
+// in case or carry bytes above 0x7f: both listings give plain byte order, whatever order the
+// file system keeps them in.
+TEST(FileManagerListings, OrderIsByteOrderOfTheWholeName) {
+    testsupport::TempDir dir;
+    std::vector<std::string> names = {
+        "IMG_0001.jpg", "IMG_0001.JPG",          "IMG_0001",           "IMG_000",
+        "img_0001.jpg", "Photo 123456789.jpg",   "Photo 123456789.png", "Photo 1234567890",
+        "Photo 12345678", "Photo 1234567",        "caf\xc3\xa9.jpg",    "cafe.jpg",
+        "\xe2\x80\x8bzero", "_x",                   "0", "00", "a b", "a-b", "~"};
+    for (const auto& name : names)
+        writeText(dir.file(name), name);
+    ASSERT_TRUE(FileManager::createDirectory(dir.file("Photo 12345678 folder"), false));
+    names.push_back("Photo 12345678 folder");
+    std::sort(names.begin(), names.end());
+
+    EXPECT_EQ(FileManager::contentsOfDirectory(dir.path().string()), names);
+    auto typed = FileManager::contentsOfDirectoryWithTypes(dir.path().string());
+    ASSERT_TRUE(typed);
+    std::vector<std::string> seen;
+    for (const auto& entry : *typed) {
+        seen.push_back(entry.name);
+        EXPECT_EQ(entry.type, entry.name == "Photo 12345678 folder" ? FileType::Directory : FileType::Regular)
+            << entry.name;
+    }
+    EXPECT_EQ(seen, names);
 }
 
 TEST_F(FileTree, WalkIsDepthFirstPreOrderAndDoesNotFollowLinks) {
