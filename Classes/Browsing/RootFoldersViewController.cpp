@@ -1,6 +1,8 @@
 #include "Classes/Browsing/RootFoldersViewController.h"
 
 #include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Foundation/Bundle.h"
@@ -8,17 +10,25 @@
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 
-FND_DEFINE_CLASS(RootFoldersViewController, "RootFoldersViewController", SafeMediaViewController, c) {}
+FND_DEFINE_CLASS(RootFoldersViewController, "RootFoldersViewController", SafeMediaViewController, c) {
+    c.factory();
+    c.method("actionLogout", &RootFoldersViewController::actionLogout);
+}
 
 RootFoldersViewController::RootFoldersViewController() = default;
 RootFoldersViewController::~RootFoldersViewController() = default;
 
-void RootFoldersViewController::viewDidLoad() {
-    SafeMediaViewController::viewDidLoad();
+void RootFoldersViewController::viewWillAppear(bool animated) {
+    SafeMediaViewController::viewWillAppear(animated);
     auto self = std::dynamic_pointer_cast<RootFoldersViewController>(shared_from_this());
-    navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+    auto button = std::make_shared<ui::BarButtonItem>(
         fnd::localized("Log Out"), ui::BarButtonItemStyle::Bordered,
-        fnd::TargetAction(self, "actionLogout", &RootFoldersViewController::actionLogout)));
+        fnd::TargetAction(self, "actionLogout", &RootFoldersViewController::actionLogout));
+    // In a layer the bar belongs to the layer, whichever container holds this screen.
+    if (auto item = layeredNavigationItem(*this))
+        item->setRightBarButtonItem(button);
+    else
+        navigationItem()->setRightBarButtonItem(button);
 }
 
 std::vector<std::shared_ptr<MediaFile>> RootFoldersViewController::loadItems() {

@@ -17,7 +17,7 @@ public:
     // The log-out button's action.
     void actionLogout();
 
-    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 protected:
     std::vector<std::shared_ptr<MediaFile>> loadItems() override;

@@ -8,7 +8,13 @@
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TableViewCell.h"
 
-FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", ui::TableViewController, c) {}
+FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", ui::TableViewController, c) {
+    c.factory();
+    c.method("setFolder:", &SafeMediaViewController::setFolder);
+    c.method("setFileSystemTypes:", &SafeMediaViewController::setFileSystemTypes);
+    c.method("setCurrentUIPosition:", &SafeMediaViewController::setCurrentUIPosition);
+    c.method("reloadData", &SafeMediaViewController::reloadData);
+}
 
 SafeMediaViewController::SafeMediaViewController() = default;
 
@@ -29,7 +35,10 @@ std::vector<std::shared_ptr<MediaFile>> SafeMediaViewController::loadItems() {
 
 void SafeMediaViewController::reloadData() {
     items_ = loadItems();
-    if (isViewLoaded()) tableView()->reloadData();
+    if (!isViewLoaded()) return;
+    tableView()->reloadData();
+    if (currentUIPosition_ > 0) tableView()->setContentOffset({0, currentUIPosition_});
+    currentUIPosition_ = 0;
 }
 
 void SafeMediaViewController::viewDidLoad() {

@@ -34,6 +34,9 @@ public:
 
     // Reads the rows again.
     virtual void reloadData();
+    // The scroll position the list takes when it next loads.
+    void setCurrentUIPosition(float offset) { currentUIPosition_ = offset; }
+    float currentUIPosition() const { return currentUIPosition_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -53,4 +56,5 @@ private:
     std::shared_ptr<Folder> folder_;
     std::int32_t fileSystemTypes_ = kFileSystemLocal;
     std::vector<std::shared_ptr<MediaFile>> items_;
+    float currentUIPosition_ = 0;
 };

@@ -5,7 +5,10 @@
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TableViewCell.h"
 
-FND_DEFINE_CLASS(StreamViewController, "StreamViewController", ui::TableViewController, c) {}
+FND_DEFINE_CLASS(StreamViewController, "StreamViewController", ui::TableViewController, c) {
+    c.factory();
+    c.method("setFolder:", &StreamViewController::setFolder);
+}
 
 StreamViewController::StreamViewController() = default;
 StreamViewController::StreamViewController(std::shared_ptr<File> folder) : folder_(std::move(folder)) {}

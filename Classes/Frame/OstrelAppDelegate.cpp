@@ -1,12 +1,12 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
 
-#include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Import/URLImportManager.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/Skellow.h"
@@ -144,6 +144,13 @@ OstrelAppDelegate::OstrelAppDelegate() {
 OstrelAppDelegate::~OstrelAppDelegate() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    // Entry screens hold their delegates while they show; taking down what shows lets the wizard
+    // and the reset keypad go with the frame.
+    if (baseViewController_) {
+        baseViewController_->dismissViewControllerAnimated(false);
+        baseViewController_->dismissTransparentModalViewController();
+    }
+    tearDownMainInterface();
     if (externalScreenHoldsIdleTimer_) DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
 }
 
@@ -387,7 +394,7 @@ void OstrelAppDelegate::tearDownMainInterface() {
         systemTray_->unattachFromView();
         systemTray_ = nullptr;
     }
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(rootViewController_)) nav->setViewControllers({});
+    if (auto nav = std::dynamic_pointer_cast<LayeredNavigationController>(rootViewController_)) nav->setViewControllers({});
     if (baseViewController_) baseViewController_->removeViewController(rootViewController_);
     rootViewController_ = nullptr;
 }
@@ -419,26 +426,31 @@ void OstrelAppDelegate::showMainApp() {
 }
 
 void OstrelAppDelegate::setupLayeredRootViewController() {
-    auto root = std::make_shared<ui::ViewController>();
-    auto navigation = ui::NavigationController::withRootViewController(root);
+    // The restored path replaces the placeholder root once the frame stands.
+    auto placeholder = std::make_shared<ui::ViewController>();
+    auto navigation = LayeredNavigationController::make(
+        placeholder,
+        [](const LayeredNavigationItem::Ptr& item) {
+            item->setHasChrome(true);
+            item->setNextItemDistance(0);
+            item->setTitle({});
+            item->setWidth(320.0);
+        },
+        self());
     navigation->setToolbarHidden(false, false);
+    navigation->setAllowLeftDrag(false);
     loginViewController_->setAppViewController(navigation);
     rootViewController_ = navigation;
     baseViewController_->addViewController(navigation);
     systemTray_ = std::make_shared<SystemTray>();
     systemTray_->attachToView(navigation->view());
+    QNUIStatePreserver::defaultPreserver().setIPhoneNavController(navigation);
 }
 
+// The iPad frame comes with its own delegate; until then the iPad shows the layered frame.
 void OstrelAppDelegate::setupSplitRootViewController() { setupLayeredRootViewController(); }
 
-void OstrelAppDelegate::restoreUIState() {
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(rootViewController_);
-    if (!navigation) return;
-    auto library = std::make_shared<RootFoldersViewController>();
-    library->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
-    library->setTitle(QNSettings::sharedInstance().localLibraryName());
-    navigation->setViewControllers({library});
-}
+void OstrelAppDelegate::restoreUIState() { QNUIStatePreserver::defaultPreserver().restoreUIState(); }
 
 void OstrelAppDelegate::initStreamingMode() {
     pellomarNeedsAuth_ = false;

@@ -18,7 +18,9 @@
 
 #include "Classes/Import/BluetoothServerViewControllerDelegate.h"
 #include "Classes/Keypads/Login/LoginViewControllerDelegate.h"
+#include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewControllerDelegate.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationControllerDelegate.h"
 #include "Classes/Settings/Setup/SetupManagerDelegate.h"
 #include "External/libraries/HXUI/WebModalViewController.h"
 #include "Platform/UIKit/ApplicationDelegate.h"
@@ -49,7 +51,6 @@ class UpgradeMigrator;
 class URLImportManager;
 
 inline constexpr const char* kTBAccountResignedActiveNotification = "kTBAccountResignedActiveNotification";
-inline constexpr const char* kQNSaveUIStateNotification = "kQNSaveUIStateNotification";
 inline constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
 inline constexpr const char* kQNAccountMuteSwitchEnableChangedNotification =
     "kQNAccountMuteSwitchEnableChangedNotification";
@@ -60,6 +61,7 @@ class OstrelAppDelegate : public ui::ApplicationDelegate,
                           public BluetoothServerViewControllerDelegate,
                           public SetupManagerDelegate,
                           public WebModalViewControllerDelegate,
+                          public LayeredNavigationControllerDelegate,
                           public std::enable_shared_from_this<OstrelAppDelegate> {
 public:
     static constexpr const char* kMediaQueueLabel = "com.brellix.tamblor.imageQueue";
