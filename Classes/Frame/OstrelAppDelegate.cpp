@@ -126,6 +126,12 @@ std::string safeReceivedName(const std::string& title, const std::string& tempPa
     return name.empty() ? std::string("Received File") : name;
 }
 
+// The controller a child's presentations belong to: its top-most parent.
+ui::ViewController::Ptr presentingAncestor(ui::ViewController::Ptr controller) {
+    while (controller && controller->parentViewController()) controller = controller->parentViewController();
+    return controller;
+}
+
 } // namespace
 
 OstrelAppDelegate::OstrelAppDelegate() {
@@ -185,15 +191,17 @@ ui::ViewController::Ptr OstrelAppDelegate::topViewController(const ui::ViewContr
 }
 
 void OstrelAppDelegate::showModal(const ui::ViewController::Ptr& controller) {
-    if (auto top = topViewController(rootViewController_)) top->presentViewController(controller, true);
+    if (auto top = topViewController(presentingAncestor(rootViewController_)))
+        top->presentViewController(controller, true);
 }
 
 void OstrelAppDelegate::hideModal() {
-    if (auto top = topViewController(rootViewController_)) top->dismissViewControllerAnimated(true);
+    if (auto top = topViewController(presentingAncestor(rootViewController_))) top->dismissViewControllerAnimated(true);
 }
 
 bool OstrelAppDelegate::isModalShowing() const {
-    return rootViewController_ && rootViewController_->presentedViewController();
+    auto presenter = presentingAncestor(rootViewController_);
+    return presenter && presenter->presentedViewController();
 }
 
 void OstrelAppDelegate::hideBackground() {
@@ -742,8 +750,9 @@ void OstrelAppDelegate::bluetoothConnected() {
 }
 
 void OstrelAppDelegate::bluetoothDisconnected() {
-    if (!rootViewController_) return;
-    auto presented = rootViewController_->presentedViewController();
+    auto presenter = presentingAncestor(rootViewController_);
+    if (!presenter) return;
+    auto presented = presenter->presentedViewController();
     if (presented && presented->isBeingPresented()) {
         auto& app = ui::Application::sharedApplication();
         app.beginIgnoringInteractionEvents();
@@ -754,7 +763,7 @@ void OstrelAppDelegate::bluetoothDisconnected() {
         });
         return;
     }
-    rootViewController_->dismissViewControllerAnimated(true);
+    presenter->dismissViewControllerAnimated(true);
     fnd::NotificationCenter::defaultCenter().post(kBulkFileImportFinishedNotification);
 }
 
@@ -892,12 +901,16 @@ void OstrelAppDelegate::checkRemoteReset() {
     const double now = fnd::Clock::now();
     if (now - lastRemoteResetCheck_ <= kRemoteResetInterval) return;
     lastRemoteResetCheck_ = now;
+    ++pollsInFlight_;
     std::weak_ptr<OstrelAppDelegate> weak = weak_from_this();
     fnd::Thread::detach([weak] {
         auto client = std::make_shared<Skellow>();
         const bool completed = client->updateStatus();
         fnd::DispatchQueue::main()->sync([&] {
-            if (auto d = weak.lock()) d->remoteResetStatusUpdated(*client, completed);
+            auto d = weak.lock();
+            if (!d) return;
+            --d->pollsInFlight_;
+            d->remoteResetStatusUpdated(*client, completed);
         });
     });
 }

@@ -227,6 +227,8 @@ public:
     const std::shared_ptr<SystemTray>& systemTray() const { return systemTray_; }
     const std::shared_ptr<URLImportManager>& openInManager() const { return openInManager_; }
     double lastRemoteResetCheck() const { return lastRemoteResetCheck_; }
+    // Status requests sent whose answers have not been handled yet.
+    int pollsInFlight() const { return pollsInFlight_; }
     bool ignoreThemeChange() const { return ignoreThemeChange_; }
 
 protected:
@@ -262,4 +264,5 @@ private:
     // Whether the second screen keeps the display awake: given back on detach only when taken.
     bool externalScreenHoldsIdleTimer_ = false;
     bool streamingObserved_ = false;
+    int pollsInFlight_ = 0;
 };

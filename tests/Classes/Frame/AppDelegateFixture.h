@@ -24,6 +24,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Application.h"
 #include "support/HTTPTestServer.h"
 #include "support/ManualClock.h"
@@ -149,15 +150,18 @@ protected:
         fnd::RunLoop::main().runPending();
     }
 
-    // Presses the alert's button with that title; false without such an alert.
+    // Taps the visible alert's button with that title, as the owner would; false without one.
     static bool pressAlert(const std::string& buttonTitle) {
         auto alert = MessageAlert::lastAlert();
-        if (!alert || !alert->isVisible()) return false;
-        for (int i = 0; i < alert->numberOfButtons(); ++i)
-            if (alert->buttonTitleAtIndex(i) == buttonTitle) {
-                alert->dismissWithClickedButtonIndex(i, false);
-                return true;
-            }
+        return alert && alert->isVisible() && pressButton(*alert, buttonTitle);
+    }
+    static bool pressButton(ui::View& view, const std::string& title) {
+        if (auto button = dynamic_cast<ui::Button*>(&view); button && button->currentTitle() == title) {
+            button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+            return true;
+        }
+        for (const auto& child : view.subviews())
+            if (pressButton(*child, title)) return true;
         return false;
     }
 
