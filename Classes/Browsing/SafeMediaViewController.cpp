@@ -1,7 +1,13 @@
 #include "Classes/Browsing/SafeMediaViewController.h"
 
+#include "Classes/Frame/SegmentedViewController.h"
+#include "Classes/LayeredNavigationController/LayerController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
 #include "Classes/Model/Folder.h"
+#include "Platform/UIKit/Application.h"
 #include "Classes/Model/MediaFile.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationController.h"
@@ -14,6 +20,7 @@ FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", ui::TableVi
     c.method("setFileSystemTypes:", &SafeMediaViewController::setFileSystemTypes);
     c.method("setCurrentUIPosition:", &SafeMediaViewController::setCurrentUIPosition);
     c.method("reloadData", &SafeMediaViewController::reloadData);
+    c.method("setSegmentedViewController:", &SafeMediaViewController::setSegmentedViewController);
 }
 
 SafeMediaViewController::SafeMediaViewController() = default;
@@ -54,6 +61,24 @@ void SafeMediaViewController::viewWillAppear(bool animated) {
     reloadData();
 }
 
+void SafeMediaViewController::viewDidLayoutSubviews() {
+    ui::TableViewController::viewDidLayoutSubviews();
+    // A layer's bar and a segmented header lie over the list: its rows start below them, and
+    // the layer's toolbar covers its foot.
+    gfx::EdgeInsets inset;
+    if (auto item = layeredNavigationItem(*this); item && item->hasChrome()) {
+        inset.top = ui::Application::sharedApplication().statusBarHeight() + LayerController::kBarHeight;
+        inset.bottom = LayerController::kBarHeight;
+    }
+    if (auto segmented = segmentedViewController_.lock(); segmented && !segmented->headerHidden())
+        inset.top += segmented->headerHeight();
+    auto table = tableView();
+    if (table->contentInset() == inset) return;
+    const bool atTop = table->contentOffset().y <= -table->contentInset().top;
+    table->setContentInset(inset);
+    if (atTop) table->setContentOffset({0, -inset.top});
+}
+
 int SafeMediaViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(items_.size());
 }
@@ -64,6 +89,7 @@ std::shared_ptr<ui::TableViewCell> SafeMediaViewController::tableViewCellForRowA
     cell->setBackgroundColor(ui::look::color("SurfaceColor"));
     auto label = cell->textLabel();
     label->setTextColor(ui::look::color("TextColor"));
+    label->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeTitle")));
     if (path.row >= 0 && path.row < static_cast<int>(items_.size()))
         label->setText(items_[static_cast<std::size_t>(path.row)]->title().value_or(""));
     if (path.row < static_cast<int>(items_.size()) &&

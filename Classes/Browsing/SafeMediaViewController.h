@@ -15,6 +15,7 @@
 
 class Folder;
 class MediaFile;
+class SegmentedViewController;
 
 class SafeMediaViewController : public ui::TableViewController {
     FND_OBJECT()
@@ -37,9 +38,15 @@ public:
     // The scroll position the list takes when it next loads.
     void setCurrentUIPosition(float offset) { currentUIPosition_ = offset; }
     float currentUIPosition() const { return currentUIPosition_; }
+    // The segmented container that holds this screen (none outside one): its header floats over
+    // the list, which starts below it.
+    void setSegmentedViewController(std::shared_ptr<SegmentedViewController> container) {
+        segmentedViewController_ = container;
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
@@ -57,4 +64,5 @@ private:
     std::int32_t fileSystemTypes_ = kFileSystemLocal;
     std::vector<std::shared_ptr<MediaFile>> items_;
     float currentUIPosition_ = 0;
+    std::weak_ptr<SegmentedViewController> segmentedViewController_;
 };
