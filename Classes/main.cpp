@@ -2,6 +2,7 @@
 // screen (in an SDL window when there is a display, else as a PNG under the sandbox's tmp/ that is
 // rewritten whenever the screen changes) and runs until interrupted or the window is closed.
 
+#include "Classes/Frame/OstrelAppDelegate.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Backend/Headless.h"
@@ -12,9 +13,6 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
-#include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/Font.h"
-#include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/ViewController.h"
@@ -31,25 +29,6 @@
 
 namespace {
 
-// Stands in for the application's frame until that exists: the name on a dark ground.
-class PlaceholderView : public ui::View {
-public:
-    PlaceholderView() {
-        setBackgroundColor(gfx::Color(0.11, 0.12, 0.14));
-        setContentMode(ui::ViewContentMode::Redraw);
-    }
-
-protected:
-    void drawRect(gfx::Context& context, const gfx::Rect& rect) override {
-        auto font = gfx::Font::boldSystemFont(28);
-        if (!font) return;
-        gfx::Size size = gfx::measureText("Tamblor", *font);
-        gfx::Rect line(rect.x(), rect.midY() - size.height / 2, rect.width(), size.height);
-        gfx::drawText(context, "Tamblor", line, *font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center,
-                      gfx::Color(0.92, 0.93, 0.95));
-    }
-};
-
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -57,13 +36,15 @@ bool hasDisplay() {
 }
 
 constexpr const char* usage =
-    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--play FILE]...\n"
+    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--open URL]... [--play FILE]...\n"
     "       tamblor --list-classes\n"
     "       tamblor --help\n"
     "\n"
     "  --home DIR        the data root holding the device's sandbox\n"
     "  --icloud DIR      the folder standing in for iCloud (default: DIR/iCloud under the home)\n"
     "  --device IDIOM    the device to show: iphone or ipad\n"
+    "  --open URL        hand the URL to the application as another application would\n"
+    "                    (a file to import, or tamblor://connect/host[:port])\n"
     "  --play FILE       open the player on the video files given, in order\n"
     "  --list-classes    print the classes registered by name, one a line, and exit\n"
     "  --help            print this text and exit\n";
@@ -80,9 +61,11 @@ int main(int argc, char** argv) {
     std::string home = fnd::Sandbox::defaultRoot();
     std::string icloud; // empty: <home>/iCloud
     std::vector<HXMediaFile::Ptr> playlist;
+    std::vector<std::string> opened;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        bool takesValue = arg == "--home" || arg == "--icloud" || arg == "--device" || arg == "--play";
+        bool takesValue =
+            arg == "--home" || arg == "--icloud" || arg == "--device" || arg == "--play" || arg == "--open";
         if (takesValue && i + 1 >= argc) return usageError("%s needs a value", argv[i]);
         if (arg == "--help") {
             std::fputs(usage, stdout);
@@ -95,6 +78,8 @@ int main(int argc, char** argv) {
             home = argv[++i];
         } else if (arg == "--icloud") {
             icloud = argv[++i];
+        } else if (arg == "--open") {
+            opened.push_back(argv[++i]);
         } else if (arg == "--play") {
             playlist.push_back(HXMediaFile::mediaWithURL(fnd::URL::fileURLWithPath(argv[++i])));
         } else if (arg == "--device") {
@@ -131,21 +116,24 @@ int main(int argc, char** argv) {
     app.setOpensURLsExternally(true);
     // Whoever ends the application (the lock-out after the last wrong code) ends the program.
     app.setTerminationHandler([] { fnd::RunLoop::main().stop(); });
-    auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
-    window->setBackgroundColor(gfx::Color::black());
-    auto root = std::make_shared<ui::ViewController>();
-    auto placeholder = std::make_shared<PlaceholderView>();
-    placeholder->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-    root->setView(placeholder);
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    // The delegate makes the window and decides what it shows: first run, the lock or the vault.
+    auto delegate = std::make_shared<OstrelAppDelegate>();
+    app.setDelegate(delegate);
     app.launch();
+    for (const std::string& text : opened) {
+        // A path names a file; anything else must be an address.
+        auto url = text.find("://") == std::string::npos ? std::optional<fnd::URL>(fnd::URL::fileURLWithPath(text))
+                                                          : fnd::URL::parse(text);
+        if (!url || !app.openIncomingURL(*url, "tamblor"))
+            FND_LOG_WARNING("tamblor", "the application did not take %s", text.c_str());
+    }
     // The player on the files given; the media keys drive it and F2 plugs in a TV.
     std::shared_ptr<HXMediaPlayerViewController> player;
     if (!playlist.empty()) {
         player = HXMediaPlayerViewController::create(std::make_shared<HXMediaPlaylist>(playlist));
-        player->view()->setFrame(placeholder->bounds());
-        placeholder->addSubview(player->view());
+        auto stage = delegate->currentBaseView();
+        player->view()->setFrame(stage->bounds());
+        stage->addSubview(player->view());
         player->mediaPlayerView()->interfaceView()->enablePositionSlider();
         for (const char* done : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlaylistFinishedNotification})
             fnd::NotificationCenter::defaultCenter().addObserver(

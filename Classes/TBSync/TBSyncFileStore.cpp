@@ -1,5 +1,7 @@
 #include "Classes/TBSync/TBSyncFileStore.h"
 
+#include "Classes/TBSync/TBSyncManager.h"
+
 #include "External/libraries/Core/StringCategories.h"
 
 FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
@@ -110,3 +112,10 @@ bool TBSyncFileStore::isEqualToFileStore(const FileStoreProtocol* other) {
     auto* sync = dynamic_cast<const TBSyncFileStore*>(other);
     return sync && sync->directory_ == directory_ && sync->fsPath_ == fsPath_;
 }
+
+const std::shared_ptr<TBSyncManager>& TBSyncFileStore::syncManager() {
+    if (!syncManager_) syncManager_ = std::make_shared<TBSyncManager>();
+    return syncManager_;
+}
+
+bool TBSyncFileStore::isRegistered() { return syncManager()->registrationStatus() == TBSyncManager::StatusRegistered; }

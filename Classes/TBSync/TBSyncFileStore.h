@@ -21,6 +21,7 @@
 #include <vector>
 
 class TBSyncFileStore;
+class TBSyncManager;
 
 // What the store tells the account's file system. All required.
 class TBSyncFileStoreDelegate {
@@ -54,6 +55,10 @@ public:
     void disconnect();
     // Between connect() and disconnect().
     bool isConnected() const { return connected_; }
+    // The sync engine of this store's account, made on first use.
+    const std::shared_ptr<TBSyncManager>& syncManager();
+    // Once the device is registered with the sync service.
+    bool isRegistered();
 
     // --- FileStoreProtocol ---
     void bulkWriteProtectionForBlock(const Block& block) override;
@@ -106,6 +111,7 @@ public:
     void encodeWithCoder(fnd::Coder& coder) const override;
 
 private:
+    std::shared_ptr<TBSyncManager> syncManager_;
     std::string accountID_;
     std::optional<std::string> directory_;
     std::optional<std::string> fsPath_;

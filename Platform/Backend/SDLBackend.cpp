@@ -135,6 +135,10 @@ void SDLBackend::pump() {
             if (main && main->windowID() == id) fnd::RunLoop::main().stop();
             continue;
         }
+        if (e.type == SDL_WINDOWEVENT) {
+            auto main = windowFor(*ui::Screen::mainScreen());
+            if (main && main->windowID() == id) applicationLifeEvent(e.window.event);
+        }
         for (const auto& w : windows_)
             if (w->windowID() == id || id == 0) {
                 w->handle(e);
@@ -143,6 +147,28 @@ void SDLBackend::pump() {
     }
     for (const auto& w : windows_)
         w->redraw();
+}
+
+void SDLBackend::applicationLifeEvent(Uint8 windowEvent) {
+    // The main window stands for the phone's screen: leaving it is a system alert or the
+    // notification centre coming over the application, minimising it is pressing the home button.
+    auto& app = ui::Application::sharedApplication();
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        app.resignActive();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (app.applicationState() == ui::ApplicationState::Inactive) app.becomeActive();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        app.enterBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        app.enterForeground();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace backend

@@ -2,7 +2,8 @@
 // The backend with a display: one SDL window per screen (external screens open and close theirs
 // as they connect and disconnect; F2 connects or disconnects a 1280 × 720 external screen), driven
 // from a timer on the main run loop at 60 frames a second that takes SDL's events and redraws the
-// windows whose screens changed. Closing the main window stops the main run loop.
+// windows whose screens changed. Closing the main window stops the main run loop; focus and
+// minimising drive the application's life (see applicationLifeEvent).
 //
 // Main thread only.
 
@@ -39,6 +40,9 @@ public:
 private:
     void openFor(const std::shared_ptr<ui::Screen>& screen);
     void closeFor(const ui::Screen* screen);
+    // The application's life follows the main window: focus lost resigns active, minimising
+    // enters the background, restoring comes back to the foreground and becomes active.
+    void applicationLifeEvent(Uint8 windowEvent);
 
     std::vector<std::unique_ptr<SDLWindow>> windows_;
     std::shared_ptr<fnd::Timer> timer_;

@@ -76,6 +76,7 @@ void AudioSession::resetForTesting() {
         s.sampleRate_ = 44100;
         s.channels_ = 2;
         s.volume_ = 0.5f;
+        s.category_ = AudioSessionCategory::SoloAmbient;
         s.preferredIOBufferDuration_ = 0.0232;
     }
 }
@@ -191,6 +192,17 @@ void AudioSession::deliver(AudioSessionProperty property, float value) {
         for (auto& listener : listeners)
             listener(property, value);
     });
+}
+
+AudioStatus AudioSession::setCategory(AudioSessionCategory category) {
+    std::lock_guard lock(mutex_);
+    category_ = category;
+    return kAudioNoError;
+}
+
+AudioSessionCategory AudioSession::category() const {
+    std::lock_guard lock(mutex_);
+    return category_;
 }
 
 void AudioSession::simulateInterruption(AudioInterruptionState state) {

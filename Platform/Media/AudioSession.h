@@ -44,6 +44,14 @@ enum class AudioSessionProperty {
 
 enum class AudioInterruptionState { Begin, End };
 
+// How the application's sound mixes with the system's. Linux has no ring/silent switch, so the
+// choice is recorded and reported; the output itself plays either way.
+enum class AudioSessionCategory {
+    SoloAmbient, // the default: silenced by the ring/silent switch, stops other audio
+    Ambient,     // silenced by the switch, mixes with other audio
+    Playback,    // plays through the switch
+};
+
 class AudioSession {
 public:
     using InterruptionListener = std::function<void(AudioInterruptionState)>;
@@ -67,6 +75,8 @@ public:
     AudioStatus outputVolume(float& volume) const;
     // The system volume as the volume view sets it (0 to 1); volume listeners hear of it.
     void setOutputVolume(float volume);
+    AudioStatus setCategory(AudioSessionCategory category);
+    AudioSessionCategory category() const;
     AudioStatus setPreferredIOBufferDuration(double seconds);
     double preferredIOBufferDuration() const;
 
@@ -99,6 +109,7 @@ private:
     std::uint32_t channels_ = 2;
     float volume_ = 0.5f;
     double preferredIOBufferDuration_ = 0.0232;
+    AudioSessionCategory category_ = AudioSessionCategory::SoloAmbient;
 };
 
 } // namespace av

@@ -7,6 +7,7 @@
 #include "Platform/UIKit/LocalNotification.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Touch.h"
+#include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
@@ -248,6 +249,30 @@ bool Application::openURL(const fnd::URL& url) {
     state_.opened.push_back(url.absoluteString());
     if (state_.external) openOnDesktop(url.absoluteString());
     return true;
+}
+
+bool Application::openIncomingURL(const fnd::URL& url, const std::string& sourceApplication) {
+    auto d = delegate();
+    return d && d->applicationOpenURL(*this, url, sourceApplication);
+}
+
+unsigned Application::supportedInterfaceOrientationsForWindow(Window& window) {
+    if (auto d = delegate())
+        if (auto mask = d->supportedInterfaceOrientationsForWindow(*this, window)) return *mask;
+    if (auto root = window.rootViewController()) return root->supportedInterfaceOrientations();
+    return InterfaceOrientationMaskAll;
+}
+
+void Application::simulateRemoteNotificationRegistration(const fnd::Data& deviceToken) {
+    if (auto d = delegate()) d->applicationDidRegisterForRemoteNotifications(*this, deviceToken);
+}
+
+void Application::simulateRemoteNotificationRegistrationFailure(const std::string& error) {
+    if (auto d = delegate()) d->applicationDidFailToRegisterForRemoteNotifications(*this, error);
+}
+
+void Application::simulateRemoteNotification(const fnd::Dictionary& userInfo) {
+    if (auto d = delegate()) d->applicationDidReceiveRemoteNotification(*this, userInfo);
 }
 
 // Windows ---------------------------------------------------------------------------------------

@@ -154,6 +154,22 @@ public:
     // The application (not the tests) hands opened addresses to the desktop.
     void setOpensURLsExternally(bool on) { state_.external = on; }
 
+    // Addresses other applications (or the command line) hand to this one: the delegate decides;
+    // false when it has none or refuses.
+    bool openIncomingURL(const fnd::URL& url, const std::string& sourceApplication = {});
+
+    // The orientations the window may take: the delegate's answer, else its root controller's,
+    // else all four.
+    unsigned supportedInterfaceOrientationsForWindow(Window& window);
+
+    // Push notifications. Linux has no push service, so registration only records the wish; the
+    // test hooks below play the service's answers.
+    void registerForRemoteNotifications() { state_.remoteRegistrationRequested = true; }
+    bool remoteNotificationRegistrationRequested() const { return state_.remoteRegistrationRequested; }
+    void simulateRemoteNotificationRegistration(const fnd::Data& deviceToken);
+    void simulateRemoteNotificationRegistrationFailure(const std::string& error);
+    void simulateRemoteNotification(const fnd::Dictionary& userInfo);
+
     // Windows: every live window, by level (in the order they were made within a level).
     std::vector<std::shared_ptr<Window>> windows() const;
     std::shared_ptr<Window> keyWindow() const { return state_.keyWindow.lock(); }
@@ -189,6 +205,7 @@ private:
         std::vector<std::string> opened;
         bool external = false;
         bool terminated = false;
+        bool remoteRegistrationRequested = false;
         std::function<void()> terminationHandler;
         std::weak_ptr<Window> keyWindow;
         std::weak_ptr<Responder> firstResponder;

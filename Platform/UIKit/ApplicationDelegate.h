@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Value.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -41,6 +42,27 @@ public:
         (void)url;
         (void)sourceApplication;
         return false;
+    }
+    // The orientations a window may take (a mask of InterfaceOrientationMask bits); none leaves
+    // the decision to the window's root controller.
+    virtual std::optional<unsigned> supportedInterfaceOrientationsForWindow(Application& app, Window& window) {
+        (void)app;
+        (void)window;
+        return std::nullopt;
+    }
+    // Push notifications: the device token once registration succeeded, the reason it failed, and
+    // each notification's payload.
+    virtual void applicationDidRegisterForRemoteNotifications(Application& app, const fnd::Data& deviceToken) {
+        (void)app;
+        (void)deviceToken;
+    }
+    virtual void applicationDidFailToRegisterForRemoteNotifications(Application& app, const std::string& error) {
+        (void)app;
+        (void)error;
+    }
+    virtual void applicationDidReceiveRemoteNotification(Application& app, const fnd::Dictionary& userInfo) {
+        (void)app;
+        (void)userInfo;
     }
     // The delegate's main window, when it keeps one.
     virtual std::shared_ptr<Window> window() const { return nullptr; }

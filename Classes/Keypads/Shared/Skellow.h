@@ -43,8 +43,11 @@ public:
     // Reports a break-in with the code entered last; the answer is not read.
     void registerInvalidLogin(const std::string& pin);
     // Sets both flags from the service's status list; a failed request or an answer that is not a
-    // dictionary list leaves them as they were.
-    void updateStatus();
+    // dictionary list leaves them as they were. True when the service answered at all.
+    bool updateStatus();
+    // Whether the service is reached over HTTPS, its certificate verified: only then can its
+    // answers be trusted to come from the service.
+    static bool usesVerifiedService();
 
     // Main thread: takes one picture with the front camera (else the back one) and uploads it.
     // Nothing is sent when no camera can be used.

@@ -15,6 +15,22 @@ void ConvertManager::resetForTesting() {
     std::unique_lock guard(manager.lock_);
     manager.updateEnded_.wait(guard, [&] { return !manager.updateInProgress_; });
     manager.updateTickSkippedCount_ = 0;
+    manager.updating_ = false;
+}
+
+void ConvertManager::startUpdating() {
+    std::lock_guard guard(lock_);
+    updating_ = true;
+}
+
+void ConvertManager::stopUpdating() {
+    std::lock_guard guard(lock_);
+    updating_ = false;
+}
+
+bool ConvertManager::isUpdating() const {
+    std::lock_guard guard(lock_);
+    return updating_;
 }
 
 void ConvertManager::updateTick() {

@@ -25,6 +25,14 @@ public:
     void forceUpdate() { updateTick(); }
     void updateTick();
 
+    // The periodic poll of the server's conversion list. Until the poll comes with the streaming
+    // screens these only keep its state; starting twice is one start.
+    void startUpdating();
+    void stopUpdating();
+    bool isUpdating() const;
+    // Conversions still waiting on the server.
+    std::int32_t pendingCount() const { return 0; }
+
     bool updateInProgress() const;
     std::int32_t updateTickSkippedCount() const;
 
@@ -41,4 +49,5 @@ private:
     std::condition_variable updateEnded_;
     bool updateInProgress_ = false;
     std::int32_t updateTickSkippedCount_ = 0;
+    bool updating_ = false;
 };

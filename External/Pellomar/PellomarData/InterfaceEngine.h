@@ -3,10 +3,18 @@
 // talk to and keeps the session with it. The media items ask it for the interface of the server
 // now connected, to request server thumbnails.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class ServerInterface;
+struct ServerHost;
+
+// Posted on the main thread when the status changes; user-info "status": the new status.
+inline constexpr const char* kInterfaceEngineNotificationUpdatedStatus = "kInterfaceEngineNotificationUpdatedStatus";
+inline constexpr const char* kInterfaceEngineNotificationLoadedRootFolder = "kInterfaceEngineNotificationLoadedRootFolder";
+inline constexpr const char* kInterfaceEngineNotificationUpdatedFolder = "kInterfaceEngineNotificationUpdatedFolder";
 
 class InterfaceEngine {
 public:
@@ -16,7 +24,31 @@ public:
     std::shared_ptr<ServerInterface> currentInterface() const;
     void setCurrentInterface(std::shared_ptr<ServerInterface> server);
 
-    // No server connected.
+    enum Status : std::int32_t {
+        StatusStartup = 0,
+        StatusSearching = 1,
+        StatusNotConnected = 2,
+        StatusNotConnectedNoExternal = 3,
+        StatusNotConnectedNoExternalLookup = 4,
+        StatusUnauthorized = 5,
+        StatusConnecting = 6,
+        StatusConnected = 7,
+        StatusErrorConnecting = 8,
+    };
+    std::int32_t status() const;
+    // Main thread: records the status and posts kInterfaceEngineNotificationUpdatedStatus.
+    void setStatus(std::int32_t status);
+    // "kInterfaceStatusStartup" ... "kInterfaceStatusErrorConnecting"; empty outside 0-8.
+    static std::string descriptionForStatus(std::int32_t status);
+
+    // Looks for a server to talk to. Until discovery comes with the streaming screens this only
+    // moves to the searching status.
+    void findConnection();
+    // Starts a session with the server: status "connecting" and a new current interface.
+    void connectTo(const ServerHost& host, bool userSelected);
+    std::int32_t findConnectionCount() const;
+
+    // No server connected, status back to start-up.
     static void resetForTesting();
 
     InterfaceEngine(const InterfaceEngine&) = delete;
@@ -27,4 +59,6 @@ private:
 
     mutable std::mutex lock_;
     std::shared_ptr<ServerInterface> currentInterface_;
+    std::int32_t status_ = StatusStartup;
+    std::int32_t findConnectionCount_ = 0;
 };

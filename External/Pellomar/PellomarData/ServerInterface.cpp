@@ -322,3 +322,13 @@ void ServerInterface::deleteConvertFile(const ConvertFile& job) {
         FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
                         error ? error->localizedDescription().c_str() : "");
 }
+
+std::shared_ptr<SettingsConversion> ServerInterface::conversion() const {
+    std::lock_guard guard(lock_);
+    return conversion_;
+}
+
+void ServerInterface::setConversion(std::shared_ptr<SettingsConversion> conversion) {
+    std::lock_guard guard(lock_);
+    conversion_ = std::move(conversion);
+}

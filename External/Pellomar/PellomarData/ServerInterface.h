@@ -16,6 +16,7 @@
 
 class ConvertFile;
 class File;
+class SettingsConversion;
 class SettingsStreaming;
 
 class ServerInterface {
@@ -39,6 +40,9 @@ public:
     // application hands over an account's).
     std::shared_ptr<SettingsStreaming> streaming() const;
     void setStreaming(std::shared_ptr<SettingsStreaming> streaming);
+    // The conversion settings of the account using the server (none until one is handed over).
+    std::shared_ptr<SettingsConversion> conversion() const;
+    void setConversion(std::shared_ptr<SettingsConversion> conversion);
 
     // The server's frame of the item at `seconds` (or at `fraction` of its length when above 0),
     // width × height; the reply's duration, picture size and track lists are written to the item.
@@ -78,4 +82,5 @@ private:
     std::optional<std::string> sessionID_;
     std::optional<std::string> serverVersion_;
     std::shared_ptr<SettingsStreaming> streaming_;
+    std::shared_ptr<SettingsConversion> conversion_;
 };

@@ -149,3 +149,32 @@ TEST_F(SDLBackendTest, MediaKeysReachTheFirstResponderWhileAsked) {
     EXPECT_EQ(listener->heard, (std::vector<int>{103, 104, 105, 102}));
     Application::sharedApplication().endReceivingRemoteControlEvents();
 }
+
+TEST_F(SDLBackendTest, TheMainWindowsFocusAndMinimisingDriveTheApplicationsLife) {
+    auto window = makeWindow();
+    if (!backend.start("test")) GTEST_SKIP() << "SDL has no dummy video driver here";
+    auto& app = Application::sharedApplication();
+    app.launch();
+    ASSERT_EQ(app.applicationState(), ApplicationState::Active);
+    auto send = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = backend.windowFor(*Screen::mainScreen())->windowID();
+        e.window.event = what;
+        SDL_PushEvent(&e);
+        backend.pump();
+    };
+    struct Step {
+        Uint8 event;
+        ApplicationState state;
+    };
+    for (const Step& step : {Step{SDL_WINDOWEVENT_FOCUS_LOST, ApplicationState::Inactive},
+                             Step{SDL_WINDOWEVENT_FOCUS_GAINED, ApplicationState::Active},
+                             Step{SDL_WINDOWEVENT_MINIMIZED, ApplicationState::Background},
+                             Step{SDL_WINDOWEVENT_FOCUS_GAINED, ApplicationState::Background},
+                             Step{SDL_WINDOWEVENT_RESTORED, ApplicationState::Active}}) {
+        SCOPED_TRACE(int(step.event));
+        send(step.event);
+        EXPECT_EQ(app.applicationState(), step.state);
+    }
+}

@@ -1,0 +1,3 @@
+#include "Classes/Browsing/StreamRootFoldersViewController.h"
+
+FND_DEFINE_CLASS(StreamRootFoldersViewController, "StreamRootFoldersViewController", StreamViewController, c) { c.factory(); }

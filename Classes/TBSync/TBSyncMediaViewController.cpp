@@ -1,0 +1,3 @@
+#include "Classes/TBSync/TBSyncMediaViewController.h"
+
+FND_DEFINE_CLASS(TBSyncMediaViewController, "TBSyncMediaViewController", SafeMediaViewController, c) { c.factory(); }

@@ -1,0 +1,10 @@
+#pragma once
+// The shared area's root list: the folders the sync service shares with this account.
+
+#include "Classes/Browsing/RootFoldersViewController.h"
+
+class TBSyncRootFoldersViewController : public RootFoldersViewController {
+    FND_OBJECT()
+public:
+    TBSyncRootFoldersViewController() { setFileSystemTypes(kFileSystemSync); }
+};

@@ -1,0 +1,182 @@
+#pragma once
+// The application as the process starts it: a fresh sandbox with the test's accounts, a fresh
+// interface on the manual clock, the delegate launched by the shared application. Usage events go
+// to a messaging service played by a loopback server, so a test can see which ones were reported.
+
+#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/Keypads/Login/LoginViewController.h"
+#include "Classes/Keypads/Shared/AutoLockManager.h"
+#include "Classes/Keypads/Shared/QNSecurityTypeViewController.h"
+#include "Classes/Model/QNSettingsSecurity.h"
+#include "Classes/TBSync/TBSyncManager.h"
+#include "Classes/support/AccountsFixture.h"
+#include "External/Pellomar/PellomarData/ConvertManager.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/Settings.h"
+#include "External/libraries/Core/DeviceIdleTimer.h"
+#include "External/libraries/HXUI/ActivityMessage.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Media/AudioSession.h"
+#include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Application.h"
+#include "support/HTTPTestServer.h"
+#include "support/ManualClock.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace frametest {
+
+// The messaging service: the name of every usage event it receives.
+class EventRecorder {
+public:
+    EventRecorder() {
+        auto record = [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string marker = "/app/event/";
+            if (auto at = request.path.find(marker); at != std::string::npos) {
+                std::string rest = request.path.substr(at + marker.size());
+                std::lock_guard lock(mutex_);
+                events_.push_back(rest.substr(0, rest.find('/')));
+            }
+            response.set_content("<r><status code=\"1\"/></r>", "text/xml");
+        };
+        server_.server().Post(".*", record);
+        server_.server().Get(".*", record);
+        server_.start();
+    }
+    ~EventRecorder() { server_.stop(); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+    std::size_t count(const std::string& name) const {
+        std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), name));
+    }
+
+private:
+    testsupport::HTTPTestServer server_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+inline void resetServices() {
+    fnd::RunLoop::main().runPending();
+    AutoLockManager::resetForTesting();
+    HXThemeManager::resetForTesting();
+    HXThemeBundle::resetForTesting();
+    HXAppearance::resetForTesting();
+    ActivityMessage::resetForTesting();
+    InterfaceEngine::resetForTesting();
+    ConvertManager::resetForTesting();
+    Settings::resetForTesting();
+    TBSyncManager::resetForTesting();
+    DeviceIdleTimer::resetForTesting();
+    av::AudioSession::resetForTesting();
+    Relaymark::resetForTesting();
+    testsupport::resetInterface();
+}
+
+class AppDelegateTest : public testsupport::AccountsFixture {
+protected:
+    AppDelegateTest() {
+        ::setenv("TAMBLOR_INFO_RMServiceHost", recorder.host().c_str(), 1);
+        fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+        resetServices();
+    }
+    ~AppDelegateTest() override {
+        quit();
+        resetServices();
+        fnd::Reachability::resetForTesting();
+        ::unsetenv("TAMBLOR_INFO_RMServiceHost");
+    }
+
+    // The process starts: the delegate is made and the application launches and becomes active.
+    void launch() {
+        delegate = std::make_shared<OstrelAppDelegate>();
+        app().setDelegate(delegate);
+        app().launch();
+    }
+    // The process ends: what the delegate built goes with it.
+    void quit() {
+        if (!delegate) return;
+        fnd::RunLoop::main().runPending();
+        // An alert keeps itself until answered.
+        for (auto alert = MessageAlert::lastAlert(); alert && alert->isVisible(); alert = MessageAlert::lastAlert())
+            alert->dismissWithClickedButtonIndex(0, false);
+        app().setDelegate(std::weak_ptr<ui::ApplicationDelegate>());
+        if (auto window = delegate->window()) window->setHidden(true);
+        delegate.reset();
+        fnd::RunLoop::main().runPending();
+    }
+
+    static ui::Application& app() { return ui::Application::sharedApplication(); }
+    LoginViewController& lock() { return *delegate->loginViewController(); }
+
+    // An account with a four-digit PIN; `shown` puts it on the lock screen's chooser.
+    std::shared_ptr<QNAccount> account(const std::string& name, const std::string& pin, bool shown = false,
+                                       std::int32_t type = QNAccount::AccountTypeAdministrator) {
+        auto a = addAccount(name);
+        a->setAccountType(type);
+        a->setSecurityType(QNAccount::SecurityTypePin);
+        a->setPin(pin);
+        a->setPinEnabled(true);
+        a->setShowOnAccountSelection(shown);
+        return a;
+    }
+
+    // Types the code on the lock's entry screen and lets the unlock and the flip run.
+    void unlockWith(const std::string& code) {
+        auto entry = std::dynamic_pointer_cast<QNSecurityTypeViewController>(lock().keypadViewController());
+        ASSERT_TRUE(entry) << "no entry screen";
+        clock.advance(0.5);
+        for (char c : code) entry->keyEntered(std::string(1, c));
+        settle(3);
+    }
+
+    // Lets delayed work and animations run for that long.
+    void settle(double seconds = 1) {
+        for (double t = 0; t < seconds; t += 0.05) clock.advance(0.05);
+        fnd::RunLoop::main().runPending();
+    }
+
+    // Taps the visible alert's button with that title, as the owner would; false without one.
+    static bool pressAlert(const std::string& buttonTitle) {
+        auto alert = MessageAlert::lastAlert();
+        return alert && alert->isVisible() && pressButton(*alert, buttonTitle);
+    }
+    static bool pressButton(ui::View& view, const std::string& title) {
+        if (auto button = dynamic_cast<ui::Button*>(&view); button && button->currentTitle() == title) {
+            button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+            return true;
+        }
+        for (const auto& child : view.subviews())
+            if (pressButton(*child, title)) return true;
+        return false;
+    }
+
+    // Waits for the messaging service to hear of the event; its queue paces itself on the clock.
+    bool eventArrives(const std::string& name, std::size_t times = 1) {
+        for (int step = 0; step < 60; ++step) {
+            if (fnd::RunLoop::main().runUntil([&] { return recorder.count(name) >= times; }, 0.1)) return true;
+            clock.advance(1);
+        }
+        return recorder.count(name) >= times;
+    }
+
+    testsupport::ManualClock clock;
+    EventRecorder recorder;
+    std::shared_ptr<OstrelAppDelegate> delegate;
+};
+
+} // namespace frametest
