@@ -106,11 +106,14 @@ protected:
 
 TEST_F(MediaViewControllerThumbnailsTest, BeforeAScrollTheVisibleLoadAtOnceAndTheStretchAheadInTheBackground) {
     content->range = {10, 6};
-    screen->checkThumbnails();
-    // 10..16 are visible (16, the first below the range, counts as visible): loaded in place.
-    EXPECT_EQ(inMemory(), span(10, 16));
-    EXPECT_EQ(content->updated.size(), 7u);
-    EXPECT_EQ(screen->diskImageQueueCount(), 11) << "17..27 ahead, on the image queue";
+    {
+        ImageQueueGate gate; // the stretch ahead waits its turn
+        screen->checkThumbnails();
+        // 10..16 are visible (16, the first below the range, counts as visible): loaded in place.
+        EXPECT_EQ(inMemory(), span(10, 16));
+        EXPECT_EQ(content->updated.size(), 7u);
+        EXPECT_EQ(screen->diskImageQueueCount(), 11) << "17..27 ahead, on the image queue";
+    }
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(10, 27)) << "nothing before 10 or after 27";
     EXPECT_EQ(content->updated.size(), 18u);
