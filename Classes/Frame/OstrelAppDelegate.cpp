@@ -480,11 +480,11 @@ void OstrelAppDelegate::initStreamingMode() {
 void OstrelAppDelegate::delayedStartConnection() { InterfaceEngine::sharedInstance().findConnection(); }
 
 void OstrelAppDelegate::interfaceEngineUpdatedStatus(std::int32_t status) {
-    if (status == InterfaceEngine::StatusUnauthorized) {
+    if (status == InterfaceEngine::kInterfaceStatusUnauthorized) {
         pellomarNeedsAuth_ = true;
         return;
     }
-    if (status == InterfaceEngine::StatusConnected) {
+    if (status == InterfaceEngine::kInterfaceStatusConnected) {
         fnd::DispatchQueue::main()->async([] { ConvertManager::sharedInstance().startUpdating(); });
         auto account = currentAccount();
         if (auto server = InterfaceEngine::sharedInstance().currentInterface(); server && account) {

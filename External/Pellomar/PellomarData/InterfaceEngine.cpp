@@ -45,7 +45,7 @@ std::string InterfaceEngine::descriptionForStatus(std::int32_t status) {
                                         "kInterfaceStatusConnecting",
                                         "kInterfaceStatusConnected",
                                         "kInterfaceStatusErrorConnecting"};
-    if (status < 0 || status > StatusErrorConnecting) return {};
+    if (status < 0 || status > kInterfaceStatusErrorConnecting) return {};
     return names[status];
 }
 
@@ -54,7 +54,7 @@ void InterfaceEngine::findConnection() {
         std::lock_guard guard(lock_);
         ++findConnectionCount_;
     }
-    setStatus(StatusSearching);
+    setStatus(kInterfaceStatusSearching);
 }
 
 std::int32_t InterfaceEngine::findConnectionCount() const {
@@ -64,13 +64,13 @@ std::int32_t InterfaceEngine::findConnectionCount() const {
 
 void InterfaceEngine::connectTo(const ServerHost& host, bool) {
     setCurrentInterface(std::make_shared<ServerInterface>(host.host, host.port));
-    setStatus(StatusConnecting);
+    setStatus(kInterfaceStatusConnecting);
 }
 
 void InterfaceEngine::resetForTesting() {
     auto& engine = sharedInstance();
     std::lock_guard guard(engine.lock_);
     engine.currentInterface_ = nullptr;
-    engine.status_ = StatusStartup;
+    engine.status_ = kInterfaceStatusStartup;
     engine.findConnectionCount_ = 0;
 }

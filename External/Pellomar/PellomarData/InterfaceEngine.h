@@ -24,16 +24,17 @@ public:
     std::shared_ptr<ServerInterface> currentInterface() const;
     void setCurrentInterface(std::shared_ptr<ServerInterface> server);
 
-    enum Status : std::int32_t {
-        StatusStartup = 0,
-        StatusSearching = 1,
-        StatusNotConnected = 2,
-        StatusNotConnectedNoExternal = 3,
-        StatusNotConnectedNoExternalLookup = 4,
-        StatusUnauthorized = 5,
-        StatusConnecting = 6,
-        StatusConnected = 7,
-        StatusErrorConnecting = 8,
+    // The connection's state as the browsing screens show it.
+    enum InterfaceStatus : std::int32_t {
+        kInterfaceStatusStartup = 0,
+        kInterfaceStatusSearching = 1,
+        kInterfaceStatusNotConnected = 2,
+        kInterfaceStatusNotConnectedNoExternal = 3,
+        kInterfaceStatusNotConnectedNoExternalLookup = 4,
+        kInterfaceStatusUnauthorized = 5,
+        kInterfaceStatusConnecting = 6,
+        kInterfaceStatusConnected = 7,
+        kInterfaceStatusErrorConnecting = 8,
     };
     std::int32_t status() const;
     // Main thread: records the status and posts kInterfaceEngineNotificationUpdatedStatus.
@@ -59,6 +60,6 @@ private:
 
     mutable std::mutex lock_;
     std::shared_ptr<ServerInterface> currentInterface_;
-    std::int32_t status_ = StatusStartup;
+    std::int32_t status_ = kInterfaceStatusStartup;
     std::int32_t findConnectionCount_ = 0;
 };

@@ -93,7 +93,7 @@ TEST_F(EntryPointsTest, OpenedURLsConnectImportOrAreRefused) {
         if (c.host) {
             ASSERT_TRUE(server);
             EXPECT_EQ(server->baseURL(), "http://" + *c.host + ":" + std::to_string(c.port));
-            EXPECT_EQ(InterfaceEngine::sharedInstance().status(), InterfaceEngine::StatusConnecting);
+            EXPECT_EQ(InterfaceEngine::sharedInstance().status(), InterfaceEngine::kInterfaceStatusConnecting);
             ASSERT_TRUE(Settings::sharedInstance().general().lastKnownHost());
             EXPECT_EQ(Settings::sharedInstance().general().lastKnownHost()->host, *c.host);
         } else {

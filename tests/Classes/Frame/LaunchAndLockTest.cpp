@@ -256,13 +256,13 @@ TEST_F(LaunchAndLockTest, StreamingStatusesSetTheAuthorisationFlagAndThePoll) {
     launch();
     settle(1.5);
     auto& engine = InterfaceEngine::sharedInstance();
-    engine.setStatus(InterfaceEngine::StatusUnauthorized);
+    engine.setStatus(InterfaceEngine::kInterfaceStatusUnauthorized);
     EXPECT_TRUE(delegate->pellomarNeedsAuth());
-    engine.setStatus(InterfaceEngine::StatusConnected);
+    engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
     fnd::RunLoop::main().runPending();
     EXPECT_FALSE(delegate->pellomarNeedsAuth());
     EXPECT_TRUE(ConvertManager::sharedInstance().isUpdating());
-    engine.setStatus(InterfaceEngine::StatusErrorConnecting);
+    engine.setStatus(InterfaceEngine::kInterfaceStatusErrorConnecting);
     fnd::RunLoop::main().runPending();
     EXPECT_FALSE(ConvertManager::sharedInstance().isUpdating());
 }
