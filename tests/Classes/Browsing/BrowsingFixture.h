@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -29,6 +30,33 @@
 #include <vector>
 
 namespace browsingtest {
+
+// Keeps a serial queue busy until opened, so that work queued on it meanwhile waits.
+class QueueGate {
+public:
+    explicit QueueGate(const std::shared_ptr<fnd::DispatchQueue>& queue) {
+        queue->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            state->opened.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~QueueGate() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // A list that reports the visible range and the scrolling the test sets, and notes which items'
 // cells it was asked to redraw.

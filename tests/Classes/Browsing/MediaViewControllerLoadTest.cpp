@@ -17,33 +17,6 @@ using namespace browsingtest;
 
 namespace {
 
-// Keeps the shared loading queue busy until opened, so that loads requested meanwhile wait.
-class LoadingQueueGate {
-public:
-    LoadingQueueGate() {
-        MediaViewController::dataLoadingQueue()->async([state = state_] {
-            std::unique_lock lock(state->mutex);
-            state->opened.wait(lock, [&] { return state->open; });
-        });
-    }
-    ~LoadingQueueGate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->opened.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 class MediaViewControllerLoadTest : public BrowsingTest {};
 
 } // namespace
@@ -52,7 +25,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
     auto screen = makeScreen();
     screen->queueResult(items(3));
     {
-        LoadingQueueGate gate;
+        QueueGate gate(MediaViewController::dataLoadingQueue());
         screen->reloadData();
         screen->reloadData(); // the first is still waiting: this one is served by it
         EXPECT_TRUE(screen->isLoading());
@@ -78,7 +51,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
         order.push_back("other");
     };
     {
-        LoadingQueueGate gate;
+        QueueGate gate(MediaViewController::dataLoadingQueue());
         screen->setNeedsReload(true);
         screen->reloadData();
         other->reloadData();
@@ -121,7 +94,7 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     auto screen = makeScreen();
     screen->queueResult(items(4));
     {
-        LoadingQueueGate gate;
+        QueueGate gate(MediaViewController::dataLoadingQueue());
         screen->reloadData();
         screen->setPreventLoading(true);
     }
@@ -141,7 +114,7 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     auto quick = makeScreen();
     quick->queueResult(items(1));
     {
-        LoadingQueueGate gate;
+        QueueGate gate(MediaViewController::dataLoadingQueue());
         quick->reloadData();
         quick->setPreventLoading(true);
     }
@@ -165,7 +138,7 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     screen->queueResult({});
     screen->queueResult(items(5));
     {
-        LoadingQueueGate gate;
+        QueueGate gate(MediaViewController::dataLoadingQueue());
         screen->reloadData();
         pump();
         ASSERT_TRUE(screen->loadingView());

@@ -17,33 +17,6 @@ using namespace browsingtest;
 
 namespace {
 
-// Keeps the thumbnail queue busy until opened.
-class ImageQueueGate {
-public:
-    ImageQueueGate() {
-        MediaViewController::diskImageLoadQueue()->async([state = state_] {
-            std::unique_lock lock(state->mutex);
-            state->opened.wait(lock, [&] { return state->open; });
-        });
-    }
-    ~ImageQueueGate() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->opened.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 class MediaViewControllerThumbnailsTest : public testsupport::VaultFixture {
 protected:
     MediaViewControllerThumbnailsTest() {
@@ -107,7 +80,7 @@ protected:
 TEST_F(MediaViewControllerThumbnailsTest, BeforeAScrollTheVisibleLoadAtOnceAndTheStretchAheadInTheBackground) {
     content->range = {10, 6};
     {
-        ImageQueueGate gate; // the stretch ahead waits its turn
+        QueueGate gate(MediaViewController::diskImageLoadQueue()); // the stretch ahead waits its turn
         screen->checkThumbnails();
         // 10..16 are visible (16, the first below the range, counts as visible): loaded in place.
         EXPECT_EQ(inMemory(), span(10, 16));
@@ -138,7 +111,7 @@ TEST_F(MediaViewControllerThumbnailsTest, AfterAScrollLoadsQueueWithAtMostFiftee
     content->range = {0, 10};
     content->setIsScrolling(true);
     {
-        ImageQueueGate gate;
+        QueueGate gate(MediaViewController::diskImageLoadQueue());
         screen->checkThumbnails(); // 30 candidates (0..29)
         EXPECT_TRUE(screen->hasScrolled());
         EXPECT_EQ(screen->diskImageQueueCount(), 15);
