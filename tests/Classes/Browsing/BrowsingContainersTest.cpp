@@ -37,13 +37,8 @@ void restingOnRoot(const LayeredNavigationItem::Ptr& item) {
     item->setWidth(320);
 }
 
-class BrowsingContainersTest : public BrowsingTest {
+class BrowsingContainersTest : public BrowsingScreensTest {
 protected:
-    ~BrowsingContainersTest() override {
-        open();
-        drainLoadingQueue();
-    }
-
     // The iPhone frame: the side menu as the root layer, the two library lists in a segmented
     // container on the layer above it.
     void showInLayers(const std::shared_ptr<ScriptedScreen>& first, const std::shared_ptr<ScriptedScreen>& second) {
@@ -70,57 +65,9 @@ protected:
         settle();
     }
 
-    std::shared_ptr<ScriptedScreen> quietScreen() {
-        auto screen = std::make_shared<ScriptedScreen>();
-        screen->setRequiresConnection(false);
-        screen->background = false;
-        return screen;
-    }
-    std::shared_ptr<ScriptedScreen> emptyScreen() {
-        auto screen = quietScreen();
-        screen->emptyItem = std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
-            "No Photos or Videos", "Add pictures and videos with the + button below.", "empty-image-no-media.png", {}));
-        return screen;
-    }
-    std::shared_ptr<ScriptedScreen> loadingScreen() {
-        auto screen = quietScreen();
-        screen->background = true;
-        auto gate = gate_;
-        screen->duringLoad = [gate] {
-            std::unique_lock lock(gate->mutex);
-            gate->opened.wait(lock, [&] { return gate->open; });
-        };
-        return screen;
-    }
-    void open() {
-        {
-            std::lock_guard lock(gate_->mutex);
-            gate_->open = true;
-        }
-        gate_->opened.notify_all();
-    }
-    void settle() {
-        fnd::RunLoop::main().runPending();
-        clock.advance(1);
-        fnd::RunLoop::main().runPending();
-        if (window) window->layoutIfNeeded();
-    }
-    void write(const std::string& name) {
-        settle();
-        backend::Headless headless;
-        EXPECT_TRUE(headless.writePNG((folder / (name + ".png")).string()));
-    }
 
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     std::shared_ptr<SegmentedViewController> segmented;
     LayeredNavigationController::Ptr layered;
-    std::shared_ptr<ui::Window> window;
-    const std::filesystem::path folder = testsupport::screenshotFolder("screens");
 };
 
 } // namespace

@@ -13,9 +13,12 @@
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/HXTheme/Theme.h"
+#include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "Platform/UIKit/Window.h"
+#include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -189,6 +193,72 @@ protected:
         screen->view()->setFrame({0, 0, 320, 480});
         return screen;
     }
+};
+
+// Screens drawn to PNG files: a loading screen waits on the loading queue until open(), and
+// every picture goes to screens/ beside the test program.
+class BrowsingScreensTest : public BrowsingTest {
+protected:
+    ~BrowsingScreensTest() override {
+        open();
+        drainLoadingQueue();
+    }
+
+    std::shared_ptr<ScriptedScreen> quietScreen() {
+        auto screen = std::make_shared<ScriptedScreen>();
+        screen->setRequiresConnection(false);
+        screen->background = false;
+        return screen;
+    }
+    std::shared_ptr<ScriptedScreen> emptyScreen() {
+        auto screen = quietScreen();
+        screen->emptyItem = std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
+            "No Photos or Videos", "Add pictures and videos with the + button below.", "empty-image-no-media.png", {}));
+        return screen;
+    }
+    std::shared_ptr<ScriptedScreen> loadingScreen() {
+        auto screen = quietScreen();
+        screen->background = true;
+        auto gate = gate_;
+        screen->duringLoad = [gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+        };
+        return screen;
+    }
+    void open() {
+        {
+            std::lock_guard lock(gate_->mutex);
+            gate_->open = true;
+        }
+        gate_->opened.notify_all();
+    }
+    // Lets the waiting loads finish and closes the gate again for the next screen.
+    void rearm() {
+        open();
+        drainLoadingQueue();
+        gate_ = std::make_shared<Gate>();
+    }
+    void settle() {
+        fnd::RunLoop::main().runPending();
+        clock.advance(1);
+        fnd::RunLoop::main().runPending();
+        if (window) window->layoutIfNeeded();
+    }
+    void write(const std::string& name) {
+        settle();
+        backend::Headless headless;
+        EXPECT_TRUE(headless.writePNG((folder / (name + ".png")).string()));
+    }
+
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<ui::Window> window;
+    const std::filesystem::path folder = testsupport::screenshotFolder("screens");
 };
 
 } // namespace browsingtest

@@ -24,13 +24,8 @@ using namespace browsingtest;
 
 namespace {
 
-class BrowsingScreenshotsTest : public BrowsingTest {
+class BrowsingScreenshotsTest : public BrowsingScreensTest {
 protected:
-    ~BrowsingScreenshotsTest() override {
-        open();
-        drainLoadingQueue();
-    }
-
     // Each frame in each theme; `shoot` gets the picture's name suffix.
     template <class F> void forEachFrameAndTheme(F shoot) {
         for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad})
@@ -57,59 +52,8 @@ protected:
         return screen;
     }
 
-    std::shared_ptr<ScriptedScreen> emptyScreen() {
-        auto screen = std::make_shared<ScriptedScreen>();
-        screen->setRequiresConnection(false);
-        screen->background = false;
-        screen->emptyItem = std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
-            "No Photos or Videos", "Add pictures and videos with the + button below.", "empty-image-no-media.png", {}));
-        return screen;
-    }
-    // A screen whose load waits on the loading queue until open().
-    std::shared_ptr<ScriptedScreen> loadingScreen() {
-        auto screen = std::make_shared<ScriptedScreen>();
-        screen->setRequiresConnection(false);
-        screen->background = true;
-        auto gate = gate_;
-        screen->duringLoad = [gate] {
-            std::unique_lock lock(gate->mutex);
-            gate->opened.wait(lock, [&] { return gate->open; });
-        };
-        return screen;
-    }
-    void open() {
-        {
-            std::lock_guard lock(gate_->mutex);
-            gate_->open = true;
-        }
-        gate_->opened.notify_all();
-    }
-    void rearm() {
-        open();
-        drainLoadingQueue();
-        gate_ = std::make_shared<Gate>();
-    }
 
-    void settle() {
-        fnd::RunLoop::main().runPending();
-        clock.advance(1);
-        fnd::RunLoop::main().runPending();
-        if (window) window->layoutIfNeeded();
-    }
-    void write(const std::string& name) {
-        settle();
-        backend::Headless headless;
-        EXPECT_TRUE(headless.writePNG((folder / (name + ".png")).string()));
-    }
 
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-    std::shared_ptr<ui::Window> window;
-    const std::filesystem::path folder = testsupport::screenshotFolder("screens");
 };
 
 } // namespace
