@@ -177,15 +177,17 @@ bool startQueueThread(std::function<void()> wake, std::function<void()> body) {
 
 class SerialQueue : public DispatchQueue {
 public:
-    explicit SerialQueue(std::string label) : DispatchQueue(std::move(label), true) {
+    SerialQueue(std::string label, bool background) : DispatchQueue(std::move(label), true) {
         auto worker = worker_;
         auto wake = [worker] {
             { std::lock_guard lock(worker->mutex); }
             worker->wake.notify_all();
         };
-        startQueueThread(wake, [worker, name = this->label()] {
+        if (background) Starter::shared();
+        startQueueThread(wake, [worker, name = this->label(), background] {
             worker->thread = std::this_thread::get_id();
             Thread::current()->setName(name);
+            if (background) lowerThisThread();
             worker->run();
         });
     }
@@ -494,7 +496,11 @@ private:
 DispatchQueue::~DispatchQueue() = default;
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
-    return std::make_shared<SerialQueue>(std::move(label));
+    return std::make_shared<SerialQueue>(std::move(label), false);
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label, Priority priority) {
+    return std::make_shared<SerialQueue>(std::move(label), priority == Priority::Background);
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {

@@ -27,6 +27,10 @@ public:
     using Work = std::function<void()>;
 
     static std::shared_ptr<DispatchQueue> serial(std::string label);
+    // A serial queue whose work runs at the given priority: at Background, its thread yields the
+    // processor as the background global queue's threads do (work that trickles in behind the
+    // interface, such as thumbnails of the rows on screen). The other priorities run as serial().
+    static std::shared_ptr<DispatchQueue> serial(std::string label, Priority priority);
     static std::shared_ptr<DispatchQueue> global(Priority priority = Priority::Default);
     static std::shared_ptr<DispatchQueue> main();
     // The queue running the calling code; on the main thread outside any queue's work, the main

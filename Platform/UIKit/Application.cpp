@@ -164,6 +164,12 @@ void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool
                 fnd::Dictionary{{ApplicationStatusBarOrientationUserInfoKey, fnd::Value(int(old))}});
 }
 
+void Application::setStatusBarHeight(double points) {
+    if (points == state_.statusBarHeight) return;
+    fnd::NotificationCenter::defaultCenter().post(ApplicationWillChangeStatusBarFrameNotification, this);
+    state_.statusBarHeight = points;
+}
+
 gfx::Rect Application::statusBarFrame() const {
     if (state_.statusBarHidden) return {};
     gfx::Rect b = Screen::mainScreen()->bounds();

@@ -42,6 +42,9 @@ inline constexpr const char* ApplicationWillChangeStatusBarOrientationNotificati
     "UIApplicationWillChangeStatusBarOrientationNotification";
 inline constexpr const char* ApplicationDidChangeStatusBarOrientationNotification =
     "UIApplicationDidChangeStatusBarOrientationNotification";
+// Posted before the status bar changes its height (an in-call bar comes or goes).
+inline constexpr const char* ApplicationWillChangeStatusBarFrameNotification =
+    "UIApplicationWillChangeStatusBarFrameNotification";
 inline constexpr const char* ApplicationStatusBarOrientationUserInfoKey =
     "UIApplicationStatusBarOrientationUserInfoKey";
 
@@ -121,7 +124,8 @@ public:
     gfx::Rect statusBarFrame() const;
     // 20 points, or 40 while a call is in progress (the bar shows the call).
     double statusBarHeight() const { return state_.statusBarHeight; }
-    void setStatusBarHeight(double points) { state_.statusBarHeight = points; }
+    // Posts the will-change-frame notification first when the height changes.
+    void setStatusBarHeight(double points);
 
     // Background tasks.
     BackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);

@@ -108,7 +108,9 @@ void Window::sendEvent(Event& event) {
             // Touches that begin here find their view now and keep it.
             auto hit = hitTest(touch->windowLocation(), &event);
             if (!hit) continue;
-            // The recognisers of the hit view and of every view above it follow the touch.
+            // The recognisers of the hit view and of every view above it follow the touch; they
+            // may ask the touch for its view while deciding.
+            touch->setView(hit);
             for (View* v = hit.get(); v; v = v->superview().get())
                 for (const auto& g : v->gestureRecognizers())
                     if (g->shouldReceiveTouch(*touch)) touch->addGestureRecognizer(g);

@@ -19,4 +19,5 @@ void InterfaceEngine::setCurrentInterface(std::shared_ptr<ServerInterface> serve
 
 void InterfaceEngine::resetForTesting() {
     sharedInstance().setCurrentInterface(nullptr);
+    sharedInstance().setStatus(kInterfaceStatusStartup);
 }

@@ -125,6 +125,31 @@ TEST(DispatchQueue, BackgroundWorkYieldsTheProcessorAndThreadsItStartsDoNot) {
     });
     background->drain();
     EXPECT_EQ(started.load(), mine);
+
+    // A serial queue asked for at background priority is lowered as the global one is, keeps its
+    // order, and does not lower the threads it brings into being.
+    auto lowSerial = DispatchQueue::serial("test.backgroundSerial", DispatchQueue::Priority::Background);
+    auto highSerial = DispatchQueue::serial("test.highSerial", DispatchQueue::Priority::High);
+    std::vector<int> order;
+    std::atomic<int> lowNice{-100}, highNice{-100}, startedFromLow{-100};
+    for (int i = 0; i < 5; ++i)
+        lowSerial->async([&, i] {
+            order.push_back(i);
+            lowNice = niceOfThread();
+        });
+    lowSerial->async([&] {
+        auto serial = DispatchQueue::serial("test.startedFromBackgroundSerial");
+        serial->async([&] { startedFromLow = niceOfThread(); });
+        serial->drain();
+    });
+    highSerial->async([&] { highNice = niceOfThread(); });
+    lowSerial->drain();
+    highSerial->drain();
+    EXPECT_TRUE(lowSerial->isSerial());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(lowNice.load(), std::min(19, mine + 10));
+    EXPECT_EQ(highNice.load(), mine);
+    EXPECT_EQ(startedFromLow.load(), mine);
 }
 
 TEST(DispatchQueue, MainQueueRunsOnTheMainLoopAndInlineForWaitedWorkFromTheMainThread) {

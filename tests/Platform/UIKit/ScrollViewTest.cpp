@@ -1,11 +1,13 @@
 #include "Platform/UIKit/ScrollView.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/UIKit/PanGestureRecognizer.h"
+#include "Platform/Foundation/RunLoop.h"
 
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ui;
@@ -285,4 +287,26 @@ TEST_F(ScrollViewTest, ZoomScaleAndZoomToRect) {
     EXPECT_TRUE(near(scroll->contentOffset(), {400, 800}));
     EXPECT_EQ(recorder->calls.back(), "did end zooming");
     EXPECT_EQ(std::count(recorder->calls.begin(), recorder->calls.end(), "did end zooming"), 1);
+}
+
+TEST_F(ScrollViewTest, MainLoopTimersKeepFiringWhileAFingerDragsTheContent) {
+    // A screen's repeating check (every 0.25 s) must run during a drag and the deceleration that
+    // follows it, not only once the content is at rest.
+    std::vector<std::pair<bool, bool>> fired; // (dragging, decelerating) at each firing
+    auto timer = fnd::Timer::scheduled(0.25, true, [&](fnd::Timer&) {
+        fired.emplace_back(scroll->isDragging(), scroll->isDecelerating());
+    });
+    headless.touchesDown({{160, 400}});
+    for (int i = 1; i <= 50; ++i) { // one second of dragging, 6 points every 20 ms
+        clock.advance(0.02);
+        headless.touchesMove({{160, 400 - 6.0 * i}});
+    }
+    const auto duringDrag = std::count(fired.begin(), fired.end(), std::pair{true, false});
+    EXPECT_EQ(duringDrag, 4) << "every 0.25 s of the one-second drag";
+    EXPECT_TRUE(scroll->isDragging());
+    headless.touchesUp();
+    ASSERT_TRUE(scroll->isDecelerating());
+    clock.advance(0.5);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), std::pair{false, true}), 2);
+    timer->invalidate();
 }

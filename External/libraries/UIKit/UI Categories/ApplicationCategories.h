@@ -19,6 +19,11 @@ public:
     // "<libraryDirectory>/Private Documents", made without intermediate folders.
     static std::string privateDocumentsDirectory();
 
+    // The status bar's thickness: its frame's height in the portrait orientations, its width in
+    // the landscape ones, but at least 20 points (a hidden bar still reserves its place on the
+    // screens that lay out under it). Main thread.
+    static double statusBarHeight();
+
     // Forgets the first-use flags and the remembered caches path.
     static void resetForTesting();
 };

@@ -1,0 +1,187 @@
+#include "Classes/Browsing/MediaContentViewController.h"
+
+#include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/NotificationCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+FND_DEFINE_CLASS(MediaContentViewController, "MediaContentViewController", ui::ViewController, c) {
+    (void)c;
+}
+
+namespace {
+constexpr double kSnapDuration = 0.2;
+constexpr double kEmptyContentBottomInset = 1024;
+constexpr double kMinimumBottomInset = 44;
+constexpr double kTaggingAlpha = 0.25;
+
+gfx::Image::Ptr themeImageNamed(const std::string& name) {
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    return theme ? theme->imageNamed(name) : nullptr;
+}
+} // namespace
+
+// ---- the rules ----
+
+double MediaContentViewController::searchBarAlpha(bool searching, bool tagging, double topInset, double barHeight,
+                                                  double offsetY, double currentAlpha) {
+    double alpha = 1;
+    if (!searching) {
+        alpha = barHeight > 0 ? std::max(0.0, (std::abs(offsetY) - (topInset - barHeight)) / barHeight) : 1;
+        // The bar never brightens during multi-selection.
+        if (tagging) alpha = std::min(kTaggingAlpha, currentAlpha);
+    }
+    return std::min(alpha, 1.0);
+}
+
+std::optional<double> MediaContentViewController::snapTargetY(double topInset, double barHeight, double offsetY) {
+    if (!(barHeight > 0)) return std::nullopt;
+    const double ratio = (-offsetY - (topInset - barHeight)) / barHeight;
+    if (!(ratio > 0 && ratio < 1)) return std::nullopt;
+    return ratio > 0.5 ? -topInset : -(topInset - barHeight);
+}
+
+double MediaContentViewController::dragTargetY(double topInset, double barHeight, double extraHeaderHeight,
+                                               double currentY, double proposedY) {
+    const double line = -(topInset - (barHeight + extraHeaderHeight));
+    if ((currentY > line && proposedY < line) || (currentY < line && proposedY > line)) return line;
+    return proposedY;
+}
+
+double MediaContentViewController::bottomInset(double contentHeight, double containerHeight, double barHeight) {
+    if (contentHeight == 0) return kEmptyContentBottomInset;
+    if (contentHeight > containerHeight) return kMinimumBottomInset;
+    return std::max(kMinimumBottomInset, containerHeight - contentHeight + barHeight);
+}
+
+// ---- creation ----
+
+MediaContentViewController::MediaContentViewController(FileList files) : files_(std::move(files)) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, kUIResizeStart, nullptr, [this](const fnd::Notification&) { interfaceResizeStarted(); });
+    center.addObserver(this, kUIResizeEnd, nullptr, [this](const fnd::Notification&) { interfaceResizeEnded(); });
+}
+
+MediaContentViewController::~MediaContentViewController() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- items ----
+
+void MediaContentViewController::reloadData() {
+    FND_ASSERT(false, kImplementMe);
+}
+
+void MediaContentViewController::didAddFile(const std::shared_ptr<File>&, int, std::function<void()>,
+                                            std::function<void()>) {
+    FND_ASSERT(false, kImplementMe);
+}
+
+void MediaContentViewController::didDeleteFilesAtIndexes(const std::vector<ui::IndexPath>&, std::function<void()>) {
+    FND_ASSERT(false, kImplementMe);
+}
+
+void MediaContentViewController::scrollToHideTableHeaderForced() {
+    haveRestoredScrollPosition_ = false;
+    scrollToHideTableHeader();
+}
+
+std::shared_ptr<File> MediaContentViewController::fileAtIndexPath(const ui::IndexPath& indexPath) const {
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= files_.size()) return nullptr;
+    return files_[static_cast<std::size_t>(indexPath.row)];
+}
+
+ui::IndexPath MediaContentViewController::indexPathForFile(const std::shared_ptr<File>& file) const {
+    const auto it = std::find(files_.begin(), files_.end(), file);
+    return ui::IndexPath::forRow(it == files_.end() ? -1 : static_cast<int>(it - files_.begin()), 0);
+}
+
+// ---- placeholders ----
+
+gfx::Image::Ptr MediaContentViewController::notAvailableYetThumbnail(const std::shared_ptr<File>& file) {
+    if (emptyDownloadingThumbnailName_) {
+        const auto job = std::dynamic_pointer_cast<ConvertFile>(file);
+        if (job && job->status() == ConvertFile::StatusDownloading) return themeImageNamed(*emptyDownloadingThumbnailName_);
+    }
+    if (emptyNotAvailYetThumbnailName_) return themeImageNamed(*emptyNotAvailYetThumbnailName_);
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    return theme ? theme->imageForConstant("NotAvailableYetThumbnail") : nullptr;
+}
+
+gfx::Image::Ptr MediaContentViewController::emptyFolderThumbnail(const std::shared_ptr<File>& file) {
+    (void)file; // only the streaming conversion list's folders have a picture of their own
+    return emptyFolderThumbnailName_ ? themeImageNamed(*emptyFolderThumbnailName_) : nullptr;
+}
+
+// ---- scrolling ----
+
+double MediaContentViewController::searchBarHeight() const {
+    return searchBar_ ? searchBar_->frame().height() : 0;
+}
+
+void MediaContentViewController::updateSearchBarAlpha() {
+    if (!searchBar_) return;
+    const double alpha = searchBarAlpha(isSearching_, isTagging_, contentInset().top, searchBarHeight(),
+                                        scrollOffset().y, searchBar_->alpha());
+    if (alpha != searchBar_->alpha()) searchBar_->setAlpha(alpha);
+}
+
+void MediaContentViewController::scrollingFinished() {
+    const auto target = snapTargetY(contentInset().top, searchBarHeight(), scrollOffset().y);
+    if (!target) return;
+    const double y = *target;
+    ui::View::animateWithDuration(kSnapDuration, [this, y] {
+        ignoreScroll_ = true;
+        setScrollOffset({0, y}, false);
+        ignoreScroll_ = false;
+    });
+}
+
+void MediaContentViewController::scrollViewWillEndDragging(fnd::Point velocity, fnd::Point& targetContentOffset) {
+    (void)velocity;
+    targetContentOffset.y = dragTargetY(contentInset().top, searchBarHeight(), extraHeaderHeight_, scrollOffset().y,
+                                        targetContentOffset.y);
+}
+
+void MediaContentViewController::adjustContentInset() {
+    if (disableContentInsetPadding_) return;
+    const auto superview = isViewLoaded() ? view()->superview() : nullptr;
+    const double container = superview ? superview->frame().height() : 0;
+    auto inset = contentInset();
+    inset.bottom = bottomInset(contentSize().height, container, searchBarHeight());
+    setContentInset(inset);
+}
+
+// ---- life cycle ----
+
+void MediaContentViewController::viewDidAppear(bool animated) {
+    viewHasAppeared_ = true;
+    ui::ViewController::viewDidAppear(animated);
+}
+
+void MediaContentViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation, double) {
+    beforeRotationScrollOffset_ = scrollOffset();
+}
+
+void MediaContentViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation, double) {
+    setScrollOffset(beforeRotationScrollOffset_, false);
+}
+
+void MediaContentViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+    adjustContentInset();
+}
+
+void MediaContentViewController::interfaceResizeStarted() {
+    beforeRotationScrollOffset_ = scrollOffset();
+    interfaceIsResizing_ = true;
+}
+
+void MediaContentViewController::interfaceResizeEnded() {
+    interfaceIsResizing_ = false;
+}

@@ -1,0 +1,331 @@
+// The browsing screen's view, its appearance and disappearance, its observers, what it does when
+// the account locks, and its place in the containers that can host it.
+
+#include "Classes/Browsing/CollectionViewController.h"
+#include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/Frame/SegmentedViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/UIKit/UI Categories/UINavigationBar+Style.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/Window.h"
+
+namespace {
+// The empty item starts this far below the top of the iPhone screen (under the bars), further in a
+// segmented container (its header), and ends above the toolbar.
+constexpr double kEmptyItemTop = 65;
+constexpr double kSegmentedHeaderAllowance = 40;
+constexpr double kToolbarHeight = 44;
+constexpr double kButtonHeight = 44;
+} // namespace
+
+// ---- view ----
+
+void MediaViewController::loadView() {
+    mediaView_ = std::make_shared<MediaView>();
+    mediaView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight |
+                                    ui::ViewAutoresizingFlexibleTopMargin);
+    mediaView_->setAutoresizesSubviews(true);
+    setView(mediaView_);
+    setWantsFullScreenLayout(true);
+    orderViewHidden_ = true;
+    // Made here rather than at construction: whether the screen searches is its subclass's answer.
+    if (!searchDisplayController_ && (canSearchGlobal() || canSearchLocal())) {
+        searchDisplayController_ = std::make_shared<SearchDisplayController>(nullptr, weakSelf<ui::ViewController>());
+        searchDisplayController_->setDelegate(weakSelf<MediaViewController>());
+    }
+}
+
+std::shared_ptr<MediaView> MediaViewController::mediaView() {
+    view();
+    return mediaView_;
+}
+
+void MediaViewController::viewDidLoad() {
+    if (!viewStyleButton_) {
+        if (!DeviceType::isiPadUI()) setupToolbarButtonItems();
+        deleteButton_ = newBarButtonDeleteItemWithTitle("Delete", "actionConfirmDelete:",
+                                                        [](MediaViewController& c) { c.actionConfirmDelete(); });
+        selectionButton_ = newBarButtonItemWithTitle("Select", "actionSelectMore:",
+                                                     [](MediaViewController& c) { c.actionSelectMore(); });
+        spacer_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
+    }
+    observeNotifications();
+    ui::ViewController::viewDidLoad();
+
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    const auto nav = navigationController();
+    const auto toolbar = toolbarOf(nav);
+    if (DeviceType::isiPadUI()) {
+        view()->setBackgroundColor(gfx::Color::clear());
+        view()->setOpaque(false);
+        setToolbarHiddenOf(nav, true);
+        auto image = theme && theme->hasConstant("ToolbarBackgroundImage") ? theme->imageForConstant("ToolbarBackgroundImage")
+                                                                           : nullptr;
+        if (toolbar && image && DeviceType::is5OrHigher())
+            toolbar->setBackgroundImage(image->resizable({0, 50, 0, 5}), ui::ToolbarPosition::Bottom,
+                                        ui::BarMetrics::Default);
+    } else {
+        if (theme && toolbar) theme->applyStyleToToolbar(*toolbar);
+        setToolbarHiddenOf(nav, false);
+        if (auto shown = toolbarOf(nav)) {
+            setShadowOffset(*shown, {0, -2});
+            applyShadow(*shown);
+        }
+    }
+    if (theme) {
+        if (auto color = theme->colorForConstant("MediaViewBackgroundColor")) {
+            view()->setBackgroundColor(color);
+            if (nav) nav->view()->setBackgroundColor(color);
+        }
+    }
+}
+
+void MediaViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (reloadDataOnAppear_) {
+        needsReload_ = true;
+        reloadDataOnAppear_ = false;
+    }
+    if (!inPopOver_ && !viewHasAppeared_) {
+        const auto& theme = HXThemeManager::defaultManager().currentTheme();
+        if (auto bar = navigationBarOf(navigationController()); theme && bar) {
+            theme->applyStyleToNavigationBar(*bar);
+            setShadowOffset(*bar, {0, 2});
+            applyShadow(*bar);
+        }
+    }
+    if (isEditing()) setEditing(false, false);
+    setOrderViewHidden(true);
+    restoreViewOptions();
+    if ((listViewController_ && viewStyle_ == ViewStyleGrid) || (collectionViewController_ && viewStyle_ == ViewStyleList))
+        refreshView(false);
+    if (loadedData_) showHideiPhoneMultiSelectButton(false);
+    if (requiresConnection_ &&
+        (!hadConnectionLastCheck_ ||
+         InterfaceEngine::sharedInstance().status() != InterfaceEngine::kInterfaceStatusConnected))
+        updateLoadingState();
+    else if (!loadedData_ || needsReload_)
+        reloadData();
+    needsReload_ = false;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(this, kTBAccountResignedActiveNotification);
+    center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
+                       [this](const fnd::Notification&) { resignedActive(); });
+    startThumbnailFetch();
+    auto self = sharedSelf<MediaViewController>();
+    if (listViewController_) {
+        listViewController_->setDelegate(self);
+        listViewController_->viewWillAppear(animated);
+    }
+    if (collectionViewController_) {
+        collectionViewController_->setDelegate(self);
+        collectionViewController_->viewWillAppear(animated);
+    }
+    if (tagging_ && !skipTaggingReset_) setTagging(true);
+    if (messageView_) view()->bringSubviewToFront(messageView_);
+    if (inPopOver_) {
+        navigationItem()->setLeftBarButtonItem(nullptr);
+        if (auto layered = layeredNavigationItem(*this)) layered->setLeftBarButtonItem(nullptr);
+    }
+}
+
+void MediaViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (auto content = selectedViewController()) content->viewDidAppear(animated);
+    setupToolbarForView();
+    viewHasAppeared_ = true;
+    viewIsAppeared_ = true;
+    if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) fileSystem->setCurrentlyVisibleFolder(nullptr);
+}
+
+void MediaViewController::viewWillDisappear(bool animated) {
+    stopThumbnailFetch();
+    ui::ViewController::viewWillDisappear(animated);
+}
+
+void MediaViewController::viewDidDisappear(bool animated) {
+    viewIsAppeared_ = false;
+    ui::ViewController::viewDidDisappear(animated);
+}
+
+void MediaViewController::viewWillLayoutSubviews() {
+    if (messageView_) {
+        const auto b = view()->bounds();
+        messageView_->setFrame(b);
+        view()->bringSubviewToFront(messageView_);
+        if (!DeviceType::isiPadUI()) {
+            const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
+            messageView_->setFrame({0, b.y() + top, b.width(), b.height() - top - kToolbarHeight});
+        }
+    }
+    ui::ViewController::viewWillLayoutSubviews();
+}
+
+void MediaViewController::viewDidUnload() {
+    unobserveNotifications();
+    messageView_.reset();
+    listViewController_.reset();
+    collectionViewController_.reset();
+    mediaFilterSegmentedControl_.reset();
+    settingsButton_.reset();
+    sortButton_.reset();
+    viewStyleButton_.reset();
+    multiSelectButton_.reset();
+    addButton_.reset();
+    deleteButton_.reset();
+    selectionButton_.reset();
+    spacer_.reset();
+    ui::ViewController::viewDidUnload();
+}
+
+// ---- observers ----
+
+void MediaViewController::observeNotifications() {
+    if (observing_) return;
+    observing_ = true;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto on = [&](const char* name, void (MediaViewController::*handler)(const fnd::Notification&)) {
+        center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification& n) { (this->*handler)(n); });
+    };
+    auto onPlain = [&](const char* name, std::function<void(MediaViewController&)> handler) {
+        center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification&) { handler(*this); });
+    };
+    on(kInterfaceEngineNotificationUpdatedFolder, &MediaViewController::interfaceEngineFolderUpdated);
+    on(kCurrentPopOverMovedDueToKeyboardNotification, &MediaViewController::popOverMoved);
+    on(kCurrentPopOverRestoredDueToKeyboardNotification, &MediaViewController::popOverMoved);
+    on(kRefreshFile, &MediaViewController::refreshMediaFile);
+    onPlain(kAssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
+    onPlain(kAssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
+    onPlain(kHXMediaPlayerUserStoppedNotification, [](MediaViewController& c) { c.moviePlayerFinished(); });
+    onPlain(kHXMediaPlayerPlayingFinishedNotification, [](MediaViewController& c) { c.moviePlayerFinishedPlaying(); });
+    onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.restoredUIState(); });
+}
+
+void MediaViewController::unobserveNotifications() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    observing_ = false;
+}
+
+// ---- the account locks ----
+
+void MediaViewController::resignedActive() {
+    if (photoModalViewController_ && photoModalViewController_->presentedViewController())
+        photoModalViewController_->dismissViewControllerAnimated(false);
+    if (presentedViewController()) dismissViewControllerAnimated(false);
+    if (auto nav = navigationController(); nav && nav->presentedViewController())
+        nav->dismissViewControllerAnimated(false);
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
+        base->dismissTransparentModalViewController();
+    fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
+}
+
+std::shared_ptr<ui::ViewController> MediaViewController::appBaseViewController() {
+    const auto windows = ui::Application::sharedApplication().windows();
+    return windows.empty() ? nullptr : windows.front()->rootViewController();
+}
+
+// ---- containers ----
+
+ui::ViewController::Ptr MediaViewController::navigationController() const {
+    if (auto segmented = segmentedViewController_.lock()) return segmented->navigationController();
+    if (auto platform = ui::ViewController::navigationController()) return platform;
+    return layeredNavigationController(*this);
+}
+
+std::shared_ptr<ui::NavigationItem> MediaViewController::navigationItem() {
+    if (auto segmented = segmentedViewController_.lock()) return segmented->navigationItem();
+    return ui::ViewController::navigationItem();
+}
+
+void MediaViewController::setToolbarItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items, bool animated) {
+    if (auto segmented = segmentedViewController_.lock())
+        segmented->setToolbarItems(items, true);
+    else if (layeredNavigationController(*this))
+        setLayeredToolbarItems(*this, items, animated);
+    ui::ViewController::setToolbarItems(std::move(items), animated);
+}
+
+double MediaViewController::segmentedHeaderHeight() const {
+    auto segmented = segmentedViewController_.lock();
+    return segmented ? segmented->headerHeight() : 0;
+}
+
+std::shared_ptr<ui::NavigationBar> MediaViewController::navigationBarOf(const ui::ViewController::Ptr& controller) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->navigationBar();
+    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
+        return layered->navigationBar();
+    return nullptr;
+}
+
+std::shared_ptr<ui::Toolbar> MediaViewController::toolbarOf(const ui::ViewController::Ptr& controller) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->toolbar();
+    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller)) return layered->toolbar();
+    return nullptr;
+}
+
+void MediaViewController::setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller))
+        nav->setToolbarHidden(hidden, false);
+    else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
+        layered->setToolbarHidden(hidden, false);
+}
+
+// ---- buttons ----
+
+MediaViewController::ButtonPtr MediaViewController::createButtonBarButtonItem(const gfx::Image::Ptr& image,
+                                                                              const std::string& selector,
+                                                                              Action action, double width) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame({0, 0, width, kButtonHeight});
+    button->setShowsTouchWhenHighlighted(true);
+    button->setImage(image, ui::ControlStateNormal);
+    auto self = sharedSelf<MediaViewController>();
+    if (self && action)
+        button->addTarget(fnd::TargetAction(self, selector,
+                                            std::function<void(MediaViewController&, fnd::Object*)>(
+                                                [action](MediaViewController& c, fnd::Object*) { action(c); })),
+                          ui::ControlEventTouchUpInside);
+    return std::make_shared<ui::BarButtonItem>(button);
+}
+
+MediaViewController::ButtonPtr MediaViewController::createButtonBarButtonItem(const gfx::Image::Ptr& image,
+                                                                              const std::string& selector,
+                                                                              Action action) {
+    return createButtonBarButtonItem(image, selector, std::move(action), image ? image->size().width : 0);
+}
+
+MediaViewController::ButtonPtr MediaViewController::newBarButtonItemWithTitle(const std::string& title,
+                                                                              const std::string& selector,
+                                                                              Action action) {
+    auto self = sharedSelf<MediaViewController>();
+    fnd::TargetAction target;
+    if (self && action)
+        target = fnd::TargetAction(self, selector,
+                                   std::function<void(MediaViewController&, fnd::Object*)>(
+                                       [action](MediaViewController& c, fnd::Object*) { action(c); }));
+    return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Bordered, std::move(target));
+}
+
+MediaViewController::ButtonPtr MediaViewController::newBarButtonDeleteItemWithTitle(const std::string& title,
+                                                                                    const std::string& selector,
+                                                                                    Action action) {
+    return newBarButtonItemWithTitle(title, selector, std::move(action));
+}

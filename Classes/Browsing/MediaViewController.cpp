@@ -1,0 +1,437 @@
+#include "Classes/Browsing/MediaViewController.h"
+
+#include "Classes/Browsing/CollectionViewController.h"
+#include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Frame/SegmentedViewController.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/Info Slides/LoadingMessageView.h"
+#include "Classes/Model/Folder.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/ImageView.h"
+
+#include <cstdio>
+
+FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController, c) {
+    c.method("setSegmentedViewController:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> container) {
+        screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
+    });
+}
+
+namespace {
+
+constexpr const char* kLoadingTitle = "Loading";
+constexpr const char* kLoadingImage = "loading-spinner.png";
+constexpr const char* kBroadcastImage = "empty-image-broadcast.png";
+constexpr const char* kStreamingHelp = "info-slide-streaming";
+
+std::mutex& imageQueueLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::shared_ptr<fnd::DispatchQueue>& imageQueue() {
+    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>;
+    return *queue;
+}
+
+} // namespace
+
+// ---- shared queues ----
+
+std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
+    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kDataLoadingQueueLabel));
+    return *queue;
+}
+
+std::shared_ptr<fnd::DispatchQueue> MediaViewController::diskImageLoadQueue() {
+    std::lock_guard lock(imageQueueLock());
+    return imageQueue();
+}
+
+// ---- creation ----
+
+MediaViewController::MediaViewController() {
+    initDefaults();
+}
+
+MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
+    initDefaults();
+    listViewController_.reset();
+    collectionViewController_.reset();
+    files_.clear();
+    folder_ = std::move(folder);
+    viewStyle_ = ViewStyleGrid;
+    sortMode_ = 0;
+    sortOrder_ = 1;
+    reloadDataOnAppear_ = false;
+}
+
+void MediaViewController::initDefaults() {
+    std::lock_guard lock(imageQueueLock());
+    if (!imageQueue())
+        imageQueue() = fnd::DispatchQueue::serial(kDiskImageLoadQueueLabel, fnd::DispatchQueue::Priority::Background);
+    // The search overlay is made with the view (loadView): whether the screen searches is a
+    // subclass's answer, which a constructor cannot ask for.
+}
+
+MediaViewController::~MediaViewController() {
+    for (const auto& file : files_)
+        if (file) file->setTagged(0);
+    if (searchDisplayController_) {
+        searchDisplayController_->setActive(false, false);
+        searchDisplayController_->setDelegate({});
+    }
+    if (listViewController_) listViewController_->setDelegate({});
+    if (collectionViewController_) collectionViewController_->setDelegate({});
+    if (thumbnailTimer_) thumbnailTimer_->invalidate();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- items ----
+
+MediaViewController::FileList MediaViewController::files() const {
+    std::lock_guard lock(monitor_);
+    return files_;
+}
+
+void MediaViewController::setFiles(FileList files) {
+    {
+        std::lock_guard lock(monitor_);
+        files_ = std::move(files);
+    }
+    // The content controllers belong to the main thread: a load on the loading queue hands them
+    // the new list there, ahead of the refresh that follows the load.
+    auto handOver = [weak = weakSelf<MediaViewController>()] {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto current = self->files();
+        if (self->listViewController_) self->listViewController_->setFiles(current);
+        if (self->collectionViewController_) self->collectionViewController_->setFiles(current);
+    };
+    if (fnd::RunLoop::isMainThread())
+        handOver();
+    else
+        fnd::performOnMainThread(handOver);
+}
+
+MediaViewController::FileList MediaViewController::filteredFiles() const {
+    std::lock_guard lock(filteredLock_);
+    return filteredFiles_ ? *filteredFiles_ : FileList{};
+}
+
+void MediaViewController::setFilteredFiles(std::optional<FileList> files) {
+    auto list = files ? std::make_shared<const FileList>(std::move(*files)) : nullptr;
+    std::lock_guard lock(filteredLock_);
+    filteredFiles_ = std::move(list);
+}
+
+bool MediaViewController::preventLoading() const {
+    std::lock_guard lock(monitor_);
+    return preventLoading_;
+}
+
+void MediaViewController::setPreventLoading(bool prevent) {
+    bool runPending = false;
+    {
+        std::lock_guard lock(monitor_);
+        if (prevent == preventLoading_) return;
+        preventLoading_ = prevent;
+        runPending = !prevent && deferedLoadPending_;
+    }
+    if (runPending) {
+        reloadData();
+        deferedLoadPending_ = false;
+    }
+}
+
+std::shared_ptr<File> MediaViewController::fileForObject(const void* object) const {
+    if (!object) return nullptr;
+    std::lock_guard lock(monitor_);
+    for (const auto& file : files_)
+        if (file.get() == object) return file;
+    return nullptr;
+}
+
+// ---- the load cycle ----
+
+void MediaViewController::reloadData() {
+    if (currentActionSheet_ && actionSheetIsFileContext_) {
+        std::printf("reloadData: deferedLoadPending = YES; Action sheet is shown\n");
+        deferedLoadPending_ = true;
+        return;
+    }
+    if (preventLoading()) {
+        deferedLoadPending_ = true;
+        return;
+    }
+    mediaFilter_ = 0;
+    setFilteredFiles(std::nullopt);
+    refreshMediaCounts();
+    reloadDataShowLoading(true);
+}
+
+void MediaViewController::reloadDataShowLoading(bool show) {
+    if (isLoading_ && !needsReload_) return; // the running load serves this request
+    setIsLoading(show);
+    if (controllerRequiresBackgroundLoad()) {
+        // The block keeps the screen alive until its load has run.
+        dataLoadingQueue()->async([self = sharedSelf<MediaViewController>()] {
+            if (self) self->loadDataThread();
+        });
+    } else {
+        loadDataThread();
+    }
+}
+
+void MediaViewController::loadDataThread() {
+    {
+        // Checked and marked under the monitor, so that a release of the hold either sees the
+        // mark or comes after it.
+        std::lock_guard lock(monitor_);
+        if (preventLoading_) {
+            deferedLoadPending_ = true;
+            // Held back: the request's loading state is cleared, or the request made when loads
+            // are allowed again would be taken for this one and dropped, leaving the screen
+            // loading for good. When the hold ended meanwhile, the pending load runs now.
+            auto clear = [self = sharedSelf<MediaViewController>()] {
+                if (!self) return;
+                self->setIsLoading(false, std::nullopt);
+                // A hold that ended before this ran had its request dropped as a duplicate.
+                if (!self->preventLoading()) {
+                    self->deferedLoadPending_ = false;
+                    self->reloadData();
+                }
+            };
+            fnd::performOnMainThread(clear);
+            return;
+        }
+    }
+    const double start = fnd::Clock::now();
+    std::unique_lock loadLock(dataLoadLock_);
+    loadData();
+    fnd::performOnMainThreadAndWait([this] {
+        const double countStart = fnd::Clock::now();
+        refreshMediaCounts();
+        refreshAvailableMediaTypes();
+        std::printf("refreshMediaCounts: %f\n", fnd::Clock::now() - countStart);
+        setupMediaFilter();
+    });
+    if (!requiresConnection_ ||
+        InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
+        fnd::performOnMainThreadAndWait([this] { finishedLoadingDataOnMain(); });
+    loadLock.unlock();
+    std::printf("_loadDataThread (%f)\n", fnd::Clock::now() - start);
+}
+
+void MediaViewController::finishedLoadingDataOnMain() {
+    loadedData_ = true;
+    setIsLoading(false, std::nullopt);
+    finishedLoadingData();
+}
+
+void MediaViewController::finishedLoadingData() {
+    reloadView();
+    if (InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected ||
+        !requiresConnection_) {
+        if (!files().empty())
+            setEmptyItem({});
+        else
+            setEmptyItem(getEmptyItem());
+    }
+    auto delegate = delegate_.lock();
+    if (delegate && isViewLoaded() && view()->superview()) delegate->mediaControllerFinishedLoading();
+}
+
+void MediaViewController::reloadView() {
+    const double start = fnd::Clock::now();
+    sortData();
+    filterData();
+    refreshMediaCounts();
+    refreshView();
+    std::printf("reloadView (%f)\n", fnd::Clock::now() - start);
+}
+
+// ---- loading and empty display ----
+
+void MediaViewController::setIsLoading(bool loading) {
+    setIsLoading(loading, std::string(kLoadingTitle));
+}
+
+void MediaViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
+    isLoading_ = loading;
+    if (controllerRequiresBackgroundLoad()) {
+        auto self = sharedSelf<MediaViewController>();
+        if (loading) {
+            fnd::performOnMainThread([self, message] {
+                if (!self) return;
+                self->setEmptyItem({});
+                self->setLoadingMessage(message);
+            });
+        } else if (loadingView_) {
+            fnd::performOnMainThread([self, message] {
+                if (self) self->setLoadingMessage(message);
+            });
+        }
+    }
+    if (mediaView_) mediaView_->setIsLoading(loading);
+}
+
+void MediaViewController::setLoadingMessage(const std::optional<std::string>& message) {
+    if (!message) {
+        if (loadingView_) loadingView_->removeFromSuperview();
+        loadingView_.reset();
+        return;
+    }
+    if (!loadingView_) {
+        auto loading = LoadingMessageView::loadingMessageWithTitle(std::string(kLoadingTitle), std::string(kLoadingImage),
+                                                                   std::nullopt);
+        loading->setFrame(view()->bounds());
+        loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
+        view()->addSubview(loading);
+        loadingView_ = std::move(loading);
+    }
+    loadingView_->setTitle(*message);
+}
+
+void MediaViewController::showContentViews(bool show) {
+    if (listViewController_ && listViewController_->isViewLoaded()) listViewController_->view()->setHidden(!show);
+    if (collectionViewController_ && collectionViewController_->isViewLoaded())
+        collectionViewController_->view()->setHidden(!show);
+}
+
+void MediaViewController::setEmptyItem(const EmptyItem& item) {
+    const bool removed = messageView_ != nullptr;
+    if (messageView_) {
+        messageView_->removeFromSuperview();
+        messageView_.reset();
+    }
+    if (!std::holds_alternative<std::monostate>(item)) {
+        ui::View::Ptr shown;
+        if (const auto* v = std::get_if<std::shared_ptr<ui::View>>(&item); v && *v) {
+            shown = *v;
+            shown->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+            shown->setFrame(view()->bounds());
+        } else if (const auto* image = std::get_if<std::shared_ptr<const gfx::Image>>(&item); image && *image) {
+            auto imageView = std::make_shared<ui::ImageView>(view()->frame());
+            imageView->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+            imageView->setContentMode(ui::ViewContentMode::Center);
+            imageView->setImage(*image);
+            shown = imageView;
+        }
+        if (shown) {
+            view()->addSubview(shown);
+            messageView_ = shown;
+            showContentViews(false);
+        }
+    } else {
+        showContentViews(true);
+        if (sortButton_) sortButton_->setEnabled(true);
+        if (viewStyleButton_) viewStyleButton_->setEnabled(canChangeViewStyle());
+    }
+    setupToolbarForView();
+    if (removed && !messageView_)
+        if (auto content = selectedViewController()) content->scrollToHideTableHeaderForced();
+}
+
+void MediaViewController::checkEmpty() {
+    if (!files().empty()) return;
+    auto item = getEmptyItem();
+    if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
+}
+
+void MediaViewController::updateLoadingState() {
+    if (!requiresConnection_) return;
+    hadConnectionLastCheck_ = false;
+    std::lock_guard lock(loadingMessageLock_);
+    setIsLoading(false, std::nullopt);
+    auto self = sharedSelf<MediaViewController>();
+    auto queueHelp = [self] {
+        fnd::performOnMainThread([self] {
+            if (self) self->queueHelpButton();
+        });
+    };
+    auto emptyItem = [](const char* title, const char* message) {
+        return EmptyItem(std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
+            fnd::localized(title), fnd::localized(message), std::string(kBroadcastImage), std::string(kStreamingHelp))));
+    };
+    const auto status = InterfaceEngine::sharedInstance().status();
+    switch (status) {
+    case InterfaceEngine::kInterfaceStatusStartup:
+        setIsLoading(true, std::string("Initialising"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusSearching:
+        setFiles({});
+        refreshView();
+        setIsLoading(true, std::string("Searching for server"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusNotConnected:
+        setEmptyItem(emptyItem("CouldNotConnectNoConnectionTitle", "CouldNotConnectNoConnectionMessage"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternal:
+        setEmptyItem(emptyItem("CouldNotConnect3GTitle", "CouldNotConnect3GMessage"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternalLookup:
+        setEmptyItem(emptyItem("CouldNotConnect3GLookupTitle", "CouldNotConnect3GLookupMessage"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusUnauthorized:
+        setEmptyItem({});
+        break;
+    case InterfaceEngine::kInterfaceStatusConnecting:
+        setIsLoading(true, std::string("Connecting to server"));
+        queueHelp();
+        break;
+    case InterfaceEngine::kInterfaceStatusConnected:
+        hadConnectionLastCheck_ = true;
+        needsReload_ = true;
+        fnd::performOnMainThread([self] {
+            if (self) self->cancelHelpButton();
+        });
+        reloadData();
+        needsReload_ = false;
+        break;
+    case InterfaceEngine::kInterfaceStatusErrorConnecting:
+        setIsLoading(true, std::string("Searching for server"));
+        queueHelp();
+        break;
+    default:
+        setIsLoading(true, "Unknown state " + std::to_string(status));
+        queueHelp();
+        break;
+    }
+}
+
+void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&) {
+    refreshView();
+}
+
+void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
+    if (isLoading_ || files().empty()) return;
+    if (auto file = fileForObject(n.object)) doCellUpdate(file);
+}
+
+void MediaViewController::resetFolderDisplayDepths() {
+    for (const auto& file : files())
+        if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->setDepth(0);
+}
+
+void MediaViewController::setTagging(bool tagging, bool animated) {
+    tagging_ = tagging;
+    if (auto content = selectedViewController()) content->setIsTagging(tagging, animated);
+}

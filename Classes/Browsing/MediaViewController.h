@@ -1,0 +1,566 @@
+#pragma once
+// The screen controller behind every list of media: vault folders, the root folder list, the
+// destination picker, search results, and the shared-folder, conversion and streaming screens,
+// which all derive from it. It owns the screen's items, loads them through loadData (on the
+// loading queue that all browsing screens share, or at once on the calling thread), shows a
+// loading view while a load runs and an empty-state item when there is nothing to show, and hands
+// the items to a content controller (a list or a grid) that draws them. While the screen is on
+// view it loads the thumbnails of the items on screen, and it keeps the account's sort and view
+// choices.
+//
+// Subclasses override the hooks below (each says its base answer) and call the base first in the
+// view life cycle.
+//
+// Threads: everything runs on the main thread except loadData and the load around it on screens
+// that load in the background. files and preventLoading are guarded by the controller's own
+// recursive lock; filteredFiles is replaced as one value. A load holds dataLoadLock while it waits
+// for the main thread, so the main thread never takes that lock.
+//
+// Implementation: MediaViewController.cpp (fields and the load cycle),
+// MediaViewController+Content.cpp (what the content controllers call),
+// MediaViewController+Thumbnails.cpp, MediaViewController+Presentation.cpp (view style, insets,
+// saved state) and MediaViewController+Lifecycle.cpp (view life cycle and containers).
+
+#include "Classes/Browsing/CollectionViewControllerDelegate.h"
+#include "Classes/Browsing/FileListViewControllerDelegate.h"
+#include "Classes/Browsing/MediaCounts.h"
+#include "Classes/Browsing/SearchDisplayControllerDelegate.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
+#include "Platform/Foundation/Geometry.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Range.h"
+#include "Platform/UIKit/ViewController.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class CollectionViewController;
+class File;
+class FileListViewController;
+class HXActionSheet;
+class HXMediaPlaylist;
+class LoadingMessageView;
+class MediaContentViewController;
+class MediaView;
+class MediaViewControllerDelegate;
+class QNMediaControllerState;
+class SearchDisplayController;
+class SegmentedViewController;
+class SegmentedViewHeaderControl;
+class SortOption;
+namespace fnd {
+class DispatchQueue;
+class Timer;
+} // namespace fnd
+namespace gfx {
+class Image;
+}
+namespace ui {
+class BarButtonItem;
+class NavigationBar;
+class NavigationController;
+class NavigationItem;
+class Toolbar;
+class View;
+} // namespace ui
+
+class MediaViewController : public ui::ViewController,
+                            public FileListViewControllerDelegate,
+                            public CollectionViewControllerDelegate,
+                            public SearchDisplayControllerDelegate,
+                            public HXActionSheetDelegate {
+    FND_OBJECT()
+public:
+    using FileList = std::vector<std::shared_ptr<File>>;
+    using ButtonPtr = std::shared_ptr<ui::BarButtonItem>;
+    // What an empty screen shows: a view (an EmptyMessageView or any other) or a picture.
+    using EmptyItem = std::variant<std::monostate, std::shared_ptr<ui::View>, std::shared_ptr<const gfx::Image>>;
+
+    enum ViewStyle : std::int32_t { ViewStyleGrid = 0, ViewStyleList = 1, ViewStyleAutomatic = 2 };
+
+    static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
+    static constexpr const char* kDiskImageLoadQueueLabel = "com.brellix.safe.imageLoadQueue";
+    // Observed notifications posted elsewhere.
+    static constexpr const char* kInterfaceEngineNotificationUpdatedFolder = "kInterfaceEngineNotificationUpdatedFolder";
+    static constexpr const char* kCurrentPopOverMovedDueToKeyboardNotification =
+        "kCurrentPopOverMovedDueToKeyboardNotification";
+    static constexpr const char* kCurrentPopOverRestoredDueToKeyboardNotification =
+        "kCurrentPopOverRestoredDueToKeyboardNotification";
+    static constexpr const char* kAssetImportManagerStartedImportNotification =
+        "AssetImportManagerStartedImportNotification";
+    static constexpr const char* kAssetImportManagerFinishedImportNotification =
+        "AssetImportManagerFinishedImportNotification";
+    static constexpr const char* kHXMediaPlayerUserStoppedNotification = "HXMediaPlayerUserStoppedNotification";
+    static constexpr const char* kHXMediaPlayerPlayingFinishedNotification = "HXMediaPlayerPlayingFinishedNotification";
+    static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
+    static constexpr const char* kTBAccountResignedActiveNotification = "kTBAccountResignedActiveNotification";
+
+    // Most background thumbnail loads a screen keeps waiting or running.
+    static constexpr int kMaxDiskImageLoads = 15;
+    // Seconds between thumbnail checks while the screen is on view.
+    static constexpr double kThumbnailCheckInterval = 0.25;
+
+    // --- Shared queues ------------------------------------------------------------------------------
+
+    // One serial queue for every browsing screen's background loads, in request order.
+    static std::shared_ptr<fnd::DispatchQueue> dataLoadingQueue();
+    // The serial background-priority queue of thumbnail loads; made by the first controller, null
+    // before.
+    static std::shared_ptr<fnd::DispatchQueue> diskImageLoadQueue();
+
+    // --- Creation -----------------------------------------------------------------------------------
+
+    MediaViewController();
+    // No content controller, no items, the folder, grid style, sort by name in order 1.
+    explicit MediaViewController(std::shared_ptr<File> folder);
+    ~MediaViewController() override;
+
+    // --- Loading (the load cycle) ----------------------------------------------------------------
+
+    // A fresh load of the items, unless loads are held back or an item's action sheet is open.
+    virtual void reloadData();
+    // Starts a load unless one is running (and needsReload is clear).
+    virtual void reloadDataShowLoading(bool show);
+    // Fills the items (setFiles) for the folder; runs off the main thread when
+    // controllerRequiresBackgroundLoad answers true. Base: nothing.
+    virtual void loadData() {}
+    // Base: true.
+    virtual bool controllerRequiresBackgroundLoad() { return true; }
+    // After a load: redraws, shows or removes the empty item, tells the delegate.
+    virtual void finishedLoadingData();
+    // Sorts, filters and counts, then rebuilds the content.
+    virtual void reloadView();
+
+    FileList files() const;
+    // Replaces the items and hands them to the content controllers (any thread).
+    virtual void setFiles(FileList files);
+    FileList filteredFiles() const;
+    void setFilteredFiles(std::optional<FileList> files);
+    bool preventLoading() const;
+    // Clearing it runs a load held back meanwhile, once.
+    void setPreventLoading(bool prevent);
+    bool deferedLoadPending() const { return deferedLoadPending_; }
+    void setDeferedLoadPending(bool pending) { deferedLoadPending_ = pending; }
+    void restoredUIState() { setPreventLoading(false); }
+    bool isLoading() const { return isLoading_; }
+    void setIsLoading(bool loading);
+    virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
+    // Shows, retitles or removes the loading view.
+    void setLoadingMessage(const std::optional<std::string>& message);
+    // Base: nothing.
+    virtual EmptyItem getEmptyItem() { return {}; }
+    // Shows the item over the content, or removes it when empty.
+    virtual void setEmptyItem(const EmptyItem& item);
+    void checkEmpty();
+    // Streaming screens: turns the connection's state into a loading message or an empty item.
+    virtual void updateLoadingState();
+    void interfaceEngineUpdatedStatus() { updateLoadingState(); }
+    // Base: refreshView().
+    virtual void interfaceEngineFolderUpdated(const fnd::Notification& n);
+    // Base: redraws the item's cell unless loading or empty.
+    virtual void refreshMediaFile(const fnd::Notification& n);
+    // Folders and streaming folders back to depth 0.
+    virtual void resetFolderDisplayDepths();
+    // Base: false (no add button in the iPad breadcrumb bar).
+    virtual bool allowFolderAddFunctionality() { return false; }
+    virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
+
+    // --- Sorting, filtering and counts (completed with the sorting screens) ------------------------
+
+    virtual void sortData() {}
+    virtual void didSortData() {}
+    virtual void filterData() {}
+    virtual void refreshMediaCounts() {}
+    virtual void refreshAvailableMediaTypes() {}
+    void setupMediaFilter() { setupMediaFilter(false); }
+    virtual void setupMediaFilter(bool animated) { (void)animated; }
+    virtual std::string getTotalUnitStringText() { return totalUnitString_.value_or(""); }
+    std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
+
+    // --- Capability flags, toolbars and item actions (base answers) --------------------------------
+
+    virtual bool canSort() { return !files().empty(); }
+    virtual bool canCustomSort() { return true; }
+    virtual bool canMoveFiles() { return true; }
+    virtual bool canShareMorwenth() { return false; }
+    virtual bool canMoveFile(const std::shared_ptr<File>& file) {
+        (void)file;
+        return canMoveFiles();
+    }
+    virtual bool canCreateFolder() { return true; }
+    virtual bool allowsViewStyleGrid() { return true; }
+    virtual bool allowsViewStyleList() { return true; }
+    virtual bool canChangeViewStyle() { return !files().empty(); }
+    virtual bool canImport() { return true; }
+    virtual bool canAccessSettings() { return true; }
+    virtual bool canDelete() { return true; }
+    virtual bool canDeleteFile(const std::shared_ptr<File>& file) {
+        (void)file;
+        return canDelete();
+    }
+    virtual bool canEdit() { return !loadedData_ || !files().empty(); }
+    virtual bool canEditFile(const std::shared_ptr<File>& file) {
+        (void)file;
+        return true;
+    }
+    virtual bool canSearchLocal() { return true; }
+    virtual bool canSearchGlobal() { return true; }
+    virtual bool canFilter() { return true; }
+    virtual bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) {
+        (void)file;
+        return false;
+    }
+    virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
+    // Base: none.
+    virtual std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file);
+    virtual bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) {
+        (void)file;
+        return true;
+    }
+    virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
+    // Confirmed delete: the item and its index as the confirmation carried them.
+    void fileListConfirmedDelete(const std::shared_ptr<File>& file, int index);
+    virtual void setupToolbarButtonItems() {}
+    virtual void setupToolbarForView() {}
+    virtual void createiPhoneToolbar() {}
+    virtual void createMultiActionToolbar() {}
+    virtual void updateMultiButtons() {}
+    virtual void addUserAccountButton() {}
+    virtual void updateViewStyleButtonImage() {}
+    virtual void showHideiPhoneMultiSelectButton(bool show) { (void)show; }
+    virtual void applyiPhoneTaggingButtons(bool tagging) { (void)tagging; }
+    virtual void finishedAddMedia() {}
+    // A camera-roll import started / finished: look-ahead thumbnails wait meanwhile.
+    virtual void importStarted() { isImporting_ = true; }
+    virtual void importFinished() { isImporting_ = false; }
+    // The player stopped at the user's request / played to its end.
+    virtual void moviePlayerFinished() {}
+    virtual void moviePlayerFinishedPlaying() {}
+    virtual void queueHelpButton() {}
+    virtual void cancelHelpButton() {}
+    virtual std::vector<std::shared_ptr<fnd::Object>> itemsForSecondaryAction(const std::shared_ptr<File>& file) {
+        (void)file;
+        return {};
+    }
+    bool tagging() const { return tagging_; }
+    void setTagging(bool tagging) { setTagging(tagging, false); }
+    // Base: stores the mode and shows it on the content controller.
+    virtual void setTagging(bool tagging, bool animated);
+    virtual void multiSelectedFile(const std::shared_ptr<File>& file) { (void)file; }
+    virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
+        (void)file, (void)thumbnailView;
+    }
+    // A tapped item; every concrete screen answers it.
+    void selectedItem(const std::shared_ptr<File>& file) override { (void)file; }
+    // Nothing in the base; the vault folder screen lists its disk usage.
+    virtual void totalCellSelected(const ui::View::Ptr& cell) { (void)cell; }
+    virtual void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
+                                                       const std::shared_ptr<File>& file) {
+        (void)thumbnailView, (void)file;
+    }
+
+    // --- Thumbnails ---------------------------------------------------------------------------------
+
+    // Runs the check every 0.25 s from now, also while the content is being dragged.
+    void startThumbnailFetch();
+    void stopThumbnailFetch();
+    fnd::Range visibleRange();
+    void checkThumbnails();
+    void checkFetchCachedIcon(const std::shared_ptr<File>& file, bool lookAhead, bool inCell);
+    bool loadDiskImagesAsync();
+    void doCellUpdate(const std::shared_ptr<File>& file);
+    ui::View::Ptr cellForFile(const std::shared_ptr<File>& file);
+    // What a cell shows now; base: nothing (the vault screens answer a cached thumbnail).
+    gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override {
+        (void)file;
+        return nullptr;
+    }
+    // After a grid cell's thumbnail check; base: nothing.
+    virtual void populateFileData(const std::shared_ptr<File>& file) { (void)file; }
+
+    // --- View style, content and saved state ---------------------------------------------------------
+
+    // The style to show now: the stored one, or for automatic the one the counts call for.
+    virtual int activeViewStyle();
+    int viewStyle() const { return viewStyle_; }
+    virtual void setViewStyle(int style);
+    // The grid controller when there is one, else the list controller, else null.
+    std::shared_ptr<MediaContentViewController> selectedViewController() const;
+    void refreshView(bool animated);
+    virtual void refreshView() { refreshView(false); }
+    void teardownListViewController();
+    void teardownCollectionViewController();
+    virtual fnd::EdgeInsets mediaContentInset();
+    virtual double mediaContentExtraHeaderHeight();
+    virtual bool headerIsInitiallyCollapsed() { return false; }
+    void updateContentInsetAnimated(bool animated);
+    virtual std::shared_ptr<QNMediaControllerState> mediaControllerState();
+    void restoreViewOptions();
+    void saveViewOptions();
+    virtual void saveUIState() {}
+    double currentUIPosition() const;
+    void setCurrentUIPosition(double position) { restoreScrollPosition_ = position; }
+    void checkRestoreScrollPosition();
+    void sanitiseCurrentOffsetPositionAnimated(bool animated);
+
+    // --- View life cycle and containers -----------------------------------------------------------
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    void viewDidUnload() override;
+    // The account is about to lock: modal screens close at once and every action sheet closes.
+    virtual void resignedActive();
+    void observeNotifications();
+    void unobserveNotifications();
+    std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
+        (void)o;
+        return true;
+    }
+    unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
+    // The root view controller of the application's first window.
+    static std::shared_ptr<ui::ViewController> appBaseViewController();
+    // A button of width `width` (the picture's width when not given) showing `image` that calls
+    // `action` on touch-up-inside, as a bar item.
+    using Action = std::function<void(MediaViewController&)>;
+    ButtonPtr createButtonBarButtonItem(const gfx::Image::Ptr& image, const std::string& selector, Action action,
+                                        double width);
+    ButtonPtr createButtonBarButtonItem(const gfx::Image::Ptr& image, const std::string& selector, Action action);
+    // The segmented container's navigation controller when hosted in one; else the platform's,
+    // or the layered navigation's when the platform gives none.
+    ui::ViewController::Ptr navigationController() const;
+    // The segmented container's item when hosted in one, else the platform's. (The layered
+    // navigation's item is a type of its own: layeredNavigationItem(*this).)
+    std::shared_ptr<ui::NavigationItem> navigationItem();
+    // Also hands the items to the segmented container (always animated) or the layered
+    // navigation.
+    void setToolbarItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items, bool animated = false) override;
+    // Bar items of the toolbars and their actions (completed with the toolbars).
+    virtual ButtonPtr newBarButtonItemWithTitle(const std::string& title, const std::string& selector, Action action);
+    virtual ButtonPtr newBarButtonDeleteItemWithTitle(const std::string& title, const std::string& selector,
+                                                      Action action);
+    virtual void actionConfirmDelete() {}
+    virtual void actionSelectMore() {}
+
+    // --- Calls from the content controllers ------------------------------------------------------
+
+    // Grid.
+    void mediaContentSelectedFile(MediaContentViewController& content, const std::shared_ptr<File>& file,
+                                  int index) override;
+    void mediaContentSelectedFileLongPress(MediaContentViewController& content, const std::shared_ptr<File>& file,
+                                           const ui::View::Ptr& callingView) override;
+    gfx::Image::Ptr mediaContentThumbnailForFile(MediaContentViewController& content,
+                                                 const std::shared_ptr<File>& file) override;
+    void mediaContentWillUpdateFile(MediaContentViewController& content, const std::shared_ptr<File>& file) override;
+    void mediaContentSelectedTotalCell(MediaContentViewController& content, const ui::View::Ptr& cell) override;
+    void mediaContentWillBeginDragging(MediaContentViewController& content) override { (void)content; }
+    void mediaContentDidException(MediaContentViewController& content, const std::string& exception,
+                                  const std::string& context) override;
+    // Both.
+    ui::View::Ptr mediaContentFooterView() override;
+    void mediaContentRefreshFooterView(const ui::View::Ptr& view) override;
+    void mediaContentDidScroll(MediaContentViewController& content) override;
+    void mediaContentFinishedScrolling(MediaContentViewController& content) override;
+    // List.
+    void taggedItem(const std::shared_ptr<File>& file) override { multiSelectedFile(file); }
+    void fileListViewWasTouched() override;
+    void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;
+    void fileListSelectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) override {
+        selectedFileLongPress(file, thumbnailView);
+    }
+    void fileListSelectedTotalCell(const ui::View::Ptr& cell) override { totalCellSelected(cell); }
+    std::optional<bool> fileListCanDeleteFile(const std::shared_ptr<File>& file, int index) override;
+    std::optional<std::string> fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int index) override;
+    std::optional<bool> fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) override;
+
+    // --- Plain properties ------------------------------------------------------------------------------
+
+    const std::shared_ptr<File>& folder() const { return folder_; }
+    void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
+    const MediaCounts& mediaCounts() const { return mediaCounts_; }
+    void setMediaCounts(const MediaCounts& counts) { mediaCounts_ = counts; }
+    int mediaFilter() const { return mediaFilter_; }
+    void setMediaFilter(int filter) { mediaFilter_ = filter; }
+    const std::vector<int>& availableMediaTypes() const { return availableMediaTypes_; }
+    void setAvailableMediaTypes(std::vector<int> types) { availableMediaTypes_ = std::move(types); }
+    const std::shared_ptr<SegmentedViewHeaderControl>& mediaFilterSegmentedControl() const {
+        return mediaFilterSegmentedControl_;
+    }
+    void setMediaFilterSegmentedControl(std::shared_ptr<SegmentedViewHeaderControl> control) {
+        mediaFilterSegmentedControl_ = std::move(control);
+    }
+    int sortMode() const { return sortMode_; }
+    virtual void setSortModeValue(int mode) { sortMode_ = mode; }
+    int sortOrder() const { return sortOrder_; }
+    virtual void setSortOrderValue(int order) { sortOrder_ = order; }
+    const std::vector<std::shared_ptr<SortOption>>& sortOptions() const { return sortOptions_; }
+    void setSortOptions(std::vector<std::shared_ptr<SortOption>> options) { sortOptions_ = std::move(options); }
+    // The root view (loads the view).
+    std::shared_ptr<MediaView> mediaView();
+    const std::shared_ptr<FileListViewController>& listViewController() const { return listViewController_; }
+    const std::shared_ptr<CollectionViewController>& collectionViewController() const {
+        return collectionViewController_;
+    }
+    const ui::View::Ptr& messageView() const { return messageView_; }
+    const std::shared_ptr<LoadingMessageView>& loadingView() const { return loadingView_; }
+    bool loadedData() const { return loadedData_; }
+    bool needsReload() const { return needsReload_; }
+    void setNeedsReload(bool needs) { needsReload_ = needs; }
+    bool reloadDataOnAppear() const { return reloadDataOnAppear_; }
+    void setReloadDataOnAppear(bool reload) { reloadDataOnAppear_ = reload; }
+    bool requiresConnection() const { return requiresConnection_; }
+    void setRequiresConnection(bool on) { requiresConnection_ = on; }
+    bool hadConnectionLastCheck() const { return hadConnectionLastCheck_; }
+    double restoreScrollPosition() const { return restoreScrollPosition_; }
+    bool hasScrolled() const { return hasScrolled_; }
+    const std::shared_ptr<fnd::Timer>& thumbnailTimer() const { return thumbnailTimer_; }
+    int diskImageQueueCount() const { return diskImageQueueCount_; }
+    bool isImporting() const { return isImporting_; }
+    void setIsImporting(bool importing) { isImporting_ = importing; }
+    bool viewHasAppeared() const { return viewHasAppeared_; }
+    bool viewIsAppeared() const { return viewIsAppeared_; }
+    bool inPopOver() const { return inPopOver_; }
+    void setInPopOver(bool in) { inPopOver_ = in; }
+    // The hosting segmented container, which hands itself over while the screen shows in it.
+    std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
+    void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) { segmentedViewController_ = std::move(c); }
+    std::shared_ptr<MediaViewControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
+    const std::shared_ptr<SearchDisplayController>& searchDisplayController() const { return searchDisplayController_; }
+    void setSearchDisplayController(std::shared_ptr<SearchDisplayController> c) { searchDisplayController_ = std::move(c); }
+    const std::shared_ptr<MediaViewController>& searchResultsViewController() const {
+        return searchResultsViewController_;
+    }
+    void setSearchResultsViewController(std::shared_ptr<MediaViewController> c) {
+        searchResultsViewController_ = std::move(c);
+    }
+    bool orderViewHidden() const { return orderViewHidden_; }
+    virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
+    bool skipTaggingReset() const { return skipTaggingReset_; }
+    void setSkipTaggingReset(bool skip) { skipTaggingReset_ = skip; }
+    FileList& taggedList() { return taggedList_; }
+    const ButtonPtr& settingsButton() const { return settingsButton_; }
+    const ButtonPtr& viewStyleButton() const { return viewStyleButton_; }
+    const ButtonPtr& sortButton() const { return sortButton_; }
+    void setSortButton(ButtonPtr b) { sortButton_ = std::move(b); }
+    const ButtonPtr& multiSelectButton() const { return multiSelectButton_; }
+    const ButtonPtr& addButton() const { return addButton_; }
+    const ButtonPtr& deleteButton() const { return deleteButton_; }
+    const ButtonPtr& selectionButton() const { return selectionButton_; }
+    const ButtonPtr& toolbarStatusButton() const { return toolbarStatusButton_; }
+    const ButtonPtr& spacer() const { return spacer_; }
+    const ButtonPtr& busyBarButton() const { return busyBarButton_; }
+    const ButtonPtr& logoutButton() const { return logoutButton_; }
+    void setViewStyleButton(ButtonPtr b) { viewStyleButton_ = std::move(b); }
+    const std::optional<std::string>& oldTitle() const { return oldTitle_; }
+    void setOldTitle(std::optional<std::string> t) { oldTitle_ = std::move(t); }
+    const std::optional<std::string>& totalUnitString() const { return totalUnitString_; }
+    void setTotalUnitString(std::optional<std::string> t) { totalUnitString_ = std::move(t); }
+    const std::shared_ptr<HXActionSheet>& currentActionSheet() const { return currentActionSheet_; }
+    void setCurrentActionSheet(std::shared_ptr<HXActionSheet> sheet) { currentActionSheet_ = std::move(sheet); }
+    bool actionSheetIsFileContext() const { return actionSheetIsFileContext_; }
+    void setActionSheetIsFileContext(bool on) { actionSheetIsFileContext_ = on; }
+    const std::shared_ptr<ui::NavigationController>& popoverNavigationController() const {
+        return popoverNavigationController_;
+    }
+    const ui::View::Ptr& popOverSource() const { return popOverSource_; }
+    bool queuedHelpButton() const { return queuedHelpButton_; }
+    const std::shared_ptr<ui::ViewController>& photoModalViewController() const { return photoModalViewController_; }
+    void setPhotoModalViewController(std::shared_ptr<ui::ViewController> c) { photoModalViewController_ = std::move(c); }
+    const std::shared_ptr<HXMediaPlaylist>& playlist() const { return playlist_; }
+    int playlistIndex() const { return playlistIndex_; }
+    const ui::View::Ptr& thumbnail() const { return thumbnail_; }
+
+protected:
+    void loadView() override;
+    // The content controller of the active style, for subclasses that build their own.
+    void setListViewController(std::shared_ptr<FileListViewController> c) { listViewController_ = std::move(c); }
+    void setCollectionViewController(std::shared_ptr<CollectionViewController> c) {
+        collectionViewController_ = std::move(c);
+    }
+
+private:
+    void initDefaults();
+    void loadDataThread();
+    void finishedLoadingDataOnMain();
+    void showContentViews(bool show);
+    std::shared_ptr<File> fileForObject(const void* object) const;
+    // Hands a thumbnail load to the image queue.
+    void loadThumbnailInBackground(const std::shared_ptr<File>& file, bool lookAhead);
+    // Height of the hosting segmented container's header; 0 outside one.
+    double segmentedHeaderHeight() const;
+    // The bars of a platform or layered navigation controller.
+    static std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& controller);
+    static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);
+    static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
+
+    std::shared_ptr<File> folder_;
+    FileList files_;                 // under monitor_
+    std::shared_ptr<const FileList> filteredFiles_; // replaced as one value under filteredLock_
+    MediaCounts mediaCounts_;
+    int mediaFilter_ = 0;
+    std::vector<int> availableMediaTypes_;
+    std::shared_ptr<SegmentedViewHeaderControl> mediaFilterSegmentedControl_;
+    int sortMode_ = 0;
+    int sortOrder_ = 0;
+    std::vector<std::shared_ptr<SortOption>> sortOptions_;
+    int viewStyle_ = ViewStyleGrid;
+    std::shared_ptr<MediaView> mediaView_;
+    std::shared_ptr<FileListViewController> listViewController_;
+    std::shared_ptr<CollectionViewController> collectionViewController_;
+    ui::View::Ptr messageView_;
+    std::shared_ptr<LoadingMessageView> loadingView_;
+    std::atomic<bool> isLoading_{false};
+    bool loadedData_ = false;
+    bool needsReload_ = false;
+    bool reloadDataOnAppear_ = false;
+    bool preventLoading_ = false; // under monitor_
+    std::atomic<bool> deferedLoadPending_{false};
+    std::atomic<bool> requiresConnection_{true};
+    bool hadConnectionLastCheck_ = false;
+    std::mutex dataLoadLock_;
+    std::mutex loadingMessageLock_;
+    double restoreScrollPosition_ = 0;
+    bool hasScrolled_ = false;
+    std::shared_ptr<fnd::Timer> thumbnailTimer_;
+    int diskImageQueueCount_ = 0;
+    bool isImporting_ = false;
+    bool viewHasAppeared_ = false;
+    bool viewIsAppeared_ = false;
+    bool inPopOver_ = false;
+    std::weak_ptr<SegmentedViewController> segmentedViewController_;
+    std::weak_ptr<MediaViewControllerDelegate> delegate_;
+    std::shared_ptr<SearchDisplayController> searchDisplayController_;
+    std::shared_ptr<MediaViewController> searchResultsViewController_;
+    bool orderViewHidden_ = false;
+    bool tagging_ = false;
+    bool skipTaggingReset_ = false;
+    FileList taggedList_;
+    ButtonPtr settingsButton_, viewStyleButton_, sortButton_, multiSelectButton_, addButton_, deleteButton_,
+        selectionButton_, toolbarStatusButton_, spacer_, busyBarButton_, logoutButton_;
+    std::optional<std::string> oldTitle_;
+    std::optional<std::string> totalUnitString_;
+    std::shared_ptr<HXActionSheet> currentActionSheet_;
+    bool actionSheetIsFileContext_ = false;
+    std::shared_ptr<ui::NavigationController> popoverNavigationController_;
+    ui::View::Ptr popOverSource_;
+    bool queuedHelpButton_ = false;
+    std::shared_ptr<ui::ViewController> photoModalViewController_;
+    std::shared_ptr<HXMediaPlaylist> playlist_;
+    int playlistIndex_ = 0;
+    ui::View::Ptr thumbnail_;
+
+    mutable std::recursive_mutex monitor_;
+    mutable std::mutex filteredLock_;
+    bool observing_ = false;
+};

@@ -1,0 +1,166 @@
+#pragma once
+// What the browsing screens' tests share: a screen whose loads are scripted, a list content
+// controller written for the tests, and a fixture on the manual clock with a device frame, the
+// "ui" theme of that frame and a fresh streaming engine.
+
+#include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/Model/QNMediaControllerState.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/HXTheme/Theme.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/RunLoop.h"
+
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace browsingtest {
+
+// A list that reports the visible range and the scrolling the test sets, and notes which items'
+// cells it was asked to redraw.
+class TestContent : public FileListViewController {
+public:
+    using FileListViewController::FileListViewController;
+
+    fnd::Range range;
+    std::vector<std::shared_ptr<File>> updated;
+    bool showRows = true; // false: the table draws no rows (whose cells would load thumbnails)
+
+    fnd::Range visibleRange() override { return range; }
+    int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override {
+        return showRows ? FileListViewController::tableViewNumberOfRowsInSection(table, section) : 0;
+    }
+    void updatedFile(const std::shared_ptr<File>& file) override {
+        updated.push_back(file);
+        FileListViewController::updatedFile(file);
+    }
+};
+
+// A screen whose loads hand out the lists queued in `results`, one per load (the last one again
+// when they run out), and count themselves.
+class ScriptedScreen : public MediaViewController {
+public:
+    bool background = true;
+    MediaViewController::EmptyItem emptyItem;
+    std::atomic<int> loads{0};
+    std::atomic<int> finished{0};
+    std::function<void()> duringLoad; // runs inside loadData (on the loading queue when background)
+
+    void queueResult(FileList files) {
+        std::lock_guard lock(mutex_);
+        results_.push_back(std::move(files));
+    }
+    void loadData() override {
+        ++loads;
+        if (duringLoad) duringLoad();
+        FileList next;
+        {
+            std::lock_guard lock(mutex_);
+            if (!results_.empty()) {
+                next = results_.front();
+                if (results_.size() > 1) results_.pop_front();
+            }
+        }
+        setFiles(next);
+    }
+    bool controllerRequiresBackgroundLoad() override { return background; }
+    EmptyItem getEmptyItem() override { return emptyItem; }
+    void finishedLoadingData() override {
+        MediaViewController::finishedLoadingData();
+        ++finished;
+    }
+    // Shows the items through a content controller of the test's own.
+    void installContent(const std::shared_ptr<FileListViewController>& content) {
+        setListViewController(content);
+        content->setDelegate(weakSelf<MediaViewController>());
+        content->view()->setFrame(view()->bounds());
+        view()->addSubview(content->view());
+    }
+    // A screen that can search makes a search overlay; these do not, so that tests stay small.
+    bool canSearchLocal() override { return searches; }
+    bool canSearchGlobal() override { return searches; }
+    bool searches = false;
+    // The saved view choices: a record of the screen's own unless the account's is wanted.
+    bool useAccountState = false;
+    std::shared_ptr<QNMediaControllerState> ownState = std::make_shared<QNMediaControllerState>();
+    std::shared_ptr<QNMediaControllerState> mediaControllerState() override {
+        return useAccountState ? MediaViewController::mediaControllerState() : ownState;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<FileList> results_;
+};
+
+// Plain items (not vault items): a name and whether they are folders.
+inline std::shared_ptr<File> item(const std::string& name, bool directory = false) {
+    auto file = std::make_shared<File>();
+    file->setName(name);
+    file->setFilename(name);
+    file->setIsDirectory(directory);
+    return file;
+}
+inline MediaViewController::FileList items(int count, const std::string& prefix = "item") {
+    MediaViewController::FileList list;
+    for (int i = 0; i < count; ++i)
+        list.push_back(item(prefix + std::to_string(i)));
+    return list;
+}
+
+class BrowsingTest : public testsupport::InterfaceTest {
+protected:
+    explicit BrowsingTest(fnd::InterfaceIdiom idiom = fnd::InterfaceIdiom::Phone) { useFrame(idiom); }
+    ~BrowsingTest() override {
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        InterfaceEngine::resetForTesting();
+    }
+
+    // The device frame with its theme ("default-iphone" on the phone, "aluminium" on the tablet,
+    // unless named).
+    void useFrame(fnd::InterfaceIdiom idiom, std::string theme = {}) {
+        testsupport::resetInterface();
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        InterfaceEngine::resetForTesting();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+        if (theme.empty()) theme = idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone";
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(theme, "ui"));
+    }
+
+    // Turns the main loop until `done` holds (background loads wait for it).
+    static bool pumpUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 20); }
+    // Waits until the loading queue has run what was queued so far, turning the main loop
+    // meanwhile: a load waits for the main thread, so the main thread must never just wait for it.
+    static bool drainLoadingQueue() {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        return pumpUntil([done] { return done->load(); });
+    }
+    // Runs what the main loop has queued now.
+    static void pump() { fnd::RunLoop::main().runPending(); }
+
+    std::shared_ptr<ScriptedScreen> makeScreen(bool background = true) {
+        auto screen = std::make_shared<ScriptedScreen>();
+        screen->background = background;
+        screen->setRequiresConnection(false);
+        screen->view()->setFrame({0, 0, 320, 480});
+        return screen;
+    }
+};
+
+} // namespace browsingtest

@@ -1,0 +1,200 @@
+// Thumbnails of the items on screen: which items a check looks at, loading at once before the
+// first scroll and on the image queue after it, the limit of loads in flight, evicted thumbnails
+// and the check's timer.
+
+#include "BrowsingFixture.h"
+
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/support/VaultFixture.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "Platform/Foundation/DispatchQueue.h"
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace browsingtest;
+
+namespace {
+
+// Keeps the thumbnail queue busy until opened.
+class ImageQueueGate {
+public:
+    ImageQueueGate() {
+        MediaViewController::diskImageLoadQueue()->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            state->opened.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~ImageQueueGate() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+class MediaViewControllerThumbnailsTest : public testsupport::VaultFixture {
+protected:
+    MediaViewControllerThumbnailsTest() {
+        testsupport::resetInterface();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Phone));
+        HXThemeManager::defaultManager().loadThemeForIdentifier("default-iphone", "ui");
+        // Thirty photos whose thumbnails are made and on disk, none in memory.
+        const auto source = makePicture("source.png", 80, 60);
+        auto folder = Folder::folderWithPath("Photos", library, cache);
+        for (int i = 0; i < 30; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%02d.png", i);
+            auto photo = Picture::importFile(source, false, folder, library, cache, std::string(name));
+            EXPECT_TRUE(photo);
+            photos.push_back(photo);
+        }
+        EXPECT_TRUE(waitForQueueIdle());
+        ImageCache::sharedInstance().clearCache();
+        clock = std::make_unique<testsupport::ManualClock>(); // once the pictures are made
+        screen = std::make_shared<ScriptedScreen>();
+        screen->background = false;
+        screen->setRequiresConnection(false);
+        screen->view()->setFrame({0, 0, 320, 480});
+        content = std::make_shared<TestContent>(photos);
+        content->showRows = false; // only the checks load here
+        screen->installContent(content);
+        screen->setFiles(photos);
+    }
+    ~MediaViewControllerThumbnailsTest() override {
+        screen->stopThumbnailFetch();
+        waitForLoads();
+        clock.reset();
+        HXThemeManager::resetForTesting();
+        testsupport::resetInterface();
+    }
+
+    std::vector<int> inMemory() const {
+        std::vector<int> loaded;
+        for (std::size_t i = 0; i < photos.size(); ++i)
+            if (photos[i]->thumbStatus() == File::ThumbStatusInMemory) loaded.push_back(static_cast<int>(i));
+        return loaded;
+    }
+    static std::vector<int> span(int from, int to) {
+        std::vector<int> v;
+        for (int i = from; i <= to; ++i)
+            v.push_back(i);
+        return v;
+    }
+    bool waitForLoads() {
+        return fnd::RunLoop::main().runUntil([&] { return screen->diskImageQueueCount() == 0; }, 20);
+    }
+
+    std::unique_ptr<testsupport::ManualClock> clock;
+    MediaViewController::FileList photos;
+    std::shared_ptr<ScriptedScreen> screen;
+    std::shared_ptr<TestContent> content;
+};
+
+} // namespace
+
+TEST_F(MediaViewControllerThumbnailsTest, BeforeAScrollTheVisibleLoadAtOnceAndTheStretchAheadInTheBackground) {
+    content->range = {10, 6};
+    screen->checkThumbnails();
+    // 10..16 are visible (16, the first below the range, counts as visible): loaded in place.
+    EXPECT_EQ(inMemory(), span(10, 16));
+    EXPECT_EQ(content->updated.size(), 7u);
+    EXPECT_EQ(screen->diskImageQueueCount(), 11) << "17..27 ahead, on the image queue";
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(10, 27)) << "nothing before 10 or after 27";
+    EXPECT_EQ(content->updated.size(), 18u);
+
+    // An evicted thumbnail reads as not loaded and is loaded again by the next check.
+    ImageCache::sharedInstance().clearCache();
+    EXPECT_TRUE(inMemory().empty());
+    content->updated.clear();
+    screen->checkThumbnails();
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(10, 27));
+
+    // A range of length 0 looks at nothing.
+    ImageCache::sharedInstance().clearCache();
+    content->range = {10, 0};
+    screen->checkThumbnails();
+    EXPECT_TRUE(inMemory().empty());
+    EXPECT_EQ(screen->diskImageQueueCount(), 0);
+}
+
+TEST_F(MediaViewControllerThumbnailsTest, AfterAScrollLoadsQueueWithAtMostFifteenInFlight) {
+    content->range = {0, 10};
+    content->setIsScrolling(true);
+    {
+        ImageQueueGate gate;
+        screen->checkThumbnails(); // 30 candidates (0..29)
+        EXPECT_TRUE(screen->hasScrolled());
+        EXPECT_EQ(screen->diskImageQueueCount(), 15);
+        EXPECT_TRUE(inMemory().empty()) << "nothing loads in place once scrolling";
+        EXPECT_EQ(photos[14]->thumbStatus(), File::ThumbStatusLoading);
+        EXPECT_EQ(photos[15]->thumbStatus(), File::ThumbStatusNone) << "the sixteenth waits";
+        screen->checkThumbnails();
+        EXPECT_EQ(screen->diskImageQueueCount(), 15) << "nothing is queued beyond the limit";
+    }
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(0, 14));
+    content->setIsScrolling(false);
+    screen->checkThumbnails(); // hasScrolled holds until the content is rebuilt
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(0, 29));
+}
+
+TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {
+    auto empty = Folder::folderWithPath("Empty", library, cache);
+    auto list = photos;
+    list.insert(list.begin() + 3, empty);
+    screen->setFiles(list);
+    content->setFiles(list);
+    content->range = {0, 5};
+    screen->observeNotifications();
+    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kAssetImportManagerStartedImportNotification);
+    ASSERT_TRUE(screen->isImporting());
+    screen->checkThumbnails();
+    ASSERT_TRUE(waitForLoads());
+    // Visible 0..5 of the list (the folder at 3 has nothing to show), none of the stretch ahead.
+    EXPECT_EQ(inMemory(), span(0, 4));
+    for (const auto& updated : content->updated)
+        EXPECT_NE(updated, empty);
+    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kAssetImportManagerFinishedImportNotification);
+    screen->checkThumbnails();
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(0, 13)) << "list indices 6..14 ahead too";
+}
+
+TEST_F(MediaViewControllerThumbnailsTest, TheCheckRunsFourTimesASecondWhileTheScreenIsOnView) {
+    content->range = {0, 2};
+    screen->startThumbnailFetch();
+    EXPECT_TRUE(inMemory().empty());
+    clock->advance(0.25);
+    EXPECT_EQ(inMemory(), span(0, 2));
+    ASSERT_TRUE(waitForLoads());
+    content->range = {20, 2};
+    screen->stopThumbnailFetch();
+    clock->advance(1);
+    EXPECT_EQ(inMemory(), span(0, 5)) << "stopped: nothing more";
+    EXPECT_FALSE(screen->thumbnailTimer());
+
+    // A loading screen does not check.
+    screen->startThumbnailFetch();
+    screen->setIsLoading(true, std::nullopt);
+    clock->advance(0.5);
+    EXPECT_EQ(inMemory(), span(0, 5));
+    screen->setIsLoading(false, std::nullopt);
+    clock->advance(0.25);
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory().size(), 12u) << "0..5 and 20..25";
+}
