@@ -1,6 +1,6 @@
 #pragma once
-// The list content controller of the iPad layout. It lists as the phone's list does; its wider
-// rows and their buttons come with the list's own work.
+// The list content controller of the iPad layout: deeper folder indentation, and a moved row never
+// lands past the last item.
 
 #include "Classes/Browsing/FileListViewController.h"
 
@@ -8,4 +8,10 @@ class iPadFileListViewController : public FileListViewController {
     FND_OBJECT()
 public:
     using FileListViewController::FileListViewController;
+
+    ui::IndexPath tableViewTargetIndexPathForMove(ui::TableView& tableView, const ui::IndexPath& from,
+                                                  const ui::IndexPath& proposed) override;
+
+protected:
+    void loadView() override;
 };

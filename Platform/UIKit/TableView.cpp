@@ -96,6 +96,22 @@ void TableView::setBackgroundView(const View::Ptr& view) {
     }
 }
 
+void TableView::setTableHeaderView(const View::Ptr& view) {
+    if (view == tableHeaderView_) return;
+    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = view;
+    if (view) addSubview(view);
+    if (loaded_) reloadData();
+}
+
+void TableView::setTableFooterView(const View::Ptr& view) {
+    if (view == tableFooterView_) return;
+    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = view;
+    if (view) addSubview(view);
+    if (loaded_) reloadData();
+}
+
 // Geometry ----------------------------------------------------------------------------------------
 
 TableView::Section TableView::measureSection(int s) {
@@ -146,13 +162,15 @@ void TableView::buildGeometry() {
     measuredWidth_ = bounds().width();
     auto ds = dataSource();
     int n = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
-    double y = 0;
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     for (int s = 0; s < n; ++s) {
         Section sec = measureSection(s);
         sec.top = y;
         y = sec.bottom();
         sections_.push_back(std::move(sec));
     }
+    sectionsBottom_ = y;
+    if (tableFooterView_) y += tableFooterView_->frame().height();
     loaded_ = true;
     setContentSize({bounds().width(), y});
 }
@@ -273,6 +291,10 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
     cell->setFrame(cellFrame(ip));
     cell->setSeparator(separatorStyle_, separatorColor_);
     cell->setEditing(editing_);
+    {
+        auto ds = dataSource();
+        cell->setShowsReorderControl(editing_ && ds && ds->tableViewCanMoveRowAtIndexPath(*this, ip));
+    }
     cell->setSelected(selected_ == ip);
     cell->setHighlighted(false);
     std::weak_ptr<TableView> weakTable = sharedSelf<TableView>();
@@ -361,6 +383,14 @@ View::Ptr TableView::headerViewForSection(int section) {
 
 void TableView::placeSupplementaryViews() {
     Rect visible = bounds();
+    if (tableHeaderView_) {
+        tableHeaderView_->setFrame(Rect(0, 0, visible.width(), tableHeaderView_->frame().height()));
+        if (tableHeaderView_->superview().get() != this) addSubview(tableHeaderView_);
+    }
+    if (tableFooterView_) {
+        tableFooterView_->setFrame(Rect(0, sectionsBottom_, visible.width(), tableFooterView_->frame().height()));
+        if (tableFooterView_->superview().get() != this) addSubview(tableFooterView_);
+    }
     for (int s = 0; s < int(sections_.size()); ++s) {
         const Section& sec = sections_[std::size_t(s)];
         for (bool header : {true, false}) {
@@ -675,12 +705,100 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
 void TableView::setEditing(bool editing, bool animated) {
     if (editing == editing_) return;
     hideDeleteConfirmation();
+    if (!editing) endReorder(true);
     editing_ = editing;
     for (auto& [ip, cell] : cells_)
         cell->setEditing(editing, animated);
+    updateReorderControls();
+}
+
+void TableView::updateReorderControls() {
+    auto ds = dataSource();
+    for (auto& [ip, cell] : cells_)
+        cell->setShowsReorderControl(editing_ && ds && ds->tableViewCanMoveRowAtIndexPath(*this, ip));
+}
+
+// Reordering ----------------------------------------------------------------------------------------
+
+bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    if (reordering_) return false;
+    return ScrollView::gestureRecognizerShouldBegin(recognizer);
+}
+
+bool TableView::beginReorder(Point p) {
+    if (!editing_) return false;
+    auto ip = indexPathForRowAtPoint(p);
+    if (!ip) return false;
+    auto it = cells_.find(*ip);
+    if (it == cells_.end()) return false;
+    auto handle = it->second->reorderControlFrame();
+    if (!handle) return false;
+    const Point inCell = convertPointToView(p, it->second.get());
+    if (inCell.x < handle->minX() || inCell.x >= handle->maxX() || inCell.y < handle->minY() ||
+        inCell.y >= handle->maxY())
+        return false;
+    reordering_ = Reorder{*ip, *ip, it->second, p.y - it->second->frame().y()};
+    bringSubviewToFront(it->second);
+    it->second->setAlpha(0.9);
+    return true;
+}
+
+void TableView::moveReorder(Point p) {
+    if (!reordering_) return;
+    Reorder& r = *reordering_;
+    Rect f = r.cell->frame();
+    r.cell->setFrame(Rect(f.x(), p.y - r.grabY, f.width(), f.height()));
+    // The place under the finger, else the last row of the last section (or the first row above).
+    std::optional<IndexPath> proposed = indexPathForRowAtPoint(Point{bounds().midX(), p.y});
+    if (!proposed) {
+        const int last = numberOfSections() - 1;
+        if (last < 0) return;
+        proposed = p.y < rectForSection(0).y() ? IndexPath{0, 0}
+                                               : IndexPath{last, std::max(0, numberOfRowsInSection(last) - 1)};
+    }
+    auto d = tableDelegate();
+    IndexPath target = d ? d->tableViewTargetIndexPathForMove(*this, r.from, *proposed) : *proposed;
+    if (target == r.target) return;
+    r.target = target;
+    View::animateWithDuration(0.2, [&] { placeReorderedCells(); });
+}
+
+void TableView::placeReorderedCells() {
+    const Reorder& r = *reordering_;
+    const double h = rectForRowAtIndexPath(r.from).height();
+    for (auto& [ip, cell] : cells_) {
+        if (cell == r.cell) continue;
+        Rect f = cellFrame(ip);
+        if (ip.section == r.from.section && r.target.section == r.from.section) {
+            if (ip.row > r.from.row && ip.row <= r.target.row) f = gfx::offset(f, 0, -h);
+            if (ip.row < r.from.row && ip.row >= r.target.row) f = gfx::offset(f, 0, h);
+        }
+        cell->setFrame(f);
+    }
+}
+
+void TableView::endReorder(bool cancelled) {
+    if (!reordering_) return;
+    Reorder r = std::move(*reordering_);
+    reordering_.reset();
+    r.cell->setAlpha(1);
+    if (cancelled || r.target == r.from) {
+        View::animateWithDuration(0.2, [&] {
+            for (auto& [ip, cell] : cells_)
+                cell->setFrame(cellFrame(ip));
+        });
+        return;
+    }
+    if (auto ds = dataSource()) ds->tableViewMoveRowAtIndexPath(*this, r.from, r.target);
+    moveRowAtIndexPath(r.from, r.target);
+    updateReorderControls();
 }
 
 void TableView::touchesBegan(const TouchSet& touches, const Event*) {
+    if (!touches.empty() && beginReorder(touches.front()->locationInView(this))) {
+        pressed_.reset();
+        return;
+    }
     if (confirming_) {
         // A touch anywhere but on the confirmation button puts it away.
         hideDeleteConfirmation();
@@ -694,9 +812,12 @@ void TableView::touchesBegan(const TouchSet& touches, const Event*) {
     if (auto it = cells_.find(*ip); it != cells_.end()) it->second->setHighlighted(true);
 }
 
-void TableView::touchesMoved(const TouchSet&, const Event*) {}
+void TableView::touchesMoved(const TouchSet& touches, const Event*) {
+    if (reordering_ && !touches.empty()) moveReorder(touches.front()->locationInView(this));
+}
 
 void TableView::touchesEnded(const TouchSet&, const Event*) {
+    if (reordering_) return endReorder(false);
     if (!pressed_) return;
     IndexPath ip = *pressed_;
     pressed_.reset();
@@ -714,6 +835,7 @@ void TableView::touchesEnded(const TouchSet&, const Event*) {
 }
 
 void TableView::touchesCancelled(const TouchSet&, const Event*) {
+    endReorder(true);
     if (!pressed_) return;
     if (auto it = cells_.find(*pressed_); it != cells_.end()) it->second->setHighlighted(false);
     pressed_.reset();

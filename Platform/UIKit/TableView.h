@@ -17,6 +17,13 @@
 // header height is 22 in the plain style for a titled section (0 without title or view); in the
 // grouped style 10, or 46 with a title. Footers likewise (grouped titled: 36).
 //
+// While the table edits, rows the data source lets move show a reorder handle at their right edge.
+// A finger on the handle lifts the row and drags it; the rows in its way make room. The place it
+// would land is the row under the finger (the last row when below them all), which the delegate may
+// change (tableViewTargetIndexPathForMove). On release the data source moves the row in its model
+// (tableViewMoveRowAtIndexPath) and the table shows the row at its new place. The list does not
+// scroll while a row is dragged.
+//
 // A swipe across an editable row whose editing style is delete shows the cell's delete
 // confirmation (the delegate may title it; "Delete" otherwise); its tap commits the deletion
 // through the data source. Tapping anywhere else hides it.
@@ -156,6 +163,13 @@ public:
         (void)indexPath;
         return TableViewCellEditingStyle::Delete;
     }
+    // Where a dragged row lands, given the place under the finger.
+    virtual IndexPath tableViewTargetIndexPathForMove(TableView& tableView, const IndexPath& from,
+                                                      const IndexPath& proposed) {
+        (void)tableView;
+        (void)from;
+        return proposed;
+    }
     virtual std::optional<std::string>
     tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView& tableView,
                                                                const IndexPath& indexPath) {
@@ -192,6 +206,12 @@ public:
     void setSeparatorColor(gfx::Color color);
     View::Ptr backgroundView() const { return backgroundView_; }
     void setBackgroundView(const View::Ptr& view);
+    // Views above the first section and below the last, as wide as the table and as tall as their
+    // own frames; they scroll with the rows.
+    View::Ptr tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(const View::Ptr& view);
+    View::Ptr tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(const View::Ptr& view);
 
     // Data.
     void reloadData();
@@ -244,6 +264,13 @@ public:
 
     const std::shared_ptr<SwipeGestureRecognizer>& swipeToDeleteRecognizer() const { return swipe_; }
 
+    // The row being dragged by its handle, and where it would land now.
+    std::optional<IndexPath> reorderingRow() const { return reordering_ ? std::optional(reordering_->from) : std::nullopt; }
+    std::optional<IndexPath> reorderingTarget() const {
+        return reordering_ ? std::optional(reordering_->target) : std::nullopt;
+    }
+    bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+
     void touchesBegan(const TouchSet& touches, const Event* event) override;
     void touchesMoved(const TouchSet& touches, const Event* event) override;
     void touchesEnded(const TouchSet& touches, const Event* event) override;
@@ -282,6 +309,12 @@ private:
     View::Ptr makeHeaderFooter(int section, bool header);
     Rect cellFrame(const IndexPath& indexPath) const;
     void swiped();
+    bool beginReorder(Point point);
+    void moveReorder(Point point);
+    void endReorder(bool cancelled);
+    // Shows the rows in sight as they would be with the dragged row at its target.
+    void placeReorderedCells();
+    void updateReorderControls();
     void showDeleteConfirmation(const IndexPath& indexPath);
     void hideDeleteConfirmation();
     void ensureLoaded();
@@ -297,9 +330,12 @@ private:
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     gfx::Color separatorColor_{0.88, 0.88, 0.88};
     View::Ptr backgroundView_;
+    View::Ptr tableHeaderView_;
+    View::Ptr tableFooterView_;
 
     std::vector<Section> sections_;
     bool loaded_ = false;
+    double sectionsBottom_ = 0; // where the table footer view goes
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_; // the rows in sight
     std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
     std::map<int, View::Ptr> headers_, footers_;
@@ -311,6 +347,12 @@ private:
     bool editing_ = false;
     std::optional<IndexPath> confirming_;
     std::shared_ptr<SwipeGestureRecognizer> swipe_;
+    struct Reorder {
+        IndexPath from, target;
+        std::shared_ptr<TableViewCell> cell;
+        double grabY = 0; // the finger's distance from the row's top
+    };
+    std::optional<Reorder> reordering_;
 };
 
 } // namespace ui

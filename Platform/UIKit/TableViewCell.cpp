@@ -54,6 +54,28 @@ private:
     TableViewCellAccessoryType type_;
 };
 
+// The reorder handle: three short lines.
+class ReorderGlyph : public View {
+public:
+    ReorderGlyph() {
+        setBackgroundColor(std::nullopt);
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void drawRect(gfx::Context& c, const Rect& r) override {
+        c.setStrokeColor(look::color("SecondaryTextColor"));
+        c.setLineWidth(2);
+        c.beginPath();
+        for (int i = -1; i <= 1; ++i) {
+            const double y = r.midY() + i * 5;
+            c.moveTo(r.midX() - 9, y);
+            c.lineTo(r.midX() + 9, y);
+        }
+        c.strokePath();
+    }
+};
+
 std::shared_ptr<Label> makeLabel(double size, bool bold, gfx::Color color) {
     auto label = std::make_shared<Label>();
     label->setBackgroundColor(std::nullopt);
@@ -203,6 +225,18 @@ void TableViewCell::updateBackgrounds() {
         if (label) label->setHighlighted(lit);
 }
 
+void TableViewCell::setShowsReorderControl(bool on) {
+    if (on == showsReorderControl_) return;
+    showsReorderControl_ = on;
+    setNeedsLayout();
+}
+
+std::optional<Rect> TableViewCell::reorderControlFrame() const {
+    if (!editing_ || !showsReorderControl_ || deleteButton_) return std::nullopt;
+    const Rect b = bounds();
+    return Rect(b.maxX() - kReorderControlWidth, b.y(), kReorderControlWidth, b.height());
+}
+
 void TableViewCell::setEditing(bool editing, bool) {
     if (editing == editing_) return;
     editing_ = editing;
@@ -269,6 +303,8 @@ Rect TableViewCell::contentFrame() const {
                                          : standardAccessory_.get();
     if (deleteButton_)
         right = deleteButton_->frame().minX();
+    else if (editing_ && showsReorderControl_)
+        right -= kReorderControlWidth;
     else if (accessory && !editing_)
         right -= accessory->bounds().width() + 2 * kMargin;
     // A table's separator line takes the row's last point from the content.
@@ -291,6 +327,17 @@ void TableViewCell::layoutSubviews() {
         accessory->setFrame(
             Rect(b.maxX() - kMargin - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height));
         accessory->setHidden(editing_ || deleteButton_);
+    }
+    if (auto handle = reorderControlFrame()) {
+        if (!reorderControl_) {
+            reorderControl_ = std::make_shared<ReorderGlyph>();
+            addSubview(reorderControl_);
+        }
+        reorderControl_->setFrame(*handle);
+        bringSubviewToFront(reorderControl_);
+    } else if (reorderControl_) {
+        reorderControl_->removeFromSuperview();
+        reorderControl_.reset();
     }
     if (deleteButton_) {
         Rect f = deleteButton_->frame();

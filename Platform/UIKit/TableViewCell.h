@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -78,8 +79,13 @@ public:
     bool isEditing() const { return editing_; }
     void setEditing(bool editing) { setEditing(editing, false); }
     virtual void setEditing(bool editing, bool animated);
+    // The handle a finger drags to move the row; shown at the right edge while editing (the table
+    // turns it on for rows its data source lets move).
     bool showsReorderControl() const { return showsReorderControl_; }
-    void setShowsReorderControl(bool on) { showsReorderControl_ = on; }
+    void setShowsReorderControl(bool on);
+    static constexpr double kReorderControlWidth = 38;
+    // The handle's frame in the cell while it shows; none otherwise.
+    std::optional<Rect> reorderControlFrame() const;
     int indentationLevel() const { return indentationLevel_; }
     void setIndentationLevel(int level) {
         indentationLevel_ = level;
@@ -130,6 +136,7 @@ private:
     std::function<void()> accessoryTapped_;
     std::shared_ptr<Button> deleteButton_;
     std::function<void()> deleteConfirmed_;
+    View::Ptr reorderControl_;
     View::Ptr separator_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     TableViewCellAccessoryType editingAccessoryType_ = TableViewCellAccessoryType::None;

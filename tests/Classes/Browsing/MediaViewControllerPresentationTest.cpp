@@ -89,19 +89,21 @@ TEST_F(MediaViewControllerPresentationTest, SwitchingStyleShowsTheItemThatWasFir
     // From the top nothing scrolls.
     grid->setScrollOffset({0, -grid->contentInset().top}, false);
     screen->setViewStyle(MediaViewController::ViewStyleList);
-    EXPECT_EQ(screen->listViewController()->scrollOffset().y, 0) << "where a new list starts";
+    EXPECT_EQ(screen->listViewController()->scrollOffset().y, -screen->listViewController()->contentInset().top)
+        << "where a new list starts";
 
     // An item that is no longer listed (a filter took it away) is not scrolled to.
     screen->setViewStyle(MediaViewController::ViewStyleGrid);
     screen->collectionViewController()->scrollToFile(list[28], false);
     const auto top = std::find(list.begin(), list.end(), screen->collectionViewController()->firstVisibleFile());
-    ASSERT_TRUE(top - list.begin() <= 28 && top - list.begin() > 24) << "the row of 28 on top";
+    // The grid centres the item it scrolls to.
+    ASSERT_TRUE(top - list.begin() <= 28 && top - list.begin() > 8) << "rows around 28 on screen";
     auto filtered = list;
     filtered.erase(filtered.begin() + (top - list.begin()));
     screen->setFilteredFiles(filtered);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     EXPECT_EQ(screen->listViewController()->files().size(), 199u) << "the filtered items";
-    EXPECT_EQ(screen->listViewController()->scrollOffset().y, 0);
+    EXPECT_EQ(screen->listViewController()->scrollOffset().y, -screen->listViewController()->contentInset().top);
     screen->setFilteredFiles(MediaViewController::FileList{});
     screen->refreshView();
     EXPECT_EQ(screen->listViewController()->files().size(), 200u) << "an empty filter result shows everything";

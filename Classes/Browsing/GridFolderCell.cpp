@@ -1,0 +1,17 @@
+#include "Classes/Browsing/GridFolderCell.h"
+
+#include "Classes/Browsing/BrowsingTheme.h"
+#include "External/Pellomar/PellomarData/File.h"
+
+FND_DEFINE_CLASS(GridFolderCell, "GridFolderCell", GridCollectionCell, c) {}
+
+GridFolderCell::GridFolderCell(gfx::Rect frame) : GridFolderCell(frame, kLayoutStyle) {}
+
+GridFolderCell::GridFolderCell(gfx::Rect frame, int layoutStyle) : GridCollectionCell(frame) {
+    setLayoutStyle(layoutStyle);
+}
+
+fnd::Size GridFolderCell::preferredSizeForFile(const std::shared_ptr<File>& file) {
+    return browsing::themeSizeForConstant(file && file->hasAccurateSubItemCount() ? "GridFolderWithDetailCellSize"
+                                                                                   : "GridFolderCellSize");
+}

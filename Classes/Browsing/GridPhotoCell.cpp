@@ -1,0 +1,17 @@
+#include "Classes/Browsing/GridPhotoCell.h"
+
+#include "Classes/Browsing/BrowsingTheme.h"
+#include "External/Pellomar/PellomarData/File.h"
+
+FND_DEFINE_CLASS(GridPhotoCell, "GridPhotoCell", AspectCollectionCell, c) {}
+
+GridPhotoCell::GridPhotoCell(gfx::Rect frame) : GridPhotoCell(frame, kLayoutStyle) {}
+
+GridPhotoCell::GridPhotoCell(gfx::Rect frame, int layoutStyle) : AspectCollectionCell(frame) {
+    setLayoutStyle(layoutStyle);
+}
+
+fnd::Size GridPhotoCell::preferredSizeForFile(const std::shared_ptr<File>& file) {
+    (void)file;
+    return browsing::themeSizeForConstant("GridPhotoCellSize");
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The grid cell of a photo: the picture in its own shape, nothing under it.
+
+#include "Classes/Browsing/AspectCollectionCell.h"
+
+class GridPhotoCell : public AspectCollectionCell {
+    FND_OBJECT()
+public:
+    explicit GridPhotoCell(gfx::Rect frame = {});
+
+    static std::string defaultReuseIdentifier() { return "GridPhotoCell"; }
+    static fnd::Size preferredSizeForFile(const std::shared_ptr<File>& file);
+    static CollectionCellClass cellClass() { return CollectionCellClass::of<GridPhotoCell>("GridPhotoCell"); }
+    static constexpr int kLayoutStyle = 0;
+
+protected:
+    // For subclasses of another style.
+    GridPhotoCell(gfx::Rect frame, int layoutStyle);
+};
