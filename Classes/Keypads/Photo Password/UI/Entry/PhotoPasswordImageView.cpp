@@ -129,28 +129,37 @@ void PhotoPasswordImageView::removeGestureShapesAnimated(bool) {
 }
 
 void PhotoPasswordImageView::shake() {
-    const gfx::AffineTransform base = transform();
-    setTransform(base.translated(2, 0));
-    shakeLeg(0, base);
+    if (!shaking_) restingTransform_ = transform();
+    shaking_ = true;
+    shakeOffset_ = 2;
+    setTransform(restingTransform_.translated(shakeOffset_, 0));
+    shakeLeg(0);
 }
 
-// Four back-and-forth swings between 2 left and 2 right of where the view stood.
-void PhotoPasswordImageView::shakeLeg(int leg, gfx::AffineTransform base) {
+void PhotoPasswordImageView::setRestingTransform(const gfx::AffineTransform& transform) {
+    restingTransform_ = transform;
+    setTransform(shaking_ ? transform.translated(shakeOffset_, 0) : transform);
+}
+
+// Four back-and-forth swings between 2 left and 2 right of where the view rests.
+void PhotoPasswordImageView::shakeLeg(int leg) {
     constexpr int kLegs = 8;
     std::weak_ptr<PhotoPasswordImageView> weak = sharedSelf<PhotoPasswordImageView>();
     if (leg == kLegs) {
-        setTransform(base);
+        shaking_ = false;
+        shakeOffset_ = 0;
+        setTransform(restingTransform_);
         finishedScreenShake();
         return;
     }
-    const double dx = leg % 2 == 0 ? -2 : 2;
+    shakeOffset_ = leg % 2 == 0 ? -2 : 2;
     ui::View::animateWithDuration(
         kShakeLegDuration, 0, ui::ViewAnimationOptionCurveLinear,
-        [weak, base, dx] {
-            if (auto view = weak.lock()) view->setTransform(base.translated(dx, 0));
+        [weak] {
+            if (auto view = weak.lock()) view->setTransform(view->restingTransform_.translated(view->shakeOffset_, 0));
         },
-        [weak, leg, base](bool) {
-            if (auto view = weak.lock()) view->shakeLeg(leg + 1, base);
+        [weak, leg](bool) {
+            if (auto view = weak.lock()) view->shakeLeg(leg + 1);
         });
 }
 

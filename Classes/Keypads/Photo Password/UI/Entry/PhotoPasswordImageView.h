@@ -50,6 +50,9 @@ public:
     void removeGestureShapesAnimated(bool animated);
     // A short sideways shake after a wrong password; finishedScreenShake() when it ends.
     void shake();
+    // The transform the picture rests at (its owner's layout sets it). A shake swings around it,
+    // so a layout in the middle of a shake moves the swing instead of stopping it.
+    void setRestingTransform(const gfx::AffineTransform& transform);
 
     // Scroll view delegate.
     ui::View::Ptr viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
@@ -62,7 +65,7 @@ protected:
 
 private:
     void applyStoredPosition();
-    void shakeLeg(int leg, gfx::AffineTransform base);
+    void shakeLeg(int leg);
 
     std::shared_ptr<PhotoTouchView> touchView_;
     bool isGestureMode_ = false;
@@ -74,4 +77,7 @@ private:
     fnd::Point contentOffset_;
     float zoomScale_ = 1.0f;
     bool applyingStoredPosition_ = false;
+    gfx::AffineTransform restingTransform_;
+    bool shaking_ = false;
+    double shakeOffset_ = 0;
 };

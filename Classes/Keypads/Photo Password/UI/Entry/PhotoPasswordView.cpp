@@ -57,17 +57,19 @@ void PhotoPasswordView::layoutSubviews() {
     if (isPad()) {
         imageView_->setFrame({(W - w) / 2, (H - h) / 2, w, h});
         avatarContainerButton_->setFrame(rounded((W - 100) / 2, imageView_->frame().maxY() + 20, 100, 100));
+        imageView_->setRestingTransform(gfx::AffineTransform::identity());
     } else {
         const double top = kStatusBarHeight + kPhoneBarHeight;
         avatarContainerButton_->setFrame(rounded((W - 40) / 2, 4, 40, 40));
         iPhoneBar_->setFrame({0, kStatusBarHeight, W, kPhoneBarHeight});
         imageView_->setFrame({0, top, W, H - top});
+        imageView_->setRestingTransform(gfx::AffineTransform::identity());
         if (w > 0 && w != W) {
             // Set up at another width: the picture keeps the size its gestures were drawn at and
             // is shown scaled to this width.
             const double t = W / w;
             imageView_->setFrame({0, 0, w, h});
-            imageView_->setTransform(gfx::AffineTransform::makeScale(t, t));
+            imageView_->setRestingTransform(gfx::AffineTransform::makeScale(t, t));
             imageView_->setCenter({W / 2, top + (H - top) / 2});
         }
     }

@@ -156,6 +156,10 @@ TEST_F(PhotoPasswordEntryTest, AnotherOrderFailsShakesAndIsLogged) {
     EXPECT_EQ(lockScreen->calls, std::vector<std::string>{"failed 1"});
     EXPECT_EQ(entry->attempts(), 1u);
     EXPECT_NE(picture->transform(), still) << "shaking";
+    // An iCloud update lays the screen out again in the middle of the shake: it goes on.
+    entry->passwordView()->setNeedsLayout();
+    entry->passwordView()->layoutIfNeeded();
+    EXPECT_NE(picture->transform(), still) << "still shaking after a layout";
     EXPECT_TRUE(entry->gestureShapes().empty());
     EXPECT_EQ(events(account->securityLogger()), std::vector<std::int32_t>{LogEntry::LoginFailed});
     clock.advance(1);
