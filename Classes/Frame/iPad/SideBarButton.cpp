@@ -29,6 +29,9 @@ SideBarButton::SideBarButton(Images titles, Images icons)
       selectedView_(std::make_shared<ui::ImageView>()), overLayView_(std::make_shared<ui::ImageView>()),
       titleLabelView_(std::make_shared<ui::Label>()), titles_(std::move(titles)), icons_(std::move(icons)) {
     setAutoresizesSubviews(true);
+    // Its pictures are 50 points tall; a header (40) or a spacer (10) must not cover the list
+    // after it.
+    setClipsToBounds(true);
     titleView_->setHidden(true);
     titleView_->setContentMode(ui::ViewContentMode::TopLeft);
     iconView_->setContentMode(ui::ViewContentMode::Left);

@@ -68,7 +68,6 @@ iPadDetailView::iPadDetailView(gfx::Rect frame) : ui::View(frame) {
 
     selectButton_ = labelButton(themeImage("BreadcrumbGenericButtonImage"), "Select", nullptr);
     selectButton_->setAlpha(0);
-    addSubview(selectButton_);
 
     addButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     setAddButtonImage(themeImage("BreadcrumbAddButtonImage"));
@@ -79,10 +78,10 @@ iPadDetailView::iPadDetailView(gfx::Rect frame) : ui::View(frame) {
         {themeImage("BreadcrumbListButtonImage"), themeImage("BreadcrumbGridButtonImage")});
     viewButton_->sizeToFit();
     viewButton_->setSelectedIndex(1);
-    addSubview(viewButton_);
 
     editButton_ = labelButton(themeImage("BreadcrumbGenericButtonImage"), "Edit", "Done");
-    addSubview(editButton_);
+    // The select, view-style and edit controls, like the add and sort buttons, appear only as the
+    // bar's accessories: placed anywhere else they would lie over the bar's left end.
 
     sidebarButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     auto sidebarImage = themeImage("BreadcrumbSidebarButtonImage");

@@ -48,7 +48,7 @@ gfx::Rect roundedRect(double x, double y, double w, double h) {
 
 iPadMasterView::iPadMasterView(const std::vector<ui::View::Ptr>& views)
     : backgroundView_(std::make_shared<ui::ImageView>()), mask_(ui::Button::buttonWithType(ui::ButtonType::Custom)) {
-    backgroundView_->setContentMode(ui::ViewContentMode::Top);
+    backgroundView_->setContentMode(ui::ViewContentMode::ScaleToFill);
     addSubview(backgroundView_);
     mask_->setFrame({});
     mask_->setAlpha(0);
