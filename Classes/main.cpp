@@ -3,6 +3,8 @@
 // rewritten whenever the screen changes) and runs until interrupted or the window is closed.
 
 #include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/iPad/iPadOstrelAppDelegate.h"
+#include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Backend/Headless.h"
@@ -47,7 +49,9 @@ constexpr const char* usage =
     "                    (a file to import, or tamblor://connect/host[:port])\n"
     "  --play FILE       open the player on the video files given, in order\n"
     "  --list-classes    print the classes registered by name, one a line, and exit\n"
-    "  --help            print this text and exit\n";
+    "  --help            print this text and exit\n"
+    "\n"
+    "  In the window: F2 plugs a TV in or out, F3 turns the device on its side and back.\n";
 
 int usageError(const char* format, const char* argument) {
     FND_LOG_ERROR("tamblor", format, argument);
@@ -117,7 +121,9 @@ int main(int argc, char** argv) {
     // Whoever ends the application (the lock-out after the last wrong code) ends the program.
     app.setTerminationHandler([] { fnd::RunLoop::main().stop(); });
     // The delegate makes the window and decides what it shows: first run, the lock or the vault.
-    auto delegate = std::make_shared<OstrelAppDelegate>();
+    // The iPad has a delegate of its own, which builds the split frame.
+    std::shared_ptr<OstrelAppDelegate> delegate = DeviceType::isiPadUI() ? std::make_shared<iPadOstrelAppDelegate>()
+                                                                         : std::make_shared<OstrelAppDelegate>();
     app.setDelegate(delegate);
     app.launch();
     for (const std::string& text : opened) {

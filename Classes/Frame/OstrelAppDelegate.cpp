@@ -455,7 +455,7 @@ void OstrelAppDelegate::setupLayeredRootViewController() {
     QNUIStatePreserver::defaultPreserver().setIPhoneNavController(navigation);
 }
 
-// The iPad frame comes with its own delegate; until then the iPad shows the layered frame.
+// The iPad delegate builds the split frame; this one shows the layered frame at the iPad's size.
 void OstrelAppDelegate::setupSplitRootViewController() { setupLayeredRootViewController(); }
 
 void OstrelAppDelegate::restoreUIState() { QNUIStatePreserver::defaultPreserver().restoreUIState(); }

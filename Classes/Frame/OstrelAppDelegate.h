@@ -136,7 +136,7 @@ public:
     // Builds (or, for the account that left it, keeps) the current account's main interface.
     void showMainApp();
     void setupLayeredRootViewController();
-    // The iPad frame; until it comes, the iPad shows the layered frame at its size.
+    // The iPad frame (iPadOstrelAppDelegate); here the layered frame at the iPad's size.
     virtual void setupSplitRootViewController();
     void initStreamingMode();
     void delayedStartConnection();

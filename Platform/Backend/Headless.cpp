@@ -5,6 +5,7 @@
 #include "Platform/Graphics/ImageRepresentation.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Event.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
 
 #include <fstream>
@@ -18,8 +19,17 @@ gfx::Image::Ptr Headless::screenshot() {
     return context ? context->makeImage() : nullptr;
 }
 
-bool Headless::writePNG(const std::string& path) {
-    auto image = screenshot();
+gfx::Image::Ptr Headless::uprightScreenshot() {
+    auto shot = screenshot();
+    if (screen() != ui::Screen::mainScreen()) return shot;
+    return ScreenRenderer::upright(shot, ui::Application::sharedApplication().statusBarOrientation());
+}
+
+bool Headless::writePNG(const std::string& path) { return writeImage(screenshot(), path); }
+
+bool Headless::writeUprightPNG(const std::string& path) { return writeImage(uprightScreenshot(), path); }
+
+bool Headless::writeImage(const gfx::Image::Ptr& image, const std::string& path) {
     if (!image) return false;
     fnd::Data png = gfx::pngRepresentation(*image);
     if (png.empty()) return false;
@@ -35,7 +45,7 @@ bool Headless::writePNG(const std::string& path) {
 
 bool Headless::writePNGIfChanged(const std::string& path) {
     if (!renderer_.needsRender()) return false;
-    return writePNG(path);
+    return writeUprightPNG(path);
 }
 
 void Headless::pause(double seconds) {

@@ -27,7 +27,11 @@ public:
     // The screen as shown now.
     gfx::Image::Ptr screenshot();
     bool writePNG(const std::string& path);
-    // Writes the PNG only when something changed since the last render; true when written.
+    // The screen as the person holding the device sees it (ScreenRenderer::upright), and its PNG.
+    gfx::Image::Ptr uprightScreenshot();
+    bool writeUprightPNG(const std::string& path);
+    // Writes the upright PNG only when something changed since the last render; true when
+    // written.
     bool writePNGIfChanged(const std::string& path);
 
     // Synthetic input.
@@ -51,6 +55,7 @@ public:
 
 private:
     void pause(double seconds);
+    static bool writeImage(const gfx::Image::Ptr& image, const std::string& path);
 
     ScreenRenderer renderer_;
     InputInjector input_;

@@ -1,5 +1,8 @@
 #include "Platform/Backend/SDLBackend.h"
 
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/ViewController.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Application.h"
@@ -96,6 +99,15 @@ void SDLBackend::pump() {
                 toggled_ = ui::Screen::connectExternalScreen(
                     {ui::ScreenMode{{1280, 720}}, ui::ScreenMode{{640, 480}}});
             }
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+            // Turns the device between standing and lying on its side; the interface follows
+            // when the screen on top allows it, and the window turns with it.
+            auto& device = ui::Device::currentDevice();
+            const bool standing = device.orientation() != ui::DeviceOrientation::LandscapeLeft;
+            device.setOrientation(standing ? ui::DeviceOrientation::LandscapeLeft : ui::DeviceOrientation::Portrait);
+            ui::ViewController::attemptRotationToDeviceOrientation();
             continue;
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {

@@ -41,15 +41,54 @@ SDLWindow::~SDLWindow() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
+ui::InterfaceOrientation SDLWindow::shownOrientation() const {
+    if (screen() != ui::Screen::mainScreen()) return ui::InterfaceOrientation::Portrait;
+    return ui::Application::sharedApplication().statusBarOrientation();
+}
+
+bool SDLWindow::turnTo(ui::InterfaceOrientation orientation) {
+    const gfx::Rect b = screen()->bounds();
+    const bool sideways = ui::isLandscape(orientation);
+    const int pw = int(std::ceil(b.width() * screen()->scale())), ph = int(std::ceil(b.height() * screen()->scale()));
+    const int w = sideways ? ph : pw, h = sideways ? pw : ph;
+    SDL_Texture* texture = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) return false;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = texture;
+    // The window keeps its scale on the display and swaps its sides.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ui::isLandscape(turned_) != sideways) SDL_SetWindowSize(window_, wh, ww);
+    pixelWidth_ = w;
+    pixelHeight_ = h;
+    SDL_RenderSetLogicalSize(sdlRenderer_, w, h);
+    turned_ = orientation;
+    return true;
+}
+
 bool SDLWindow::redraw(bool force) {
+    const ui::InterfaceOrientation orientation = shownOrientation();
+    if (orientation != turned_) {
+        if (!turnTo(orientation)) return false;
+        force = true;
+    }
     if (!force && !renderer_.needsRender()) return false;
     auto context = renderer_.render();
     if (!context) return false;
+    gfx::Image::Ptr turned;
     cairo_surface_t* s = context->surface();
+    int pictureWidth = context->pixelWidth(), pictureHeight = context->pixelHeight();
+    if (orientation != ui::InterfaceOrientation::Portrait) {
+        turned = ScreenRenderer::upright(context->makeImage(), orientation);
+        if (!turned || !turned->bitmap()->surface()) return false;
+        s = turned->bitmap()->surface();
+        pictureWidth = turned->bitmap()->width();
+        pictureHeight = turned->bitmap()->height();
+    }
     cairo_surface_flush(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    int w = std::min(pixelWidth_, context->pixelWidth()), h = std::min(pixelHeight_, context->pixelHeight());
+    int w = std::min(pixelWidth_, pictureWidth), h = std::min(pixelHeight_, pictureHeight);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
@@ -71,8 +110,20 @@ std::vector<std::uint32_t> SDLWindow::readPixels() const {
 }
 
 gfx::Point SDLWindow::toPoints(int x, int y) const {
-    double k = screen()->scale();
-    return {x / k, y / k};
+    const double k = screen()->scale();
+    const gfx::Rect b = screen()->bounds();
+    const double px = x / k, py = y / k;
+    // From the turned picture back into the screen's (portrait) space.
+    switch (turned_) {
+    case ui::InterfaceOrientation::LandscapeLeft:
+        return {b.width() - py, px};
+    case ui::InterfaceOrientation::LandscapeRight:
+        return {py, b.height() - px};
+    case ui::InterfaceOrientation::PortraitUpsideDown:
+        return {b.width() - px, b.height() - py};
+    default:
+        return {px, py};
+    }
 }
 
 std::vector<gfx::Point> SDLWindow::fingers(gfx::Point p) const {

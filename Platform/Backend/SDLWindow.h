@@ -2,10 +2,15 @@
 // One screen shown in an SDL window: the screen's pixels (points × scale; the window is shrunk to
 // fit the display when it is larger, and the picture scaled into it) redrawn when the view tree
 // changes or animations run. The mouse is a finger; holding Ctrl while pressing adds a second
-// finger mirrored about the screen's centre, so pinches can be made with one mouse.
+// finger mirrored about the screen's centre, so pinches can be made with one mouse. The device's
+// own screen is shown as the person holding it sees it: when the interface turns to landscape the
+// window turns with it (1024 x 768 for the iPad), and the mouse is turned back into the screen's
+// space.
 
 #include "Platform/Backend/InputInjector.h"
 #include "Platform/Backend/ScreenRenderer.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/ViewController.h"
 
 #include <SDL.h>
 
@@ -34,6 +39,10 @@ public:
 private:
     SDLWindow(std::shared_ptr<ui::Screen> screen) : renderer_(screen), input_(screen) {}
     gfx::Point toPoints(int x, int y) const;
+    // The interface's orientation on the device's own screen (portrait for any other screen).
+    ui::InterfaceOrientation shownOrientation() const;
+    // Sizes the window, the picture and the texture for the orientation.
+    bool turnTo(ui::InterfaceOrientation orientation);
     std::vector<gfx::Point> fingers(gfx::Point primary) const;
 
     ScreenRenderer renderer_;
@@ -44,6 +53,7 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     bool mirrored_ = false;
+    ui::InterfaceOrientation turned_ = ui::InterfaceOrientation::Portrait;
 };
 
 } // namespace backend

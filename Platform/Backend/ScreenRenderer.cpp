@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/Animation.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/LayerRenderer.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/StatusBar.h"
@@ -99,6 +100,42 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
     if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(context);
     context.restore();
     return frame_;
+}
+
+gfx::Image::Ptr ScreenRenderer::upright(const gfx::Image::Ptr& picture, ui::InterfaceOrientation orientation) {
+    if (!picture || orientation == ui::InterfaceOrientation::Portrait) return picture;
+    const auto& from = *picture->bitmap();
+    const int w = from.width(), h = from.height();
+    const bool sideways = orientation != ui::InterfaceOrientation::PortraitUpsideDown;
+    auto to = gfx::Bitmap::make(sideways ? h : w, sideways ? w : h, from.layout());
+    const auto* src = from.surface() ? cairo_image_surface_get_data(from.surface()) : nullptr;
+    if (!src) return picture;
+    cairo_surface_flush(from.surface());
+    const int srcStride = cairo_image_surface_get_stride(from.surface());
+    std::uint8_t* dst = to->mutableData();
+    const int dstStride = to->stride();
+    // The interface turned a quarter clockwise (landscape left) comes back a quarter the other
+    // way, and the reverse for landscape right.
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
+        for (int x = 0; x < w; ++x) {
+            int tx, ty;
+            switch (orientation) {
+            case ui::InterfaceOrientation::LandscapeLeft:
+                tx = y, ty = w - 1 - x;
+                break;
+            case ui::InterfaceOrientation::LandscapeRight:
+                tx = h - 1 - y, ty = x;
+                break;
+            default:
+                tx = w - 1 - x, ty = h - 1 - y;
+                break;
+            }
+            reinterpret_cast<std::uint32_t*>(dst + std::size_t(ty) * dstStride)[tx] = row[x];
+        }
+    }
+    to->markDirty();
+    return gfx::Image::make(to, picture->scale());
 }
 
 bool ScreenRenderer::needsRender() const {

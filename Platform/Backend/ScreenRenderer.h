@@ -10,7 +10,9 @@
 // still holds the previous picture then keeps it unchanged, as the next one is drawn in a copy.
 
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/LayerDamage.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
 
 #include <cstdint>
@@ -29,6 +31,10 @@ public:
     // Whether a layer changed, an animation ran or the status bar's minute turned since the last
     // render().
     bool needsRender() const;
+    // The picture as the person holding the device sees it: the screen's pixels are always drawn
+    // portrait-up, so a turned interface is turned back (a landscape picture comes out wider
+    // than high). The picture itself when the interface stands upright.
+    static gfx::Image::Ptr upright(const gfx::Image::Ptr& picture, ui::InterfaceOrientation orientation);
 
 private:
     std::string statusBarState() const;

@@ -1,0 +1,107 @@
+// The iPad split frame as the owner sees it, drawn headless into ipad-frame/ beside the test
+// program, in each "ui" theme: landscape with the side bar and with the detail pane at full width,
+// portrait with the side bar over the pane, edit mode with the side bar masked, and a trail of
+// three crumbs.
+
+#include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Frame/iPadFrameFixture.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Platform/Backend/Headless.h"
+#include "support/Screenshots.h"
+
+namespace {
+
+using frametest::iPadFrameTest;
+
+class iPadFrameScreenshotsTest : public iPadFrameTest {
+protected:
+    gfx::Image::Ptr shoot(const std::string& name) {
+        backend::Headless headless;
+        auto shot = headless.uprightScreenshot();
+        EXPECT_TRUE(headless.writeUprightPNG((testsupport::screenshotFolder("ipad-frame") / (name + ".png")).string()));
+        return shot;
+    }
+    // How much of the picture differs from its bottom-left pixel: a blank screen is 0.
+    static double variety(const gfx::Image::Ptr& shot) {
+        if (!shot) return 0;
+        const auto& bitmap = *shot->bitmap();
+        const auto corner = bitmap.pixel(0, bitmap.height() - 1);
+        int differing = 0, total = 0;
+        for (int y = 0; y < bitmap.height(); y += 7)
+            for (int x = 0; x < bitmap.width(); x += 7, ++total) {
+                const auto p = bitmap.pixel(x, y);
+                if (std::abs(p.r - corner.r) + std::abs(p.g - corner.g) + std::abs(p.b - corner.b) > 60) ++differing;
+            }
+        return total ? double(differing) / total : 0;
+    }
+};
+
+TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
+    for (const std::string theme : {"aluminium", "default-iphone"}) {
+        SCOPED_TRACE(theme);
+        quit();
+        frametest::resetServices();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
+        security().setAccounts({});
+        security().setCurrentAccount(nullptr);
+        auto ann = account("Ann", "1234");
+        ann->setIPadUIThemeIdentifier(theme);
+        for (const char* name : {"Holiday", "Family", "Receipts", "Work"})
+            fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/" + name, true);
+        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/Holiday/Beach", true);
+        launchPad();
+        unlockWith("1234");
+        ASSERT_TRUE(root());
+        landscape();
+        master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        settle(1);
+
+        auto shot = shoot(theme + "-landscape");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->size(), gfx::Size(1024, 768)) << "the picture stands as the device lies";
+        EXPECT_GT(variety(shot), 0.004);
+
+        root()->actionSidebarButton();
+        settle(0.5);
+        EXPECT_GT(variety(shoot(theme + "-landscape-full-width")), 0.004);
+        root()->actionSidebarButton();
+        settle(0.5);
+
+        // A trail of three crumbs: the library, a folder, a folder in it.
+        auto list = master()->localRootFolderViewController();
+        int holiday = 0;
+        for (std::size_t i = 0; i < master()->localRootFolders().size(); ++i)
+            if (master()->localRootFolders()[i]->name() == "Holiday") holiday = int(i);
+        list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(holiday, 0));
+        settle(0.5);
+        auto top = std::dynamic_pointer_cast<SafeMediaViewController>(detail()->mediaNavigationController()->topViewController());
+        ASSERT_TRUE(top && top->folder());
+        auto beach = std::make_shared<Folder>(top->folder()->path() + "/Beach", top->folder()->fileStore(),
+                                              QNFileSystem::currentAccountFileSystem()->cacheFileStore());
+        auto inner = std::make_shared<SafeMediaViewController>(beach);
+        inner->setTitle("Beach");
+        detail()->mediaNavigationController()->pushViewController(inner, true);
+        settle(1);
+        EXPECT_EQ(detail()->detailView()->breadcrumbBar()->items().size(), 3u);
+        EXPECT_GT(variety(shoot(theme + "-landscape-trail")), 0.004);
+
+        detail()->enableEditMode();
+        settle(0.6);
+        EXPECT_GT(variety(shoot(theme + "-landscape-edit")), 0.004);
+        detail()->disableEditMode();
+        settle(0.6);
+
+        portrait();
+        auto standing = shoot(theme + "-portrait");
+        ASSERT_TRUE(standing);
+        EXPECT_EQ(standing->size(), gfx::Size(768, 1024));
+        root()->actionSidebarButton();
+        settle(0.6);
+        EXPECT_GT(variety(shoot(theme + "-portrait-overlay")), 0.004);
+        root()->hideMasterPopover(false);
+        settle(0.5);
+    }
+}
+
+} // namespace
