@@ -36,6 +36,11 @@ SortOptionsViewCell::SortOptionsViewCell(std::string reuseIdentifier)
 void SortOptionsViewCell::tableViewWillDisplayAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
     HXTableViewCell::tableViewWillDisplayAtIndexPath(tableView, indexPath);
     layoutIfNeeded();
+    applyState();
+    setNeedsLayout();
+}
+
+void SortOptionsViewCell::applyState() {
     if (isActive_) {
         textLabel()->setTextColor(activeTextColor_);
         sortOrderImageView_->setImage(!showsDirection_ ? selectedImage_
@@ -45,11 +50,12 @@ void SortOptionsViewCell::tableViewWillDisplayAtIndexPath(ui::TableView& tableVi
         textLabel()->setTextColor(inactiveTextColor_);
         sortOrderImageView_->setImage(nullptr);
     }
-    setNeedsLayout();
 }
 
 void SortOptionsViewCell::layoutSubviews() {
     HXTableViewCell::layoutSubviews();
+    // The theme's colours and pictures arrive when the cell is placed, after it was prepared.
+    applyState();
     const auto& image = sortOrderImageView_->image();
     const gfx::Size size = image ? image->size() : gfx::Size{};
     const auto content = contentView()->bounds();

@@ -41,6 +41,9 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // The text colour and mark of the current state.
+    void applyState();
+
     gfx::Color activeTextColor_ = gfx::Color::whiteColor();
     gfx::Color inactiveTextColor_ = gfx::Color::white(2.0 / 3.0);
     gfx::Image::Ptr ascendingImage_;

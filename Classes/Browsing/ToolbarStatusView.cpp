@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/UIKit/Look.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,7 @@ void ToolbarStatusView::createViews() {
     label_->setAlpha(isShowing_ ? 1 : 0);
     progressBar_ = std::make_shared<ui::ProgressView>(ui::ProgressViewStyle::Bar);
     progressBar_->setTrackTintColor(gfx::Color::white(2.0 / 3.0));
+    progressBar_->setProgressTintColor(ui::look::color("AccentColor"));
     progressBar_->setAlpha(isShowing_ ? 1 : 0);
     addSubview(label_);
     addSubview(progressBar_);
