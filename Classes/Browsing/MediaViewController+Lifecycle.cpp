@@ -214,8 +214,8 @@ void MediaViewController::observeNotifications() {
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
     onPlain(kAssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
     onPlain(kAssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
-    onPlain(kHXMediaPlayerUserStoppedNotification, [](MediaViewController& c) { c.moviePlayerFinished(); });
-    onPlain(kHXMediaPlayerPlayingFinishedNotification, [](MediaViewController& c) { c.moviePlayerFinishedPlaying(); });
+    on(kHXMediaPlayerUserStoppedNotification, &MediaViewController::moviePlayerFinishedNotification);
+    on(kHXMediaPlayerPlayingFinishedNotification, &MediaViewController::moviePlayerFinishedPlayingNotification);
     onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.restoredUIState(); });
 }
 

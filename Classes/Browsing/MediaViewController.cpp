@@ -431,7 +431,3 @@ void MediaViewController::resetFolderDisplayDepths() {
         if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->setDepth(0);
 }
 
-void MediaViewController::setTagging(bool tagging, bool animated) {
-    tagging_ = tagging;
-    if (auto content = selectedViewController()) content->setIsTagging(tagging, animated);
-}

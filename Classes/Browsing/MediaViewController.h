@@ -25,6 +25,9 @@
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
 #include "Classes/Browsing/MediaCounts.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
+#include "Classes/Browsing/SortOptionsViewController.h"
+#include "Classes/Viewer/QNPhotoModalViewControllerDelegate.h"
+#include "Classes/Viewer/QNViewerViewControllerDelegate.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -43,8 +46,11 @@
 
 class CollectionViewController;
 class File;
+class FileStoreProtocol;
 class FileListViewController;
 class HXActionSheet;
+class HXActionSheetItem;
+class HXMediaPlayerViewController;
 class HXMediaPlaylist;
 class LoadingMessageView;
 class MediaContentViewController;
@@ -75,7 +81,10 @@ class MediaViewController : public ui::ViewController,
                             public FileListViewControllerDelegate,
                             public CollectionViewControllerDelegate,
                             public SearchDisplayControllerDelegate,
-                            public HXActionSheetDelegate {
+                            public HXActionSheetDelegate,
+                            public SortOptionsViewControllerDelegate,
+                            public QNViewerViewControllerDelegate,
+                            public QNPhotoModalViewControllerDelegate {
     FND_OBJECT()
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
@@ -172,16 +181,60 @@ public:
     virtual bool allowFolderAddFunctionality() { return false; }
     virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
-    // --- Sorting, filtering and counts (completed with the sorting screens) ------------------------
+    // --- Sorting, filtering and counts (MediaViewController+Sorting.cpp) ------------------------------
 
-    virtual void sortData() {}
+    // Sort modes, sort orders and media filters.
+    enum SortMode : int { SortModeName = 0, SortModeDate = 1, SortModeSize = 2, SortModeCount = 3, SortModeCustom = 4 };
+    enum MediaFilter : int {
+        MediaFilterAll = 0,
+        MediaFilterPhotos = 1,
+        MediaFilterVideos = 2,
+        MediaFilterFolders = 3,
+        MediaFilterDownloads = 4,
+    };
+
+    // Each stores the value, then sorts, filters, redraws and saves the view choices.
+    void setSortMode(int mode);
+    void setSortOrder(int order);
+    // files <- sortDataForFiles(files), then didSortData.
+    virtual void sortData();
     virtual void didSortData() {}
-    virtual void filterData() {}
-    virtual void refreshMediaCounts() {}
-    virtual void refreshAvailableMediaTypes() {}
+    // The items in the screen's order (sortMode and sortOrder); a stable sort. Any other mode keeps
+    // the order given.
+    virtual FileList sortDataForFiles(const FileList& files);
+    FileList orderDataByName(const FileList& files);
+    FileList orderDataByDate(const FileList& files);
+    FileList orderDataByLength(const FileList& files);
+    FileList orderDataByCount(const FileList& files);
+    // By name, then every item of the screen with a custom index moved to it (reads each item's
+    // metadata, inside the store's bulk write protection).
+    FileList orderDataByCustom(const FileList& files);
+    // The store of the screen's folder; null when the folder is not a vault item.
+    std::shared_ptr<FileStoreProtocol> fileStore() const;
+    // The user moved a row in custom order: every item with an index (and the moved one) is
+    // renumbered to its new position, written to its metadata at once.
+    void fileListMovedFromIndex(int from, int to) override;
+    // Opens the sort options: a popover from `sender` on the iPad frame, a sheet on the iPhone.
+    virtual void actionSort(const ui::View::Ptr& sender);
+    void sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) override;
+    // The controller shown by the last actionSort.
+    const std::shared_ptr<SortOptionsViewController>& sortOptionsViewController() const {
+        return sortOptionsViewController_;
+    }
     void setupMediaFilter() { setupMediaFilter(false); }
-    virtual void setupMediaFilter(bool animated) { (void)animated; }
-    virtual std::string getTotalUnitStringText() { return totalUnitString_.value_or(""); }
+    // Builds the filter control over the content when the screen filters and holds more than one
+    // kind of item; else removes it.
+    virtual void setupMediaFilter(bool animated);
+    virtual void actionMediaFilterChanged();
+    // filteredFiles <- the items that pass mediaFilter (none for filter 0).
+    virtual void filterData();
+    // Whether the item passes the filter.
+    static bool fileMatchesFilter(const File& file, int filter);
+    virtual void refreshMediaCounts();
+    virtual void refreshAvailableMediaTypes();
+    void refreshMediaCountTypesAndFilter(bool animated);
+    // The footer's text ("3 Pictures,1 Video"), cached until the next count.
+    virtual std::string getTotalUnitStringText();
     std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
 
     // --- Capability flags, toolbars and item actions (base answers) --------------------------------
@@ -227,36 +280,130 @@ public:
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
     // Confirmed delete: the item and its index as the confirmation carried them.
     void fileListConfirmedDelete(const std::shared_ptr<File>& file, int index);
-    virtual void setupToolbarButtonItems() {}
-    virtual void setupToolbarForView() {}
-    virtual void createiPhoneToolbar() {}
+    // Delete-action hooks end: the active content controller drops the item's row.
+    virtual void deleteActionDidDelete(const std::shared_ptr<File>& file, int index);
+    // The viewer deleted an item: a full reload.
+    virtual void reloadFromViewerDelete() { reloadData(); }
+
+    // --- Toolbars, multi-selection and item actions (MediaViewController+Toolbar.cpp) ---------------
+
+    // The iPhone toolbar's items, made once by viewDidLoad.
+    virtual void setupToolbarButtonItems();
+    // The toolbar, the multi-select button and the enabled states, as the screen is now.
+    virtual void setupToolbarForView();
+    virtual void createiPhoneToolbar();
+    // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
     virtual void updateMultiButtons() {}
-    virtual void addUserAccountButton() {}
-    virtual void updateViewStyleButtonImage() {}
-    virtual void showHideiPhoneMultiSelectButton(bool show) { (void)show; }
-    virtual void applyiPhoneTaggingButtons(bool tagging) { (void)tagging; }
+    void createAddButton();
+    // The add button spins while the camera roll is imported.
+    void updateAddButton();
+    void createToolbarStatusButton();
+    virtual void addUserAccountButton();
+    void actionLogout();
+    // The view-style button shows the style it switches to.
+    virtual void updateViewStyleButtonImage();
+    virtual void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender);
+    void actionSortButton(const ui::View::Ptr& sender) { actionSort(sender); }
+    virtual void actionSettings();
+    virtual void showHideiPhoneMultiSelectButton(bool animated);
+    virtual void applyiPhoneTaggingButtons(bool animated);
     virtual void finishedAddMedia() {}
-    // A camera-roll import started / finished: look-ahead thumbnails wait meanwhile.
-    virtual void importStarted() { isImporting_ = true; }
-    virtual void importFinished() { isImporting_ = false; }
-    // The player stopped at the user's request / played to its end.
-    virtual void moviePlayerFinished() {}
-    virtual void moviePlayerFinishedPlaying() {}
-    virtual void queueHelpButton() {}
-    virtual void cancelHelpButton() {}
-    virtual std::vector<std::shared_ptr<fnd::Object>> itemsForSecondaryAction(const std::shared_ptr<File>& file) {
+    // A camera-roll import started / finished: the add button spins meanwhile and look-ahead
+    // thumbnails wait.
+    virtual void importStarted();
+    virtual void importFinished();
+    // The add button's action: the vault screens add items.
+    virtual void actionAdd(const ui::View::Ptr& sender) { (void)sender; }
+    // Help button of the loading view: shown after "connectionHelpDelay" seconds, once at a time.
+    virtual void queueHelpButton();
+    void showHelpButton();
+    virtual void cancelHelpButton();
+    // The item's context menu entries; none (the base) shows no menu.
+    virtual std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) {
         (void)file;
         return {};
     }
     bool tagging() const { return tagging_; }
     void setTagging(bool tagging) { setTagging(tagging, false); }
-    // Base: stores the mode and shows it on the content controller.
+    // Multi-selection on or off: loads wait meanwhile, the selection starts empty, and on the
+    // iPhone frame the navigation bar shows Done and Select.
     virtual void setTagging(bool tagging, bool animated);
-    virtual void multiSelectedFile(const std::shared_ptr<File>& file) { (void)file; }
-    virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
-        (void)file, (void)thumbnailView;
+    void actionMultiSelect() { setTagging(true, true); }
+    void actionCancelMultiSelect();
+    // Selects or deselects one item.
+    virtual void multiSelectedFile(const std::shared_ptr<File>& file);
+    // The Select sheet, and its three helpers over the items shown.
+    virtual void actionSelectMore(const ui::View::Ptr& sender);
+    void actionSelectMore() { actionSelectMore(nullptr); }
+    void actionSelectAll();
+    void actionSelectNone();
+    void actionSelectInvert();
+    // While multi-selecting, the in-place editor (or a conversion job's menu); else the menu.
+    virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
+    void showContextMenuForFile(const std::shared_ptr<File>& file);
+    void hxActionSheetDidDismissWithButtonIndex(HXActionSheet& sheet, int index) override;
+    void inLineEdit(const std::shared_ptr<File>& file) { inLineEdit(file, true); }
+    virtual void inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) { (void)file, (void)forceBreakout; }
+    // Asks before a delete: a sheet from the sender on the iPad frame, else an alert; `yes` runs on
+    // confirmation.
+    void showDeleteMessage(const std::string& message, const std::string& titleKey, std::function<void()> yes,
+                           const ui::View::Ptr& sender);
+
+    // --- Hand-over to the viewer and the player (MediaViewController+Player.cpp) -------------------
+
+    void showViewer(const std::shared_ptr<File>& file);
+    virtual void showViewer(const std::shared_ptr<File>& file, const FileList& files,
+                            const std::shared_ptr<MediaContentViewController>& content);
+    // The screen's videos (or the item alone) as the player's list, starting at the item.
+    std::shared_ptr<HXMediaPlaylist> createHXMediaPlaylist(const std::shared_ptr<File>& file);
+    void playVideo(const std::shared_ptr<File>& file) { playVideo(file, nullptr, nullptr); }
+    virtual void playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
+                           const ui::View::Ptr& hostView);
+    // The recently viewed list: the vault screens'.
+    virtual void addMediaToHistory(const std::shared_ptr<File>& file) { (void)file; }
+    void loadMoviePlayerState(HXMediaPlayerViewController& player);
+    void saveMoviePlayerState(HXMediaPlayerViewController& player);
+    // The playlist's current item's position, duration and watched state go to the screen's item.
+    void updateMoviePlayState(HXMediaPlayerViewController& player);
+    // The player stopped at the user's request / played an item to its end.
+    virtual void moviePlayerFinishedNotification(const fnd::Notification& n);
+    virtual void moviePlayerFinishedPlayingNotification(const fnd::Notification& n);
+    // Viewer hooks (the vault screens answer sharing, deleting and the closing of the viewer).
+    void viewerShouldPlayVideo(const std::shared_ptr<File>& file) override { viewerShouldPlayVideo(file, nullptr); }
+    virtual void viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
+    bool viewerCanShareFile(const std::shared_ptr<File>& file) override {
+        (void)file;
+        return true;
     }
+    bool viewerCanDeleteFile(const std::shared_ptr<File>& file) override {
+        (void)file;
+        return true;
+    }
+    void viewerDidDeleteFile(const std::shared_ptr<File>& file) override { (void)file; }
+    void viewerShouldClose() override {}
+    void viewerChangedPhotoIndex() override {}
+    void viewerScrubberFinished() override {}
+    void viewerDidTapToolbarButton() override {}
+    void viewerControlsHidden() override {}
+    void viewerControlsShown() override {}
+    void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) override {
+        (void)viewer, (void)button;
+    }
+    // Photo modal hooks: no player chrome while it closes; the movie viewer cleared when closed.
+    void photoModalWillHide(QNPhotoModalViewController& modal) override;
+    void photoModalDidHide(QNPhotoModalViewController& modal) override;
+    bool photoModalShouldRotate(QNPhotoModalViewController& modal) override;
+    // Destination picker hooks: the vault screens answer them.
+    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) {
+        (void)picker, (void)folder;
+        return false;
+    }
+    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
+        (void)picker;
+        return false;
+    }
+
     // A tapped item; every concrete screen answers it.
     void selectedItem(const std::shared_ptr<File>& file) override { (void)file; }
     // Nothing in the base; the vault folder screen lists its disk usage.
@@ -350,7 +497,6 @@ public:
     virtual ButtonPtr newBarButtonDeleteItemWithTitle(const std::string& title, const std::string& selector,
                                                       Action action);
     virtual void actionConfirmDelete() {}
-    virtual void actionSelectMore() {}
 
     // --- Calls from the content controllers ------------------------------------------------------
 
@@ -559,6 +705,9 @@ private:
     std::shared_ptr<HXMediaPlaylist> playlist_;
     int playlistIndex_ = 0;
     ui::View::Ptr thumbnail_;
+
+    std::shared_ptr<SortOptionsViewController> sortOptionsViewController_;
+    std::shared_ptr<ui::View> spinnerAddView_;
 
     mutable std::recursive_mutex monitor_;
     mutable std::mutex filteredLock_;

@@ -6,6 +6,7 @@
 //
 // Main thread only.
 
+#include "Classes/TBSync/TBSyncUploader.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -44,9 +45,13 @@ public:
     const std::optional<fnd::Data>& deviceToken() const { return deviceToken_; }
     const std::vector<fnd::Dictionary>& pushNotifications() const { return pushNotifications_; }
 
+    // The upload queue.
+    TBSyncUploader& uploader() { return uploader_; }
+
 private:
     std::optional<std::string> email_;
     std::int32_t registrationStatus_ = StatusNotRegistered;
     std::optional<fnd::Data> deviceToken_;
     std::vector<fnd::Dictionary> pushNotifications_;
+    TBSyncUploader uploader_;
 };

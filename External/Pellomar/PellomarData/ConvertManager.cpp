@@ -1,5 +1,7 @@
 #include "External/Pellomar/PellomarData/ConvertManager.h"
 
+#include "External/Pellomar/PellomarData/ConvertFile.h"
+
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Thread.h"
@@ -16,6 +18,7 @@ void ConvertManager::resetForTesting() {
     manager.updateEnded_.wait(guard, [&] { return !manager.updateInProgress_; });
     manager.updateTickSkippedCount_ = 0;
     manager.updating_ = false;
+    manager.convertList_.clear();
 }
 
 void ConvertManager::startUpdating() {
@@ -65,4 +68,17 @@ bool ConvertManager::updateInProgress() const {
 std::int32_t ConvertManager::updateTickSkippedCount() const {
     std::lock_guard guard(lock_);
     return updateTickSkippedCount_;
+}
+
+std::int32_t ConvertManager::pendingCount() const {
+    std::int32_t count = 0;
+    for (const auto& job : convertList_)
+        if (job && (job->status() == ConvertFile::StatusWaiting || job->status() == ConvertFile::StatusConverting))
+            ++count;
+    return count;
+}
+
+void ConvertManager::setConvertList(std::vector<std::shared_ptr<ConvertFile>> list) {
+    convertList_ = std::move(list);
+    fnd::NotificationCenter::defaultCenter().post(kConvertManagerUpdated, this);
 }

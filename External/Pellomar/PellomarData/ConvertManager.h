@@ -9,10 +9,16 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 // Posted on the main thread after every update; object: the manager.
 inline constexpr const char* kConvertManagerUpdated = "kConvertManagerUpdated";
+// Posted on the main thread when a file was sent for conversion; object: the manager.
+inline constexpr const char* kConvertManagerFileAddedForConversion = "kConvertManagerFileAddedForConversion";
+
+class ConvertFile;
 
 class ConvertManager {
 public:
@@ -30,8 +36,12 @@ public:
     void startUpdating();
     void stopUpdating();
     bool isUpdating() const;
-    // Conversions still waiting on the server.
-    std::int32_t pendingCount() const { return 0; }
+    // Conversions waiting or running on the server.
+    std::int32_t pendingCount() const;
+    // The server's conversion jobs as the last update listed them (main thread).
+    const std::vector<std::shared_ptr<ConvertFile>>& convertList() const { return convertList_; }
+    // An update's list of jobs; announced with kConvertManagerUpdated.
+    void setConvertList(std::vector<std::shared_ptr<ConvertFile>> list);
 
     bool updateInProgress() const;
     std::int32_t updateTickSkippedCount() const;
@@ -41,6 +51,7 @@ public:
 
 private:
     ConvertManager() = default;
+    std::vector<std::shared_ptr<ConvertFile>> convertList_;
     // The update itself (on its own thread).
     void update();
     void didUpdate();

@@ -135,6 +135,8 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
     window->setRootViewController(nav);
     // After the theme has styled the bar at the first appearance.
     std::dynamic_pointer_cast<ui::NavigationController>(nav)->navigationBar()->setTranslucent(true);
+    // The screen's toolbar items were set on appearing, which laid the bars out already.
+    nav->view()->setNeedsLayout();
     window->layoutIfNeeded();
     ASSERT_EQ(screen->view()->frame().y(), 0);
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));

@@ -14,9 +14,9 @@ HXActionSheetLayoutCustomView::HXActionSheetLayoutCustomView(const std::shared_p
     if (view_) addSubview(view_);
 }
 
-HXActionSheetLayoutCustomView::~HXActionSheetLayoutCustomView() {
-    if (view_) view_->removeFromSuperview();
-}
+// The view is let go by the base destructor, which detaches every subview: asking it to remove
+// itself here would look for a superview that is already being destroyed.
+HXActionSheetLayoutCustomView::~HXActionSheetLayoutCustomView() = default;
 
 float HXActionSheetLayoutCustomView::startY() const {
     return view_ ? float(view_->frame().height()) : 0;

@@ -1,0 +1,290 @@
+// Opening an item: photos in the viewer inside the photo modal, videos in the player with a
+// playlist of the screen's videos, the account's player settings carried in and out, and the
+// item's position and watched state kept when playback ends.
+
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/MediaFile.h"
+#include "Classes/Model/QNAccount.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsSecurity.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "Classes/Viewer/QNMovieModalViewController.h"
+#include "Classes/Viewer/QNMoviePhotoViewer.h"
+#include "Classes/Viewer/QNPhotoModalViewController.h"
+#include "Classes/Viewer/QNViewerViewController.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/FileCacheManager.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/URL.h"
+#include "Platform/UIKit/NavigationController.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+std::shared_ptr<QNAccount> currentAccount() {
+    const auto& security = QNSettings::sharedInstance().security();
+    return security ? security->currentAccount() : nullptr;
+}
+
+// A streaming-server item: exactly File, none of the vault's classes.
+bool isStreamingItem(const File& file) {
+    return typeid(file) == typeid(File);
+}
+
+void showNotOnDeviceMessage(const File& file) {
+    MessageAlert::showInfoMessage(
+        fnd::localized(file.isFullyUploaded() ? "FileNotFullyDownloadedMessage" : "FileNotFullyUploadedMessage"));
+}
+
+// The account's resume choice (0 ask, 1 resume, 2 never) against the player's resume mode
+// (1 ask, 2 resume silently, 0 never).
+std::optional<std::int32_t> resumeModeForAccount(std::int32_t resume) {
+    switch (resume) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 0;
+    default: return std::nullopt;
+    }
+}
+std::optional<std::int32_t> accountResumeForMode(std::int32_t mode) {
+    switch (mode) {
+    case 1: return 0;
+    case 2: return 1;
+    case 0: return 2;
+    default: return std::nullopt;
+    }
+}
+
+// Where a video of the vault plays from, and on which back end; none when it cannot play.
+std::optional<std::pair<fnd::URL, std::int32_t>> vaultVideoSource(MediaFile& video) {
+    if (video.isDownloadedOnDemand()) {
+        if (auto url = video.remoteURL()) return std::make_pair(*url, std::int32_t(HXMediaSourceTypePlatform));
+        return std::nullopt;
+    }
+    auto* movie = dynamic_cast<Video*>(&video);
+    const auto localPath = movie ? movie->localPath() : video.File::localPath();
+    if (localPath && !localPath->empty()) {
+        const auto full = movie ? movie->fullVideoFileName() : video.File::fullLocalPath();
+        if (!full) return std::nullopt;
+        const auto extension = fnd::text::lowercaseString(fnd::text::pathExtension(*localPath));
+        const auto& foreign = File::nonNativeFileExtensions();
+        const bool ffmpeg = std::find(foreign.begin(), foreign.end(), extension) != foreign.end();
+        return std::make_pair(fnd::URL::fileURLWithPath(*full),
+                              std::int32_t(ffmpeg ? HXMediaSourceTypeFFMpeg : HXMediaSourceTypePlatform));
+    }
+    if (auto url = video.remoteURL()) return std::make_pair(*url, std::int32_t(HXMediaSourceTypeFFMpeg));
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- the viewer ----
+
+void MediaViewController::showViewer(const std::shared_ptr<File>& file) {
+    showViewer(file, files(), selectedViewController());
+}
+
+void MediaViewController::showViewer(const std::shared_ptr<File>& file, const FileList& items,
+                                     const std::shared_ptr<MediaContentViewController>& content) {
+    if (photoModalViewController_ || !file) return;
+    auto media = std::dynamic_pointer_cast<MediaFile>(file);
+    const bool opens = file->isFullyDownloaded() || isStreamingItem(*file) ||
+                       (media && media->syncStatus() == MediaFile::SyncStatusOnDemand);
+    if (!opens) {
+        showNotOnDeviceMessage(*file);
+        return;
+    }
+    auto folder = Folder::folderWithFileSubItems(items);
+    auto viewer = std::make_shared<QNViewerViewController>();
+    viewer->setQNViewerDelegate(weakSelf<MediaViewController>());
+    viewer->setIsModalViewer(true);
+    viewer->setFolder(folder);
+    const auto found = std::find(items.begin(), items.end(), file);
+    viewer->setPicIndex(found == items.end() ? 0 : int(found - items.begin()));
+    viewer->setHidesBottomBarWhenPushed(true);
+    viewer->setWantsFullScreenLayout(true);
+    auto modal = std::make_shared<QNPhotoModalViewController>(viewer);
+    photoModalViewController_ = modal;
+    modal->setParentTitle(title());
+    modal->setDelegate(weakSelf<MediaViewController>());
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
+        base->presentTransparentModalViewController(modal);
+    modal->showFromContentViewController(content, file);
+}
+
+void MediaViewController::viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
+    if (!file) return;
+    if (!file->isFullyDownloaded() && !isStreamingItem(*file) && !file->isDownloadedOnDemand()) {
+        showNotOnDeviceMessage(*file);
+        return;
+    }
+    ui::View::Ptr host;
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
+        if (auto visible = nav->visibleViewController()) host = visible->view();
+    playVideo(file, thumbnailView, host);
+}
+
+// ---- the player ----
+
+std::shared_ptr<HXMediaPlaylist> MediaViewController::createHXMediaPlaylist(const std::shared_ptr<File>& file) {
+    const auto account = currentAccount();
+    const auto all = files();
+    const bool listed = std::find(all.begin(), all.end(), file) != all.end();
+    const FileList candidates = (account && account->playSingleVideo()) || !listed ? FileList{file} : all;
+    std::vector<HXMediaFile::Ptr> entries;
+    std::int32_t current = 0;
+    for (const auto& candidate : candidates) {
+        if (!candidate) continue;
+        std::optional<std::pair<fnd::URL, std::int32_t>> source;
+        if (auto media = std::dynamic_pointer_cast<MediaFile>(candidate);
+            media && (std::dynamic_pointer_cast<Video>(candidate) || std::dynamic_pointer_cast<VideoURL>(candidate))) {
+            source = vaultVideoSource(*media);
+        } else if (isStreamingItem(*candidate)) {
+            const auto path = candidate->absolutePath();
+            if (!path.empty() && !candidate->isDirectory())
+                source = std::make_pair(fnd::URL::fileURLWithPath(path), std::int32_t(HXMediaSourceTypeStreaming));
+        }
+        if (!source) continue;
+        auto entry = std::make_shared<HXMediaFile>(source->first, candidate->lastPosition(), candidate, source->second);
+        auto* video = dynamic_cast<Video*>(candidate.get());
+        entry->setDuration(video ? video->duration() : candidate->duration());
+        entry->setTitle(candidate->displayName());
+        if (candidate == file) current = std::int32_t(entries.size());
+        entries.push_back(std::move(entry));
+    }
+    auto playlist = std::make_shared<HXMediaPlaylist>(std::move(entries));
+    playlist->setCurrentIndex(current);
+    return playlist;
+}
+
+void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
+                                    const ui::View::Ptr& hostView) {
+    (void)thumbnailView, (void)hostView;
+    Relaymark::sharedInstance().registerEvent("play-video");
+    addMediaToHistory(file);
+    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModalViewController_);
+    if (DeviceType::isiPadUI() && !modal)
+        if (auto d = delegate()) d->mediaControllerPlayFile(file);
+    auto player = HXMediaPlayerViewController::create(createHXMediaPlaylist(file));
+    player->setUserInfo(sharedSelf<MediaViewController>());
+    loadMoviePlayerState(*player);
+    const auto account = currentAccount();
+    if (account && account->videoPlayerNotInSlideshow()) {
+        auto movie = std::make_shared<QNMovieModalViewController>(player);
+        if (modal) {
+            modal->presentViewController(movie, false);
+        } else if (auto app = OstrelAppDelegate::shared()) {
+            // Without a photo modal (the iPad pane, the conversion list) the movie still shows,
+            // over the frame's top-most screen.
+            app->showModal(movie);
+        }
+        return;
+    }
+    auto& movieViewer = QNMoviePhotoViewer::sharedInstance();
+    if (modal) movieViewer.setSlideShow(modal->slideShowViewController());
+    movieViewer.playUsingMediaPlayer(player);
+}
+
+void MediaViewController::loadMoviePlayerState(HXMediaPlayerViewController& player) {
+    const auto account = currentAccount();
+    if (!account) return;
+    if (auto playlist = player.playlist()) {
+        playlist->setShuffleMode(account->videoShuffle() ? HXMediaShuffleModeOn : HXMediaShuffleModeOff);
+        playlist->setRepeatMode(account->videoRepeatMode());
+    }
+    if (auto mode = resumeModeForAccount(account->resume())) player.setResumeMode(*mode);
+}
+
+void MediaViewController::saveMoviePlayerState(HXMediaPlayerViewController& player) {
+    const auto account = currentAccount();
+    if (!account) return;
+    if (auto playlist = player.playlist()) {
+        account->setVideoShuffle(playlist->shuffleMode() == HXMediaShuffleModeOn);
+        account->setVideoRepeatMode(playlist->repeatMode());
+    }
+    account->setVideoOrientationLock(player.orientationLock());
+    if (auto resume = accountResumeForMode(player.resumeMode())) account->setResume(*resume);
+    QNSettings::sharedInstance().save();
+}
+
+void MediaViewController::updateMoviePlayState(HXMediaPlayerViewController& player) {
+    const auto playlist = player.playlist();
+    const auto entry = playlist ? playlist->currentItem() : nullptr;
+    if (!entry) return;
+    auto file = std::dynamic_pointer_cast<File>(entry->userInfo());
+    if (!file) return;
+    file->setLastPosition(entry->lastPlaybackTime());
+    auto* video = dynamic_cast<Video*>(file.get());
+    const double stored = video ? video->duration() : file->duration();
+    if (stored == 0) file->setDuration(entry->duration());
+    const double duration = file->duration();
+    const double position = file->lastPosition();
+    // A video whose length is still unknown cannot be called watched by its position.
+    std::int32_t state = 0;
+    if (duration > 0 && position > duration * double(0.95f))
+        state = 2;
+    else if (position > 5.0)
+        state = 1;
+    if (state > file->watched()) file->setWatched(state);
+    if (isStreamingItem(*file))
+        FileCacheManager::sharedInstance().addOrUpdateFile(file);
+    else if (auto media = std::dynamic_pointer_cast<MediaFile>(file))
+        media->saveMetaData();
+    fnd::NotificationCenter::defaultCenter().post(kRefreshFile, file.get());
+    addMediaToHistory(file);
+}
+
+void MediaViewController::moviePlayerFinishedNotification(const fnd::Notification& n) {
+    auto* player = static_cast<HXMediaPlayerViewController*>(const_cast<void*>(n.object));
+    if (!player || player->userInfo().get() != static_cast<fnd::Object*>(this)) return;
+    saveMoviePlayerState(*player);
+    updateMoviePlayState(*player);
+}
+
+void MediaViewController::moviePlayerFinishedPlayingNotification(const fnd::Notification& n) {
+    moviePlayerFinishedNotification(n);
+}
+
+// ---- photo modal ----
+
+void MediaViewController::photoModalWillHide(QNPhotoModalViewController&) {
+    auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+    if (!player) return;
+    if (auto view = player->mediaPlayerView())
+        if (auto interface = view->interfaceView())
+            if (auto controls = interface->controlsView()) controls->setHidden(true);
+}
+
+void MediaViewController::photoModalDidHide(QNPhotoModalViewController&) {
+    auto& movieViewer = QNMoviePhotoViewer::sharedInstance();
+    movieViewer.stopPlaying();
+    movieViewer.setSlideShow(nullptr);
+    movieViewer.setMediaPlayer(nullptr);
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
+        base->dismissTransparentModalViewController();
+    if (auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModalViewController_))
+        modal->setDelegate({});
+    photoModalViewController_.reset();
+}
+
+bool MediaViewController::photoModalShouldRotate(QNPhotoModalViewController&) {
+    auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+    return !player || !player->orientationLock();
+}

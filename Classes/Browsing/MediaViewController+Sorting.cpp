@@ -1,0 +1,370 @@
+// Sorting, filtering and counting a browsing screen's items, the sort popover and the filter
+// control over the content.
+
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SortOptionsView.h"
+#include "Classes/Frame/SegmentedViewHeaderControl.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/MediaFile.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/Core/ArrayExtensions.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
+#include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
+#include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/CrashReport.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/UIKit/PopoverArrowDirection.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+using FileList = MediaViewController::FileList;
+
+// The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
+std::string sortName(const File& file) {
+    if (const auto* folder = dynamic_cast<const Folder*>(&file)) return folder->title().value_or("");
+    if (dynamic_cast<const MediaFile*>(&file)) return file.filename().value_or("");
+    return file.name().value_or("");
+}
+
+// Sorts stably by one key per item, made once (a comparator would remake it n log n times).
+template <class Key, class KeyOf> FileList sortByKey(const FileList& files, KeyOf keyOf, bool descending) {
+    std::vector<std::pair<Key, std::size_t>> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        keys.emplace_back(keyOf(*files[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    FileList sorted;
+    sorted.reserve(files.size());
+    for (const auto& [key, index] : keys)
+        sorted.push_back(files[index]);
+    return sorted;
+}
+
+bool isVideoItem(const File& file) {
+    return dynamic_cast<const Video*>(&file) || dynamic_cast<const VideoURL*>(&file) || file.isVideo();
+}
+bool isFolderItem(const File& file) {
+    return dynamic_cast<const Folder*>(&file) || file.isDirectory();
+}
+bool isDownloadJob(const ConvertFile& job) {
+    return job.status() == ConvertFile::StatusDownloading || job.status() == ConvertFile::StatusDownloaded;
+}
+
+std::shared_ptr<ui::View> firstRootView() {
+    auto root = MediaViewController::appBaseViewController();
+    return root ? root->view() : nullptr;
+}
+
+} // namespace
+
+// ---- sorting ----
+
+void MediaViewController::setSortMode(int mode) {
+    sortMode_ = mode;
+    sortData();
+    filterData();
+    refreshView();
+    saveViewOptions();
+}
+
+void MediaViewController::setSortOrder(int order) {
+    sortOrder_ = order;
+    sortData();
+    filterData();
+    refreshView();
+    saveViewOptions();
+}
+
+void MediaViewController::sortData() {
+    auto sorted = sortDataForFiles(files());
+    {
+        std::lock_guard lock(monitor_);
+        files_ = std::move(sorted);
+    }
+    didSortData();
+}
+
+MediaViewController::FileList MediaViewController::sortDataForFiles(const FileList& files) {
+    switch (sortMode_) {
+    case SortModeName: return orderDataByName(files);
+    case SortModeDate: return orderDataByDate(files);
+    case SortModeSize: return orderDataByLength(files);
+    case SortModeCount: return orderDataByCount(files);
+    case SortModeCustom: return orderDataByCustom(files);
+    default: return files;
+    }
+}
+
+MediaViewController::FileList MediaViewController::orderDataByName(const FileList& files) {
+    FileList sorted = files;
+    fnd::text::sortByText(
+        sorted, [](const std::shared_ptr<File>& file) { return sortName(*file); },
+        fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch, sortOrder_ == 1);
+    return sorted;
+}
+
+MediaViewController::FileList MediaViewController::orderDataByDate(const FileList& files) {
+    // Order 0 lists the newest first.
+    return sortByKey<double>(
+        files, [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
+        sortOrder_ != 1);
+}
+
+MediaViewController::FileList MediaViewController::orderDataByLength(const FileList& files) {
+    // A vault item's length is its size; a streaming item's, its duration.
+    return sortByKey<double>(
+        files,
+        [](const File& file) {
+            if (dynamic_cast<const MediaFile*>(&file)) return static_cast<double>(file.fileSize());
+            return file.duration();
+        },
+        sortOrder_ == 1);
+}
+
+MediaViewController::FileList MediaViewController::orderDataByCount(const FileList& files) {
+    // Items that are not folders hold nothing: they sort with the empty folders.
+    return sortByKey<std::size_t>(
+        files,
+        [](const File& file) -> std::size_t {
+            if (!dynamic_cast<const Folder*>(&file)) return 0;
+            auto sub = file.subItems();
+            return sub ? sub->size() : 0;
+        },
+        sortOrder_ == 1);
+}
+
+MediaViewController::FileList MediaViewController::orderDataByCustom(const FileList& files) {
+    const int order = sortOrder_;
+    sortOrder_ = 0;
+    FileList list = orderDataByName(files);
+    sortOrder_ = order;
+    auto place = [&] {
+        // The screen's items by custom index (an index read loads the item's metadata).
+        std::vector<std::pair<std::int32_t, std::shared_ptr<MediaFile>>> indexed;
+        for (const auto& file : this->files())
+            if (auto media = std::dynamic_pointer_cast<MediaFile>(file)) indexed.emplace_back(media->customSortIndex(), media);
+        std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
+            if (a.first < 0 || b.first < 0) return a.first >= 0 && b.first < 0;
+            return a.first < b.first;
+        });
+        for (const auto& [index, media] : indexed)
+            if (index >= 0) moveObject(list, std::static_pointer_cast<File>(media), std::size_t(index));
+    };
+    if (auto store = fileStore())
+        store->bulkWriteProtectionForBlock(place);
+    else
+        place();
+    return list;
+}
+
+std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {
+    auto media = std::dynamic_pointer_cast<MediaFile>(folder_);
+    return media ? media->fileStore() : nullptr;
+}
+
+void MediaViewController::fileListMovedFromIndex(int from, int to) {
+    if (from == to || from < 0 || to < 0) return;
+    FileList moved = files();
+    if (std::size_t(from) >= moved.size()) return;
+    const auto item = moved[std::size_t(from)];
+    moveObjectFromIndex(moved, std::size_t(from), std::size_t(to));
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        auto media = std::dynamic_pointer_cast<MediaFile>(moved[i]);
+        if (!media) continue;
+        if (moved[i] == item || media->customSortIndex() != -1) media->setCustomSortIndex(std::int32_t(i));
+    }
+    {
+        std::lock_guard lock(monitor_);
+        files_ = moved;
+    }
+    if (auto content = selectedViewController()) content->setFiles(moved);
+}
+
+void MediaViewController::actionSort(const ui::View::Ptr& sender) {
+    Relaymark::sharedInstance().registerEvent("action-sort");
+    auto controller = std::make_shared<SortOptionsViewController>();
+    controller->setOptions(sortOptions_);
+    const double count = double(sortOptions_.size());
+    controller->setContentSizeForViewInPopover({SortOptionsViewController::kWidth, count * 45 - 5});
+    controller->setSortMode(sortMode_);
+    controller->setSortOrder(sortOrder_);
+    controller->setDelegate(weakSelf<MediaViewController>());
+    sortOptionsViewController_ = controller;
+    if (DeviceType::isiPadUI()) {
+        auto popover = HXPopoverController::make(controller);
+        popover->setIncludeBorder(false);
+        popover->presentPopoverFromView(sender, firstRootView(), ui::PopoverArrowDirectionUp, true);
+    } else {
+        controller->view()->setFrame({0, 0, SortOptionsViewController::kWidth, count * 45});
+        auto layout = std::make_shared<HXActionSheetLayoutCustomView>(std::static_pointer_cast<ui::ViewController>(controller));
+        auto sheet = HXActionSheet::make("Sort", [](int) {},
+                                         {HXActionSheetItem::actionWithTitle("Done", 1, std::function<void()>())},
+                                         layout);
+        sheet->showInView(firstRootView());
+    }
+}
+
+void MediaViewController::sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) {
+    if (mode == sortMode_) {
+        setSortOrder(order);
+    } else {
+        setSortMode(mode);
+        // A new mode keeps the screen's order: the popover marks that order, not the one it asked
+        // for, so its mark and the list agree and the next tap flips from the real order.
+        controller.setSortOrder(sortOrder_);
+    }
+}
+
+// ---- the media filter ----
+
+bool MediaViewController::fileMatchesFilter(const File& file, int filter) {
+    const auto* job = dynamic_cast<const ConvertFile*>(&file);
+    switch (filter) {
+    case MediaFilterAll: return true;
+    case MediaFilterPhotos: return dynamic_cast<const Picture*>(&file) != nullptr;
+    case MediaFilterVideos:
+        return dynamic_cast<const Video*>(&file) || dynamic_cast<const VideoURL*>(&file) || (file.isVideo() && !job);
+    case MediaFilterFolders: return isFolderItem(file);
+    case MediaFilterDownloads: return job && isDownloadJob(*job);
+    default: return false;
+    }
+}
+
+void MediaViewController::filterData() {
+    if (mediaFilter_ == MediaFilterAll) {
+        setFilteredFiles(std::nullopt);
+        return;
+    }
+    FileList passed;
+    for (const auto& file : files())
+        if (file && fileMatchesFilter(*file, mediaFilter_)) passed.push_back(file);
+    setFilteredFiles(std::move(passed));
+}
+
+void MediaViewController::setupMediaFilter(bool animated) {
+    auto view = mediaView();
+    bool removedHeader = false;
+    if (mediaFilterSegmentedControl_) {
+        mediaFilterSegmentedControl_->removeFromSuperview();
+        if (view->headerView() == mediaFilterSegmentedControl_) {
+            view->setHeaderView(nullptr);
+            removedHeader = true;
+        }
+        mediaFilterSegmentedControl_.reset();
+    }
+    const bool shown = canFilter() && availableMediaTypes_.size() > 1;
+    if (shown) {
+        static const char* const kTitles[] = {"All", "Photos", "Video", "Folders", "Downloads"};
+        std::vector<std::string> titles{"All"};
+        int selected = 0;
+        for (std::size_t i = 0; i < availableMediaTypes_.size(); ++i) {
+            const int type = availableMediaTypes_[i];
+            titles.emplace_back(type > 0 && type < 5 ? kTitles[type] : "");
+            if (type == mediaFilter_) selected = int(i) + 1;
+        }
+        auto control = std::make_shared<SegmentedViewHeaderControl>(titles);
+        mediaFilterSegmentedControl_ = control;
+        control->setSelectedSegmentIndex(selected);
+        control->addTarget(fnd::TargetAction(sharedSelf<MediaViewController>(), "actionMediaFilterChanged",
+                                             std::function<void(MediaViewController&, fnd::Object*)>(
+                                                 [](MediaViewController& c, fnd::Object*) { c.actionMediaFilterChanged(); })),
+                           ui::ControlEventValueChanged);
+        control->sizeToFit();
+        view->addSubview(control);
+        view->setHeaderView(control);
+    }
+    if (shown ? !removedHeader : removedHeader) {
+        updateContentInsetAnimated(animated);
+        if (auto content = selectedViewController()) content->adjustContentInset();
+    }
+}
+
+void MediaViewController::actionMediaFilterChanged() {
+    Relaymark::sharedInstance().registerEvent("media-filter-changed");
+    const int segment = mediaFilterSegmentedControl_ ? mediaFilterSegmentedControl_->selectedSegmentIndex() : 0;
+    if (segment <= 0)
+        mediaFilter_ = MediaFilterAll;
+    else if (std::size_t(segment - 1) < availableMediaTypes_.size())
+        mediaFilter_ = availableMediaTypes_[std::size_t(segment - 1)];
+    reloadView();
+}
+
+// ---- counts ----
+
+void MediaViewController::refreshMediaCounts() {
+    totalUnitString_.reset();
+    const auto all = files();
+    auto filtered = filteredFiles();
+    const bool useFiltered = !filtered.empty();
+    const auto& counted = useFiltered ? filtered : all;
+    fnd::CrashReport::sharedInstance().setValue(
+        "lastRefreshMediaCount",
+        std::string("using ") + (useFiltered ? "self.filteredFiles" : "self.files") + " on " + classInfo().name());
+    MediaCounts counts;
+    for (const auto& file : counted) {
+        if (!file) continue;
+        if (const auto* job = dynamic_cast<const ConvertFile*>(file.get())) {
+            if (isDownloadJob(*job))
+                ++counts.downloadCount;
+            else
+                ++counts.convertCount;
+        } else if (isFolderItem(*file)) {
+            ++counts.folderCount;
+        } else if (isVideoItem(*file)) {
+            ++counts.videoCount;
+        } else if (dynamic_cast<const Picture*>(file.get())) {
+            ++counts.pictureCount;
+        }
+    }
+    counts.totalCount = static_cast<std::int32_t>(all.size());
+    mediaCounts_ = counts;
+}
+
+void MediaViewController::refreshAvailableMediaTypes() {
+    std::vector<int> types;
+    if (mediaCounts_.pictureCount > 0) types.push_back(MediaFilterPhotos);
+    if (mediaCounts_.videoCount > 0) types.push_back(MediaFilterVideos);
+    if (mediaCounts_.folderCount > 0) types.push_back(MediaFilterFolders);
+    if (mediaCounts_.downloadCount > 0) types.push_back(MediaFilterDownloads);
+    availableMediaTypes_ = std::move(types);
+}
+
+void MediaViewController::refreshMediaCountTypesAndFilter(bool animated) {
+    refreshMediaCounts();
+    if (auto content = selectedViewController()) content->refreshTotalCountView();
+    refreshAvailableMediaTypes();
+    setupMediaFilter(animated);
+}
+
+std::string MediaViewController::getTotalUnitStringText() {
+    if (!totalUnitString_) {
+        const std::pair<std::int32_t, const char*> kinds[] = {
+            {mediaCounts_.pictureCount, "Picture"}, {mediaCounts_.videoCount, "Video"},
+            {mediaCounts_.folderCount, "Folder"},   {mediaCounts_.convertCount, "Conversion"},
+            {mediaCounts_.downloadCount, "Download"},
+        };
+        std::string text;
+        for (const auto& [count, word] : kinds) {
+            if (count <= 0) continue;
+            if (!text.empty()) text += ',';
+            text += std::to_string(count) + ' ' + word + (count == 1 ? "" : "s");
+        }
+        totalUnitString_ = std::move(text);
+    }
+    return *totalUnitString_;
+}

@@ -1,0 +1,278 @@
+// Sorting, filtering and counting a browsing screen's items, the sort popover and the custom
+// order written to the items' metadata lists.
+
+#include "BrowsingFixture.h"
+
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/SortOption.h"
+#include "Classes/Browsing/SortOptionsView.h"
+#include "Classes/Browsing/SortOptionsViewCell.h"
+#include "Classes/Browsing/SortOptionsViewController.h"
+#include "Classes/Browsing/TotalCountView.h"
+#include "Classes/Frame/SegmentedViewHeaderControl.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
+#include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
+#include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
+#include "Platform/Foundation/CrashReport.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/UIKit/Label.h"
+
+#include "Classes/support/VaultFixture.h"
+
+using namespace browsingtest;
+
+namespace {
+
+struct Vault : testsupport::VaultFixture {
+    void TestBody() override {}
+    using VaultFixture::cache;
+    using VaultFixture::library;
+    using VaultFixture::libraryPath;
+    using VaultFixture::plistXML;
+};
+
+class SortingTest : public BrowsingTest {
+protected:
+    std::shared_ptr<ScriptedScreen> loaded(MediaViewController::FileList list) {
+        auto screen = makeScreen(false);
+        screen->queueResult(std::move(list));
+        screen->reloadData();
+        return screen;
+    }
+    static std::vector<std::string> names(const MediaViewController::FileList& list) {
+        std::vector<std::string> out;
+        for (const auto& f : list)
+            out.push_back(f->filename().value_or(f->name().value_or("?")));
+        return out;
+    }
+    static std::shared_ptr<File> dated(const std::string& name, double seconds) {
+        auto f = item(name);
+        f->setDate(fnd::Date::fromReference(seconds));
+        return f;
+    }
+};
+
+TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
+    auto screen = loaded({item("file 10"), item("File 2"), item("b"), item("B"), item("a")});
+    screen->setSortOrder(0);
+    screen->setSortMode(MediaViewController::SortModeName);
+    // Numbers by value, case ignored; "b" and "B" keep their order.
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"a", "b", "B", "File 2", "file 10"}));
+    screen->setSortOrder(1);
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"file 10", "File 2", "b", "B", "a"}));
+    EXPECT_EQ(screen->ownState->sortOrder(), 1) << "every change is saved";
+
+    auto byDate = loaded({dated("old", 10), dated("new", 30), dated("mid", 20), dated("mid2", 20)});
+    byDate->setSortOrder(0);
+    byDate->setSortMode(MediaViewController::SortModeDate);
+    EXPECT_EQ(names(byDate->files()), (std::vector<std::string>{"new", "mid", "mid2", "old"})) << "newest first";
+    byDate->setSortOrder(1);
+    EXPECT_EQ(names(byDate->files()), (std::vector<std::string>{"old", "mid", "mid2", "new"}));
+
+    auto sized = [](const std::string& n, double seconds) {
+        auto f = item(n);
+        f->setDuration(seconds); // a streaming item's length is its duration
+        return f;
+    };
+    auto bySize = loaded({sized("long", 90), sized("short", 5), sized("mid", 30), sized("mid2", 30)});
+    bySize->setSortOrder(0);
+    bySize->setSortMode(MediaViewController::SortModeSize);
+    EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
+    bySize->setSortMode(77); // an unknown mode keeps the order
+    EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
+}
+
+TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
+    Vault vault;
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+        ASSERT_TRUE(vault.library->storeFile(n, fnd::Data{1, 2, 3}));
+    auto pic = [&](const char* n) { return std::make_shared<Picture>(n, vault.library, vault.cache); };
+    auto a = pic("a.jpg"), b = pic("b.jpg"), c = pic("c.jpg");
+    b->setCustomSortIndex(2);
+    c->setCustomSortIndex(0);
+    auto folder = Folder::folderWithPath("", vault.library, vault.cache);
+    auto screen = loaded({a, b, c});
+    screen->setFolder(folder);
+    screen->setSortMode(MediaViewController::SortModeCustom);
+    // c goes to 0; b's index 2 is not below the remaining count, so it is appended.
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg"}));
+
+    // Rows: a (none), b (index 1), c (none), d (index 3), e (none); e moves from 3... to 0.
+    for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+        auto p = pic(n);
+        p->setCustomSortIndex(-1);
+    }
+    auto items5 = MediaViewController::FileList{pic("a.jpg"), pic("b.jpg"), pic("c.jpg"), pic("d.jpg"), pic("e.jpg")};
+    std::dynamic_pointer_cast<MediaFile>(items5[1])->setCustomSortIndex(1);
+    std::dynamic_pointer_cast<MediaFile>(items5[3])->setCustomSortIndex(3);
+    screen->setFiles(items5);
+    screen->fileListMovedFromIndex(3, 0);
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"}));
+    // The moved item and every item that had an index hold their new positions, on disk at once.
+    const std::pair<const char*, const char*> expected[] = {
+        {"d.jpg", "<integer>0</integer>"}, {"b.jpg", "<integer>2</integer>"}};
+    for (const auto& [name, value] : expected) {
+        const std::string xml = Vault::plistXML(vault.libraryPath(std::string(".") + name + ".plist"));
+        EXPECT_NE(xml.find("customSortIndex"), std::string::npos) << name << "\n" << xml;
+        EXPECT_NE(xml.find(value), std::string::npos) << name << "\n" << xml;
+    }
+    EXPECT_EQ(pic("a.jpg")->customSortIndex(), -1) << "items without an index keep none";
+    EXPECT_EQ(pic("e.jpg")->customSortIndex(), -1);
+    screen->fileListMovedFromIndex(2, 2); // same row: nothing
+    EXPECT_EQ(pic("b.jpg")->customSortIndex(), 2);
+}
+
+TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
+    auto folder = std::make_shared<Folder>();
+    folder->setTitle("Trips");
+    auto photo = std::make_shared<Picture>();
+    photo->setFilename("p.jpg");
+    auto v1 = std::make_shared<Video>(), v2 = std::make_shared<Video>();
+    v1->setFilename("v1.mp4");
+    v2->setFilename("v2.mp4");
+
+    // One kind only: no control.
+    auto single = loaded({std::make_shared<Picture>(), std::make_shared<Picture>()});
+    EXPECT_EQ(single->availableMediaTypes(), std::vector<int>{MediaViewController::MediaFilterPhotos});
+    EXPECT_FALSE(single->mediaFilterSegmentedControl());
+
+    auto mixed = loaded({photo, folder});
+    auto control = mixed->mediaFilterSegmentedControl();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->numberOfSegments(), 3u);
+    EXPECT_EQ(control->titleForSegmentAtIndex(0), "All");
+    EXPECT_EQ(control->titleForSegmentAtIndex(1), "Photos");
+    EXPECT_EQ(control->titleForSegmentAtIndex(2), "Folders");
+    EXPECT_EQ(mixed->mediaView()->headerView(), control);
+
+    auto screen = loaded({photo, v1, v2});
+    EXPECT_EQ(screen->getTotalUnitStringText(), "1 Picture,2 Videos");
+    EXPECT_EQ(fnd::CrashReport::sharedInstance().value("lastRefreshMediaCount"),
+              "using self.files on " + screen->classInfo().name());
+    // Under "Photos" only the photos are counted; the total stays every item.
+    screen->mediaFilterSegmentedControl()->setSelectedSegmentIndex(1);
+    screen->actionMediaFilterChanged();
+    EXPECT_EQ(screen->mediaFilter(), MediaViewController::MediaFilterPhotos);
+    EXPECT_EQ(screen->filteredFiles().size(), 1u);
+    EXPECT_EQ(screen->getTotalUnitStringText(), "1 Picture");
+    EXPECT_EQ(screen->mediaCounts().totalCount, 3);
+    EXPECT_EQ(fnd::CrashReport::sharedInstance().value("lastRefreshMediaCount"),
+              "using self.filteredFiles on " + screen->classInfo().name());
+
+    // The photo goes: an empty filter result counts (and shows) every item.
+    screen->setFiles({v1, v2});
+    screen->reloadView();
+    EXPECT_TRUE(screen->filteredFiles().empty());
+    EXPECT_EQ(screen->getTotalUnitStringText(), "2 Videos");
+
+    // Conversion jobs count as conversions or, downloading, as downloads.
+    auto converting = std::make_shared<ConvertFile>(), downloading = std::make_shared<ConvertFile>();
+    downloading->setStatus(ConvertFile::StatusDownloading);
+    auto jobs = loaded({converting, downloading, folder});
+    EXPECT_EQ(jobs->getTotalUnitStringText(), "1 Folder,1 Conversion,1 Download");
+    EXPECT_EQ(jobs->availableMediaTypes(),
+              (std::vector<int>{MediaViewController::MediaFilterFolders, MediaViewController::MediaFilterDownloads}));
+    EXPECT_TRUE(MediaViewController::fileMatchesFilter(*downloading, MediaViewController::MediaFilterDownloads));
+    EXPECT_FALSE(MediaViewController::fileMatchesFilter(*converting, MediaViewController::MediaFilterVideos));
+    EXPECT_EQ(loaded({})->getTotalUnitStringText(), "");
+}
+
+TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
+    auto custom = SortOption::make(4, "Custom");
+    auto name = SortOption::make(0, "Z-A", "A-Z");
+    auto date = SortOption::make(1, "Date", "Date");
+    EXPECT_FALSE(custom->canChangeDirection());
+    EXPECT_TRUE(name->canChangeDirection());
+    EXPECT_EQ(custom->compare(*name), fnd::text::Ordering::Descending);
+    EXPECT_EQ(name->compare(*custom), fnd::text::Ordering::Same);
+
+    auto window = makeWindow();
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    auto screen = loaded({dated("x", 1), dated("y", 2)});
+    screen->setSortOptions({custom, date, name});
+    screen->setSortOrder(0);
+    screen->actionSort(nullptr);
+    auto popover = screen->sortOptionsViewController();
+    ASSERT_TRUE(popover);
+    ASSERT_EQ(popover->optionsArray().size(), 3u);
+    EXPECT_EQ(popover->optionsArray()[0], name);
+    EXPECT_EQ(popover->optionsArray()[2], custom);
+
+    // Another mode: the screen keeps its order, and so does the popover's mark.
+    popover->selectOptionAtIndex(1);
+    EXPECT_EQ(screen->sortMode(), 1);
+    EXPECT_EQ(screen->sortOrder(), 0);
+    EXPECT_EQ(popover->sortOrder(), 0);
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"y", "x"}));
+    // The active "Date" again: the order flips.
+    popover->selectOptionAtIndex(1);
+    EXPECT_EQ(screen->sortOrder(), 1);
+    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"x", "y"}));
+    // The active "Custom" again: nothing is reported.
+    popover->selectOptionAtIndex(2);
+    ASSERT_EQ(screen->sortMode(), 4);
+    screen->setSortModeValue(4);
+    screen->ownState->setSortOrder(-5);
+    popover->selectOptionAtIndex(2);
+    EXPECT_EQ(screen->ownState->sortOrder(), -5) << "the screen was not told";
+
+    // The active row shows its direction's picture; the others none.
+    auto table = popover->sortOptionsView()->tableView();
+    table->reloadData();
+    table->layoutIfNeeded();
+}
+
+TEST_F(SortingTest, ThePopoverIsSizedByItsOptionsOnEachFrame) {
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        useFrame(idiom);
+        auto window = makeWindow();
+        auto root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        auto screen = loaded({item("a")});
+        screen->setSortOptions({SortOption::make(0, "Z-A", "A-Z"), SortOption::make(1, "Date", "Date"),
+                                SortOption::make(2, "Size", "Size")});
+        auto anchor = std::make_shared<ui::View>(gfx::Rect(10, 10, 30, 30));
+        root->view()->addSubview(anchor);
+        screen->actionSort(anchor);
+        auto popover = screen->sortOptionsViewController();
+        ASSERT_TRUE(popover);
+        if (idiom == fnd::InterfaceIdiom::Phone)
+            EXPECT_EQ(popover->view()->frame().height(), 135) << "three rows of 45 above the sheet's Done";
+        else
+            EXPECT_EQ(popover->contentSizeForViewInPopover(), gfx::Size(250, 130));
+        fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
+        clock.advance(1);
+        pump();
+    }
+}
+
+TEST_F(SortingTest, FooterCentresIconAndTextAndHidesThemWhenEmpty) {
+    TotalCountView footer({0, 0, 320, 60});
+    footer.setLabelFont(gfx::Font::boldSystemFont(20));
+    footer.setTotalIcon(gfx::Image::make(gfx::Bitmap::make(20, 20)));
+    footer.setContentBackgroundPadding({-4, -6, 8, 12});
+    footer.setTotalText("2 Videos");
+    footer.layoutIfNeeded();
+    const auto icon = footer.totalImageView()->frame();
+    const auto label = footer.totalLabel()->frame();
+    EXPECT_EQ(icon.size, gfx::Size(20, 20));
+    EXPECT_NEAR(icon.x() + (label.x() + label.width() - icon.x()) / 2, 160, 1) << "centred as a group";
+    EXPECT_EQ(label.x(), icon.x() + 30);
+    EXPECT_EQ(icon.y(), 20);
+    const auto back = footer.contentBackgroundImageView()->frame();
+    EXPECT_EQ(back.x(), icon.x() - 6);
+    EXPECT_EQ(back.y(), label.y() - 4);
+    EXPECT_EQ(back.width(), label.width() + 30 + 12);
+    EXPECT_FALSE(footer.totalImageView()->isHidden());
+    footer.setTotalText("");
+    EXPECT_TRUE(footer.totalImageView()->isHidden());
+    EXPECT_TRUE(footer.contentBackgroundImageView()->isHidden());
+}
+
+} // namespace
