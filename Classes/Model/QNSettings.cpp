@@ -268,6 +268,14 @@ int QNSettings::adminAccountCount() const {
 
 std::optional<std::vector<std::shared_ptr<QNAccount>>>
 QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool inCloud) {
+    std::vector<std::string> known;
+    for (const auto& account : security_->accounts()) known.push_back(account->identifier());
+    return orphanedAccountsInFolder(folder, inCloud, known);
+}
+
+std::optional<std::vector<std::shared_ptr<QNAccount>>>
+QNSettings::orphanedAccountsInFolder(const std::optional<std::string>& folder, bool inCloud,
+                                     const std::vector<std::string>& knownIdentifiers) {
     if (!folder) return std::nullopt;
     std::vector<std::string> names;
     std::error_code ec;
@@ -276,10 +284,11 @@ QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool
         if (entry.is_directory(kind)) names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
+    const std::set<std::string> known(knownIdentifiers.begin(), knownIdentifiers.end());
 
     std::vector<std::shared_ptr<QNAccount>> orphans;
     for (const auto& name : names) {
-        if (security_->accountWithID(name)) continue;
+        if (known.count(name)) continue;
         const std::string identity = *folder + "/" + name + "/" + QNAccount::kIdentityFileName;
         std::error_code missing;
         if (!std::filesystem::exists(identity, missing)) continue;
@@ -300,13 +309,20 @@ QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool
 }
 
 std::vector<std::shared_ptr<QNAccount>> QNSettings::findOrphanedAccounts() {
-    auto orphans = orphanedAccountsInURL(fnd::Sandbox::libraryDirectory() + "/Media", false)
+    std::vector<std::string> known;
+    for (const auto& account : security_->accounts()) known.push_back(account->identifier());
+    return findOrphanedAccounts(known, iCloudEnabled_);
+}
+
+std::vector<std::shared_ptr<QNAccount>> QNSettings::findOrphanedAccounts(const std::vector<std::string>& known,
+                                                                         bool includeCloud) {
+    auto orphans = orphanedAccountsInFolder(fnd::Sandbox::libraryDirectory() + "/Media", false, known)
                        .value_or(std::vector<std::shared_ptr<QNAccount>>{});
-    if (!iCloudEnabled_) return orphans;
+    if (!includeCloud) return orphans;
     std::optional<std::string> cloudFolder;
     if (auto container = fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(kCloudContainerIdentifier))
         cloudFolder = container->path() + "/Media";
-    if (auto cloud = orphanedAccountsInURL(cloudFolder, true))
+    if (auto cloud = orphanedAccountsInFolder(cloudFolder, true, known))
         orphans.insert(orphans.end(), cloud->begin(), cloud->end());
     std::vector<std::shared_ptr<QNAccount>> distinct;
     std::set<std::string> seen;

@@ -105,6 +105,13 @@ public:
     std::vector<std::shared_ptr<QNAccount>> findOrphanedAccounts();
     std::optional<std::vector<std::shared_ptr<QNAccount>>>
     orphanedAccountsInURL(const std::optional<std::string>& folder, bool inCloud);
+    // The same search against a list of known identifiers, touching no settings: safe on any
+    // thread (the settings screens run it in the background).
+    static std::vector<std::shared_ptr<QNAccount>> findOrphanedAccounts(const std::vector<std::string>& knownIdentifiers,
+                                                                        bool includeCloud);
+    static std::optional<std::vector<std::shared_ptr<QNAccount>>>
+    orphanedAccountsInFolder(const std::optional<std::string>& folder, bool inCloud,
+                             const std::vector<std::string>& knownIdentifiers);
 
     void sendAccountChangeAndSignOutNotification();
     void sendAccountChangeNotification();

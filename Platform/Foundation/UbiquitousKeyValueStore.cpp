@@ -5,6 +5,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,14 @@ bool writeShared(const std::string& path, const Dictionary& values) {
 
 } // namespace
 
+namespace {
+std::atomic<bool> gAvailable{true};
+} // namespace
+
+bool UbiquitousKeyValueStore::isAvailable() { return gAvailable.load(); }
+
+void UbiquitousKeyValueStore::setAvailable(bool available) { gAvailable.store(available); }
+
 UbiquitousKeyValueStore& UbiquitousKeyValueStore::defaultStore() {
     std::lock_guard guard(defaultLock());
     if (!defaultInstance()) {
@@ -72,6 +81,7 @@ UbiquitousKeyValueStore& UbiquitousKeyValueStore::defaultStore() {
 }
 
 void UbiquitousKeyValueStore::resetForTesting() {
+    gAvailable.store(true);
     std::lock_guard guard(defaultLock());
     defaultInstance().reset();
 }

@@ -41,8 +41,10 @@ public:
     };
 
     static UbiquitousKeyValueStore& defaultStore();
-    // The store exists on this system (the platform answers by the class being present).
-    static bool isAvailable() { return true; }
+    // The store exists on this system (the platform answers by the class being present). Here
+    // it is a setting of the simulated device, on unless turned off (--no-icloud, or a test).
+    static bool isAvailable();
+    static void setAvailable(bool available);
 
     // A store kept in the property list at `path` (tests: a second device in one process).
     explicit UbiquitousKeyValueStore(std::string path);

@@ -4,105 +4,107 @@
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Settings/QNSettingsRemoteResetViewController.h"
+#include "Classes/Settings/Setup/SetupCloudEnableViewController.h"
+#include "Classes/Settings/Setup/SetupCloudSyncViewController.h"
+#include "Classes/Settings/Setup/SetupCompleteViewController.h"
+#include "Classes/Settings/Setup/SetupMigrationToolViewController.h"
+#include "Classes/Settings/Setup/SetupNewViewController.h"
+#include "Classes/Settings/Setup/SetupWelcomeViewController.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/UIColor+HXUIColor_Hex.h"
-#include "Platform/Foundation/Bundle.h"
-#include "Platform/Graphics/Font.h"
-#include "Platform/UIKit/Button.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Look.h"
-#include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/TableView.h"
 
 void SetupManager::startSetup() {
-    auto base = baseViewController_.lock();
+    theme_ = std::make_shared<HXThemeBundle>(kThemeName, kThemeType);
+    theme_->apply();
+    settingsNavController_ = std::make_shared<HXNavigationController>();
+    settingsNavController_->navigationBar()->setTintColor(gfx::Color::black());
+    if (DeviceType::isiPadUI()) settingsNavController_->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    if (QNSettings::iCloudSupported()) {
+        push(std::make_shared<SetupWelcomeViewController>(shared_from_this()), false);
+        present();
+    } else {
+        doNewSetup();
+    }
+}
+
+void SetupManager::present() {
+    if (auto base = baseViewController()) base->presentViewController(settingsNavController_, true);
+}
+
+void SetupManager::push(const std::shared_ptr<ui::ViewController>& page, bool animated) {
+    if (settingsNavController_) settingsNavController_->pushViewController(page, animated);
+}
+
+void SetupManager::doNewSetup() {
+    if (!settingsNavController_) return;
+    auto page = std::make_shared<SetupNewViewController>(shared_from_this());
+    if (!settingsNavController_->viewControllers().empty()) {
+        push(page);
+        return;
+    }
+    push(page, false);
+    present();
+    if (page->setupView()) {
+        const auto b = settingsNavController_->view()->bounds();
+        page->setupView()->setFrame({0, 0, b.width(), b.height()});
+    }
+}
+
+void SetupManager::doCloudEnable() { push(std::make_shared<SetupCloudEnableViewController>(shared_from_this())); }
+
+void SetupManager::restoreCloud() { push(std::make_shared<SetupCloudSyncViewController>(shared_from_this())); }
+
+void SetupManager::disregardCloudData() { doPinSetup(); }
+
+void SetupManager::doPinSetup() {
     auto& settings = QNSettings::sharedInstance();
     const auto& security = settings.security();
-    if (!base || !security) return;
-    auto account = security->accounts().empty() ? security->createMasterAccount() : security->accounts().front();
+    if (!security || !settingsNavController_) return;
+    auto account = security->createMasterAccount();
+    // Back from the keypad and on again: the account made the first time is the one to set.
+    if (!account && security->accounts().size() == 1) account = security->accounts().front();
     if (!account) return;
     settings.save();
-    auto keypad = std::make_shared<QNKeypadChromeViewController>(QNSecurityTypeViewController::ModeSetNewPin, account,
-                                                                 false);
+    auto keypad =
+        std::make_shared<QNKeypadChromeViewController>(QNSecurityTypeViewController::ModeSetNewPin, account, false);
     keypad->setSecurityType(QNAccount::SecurityTypePin);
     keypad->setDelegate(std::weak_ptr<SecurityTypeViewControllerDelegate>(shared_from_this()));
-    navigationController_ = ui::NavigationController::withRootViewController(keypad);
-    navigationController_->setNavigationBarHidden(true);
-    // The hidden bar waits above the pages; nothing of it shows under the status bar.
-    navigationController_->view()->setClipsToBounds(true);
-    base->presentViewController(navigationController_, false);
+    keypad->setFullscreenAdjustment(true);
+    push(keypad);
+    security->setCurrentAccount(account);
 }
 
-void SetupManager::keypadUnlockedAccount(const std::shared_ptr<QNAccount>&) {
-    if (!navigationController_) return;
+void SetupManager::keypadUnlockedAccount(const std::shared_ptr<QNAccount>& account) {
+    if (!settingsNavController_) return;
     auto remote = std::make_shared<QNSettingsRemoteResetViewController>();
     remote->setSetupManager(weak_from_this());
-    auto background = std::make_shared<ui::View>();
-    background->setBackgroundColor(colorWithHexString(kPageBackgroundColor).value_or(gfx::Color::white(0.89)));
+    auto ground = std::make_shared<ui::View>();
+    ground->setBackgroundColor(colorWithHexString(kPageBackgroundColor).value_or(gfx::Color::white(0.89)));
+    remote->setBackgroundView(ground);
     remote->view();
-    remote->tableView()->setBackgroundView(background);
-    navigationController_->setNavigationBarHidden(false, true);
-    navigationController_->pushViewController(remote, true);
+    remote->tableView()->setBackgroundView(ground);
+    push(remote);
+    if (account) account->activate();
 }
 
-std::shared_ptr<ui::ViewController> SetupManager::makePage(const std::string& title, const std::string& message,
-                                                           const std::string& buttonTitle,
-                                                           void (SetupManager::*action)()) {
-    auto page = std::make_shared<ui::ViewController>();
-    page->setTitle(title);
-    page->navigationItem()->setHidesBackButton(true);
-    auto view = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 416));
-    view->setBackgroundColor(ui::look::color("BackgroundColor"));
-    const double margin = ui::look::metric("ContentMarginPhone") * 2;
-    const double width = view->bounds().width() - 2 * margin;
+void SetupManager::showMigrationTool() { push(std::make_shared<SetupMigrationToolViewController>(shared_from_this())); }
 
-    auto text = std::make_shared<ui::Label>(gfx::Rect(margin, margin * 2, width, 120));
-    text->setText(message);
-    text->setNumberOfLines(0);
-    text->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeAlertMessage") + 2));
-    text->setTextColor(ui::look::color("TextColor"));
-    text->setBackgroundColor(gfx::Color::clear());
-    text->setTextAlignment(gfx::TextAlignment::Center);
-    text->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    view->addSubview(text);
+void SetupManager::showComplete() { push(std::make_shared<SetupCompleteViewController>(shared_from_this())); }
 
-    const double height = ui::look::metric("ButtonHeight");
-    auto button = std::make_shared<ui::Button>(gfx::Rect(margin, text->frame().maxY() + margin, width, height));
-    button->setTitle(buttonTitle, ui::ControlStateNormal);
-    button->setTitleColor(gfx::Color::whiteColor(), ui::ControlStateNormal);
-    button->setBackgroundColor(ui::look::color("AccentColor"));
-    button->layer()->setCornerRadius(ui::look::metric("CornerRadiusButton"));
-    button->titleLabel()->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeButton")));
-    button->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    std::weak_ptr<SetupManager> weak = weak_from_this();
-    button->addTarget(fnd::TargetAction(page, "next", std::function<void(ui::ViewController&, fnd::Object*)>(
-                                                          [weak, action](ui::ViewController&, fnd::Object*) {
-                                                              if (auto self = weak.lock()) ((*self).*action)();
-                                                          })),
-                      ui::ControlEventTouchUpInside);
-    view->addSubview(button);
-    page->setView(view);
-    return page;
-}
-
-void SetupManager::showMigrationTool() {
-    if (!navigationController_) return;
-    navigationController_->pushViewController(
-        makePage(fnd::localized("SetupMigrationTitle"), fnd::localized("SetupMigrationMessage"),
-                 fnd::localized("Next"), &SetupManager::showComplete),
-        true);
-}
-
-void SetupManager::showComplete() {
-    if (!navigationController_) return;
-    navigationController_->pushViewController(makePage(fnd::localized("SetupCompleteTitle"),
-                                                       fnd::localized("SetupCompleteMessage"),
-                                                       fnd::localized("SetupCompleteButton"), &SetupManager::finishSetup),
-                                              true);
-}
-
-void SetupManager::finishSetup() {
+void SetupManager::showApp() {
     auto keep = shared_from_this(); // the delegate lets go of the manager
-    if (auto base = baseViewController_.lock()) base->dismissViewControllerAnimated(true);
-    navigationController_.reset();
+    if (auto base = baseViewController()) base->dismissViewControllerAnimated(true);
     if (auto d = delegate()) d->setupDidFinish();
+    settingsNavController_.reset();
+}
+
+void SetupManager::cloudRestored() {
+    auto keep = shared_from_this();
+    QNSettings::sharedInstance().useCloudDataDeleteLocal();
+    if (auto base = baseViewController()) base->dismissViewControllerAnimated(true);
+    if (auto d = delegate()) d->cloudRestoreDidFinish();
 }

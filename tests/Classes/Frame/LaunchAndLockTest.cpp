@@ -3,7 +3,11 @@
 #include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Settings/Setup/SetupCloudEnableViewController.h"
+#include "Classes/Settings/Setup/SetupCompleteViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
+#include "Classes/Settings/Setup/SetupNewViewController.h"
+#include "Classes/Settings/Setup/SetupWelcomeViewController.h"
 #include "Classes/Frame/AppDelegateFixture.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "Classes/Frame/SegmentedViewController.h"
@@ -85,12 +89,11 @@ TEST_F(LaunchAndLockTest, TheLaunchChoosesFirstRunLockOrAutomaticLogin) {
         case Outcome::FirstRun: {
             ASSERT_TRUE(delegate->setupManager());
             EXPECT_FALSE(lock().showingKeypad()) << "never the lock screen";
-            auto wizard = delegate->setupManager()->navigationController();
+            auto wizard = delegate->setupManager()->settingsNavController();
             ASSERT_TRUE(wizard);
             EXPECT_EQ(delegate->baseViewController()->presentedViewController(), wizard);
-            auto keypad = std::dynamic_pointer_cast<QNKeypadChromeViewController>(wizard->viewControllers().front());
-            ASSERT_TRUE(keypad);
-            EXPECT_EQ(keypad->mode(), QNSecurityTypeViewController::ModeSetNewPin);
+            EXPECT_TRUE(std::dynamic_pointer_cast<SetupWelcomeViewController>(wizard->viewControllers().front()))
+                << "the wizard opens on its welcome";
             EXPECT_EQ(orientations(), kPortraitOnly);
             break;
         }
@@ -121,20 +124,38 @@ TEST_F(LaunchAndLockTest, TheLaunchChoosesFirstRunLockOrAutomaticLogin) {
 
 TEST_F(LaunchAndLockTest, FirstRunMakesTheAccountSetsItsPinAndOpensTheVault) {
     launch();
-    auto wizard = delegate->setupManager()->navigationController();
-    auto keypad = std::dynamic_pointer_cast<QNSecurityTypeViewController>(wizard->viewControllers().front());
+    auto wizard = delegate->setupManager()->settingsNavController();
+    settle(1);
+    auto welcome = std::dynamic_pointer_cast<SetupWelcomeViewController>(wizard->topViewController());
+    ASSERT_TRUE(welcome);
+    welcome->actionNew();
+    welcome->nextButton()->sendAction();
+    settle(1);
+    auto cloud = std::dynamic_pointer_cast<SetupCloudEnableViewController>(wizard->topViewController());
+    ASSERT_TRUE(cloud);
+    cloud->actionDisable();
+    cloud->nextButton()->sendAction();
+    settle(1);
+    auto fresh = std::dynamic_pointer_cast<SetupNewViewController>(wizard->topViewController());
+    ASSERT_TRUE(fresh);
+    fresh->nextButton()->sendAction();
+    settle(1);
+    auto keypad = std::dynamic_pointer_cast<QNKeypadChromeViewController>(wizard->topViewController());
+    ASSERT_TRUE(keypad);
+    EXPECT_EQ(keypad->mode(), QNSecurityTypeViewController::ModeSetNewPin);
     ASSERT_EQ(security().accounts().size(), 1u);
     auto owner = security().accounts().front();
-    settle(1);
     for (const char* code : {"2468", "2468"}) {
         for (const char* c = code; *c; ++c) keypad->keyEntered(std::string(1, *c));
         settle(1.5);
     }
     EXPECT_EQ(owner->pin(), std::optional<std::string>("2468"));
-    ASSERT_GE(wizard->viewControllers().size(), 2u) << "the remote lock page follows";
+    ASSERT_GE(wizard->viewControllers().size(), 5u) << "the remote lock page follows";
     delegate->setupManager()->showComplete();
     settle(1);
-    delegate->setupManager()->finishSetup();
+    auto complete = std::dynamic_pointer_cast<SetupCompleteViewController>(wizard->topViewController());
+    ASSERT_TRUE(complete);
+    complete->navigationItem()->rightBarButtonItem()->sendAction();
     settle(1);
     EXPECT_FALSE(delegate->setupManager());
     EXPECT_EQ(security().currentAccount(), owner);

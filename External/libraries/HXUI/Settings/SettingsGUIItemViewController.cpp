@@ -27,6 +27,11 @@ ui::View::Ptr SettingsGUIItemViewController::loadContentView() {
 }
 
 ui::TableViewCellAccessoryType SettingsGUIItemViewController::accessoryType() const {
+    // A screen whose class is not part of the application opens nothing, so nothing promises it.
+    if (!viewController_.empty()) {
+        const fnd::ClassInfo* cls = fnd::ClassRegistry::shared().classNamed(viewController_);
+        if (!cls || !cls->isSubclassOf("UIViewController")) return ui::TableViewCellAccessoryType::None;
+    }
     return ui::TableViewCellAccessoryType::DisclosureIndicator;
 }
 

@@ -2,7 +2,7 @@
 // A row that opens another screen, named by its class, on the calling screen's navigation stack.
 // The screen is made by name (fnd::ClassRegistry), in the calling table's style when it takes one,
 // handed to the select action to be configured, titled with the row's label and pushed. A name
-// that no class answers to does nothing.
+// that no class answers to shows without disclosure and does nothing.
 
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "Platform/UIKit/Label.h"

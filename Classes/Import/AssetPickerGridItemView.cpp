@@ -1,0 +1,5 @@
+#include "Classes/Import/AssetPickerGridItemView.h"
+
+FND_DEFINE_CLASS(AssetPickerGridItemView, "AssetPickerGridItemView", GridItemView, c) {}
+
+AssetPickerGridItemView::~AssetPickerGridItemView() = default;

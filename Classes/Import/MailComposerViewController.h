@@ -1,0 +1,56 @@
+#pragma once
+// Sends something by mail through the platform's mail sheet: the caller sets recipients, subject,
+// body and attachments and calls showPicker. Each attachment is a dictionary: "filename" (its
+// extension picks the MIME type) with either "data" (the bytes) or "path" (a file read whole).
+// Without a mail account the system is handed a "mailto:" link instead. The completion runs once,
+// when the sheet has closed; the composer keeps itself alive until then.
+//
+// Main thread only.
+
+#include "Platform/Foundation/Value.h"
+#include "Platform/Services/MailComposer.h"
+#include "Platform/UIKit/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MailComposerViewController : public ui::ViewController, public svc::MailComposerDelegate {
+    FND_OBJECT()
+public:
+    MailComposerViewController();
+    ~MailComposerViewController() override;
+
+    // A composer sheet is on screen (other screens keep their state meanwhile).
+    static bool mailComposerActive();
+    // The MIME type of a file name's extension, "application/octet-stream" when unknown.
+    static std::string mimeTypeForFileName(const std::string& fileName);
+
+    const std::vector<std::string>& toRecipients() const { return toRecipients_; }
+    void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
+    const std::string& subject() const { return subject_; }
+    void setSubject(std::string subject) { subject_ = std::move(subject); }
+    const std::string& body() const { return body_; }
+    void setBody(std::string body) { body_ = std::move(body); }
+    const std::vector<fnd::Dictionary>& attachments() const { return attachments_; }
+    void setAttachments(std::vector<fnd::Dictionary> attachments) { attachments_ = std::move(attachments); }
+    const std::shared_ptr<svc::MailComposer>& composer() const { return composer_; }
+
+    void showPicker(const std::shared_ptr<ui::ViewController>& presenter, std::function<void()> completion);
+
+    void mailComposeController(svc::MailComposer& composer, svc::MailComposeResult result,
+                               const std::optional<std::string>& error) override;
+
+private:
+    void finish();
+
+    std::vector<std::string> toRecipients_;
+    std::string subject_;
+    std::string body_;
+    std::vector<fnd::Dictionary> attachments_;
+    std::function<void()> completion_;
+    std::shared_ptr<svc::MailComposer> composer_;
+    std::weak_ptr<ui::ViewController> presenter_;
+    std::shared_ptr<MailComposerViewController> self_;
+};
