@@ -177,8 +177,7 @@ void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Objec
 void MediaViewController::actionSettings() {
     Relaymark::sharedInstance().registerEvent("action-settings");
     if (isEditing()) setEditing(false, false);
-    auto settings = std::make_shared<QNSettingsViewController>();
-    settings->showFromView(appBaseViewController());
+    QNSettingsViewController::showFromView(nullptr);
 }
 
 // ---- navigation bar ----

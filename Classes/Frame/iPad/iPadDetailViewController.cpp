@@ -291,9 +291,8 @@ void iPadDetailViewController::masterViewSelectedStreamingTitle(const std::optio
     }
 }
 
-void iPadDetailViewController::masterViewSelectedSettings(const std::shared_ptr<ui::View>&) {
-    auto settings = std::make_shared<QNSettingsViewController>();
-    settings->showFromView(sharedSelf<iPadDetailViewController>());
+void iPadDetailViewController::masterViewSelectedSettings(const std::shared_ptr<ui::View>& view) {
+    QNSettingsViewController::showFromView(view);
 }
 
 void iPadDetailViewController::masterViewSelectedAccount(const std::shared_ptr<ui::View>&) {
