@@ -2,7 +2,9 @@
 // build in (the 0.1 s before the unlock is told, the keypad's green run, the flip's turn) cost
 // nothing and what is measured is the work around them:
 // - UnlockSameAccount: the last PIN digit typed, the unlock, the flip run to its end and the
-//   main interface's first frame drawn, for the account that locked (its interface is kept);
+//   main interface's first frame drawn, for the account that locked (its interface is kept); the
+//   account is picked on the lock screen's chooser and its first digits typed beforehand, and a
+//   run in which the PIN does not unlock that account fails rather than times nothing;
 // - UnlockOtherAccount: the same for another account (a new interface is built and restored);
 // - LaunchToLock: the delegate made, the application launched and the lock screen's first frame
 //   drawn.
@@ -78,11 +80,34 @@ struct Vault {
         ui::Application::resetForTesting();
     }
     void run(double seconds) const { fnd::RunLoop::main().advance(seconds); }
-    void type(const std::string& digits) const {
+    // On the account chooser (more than one account shows there), the account's picture tapped;
+    // false when the chooser does not offer it.
+    bool choose(const std::string& name) const {
+        const auto& login = delegate->loginViewController();
+        if (login->keypadViewController()) return true; // the keypad already asks
+        if (!login->loginView()) return false;
+        for (const auto& avatar : login->loginView()->accountButtons())
+            if (avatar->account() && avatar->account()->name() == name) {
+                login->loginViewDidSelectAvatar(*avatar);
+                return true;
+            }
+        return false;
+    }
+    // False when no keypad takes the digits.
+    bool type(const std::string& digits) const {
         auto entry = std::dynamic_pointer_cast<QNSecurityTypeViewController>(
             delegate->loginViewController()->keypadViewController());
-        if (!entry) return;
+        if (!entry) return false;
         for (char c : digits) entry->keyEntered(std::string(1, c));
+        return true;
+    }
+    // The main interface in the window, for the account given, and no keypad left.
+    bool unlockedAs(const std::string& name) const {
+        const auto* security = QNSettings::sharedInstance().security().get();
+        const auto account = security ? security->currentAccount() : nullptr;
+        const auto& main = delegate->currentApplicationController();
+        return !delegate->isShowingKeypad() && account && account->name() == name && main &&
+               main->isViewLoaded() && main->view()->window() && !main->view()->isHidden();
     }
     // Until the lock has gone: the unlock's wait, the green run and the turn pass on the clock.
     void runUntilUnlocked() const {
@@ -98,14 +123,17 @@ void unlockLoop(benchmark::State& state, bool sameAccount) {
     vault.launch();
     vault.run(1);
     backend::ScreenRenderer renderer(ui::Screen::mainScreen());
-    const std::string pins[] = {"2580", "1357"};
+    const std::pair<std::string, std::string> accounts[] = {{"Ann", "2580"}, {"Bea", "1357"}};
     int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string& pin = pins[sameAccount ? 0 : turn++ % 2];
+        const auto& [name, pin] = accounts[sameAccount ? 0 : turn++ % 2];
         if (!vault.delegate->isShowingKeypad()) vault.delegate->accountShouldLock(false);
         vault.run(1);
-        vault.type(pin.substr(0, 3));
+        if (!vault.delegate->isShowingKeypad() || !vault.choose(name))
+            return state.SkipWithError(("the lock screen does not offer " + name).c_str());
+        vault.run(0.5);
+        if (!vault.type(pin.substr(0, 3))) return state.SkipWithError("no PIN keypad came up");
         vault.run(0.5);
         renderer.render();
         state.ResumeTiming();
@@ -113,6 +141,10 @@ void unlockLoop(benchmark::State& state, bool sameAccount) {
         vault.type(pin.substr(3));
         vault.runUntilUnlocked();
         benchmark::DoNotOptimize(renderer.render());
+
+        state.PauseTiming();
+        if (!vault.unlockedAs(name)) return state.SkipWithError(("the PIN did not unlock " + name).c_str());
+        state.ResumeTiming();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Classes/Viewer/ImageTransitionFadeView.h"
 #include "Classes/Viewer/ImageTransitionSlideView.h"
 #include "Classes/Viewer/ImageTransitionSpinView.h"
+#include "Platform/Backend/ScreenRenderer.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -121,7 +122,8 @@ gfx::Image::Ptr picture(gfx::Size size, double tint) {
 }
 
 // One transition over a slide-show-sized view on the tablet frame, drawn at 60 steps a second of
-// its run; each iteration is one frame.
+// its run; each iteration is one frame. The frames are drawn as the screen draws them: into the
+// screen's kept picture, again where something changed.
 void transitionFrames(benchmark::State& state, const std::function<std::shared_ptr<ImageTransitionView>(ui::Rect)>& make,
                       double length) {
     fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
@@ -133,6 +135,8 @@ void transitionFrames(benchmark::State& state, const std::function<std::shared_p
     host->setBackgroundColor(gfx::Color(0, 0, 0));
     window->addSubview(host);
     auto from = picture({1536, 2048}, 0), to = picture({2048, 1536}, 0.2);
+    backend::ScreenRenderer renderer(ui::Screen::mainScreen());
+    renderer.render();
     double shown = 0;
     std::shared_ptr<ImageTransitionView> t;
     for (auto _ : state) {
@@ -150,8 +154,7 @@ void transitionFrames(benchmark::State& state, const std::function<std::shared_p
         }
         fnd::RunLoop::main().advance(1.0 / 60);
         shown += 1.0 / 60;
-        auto frame = window->snapshot();
-        benchmark::DoNotOptimize(frame.get());
+        benchmark::DoNotOptimize(renderer.render());
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (t) t->removeFromSuperview();
@@ -172,6 +175,7 @@ BENCHMARK(vipsDecode)
 BENCHMARK_CAPTURE(transitionFrames, dissolve,
                   [](ui::Rect r) -> std::shared_ptr<ImageTransitionView> { return std::make_shared<ImageTransitionFadeView>(r); }, 1.0)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(transitionFrames, wipe,
                   [](ui::Rect r) -> std::shared_ptr<ImageTransitionView> {
@@ -181,18 +185,22 @@ BENCHMARK_CAPTURE(transitionFrames, wipe,
                   },
                   1.0)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(transitionFrames, spin,
                   [](ui::Rect r) -> std::shared_ptr<ImageTransitionView> { return std::make_shared<ImageTransitionSpinView>(r); }, 1.0)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(transitionFrames, curl,
                   [](ui::Rect r) -> std::shared_ptr<ImageTransitionView> { return std::make_shared<ImageTransitionCurlView>(r); }, 1.5)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(transitionFrames, pan,
                   [](ui::Rect r) -> std::shared_ptr<ImageTransitionView> { return std::make_shared<ImageTransitionBurnsView>(r); }, 6.0)
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 
 int main(int argc, char** argv) {

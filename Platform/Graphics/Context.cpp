@@ -625,16 +625,16 @@ bool onWholePixel(double v) {
     return std::abs(v - std::round(v)) < 1e-9;
 }
 
-// A bitmap drawn upright and scaled onto whole device pixels (under the current user-to-device
-// transform, with the bitmap in user space at (0, 0)) is drawn from a copy resampled once at that
-// size, which gives the same pixels as resampling it on every drawing. Null when the drawing is
-// not of that kind or no copy is kept yet.
+// A bitmap drawn upright and scaled to a whole number of device pixels (under the current
+// user-to-device transform, with the bitmap in user space at (0, 0)) is drawn from a copy
+// resampled once at that size, which gives the same pixels as resampling it on every drawing when
+// it lies on whole pixels. Null when the drawing is not of that kind or no copy is kept yet.
 std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitmap) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return nullptr;
     const double w = m.xx * bitmap.width(), h = m.yy * bitmap.height();
-    if (!onWholePixel(m.x0) || !onWholePixel(m.y0) || !onWholePixel(w) || !onWholePixel(h)) return nullptr;
+    if (!onWholePixel(w) || !onWholePixel(h)) return nullptr;
     const int dw = int(std::lround(w)), dh = int(std::lround(h));
     if (dw == bitmap.width() && dh == bitmap.height()) return nullptr; // drawn as it is
     // Only a picture that keeps its size or shrinks is worth a copy; a small one stretched
@@ -659,6 +659,39 @@ std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitm
     });
 }
 
+// A bitmap drawn shrunk while turned or slanted (a spinning or folding picture): Cairo's good
+// filter would average a wide footprint of the bitmap for every pixel drawn, on every frame. It is
+// drawn instead from the bitmap halved as often as it takes to shrink it by no more than half, with
+// bilinear filtering: the sharpest direction keeps at least one source pixel per device pixel, and
+// the halved copies are kept with the bitmap. False (nothing drawn) for other drawings.
+bool drawTurned(cairo_t* cr, const Bitmap& bitmap, double alpha) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (std::abs(m.xy) < 1e-9 && std::abs(m.yx) < 1e-9) return false;
+    // The larger singular value of the linear part: the least shrunk direction.
+    const double sum = m.xx * m.xx + m.xy * m.xy + m.yx * m.yx + m.yy * m.yy;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    const double largest =
+        std::sqrt(std::max(0.0, (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
+    if (!(largest > 0) || largest >= 1) return false;
+    const int level = std::min(8, int(std::floor(std::log2(1 / largest) + 1e-9)));
+    std::shared_ptr<const Bitmap> use;
+    if (level > 0) use = ResampledBitmaps::halved(bitmap, level);
+    const double k = use ? double(1 << level) : 1;
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(use ? use->surface() : bitmap.surface());
+    cairo_matrix_t toSource;
+    cairo_matrix_init_scale(&toSource, 1 / k, 1 / k);
+    cairo_pattern_set_matrix(p, &toSource);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    cairo_rectangle(cr, 0, 0, bitmap.width(), bitmap.height());
+    cairo_clip(cr);
+    cairo_set_source(cr, p);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_destroy(p);
+    return true;
+}
+
 } // namespace
 
 void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
@@ -674,15 +707,23 @@ void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
             bool whole = src == Rect(0, 0, bitmap.width(), bitmap.height());
             if (whole && !bitmap.isAlphaOnly()) {
                 if (auto copy = resampledForDevice(cr, bitmap)) {
-                    // Shown at the same size as before: the copy resampled then, pixel for pixel.
+                    // Shown at the same size as before: the copy resampled then, pixel for pixel;
+                    // between whole pixels (a picture sliding by) shifted there bilinearly.
                     cairo_matrix_t m;
                     cairo_get_matrix(cr, &m);
+                    const bool aligned = onWholePixel(m.x0) && onWholePixel(m.y0);
                     cairo_identity_matrix(cr);
                     cairo_rectangle(cr, m.x0, m.y0, copy->width(), copy->height());
                     cairo_clip(cr);
                     cairo_set_source_surface(cr, copy->surface(), m.x0, m.y0);
-                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+                    cairo_pattern_set_filter(cairo_get_source(cr),
+                                             aligned ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
                     cairo_paint_with_alpha(cr, a);
+                    cairo_restore(cr);
+                    return;
+                }
+                if (drawTurned(cr, bitmap, a)) {
                     cairo_restore(cr);
                     return;
                 }

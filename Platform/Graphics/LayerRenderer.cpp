@@ -63,26 +63,59 @@ Rect wholePixels(const Rect& r) {
 // Three box passes over an alpha plane approximate a Gaussian blur of about that radius.
 void blurAlpha(std::uint8_t* data, int w, int h, int stride, int radius) {
     if (radius <= 0 || w <= 0 || h <= 0) return;
-    std::vector<std::uint8_t> line(std::max(w, h));
-    auto pass = [&](std::uint8_t* base, int n, int step) {
-        for (int i = 0; i < n; ++i)
-            line[i] = base[std::ptrdiff_t(i) * step];
-        int window = 2 * radius + 1;
+    const int window = 2 * radius + 1;
+    // The rounded mean of every sum a window can hold, looked up rather than divided.
+    std::vector<std::uint8_t> mean(std::size_t(window) * 255 + 1);
+    for (std::size_t v = 0; v < mean.size(); ++v)
+        mean[v] = std::uint8_t((int(v) + window / 2) / window);
+    std::vector<std::uint8_t> line(w);
+    // Along each row: a running sum over the window, read from a copy of the row.
+    auto across = [&](std::uint8_t* row) {
+        std::memcpy(line.data(), row, std::size_t(w));
         int sum = 0;
-        for (int i = 0; i <= std::min(radius, n - 1); ++i)
+        for (int i = 0; i <= std::min(radius, w - 1); ++i)
             sum += line[i];
-        for (int i = 0; i < n; ++i) {
-            base[std::ptrdiff_t(i) * step] = std::uint8_t((sum + window / 2) / window);
+        for (int i = 0; i < w; ++i) {
+            row[i] = mean[std::size_t(sum)];
             int add = i + radius + 1, drop = i - radius;
-            if (add < n) sum += line[add];
+            if (add < w) sum += line[add];
             if (drop >= 0) sum -= line[drop];
+        }
+    };
+    // Down the columns, all at once: one running sum per column, the rows read in order (a column
+    // at a time would touch a new cache line for every pixel). The same sums as column by column.
+    std::vector<std::uint8_t> before(std::size_t(w) * h);
+    std::vector<int> sums(w);
+    auto down = [&]() {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(before.data() + std::size_t(y) * w, data + std::size_t(y) * stride, std::size_t(w));
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y <= std::min(radius, h - 1); ++y) {
+            const std::uint8_t* r = before.data() + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x)
+                sums[x] += r[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* out = data + std::size_t(y) * stride;
+            for (int x = 0; x < w; ++x)
+                out[x] = mean[std::size_t(sums[x])];
+            const int add = y + radius + 1, drop = y - radius;
+            if (add < h) {
+                const std::uint8_t* r = before.data() + std::size_t(add) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[x] += r[x];
+            }
+            if (drop >= 0) {
+                const std::uint8_t* r = before.data() + std::size_t(drop) * w;
+                for (int x = 0; x < w; ++x)
+                    sums[x] -= r[x];
+            }
         }
     };
     for (int k = 0; k < 3; ++k) {
         for (int y = 0; y < h; ++y)
-            pass(data + std::size_t(y) * stride, w, 1);
-        for (int x = 0; x < w; ++x)
-            pass(data + x, h, stride);
+            across(data + std::size_t(y) * stride);
+        down();
     }
 }
 
@@ -478,12 +511,22 @@ void LayerRenderer::renderItem(const Item& item, const Homography& parentToRoot)
     if (bitmap) drawProjected(context_, *bitmap, area, h, 1);
 }
 
-void LayerRenderer::renderSublayers(Layer& model, const Layer& shown, const Homography& toRoot) {
-    if (model.sublayers().empty()) return;
-    std::vector<Item> items;
-    collect(model, shown, Transform3D{}, items, false);
-    for (const Item& i : items)
-        renderItem(i, toRoot);
+// Whether the sublayer paints every pixel in `clip` (device pixels) opaquely: an opaque, square,
+// upright backdrop drawn as itself.
+bool LayerRenderer::coversClip(const Item& item, const Homography& toRoot, const Rect& clip) const {
+    const Layer& l = *item.shown;
+    const auto& bg = l.backgroundColor();
+    if (l.isHidden() || l.opacity() < 1 || !bg || bg->isPattern() || bg->alpha() < 1) return false;
+    if (l.cornerRadius() > 0 || l.mask()) return false;
+    if (presentation_ && transitionInFlight(*item.model)) return false; // drawn as the transition
+    const Homography h = Homography::fromTransform(item.toParent);
+    if (!h.isAffine()) return false;
+    if (!l.isDoubleSided() && facesAway(h.concat(toRoot), l.bounds())) return false;
+    const AffineTransform toDevice = h.affine().concat(context_.ctm());
+    if (std::abs(toDevice.b) > 1e-9 || std::abs(toDevice.c) > 1e-9) return false; // turned: not a box
+    const Rect box = mapBox(toDevice, l.bounds());
+    return box.minX() <= clip.minX() && box.minY() <= clip.minY() && box.maxX() >= clip.maxX() &&
+           box.maxY() >= clip.maxY();
 }
 
 void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homography& toRoot) {
@@ -555,10 +598,25 @@ void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homograph
         cairo_push_group(cr);
     }
 
+    // A sublayer that paints every pixel the drawing may reach (an opaque upright backdrop as large
+    // as the screen) hides this layer's own look and the sublayers under it: they are not drawn.
+    std::vector<Item> items;
+    if (!model.sublayers().empty()) collect(model, shown, Transform3D{}, items, false);
+    std::size_t first = 0;
+    bool covered = false;
+    if (!items.empty() && context_.alpha() >= 1 && context_.blendMode() == BlendMode::Normal) {
+        const Rect reach = deviceClip(cr);
+        if (!isNull(reach) && !reach.isEmpty()) {
+            const Rect whole = integral(reach); // every pixel the drawing may touch
+            for (std::size_t i = items.size(); i-- > 0 && !covered;)
+                if (coversClip(items[i], toRoot, whole)) first = i, covered = true;
+        }
+    }
+
     const Rect b = shown.bounds();
     const double radius = std::min(shown.cornerRadius(), std::min(b.width(), b.height()) / 2);
     const Path outline = radius > 0 ? Path::roundedRect(b, radius) : Path::rect(b);
-    if (const auto& bg = shown.backgroundColor(); bg && (bg->alpha() > 0 || bg->isPattern())) {
+    if (const auto& bg = shown.backgroundColor(); !covered && bg && (bg->alpha() > 0 || bg->isPattern())) {
         context_.save();
         context_.setFillColor(*bg);
         context_.beginPath();
@@ -573,13 +631,16 @@ void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homograph
         context_.addPath(outline);
         context_.clip();
     }
-    if (const auto& image = shown.contents()) {
-        double k = image->scale() / shown.contentsScale();
-        Size natural{image->size().width * k, image->size().height * k};
-        image->draw(context_, gravityRect(b, natural, shown.contentsGravity()));
+    if (!covered) {
+        if (const auto& image = shown.contents()) {
+            double k = image->scale() / shown.contentsScale();
+            Size natural{image->size().width * k, image->size().height * k};
+            image->draw(context_, gravityRect(b, natural, shown.contentsGravity()));
+        }
+        shown.drawOwnContent(context_);
     }
-    shown.drawOwnContent(context_);
-    renderSublayers(model, shown, toRoot);
+    for (std::size_t i = first; i < items.size(); ++i)
+        renderItem(items[i], toRoot);
     if (clip) context_.restore();
 
     if (const auto& bc = shown.borderColor(); bc && shown.borderWidth() > 0 && bc->alpha() > 0) {

@@ -59,7 +59,7 @@ private:
     std::uint64_t animationState(const Layer& model) const;
     std::uint64_t maskState(const Layer* mask) const;
     bool transitionInFlight(const Layer& model) const;
-    void renderSublayers(Layer& model, const Layer& shown, const Homography& toRoot);
+    bool coversClip(const Item& item, const Homography& toRoot, const Rect& clip) const;
     void renderBody(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderLook(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderShadow(Layer& model, const Layer& shown, const Homography& toRoot);

@@ -4,6 +4,10 @@
 // One size is kept per bitmap, from the second request in a row for that size on (a picture drawn
 // once is not worth keeping twice), and dropped with the bitmap or when its pixels are rewritten
 // (Bitmap::markDirty). Any thread.
+//
+// Also kept: the bitmap halved once, twice, ... (each pixel the mean of four), for drawings that
+// shrink it while turned or slanted, which Cairo would otherwise resample with a wide filter at
+// every pixel of every frame.
 
 #include "Platform/Graphics/Bitmap.h"
 
@@ -17,6 +21,10 @@ public:
     // The bitmap resampled to width × height as `make` draws it; null while no copy is kept.
     static std::shared_ptr<const Bitmap> find(const Bitmap& bitmap, int width, int height,
                                               const std::function<std::shared_ptr<Bitmap>()>& make);
+    // The bitmap halved `level` times (level >= 1), its sides rounded up (the last row or column
+    // of an odd side is the mean of two); made on the first request and kept with the bitmap.
+    // Null for alpha-only bitmaps or when the bitmap is too small to halve.
+    static std::shared_ptr<const Bitmap> halved(const Bitmap& bitmap, int level);
     // For Bitmap: its pixels changed, or it is going away.
     static void forget(const Bitmap* bitmap);
 };

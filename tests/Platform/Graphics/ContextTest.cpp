@@ -1,12 +1,16 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageContext.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
 
 #include "support/GfxFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <tuple>
 
 using namespace gfx;
 using gfxtest::near;
@@ -351,4 +355,89 @@ TEST(Context, PictureDrawnRepeatedlyAtOneSizeMatchesAFreshResampling) {
     int most = 0;
     for (std::size_t k = 0; k < fresh.size(); ++k) most = std::max(most, std::abs(int(rewritten[k]) - int(fresh[k])));
     EXPECT_LE(most, 2);
+}
+
+// A picture shrunk while turned (a spinning slide) is drawn from copies halved in advance: each
+// halving averages 2 × 2 blocks (an odd last row or column with itself), and the drawing shows the
+// mean of fine detail rather than a moiré of whichever pixels the samples hit.
+TEST(Context, PictureShrunkWhileTurnedShowsTheMeanOfItsDetail) {
+    auto checks = Bitmap::make(5, 3, BitmapLayout::ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            std::uint8_t* p = checks->mutableData() + std::size_t(y) * checks->stride() + std::size_t(x) * 4;
+            const std::uint8_t v = std::uint8_t(40 * (x + 2 * y));
+            p[0] = p[1] = p[2] = v, p[3] = 255;
+        }
+    checks->markDirty();
+    auto half = ResampledBitmaps::halved(*checks, 1);
+    ASSERT_TRUE(half);
+    ASSERT_EQ(half->width(), 3);
+    ASSERT_EQ(half->height(), 2);
+    struct Case {
+        int x, y, value;
+    } cases[] = {
+        {0, 0, (0 + 40 + 80 + 120 + 2) / 4},     // a whole block
+        {2, 0, (160 + 160 + 240 + 240 + 2) / 4}, // the odd last column with itself
+        {0, 1, (160 + 200 + 160 + 200 + 2) / 4}, // the odd last row with itself
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(half->pixel(c.x, c.y),
+                  (Pixel{std::uint8_t(c.value), std::uint8_t(c.value), std::uint8_t(c.value), 255}))
+            << c.x << "," << c.y;
+    EXPECT_EQ(ResampledBitmaps::halved(*checks, 1), half) << "kept with the bitmap";
+    checks->markDirty();
+    EXPECT_NE(ResampledBitmaps::halved(*checks, 1), half) << "made anew once the pixels change";
+
+    // One-pixel black and white checks, turned 30° and shrunk to a fifth: mid grey throughout.
+    auto fine = Bitmap::make(400, 400, BitmapLayout::RGBXLittle);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            std::memset(fine->mutableData() + std::size_t(y) * fine->stride() + std::size_t(x) * 4,
+                        (x + y) % 2 ? 255 : 0, 4);
+    fine->markDirty();
+    auto c = Context::makeImage(Size{100, 100}, true, 1);
+    c->setFillColor(Color(1, 0, 0));
+    c->fillRect(Rect(0, 0, 100, 100));
+    c->translate(50, 50);
+    c->rotate(std::numbers::pi / 6);
+    c->drawBitmap(Rect(-40, -40, 80, 80), *fine);
+    for (int y = 35; y <= 65; y += 5)
+        for (int x = 35; x <= 65; x += 5) {
+            const Pixel p = at(*c, x, y);
+            EXPECT_NEAR(p.r, 128, 12) << x << "," << y;
+            EXPECT_NEAR(p.g, 128, 12) << x << "," << y;
+        }
+}
+
+// A picture kept at one reduced size and sliding by between whole pixels is drawn from the kept
+// copy, shifted there: each pixel lies between the pixels of the drawings on the whole pixels
+// either side.
+TEST(Context, PictureSlidingAtAKeptSizeLiesBetweenItsWholePixelPlaces) {
+    auto photo = Bitmap::make(300, 200, BitmapLayout::RGBXLittle);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            std::uint8_t* p = photo->mutableData() + std::size_t(y) * photo->stride() + std::size_t(x) * 4;
+            p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t((x * y) % 256), p[2] = std::uint8_t(y * 5),
+            p[3] = 255;
+        }
+    photo->markDirty();
+    auto draw = [&](double dx) {
+        auto c = Context::makeImage(Size{120, 80}, true, 1);
+        c->setFillColor(Color(0, 0, 0));
+        c->fillRect(Rect(0, 0, 120, 80));
+        c->translate(10 + dx, 5);
+        c->drawBitmap(Rect(0, 0, 75, 50), *photo); // a quarter of each side
+        return c->makeBitmap();
+    };
+    draw(0), draw(0); // the second drawing at that size keeps the copy
+    auto left = draw(0), right = draw(1), between = draw(0.5);
+    int outside = 0;
+    for (int y = 6; y < 54; ++y)
+        for (int x = 12; x < 84; ++x) {
+            const Pixel a = left->pixel(x, y), b = right->pixel(x, y), m = between->pixel(x, y);
+            for (auto [lo, hi, v] :
+                 {std::tuple{a.r, b.r, m.r}, std::tuple{a.g, b.g, m.g}, std::tuple{a.b, b.b, m.b}})
+                if (v + 1 < std::min(lo, hi) || v > std::max(lo, hi) + 1) ++outside;
+        }
+    EXPECT_EQ(outside, 0);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace gfx;
@@ -424,4 +425,40 @@ TEST(LayerRenderer, ACustomPropertyThatTheDrawingDependsOnIsDrawnAsItMoves) {
     clock.advance(0.5);
     bm = shown();
     EXPECT_EQ(bm->pixel(90, 5), kRed) << "the model's own drawing once the animation is over";
+}
+
+// An opaque, square, upright sublayer as large as the drawing hides what lies under it, which is
+// then not drawn at all; a cover that lets anything through (see-through, rounded, turned, short
+// of the edge) must leave it drawn.
+TEST(LayerRenderer, OnlyAWholeOpaqueCoverHidesWhatLiesUnderIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Layer&)> setUp;
+        Point probe;
+        bool coverShows; // the probe shows the cover's blue alone
+    } cases[] = {
+        {"opaque", [](Layer&) {}, {50, 50}, true},
+        {"opaque, at a corner", [](Layer&) {}, {0.5, 0.5}, true},
+        {"see-through colour", [](Layer& l) { l.setBackgroundColor(Color(0, 0, 1, 0.5)); }, {50, 50}, false},
+        {"half opacity", [](Layer& l) { l.setOpacity(0.5); }, {50, 50}, false},
+        {"rounded", [](Layer& l) { l.setCornerRadius(30); }, {1.5, 1.5}, false},
+        {"turned",
+         [](Layer& l) { l.setTransform(Transform3D::makeRotation(0.05, 0, 0, 1)); },
+         {0.5, 0.5},
+         false},
+        {"short of the edge", [](Layer& l) { l.setFrame({0, 0, 100, 99}); }, {50, 99.5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = layer({0, 0, 100, 100}, Color(1, 0, 0));
+        root->addSublayer(layer({0, 0, 100, 100}, Color(0, 1, 0)));
+        auto cover = layer({0, 0, 100, 100}, Color(0, 0, 1));
+        c.setUp(*cover);
+        root->addSublayer(cover);
+        const Pixel p = render(*root, 100, 100)->pixel(int(c.probe.x), int(c.probe.y));
+        if (c.coverShows)
+            EXPECT_EQ(p, kBlue);
+        else
+            EXPECT_NE(p, kBlue);
+    }
 }
