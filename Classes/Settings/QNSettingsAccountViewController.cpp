@@ -177,8 +177,8 @@ void QNSettingsAccountViewController::loadSections() {
     sections.push_back(name);
 
     auto lock = std::make_shared<SettingsGUISection>();
-    auto change = std::make_shared<SettingsGUIItemDescription>("ChangeAccountSecurity",
-                                                               securityDescription(account_->securityType()));
+    auto change = std::make_shared<SettingsGUIItemDescription>(
+        "ChangeAccountSecurity", fnd::localized(securityDescription(account_->securityType())));
     change->setIsDisclosure(true);
     change->setWidth(120);
     if (account_->securityType() == QNAccount::SecurityTypeNone)

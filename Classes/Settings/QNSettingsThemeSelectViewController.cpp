@@ -43,6 +43,14 @@ void QNSettingsThemeSelectViewController::viewWillAppear(bool animated) {
     slideView_->setLabelStyle(0);
     slideView_->setTextFont(gfx::Font::systemFont(pad ? 20 : 14));
     slideView_->setHeaderTextFont(gfx::Font::boldSystemFont(pad ? 30 : 22));
+    // The titles in the theme's ink, on its settings background.
+    if (const auto& theme = HXThemeManager::defaultManager().currentTheme()) {
+        if (auto ink = theme->colorForConstant("TextColor")) {
+            slideView_->setHeaderTextColor(*ink);
+            slideView_->setTextColor(*ink);
+        }
+        slideView_->setTextShadowColor(gfx::Color::clear());
+    }
     const int wanted = pad ? HXThemeBundle::InterfaceTypeiPad : HXThemeBundle::InterfaceTypeiPhone;
     for (const auto& bundle : HXThemeManager::defaultManager().themesForType("ui").value_or(
              std::vector<std::shared_ptr<HXThemeBundle>>{})) {

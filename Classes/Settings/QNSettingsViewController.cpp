@@ -293,13 +293,15 @@ SettingsGUISection::Ptr QNSettingsViewController::sectionPrivacySettings() {
     auto& security = *settings().security();
     if (accountType() == QNAccount::AccountTypeAdministrator) {
         const bool decoy = security.mirandelAccount() != nullptr;
-        auto mirandel = std::make_shared<SettingsGUIItemDescription>("Mirandel", decoy ? "Enabled" : "Disabled");
+        auto mirandel = std::make_shared<SettingsGUIItemDescription>(
+            "Mirandel", fnd::localized(decoy ? "Enabled" : "Disabled"));
         mirandel->setIsDisclosure(true);
         mirandel->setSelectAction(fnd::TargetAction(self, "actionMirandel:", &QNSettingsViewController::actionMirandel));
         section->addItem(mirandel);
 
         const bool remote = settings().remoteReset() && settings().remoteReset()->enabled();
-        auto skellow = std::make_shared<SettingsGUIItemDescription>("Skellow", remote ? "Enabled" : "Disabled");
+        auto skellow = std::make_shared<SettingsGUIItemDescription>(
+            "Skellow", fnd::localized(remote ? "Enabled" : "Disabled"));
         if (!remote) skellow->setDescriptionColor(hex(kDisabledColor));
         skellow->setIsDisclosure(true);
         skellow->setSelectAction(fnd::TargetAction(self, "actionSkellow", &QNSettingsViewController::actionSkellow));

@@ -36,13 +36,8 @@ SettingsGUISection::Ptr SetupNewViewController::sectionCloudText() {
     if (auto cloud = QNSettings::sharedInstance().iCloudSyncSecurity())
         for (const auto& account : cloud->accounts()) names += account->name() + "\n";
     // The names go in as plain text: they came from iCloud and are never a format.
-    std::string message = fnd::localized("iCloudExistsWarningMessage");
-    if (message == "iCloudExistsWarningMessage") message.clear();
+    std::string message = text("iCloudExistsWarningMessage");
     if (auto at = message.find("#accounts#"); at != std::string::npos) message.replace(at, 10, names);
-    const std::string product = fnd::localized("ProductTamblor");
-    for (auto at = message.find(kProductPlaceholder); at != std::string::npos;
-         at = message.find(kProductPlaceholder, at + product.size()))
-        message.replace(at, std::string(kProductPlaceholder).size(), product);
     return textSection(1, message, "", themeImage("setup-icloud-warning.png"));
 }
 

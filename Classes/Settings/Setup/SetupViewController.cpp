@@ -8,6 +8,7 @@
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/TableView.h"
+#include "Platform/UIKit/TableViewCell.h"
 
 FND_DEFINE_CLASS(SetupViewController, "SetupViewController", SettingsViewController, c) {}
 
@@ -16,9 +17,15 @@ SetupViewController::SetupViewController(std::weak_ptr<SetupManager> manager) : 
 SetupViewController::~SetupViewController() = default;
 
 std::string SetupViewController::text(const std::string& key) {
+    // A key the tables lack reads as nothing (not as itself); a text may equal its key.
+    static constexpr std::string_view kMissing = "\x01missing";
     if (key.empty()) return {};
-    std::string value = fnd::localized(key);
-    if (value == key) return {};
+    std::string value = fnd::Bundle::mainBundle()->localizedString(key, kMissing);
+    if (value == kMissing) return {};
+    return fillProductName(std::move(value));
+}
+
+std::string SetupViewController::fillProductName(std::string value) {
     const std::string product = fnd::localized("ProductTamblor");
     for (auto at = value.find(kProductPlaceholder); at != std::string::npos;
          at = value.find(kProductPlaceholder, at + product.size()))
@@ -51,7 +58,17 @@ void SetupViewController::viewDidLoad() {
 
 void SetupViewController::viewWillLayoutSubviews() {
     SettingsViewController::viewWillLayoutSubviews();
-    if (setupView_) setupView_->setFrame(setupViewFrame());
+    if (!setupView_) return;
+    // The page sets the size; the row places the block, centred on the page.
+    const ui::Rect size = setupViewFrame();
+    const ui::Rect now = setupView_->frame();
+    setupView_->setFrame({now.x(), now.y(), size.width(), size.height()});
+    // The picture and text stand on the page itself, whatever the theme gives table cells.
+    if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(setupView_->superview())) {
+        cell->setNeedsLayout();
+        cell->setBackgroundColor(gfx::Color::clear());
+        if (cell->backgroundView()) cell->backgroundView()->setBackgroundColor(gfx::Color::clear());
+    }
 }
 
 ui::Rect SetupViewController::setupViewFrame() {
@@ -69,6 +86,7 @@ SettingsGUISection::Ptr SetupViewController::textSection(int layout, const std::
     block->setImage(std::move(image));
     auto row = std::make_shared<SettingsGUIItemView>(block);
     row->setUseNormalTableStylings(false);
+    row->setViewAlignment(4); // centred on the page, not on the inset row
     section->addItem(row);
     setupView_ = block;
     return section;

@@ -34,6 +34,8 @@ public:
 
     // The text of the key, empty when the tables have none, with the product's name filled in.
     static std::string text(const std::string& key);
+    // "#product_name#" in the text replaced by the product's name.
+    static std::string fillProductName(std::string text);
     // A picture of the wizard's theme.
     gfx::Image::Ptr themeImage(const std::string& name) const;
     // The button on the right while the page shows Next; null once a page has replaced it.
