@@ -221,5 +221,48 @@ TEST_F(AssetImportTest, TapsAreIgnoredWhileImporting) {
     EXPECT_EQ(importedNames().size(), 1u);
 }
 
+TEST_F(AssetImportTest, TheCoordinatorOffersANewListOrTheRunningImport) {
+    addPictures("Camera Roll", 30);
+    auto& manager = AssetImportManager::sharedInstance();
+    std::vector<const void*> shown;
+    std::shared_ptr<AssetGroupPickerViewController> kept; // the observer presents, and so keeps, the list
+    int cancelled = 0;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(&shown, AssetImportManagerNeedsDisplayNotification, nullptr, [&](const fnd::Notification& n) {
+        shown.push_back(n.object);
+        if (shown.size() == 1)
+            kept = const_cast<AssetGroupPickerViewController*>(static_cast<const AssetGroupPickerViewController*>(n.object))
+                       ->sharedSelf<AssetGroupPickerViewController>();
+    });
+    center.addObserver(&shown, AssetImportManagerCancelledImportNotification, nullptr,
+                       [&cancelled](const fnd::Notification&) { ++cancelled; });
+    manager.setShowPhotos(true);
+    manager.setShowVideos(false);
+    manager.importIntoFolder(destination());
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(kept);
+    auto* offered = kept.get();
+    EXPECT_EQ(offered->title(), fnd::localized("Import Photos"));
+    EXPECT_TRUE(offered->includePhotos());
+    EXPECT_FALSE(offered->includeVideos());
+    EXPECT_EQ(offered->folder(), destination());
+    EXPECT_FALSE(manager.assetGroupPicker()) << "no reference kept before a run";
+
+    // Cancel without a run.
+    auto list = openList(true, false);
+    list->actionCancel();
+    EXPECT_EQ(cancelled, 1);
+
+    // While a run goes on, asking again shows the running one.
+    auto grid = openGrid(*openList(true, false), "Camera Roll");
+    grid->actionSelectAll();
+    grid->actionImport();
+    manager.importIntoFolder(destination());
+    EXPECT_EQ(shown.back(), static_cast<const void*>(static_cast<ui::ViewController*>(navigation.get())));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 60));
+    settle();
+    center.removeObserver(&shown);
+}
+
 } // namespace
 } // namespace importtest
