@@ -16,6 +16,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
@@ -38,7 +39,7 @@ bool hasDisplay() {
 }
 
 constexpr const char* usage =
-    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--open URL]... [--play FILE]...\n"
+    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--open URL]... [--play FILE]... [FILE]...\n"
     "       tamblor --list-classes\n"
     "       tamblor --help\n"
     "\n"
@@ -48,6 +49,8 @@ constexpr const char* usage =
     "  --open URL        hand the URL to the application as another application would\n"
     "                    (a file to import, or tamblor://connect/host[:port])\n"
     "  --play FILE       open the player on the video files given, in order\n"
+    "  FILE              hand the file over as another application's \"Open In\" would: it is\n"
+    "                    copied into Documents/Inbox and imported after the next login\n"
     "  --list-classes    print the classes registered by name, one a line, and exit\n"
     "  --help            print this text and exit\n"
     "\n"
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
     std::string icloud; // empty: <home>/iCloud
     std::vector<HXMediaFile::Ptr> playlist;
     std::vector<std::string> opened;
+    std::vector<std::string> documents;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         bool takesValue =
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
             auto idiom = fnd::Device::idiomNamed(argv[++i]);
             if (!idiom) return usageError("--device takes iphone or ipad, not %s", argv[i]);
             fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(*idiom));
+        } else if (!arg.starts_with("-")) {
+            documents.emplace_back(arg);
         } else {
             return usageError("unknown option %s", argv[i]);
         }
@@ -133,6 +139,9 @@ int main(int argc, char** argv) {
         if (!url || !app.openIncomingURL(*url, "tamblor"))
             FND_LOG_WARNING("tamblor", "the application did not take %s", text.c_str());
     }
+    for (const std::string& path : documents)
+        if (ui::DocumentInbox::openDocument(path, "tamblor").empty())
+            FND_LOG_WARNING("tamblor", "the application did not take %s", path.c_str());
     // The player on the files given; the media keys drive it and F2 plugs in a TV.
     std::shared_ptr<HXMediaPlayerViewController> player;
     if (!playlist.empty()) {

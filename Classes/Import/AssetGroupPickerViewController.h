@@ -1,13 +1,19 @@
 #pragma once
 // The first screen of every pick from the device's photo library: the albums, saved photos
 // first, then the photo stream, then by name, and a last "All" row; choosing one pushes the grid
-// of its pictures and relays the grid's events to this list's delegate. An empty library shows
-// an empty-state message instead, a library the user refused shows why.
+// of its assets and relays the grid's events to this list's delegate. An empty library shows an
+// empty-state message instead, a library the user refused shows why.
 //
-// Main thread only.
+// Before system 6.0 the library went with the location permission: the list asks for it once per
+// installation.
+//
+// Main thread only, except the relayed asset check of a run's copy thread.
 
+#include "Classes/Import/AssetGroup.h"
 #include "Classes/Import/AssetGroupPickerViewControllerDelegate.h"
+#include "Classes/Import/AssetPickerAccessDenied.h"
 #include "Classes/Import/AssetPickerViewController.h"
+#include "Platform/Services/LocationManager.h"
 #include "Platform/Services/PhotoLibrary.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/ViewController.h"
@@ -15,16 +21,21 @@
 #include <memory>
 #include <vector>
 
+class EmptyMessageView;
 class Folder;
+class HXPopoverController;
 
 class AssetGroupPickerViewController : public ui::ViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate,
-                                       public AssetPickerViewControllerDelegate {
+                                       public AssetPickerViewControllerDelegate,
+                                       public svc::LocationManagerDelegate {
     FND_OBJECT()
 public:
     static constexpr double kRowHeight = 50;
     static constexpr double kDefaultPopoverSide = 480;
+    static constexpr unsigned kAllRowType = 1;
+    static constexpr const char* kValidatedLocationKey = "assetGroupPickerValidatedLocation";
 
     AssetGroupPickerViewController() = default;
     ~AssetGroupPickerViewController() override;
@@ -39,17 +50,19 @@ public:
     void setSelectOneOnly(bool on) { selectOneOnly_ = on; }
     std::shared_ptr<AssetGroupPickerViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<AssetGroupPickerViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<HXPopoverController> popOverController() const { return popOverController_.lock(); }
+    void setPopOverController(std::weak_ptr<HXPopoverController> popover) { popOverController_ = std::move(popover); }
     const std::shared_ptr<AssetPickerViewController>& currentAssetPicker() const { return currentAssetPicker_; }
 
-    const std::vector<std::shared_ptr<svc::PhotoLibraryGroup>>& groups() const { return groups_; }
+    const std::vector<std::shared_ptr<AssetGroup>>& groups() const { return groups_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    // The message shown instead of the albums, when there is one.
-    const std::shared_ptr<ui::View>& emptyMessageView() const { return emptyMessageView_; }
-    const std::shared_ptr<ui::View>& noAccessView() const { return noAccessView_; }
+    const std::shared_ptr<EmptyMessageView>& emptyMessageView() const { return emptyMessageView_; }
+    const std::shared_ptr<AssetPickerAccessDenied>& noAccessView() const { return noAccessView_; }
+    const std::shared_ptr<svc::LocationManager>& locationManager() const { return locationManager_; }
 
-    // The number of pictures an album offers under the list's filter.
-    std::size_t countOfGroup(const svc::PhotoLibraryGroup& group) const;
-    std::size_t totalAssetCount() const;
+    void cancelImport();
+    ui::Size contentSizeForViewInPopover() const;
+    std::uint32_t totalAssetCount() const;
     void actionCancel();
 
     // Table.
@@ -57,30 +70,47 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                        const ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void tableViewWillDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell,
+                                  const ui::IndexPath& indexPath) override;
 
     // The grids' events, relayed.
     void assetPickerDidCancel(AssetPickerViewController& picker) override;
-    void assetPickerImportedAssets(AssetPickerViewController& picker,
-                                   const std::vector<std::shared_ptr<MediaFile>>& assets) override;
+    void assetPickerStartedImportingAssets(AssetPickerViewController& picker, const MediaList& assets) override;
+    std::optional<bool> assetPickerShouldImportAsset(AssetPickerViewController& picker, AssetPickerItem& item) override;
+    void assetPickerUpdatedStatus(AssetPickerViewController& picker) override;
+    void assetPickerImportedAssets(AssetPickerViewController& picker, const MediaList& assets) override;
+    void assetPickerWillDisappearWhileImporting(AssetPickerViewController& picker) override;
+    void assetPickerWantsToHide(AssetPickerViewController& picker) override;
+    void assetPickerDidApplyOffset(AssetPickerViewController& picker) override;
+    void assetPickerDidSelectAsset(AssetPickerViewController& picker, AssetPickerItem& item) override;
+
+    // The one-time location request: the first answer ends it.
+    void locationManagerDidUpdateToLocation(svc::LocationManager& manager, const svc::LocationCoordinate&) override;
+    void locationManagerDidFailWithError(svc::LocationManager& manager, int code) override;
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillLayoutSubviews() override;
 
 private:
+    void validateLocationAccess();
     void getGroups();
-    std::shared_ptr<ui::View> messageView(const std::string& title, const std::string& message);
+    void finishedGettingGroups(int errorCode);
+    void showEmptyMessage();
+    void showAccessDenied();
+    void stopLocation();
 
-    std::vector<std::shared_ptr<svc::PhotoLibraryGroup>> groups_;
+    std::vector<std::shared_ptr<AssetGroup>> groups_;
     bool includePhotos_ = true;
     bool includeVideos_ = false;
-    std::shared_ptr<ui::View> noAccessView_;
-    std::shared_ptr<ui::View> emptyMessageView_;
+    std::shared_ptr<svc::LocationManager> locationManager_;
+    std::shared_ptr<AssetPickerAccessDenied> noAccessView_;
+    std::shared_ptr<EmptyMessageView> emptyMessageView_;
     std::shared_ptr<svc::PhotoLibrary> library_;
     std::shared_ptr<Folder> folder_;
     bool selectOneOnly_ = false;
     std::shared_ptr<AssetPickerViewController> currentAssetPicker_;
     std::weak_ptr<AssetGroupPickerViewControllerDelegate> delegate_;
+    std::weak_ptr<HXPopoverController> popOverController_;
     std::shared_ptr<ui::TableView> tableView_;
 };

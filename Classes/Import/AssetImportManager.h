@@ -1,34 +1,75 @@
 #pragma once
-// The import from the device's photo library (the camera roll). For now it answers that no
-// import runs; the album picker's import comes with the import screens.
+// The import from the device's photo library (the camera roll) into a folder. It makes the album
+// list for the folder screens to show, follows the running import so that its picker can be
+// hidden and shown again while the copy goes on, checks each asset against the destination's
+// storage quota, and tells the screens what happens through six notifications (main thread, no
+// user information).
 //
-// Main thread only.
+// One per process; main thread, except the quota check on the copy thread.
 
+#include "Classes/Import/AssetGroupPickerViewController.h"
+#include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/ViewController.h"
 
-inline constexpr const char* AssetImportManagerStartedImportNotification = "AssetImportManagerStartedImportNotification";
-inline constexpr const char* AssetImportManagerFinishedImportNotification = "AssetImportManagerFinishedImportNotification";
-inline constexpr const char* AssetImportManagerUpdatedStatusNotification = "AssetImportManagerUpdatedStatusNotification";
+#include <atomic>
+#include <memory>
 
-class AssetImportManager {
+class Folder;
+
+inline constexpr const char* AssetImportManagerNeedsDisplayNotification = "AssetImportManagerNeedsDisplayNotification";
+inline constexpr const char* AssetImportManagerStartedImportNotification = "AssetImportManagerStartedImportNotification";
+inline constexpr const char* AssetImportManagerUpdatedStatusNotification = "AssetImportManagerUpdatedStatusNotification";
+inline constexpr const char* AssetImportManagerWantsToHideNotification = "AssetImportManagerWantsToHideNotification";
+inline constexpr const char* AssetImportManagerFinishedImportNotification = "AssetImportManagerFinishedImportNotification";
+inline constexpr const char* AssetImportManagerCancelledImportNotification = "AssetImportManagerCancelledImportNotification";
+
+class AssetImportManager : public AssetGroupPickerViewControllerDelegate,
+                           public std::enable_shared_from_this<AssetImportManager> {
 public:
     static AssetImportManager& sharedInstance();
+    static std::shared_ptr<AssetImportManager> shared();
+    static void resetForTesting();
 
-    bool isImporting() const { return importing_; }
-    void cancelImport();
-    // The running import's screen, else none.
-    ui::ViewController::Ptr assetPickerViewController() const { return nullptr; }
-
-    // Items done and items in the running import (the total is 0 while it is being prepared).
-    int currentImported() const { return currentImported_; }
+    bool showPhotos() const { return showPhotos_; }
+    void setShowPhotos(bool on) { showPhotos_ = on; }
+    bool showVideos() const { return showVideos_; }
+    void setShowVideos(bool on) { showVideos_ = on; }
+    bool isImporting() const { return isImporting_; }
     int currentTotal() const { return currentTotal_; }
-    // The import's steps, each announced: started (while being prepared), progressed, ended.
-    void importStarted();
-    void importProgressed(int imported, int total);
-    void importFinished();
+    int currentImported() const { return currentImported_; }
+    const ui::ViewController::Ptr& importNavController() const { return importNavController_; }
+    const std::shared_ptr<AssetGroupPickerViewController>& assetGroupPicker() const { return assetGroupPicker_; }
+    const std::shared_ptr<AssetPickerViewController>& hiddenPicker() const { return hiddenPicker_; }
+    bool isHidden() const { return isHidden_; }
+
+    // Shows the running import, or a new album list for the folder; the observer of
+    // AssetImportManagerNeedsDisplayNotification presents the notification's object.
+    void importIntoFolder(const std::shared_ptr<Folder>& folder);
+    void displayCurrentImportPicker();
+    // The running import's screen, else none.
+    ui::ViewController::Ptr assetPickerViewController() const;
+    void cancelImport();
+
+    // AssetGroupPickerViewControllerDelegate
+    void assetGroupPickerDidCancel(AssetGroupPickerViewController& picker) override;
+    void assetGroupPickerStartedImportingAssets(AssetGroupPickerViewController& picker, const MediaList& assets) override;
+    std::optional<bool> assetGroupPickerShouldImportAsset(AssetGroupPickerViewController& picker,
+                                                          AssetPickerItem& item) override;
+    void assetGroupPickerImportedAssets(AssetGroupPickerViewController& picker, const MediaList& assets) override;
+    void assetPickerUpdatedStatus(AssetPickerViewController& picker) override;
+    void assetPickerWillDisappearWhileImporting(AssetPickerViewController& picker) override;
+    void assetPickerWantsToHide(AssetPickerViewController& picker) override;
 
 private:
-    bool importing_ = false;
-    int currentImported_ = 0;
+    void post(const char* name, const void* object);
+
+    bool showPhotos_ = true;
+    bool showVideos_ = true;
+    std::atomic<bool> isImporting_{false};
+    ui::ViewController::Ptr importNavController_;
     int currentTotal_ = 0;
+    int currentImported_ = 0;
+    std::shared_ptr<AssetGroupPickerViewController> assetGroupPicker_;
+    bool isHidden_ = false;
+    std::shared_ptr<AssetPickerViewController> hiddenPicker_;
 };

@@ -1,5 +1,3 @@
 #include "Classes/Import/AssetPickerGridItemView.h"
 
 FND_DEFINE_CLASS(AssetPickerGridItemView, "AssetPickerGridItemView", GridItemView, c) {}
-
-AssetPickerGridItemView::~AssetPickerGridItemView() = default;

@@ -1,12 +1,13 @@
 #pragma once
-// The cell of the picture grids that pick from a set of pictures (the photo-library picker, the
-// login icon picker): a plain grid item.
+// A cell of the asset grid: a recycling-grid thumbnail under its own reuse identifier, styled by
+// the theme like the vault's grid.
 
 #include "Classes/Browsing/GridItemView.h"
 
 class AssetPickerGridItemView : public GridItemView {
     FND_OBJECT()
 public:
-    using GridItemView::GridItemView;
-    ~AssetPickerGridItemView() override;
+    static constexpr const char* kReuseIdentifier = "AssetItemView";
+
+    explicit AssetPickerGridItemView(gfx::Rect frame = {}) : GridItemView(frame, kReuseIdentifier) {}
 };

@@ -3,40 +3,131 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
-#include "Classes/Model/QNSettings.h"
 #include "Classes/Model/Video.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/ActivityMessage.h"
+#include "External/libraries/HXUI/HXNavigationController.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 
+namespace {
+
+// The information icon of the heads-up message.
+constexpr int kInfoIcon = 1;
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
 URLImportManager::URLImportManager() {
     fnd::NotificationCenter::defaultCenter().addObserver(this, kQNAccountLoginFinishedNotification, nullptr,
-                                                         [this](const fnd::Notification&) { importPendingFile(); });
+                                                         [this](const fnd::Notification&) { checkImportURL(); });
 }
 
 URLImportManager::~URLImportManager() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
 
-std::shared_ptr<MediaFile> URLImportManager::importPendingFile() {
-    if (!importURL_ || !importURL_->isFileURL()) return nullptr;
+std::optional<fnd::URL> URLImportManager::importURL() const {
+    if (importURLs_.empty()) return std::nullopt;
+    return importURLs_.front();
+}
+
+void URLImportManager::checkImportURL() {
+    // One chooser, one import at a time; the next file is offered when this one is done.
+    if (importURLs_.empty() || chooser_ || importing_) return;
+    auto base = baseViewController();
+    if (!base) return;
+    if (base->presentedViewController()) {
+        // The last chooser is still on its way out: offer the next file once it has gone.
+        std::weak_ptr<URLImportManager> weak = shared_from_this();
+        fnd::RunLoop::main().performAfterDelay(kRetryDelay, [weak] {
+            if (auto self = weak.lock()) self->checkImportURL();
+        });
+        return;
+    }
+    chooser_ = std::make_shared<FolderSelectionViewController>();
+    chooser_->setDelegate(std::static_pointer_cast<FolderSelectionViewControllerDelegate>(shared_from_this()));
+    chooser_->setShowRootNode(false);
+    chooser_->setHeaderTitle(std::string(kChooserTitle));
+    auto navigation = HXNavigationController::withRootViewController(chooser_);
+    if (DeviceType::isiPadUI()) navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    chooserNavigation_ = navigation;
+    base->presentViewController(navigation, true);
+}
+
+void URLImportManager::closeChooser(std::function<void()> then) {
+    auto navigation = std::move(chooserNavigation_);
+    chooserNavigation_ = nullptr;
+    chooser_ = nullptr;
+    if (navigation) navigation->dismissViewControllerAnimated(true, std::move(then));
+    else if (then) then();
+}
+
+std::shared_ptr<MediaFile> URLImportManager::importFile(const std::string& path, const std::shared_ptr<Folder>& folder) {
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
+    // The name is the last component only, and never a hidden one.
+    std::string name = fnd::text::lastPathComponent(path);
+    while (!name.empty() && name.front() == '.') name.erase(name.begin());
+    if (name.empty()) name = "Imported." + extension;
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
-    if (!fileSystem) return nullptr;
-    auto folders = fileSystem->localRootFolders();
-    if (folders.empty()) return nullptr;
-    const auto& folder = folders.front();
-    const std::string source = importURL_->path();
-    importURL_.reset();
-    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(source));
-    const std::string name = fnd::text::lastPathComponent(source);
-    std::shared_ptr<MediaFile> item;
-    auto isIn = [&extension](const std::vector<std::string>& list) {
-        return std::find(list.begin(), list.end(), extension) != list.end();
-    };
-    if (isIn(Picture::fileExtensions()))
-        item = Picture::importFile(source, false, folder, folder->fileStore(), fileSystem->cacheFileStore(), name);
-    else if (isIn(Video::fileExtensions()))
-        item = Video::importFile(source, false, folder, folder->fileStore(), fileSystem->cacheFileStore(), name);
-    if (item) fileSystem->fileStoreWasChanged(folder->fileStore(), {item->relativePath()});
-    return item;
+    const MediaFile::StorePtr cacheStore = fileSystem ? fileSystem->cacheFileStore() : nullptr;
+    const fnd::Date now = fnd::Date::now();
+    if (contains(Picture::fileExtensions(), extension))
+        return Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, now, false);
+    if (contains(Video::fileExtensions(), extension))
+        return Video::importFile(path, true, folder, folder->fileStore(), cacheStore, name, now);
+    return nullptr;
+}
+
+bool URLImportManager::folderSelected(FolderSelectionViewController&, const std::shared_ptr<Folder>& folder) {
+    if (importURLs_.empty() || !folder) return false;
+    importing_ = true;
+    ActivityMessage::currentMessage()->displayActivity("Importing");
+    const std::string path = importURLs_.front().path();
+    auto self = shared_from_this();
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::High)->async([self, path, folder] {
+        const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
+        const bool isMedia =
+            contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension);
+        importFile(path, folder);
+        fnd::FileManager::removeItem(path);
+        const std::string inbox = fnd::Sandbox::documentsDirectory() + "/Inbox";
+        auto entries = fnd::FileManager::contentsOfDirectory(inbox);
+        if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
+        fnd::RunLoop::main().performAndWait([self, folder, isMedia] { self->importFinished(folder, isMedia); });
+    });
+    closeChooser({});
+    return true;
+}
+
+void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, bool isMedia) {
+    const fnd::Dictionary info{{QNFileSystem::kRefreshViewsNotificationPathDictKey, fnd::Value(folder->relativePath())}};
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.post(QNFileSystem::kPurgeSubItemsNotification, nullptr, info);
+    center.post(QNFileSystem::kRefreshViewsNotification, nullptr, info);
+    // A file that is neither a picture nor a video was not imported: say so rather than "Imported".
+    if (isMedia) ActivityMessage::currentMessage()->displayCompleted("Imported");
+    else ActivityMessage::currentMessage()->displayInfo("Only pictures and videos can be imported", kInfoIcon);
+    if (!importURLs_.empty()) importURLs_.pop_front();
+    importing_ = false;
+    checkImportURL();
+}
+
+bool URLImportManager::folderSelectionCancelled(FolderSelectionViewController&) {
+    if (importURLs_.empty()) return false;
+    importURLs_.pop_front();
+    // The next waiting file is offered once this chooser has gone.
+    std::weak_ptr<URLImportManager> weak = shared_from_this();
+    closeChooser([weak] {
+        if (auto self = weak.lock()) self->checkImportURL();
+    });
+    return true;
 }

@@ -1,37 +1,64 @@
 #pragma once
-// Files other applications open in this one. The file waits until the vault is open (the
-// application posts kQNAccountLoginFinishedNotification after each login and on each activation
-// while open), then it is copied into the account's library. Until the destination picker comes
-// with the import screens, the file goes into the library's first folder.
+// Files other applications open in this one. The platform copies each into "Documents/Inbox" and
+// the application delegate hands its URL here; after the next login (and every login while files
+// wait) the user picks a destination folder and the file moves into the vault on a background
+// queue. Files opened before a login wait in a queue and are offered one after the other; a
+// cancelled choice forgets that file (it stays in the Inbox folder).
 //
-// Main thread only.
+// Main thread only, except the import steps on the global queue.
 
+#include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UIKit/ViewController.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class Folder;
 class MediaFile;
 
-class URLImportManager {
+class URLImportManager : public FolderSelectionViewControllerDelegate,
+                         public std::enable_shared_from_this<URLImportManager> {
 public:
+    static constexpr const char* kChooserTitle = "Select Destination Folder";
+    static constexpr double kRetryDelay = 0.5;
+
     URLImportManager();
-    ~URLImportManager();
+    ~URLImportManager() override;
     URLImportManager(const URLImportManager&) = delete;
     URLImportManager& operator=(const URLImportManager&) = delete;
 
     void setBaseViewController(const ui::ViewController::Ptr& base) { baseViewController_ = base; }
     ui::ViewController::Ptr baseViewController() const { return baseViewController_.lock(); }
-    // The file waiting to be imported (a file URL).
-    void setImportURL(fnd::URL url) { importURL_ = std::move(url); }
-    const std::optional<fnd::URL>& importURL() const { return importURL_; }
+    // Queues a file waiting to be imported (a file URL).
+    void setImportURL(fnd::URL url) { importURLs_.push_back(std::move(url)); }
+    // The file offered next, if any.
+    std::optional<fnd::URL> importURL() const;
+    const std::deque<fnd::URL>& importURLs() const { return importURLs_; }
+    // The chooser on screen, if any.
+    const std::shared_ptr<FolderSelectionViewController>& chooser() const { return chooser_; }
+    bool isImporting() const { return importing_; }
 
-    // Imports the waiting file into the open account; the item, or null (nothing waits, no
-    // account is open, or the file is not a picture or video the vault can read).
-    std::shared_ptr<MediaFile> importPendingFile();
+    // Shows the folder chooser when a file waits.
+    void checkImportURL();
+
+    // FolderSelectionViewControllerDelegate
+    bool folderSelected(FolderSelectionViewController& chooser, const std::shared_ptr<Folder>& folder) override;
+    bool folderSelectionCancelled(FolderSelectionViewController& chooser) override;
+
+    // The vault's item for the file at `path` imported into `folder` under its own last name
+    // component; null when it is neither a picture nor a video or the vault refused it.
+    static std::shared_ptr<MediaFile> importFile(const std::string& path, const std::shared_ptr<Folder>& folder);
 
 private:
+    void closeChooser(std::function<void()> then);
+    void importFinished(const std::shared_ptr<Folder>& folder, bool isMedia);
+
     std::weak_ptr<ui::ViewController> baseViewController_;
-    std::optional<fnd::URL> importURL_;
+    std::deque<fnd::URL> importURLs_;
+    std::shared_ptr<FolderSelectionViewController> chooser_;
+    std::shared_ptr<ui::ViewController> chooserNavigation_;
+    bool importing_ = false;
 };

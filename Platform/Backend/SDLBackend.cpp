@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Event.h"
 
 #include <algorithm>
@@ -119,6 +120,14 @@ void SDLBackend::pump() {
                 }
                 continue;
             }
+        }
+        if (e.type == SDL_DROPFILE) {
+            // A file dropped on the window arrives as another application's "Open In".
+            if (e.drop.file) {
+                ui::DocumentInbox::openDocument(e.drop.file, "Finder");
+                SDL_free(e.drop.file);
+            }
+            continue;
         }
         Uint32 id = 0;
         switch (e.type) {

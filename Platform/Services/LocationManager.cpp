@@ -1,5 +1,7 @@
 #include "Platform/Services/LocationManager.h"
 
+#include "Platform/Foundation/DispatchQueue.h"
+
 #include <mutex>
 
 namespace svc {
@@ -24,7 +26,23 @@ LocationManager::AuthorizationStatus LocationManager::authorizationStatus() {
     return state().authorized ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
 }
 
-void LocationManager::startUpdatingLocation() { updating_ = true; }
+LocationManager::~LocationManager() { *alive_ = nullptr; }
+
+void LocationManager::startUpdatingLocation() {
+    updating_ = true;
+    if (delegate_.expired()) return;
+    const auto fix = location();
+    const bool denied = authorizationStatus() != AuthorizationStatus::Authorized;
+    if (!denied && !fix) return; // waits for a fix that a test may never give
+    std::weak_ptr<LocationManager*> alive = alive_;
+    fnd::DispatchQueue::main()->async([alive, delegate = delegate_, denied, fix] {
+        auto self = alive.lock();
+        auto listener = delegate.lock();
+        if (!self || !*self || !listener || !(*self)->updating_) return;
+        if (denied) listener->locationManagerDidFailWithError(**self, kErrorDenied);
+        else listener->locationManagerDidUpdateToLocation(**self, *fix);
+    });
+}
 
 void LocationManager::stopUpdatingLocation() { updating_ = false; }
 

@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Look.h"
+#include "Platform/UIKit/NavigationBarDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,7 +353,11 @@ void NavigationBar::layoutSubviews() {
     }
 }
 
-void NavigationBar::drawRect(gfx::Context& context, const Rect&) {
+void NavigationBar::drawRect(gfx::Context& context, const Rect& rect) {
+    if (const auto* replacement = NavigationBarDrawing::activeHook()) {
+        (*replacement)(*this, context, rect);
+        return;
+    }
     const Rect r = bounds();
     gfx::Image::Ptr image = backgroundImage(BarMetrics::Default);
     if (r.height() < kHeight)

@@ -5,6 +5,7 @@
 #include "Classes/Import/URLImportManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Platform/UIKit/DocumentInbox.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/Viewer/TVRootViewController.h"
 #include "Classes/Viewer/TVWindow.h"
@@ -99,8 +100,8 @@ TEST_F(EntryPointsTest, OpenedURLsConnectImportOrAreRefused) {
         } else {
             EXPECT_FALSE(server) << "no connection";
         }
-        const auto pending = delegate->openInManager()->importURL();
-        EXPECT_EQ(pending && pending->absoluteString() == c.url, c.imported);
+        const auto& waiting = delegate->openInManager()->importURLs();
+        EXPECT_EQ(!waiting.empty() && waiting.back().absoluteString() == c.url, c.imported);
     }
 }
 
@@ -108,10 +109,18 @@ TEST_F(EntryPointsTest, AnOpenedFileIsImportedOnceTheVaultOpens) {
     account("Ann", "1234");
     launch();
     const std::string photo = makeFile("opened.png", true);
-    EXPECT_TRUE(app().openIncomingURL(fnd::URL::fileURLWithPath(photo), "other"));
+    // The platform hands the file over as a copy in the Inbox folder.
+    EXPECT_FALSE(ui::DocumentInbox::openDocument(photo, "other").empty());
     ASSERT_TRUE(lock().showingKeypad());
     unlockWith("1234");
-    EXPECT_FALSE(delegate->openInManager()->importURL()) << "taken once the login finished";
+    // After the login the user picks the folder the file goes to.
+    auto chooser = delegate->openInManager()->chooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_FALSE(chooser->rows().empty());
+    chooser->tableViewDidSelectRowAtIndexPath(*chooser->tableView(), ui::IndexPath::forRow(0, 0));
+    chooser->selectedFolder();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->openInManager()->isImporting(); }, 30));
+    EXPECT_FALSE(delegate->openInManager()->importURL()) << "taken once the folder was chosen";
     auto folders = QNFileSystem::currentAccountFileSystem()->localRootFolders();
     ASSERT_FALSE(folders.empty());
     EXPECT_TRUE(exists(folders.front()->absolutePath() + "/opened.png"));

@@ -15,7 +15,7 @@ void writePicture(const std::string& path, int w, int h, double date = 0) {
     fnd::Data png = gfx::codec::pngEncode(*gfxtest::storedQuadrants(w, h));
     ASSERT_TRUE(fnd::FileManager::writeData(path, png, false));
     if (date != 0) {
-        ASSERT_TRUE(fnd::FileManager::setCreationDate(path, fnd::Date{date}));
+        ASSERT_TRUE(fnd::FileManager::setModificationDate(path, fnd::Date{date}));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/Graphics/Codecs.h"
 #include "Platform/Services/MailComposer.h"
 #include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/TableView.h"
 #include "Classes/support/AccountsFixture.h"
@@ -159,8 +160,13 @@ protected:
         auto grid = picker->currentAssetPicker();
         ASSERT_TRUE(grid);
         window->layoutIfNeeded();
-        const ui::Rect cell = grid->frameForAssetAtIndex(0);
-        testsupport::Finger(window).tap(grid->view()->convertPointToView({cell.midX(), cell.midY()}, nullptr));
+        auto cell = grid->gridListView()->itemAtIndex(0);
+        ASSERT_TRUE(cell);
+        testsupport::Finger(window).tap(cell->convertPointToView({cell->bounds().midX(), cell->bounds().midY()}, nullptr));
+        settle();
+        // Done delivers the picked photo once the grid's run has read it.
+        ASSERT_TRUE(grid->navigationItem()->rightBarButtonItem()->sendAction());
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 30));
         settle();
     }
 
