@@ -54,8 +54,8 @@ fnd::Size QNSettingsLoginImageSelectViewController::listViewSizeForItemAtIndex(G
 std::shared_ptr<GridItemView> QNSettingsLoginImageSelectViewController::listViewItemForIndex(GridListView& grid,
                                                                                               int index) {
     if (index < 0 || index >= int(files_.size())) return nullptr;
-    auto cell = grid.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) cell = std::make_shared<AssetPickerGridItemView>(gfx::Rect(), kCellIdentifier);
+    auto cell = grid.dequeueReusableCellWithIdentifier(AssetPickerGridItemView::kReuseIdentifier);
+    if (!cell) cell = std::make_shared<AssetPickerGridItemView>();
     updateCell(*cell, *files_[std::size_t(index)]);
     return cell;
 }

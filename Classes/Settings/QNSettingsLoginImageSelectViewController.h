@@ -19,7 +19,6 @@ class QNSettingsLoginImageSelectViewController : public ui::ViewController,
                                                  public GridListViewDelegate {
     FND_OBJECT()
 public:
-    static constexpr const char* kCellIdentifier = "GridItemView";
     static constexpr double kItemSize = 80;
 
     QNSettingsLoginImageSelectViewController();
