@@ -255,6 +255,11 @@ TEST_F(PanesTest, ASavedFolderComesBackAsTwoScreensWithBothCrumbs) {
     EXPECT_TRUE(std::dynamic_pointer_cast<RootFoldersViewController>(stack()[0]));
     EXPECT_EQ(stack()[1]->title(), "Holiday");
     EXPECT_EQ(crumbs(), 2u);
+    // Saving reaches the top screen through the pane's navigation, as the preserver asks for it.
+    auto answer = detail()->perform("mediaNavigationController");
+    const auto* navigation = std::any_cast<std::shared_ptr<LayeredNavigationController>>(&answer.value);
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(*navigation, detail()->mediaNavigationController());
     // The top screen hears the restore; the arrow points at the folder's row.
     EXPECT_GT(detail()->detailView()->arrowImageView()->frame().y(), 0);
 }
