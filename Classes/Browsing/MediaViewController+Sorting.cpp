@@ -208,7 +208,11 @@ void MediaViewController::actionSort(const ui::View::Ptr& sender) {
     if (DeviceType::isiPadUI()) {
         auto popover = HXPopoverController::make(controller);
         popover->setIncludeBorder(false);
-        popover->presentPopoverFromView(sender, firstRootView(), ui::PopoverArrowDirectionUp, true);
+        auto root = firstRootView();
+        if (sender)
+            popover->presentPopoverFromView(sender, root, ui::PopoverArrowDirectionUp, true);
+        else if (root) // no button to point at: over the middle of the screen
+            popover->presentPopoverInRect(root->bounds(), root, true);
     } else {
         controller->view()->setFrame({0, 0, SortOptionsViewController::kWidth, count * 45});
         auto layout = std::make_shared<HXActionSheetLayoutCustomView>(std::static_pointer_cast<ui::ViewController>(controller));

@@ -5,6 +5,10 @@
 #include "BrowsingFixture.h"
 
 #include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/Viewer/QNPhotoModalViewController.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "Platform/UIKit/AlertView.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -185,6 +189,42 @@ TEST_F(PlayerHandOverTest, PlayerSettingsGoInAndComeBack) {
         EXPECT_EQ(account->videoOrientationLock(), 1);
         player->close();
     }
+}
+
+TEST_F(PlayerHandOverTest, APhotoOpensInTheViewerOnceAndAnItemNotHereExplainsWhy) {
+    auto window = makeWindow();
+    auto base = std::make_shared<QNBaseViewController>();
+    window->setRootViewController(base);
+    auto a = photo("a.jpg"), b = photo("b.jpg");
+    auto screen = screenWith({a, b});
+    base->addViewController(screen);
+    screen->showViewer(b);
+    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->photoModalViewController());
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(base->transparentModalViewController(), modal);
+    EXPECT_EQ(modal->slideShowViewController()->currentFile(), b);
+    EXPECT_EQ(modal->slideShowViewController()->qnViewerDelegate(), screen);
+    screen->showViewer(a); // one viewer at a time
+    EXPECT_EQ(screen->photoModalViewController(), modal);
+    clock.advance(1);
+    pump();
+    modal->hide();
+    clock.advance(1);
+    pump();
+    EXPECT_FALSE(screen->photoModalViewController()) << "forgotten when it closed";
+    EXPECT_FALSE(base->transparentModalViewController());
+
+    // An item of the streaming server that is not on the device cannot open; a vault item still
+    // on its way says so.
+    auto remote = std::make_shared<Picture>("c.jpg", library, cache);
+    remote->setSyncStatus(MediaFile::SyncStatusNotUploaded);
+    screen->showViewer(remote, {remote}, nullptr);
+    EXPECT_FALSE(screen->photoModalViewController());
+    auto alert = MessageAlert::lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), fnd::localized("FileNotFullyUploadedMessage"));
+    alert->dismissWithClickedButtonIndex(0, false);
+    pump();
 }
 
 // The application delegate with a frame root of the test's.
