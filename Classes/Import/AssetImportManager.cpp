@@ -130,21 +130,21 @@ void AssetImportManager::assetGroupPickerDidCancel(AssetGroupPickerViewControlle
     if (!DeviceType::isiPadUI()) picker.dismissViewControllerAnimated(true);
 }
 
-void AssetImportManager::importStarted() {
-    importing_ = true;
+void AssetImportManager::beginImportForTesting() {
+    isImporting_ = true;
     currentImported_ = 0;
     currentTotal_ = 0;
-    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerStartedImportNotification, this);
+    post(AssetImportManagerStartedImportNotification, this);
 }
 
-void AssetImportManager::importProgressed(int imported, int total) {
+void AssetImportManager::reportProgressForTesting(int imported, int total) {
     currentImported_ = imported;
     currentTotal_ = total;
-    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerUpdatedStatusNotification, this);
+    post(AssetImportManagerUpdatedStatusNotification, this);
 }
 
-void AssetImportManager::importFinished() {
-    if (!importing_) return;
-    importing_ = false;
-    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerFinishedImportNotification, this);
+void AssetImportManager::endImportForTesting() {
+    if (!isImporting_) return;
+    isImporting_ = false;
+    post(AssetImportManagerFinishedImportNotification, this);
 }

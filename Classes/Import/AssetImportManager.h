@@ -49,6 +49,11 @@ public:
     // The running import's screen, else none.
     ui::ViewController::Ptr assetPickerViewController() const;
     void cancelImport();
+    // The status an import run reports, without a run: screens showing the status line are
+    // tested with these.
+    void beginImportForTesting();
+    void reportProgressForTesting(int imported, int total);
+    void endImportForTesting();
 
     // AssetGroupPickerViewControllerDelegate
     void assetGroupPickerDidCancel(AssetGroupPickerViewController& picker) override;

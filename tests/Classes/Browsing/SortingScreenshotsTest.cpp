@@ -62,7 +62,7 @@ public:
 
 class SortingScreenshotsTest : public BrowsingScreensTest {
 protected:
-    ~SortingScreenshotsTest() override { AssetImportManager::sharedInstance().importFinished(); }
+    ~SortingScreenshotsTest() override { AssetImportManager::sharedInstance().endImportForTesting(); }
 
     std::shared_ptr<FolderScreen> folderScreen() {
         auto screen = std::make_shared<FolderScreen>();
@@ -126,8 +126,8 @@ protected:
 
 TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
     forEachFrame([&](const std::string& device, bool pad) {
-        AssetImportManager::sharedInstance().importStarted();
-        AssetImportManager::sharedInstance().importProgressed(2, 7);
+        AssetImportManager::sharedInstance().beginImportForTesting();
+        AssetImportManager::sharedInstance().reportProgressForTesting(2, 7);
         auto screen = show(folderScreen());
         ASSERT_TRUE(screen->listViewController());
         EXPECT_EQ(screen->getTotalUnitStringText(), "4 Pictures,2 Videos,1 Folder");
@@ -143,7 +143,7 @@ TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
         table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height() +
                                                       table->contentInset().bottom)});
         shot("count-footer" + device);
-        AssetImportManager::sharedInstance().importFinished();
+        AssetImportManager::sharedInstance().endImportForTesting();
     });
 }
 
