@@ -274,8 +274,10 @@ void BrowserAddressBarView::addressChanged(const std::string& text) {
 void BrowserAddressBarView::showPopover() {
     if (!historyPopover_ || historyPopover_->popoverVisible()) return;
     historyPopover_->setDelegate(weakSelf<BrowserAddressBarView>().lock());
-    historyPopover_->presentPopoverFromRect(bounds(), sharedSelf<BrowserAddressBarView>(), ui::PopoverArrowDirectionUp,
-                                            false);
+    // The popover stands in the screen's root view: the bar clips what it holds.
+    ui::View::Ptr root = sharedSelf<ui::View>();
+    while (root->superview() && root->superview()->superview()) root = root->superview();
+    historyPopover_->presentPopoverFromView(sharedSelf<ui::View>(), root, ui::PopoverArrowDirectionUp, false);
 }
 
 void BrowserAddressBarView::hidePopover() {

@@ -106,8 +106,10 @@ void BrowserSearchFieldView::suggestionSearchDidSelect(const BrowserSearchTerm& 
 void BrowserSearchFieldView::showPopover() {
     if (!historyPopover_ || historyPopover_->popoverVisible()) return;
     historyPopover_->setDelegate(weakSelf<BrowserSearchFieldView>().lock());
-    historyPopover_->presentPopoverFromRect(bounds(), sharedSelf<BrowserSearchFieldView>(), ui::PopoverArrowDirectionUp,
-                                            false);
+    // The popover stands in the screen's root view: the bar clips what it holds.
+    ui::View::Ptr root = sharedSelf<ui::View>();
+    while (root->superview() && root->superview()->superview()) root = root->superview();
+    historyPopover_->presentPopoverFromView(sharedSelf<ui::View>(), root, ui::PopoverArrowDirectionUp, false);
 }
 
 void BrowserSearchFieldView::hidePopover() {
