@@ -66,8 +66,21 @@ void BrowseriPhoneHeaderView::actionCancel() {
     }
 }
 
+namespace {
+
+// A list in the overlay starts under the header's lower edge, and the dimmed page shows below
+// its last row.
+void fitListToOverlay(ui::TableView& table) {
+    table.setContentInset(gfx::EdgeInsets{10, 0, 0, 0});
+    table.setBackgroundColor(gfx::Color::clear());
+}
+
+} // namespace
+
 void BrowseriPhoneHeaderView::addressBarPresentHistory(BrowserHistoryViewController& list) {
-    if (editOverlay_) editOverlay_->showDataView(list.view());
+    if (!editOverlay_) return;
+    fitListToOverlay(*list.tableView());
+    editOverlay_->showDataView(list.view());
 }
 
 void BrowseriPhoneHeaderView::addressBarHideHistory(BrowserHistoryViewController&) {
@@ -75,7 +88,9 @@ void BrowseriPhoneHeaderView::addressBarHideHistory(BrowserHistoryViewController
 }
 
 void BrowseriPhoneHeaderView::searchFieldPresentHistory(BrowserSuggestionsViewController& list) {
-    if (editOverlay_) editOverlay_->showDataView(list.view());
+    if (!editOverlay_) return;
+    fitListToOverlay(*list.tableView());
+    editOverlay_->showDataView(list.view());
 }
 
 void BrowseriPhoneHeaderView::searchFieldHideHistory(BrowserSuggestionsViewController&) {
