@@ -58,6 +58,8 @@ td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
 th { text-align: center; }
 caption { display: table-caption; text-align: center; }
 input, button, select, textarea { display: inline-block; }
+video { display: inline-block; width: 320px; height: 180px; background-color: black; }
+source, track { display: none; }
 )css";
 
 gfx::Color toColor(const litehtml::web_color& c) {
@@ -120,6 +122,7 @@ public:
     std::set<std::string> missingStyleSheets_;
     std::set<std::string> missingImages_;
     std::optional<std::string> clicked_;
+    std::string clickedTarget_;
     gfx::Size viewport_;
 
     // --- fonts and text ---
@@ -273,8 +276,11 @@ public:
         if (auto resolved = base_ ? fnd::URL::parse(url, *base_) : fnd::URL::parse(url)) base_ = resolved;
     }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const char* url, const litehtml::element::ptr&) override {
-        if (url) clicked_ = resolve(url);
+    void on_anchor_click(const char* url, const litehtml::element::ptr& el) override {
+        if (!url) return;
+        clicked_ = resolve(url);
+        const char* target = el ? el->get_attr("target") : nullptr;
+        clickedTarget_ = target ? target : "";
     }
     void set_cursor(const char*) override {}
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override {
@@ -379,17 +385,75 @@ void HTMLPage::draw(gfx::Context& context, const gfx::Rect& clip) {
     container_->document_->draw(reinterpret_cast<litehtml::uint_ptr>(&context), 0, 0, &area);
 }
 
-std::optional<std::string> HTMLPage::linkAt(gfx::Point point) {
+std::optional<std::string> HTMLPage::linkAt(gfx::Point point, std::string* target) {
     auto& document = container_->document_;
+    if (target) target->clear();
     if (!document) return std::nullopt;
     container_->clicked_.reset();
+    container_->clickedTarget_.clear();
     litehtml::position::vector redraw;
     const int x = int(point.x), y = int(point.y);
     document->on_mouse_over(x, y, x, y, redraw);
     document->on_lbutton_down(x, y, x, y, redraw);
     document->on_lbutton_up(x, y, x, y, redraw);
     document->on_mouse_leave(redraw);
+    if (target && container_->clicked_) *target = container_->clickedTarget_;
     return container_->clicked_;
+}
+
+namespace {
+
+std::string tagName(const litehtml::element::ptr& element) {
+    const char* name = element->get_tagName();
+    return name ? fnd::text::lowercaseString(name) : std::string();
+}
+
+litehtml::element::ptr firstVideo(const litehtml::document::ptr& document) {
+    if (!document || !document->root()) return nullptr;
+    return document->root()->select_one("video");
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> HTMLPage::elementsAt(gfx::Point point) {
+    std::vector<std::pair<std::string, std::string>> found;
+    auto& document = container_->document_;
+    if (!document || !document->root()) return found;
+    const int x = int(point.x), y = int(point.y);
+    auto add = [&](const char* tag, const char* reference) {
+        for (const auto& [t, u] : found)
+            if (t == tag) return;
+        if (!reference || !*reference) return;
+        const std::string address = container_->resolve(reference);
+        if (!address.empty()) found.emplace_back(tag, address);
+    };
+    for (auto element = document->root()->get_element_by_point(x, y, x, y); element; element = element->parent()) {
+        const std::string tag = tagName(element);
+        if (tag == "a") add("link", element->get_attr("href"));
+        else if (tag == "img") add("img", element->get_attr("src"));
+        else if (tag == "video") {
+            const char* src = element->get_attr("src");
+            if (!src || !*src)
+                if (auto source = element->select_one("source")) src = source->get_attr("src");
+            add("video", src);
+        }
+    }
+    return found;
+}
+
+std::string HTMLPage::firstVideoSource() const {
+    auto video = firstVideo(container_->document_);
+    if (!video) return {};
+    const char* src = video->get_attr("src");
+    if (!src || !*src)
+        if (auto source = video->select_one("source")) src = source->get_attr("src");
+    return src && *src ? container_->resolve(src) : std::string();
+}
+
+std::string HTMLPage::firstVideoTitle() const {
+    auto video = firstVideo(container_->document_);
+    const char* title = video ? video->get_attr("title") : nullptr;
+    return title ? title : "";
 }
 
 const std::string& HTMLPage::title() const {

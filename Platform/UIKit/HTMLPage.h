@@ -19,6 +19,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gfx {
 class Context;
@@ -47,8 +49,19 @@ public:
     // Draws the part of the page inside `clip` (page coordinates) with the page's origin at (0, 0).
     void draw(gfx::Context& context, const gfx::Rect& clip);
 
-    // The absolute address of the link under a point of the page, as a click there would follow.
-    std::optional<std::string> linkAt(gfx::Point point);
+    // The absolute address of the link under a point of the page, as a click there would follow;
+    // `target` (when given) receives the link's target attribute ("_blank"), empty without one.
+    std::optional<std::string> linkAt(gfx::Point point, std::string* target = nullptr);
+
+    // What lies under a point of the page, innermost first up to the root: the enclosing link
+    // ("link", its absolute address), a picture ("img", its source) and a video ("video", its
+    // source), each at most once.
+    std::vector<std::pair<std::string, std::string>> elementsAt(gfx::Point point);
+    // The first video element's absolute source (its src, else its first source child's); empty
+    // when the page has none.
+    std::string firstVideoSource() const;
+    // The first video element's title attribute; empty without one.
+    std::string firstVideoTitle() const;
 
     // The text of the page's title element; empty without one.
     const std::string& title() const;

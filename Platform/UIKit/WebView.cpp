@@ -1,6 +1,7 @@
 #include "Platform/UIKit/WebView.h"
 
 #include "Platform/Foundation/Escaping.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 FND_DEFINE_CLASS(ui::WebView, "UIWebView", ui::View, c) {
     c.factory();
@@ -23,6 +25,23 @@ namespace {
 std::string withoutFragment(const std::string& url) {
     return url.substr(0, url.find('#'));
 }
+
+WebView::VideoPlayer& videoPlayer() {
+    static WebView::VideoPlayer player;
+    return player;
+}
+
+// "name(12, 34)" → {12, 34}; none when the text is not a call of `name` with two integers.
+std::optional<std::pair<int, int>> twoIntegerCall(const std::string& text, const std::string& name) {
+    if (text.rfind(name + "(", 0) != 0) return std::nullopt;
+    int x = 0, y = 0;
+    char close = 0;
+    if (std::sscanf(text.c_str() + name.size() + 1, " %d , %d %c", &x, &y, &close) != 3 || close != ')')
+        return std::nullopt;
+    return std::pair{x, y};
+}
+
+constexpr const char* kPopupMarker = "#openfvpu";
 
 } // namespace
 
@@ -128,12 +147,41 @@ void WebView::loadRequest(const fnd::URLRequest& request) {
     startLoad(request);
 }
 
+void WebView::setVideoPlayer(VideoPlayer player) {
+    videoPlayer() = std::move(player);
+}
+
+void WebView::setProgress(double progress) {
+    if (progress <= progress_) return;
+    progress_ = progress;
+    fnd::NotificationCenter::defaultCenter().post(kWebProgressEstimateChangedNotification, this);
+}
+
 void WebView::startLoad(const fnd::URLRequest& request) {
     cancelLoads();
     ++generation_;
     request_ = request;
     loading_ = true;
+    popupsFixed_ = false;
+    progress_ = 0;
+    resourcesAsked_ = 0;
     const unsigned generation = generation_;
+    const std::string scheme = request.url() ? fnd::text::lowercaseString(request.url()->scheme()) : std::string();
+    if (scheme != "http" && scheme != "https") {
+        // Only web addresses load; the empty page stands for "about:blank".
+        const bool blank = request.url() && request.url()->absoluteString() == "about:blank";
+        if (auto d = delegate()) d->webViewDidStartLoad(*this);
+        std::weak_ptr<fnd::Object> alive = weak_from_this();
+        fnd::RunLoop::current().perform([this, alive, generation, blank] {
+            if (!alive.lock() || generation != generation_) return;
+            if (blank) return documentArrived({}, "text/html", fnd::URL::parse("about:blank"));
+            fnd::URLError error;
+            error.code = fnd::URLError::UnsupportedURL;
+            error.detail = "only web addresses load";
+            documentFailed(error);
+        });
+        return;
+    }
     document_ = Loader::start(request, [this, generation](std::optional<fnd::HTTPURLResponse> response,
                                                           fnd::Data body, std::optional<fnd::URLError> error) {
         if (generation != generation_) return;
@@ -144,6 +192,7 @@ void WebView::startLoad(const fnd::URLRequest& request) {
         documentArrived(body, type, base);
     });
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    if (generation == generation_ && loading_) setProgress(0.1);
 }
 
 void WebView::loadHTMLString(const std::string& html, std::optional<fnd::URL> baseURL) {
@@ -159,6 +208,9 @@ void WebView::loadData(const fnd::Data& data, const std::string& MIMEType, const
     ++generation_;
     request_ = request;
     loading_ = true;
+    popupsFixed_ = false;
+    progress_ = 0;
+    resourcesAsked_ = 0;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
     // The page appears on the next pass of the run loop, as a load from the network would.
     const unsigned generation = generation_;
@@ -199,6 +251,7 @@ void WebView::documentArrived(const fnd::Data& body, const std::string& MIMEType
     base_ = std::move(base);
     buildPage();
     fetchMissingResources();
+    setProgress(0.5);
     finishIfComplete();
 }
 
@@ -227,6 +280,7 @@ void WebView::fetchMissingResources() {
     if (!page_) return;
     auto fetch = [this](const std::string& url) {
         if (resourceLoads_.count(url)) return;
+        ++resourcesAsked_;
         const unsigned generation = generation_;
         resourceLoads_[url] = Loader::start(
             fnd::URLRequest(fnd::URL::parse(url)),
@@ -253,6 +307,8 @@ void WebView::resourceArrived(const std::string& url, std::optional<fnd::Data> b
         styleSheets_[url] = body ? std::string(body->begin(), body->end()) : std::string();
     else
         images_[url] = body ? gfx::Image::fromData(*body) : nullptr;
+    if (resourcesAsked_ > 0)
+        setProgress(0.5 + 0.45 * double(resourcesAsked_ - resourceLoads_.size()) / double(resourcesAsked_));
     if (!resourceLoads_.empty()) return;
     // Everything asked for is in: style sheets change the whole layout, so build anew.
     buildPage();
@@ -262,6 +318,8 @@ void WebView::resourceArrived(const std::string& url, std::optional<fnd::Data> b
 
 void WebView::finishIfComplete() {
     if (!loading_ || document_ || !resourceLoads_.empty()) return;
+    setProgress(1);
+    if (!loading_) return; // an observer of the progress stopped the load
     loading_ = false;
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
@@ -294,21 +352,58 @@ void WebView::setScalesPageToFit(bool on) {
     layoutPage();
 }
 
-std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
-    const std::string expression = fnd::text::trimWhitespaceAndNewlines(script);
-    if ((expression == "document.title" || expression == "document.title;") && page_) return page_->title();
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    std::string expression = fnd::text::trimWhitespaceAndNewlines(script);
+    while (!expression.empty() && expression.back() == ';') expression.pop_back();
+    auto integer = [](double value) { return std::to_string(static_cast<long long>(std::floor(value))); };
+    const Size viewport = bounds().size;
+    if (expression == "window.innerWidth") return integer(viewport.width / scale_);
+    if (expression == "window.innerHeight") return integer(viewport.height / scale_);
+    if (expression == "window.pageXOffset") return integer(scrollView_->contentOffset().x / scale_);
+    if (expression == "window.pageYOffset") return integer(scrollView_->contentOffset().y / scale_);
+    if (expression == "fixPopups()") {
+        popupsFixed_ = page_ != nullptr;
+        return {};
+    }
+    if (!page_) return {};
+    if (expression == "document.title") return page_->title();
+    if (expression == "document.getElementsByTagName('video')[0].src") return page_->firstVideoSource();
+    if (expression == "MyAppGetVideoTitle()") return page_->firstVideoTitle();
+    if (auto at = twoIntegerCall(expression, "MyAppGetHTMLElementsAtPoint")) {
+        std::string answer;
+        for (const auto& [tag, address] : page_->elementsAt(Point(at->first, at->second))) {
+            if (!answer.empty()) answer += ",";
+            answer += tag + "|" + address;
+        }
+        return answer;
+    }
     return {};
+}
+
+Point WebView::pagePoint(Point point) const {
+    const Point inPage = convertPointToView(point, pageView_.get());
+    return Point(inPage.x / scale_, inPage.y / scale_);
 }
 
 std::optional<std::string> WebView::linkAtPoint(Point point) const {
     if (!page_) return std::nullopt;
-    const Point inPage = convertPointToView(point, pageView_.get());
-    return page_->linkAt(Point(inPage.x / scale_, inPage.y / scale_));
+    return page_->linkAt(pagePoint(point));
 }
 
 bool WebView::tapAtPoint(Point point) {
-    auto link = linkAtPoint(point);
-    if (!link) return false;
+    if (!page_) return false;
+    std::string target;
+    auto link = page_->linkAt(pagePoint(point), &target);
+    if (!link) {
+        for (const auto& [tag, address] : page_->elementsAt(pagePoint(point)))
+            if (tag == "video") {
+                if (videoPlayer()) videoPlayer()(*this, address);
+                return true;
+            }
+        return false;
+    }
+    // A page script that fixed popups sends a new-window link here, marked.
+    if (popupsFixed_ && fnd::text::lowercaseString(target) == "_blank") *link += kPopupMarker;
     fnd::URLRequest request(fnd::URL::parse(*link));
     if (auto d = delegate())
         if (!d->webViewShouldStartLoadWithRequest(*this, request, WebViewNavigationType::LinkClicked)) return true;

@@ -4,8 +4,29 @@
 // follow it (navigation type "link clicked"), then loads it; a link that only names a fragment
 // of the page shown is answered by the delegate and loads nothing.
 //
-// There is no script engine: scripts in pages never run, and stringByEvaluatingJavaScript
-// answers what can be read from the parsed page ("document.title") and nothing otherwise.
+// There is no script engine: scripts in pages never run, so links, pictures and videos come from
+// the HTML as it arrives and content a script would build is missing. stringByEvaluatingJavaScript
+// answers the expressions below from the parsed and laid-out page, and nothing otherwise:
+//   "document.title"; "window.innerWidth" and "window.innerHeight" (the viewport in page points);
+//   "window.pageXOffset" and "window.pageYOffset" (the scroll offset over the page's scale);
+//   "document.getElementsByTagName('video')[0].src" (the first video's absolute source);
+//   "MyAppGetHTMLElementsAtPoint(x,y)" ("tag|address" pairs joined by "," for the enclosing link,
+//   picture and video at a page point, tags "link", "img" and "video");
+//   "MyAppGetVideoTitle()" (the first video's title attribute, else nothing);
+//   "fixPopups()" (from then on, a tapped link meant for a new window, target "_blank", asks for
+//   its address with "#openfvpu" appended, as the page script does).
+// Other text, the browser's own page script among it, changes nothing and answers nothing.
+//
+// Only http and https addresses load ("about:blank" is the empty page); any other scheme fails
+// the load with UnsupportedURL after the delegate was asked, so file:, data: and javascript:
+// links never reach the page.
+//
+// Progress: while a load runs the view estimates how far it is (0.1 once asked, 0.5 when the
+// document is in, up to 1 as its style sheets and pictures arrive) and posts
+// kWebProgressEstimateChangedNotification with itself as object whenever the estimate grows.
+//
+// Videos: tapping a video element hands its address to the video player installed with
+// setVideoPlayer (the platform movie player installs itself there); without one nothing happens.
 //
 // Loads are asynchronous on the main run loop: did-start follows the delegate's approval at once,
 // did-finish comes when the page and the style sheets and pictures it links to have arrived (a
@@ -19,6 +40,7 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/UIKit/View.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,9 +73,24 @@ public:
     virtual void webViewDidFailLoadWithError(WebView&, const fnd::URLError&) {}
 };
 
+// A video of a page playing full screen in the platform movie player begins and ends; the user
+// info holds the movie's address under kWebViewMoviePathKey. Posted by the installed video player.
+inline constexpr const char* kWebViewMovieDidEnterFullscreenNotification =
+    "UIMoviePlayerControllerDidEnterFullscreenNotification";
+inline constexpr const char* kWebViewMovieWillExitFullscreenNotification =
+    "UIMoviePlayerControllerWillExitFullscreenNotification";
+inline constexpr const char* kWebViewMoviePathKey = "moviePath";
+
+// Object: the web view; read estimatedProgress() from it.
+inline constexpr const char* kWebProgressEstimateChangedNotification = "WebProgressEstimateChangedNotification";
+
 class WebView : public View {
     FND_OBJECT()
 public:
+    // Plays a tapped video element of a page full screen.
+    using VideoPlayer = std::function<void(WebView& view, const std::string& address)>;
+    static void setVideoPlayer(VideoPlayer player);
+
     // Pages larger than this are refused as they arrive (the load fails).
     static constexpr std::size_t kMaximumPageBytes = 16 * 1024 * 1024;
 
@@ -80,14 +117,22 @@ public:
 
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
-    std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+    // How far the current load is, 0 to 1 (1 once it finished).
+    double estimatedProgress() const { return progress_; }
+    // Whether "fixPopups()" was evaluated on the page shown.
+    bool popupsFixed() const { return popupsFixed_; }
 
     // For tests and the page's own view: the page laid out now, if any.
     HTMLPage* page() const { return page_.get(); }
     // The link a tap at a point of this view would follow; none when there is none.
     std::optional<std::string> linkAtPoint(Point point) const;
-    // Follows the link at a point as a tap there does; whether there was one.
+    // Follows the link at a point as a tap there does, or plays the video there; whether there
+    // was one.
     bool tapAtPoint(Point point);
+    // A point of this view in page points.
+    Point pagePoint(Point point) const;
 
 protected:
     void layoutSubviews() override;
@@ -105,6 +150,7 @@ private:
     void layoutPage();
     void finishIfComplete();
     void cancelLoads();
+    void setProgress(double progress);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
@@ -120,6 +166,9 @@ private:
     double scale_ = 1;
     bool scalesPageToFit_ = false;
     bool loading_ = false;
+    bool popupsFixed_ = false;
+    double progress_ = 0;
+    std::size_t resourcesAsked_ = 0; // sub-resources of this load asked for so far
     unsigned generation_ = 0; // loads of an earlier page report to nobody
 };
 

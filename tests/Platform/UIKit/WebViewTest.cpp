@@ -78,7 +78,7 @@ TEST_F(WebViewTest, APageLoadsWithItsStyleSheetAndTheDelegateHearsEachStepInOrde
     EXPECT_FALSE(web_->isLoading());
     EXPECT_EQ(styleSheetLoads_, 1);
     EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.title"), "Welcome");
-    EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("window.innerWidth"), "");
+    EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("window.innerWidth"), "320");
     // The sheet's wide box makes the page wider than the view; fitting scales it down.
     EXPECT_EQ(web_->scrollView()->contentSize().width, 640);
     web_->setScalesPageToFit(true);
