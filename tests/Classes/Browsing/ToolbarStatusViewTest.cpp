@@ -28,7 +28,7 @@ protected:
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
     }
     ~ToolbarStatusViewTest() override {
-        AssetImportManager::sharedInstance().importFinished();
+        AssetImportManager::sharedInstance().endImportForTesting();
         reset();
         fnd::Reachability::resetForTesting();
     }
@@ -92,13 +92,13 @@ TEST_F(ToolbarStatusViewTest, ImportComesFirstThenDownloadsThenConversions) {
     EXPECT_EQ(text(view), "Downloading 3 of 5");
 
     auto& importer = AssetImportManager::sharedInstance();
-    importer.importStarted();
+    importer.beginImportForTesting();
     EXPECT_EQ(text(view), "Preparing to import");
     EXPECT_EQ(view.progressBar()->progress(), 0);
-    importer.importProgressed(1, 4);
+    importer.reportProgressForTesting(1, 4);
     EXPECT_EQ(text(view), "Importing 2 of 4");
     EXPECT_FLOAT_EQ(view.progressBar()->progress(), 0.25f);
-    importer.importFinished();
+    importer.endImportForTesting();
     EXPECT_EQ(text(view), "Downloading 3 of 5") << "an import hides the downloads";
     // The transfer breaks: while downloads wait and none runs, the line shows nothing at all,
     // not even the conversion behind them.
