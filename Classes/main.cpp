@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
             if (!idiom) return usageError("--device takes iphone or ipad, not %s", argv[i]);
             fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(*idiom));
         } else if (!arg.starts_with("-")) {
+            // Only a file can be handed over: a stray word is a mistyped option, not a document.
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(std::filesystem::path(arg), error))
+                return usageError("%s is not a file", argv[i]);
             documents.emplace_back(arg);
         } else {
             return usageError("unknown option %s", argv[i]);
