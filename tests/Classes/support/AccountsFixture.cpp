@@ -1,9 +1,12 @@
 #include "Classes/support/AccountsFixture.h"
 
 #include "Classes/Import/QNFTPServerManager.h"
+#include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNImageProcessor.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
@@ -39,6 +42,11 @@ AccountsFixture::AccountsFixture() {
 }
 
 AccountsFixture::~AccountsFixture() {
+    // Pictures still being made of this test's files (thumbnails and previews of the accounts'
+    // photos) are finished while the sandbox is still there, not written into it after it went.
+    QNImageProcessor::tearDownForTesting();
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
+    MediaFile::mediaQueue()->drain();
     dropProcessState();
     fnd::UbiquityDaemon::resetForTesting();
     FileStore::resetForTesting();
