@@ -20,11 +20,13 @@ SidebarSettingsView::SidebarSettingsView(gfx::Rect frame)
     : ui::View(frame), backgroundView_(std::make_shared<ui::ImageView>()),
       settingsButton_(ui::Button::buttonWithType(ui::ButtonType::Custom)),
       accountButton_(ui::Button::buttonWithType(ui::ButtonType::Custom)),
-      accountImage_(std::make_shared<KeypadChromeAccountItemView>()) {
+      accountImage_(std::make_shared<KeypadChromeAccountItemView>()),
+      statusView_(std::make_shared<ToolbarStatusView>(gfx::Rect())) {
     addSubview(backgroundView_);
     addSubview(settingsButton_);
     addSubview(accountImage_);
     addSubview(accountButton_);
+    addSubview(statusView_);
     fnd::NotificationCenter::defaultCenter().addObserver(this, QNSettings::kQNSettingsAccountUpdated, nullptr,
                                                          [this](const fnd::Notification&) { updateAccountImage(); });
 }

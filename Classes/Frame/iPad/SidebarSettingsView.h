@@ -4,6 +4,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/ToolbarStatusView.h"
 #include "Classes/Keypads/iPad/KeypadChromeAccountItemView.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/ImageView.h"
@@ -36,6 +37,8 @@ public:
     const std::shared_ptr<ui::Button>& settingsButton() const { return settingsButton_; }
     const std::shared_ptr<ui::Button>& accountButton() const { return accountButton_; }
     const std::shared_ptr<KeypadChromeAccountItemView>& accountImage() const { return accountImage_; }
+    // The progress line of imports, downloads, conversions and uploads.
+    const std::shared_ptr<ToolbarStatusView>& statusView() const { return statusView_; }
 
 protected:
     void layoutSubviews() override;
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<ui::Button> settingsButton_;
     std::shared_ptr<ui::Button> accountButton_;
     std::shared_ptr<KeypadChromeAccountItemView> accountImage_;
+    std::shared_ptr<ToolbarStatusView> statusView_;
     bool showAccount_ = true;
     bool showSettings_ = true;
     gfx::EdgeInsets settingsButtonPadding_{0, -15, 0, 0};
