@@ -4,7 +4,7 @@
 //   4 name, detail and watched mark; 5 those and a progress ring; 6 name, detail and ring;
 // and in every style a status picture. A count badge exists while it has text, a tag mark while
 // the cell is tagged (and while it fades out). GridCollectionCell lays the texts out under a
-// thumbnail of fixed shape; AspectCollectionCell lets the thumbnail take the picture's shape and
+// thumbnail of fixed shape; ShapedCollectionCell lets the thumbnail take the picture's shape and
 // puts the ring and the status picture on the picture. Frames made integral are rounded outwards.
 //
 // The controllers fill the cells; the theme styles them through the setters registered here.

@@ -3,11 +3,11 @@
 #include "Classes/Browsing/BrowsingTheme.h"
 #include "External/Pellomar/PellomarData/File.h"
 
-FND_DEFINE_CLASS(GridPhotoCell, "GridPhotoCell", AspectCollectionCell, c) {}
+FND_DEFINE_CLASS(GridPhotoCell, "GridPhotoCell", ShapedCollectionCell, c) {}
 
 GridPhotoCell::GridPhotoCell(gfx::Rect frame) : GridPhotoCell(frame, kLayoutStyle) {}
 
-GridPhotoCell::GridPhotoCell(gfx::Rect frame, int layoutStyle) : AspectCollectionCell(frame) {
+GridPhotoCell::GridPhotoCell(gfx::Rect frame, int layoutStyle) : ShapedCollectionCell(frame) {
     setLayoutStyle(layoutStyle);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The grid cell of a photo: the picture in its own shape, nothing under it.
 
-#include "Classes/Browsing/AspectCollectionCell.h"
+#include "Classes/Browsing/ShapedCollectionCell.h"
 
-class GridPhotoCell : public AspectCollectionCell {
+class GridPhotoCell : public ShapedCollectionCell {
     FND_OBJECT()
 public:
     explicit GridPhotoCell(gfx::Rect frame = {});

@@ -5,10 +5,10 @@
 
 #include "Classes/Browsing/CollectionCell.h"
 
-class AspectCollectionCell : public CollectionCell {
+class ShapedCollectionCell : public CollectionCell {
     FND_OBJECT()
 public:
-    explicit AspectCollectionCell(gfx::Rect frame = {});
+    explicit ShapedCollectionCell(gfx::Rect frame = {});
 
 protected:
     void initThumbnailView() override;

@@ -1,4 +1,4 @@
-#include "Classes/Browsing/AspectCollectionCell.h"
+#include "Classes/Browsing/ShapedCollectionCell.h"
 
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Graphics/Font.h"
@@ -8,17 +8,17 @@
 
 #include <cmath>
 
-FND_DEFINE_CLASS(AspectCollectionCell, "AspectCollectionCell", CollectionCell, c) {}
+FND_DEFINE_CLASS(ShapedCollectionCell, "ShapedCollectionCell", CollectionCell, c) {}
 
-AspectCollectionCell::AspectCollectionCell(gfx::Rect frame) : CollectionCell(frame) {}
+ShapedCollectionCell::ShapedCollectionCell(gfx::Rect frame) : CollectionCell(frame) {}
 
-void AspectCollectionCell::initThumbnailView() {
+void ShapedCollectionCell::initThumbnailView() {
     const bool had = thumbnailView() != nullptr;
     CollectionCell::initThumbnailView();
     if (!had) thumbnailView()->setFrameContentMode(1);
 }
 
-void AspectCollectionCell::layoutSubviews() {
+void ShapedCollectionCell::layoutSubviews() {
     CollectionCell::layoutSubviews();
     if (!thumbnailView()) return;
     thumbnailView()->setFrame(thumbnailRect());
