@@ -9,12 +9,14 @@
 #include "Classes/Model/QNMediaControllerState.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/HXTheme/Theme.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include "Platform/UIKit/Window.h"
@@ -157,6 +159,10 @@ class BrowsingTest : public testsupport::InterfaceTest {
 protected:
     explicit BrowsingTest(fnd::InterfaceIdiom idiom = fnd::InterfaceIdiom::Phone) { useFrame(idiom); }
     ~BrowsingTest() override {
+        // The streaming items' list icons are fetched on a worker and written from the background
+        // queue: both finish while this test's sandbox is still there.
+        TBRemoteImageProcessor::resetForTesting();
+        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
         HXThemeManager::resetForTesting();
         HXAppearance::resetForTesting();
         InterfaceEngine::resetForTesting();

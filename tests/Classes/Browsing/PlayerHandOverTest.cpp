@@ -52,8 +52,6 @@ protected:
             if (queue) queue->async([drained] { *drained = true; });
             fnd::RunLoop::main().runUntil([&] { return !queue || drained->load(); }, 60);
         }
-        // The videos' list icons are written from the background queue.
-        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
         Accounts::security().setCurrentAccount(nullptr);
     }
 
