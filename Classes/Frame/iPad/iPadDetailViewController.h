@@ -117,18 +117,12 @@ public:
     void layeredNavigationControllerWillShowViewController(LayeredNavigationController& container,
                                                            const ui::ViewController::Ptr& controller,
                                                            bool animated) override;
-    void layeredNavigationControllerDidShowViewController(LayeredNavigationController& container,
-                                                          const ui::ViewController::Ptr& controller,
-                                                          bool animated) override;
     void controllerWillShow(const ui::ViewController::Ptr& controller, bool animated);
-    void controllerDidShow(const ui::ViewController::Ptr& controller, bool animated);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidUnload() override;
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
-    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
 
 protected:
