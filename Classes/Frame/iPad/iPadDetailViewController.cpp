@@ -213,30 +213,25 @@ void iPadDetailViewController::installRoot(const ui::ViewController::Ptr& root, 
         setNewRootControllers({root});
 }
 
-void iPadDetailViewController::masterViewSelectedLocalTitle(const std::shared_ptr<Folder>& folder) {
-    const std::string title = QNSettings::sharedInstance().localLibraryName();
-    auto root = rootScreen(title, SafeMediaViewController::kFileSystemLocal);
+void iPadDetailViewController::installLibrary(const std::string& title, std::int32_t types,
+                                              const std::shared_ptr<Folder>& folder) {
+    auto root = rootScreen(title, types);
     ui::ViewController::Ptr second;
     if (folder) {
         auto screen = std::make_shared<SafeMediaViewController>(folder);
-        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+        screen->setFileSystemTypes(types);
         screen->setTitle(folderName(folder));
         second = screen;
     }
     installRoot(root, second, title);
 }
 
+void iPadDetailViewController::masterViewSelectedLocalTitle(const std::shared_ptr<Folder>& folder) {
+    installLibrary(QNSettings::sharedInstance().localLibraryName(), SafeMediaViewController::kFileSystemLocal, folder);
+}
+
 void iPadDetailViewController::masterViewSelectedCloudTitle(const std::shared_ptr<Folder>& folder) {
-    const std::string title = fnd::localized("iCloud");
-    auto root = rootScreen(title, SafeMediaViewController::kFileSystemICloud);
-    ui::ViewController::Ptr second;
-    if (folder) {
-        auto screen = std::make_shared<SafeMediaViewController>(folder);
-        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemICloud);
-        screen->setTitle(folderName(folder));
-        second = screen;
-    }
-    installRoot(root, second, title);
+    installLibrary(fnd::localized("iCloud"), SafeMediaViewController::kFileSystemICloud, folder);
 }
 
 void iPadDetailViewController::masterViewSelectedTBSyncTitle(const std::shared_ptr<Folder>& folder) {

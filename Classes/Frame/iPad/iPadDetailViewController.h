@@ -131,6 +131,8 @@ protected:
 private:
     void installRoot(const ui::ViewController::Ptr& root, const ui::ViewController::Ptr& second,
                      const std::string& rootTitle);
+    // A library's root screen, and the folder's screen above it when there is one.
+    void installLibrary(const std::string& title, std::int32_t types, const std::shared_ptr<Folder>& folder);
     void observe();
     void moveArrowTo(double y);
 
