@@ -28,7 +28,7 @@ std::unique_ptr<QNUIStatePreserver>& instance() {
     return preserver;
 }
 
-// A screen of a class that a later subsystem registers; none while it is not there.
+// A screen of a registered class; none when no class of that name is registered.
 ui::ViewController::Ptr makeScreen(std::string_view className) {
     const auto* info = fnd::ClassRegistry::shared().classNamed(className);
     if (!info || !info->hasFactory()) return nullptr;
@@ -219,7 +219,7 @@ void QNUIStatePreserver::restoreUIState() {
 
     ui::ViewController::Ptr target;
     if (iPad) {
-        // The detail pane takes the path; the iPad frame completes this side.
+        // The detail pane takes the path and gives the trail a crumb for each screen.
         auto detail = iPadDetailsViewController();
         send(detail, "setNewRootControllers:", path);
         target = path.empty() ? nullptr : path.back();

@@ -4,10 +4,10 @@
 // rebuilt here when the account's main interface is built again, since the screens of the path
 // must be made before any of them exists. The saved position lives in the account record.
 //
-// The browsing, shared and streaming screens belong to later subsystems; the preserver makes them
-// by their registered class names and talks to them through their registered methods
-// ("setFileSystemTypes:", "setFolder:", "saveUIState", "setCurrentUIPosition:", "reloadData"), so
-// a class that is not there yet simply yields no screen.
+// The preserver makes the browsing, shared and streaming screens by their registered class names
+// and talks to them through their registered methods ("setFileSystemTypes:", "setFolder:",
+// "saveUIState", "setCurrentUIPosition:", "reloadData"); a class that is not registered yields no
+// screen.
 //
 // A saved path may come from another device through the account's cloud copy: "." and ".." are
 // skipped and the path stops at its first folder that no longer exists. An area switched off
@@ -58,7 +58,7 @@ public:
 
     std::shared_ptr<LayeredNavigationController> iPhoneNavController() const { return iPhoneNavController_.lock(); }
     void setIPhoneNavController(const std::shared_ptr<LayeredNavigationController>& c) { iPhoneNavController_ = c; }
-    // The iPad detail pane; its side of saving and restoring comes with the iPad frame.
+    // The iPad detail pane: saving asks it for its media navigation, restoring hands it the path.
     ui::ViewController::Ptr iPadDetailsViewController() const { return iPadDetailsViewController_.lock(); }
     void setIPadDetailsViewController(const ui::ViewController::Ptr& c) { iPadDetailsViewController_ = c; }
 

@@ -325,10 +325,7 @@ bool QNRootViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& r
     auto pane = detailPane();
     if (!pan || !pane || !pane->isViewLoaded()) return false;
     auto bar = pane->detailView()->breadcrumbBar();
-    const gfx::Point inBar = recognizer.locationInView(bar.get());
-    const gfx::Rect barBounds = bar->bounds();
-    if (inBar.x >= barBounds.x() && inBar.y >= barBounds.y() && inBar.x < barBounds.x() + barBounds.width() &&
-        inBar.y < barBounds.y() + barBounds.height()) {
+    if (bar->bounds().contains(recognizer.locationInView(bar.get()))) {
         isNudgeResize_ = false;
         const gfx::Point v = pan->velocityInView(view().get());
         return v.x != 0 && std::abs(v.y) <= std::abs(2 * v.x);

@@ -48,11 +48,6 @@ FND_DEFINE_CLASS(iPadDetailViewController, "iPadDetailViewController", ui::ViewC
 
 namespace {
 
-bool isPortrait() {
-    const auto o = ui::Application::sharedApplication().statusBarOrientation();
-    return o == ui::InterfaceOrientation::Portrait || o == ui::InterfaceOrientation::PortraitUpsideDown;
-}
-
 std::shared_ptr<RootFoldersViewController> rootScreen(const std::string& title, std::int32_t types) {
     auto screen = std::make_shared<RootFoldersViewController>();
     screen->setFileSystemTypes(types);
@@ -218,30 +213,25 @@ void iPadDetailViewController::installRoot(const ui::ViewController::Ptr& root, 
         setNewRootControllers({root});
 }
 
-void iPadDetailViewController::masterViewSelectedLocalTitle(const std::shared_ptr<Folder>& folder) {
-    const std::string title = QNSettings::sharedInstance().localLibraryName();
-    auto root = rootScreen(title, SafeMediaViewController::kFileSystemLocal);
+void iPadDetailViewController::installLibrary(const std::string& title, std::int32_t types,
+                                              const std::shared_ptr<Folder>& folder) {
+    auto root = rootScreen(title, types);
     ui::ViewController::Ptr second;
     if (folder) {
         auto screen = std::make_shared<SafeMediaViewController>(folder);
-        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+        screen->setFileSystemTypes(types);
         screen->setTitle(folderName(folder));
         second = screen;
     }
     installRoot(root, second, title);
 }
 
+void iPadDetailViewController::masterViewSelectedLocalTitle(const std::shared_ptr<Folder>& folder) {
+    installLibrary(QNSettings::sharedInstance().localLibraryName(), SafeMediaViewController::kFileSystemLocal, folder);
+}
+
 void iPadDetailViewController::masterViewSelectedCloudTitle(const std::shared_ptr<Folder>& folder) {
-    const std::string title = fnd::localized("iCloud");
-    auto root = rootScreen(title, SafeMediaViewController::kFileSystemICloud);
-    ui::ViewController::Ptr second;
-    if (folder) {
-        auto screen = std::make_shared<SafeMediaViewController>(folder);
-        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemICloud);
-        screen->setTitle(folderName(folder));
-        second = screen;
-    }
-    installRoot(root, second, title);
+    installLibrary(fnd::localized("iCloud"), SafeMediaViewController::kFileSystemICloud, folder);
 }
 
 void iPadDetailViewController::masterViewSelectedTBSyncTitle(const std::shared_ptr<Folder>& folder) {
@@ -307,12 +297,6 @@ void iPadDetailViewController::layeredNavigationControllerWillShowViewController
     controllerWillShow(c, animated);
 }
 
-void iPadDetailViewController::layeredNavigationControllerDidShowViewController(LayeredNavigationController&,
-                                                                                const ui::ViewController::Ptr& c,
-                                                                                bool animated) {
-    controllerDidShow(c, animated);
-}
-
 void iPadDetailViewController::controllerWillShow(const ui::ViewController::Ptr& c, bool animated) {
     if (!c || !detailView_) return;
     const auto stack = mediaNavigationController_ ? mediaNavigationController_->viewControllers()
@@ -362,10 +346,6 @@ void iPadDetailViewController::controllerWillShow(const ui::ViewController::Ptr&
     }
     updateAddButton();
     updateSideBarArrow();
-}
-
-void iPadDetailViewController::controllerDidShow(const ui::ViewController::Ptr&, bool) {
-    // Systems from 5.0 on tell the screens themselves.
 }
 
 void iPadDetailViewController::breadcrumbSelectedNavigationItem(const std::shared_ptr<ui::NavigationItem>& item) {
@@ -567,7 +547,9 @@ void iPadDetailViewController::setLayoutType(int type, bool animated) {
         const auto image = edge->image();
         const gfx::Size size = image ? image->size() : gfx::Size{};
         edge->setFrame(gfx::Rect(detailView_->edgeOffset(), 0, size.width,
-                                 isPortrait() ? detailView_->bounds().height() : size.height));
+                                 ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation())
+                                     ? size.height
+                                     : detailView_->bounds().height()));
         layoutWithContentY(0);
     };
     if (animated)
@@ -661,15 +643,7 @@ void iPadDetailViewController::moveArrowTo(double y) {
 
 // Rotation ------------------------------------------------------------------------------------------
 
-void iPadDetailViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) {
-    ui::ViewController::willRotateToInterfaceOrientation(o, duration);
-}
-
 void iPadDetailViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) {
     setLayoutType(layoutType_, false);
     ui::ViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-}
-
-void iPadDetailViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
-    ui::ViewController::didRotateFromInterfaceOrientation(from);
 }

@@ -117,18 +117,12 @@ public:
     void layeredNavigationControllerWillShowViewController(LayeredNavigationController& container,
                                                            const ui::ViewController::Ptr& controller,
                                                            bool animated) override;
-    void layeredNavigationControllerDidShowViewController(LayeredNavigationController& container,
-                                                          const ui::ViewController::Ptr& controller,
-                                                          bool animated) override;
     void controllerWillShow(const ui::ViewController::Ptr& controller, bool animated);
-    void controllerDidShow(const ui::ViewController::Ptr& controller, bool animated);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidUnload() override;
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o, double duration) override;
-    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
 
 protected:
@@ -137,6 +131,8 @@ protected:
 private:
     void installRoot(const ui::ViewController::Ptr& root, const ui::ViewController::Ptr& second,
                      const std::string& rootTitle);
+    // A library's root screen, and the folder's screen above it when there is one.
+    void installLibrary(const std::string& title, std::int32_t types, const std::shared_ptr<Folder>& folder);
     void observe();
     void moveArrowTo(double y);
 

@@ -23,6 +23,8 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include <algorithm>
+
 FND_DEFINE_CLASS(iPadMasterViewController, "iPadMasterViewController", ui::ViewController, c) { c.factory(); }
 
 namespace {
@@ -346,15 +348,11 @@ std::int32_t iPadMasterViewController::folderStatusForIndex(std::uint32_t row, S
         for (const auto& download : pending) {
             auto job = download ? std::dynamic_pointer_cast<QNConvertFile>(download->userInfo()) : nullptr;
             if (!job || !job->destinationFolder()) continue;
+            // A conversion into the root folder or anywhere beneath it.
             const auto components = fnd::text::pathComponents(job->destinationFolder()->path());
-            if (components.size() < rootComponents.size()) continue;
-            std::string cut;
-            for (std::size_t i = 0; i < rootComponents.size(); ++i)
-                cut += (i ? "/" : "") + components[i];
-            std::string joinedRoot;
-            for (std::size_t i = 0; i < rootComponents.size(); ++i)
-                joinedRoot += (i ? "/" : "") + rootComponents[i];
-            if (cut == joinedRoot) return StatusConversionBusy;
+            if (components.size() >= rootComponents.size() &&
+                std::equal(rootComponents.begin(), rootComponents.end(), components.begin()))
+                return StatusConversionBusy;
         }
         return StatusNone;
     }

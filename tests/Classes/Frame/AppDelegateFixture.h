@@ -22,6 +22,7 @@
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Button.h"
@@ -87,6 +88,21 @@ inline void resetServices() {
     testsupport::resetInterface();
 }
 
+// How much of a screenshot differs from its corner pixel (sampled every 7 pixels): a blank screen
+// is near 0.
+inline double variety(const gfx::Image::Ptr& shot) {
+    if (!shot) return 0;
+    const auto& bitmap = *shot->bitmap();
+    const auto corner = bitmap.pixel(0, bitmap.height() - 1);
+    int differing = 0, total = 0;
+    for (int y = 0; y < bitmap.height(); y += 7)
+        for (int x = 0; x < bitmap.width(); x += 7, ++total) {
+            const auto p = bitmap.pixel(x, y);
+            if (std::abs(p.r - corner.r) + std::abs(p.g - corner.g) + std::abs(p.b - corner.b) > 60) ++differing;
+        }
+    return total ? double(differing) / total : 0;
+}
+
 class AppDelegateTest : public testsupport::AccountsFixture {
 protected:
     AppDelegateTest() {
@@ -118,6 +134,15 @@ protected:
         if (auto window = delegate->window()) window->setHidden(true);
         delegate.reset();
         fnd::RunLoop::main().runPending();
+    }
+
+    // Quits and starts again from nothing: the services reset and no accounts; the test then makes
+    // what the next launch should find.
+    void startOver() {
+        quit();
+        resetServices();
+        security().setAccounts({});
+        security().setCurrentAccount(nullptr);
     }
 
     static ui::Application& app() { return ui::Application::sharedApplication(); }

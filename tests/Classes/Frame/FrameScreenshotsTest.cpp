@@ -11,6 +11,7 @@
 namespace {
 
 using frametest::AppDelegateTest;
+using frametest::variety;
 
 class FrameScreenshotsTest : public AppDelegateTest {
 protected:
@@ -26,30 +27,13 @@ protected:
         for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
             const std::string device = idiom == fnd::InterfaceIdiom::Pad ? "ipad" : "iphone";
             SCOPED_TRACE(device);
-            quit();
-            frametest::resetServices();
-            security().setAccounts({});
-            security().setCurrentAccount(nullptr);
+            startOver();
             fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
             setup();
             launch();
             settle(1.5);
             body(device);
         }
-    }
-
-    // How much of the picture differs from its top-left pixel: a blank screen is near 0.
-    static double variety(const gfx::Image::Ptr& shot) {
-        if (!shot) return 0;
-        const auto& bitmap = *shot->bitmap();
-        const auto corner = bitmap.pixel(0, bitmap.height() - 1);
-        int differing = 0, total = 0;
-        for (int y = 0; y < bitmap.height(); y += 7)
-            for (int x = 0; x < bitmap.width(); x += 7, ++total) {
-                const auto p = bitmap.pixel(x, y);
-                if (std::abs(p.r - corner.r) + std::abs(p.g - corner.g) + std::abs(p.b - corner.b) > 60) ++differing;
-            }
-        return total ? double(differing) / total : 0;
     }
 };
 

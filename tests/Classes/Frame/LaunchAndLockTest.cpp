@@ -76,10 +76,7 @@ TEST_F(LaunchAndLockTest, TheLaunchChoosesFirstRunLockOrAutomaticLogin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        quit();
-        frametest::resetServices();
-        security().setAccounts({});
-        security().setCurrentAccount(nullptr);
+        startOver();
         c.accounts();
         launch();
         auto alert = MessageAlert::lastAlert();
@@ -175,10 +172,7 @@ TEST_F(LaunchAndLockTest, AccountShouldLockLocksOnlyWhenAnAdministratorCanOpenTh
                           Case{"nobody on the lock screen", false, false, false},
                           Case{"only a restricted account", false, true, false}}) {
         SCOPED_TRACE(c.name);
-        quit();
-        frametest::resetServices();
-        security().setAccounts({});
-        security().setCurrentAccount(nullptr);
+        startOver();
         auto ann = account("Ann", "1234");
         ann->setPinEnabled(false);
         if (c.restrictedProtected) account("Guest", "5555", true, QNAccount::AccountTypeRestricted);

@@ -13,6 +13,7 @@
 namespace {
 
 using frametest::iPadFrameTest;
+using frametest::variety;
 
 class iPadFrameScreenshotsTest : public iPadFrameTest {
 protected:
@@ -22,29 +23,13 @@ protected:
         EXPECT_TRUE(headless.writeUprightPNG((testsupport::screenshotFolder("ipad-frame") / (name + ".png")).string()));
         return shot;
     }
-    // How much of the picture differs from its bottom-left pixel: a blank screen is 0.
-    static double variety(const gfx::Image::Ptr& shot) {
-        if (!shot) return 0;
-        const auto& bitmap = *shot->bitmap();
-        const auto corner = bitmap.pixel(0, bitmap.height() - 1);
-        int differing = 0, total = 0;
-        for (int y = 0; y < bitmap.height(); y += 7)
-            for (int x = 0; x < bitmap.width(); x += 7, ++total) {
-                const auto p = bitmap.pixel(x, y);
-                if (std::abs(p.r - corner.r) + std::abs(p.g - corner.g) + std::abs(p.b - corner.b) > 60) ++differing;
-            }
-        return total ? double(differing) / total : 0;
-    }
 };
 
 TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
     for (const std::string theme : {"aluminium", "default-iphone"}) {
         SCOPED_TRACE(theme);
-        quit();
-        frametest::resetServices();
+        startOver();
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
-        security().setAccounts({});
-        security().setCurrentAccount(nullptr);
         auto ann = account("Ann", "1234");
         ann->setIPadUIThemeIdentifier(theme);
         for (const char* name : {"Holiday", "Family", "Receipts", "Work"})

@@ -223,11 +223,8 @@ TEST_F(PanesTest, ASavedAreaThatWasSwitchedOffRestoresTheLibraryRoot) {
     };
     for (const Case c : {Case{QNUIStatePreserver::Conversion, false, false}, Case{QNUIStatePreserver::Shared, true, true}}) {
         SCOPED_TRACE(c.savedType);
-        quit();
-        frametest::resetServices();
+        startOver();
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
-        security().setAccounts({});
-        security().setCurrentAccount(nullptr);
         auto ann = account("Ann", "1234");
         ann->setStreamingEnabled(c.streaming);
         ann->setMorwenthDisabled(c.syncHidden);
