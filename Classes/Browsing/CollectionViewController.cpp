@@ -3,13 +3,13 @@
 #include "Classes/Browsing/CollectionHeaderFooter.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LongPressGestureRecognizer.h"
 #include "Platform/UIKit/TapGestureRecognizer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 FND_DEFINE_CLASS(CollectionViewController, "CollectionViewController", MediaContentViewController, c) {}
 
@@ -198,7 +198,7 @@ void CollectionViewController::didAddFile(const std::shared_ptr<File>&, int inde
     const int count = int(files().size());
     std::optional<ui::IndexPath> target;
     if (count > 0) target = ui::IndexPath{0, index < count - 1 ? index : count - 1};
-    std::printf("didAddFile: Files %i atIndex %i\n", count, index);
+    FND_LOG_DEBUG("CollectionViewController", "didAddFile: Files %i atIndex %i", count, index);
     std::weak_ptr<CollectionViewController> weak = sharedSelf<CollectionViewController>();
     auto finish = [weak, done] {
         if (auto self = weak.lock()) {
@@ -233,7 +233,7 @@ void CollectionViewController::didAddFile(const std::shared_ptr<File>&, int inde
 
 void CollectionViewController::didDeleteFilesAtIndexes(const std::vector<ui::IndexPath>& indexPaths,
                                                        std::function<void()> done) {
-    std::printf("didDeleteFilesAtIndexes:");
+    FND_LOG_DEBUG("CollectionViewController", "didDeleteFilesAtIndexes:");
     std::weak_ptr<CollectionViewController> weak = sharedSelf<CollectionViewController>();
     auto reason = collectionView()->performBatchUpdates(
         [&] { collectionView_->deleteItemsAtIndexPaths(indexPaths); },
@@ -245,7 +245,7 @@ void CollectionViewController::didDeleteFilesAtIndexes(const std::vector<ui::Ind
 }
 
 void CollectionViewController::didDeleteFile(const std::shared_ptr<File>&, int index) {
-    std::printf("didDeleteFile:");
+    FND_LOG_DEBUG("CollectionViewController", "didDeleteFile:");
     reportRefusal(collectionView()->deleteItemsAtIndexPaths({ui::IndexPath{0, index}}), "deleting0");
 }
 
@@ -306,7 +306,7 @@ void CollectionViewController::scrollToHideTableHeader() {
     adjustContentInset();
     const double h = (searchBar() ? searchBar()->frame().height() : 0) + extraHeaderHeight();
     const double top = collectionView_->contentInset().top;
-    std::printf("HEADER HEIHT %f %f\n", h, top);
+    FND_LOG_DEBUG("CollectionViewController", "header height %f, top inset %f", h, top);
     ignoreScroll_ = true;
     collectionView_->setContentOffset({0, h - top});
     ignoreScroll_ = false;
