@@ -14,6 +14,7 @@
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
 #include "Classes/Browsing/ListCellDelegate.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/SortOption.h"
 #include "Platform/UIKit/TableView.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ class FileListViewController : public MediaContentViewController,
     FND_OBJECT()
 public:
     // The custom order, the one sort mode in which rows move.
-    static constexpr int kCustomSortMode = 4;
+    static constexpr int kCustomSortMode = SortOption::ModeCustom;
     static constexpr double kReorderHandleZone = 50.0;
     static constexpr double kInsertScrollDuration = 0.25;
     static constexpr double kInsertIgnoreTouches = 0.35;
