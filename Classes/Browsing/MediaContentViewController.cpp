@@ -1,9 +1,8 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 
+#include "Classes/Browsing/BrowsingTheme.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
-#include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -20,11 +19,6 @@ constexpr double kSnapDuration = 0.2;
 constexpr double kEmptyContentBottomInset = 1024;
 constexpr double kMinimumBottomInset = 44;
 constexpr double kTaggingAlpha = 0.25;
-
-gfx::Image::Ptr themeImageNamed(const std::string& name) {
-    const auto& theme = HXThemeManager::defaultManager().currentTheme();
-    return theme ? theme->imageNamed(name) : nullptr;
-}
 } // namespace
 
 // ---- the rules ----
@@ -107,16 +101,16 @@ ui::IndexPath MediaContentViewController::indexPathForFile(const std::shared_ptr
 gfx::Image::Ptr MediaContentViewController::notAvailableYetThumbnail(const std::shared_ptr<File>& file) {
     if (emptyDownloadingThumbnailName_) {
         const auto job = std::dynamic_pointer_cast<ConvertFile>(file);
-        if (job && job->status() == ConvertFile::StatusDownloading) return themeImageNamed(*emptyDownloadingThumbnailName_);
+        if (job && job->status() == ConvertFile::StatusDownloading)
+            return browsing::themeImageNamed(*emptyDownloadingThumbnailName_);
     }
-    if (emptyNotAvailYetThumbnailName_) return themeImageNamed(*emptyNotAvailYetThumbnailName_);
-    const auto& theme = HXThemeManager::defaultManager().currentTheme();
-    return theme ? theme->imageForConstant("NotAvailableYetThumbnail") : nullptr;
+    if (emptyNotAvailYetThumbnailName_) return browsing::themeImageNamed(*emptyNotAvailYetThumbnailName_);
+    return browsing::themeImageForConstant("NotAvailableYetThumbnail");
 }
 
 gfx::Image::Ptr MediaContentViewController::emptyFolderThumbnail(const std::shared_ptr<File>& file) {
     (void)file; // only the streaming conversion list's folders have a picture of their own
-    return emptyFolderThumbnailName_ ? themeImageNamed(*emptyFolderThumbnailName_) : nullptr;
+    return emptyFolderThumbnailName_ ? browsing::themeImageNamed(*emptyFolderThumbnailName_) : nullptr;
 }
 
 // ---- scrolling ----
