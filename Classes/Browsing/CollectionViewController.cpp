@@ -125,17 +125,6 @@ void CollectionViewController::viewWillLayoutSubviews() {
     if (atHeaderRest()) scrollToHideTableHeader();
 }
 
-void CollectionViewController::adjustContentInset() {
-    if (disableContentInsetPadding() || !collectionView_) return;
-    const double C = collectionView_->contentSize().height;
-    const auto superview = view()->superview();
-    const double S = superview ? superview->frame().height() : 0;
-    const double B = searchBar() ? searchBar()->frame().height() : 0;
-    auto inset = collectionView_->contentInset();
-    inset.bottom = C == 0 ? kEmptyBottomInset : S < C ? kMinimumBottomInset : std::max(kMinimumBottomInset, S - C + B);
-    collectionView_->setContentInset(inset);
-}
-
 // Hooks ---------------------------------------------------------------------------------------------
 
 std::optional<CollectionCellClass> CollectionViewController::cellClassForFile(const std::shared_ptr<File>&) {
@@ -172,11 +161,7 @@ void CollectionViewController::setIsTagging(bool tagging, bool animated) {
     if (!tagging && collectionView_)
         for (const auto& cell : collectionView_->visibleCells())
             if (auto c = std::dynamic_pointer_cast<CollectionCell>(cell)) c->setIsTagged(false, animated);
-    ui::View::beginAnimations();
-    updateSearchBarAlpha();
-    if (searchBar()) searchBar()->setUserInteractionEnabled(!isTagging());
-    ui::View::commitAnimations();
-    updateSearchBarAlpha();
+    updateSearchBarForTagging();
 }
 
 bool CollectionViewController::reportRefusal(const std::optional<std::string>& reason, const char* context) {
@@ -312,32 +297,14 @@ void CollectionViewController::scrollToHideTableHeader() {
     ignoreScroll_ = false;
 }
 
-fnd::Point CollectionViewController::scrollOffset() const {
-    return collectionView_ ? collectionView_->contentOffset() : fnd::Point{};
-}
-
 void CollectionViewController::setScrollOffset(fnd::Point offset, bool animated) {
     if (!collectionView_) return;
     if (animated) setIsScrolling(true);
     collectionView_->setContentOffset(offset, animated);
 }
 
-fnd::EdgeInsets CollectionViewController::contentInset() const {
-    return collectionView_ ? collectionView_->contentInset() : fnd::EdgeInsets{};
-}
-
-void CollectionViewController::setContentInset(const fnd::EdgeInsets& inset) {
-    if (collectionView_) collectionView_->setContentInset(inset);
-}
-
-fnd::Size CollectionViewController::contentSize() const {
-    return collectionView_ ? collectionView_->contentSize() : fnd::Size{};
-}
-
 void CollectionViewController::scrollViewDidScroll(ui::ScrollView&) {
-    if (ignoreScroll_) return;
-    if (auto d = delegate()) d->mediaContentDidScroll(*this);
-    updateSearchBarAlpha();
+    contentDidScroll();
 }
 
 void CollectionViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
@@ -350,21 +317,15 @@ void CollectionViewController::scrollViewWillEndDragging(ui::ScrollView&, fnd::P
 }
 
 void CollectionViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-    if (!decelerate) endScrolling();
+    if (!decelerate) contentDidEndScrolling();
 }
 
 void CollectionViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-    endScrolling();
+    contentDidEndScrolling();
 }
 
 void CollectionViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView&) {
     setIsScrolling(false);
-}
-
-void CollectionViewController::endScrolling() {
-    setIsScrolling(false);
-    if (auto d = delegate()) d->mediaContentFinishedScrolling(*this);
-    scrollingFinished();
 }
 
 // Collection ----------------------------------------------------------------------------------------

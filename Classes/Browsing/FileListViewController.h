@@ -81,12 +81,8 @@ public:
     void scrollToIndexPath(const ui::IndexPath& indexPath, bool animated) override;
     void scrollToHideTableHeader() override;
     void scrollToShowAllContent() override;
-    fnd::Point scrollOffset() const override;
-    void setScrollOffset(fnd::Point offset, bool animated) override;
-    fnd::EdgeInsets contentInset() const override;
+    // The scroll indicators keep to the same insets (loads the view).
     void setContentInset(const fnd::EdgeInsets& inset) override;
-    fnd::Size contentSize() const override;
-    double currentPosition() const override { return scrollOffset().y; }
     std::shared_ptr<ui::ScrollView> contentScrollView() const override { return tableView_; }
 
     // --- Table ---------------------------------------------------------------------------------------
@@ -133,13 +129,15 @@ public:
 
 protected:
     void loadView() override;
+    std::shared_ptr<MediaContentViewControllerDelegate> contentDelegate() const override {
+        return delegate();
+    }
 
     double depthIndentWidth_ = 20.0;
 
 private:
     std::shared_ptr<ListCell> makeCell(const std::shared_ptr<File>& file);
     double headerHeight() const;
-    void endScrolling();
     void showSearchBarForItems();
 
     std::weak_ptr<FileListViewControllerDelegate> delegate_;

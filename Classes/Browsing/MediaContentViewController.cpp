@@ -1,11 +1,13 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 
 #include "Classes/Browsing/BrowsingTheme.h"
+#include "Classes/Browsing/MediaContentViewControllerDelegate.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +18,6 @@ FND_DEFINE_CLASS(MediaContentViewController, "MediaContentViewController", ui::V
 
 namespace {
 constexpr double kSnapDuration = 0.2;
-constexpr double kEmptyContentBottomInset = 1024;
-constexpr double kMinimumBottomInset = 44;
 constexpr double kTaggingAlpha = 0.25;
 } // namespace
 
@@ -48,8 +48,9 @@ double MediaContentViewController::dragTargetY(double topInset, double barHeight
     return proposedY;
 }
 
-double MediaContentViewController::bottomInset(double contentHeight, double containerHeight, double barHeight) {
-    if (contentHeight == 0) return kEmptyContentBottomInset;
+double MediaContentViewController::bottomInset(double contentHeight, double containerHeight, double barHeight,
+                                               double emptyInset) {
+    if (contentHeight == 0) return emptyInset;
     if (contentHeight > containerHeight) return kMinimumBottomInset;
     return std::max(kMinimumBottomInset, containerHeight - contentHeight + barHeight);
 }
@@ -94,6 +95,31 @@ std::shared_ptr<File> MediaContentViewController::fileAtIndexPath(const ui::Inde
 ui::IndexPath MediaContentViewController::indexPathForFile(const std::shared_ptr<File>& file) const {
     const auto it = std::find(files_.begin(), files_.end(), file);
     return ui::IndexPath::forRow(it == files_.end() ? -1 : static_cast<int>(it - files_.begin()), 0);
+}
+
+// ---- the content scroll view ----
+
+fnd::Point MediaContentViewController::scrollOffset() const {
+    const auto view = contentScrollView();
+    return view ? view->contentOffset() : fnd::Point{};
+}
+
+void MediaContentViewController::setScrollOffset(fnd::Point offset, bool animated) {
+    if (const auto view = contentScrollView()) view->setContentOffset(offset, animated);
+}
+
+fnd::EdgeInsets MediaContentViewController::contentInset() const {
+    const auto view = contentScrollView();
+    return view ? view->contentInset() : fnd::EdgeInsets{};
+}
+
+void MediaContentViewController::setContentInset(const fnd::EdgeInsets& inset) {
+    if (const auto view = contentScrollView()) view->setContentInset(inset);
+}
+
+fnd::Size MediaContentViewController::contentSize() const {
+    const auto view = contentScrollView();
+    return view ? view->contentSize() : fnd::Size{};
 }
 
 // ---- placeholders ----
@@ -148,8 +174,28 @@ void MediaContentViewController::adjustContentInset() {
     const auto superview = isViewLoaded() ? view()->superview() : nullptr;
     const double container = superview ? superview->frame().height() : 0;
     auto inset = contentInset();
-    inset.bottom = bottomInset(contentSize().height, container, searchBarHeight());
+    inset.bottom = bottomInset(contentSize().height, container, searchBarHeight(), emptyContentBottomInset());
     setContentInset(inset);
+}
+
+void MediaContentViewController::contentDidScroll() {
+    if (ignoreScroll_) return;
+    if (auto d = contentDelegate()) d->mediaContentDidScroll(*this);
+    updateSearchBarAlpha();
+}
+
+void MediaContentViewController::contentDidEndScrolling() {
+    isScrolling_ = false;
+    if (auto d = contentDelegate()) d->mediaContentFinishedScrolling(*this);
+    scrollingFinished();
+}
+
+void MediaContentViewController::updateSearchBarForTagging() {
+    ui::View::beginAnimations();
+    updateSearchBarAlpha();
+    if (searchBar_) searchBar_->setUserInteractionEnabled(!isTagging_);
+    ui::View::commitAnimations();
+    updateSearchBarAlpha();
 }
 
 // ---- life cycle ----
