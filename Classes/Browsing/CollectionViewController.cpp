@@ -3,13 +3,13 @@
 #include "Classes/Browsing/CollectionHeaderFooter.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LongPressGestureRecognizer.h"
 #include "Platform/UIKit/TapGestureRecognizer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 FND_DEFINE_CLASS(CollectionViewController, "CollectionViewController", MediaContentViewController, c) {}
 
@@ -125,17 +125,6 @@ void CollectionViewController::viewWillLayoutSubviews() {
     if (atHeaderRest()) scrollToHideTableHeader();
 }
 
-void CollectionViewController::adjustContentInset() {
-    if (disableContentInsetPadding() || !collectionView_) return;
-    const double C = collectionView_->contentSize().height;
-    const auto superview = view()->superview();
-    const double S = superview ? superview->frame().height() : 0;
-    const double B = searchBar() ? searchBar()->frame().height() : 0;
-    auto inset = collectionView_->contentInset();
-    inset.bottom = C == 0 ? kEmptyBottomInset : S < C ? kMinimumBottomInset : std::max(kMinimumBottomInset, S - C + B);
-    collectionView_->setContentInset(inset);
-}
-
 // Hooks ---------------------------------------------------------------------------------------------
 
 std::optional<CollectionCellClass> CollectionViewController::cellClassForFile(const std::shared_ptr<File>&) {
@@ -172,11 +161,7 @@ void CollectionViewController::setIsTagging(bool tagging, bool animated) {
     if (!tagging && collectionView_)
         for (const auto& cell : collectionView_->visibleCells())
             if (auto c = std::dynamic_pointer_cast<CollectionCell>(cell)) c->setIsTagged(false, animated);
-    ui::View::beginAnimations();
-    updateSearchBarAlpha();
-    if (searchBar()) searchBar()->setUserInteractionEnabled(!isTagging());
-    ui::View::commitAnimations();
-    updateSearchBarAlpha();
+    updateSearchBarForTagging();
 }
 
 bool CollectionViewController::reportRefusal(const std::optional<std::string>& reason, const char* context) {
@@ -198,7 +183,7 @@ void CollectionViewController::didAddFile(const std::shared_ptr<File>&, int inde
     const int count = int(files().size());
     std::optional<ui::IndexPath> target;
     if (count > 0) target = ui::IndexPath{0, index < count - 1 ? index : count - 1};
-    std::printf("didAddFile: Files %i atIndex %i\n", count, index);
+    FND_LOG_DEBUG("CollectionViewController", "didAddFile: Files %i atIndex %i", count, index);
     std::weak_ptr<CollectionViewController> weak = sharedSelf<CollectionViewController>();
     auto finish = [weak, done] {
         if (auto self = weak.lock()) {
@@ -233,7 +218,7 @@ void CollectionViewController::didAddFile(const std::shared_ptr<File>&, int inde
 
 void CollectionViewController::didDeleteFilesAtIndexes(const std::vector<ui::IndexPath>& indexPaths,
                                                        std::function<void()> done) {
-    std::printf("didDeleteFilesAtIndexes:");
+    FND_LOG_DEBUG("CollectionViewController", "didDeleteFilesAtIndexes:");
     std::weak_ptr<CollectionViewController> weak = sharedSelf<CollectionViewController>();
     auto reason = collectionView()->performBatchUpdates(
         [&] { collectionView_->deleteItemsAtIndexPaths(indexPaths); },
@@ -245,7 +230,7 @@ void CollectionViewController::didDeleteFilesAtIndexes(const std::vector<ui::Ind
 }
 
 void CollectionViewController::didDeleteFile(const std::shared_ptr<File>&, int index) {
-    std::printf("didDeleteFile:");
+    FND_LOG_DEBUG("CollectionViewController", "didDeleteFile:");
     reportRefusal(collectionView()->deleteItemsAtIndexPaths({ui::IndexPath{0, index}}), "deleting0");
 }
 
@@ -306,14 +291,10 @@ void CollectionViewController::scrollToHideTableHeader() {
     adjustContentInset();
     const double h = (searchBar() ? searchBar()->frame().height() : 0) + extraHeaderHeight();
     const double top = collectionView_->contentInset().top;
-    std::printf("HEADER HEIHT %f %f\n", h, top);
+    FND_LOG_DEBUG("CollectionViewController", "header height %f, top inset %f", h, top);
     ignoreScroll_ = true;
     collectionView_->setContentOffset({0, h - top});
     ignoreScroll_ = false;
-}
-
-fnd::Point CollectionViewController::scrollOffset() const {
-    return collectionView_ ? collectionView_->contentOffset() : fnd::Point{};
 }
 
 void CollectionViewController::setScrollOffset(fnd::Point offset, bool animated) {
@@ -322,22 +303,8 @@ void CollectionViewController::setScrollOffset(fnd::Point offset, bool animated)
     collectionView_->setContentOffset(offset, animated);
 }
 
-fnd::EdgeInsets CollectionViewController::contentInset() const {
-    return collectionView_ ? collectionView_->contentInset() : fnd::EdgeInsets{};
-}
-
-void CollectionViewController::setContentInset(const fnd::EdgeInsets& inset) {
-    if (collectionView_) collectionView_->setContentInset(inset);
-}
-
-fnd::Size CollectionViewController::contentSize() const {
-    return collectionView_ ? collectionView_->contentSize() : fnd::Size{};
-}
-
 void CollectionViewController::scrollViewDidScroll(ui::ScrollView&) {
-    if (ignoreScroll_) return;
-    if (auto d = delegate()) d->mediaContentDidScroll(*this);
-    updateSearchBarAlpha();
+    contentDidScroll();
 }
 
 void CollectionViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
@@ -350,21 +317,15 @@ void CollectionViewController::scrollViewWillEndDragging(ui::ScrollView&, fnd::P
 }
 
 void CollectionViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-    if (!decelerate) endScrolling();
+    if (!decelerate) contentDidEndScrolling();
 }
 
 void CollectionViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-    endScrolling();
+    contentDidEndScrolling();
 }
 
 void CollectionViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView&) {
     setIsScrolling(false);
-}
-
-void CollectionViewController::endScrolling() {
-    setIsScrolling(false);
-    if (auto d = delegate()) d->mediaContentFinishedScrolling(*this);
-    scrollingFinished();
 }
 
 // Collection ----------------------------------------------------------------------------------------

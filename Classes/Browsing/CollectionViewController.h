@@ -76,18 +76,11 @@ public:
     void scrollToFile(const std::shared_ptr<File>& file, bool animated, bool centered) override;
     void scrollToIndexPath(const ui::IndexPath& indexPath, bool animated) override;
     void scrollToHideTableHeader() override;
-    fnd::Point scrollOffset() const override;
+    // An animated move counts as scrolling until it ends.
     void setScrollOffset(fnd::Point offset, bool animated) override;
-    fnd::EdgeInsets contentInset() const override;
-    void setContentInset(const fnd::EdgeInsets& inset) override;
-    fnd::Size contentSize() const override;
-    double currentPosition() const override { return scrollOffset().y; }
     std::shared_ptr<ui::ScrollView> contentScrollView() const override { return collectionView_; }
-    // The collection's own bottom inset (the rule above); a collection without content height yet
-    // gets 480 points.
-    void adjustContentInset();
+    // The bottom inset of a collection without content height yet (the rule above).
     static constexpr double kEmptyBottomInset = 480.0;
-    static constexpr double kMinimumBottomInset = 44.0;
 
     // --- Collection --------------------------------------------------------------------------------------
 
@@ -127,13 +120,16 @@ protected:
     void viewWillLayoutSubviews() override;
     virtual void registerCollectionViewCells() {}
     virtual void registerDecorationViews() {}
+    std::shared_ptr<MediaContentViewControllerDelegate> contentDelegate() const override {
+        return delegate();
+    }
+    double emptyContentBottomInset() const override { return kEmptyBottomInset; }
 
 private:
     void setupHeader();
     void setupFooter();
     void registerSupplementaryViews();
     void registerGestures();
-    void endScrolling();
     // Reports a refused change with its context; true when there was one.
     bool reportRefusal(const std::optional<std::string>& reason, const char* context);
     void ignoreTouchesBriefly(std::function<void()> then);

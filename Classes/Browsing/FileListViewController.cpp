@@ -165,11 +165,7 @@ void FileListViewController::refreshTotalCountView() {
 void FileListViewController::setIsTagging(bool tagging, bool animated) {
     MediaContentViewController::setIsTagging(tagging, animated);
     tableView()->setEditing(tagging, animated);
-    ui::View::beginAnimations();
-    updateSearchBarAlpha();
-    if (searchBar()) searchBar()->setUserInteractionEnabled(!tagging);
-    ui::View::commitAnimations();
-    updateSearchBarAlpha();
+    updateSearchBarForTagging();
 }
 
 void FileListViewController::didAddFile(const std::shared_ptr<File>&, int index, std::function<void()> update,
@@ -294,31 +290,13 @@ void FileListViewController::scrollToShowAllContent() {
     if (tableView_) tableView_->setContentOffset({0, -tableView_->contentInset().top});
 }
 
-fnd::Point FileListViewController::scrollOffset() const {
-    return tableView_ ? tableView_->contentOffset() : fnd::Point{};
-}
-
-void FileListViewController::setScrollOffset(fnd::Point offset, bool animated) {
-    if (tableView_) tableView_->setContentOffset(offset, animated);
-}
-
-fnd::EdgeInsets FileListViewController::contentInset() const {
-    return tableView_ ? tableView_->contentInset() : fnd::EdgeInsets{};
-}
-
 void FileListViewController::setContentInset(const fnd::EdgeInsets& inset) {
     tableView()->setContentInset(inset);
     tableView_->setScrollIndicatorInsets(inset);
 }
 
-fnd::Size FileListViewController::contentSize() const {
-    return tableView_ ? tableView_->contentSize() : fnd::Size{};
-}
-
 void FileListViewController::scrollViewDidScroll(ui::ScrollView&) {
-    if (ignoreScroll_) return;
-    if (auto d = delegate()) d->mediaContentDidScroll(*this);
-    updateSearchBarAlpha();
+    contentDidScroll();
 }
 
 void FileListViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
@@ -331,21 +309,15 @@ void FileListViewController::scrollViewWillEndDragging(ui::ScrollView&, fnd::Poi
 }
 
 void FileListViewController::scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) {
-    if (!decelerate) endScrolling();
+    if (!decelerate) contentDidEndScrolling();
 }
 
 void FileListViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
-    endScrolling();
+    contentDidEndScrolling();
 }
 
 void FileListViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView&) {
     setIsScrolling(false);
-}
-
-void FileListViewController::endScrolling() {
-    setIsScrolling(false);
-    if (auto d = delegate()) d->mediaContentFinishedScrolling(*this);
-    scrollingFinished();
 }
 
 // Rows ----------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
 #include "Classes/Browsing/ListCellDelegate.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/SortOption.h"
 #include "Platform/UIKit/TableView.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ class FileListViewController : public MediaContentViewController,
     FND_OBJECT()
 public:
     // The custom order, the one sort mode in which rows move.
-    static constexpr int kCustomSortMode = 4;
+    static constexpr int kCustomSortMode = SortOption::ModeCustom;
     static constexpr double kReorderHandleZone = 50.0;
     static constexpr double kInsertScrollDuration = 0.25;
     static constexpr double kInsertIgnoreTouches = 0.35;
@@ -80,12 +81,8 @@ public:
     void scrollToIndexPath(const ui::IndexPath& indexPath, bool animated) override;
     void scrollToHideTableHeader() override;
     void scrollToShowAllContent() override;
-    fnd::Point scrollOffset() const override;
-    void setScrollOffset(fnd::Point offset, bool animated) override;
-    fnd::EdgeInsets contentInset() const override;
+    // The scroll indicators keep to the same insets (loads the view).
     void setContentInset(const fnd::EdgeInsets& inset) override;
-    fnd::Size contentSize() const override;
-    double currentPosition() const override { return scrollOffset().y; }
     std::shared_ptr<ui::ScrollView> contentScrollView() const override { return tableView_; }
 
     // --- Table ---------------------------------------------------------------------------------------
@@ -132,13 +129,15 @@ public:
 
 protected:
     void loadView() override;
+    std::shared_ptr<MediaContentViewControllerDelegate> contentDelegate() const override {
+        return delegate();
+    }
 
     double depthIndentWidth_ = 20.0;
 
 private:
     std::shared_ptr<ListCell> makeCell(const std::shared_ptr<File>& file);
     double headerHeight() const;
-    void endScrolling();
     void showSearchBarForItems();
 
     std::weak_ptr<FileListViewControllerDelegate> delegate_;

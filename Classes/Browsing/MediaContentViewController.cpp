@@ -1,12 +1,13 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 
+#include "Classes/Browsing/BrowsingTheme.h"
+#include "Classes/Browsing/MediaContentViewControllerDelegate.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
-#include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/ScrollView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,7 @@ FND_DEFINE_CLASS(MediaContentViewController, "MediaContentViewController", ui::V
 
 namespace {
 constexpr double kSnapDuration = 0.2;
-constexpr double kEmptyContentBottomInset = 1024;
-constexpr double kMinimumBottomInset = 44;
 constexpr double kTaggingAlpha = 0.25;
-
-gfx::Image::Ptr themeImageNamed(const std::string& name) {
-    const auto& theme = HXThemeManager::defaultManager().currentTheme();
-    return theme ? theme->imageNamed(name) : nullptr;
-}
 } // namespace
 
 // ---- the rules ----
@@ -54,8 +48,9 @@ double MediaContentViewController::dragTargetY(double topInset, double barHeight
     return proposedY;
 }
 
-double MediaContentViewController::bottomInset(double contentHeight, double containerHeight, double barHeight) {
-    if (contentHeight == 0) return kEmptyContentBottomInset;
+double MediaContentViewController::bottomInset(double contentHeight, double containerHeight, double barHeight,
+                                               double emptyInset) {
+    if (contentHeight == 0) return emptyInset;
     if (contentHeight > containerHeight) return kMinimumBottomInset;
     return std::max(kMinimumBottomInset, containerHeight - contentHeight + barHeight);
 }
@@ -102,21 +97,46 @@ ui::IndexPath MediaContentViewController::indexPathForFile(const std::shared_ptr
     return ui::IndexPath::forRow(it == files_.end() ? -1 : static_cast<int>(it - files_.begin()), 0);
 }
 
+// ---- the content scroll view ----
+
+fnd::Point MediaContentViewController::scrollOffset() const {
+    const auto view = contentScrollView();
+    return view ? view->contentOffset() : fnd::Point{};
+}
+
+void MediaContentViewController::setScrollOffset(fnd::Point offset, bool animated) {
+    if (const auto view = contentScrollView()) view->setContentOffset(offset, animated);
+}
+
+fnd::EdgeInsets MediaContentViewController::contentInset() const {
+    const auto view = contentScrollView();
+    return view ? view->contentInset() : fnd::EdgeInsets{};
+}
+
+void MediaContentViewController::setContentInset(const fnd::EdgeInsets& inset) {
+    if (const auto view = contentScrollView()) view->setContentInset(inset);
+}
+
+fnd::Size MediaContentViewController::contentSize() const {
+    const auto view = contentScrollView();
+    return view ? view->contentSize() : fnd::Size{};
+}
+
 // ---- placeholders ----
 
 gfx::Image::Ptr MediaContentViewController::notAvailableYetThumbnail(const std::shared_ptr<File>& file) {
     if (emptyDownloadingThumbnailName_) {
         const auto job = std::dynamic_pointer_cast<ConvertFile>(file);
-        if (job && job->status() == ConvertFile::StatusDownloading) return themeImageNamed(*emptyDownloadingThumbnailName_);
+        if (job && job->status() == ConvertFile::StatusDownloading)
+            return browsing::themeImageNamed(*emptyDownloadingThumbnailName_);
     }
-    if (emptyNotAvailYetThumbnailName_) return themeImageNamed(*emptyNotAvailYetThumbnailName_);
-    const auto& theme = HXThemeManager::defaultManager().currentTheme();
-    return theme ? theme->imageForConstant("NotAvailableYetThumbnail") : nullptr;
+    if (emptyNotAvailYetThumbnailName_) return browsing::themeImageNamed(*emptyNotAvailYetThumbnailName_);
+    return browsing::themeImageForConstant("NotAvailableYetThumbnail");
 }
 
 gfx::Image::Ptr MediaContentViewController::emptyFolderThumbnail(const std::shared_ptr<File>& file) {
     (void)file; // only the streaming conversion list's folders have a picture of their own
-    return emptyFolderThumbnailName_ ? themeImageNamed(*emptyFolderThumbnailName_) : nullptr;
+    return emptyFolderThumbnailName_ ? browsing::themeImageNamed(*emptyFolderThumbnailName_) : nullptr;
 }
 
 // ---- scrolling ----
@@ -154,8 +174,28 @@ void MediaContentViewController::adjustContentInset() {
     const auto superview = isViewLoaded() ? view()->superview() : nullptr;
     const double container = superview ? superview->frame().height() : 0;
     auto inset = contentInset();
-    inset.bottom = bottomInset(contentSize().height, container, searchBarHeight());
+    inset.bottom = bottomInset(contentSize().height, container, searchBarHeight(), emptyContentBottomInset());
     setContentInset(inset);
+}
+
+void MediaContentViewController::contentDidScroll() {
+    if (ignoreScroll_) return;
+    if (auto d = contentDelegate()) d->mediaContentDidScroll(*this);
+    updateSearchBarAlpha();
+}
+
+void MediaContentViewController::contentDidEndScrolling() {
+    isScrolling_ = false;
+    if (auto d = contentDelegate()) d->mediaContentFinishedScrolling(*this);
+    scrollingFinished();
+}
+
+void MediaContentViewController::updateSearchBarForTagging() {
+    ui::View::beginAnimations();
+    updateSearchBarAlpha();
+    if (searchBar_) searchBar_->setUserInteractionEnabled(!isTagging_);
+    ui::View::commitAnimations();
+    updateSearchBarAlpha();
 }
 
 // ---- life cycle ----

@@ -24,6 +24,7 @@
 #include <vector>
 
 class File;
+class MediaContentViewControllerDelegate;
 namespace ui {
 class ScrollView;
 }
@@ -52,8 +53,11 @@ public:
     static double dragTargetY(double topInset, double barHeight, double extraHeaderHeight, double currentY,
                               double proposedY);
     // The bottom inset that lets the bar scroll out of sight above content of `contentHeight` in
-    // a container of `containerHeight`.
-    static double bottomInset(double contentHeight, double containerHeight, double barHeight);
+    // a container of `containerHeight`; `emptyInset` while there is no content height yet.
+    static constexpr double kEmptyContentBottomInset = 1024.0;
+    static constexpr double kMinimumBottomInset = 44.0;
+    static double bottomInset(double contentHeight, double containerHeight, double barHeight,
+                              double emptyInset = kEmptyContentBottomInset);
 
     // --- Creation ----------------------------------------------------------------------------------
 
@@ -85,13 +89,14 @@ public:
         (void)file, (void)animated, (void)centered;
     }
     virtual void scrollToIndexPath(const ui::IndexPath& indexPath, bool animated) { (void)indexPath, (void)animated; }
-    virtual fnd::Point scrollOffset() const { return {}; }
-    virtual void setScrollOffset(fnd::Point offset, bool animated) { (void)offset, (void)animated; }
-    virtual fnd::EdgeInsets contentInset() const { return {}; }
-    virtual void setContentInset(const fnd::EdgeInsets& inset) { (void)inset; }
-    virtual fnd::Size contentSize() const { return {}; }
+    // The content scroll view's offset, insets and size; neutral while there is none.
+    virtual fnd::Point scrollOffset() const;
+    virtual void setScrollOffset(fnd::Point offset, bool animated);
+    virtual fnd::EdgeInsets contentInset() const;
+    virtual void setContentInset(const fnd::EdgeInsets& inset);
+    virtual fnd::Size contentSize() const;
     // The position to save for the screen.
-    virtual double currentPosition() const { return 0; }
+    virtual double currentPosition() const { return scrollOffset().y; }
     virtual ui::View::Ptr totalCountView() { return nullptr; }
     virtual void refreshTotalCountView() {}
     // The view whose content offset a saved position is applied to (the table or the grid's
@@ -122,6 +127,7 @@ public:
     // Subclasses call these from their scroll handling.
     void updateSearchBarAlpha();
     void scrollingFinished();
+    // Pads the bottom of the content by the rule of bottomInset.
     void adjustContentInset();
     void scrollViewWillEndDragging(fnd::Point velocity, fnd::Point& targetContentOffset);
 
@@ -172,6 +178,18 @@ public:
     void setEmptyFileThumbnailName(std::optional<std::string> n) { emptyFileThumbnailName_ = std::move(n); }
 
 protected:
+    // The screen's delegate as the calls both content controllers make, or null.
+    virtual std::shared_ptr<MediaContentViewControllerDelegate> contentDelegate() const { return nullptr; }
+    // The bottom inset of content without height yet.
+    virtual double emptyContentBottomInset() const { return kEmptyContentBottomInset; }
+    // The scroll handling both content controllers share: a scroll the controller did not make
+    // tells the delegate and fades the search bar; the end of a drag or of its deceleration tells
+    // the delegate and snaps the bar.
+    void contentDidScroll();
+    void contentDidEndScrolling();
+    // Fades the search bar for multi-selection and takes touches from it while selecting.
+    void updateSearchBarForTagging();
+
     // Set while the controller moves its own content, so that its scroll handling ignores the move.
     bool ignoreScroll_ = false;
 

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 constexpr double kNavigationBarHeight = 44;
@@ -244,7 +243,6 @@ void MediaViewController::sanitiseCurrentOffsetPositionAnimated(bool animated) {
     const double s = t - h;
     const double ratio = (-y - s) / h;
     if (!(ratio > 0 && ratio < 1)) return;
-    std::printf("A %f\n", ratio);
     const double target = ratio > 0.5 ? -t : -s;
     if (target == 0) return;
     auto move = [content, target] { content->setScrollOffset({0, target}, false); };

@@ -17,11 +17,10 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/ImageView.h"
-
-#include <cstdio>
 
 FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController, c) {
     c.method("setSegmentedViewController:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> container) {
@@ -168,7 +167,7 @@ std::shared_ptr<File> MediaViewController::fileForObject(const void* object) con
 
 void MediaViewController::reloadData() {
     if (currentActionSheet_ && actionSheetIsFileContext_) {
-        std::printf("reloadData: deferedLoadPending = YES; Action sheet is shown\n");
+        FND_LOG_DEBUG("MediaViewController", "reloadData deferred: an action sheet is shown");
         deferedLoadPending_ = true;
         return;
     }
@@ -225,14 +224,14 @@ void MediaViewController::loadDataThread() {
         const double countStart = fnd::Clock::now();
         refreshMediaCounts();
         refreshAvailableMediaTypes();
-        std::printf("refreshMediaCounts: %f\n", fnd::Clock::now() - countStart);
+        FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
         setupMediaFilter();
     });
     if (!requiresConnection_ ||
         InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
         fnd::performOnMainThreadAndWait([this] { finishedLoadingDataOnMain(); });
     loadLock.unlock();
-    std::printf("_loadDataThread (%f)\n", fnd::Clock::now() - start);
+    FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
 }
 
 void MediaViewController::finishedLoadingDataOnMain() {
@@ -260,7 +259,7 @@ void MediaViewController::reloadView() {
     filterData();
     refreshMediaCounts();
     refreshView();
-    std::printf("reloadView (%f)\n", fnd::Clock::now() - start);
+    FND_LOG_DEBUG("MediaViewController", "reloadView: %f", fnd::Clock::now() - start);
 }
 
 // ---- loading and empty display ----

@@ -183,8 +183,14 @@ public:
 
     // --- Sorting, filtering and counts (MediaViewController+Sorting.cpp) ------------------------------
 
-    // Sort modes, sort orders and media filters.
-    enum SortMode : int { SortModeName = 0, SortModeDate = 1, SortModeSize = 2, SortModeCount = 3, SortModeCustom = 4 };
+    // Sort modes (the sort options' modes), sort orders and media filters.
+    enum SortMode : int {
+        SortModeName = SortOption::ModeName,
+        SortModeDate = SortOption::ModeDate,
+        SortModeSize = SortOption::ModeSize,
+        SortModeCount = SortOption::ModeCount,
+        SortModeCustom = SortOption::ModeCustom,
+    };
     enum MediaFilter : int {
         MediaFilterAll = 0,
         MediaFilterPhotos = 1,
