@@ -268,9 +268,7 @@ int QNSettings::adminAccountCount() const {
 
 std::optional<std::vector<std::shared_ptr<QNAccount>>>
 QNSettings::orphanedAccountsInURL(const std::optional<std::string>& folder, bool inCloud) {
-    std::vector<std::string> known;
-    for (const auto& account : security_->accounts()) known.push_back(account->identifier());
-    return orphanedAccountsInFolder(folder, inCloud, known);
+    return orphanedAccountsInFolder(folder, inCloud, security_->accountIdentifiers());
 }
 
 std::optional<std::vector<std::shared_ptr<QNAccount>>>
@@ -309,9 +307,7 @@ QNSettings::orphanedAccountsInFolder(const std::optional<std::string>& folder, b
 }
 
 std::vector<std::shared_ptr<QNAccount>> QNSettings::findOrphanedAccounts() {
-    std::vector<std::string> known;
-    for (const auto& account : security_->accounts()) known.push_back(account->identifier());
-    return findOrphanedAccounts(known, iCloudEnabled_);
+    return findOrphanedAccounts(security_->accountIdentifiers(), iCloudEnabled_);
 }
 
 std::vector<std::shared_ptr<QNAccount>> QNSettings::findOrphanedAccounts(const std::vector<std::string>& known,

@@ -82,6 +82,13 @@ std::shared_ptr<QNAccount> QNSettingsSecurity::accountWithID(const std::string& 
     return nullptr;
 }
 
+std::vector<std::string> QNSettingsSecurity::accountIdentifiers() const {
+    std::vector<std::string> identifiers;
+    identifiers.reserve(accounts_.size());
+    for (const auto& account : accounts_) identifiers.push_back(account->identifier());
+    return identifiers;
+}
+
 std::shared_ptr<QNAccount> QNSettingsSecurity::defaultAccount() const {
     if (accounts_.empty()) return nullptr;
     for (const auto& account : accounts_)

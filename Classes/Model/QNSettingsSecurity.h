@@ -54,6 +54,8 @@ public:
 
     bool isLoggedIn() const { return currentAccount_ != nullptr; }
     std::shared_ptr<QNAccount> accountWithID(const std::string& identifier) const;
+    // The accounts' identifiers, in list order (a copy a background search may keep).
+    std::vector<std::string> accountIdentifiers() const;
     // The first administrator, else the first account; null without accounts.
     std::shared_ptr<QNAccount> defaultAccount() const;
     std::shared_ptr<QNAccount> mirandelAccount() const;

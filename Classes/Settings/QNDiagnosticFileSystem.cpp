@@ -4,8 +4,7 @@
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStore.h"
-
-#include <filesystem>
+#include "Platform/Foundation/FileManager.h"
 
 FND_DEFINE_CLASS(QNDiagnosticFileSystem, "QNDiagnosticFileSystem", fnd::Object, c) {
     c.factory();
@@ -13,13 +12,12 @@ FND_DEFINE_CLASS(QNDiagnosticFileSystem, "QNDiagnosticFileSystem", fnd::Object, 
 
 namespace {
 
+// Every path below the folder, as "/<relative path>", parents before their contents.
 fnd::Array listing(const std::string& root) {
     fnd::Array paths;
     if (root.empty()) return paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        paths.push_back(fnd::Value(it->path().string().substr(root.size())));
+    if (auto walk = fnd::FileManager::enumerator(root))
+        while (auto relative = walk->next()) paths.push_back(fnd::Value("/" + *relative));
     return paths;
 }
 

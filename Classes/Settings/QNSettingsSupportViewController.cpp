@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NavigationController.h"
@@ -46,7 +47,7 @@ void QNSettingsSupportViewController::open(const std::string& address) {
 QNSettingsSupportViewController::Groups QNSettingsSupportViewController::loadDynamicSections() const {
     Groups groups;
     for (const auto& [key, value] : Relaymark::sharedInstance().applicationProperties()) {
-        if (key.rfind(SupportLinkItem::kKeyPrefix, 0) != 0 || !value.string()) continue;
+        if (!fnd::text::hasPrefix(key, SupportLinkItem::kKeyPrefix) || !value.string()) continue;
         auto item = std::make_shared<SupportLinkItem>();
         if (!item->parse(key, *value.string())) continue;
         groups[item->group()].push_back(std::move(item));

@@ -172,8 +172,7 @@ void QNSettingsViewController::viewWillDisappear(bool animated) {
 
 void QNSettingsViewController::findOrphanedAccounts() {
     // The search reads only what is handed to it here; the accounts list stays on this thread.
-    std::vector<std::string> known;
-    for (const auto& account : settings().security()->accounts()) known.push_back(account->identifier());
+    const std::vector<std::string> known = settings().security()->accountIdentifiers();
     const bool cloud = settings().iCloudEnabled();
     std::weak_ptr<QNSettingsViewController> weak = sharedSelf<QNSettingsViewController>();
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([weak, known, cloud] {

@@ -10,11 +10,13 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/UbiquityContainer.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 FND_DEFINE_CLASS(QNSettingsiCloudViewController, "QNSettingsiCloudViewController", SettingsViewController, c) {
@@ -34,6 +36,17 @@ bool isDownloaded(const std::string& path) {
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Everything below the folder as (path relative to it, is a folder), each folder before its
+// contents; symbolic links are listed, never followed. Listed whole first, so moves and removals
+// do not disturb the walk.
+std::vector<std::pair<std::string, bool>> itemsBelow(const std::string& root) {
+    std::vector<std::pair<std::string, bool>> items;
+    if (auto walk = fnd::FileManager::enumerator(root))
+        while (auto relative = walk->next())
+            items.emplace_back(std::move(*relative), walk->entryType() == fnd::FileType::Directory);
+    return items;
 }
 
 } // namespace
@@ -165,23 +178,16 @@ void QNSettingsiCloudViewController::_disableCloudSync() {
         if (store->ubiquityContainerURL()) {
             const std::string root = store->ubiquityContainerURL()->path();
             store->bulkWriteProtectionForBlock([&root] {
-                // Deepest first: files never downloaded go, then the folders left empty.
-                std::vector<fs::path> items;
-                std::error_code ec;
-                for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-                     it.increment(ec))
-                    items.push_back(it->path());
-                std::sort(items.begin(), items.end(), [](const fs::path& a, const fs::path& b) {
-                    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
-                });
-                for (const auto& item : items) {
-                    std::error_code kind;
-                    const auto status = fs::symlink_status(item, kind);
+                // Backwards, each folder's contents come before the folder: files never
+                // downloaded go, then the folders left empty.
+                const auto items = itemsBelow(root);
+                for (auto item = items.rbegin(); item != items.rend(); ++item) {
+                    const std::string path = root + "/" + item->first;
                     std::error_code ignored;
-                    if (fs::is_directory(status)) {
-                        if (fs::is_empty(item, ignored)) fs::remove(item, ignored);
-                    } else if (!isDownloaded(item.string())) {
-                        fs::remove(item, ignored);
+                    if (item->second) {
+                        if (fs::is_empty(path, ignored)) fs::remove(path, ignored);
+                    } else if (!isDownloaded(path)) {
+                        fs::remove(path, ignored);
                     }
                 }
             });
@@ -215,19 +221,10 @@ bool QNSettingsiCloudViewController::checkCloudFilesWithMove(bool move) {
     const std::string destinationRoot = library ? library->fsPath() : std::string();
     if (move && destinationRoot.empty()) return checkCloudFilesWithMove(false);
 
-    // Listed first, parents before their contents, so the moves do not disturb the walk.
-    std::vector<std::pair<std::string, bool>> items;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::error_code kind;
-        items.emplace_back(it->path().string(), fs::is_directory(it->symlink_status(kind)));
-    }
-
     bool allDownloaded = true;
     std::map<std::string, std::string> topNames; // top-level item → its name in the library
-    for (const auto& [path, isDirectory] : items) {
-        const std::string relative = path.substr(root.size() + 1);
+    for (const auto& [relative, isDirectory] : itemsBelow(root)) {
+        const std::string path = root + "/" + relative;
         const auto slash = relative.find('/');
         const std::string top = relative.substr(0, slash);
         if (!isDirectory && !isDownloaded(path)) {

@@ -1,7 +1,7 @@
 #include "Classes/Settings/SupportLinkItem.h"
 
-#include <algorithm>
-#include <cctype>
+#include "Platform/Foundation/Text.h"
+
 #include <vector>
 
 FND_DEFINE_CLASS(SupportLinkItem, "SupportLinkItem", fnd::Object, c) {
@@ -21,31 +21,21 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
-// The platform's reading of a flag in text: "Y", "y", "T", "t" or a non-zero digit first.
-bool flagValue(const std::string& text) {
-    const auto start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return false;
-    const char c = text[start];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
 } // namespace
 
 SupportLinkItem::~SupportLinkItem() = default;
 
 bool SupportLinkItem::parse(const std::string& key, const std::string& value) {
-    if (value.empty() || key.rfind(kKeyPrefix, 0) != 0) return false;
+    if (value.empty() || !fnd::text::hasPrefix(key, kKeyPrefix)) return false;
     const auto keyFields = split(key, '-');
     if (keyFields.size() < 3 || keyFields[1].empty() || keyFields[2].empty()) return false;
     const auto valueFields = split(value, '|');
     group_ = keyFields[1];
-    identifier_ = keyFields[2];
-    std::transform(identifier_.begin(), identifier_.end(), identifier_.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    identifier_ = fnd::text::lowercaseString(keyFields[2]);
     title_ = valueFields[0];
     link_.reset();
     isExternal_ = false;
     if (valueFields.size() >= 2 && !valueFields[1].empty()) link_ = valueFields[1];
-    if (valueFields.size() >= 3) isExternal_ = flagValue(valueFields[2]);
+    if (valueFields.size() >= 3) isExternal_ = fnd::text::boolValue(valueFields[2]);
     return true;
 }

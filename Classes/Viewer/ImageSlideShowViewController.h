@@ -3,7 +3,7 @@
 // loader per item, plays timed slide shows with transitions (on an external monitor when one is
 // connected, the device following each slide), hides the bars after a pause, titles the screen
 // with the picture number and count, and keeps the file bar's name current. The vault viewer
-// derives from it and replaces the bar handling and the data source.
+// (QNViewerViewController) derives from it and so far uses all of it unchanged.
 //
 // Main thread, except the background fetch of a monitor picture. Slide orders and random
 // transitions draw from the process's random() (srandom() seeds it).

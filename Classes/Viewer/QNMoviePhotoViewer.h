@@ -1,6 +1,7 @@
 #pragma once
-// Plays a video inside the viewer's slide show: the player's view goes into the slide show's
-// current page. One player at a time; a second while one is set is a programming error.
+// Plays a video inside the viewer's slide show: the player's view covers the slide show's whole
+// view (not one page of it). One player at a time; a second while one is set is a programming
+// error.
 //
 // Main thread only.
 
@@ -19,7 +20,7 @@ public:
     const std::shared_ptr<HXMediaPlayerViewController>& mediaPlayer() const { return mediaPlayer_; }
     void setMediaPlayer(std::shared_ptr<HXMediaPlayerViewController> player) { mediaPlayer_ = std::move(player); }
 
-    // Puts the player's view over the slide show and plays.
+    // Puts the player's view over the slide show (when one is set) and plays.
     void playUsingMediaPlayer(const std::shared_ptr<HXMediaPlayerViewController>& player);
     // Stops and removes the player.
     void stopPlaying();

@@ -1,6 +1,7 @@
 #pragma once
-// The transparent modal around the viewer: it opens over the screen's content from the tapped
-// item, shows the viewer full screen, and closes again (hide), telling its delegate each step.
+// The transparent modal around the viewer: the viewer grows out of the tapped item's cell to full
+// screen, and hide() fades it out again, telling the delegate each step. Taking the modal off
+// the screen it was shown over is the delegate's, once it hears photoModalDidHide.
 //
 // Main thread only.
 
@@ -32,7 +33,7 @@ public:
     // Grows the item's cell to full screen, then shows the viewer.
     void showFromContentViewController(const std::shared_ptr<MediaContentViewController>& content,
                                        const std::shared_ptr<File>& file);
-    // Closes the viewer, then leaves the screen it was shown over.
+    // Fades the viewer out and takes it off this modal; the delegate then removes the modal.
     void hide();
     bool isShowing() const { return showing_; }
 

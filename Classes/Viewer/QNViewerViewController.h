@@ -1,6 +1,8 @@
 #pragma once
-// The vault's full-screen viewer: the slide show over a folder's items, opened on one of them,
-// telling the screen that opened it what the user does.
+// The vault's full-screen viewer as far as it goes here: the slide show over a folder's items,
+// opened on one of them, with the item shown. It keeps the delegate the opening screen sets but
+// sends it nothing yet; paging, deleting, sharing and playing are the slide show's or the opening
+// screen's own.
 //
 // Main thread only.
 

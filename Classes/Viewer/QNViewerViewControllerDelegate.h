@@ -1,5 +1,6 @@
 #pragma once
-// What the full-screen viewer asks of the screen that opened it. Every call is required.
+// The calls the screen that opens the full-screen viewer answers. Every call is required. The
+// viewer only keeps its delegate so far; none of these is sent by it yet.
 
 #include <memory>
 

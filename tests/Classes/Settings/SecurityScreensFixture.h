@@ -14,7 +14,9 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/StatusBar.h"
 #include "Platform/UIKit/Window.h"
 #include "support/HTTPTestServer.h"
 #include "support/ManualClock.h"
@@ -122,6 +124,31 @@ protected:
         }
         return recorder.received(name);
     }
+
+    // Each frame with its theme (the iPhone frame with the phone theme, the iPad frame with the
+    // tablet theme) on a fresh interface; `shoot` builds the screen and names the picture's
+    // subject.
+    template <class F> void forEachFrame(F shoot) {
+        for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+            const bool pad = idiom == fnd::InterfaceIdiom::Pad;
+            SCOPED_TRACE(pad ? "ipad" : "iphone");
+            beforeFrame();
+            window.reset();
+            nav.reset();
+            testsupport::resetInterface();
+            HXThemeManager::resetForTesting();
+            HXThemeBundle::resetForTesting();
+            HXAppearance::resetForTesting();
+            fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+            ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(pad ? "aluminium" : "default-iphone", "ui"));
+            auto& theme = *HXThemeManager::defaultManager().currentTheme();
+            ui::Application::sharedApplication().setStatusBarStyle(
+                static_cast<ui::StatusBarStyle>(theme.intForConstant("StatusBarStyle")));
+            shoot(theme, pad, std::string(pad ? "-ipad" : "-iphone"));
+        }
+    }
+    // What a test lets go of before the next frame's interface is made.
+    virtual void beforeFrame() {}
 
     testsupport::ManualClock clock;
     EventRecorder recorder;

@@ -52,26 +52,6 @@ protected:
         ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
     }
 
-    // Each frame with its theme; `shoot` builds the screen and names the picture's subject.
-    template <class F> void forEachFrame(F shoot) {
-        for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
-            const bool pad = idiom == fnd::InterfaceIdiom::Pad;
-            SCOPED_TRACE(pad ? "ipad" : "iphone");
-            window.reset();
-            nav.reset();
-            testsupport::resetInterface();
-            HXThemeManager::resetForTesting();
-            HXThemeBundle::resetForTesting();
-            HXAppearance::resetForTesting();
-            fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-            ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(pad ? "aluminium" : "default-iphone", "ui"));
-            auto& theme = *HXThemeManager::defaultManager().currentTheme();
-            ui::Application::sharedApplication().setStatusBarStyle(
-                static_cast<ui::StatusBarStyle>(theme.intForConstant("StatusBarStyle")));
-            shoot(theme, pad, std::string(pad ? "-ipad" : "-iphone"));
-        }
-    }
-
     // Full screen on the iPhone; a form sheet over the theme's background on the iPad.
     void showStyled(const std::shared_ptr<ui::ViewController>& screen, HXTheme& theme, bool pad) {
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());

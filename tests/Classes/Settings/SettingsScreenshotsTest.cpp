@@ -41,25 +41,7 @@ protected:
         fnd::Device::resetForTesting();
     }
 
-    template <class F> void forEachFrame(F shoot) {
-        for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
-            const bool pad = idiom == fnd::InterfaceIdiom::Pad;
-            SCOPED_TRACE(pad ? "ipad" : "iphone");
-            manager.reset();
-            window.reset();
-            nav.reset();
-            testsupport::resetInterface();
-            HXThemeManager::resetForTesting();
-            HXThemeBundle::resetForTesting();
-            HXAppearance::resetForTesting();
-            fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-            ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(pad ? "aluminium" : "default-iphone", "ui"));
-            auto& theme = *HXThemeManager::defaultManager().currentTheme();
-            ui::Application::sharedApplication().setStatusBarStyle(
-                static_cast<ui::StatusBarStyle>(theme.intForConstant("StatusBarStyle")));
-            shoot(theme, pad, std::string(pad ? "-ipad" : "-iphone"));
-        }
-    }
+    void beforeFrame() override { manager.reset(); }
     // A window on the theme's background with a plain root controller.
     std::shared_ptr<ui::ViewController> ground(HXTheme& theme) {
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());

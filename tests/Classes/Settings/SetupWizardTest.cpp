@@ -49,28 +49,23 @@ protected:
     template <class T> std::shared_ptr<T> page() {
         return std::dynamic_pointer_cast<T>(manager->settingsNavController()->topViewController());
     }
-    // The iCloud copy of the settings holds these accounts.
-    static void cloudHolds(const std::vector<std::string>& names) {
-        auto cloud = std::make_shared<QNSettingsSecurity>();
+    // A security section holding new accounts with these names.
+    static std::shared_ptr<QNSettingsSecurity> securityWith(const std::vector<std::string>& names) {
+        auto security = std::make_shared<QNSettingsSecurity>();
         QNSettingsSecurity::AccountList accounts;
         for (const auto& name : names) {
             auto account = std::make_shared<QNAccount>();
             account->setName(name);
             accounts.push_back(account);
         }
-        cloud->setAccounts(accounts);
-        settings().setICloudSyncSecurity(cloud);
+        security->setAccounts(accounts);
+        return security;
     }
+    // The iCloud copy of the settings holds these accounts.
+    static void cloudHolds(const std::vector<std::string>& names) { settings().setICloudSyncSecurity(securityWith(names)); }
     // The first iCloud sync of the settings arrives, bringing those accounts.
     static void initialSync(const std::vector<std::string>& names) {
-        auto cloud = std::make_shared<QNSettingsSecurity>();
-        QNSettingsSecurity::AccountList accounts;
-        for (const auto& name : names) {
-            auto account = std::make_shared<QNAccount>();
-            account->setName(name);
-            accounts.push_back(account);
-        }
-        cloud->setAccounts(accounts);
+        auto cloud = securityWith(names);
         KVS::defaultStore().simulateExternalChange(KVS::InitialSyncChange, {QNSettings::kSecurityKey},
                                                    {{QNSettings::kSecurityKey, fnd::Coder::archivedData(cloud)}});
         fnd::RunLoop::main().runPending();
