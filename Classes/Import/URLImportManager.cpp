@@ -12,8 +12,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/UIKit/DocumentInbox.h"
 
 #include <algorithm>
 
@@ -99,7 +99,7 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
             contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension);
         importFile(path, folder);
         fnd::FileManager::removeItem(path);
-        const std::string inbox = fnd::Sandbox::documentsDirectory() + "/Inbox";
+        const std::string inbox = ui::DocumentInbox::inboxDirectory();
         auto entries = fnd::FileManager::contentsOfDirectory(inbox);
         if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
         fnd::RunLoop::main().performAndWait([self, folder, isMedia] { self->importFinished(folder, isMedia); });

@@ -23,7 +23,9 @@ namespace svc {
 namespace {
 
 constexpr double kScale = 2;
-constexpr std::size_t kThumbnailCacheCapacity = 4096;
+// A thumbnail's pixels take about 88 KiB: the budget keeps some 360 of them, several screens of
+// the asset grid, where a count of thousands would hold hundreds of megabytes for good.
+constexpr std::size_t kThumbnailCacheBytes = std::size_t(32) << 20;
 
 // Thumbnails by path, size and modification time: a file changed in place is decoded afresh.
 class ThumbnailCache {
@@ -35,10 +37,14 @@ public:
     }
     void insert(const std::string& key, gfx::Image::Ptr image) {
         std::lock_guard lock(lock_);
+        const std::size_t cost = costOf(*image);
         if (!images_.emplace(key, std::move(image)).second) return;
-        order_.push_back(key);
-        while (order_.size() > kThumbnailCacheCapacity) {
-            images_.erase(order_.front());
+        order_.push_back({key, cost});
+        bytes_ += cost;
+        // The oldest go first; the newest always stays.
+        while (bytes_ > kThumbnailCacheBytes && order_.size() > 1) {
+            images_.erase(order_.front().key);
+            bytes_ -= order_.front().cost;
             order_.pop_front();
         }
     }
@@ -46,12 +52,23 @@ public:
         std::lock_guard lock(lock_);
         images_.clear();
         order_.clear();
+        bytes_ = 0;
     }
 
 private:
+    struct Entry {
+        std::string key;
+        std::size_t cost = 0;
+    };
+    static std::size_t costOf(const gfx::Image& image) {
+        const auto& bitmap = image.bitmap();
+        return bitmap ? bitmap->bytesPerRow() * std::size_t(bitmap->height()) : 0;
+    }
+
     std::mutex lock_;
     std::unordered_map<std::string, gfx::Image::Ptr> images_;
-    std::deque<std::string> order_;
+    std::deque<Entry> order_; // oldest first
+    std::size_t bytes_ = 0;
 };
 
 ThumbnailCache& thumbnailCache() {

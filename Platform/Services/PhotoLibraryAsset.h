@@ -2,8 +2,8 @@
 // One asset of the photo library: a picture or video file inside an album folder. Its date is the
 // moment the picture was taken as its EXIF block tells, else the file's modification time. Its
 // thumbnail is a square cut from the middle of the picture (a video's first frame), 75 points at
-// scale 2, decoded no larger than needed and kept in a bounded cache shared by every asset of the
-// process, so listing an album again is cheap.
+// scale 2, decoded no larger than needed and kept in a cache shared by every asset of the process
+// (bounded by the memory its pixels take), so listing an album again is cheap.
 //
 // Any thread: an asset holds only its path and the facts read when its album was listed.
 

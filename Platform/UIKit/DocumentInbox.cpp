@@ -15,9 +15,11 @@ std::string DocumentInbox::inboxName(const std::string& path) {
     return name.empty() ? std::string("Document") : name;
 }
 
+std::string DocumentInbox::inboxDirectory() { return fnd::Sandbox::documentsDirectory() + "/Inbox"; }
+
 std::string DocumentInbox::openDocument(const std::string& path, const std::string& sourceApplication) {
     const std::string name = inboxName(path);
-    const std::string inbox = fnd::Sandbox::documentsDirectory() + "/Inbox";
+    const std::string inbox = inboxDirectory();
     if (!fnd::FileManager::createDirectory(inbox, true)) return {};
     const std::string stem = fnd::text::stringByDeletingPathExtension(name);
     const std::string extension = fnd::text::pathExtension(name);

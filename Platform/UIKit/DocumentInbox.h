@@ -13,6 +13,8 @@ class DocumentInbox {
 public:
     // The copy's path, or empty when the file cannot be copied or the delegate refused it.
     static std::string openDocument(const std::string& path, const std::string& sourceApplication = {});
+    // The folder the copies go into: the sandbox's "Documents/Inbox".
+    static std::string inboxDirectory();
     // The name a handed-over file gets: its last component, without leading dots; "Document"
     // when nothing is left.
     static std::string inboxName(const std::string& path);
