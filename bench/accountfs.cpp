@@ -5,6 +5,7 @@
 // match, the folders sorted by name). The walk is both the fair peer and the floor; the ratios of
 // /vault to /walk print at the end.
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include "Classes/Model/QNFileSystem.h"
@@ -38,20 +39,12 @@ public:
         static Account account;
         return account;
     }
+    benchsupport::ScratchSandbox sandbox{"accountfs-bench"}; // first: the file system goes before it
     std::shared_ptr<QNFileSystem> fileSystem;
     std::string libraryRoot, cloudRoot;
 
-    ~Account() {
-        fileSystem.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Account() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "accountfs-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
         FileStore::useAsSingleton(false);
         fileSystem = QNFileSystem::create("0123456789abcdef0123456789abcdef");
         // The iCloud store connects on the load queue, which hands its list to the main thread.
@@ -77,7 +70,6 @@ private:
             }
         }
     }
-    std::string folder_;
 };
 
 // Calls `visit` with the full path and directory flag of each entry of `folder` (not "." or "..");

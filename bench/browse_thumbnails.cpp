@@ -6,6 +6,7 @@
 // The longest piece of main-thread work during a run is reported as the counter "stallMs" (aim:
 // below 16 ms); the ratio of /screen to /floor prints at the end (aim: within 1.5).
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include "Classes/Browsing/FileListViewController.h"
@@ -77,27 +78,17 @@ public:
         static Vault vault;
         return vault;
     }
+    benchsupport::ScratchSandbox sandbox{"browse-thumbnails-bench"};
     std::shared_ptr<FileStore> library, cache;
     MediaViewController::FileList photos;
     std::vector<std::string> thumbnailPaths; // by index
 
-    ~Vault() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Vault() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "browse-thumbnails-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Phone));
-        FileStore::useAsSingleton(false);
-        library = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
-        cache = FileStore::create("Thumbnails/BENCH", FileStore::kCacheLocation, true);
+        const auto vault = benchsupport::openVault();
+        library = vault.library, cache = vault.cache;
         fnd::FileManager::createDirectory(library->fsPath() + "/Photos", true);
-        fnd::FileManager::createDirectory(cache->fsPath(), true);
-        QNFileSystem::setCurrentAccountFileSystem(std::make_shared<QNFileSystem>(library, cache));
         // A 200 x 150 thumbnail of a photo-like picture, the size the phone's thumbnails are.
         auto bitmap = gfx::Bitmap::make(200, 150, gfx::BitmapLayout::RGBXLittle);
         std::uint8_t* p = bitmap->mutableData();
@@ -123,7 +114,6 @@ private:
             photos.push_back(photo);
         }
     }
-    std::string folder_;
 };
 
 // The rows the list shows now.

@@ -13,25 +13,17 @@
 #include "Platform/UIKit/WebView.h"
 #include "Platform/UIKit/Window.h"
 
+#include "LoopbackServer.h"
 #include "PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -50,6 +42,7 @@ std::string picture(int index) {
     return std::string(data.begin(), data.end());
 }
 
+// The page and its pictures, each answer sent whole from memory.
 class PageServer {
 public:
     PageServer() {
@@ -60,43 +53,12 @@ public:
             files_[name] = {"image/png", picture(i)};
         }
         files_["/index.html"] = {"text/html", page + "</body></html>"};
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 64);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
     }
-    ~PageServer() {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/index.html"; }
+    std::string url() const { return server_.origin() + "/index.html"; }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) continue;
-            std::thread([this, connection] { answer(connection); }).detach();
-        }
-    }
-    void answer(int connection) {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::read(connection, buffer, sizeof buffer);
-            if (n <= 0) break;
-            request.append(buffer, std::size_t(n));
-        }
+    void answer(int connection) const {
+        const std::string request = benchsupport::LoopbackServer::readHead(connection);
         const std::size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         auto it = files_.find(path);
@@ -113,14 +75,12 @@ private:
             if (n <= 0) break;
             sent += std::size_t(n);
         }
-        ::close(connection);
     }
 
     std::map<std::string, std::pair<std::string, std::string>> files_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    // Last: it answers from files_ as soon as it is made.
+    benchsupport::LoopbackServer server_{[this](int connection) { answer(connection); },
+                                         benchsupport::LoopbackServer::Answering::ThreadPerConnection};
 };
 
 PageServer& server() {
@@ -158,16 +118,7 @@ void BM_Wget(benchmark::State& state) {
     benchpeer::Timer timer(state, "wget", 1);
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        const std::string target = dir.string();
-        const char* argv[] = {"wget", "-q", "-p", "-P", target.c_str(), url.c_str(), nullptr};
-        pid_t pid = 0;
-        if (::posix_spawnp(&pid, "wget", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("wget is not installed");
-            break;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("wget failed");
+        if (!benchsupport::runPeerTool(state, {"wget", "-q", "-p", "-P", dir.string(), url})) break;
     }
     std::filesystem::remove_all(dir);
 }

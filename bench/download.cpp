@@ -12,28 +12,21 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 
+#include "LoopbackServer.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <spawn.h>
 #include <sys/sendfile.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,51 +35,15 @@ std::int64_t fileSize() {
     return (mb ? std::atoll(mb) : 1024) * 1024 * 1024;
 }
 
-// Serves one file at every path.
+// Serves one file at every path, from the given byte on when a range is asked for.
 class FileServer {
 public:
-    explicit FileServer(std::string path) : path_(std::move(path)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~FileServer() {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/large.bin"; }
+    explicit FileServer(std::string path) : path_(std::move(path)) {}
+    std::string url() const { return server_.origin() + "/large.bin"; }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                if (stopping_) return;
-                continue;
-            }
-            std::thread([this, connection] { answer(connection); }).detach();
-        }
-    }
-
-    void answer(int connection) {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::read(connection, buffer, sizeof buffer);
-            if (n <= 0) break;
-            request.append(buffer, std::size_t(n));
-        }
+    void answer(int connection) const {
+        const std::string request = benchsupport::LoopbackServer::readHead(connection);
         int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         ::fstat(fd, &st);
@@ -105,14 +62,12 @@ private:
                 if (::sendfile(connection, fd, &offset, std::size_t(total - offset)) <= 0) break;
         }
         ::close(fd);
-        ::close(connection);
     }
 
     std::string path_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    // Last: it answers with path_ as soon as it is made.
+    benchsupport::LoopbackServer server_{[this](int connection) { answer(connection); },
+                                         benchsupport::LoopbackServer::Answering::ThreadPerConnection};
 };
 
 struct Setup {
@@ -177,15 +132,7 @@ void BM_Curl(benchmark::State& state) {
     const std::string target = (s.dir / "curl.bin").string();
     std::string url = s.server->url();
     for (auto _ : state) {
-        const char* argv[] = {"curl", "-s", "-o", target.c_str(), url.c_str(), nullptr};
-        pid_t pid = 0;
-        if (::posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("curl is not installed");
-            break;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
+        if (!benchsupport::runPeerTool(state, {"curl", "-s", "-o", target, url})) break;
         state.PauseTiming();
         std::filesystem::remove(target);
         state.ResumeTiming();

@@ -6,6 +6,8 @@
 // The tools run as child processes and their output is read to the end, so their times include
 // starting a process; compare /store with /tool of the same benchmark.
 
+#include "BenchVault.h"
+
 #include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -40,16 +42,8 @@ public:
     FileStore& store() { return *store_; }
     const std::string& root() const { return store_->fsPath(); }
 
-    ~Tree() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Tree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "filestore-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
         FileStore::useAsSingleton(false);
         store_ = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
         int n = 0;
@@ -72,7 +66,7 @@ private:
                                         false);
     }
 
-    std::string folder_;
+    benchsupport::ScratchSandbox sandbox_{"filestore-bench"};
     std::shared_ptr<FileStore> store_;
 };
 

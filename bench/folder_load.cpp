@@ -5,13 +5,13 @@
 //   - /tool: `ls -f | sort -f -V` on the same folder (two process starts and a shell included).
 // The ratios of /vault to both print at the end; the aim is within 1.5 times the floor.
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 
 #include <benchmark/benchmark.h>
@@ -33,24 +33,15 @@ public:
         static Tree tree;
         return tree;
     }
+    benchsupport::ScratchSandbox sandbox{"folder-load-bench"};
     std::shared_ptr<FileStore> library, cache;
     std::string root() const { return library->fsPath(); }
     std::string flat() const { return root() + "/Camera Roll"; }
 
-    ~Tree() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Tree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "folder-load-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
-        FileStore::useAsSingleton(false);
-        library = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
-        cache = FileStore::create("Thumbnails/BENCH", FileStore::kCacheLocation, true);
-        QNFileSystem::setCurrentAccountFileSystem(std::make_shared<QNFileSystem>(library, cache));
+        const auto vault = benchsupport::openVault();
+        library = vault.library, cache = vault.cache;
         fnd::FileManager::createDirectory(flat(), true);
         // Mixed case and numbers, in no order, as cameras and imports leave them.
         for (int i = 0; i < kItems; ++i) {
@@ -62,7 +53,6 @@ private:
             fnd::FileManager::writeData(flat() + "/" + name, std::string_view(), false);
         }
     }
-    std::string folder_;
 };
 
 constexpr unsigned kNaturalOrder = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;

@@ -7,6 +7,8 @@
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Sandbox.h"
 
+#include "BenchVault.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,17 +83,12 @@ std::vector<GestureShape::TouchPoints> traces(int minPoints, int maxPoints) {
 }
 
 struct Setup {
-    std::filesystem::path folder;
+    benchsupport::ScratchSandbox sandbox{"gesture-bench"};
     Setup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gesture-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure((folder / "home").string(), (folder / "iCloud").string());
         Relaymark::sharedInstance(); // the remote properties, as a running application has them
     }
     ~Setup() {
         Relaymark::resetForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

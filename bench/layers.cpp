@@ -15,6 +15,7 @@
 #include "tests/support/Finger.h"
 
 #include "Ratios.h"
+#include "TableScroll.h"
 
 #include <string>
 
@@ -98,44 +99,10 @@ void BM_LayeredDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_LayeredDrag)->Unit(benchmark::kMillisecond);
 
-class Rows : public ui::TableViewDataSource {
-public:
-    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 20; }
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t,
-                                                                      const ui::IndexPath& ip) override {
-        auto cell = t.dequeueReusableCellWithIdentifier("Cell");
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
-        cell->textLabel()->setText("Album " + std::to_string(ip.row + 1));
-        cell->detailTextLabel()->setText(std::to_string(ip.row * 7 + 3) + " photos");
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-        return cell;
-    }
-};
-
 // The table scroll of bench/table_scroll.cpp on the same screen.
 void BM_LayeredPeerTableScroll(benchmark::State& state) {
     Scene scene;
-    auto rows = std::make_shared<Rows>();
-    auto table = std::make_shared<ui::TableView>(scene.window->bounds());
-    table->setRowHeight(80);
-    table->setDataSource(rows);
-    scene.window->addSubview(table);
-    table->reloadData();
-    backend::ScreenRenderer renderer(ui::Screen::mainScreen());
-    renderer.render();
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        for (int i = 1; i <= kSteps; ++i) {
-            table->setContentOffset({0, 1000.0 * i / kSteps});
-            benchmark::DoNotOptimize(renderer.render());
-        }
-        state.PauseTiming();
-        table->setContentOffset({0, 0});
-        renderer.render();
-        state.ResumeTiming();
-        frames += kSteps;
-    }
-    state.SetItemsProcessed(frames);
+    state.SetItemsProcessed(benchsupport::scrollAlbumTable(state, *scene.window, kSteps));
 }
 BENCHMARK(BM_LayeredPeerTableScroll)->Unit(benchmark::kMillisecond);
 

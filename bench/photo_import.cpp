@@ -23,6 +23,7 @@
 #include "Platform/Services/PhotoLibrary.h"
 #include "Platform/UIKit/Screen.h"
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>
@@ -45,31 +46,19 @@ public:
         static Library library;
         return library;
     }
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return sandbox_.path(); }
     std::string roll() const { return fnd::Sandbox::photoLibraryDirectory() + "/Camera Roll"; }
     std::string album() const { return fnd::Sandbox::photoLibraryDirectory() + "/Big Album"; }
     std::shared_ptr<FileStore> library() const { return library_; }
     std::shared_ptr<FileStore> cache() const { return cache_; }
 
-    ~Library() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
 private:
     Library() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "photo-import-bench-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(root_ + "/home", root_ + "/iCloud");
-        FileStore::useAsSingleton(false);
-        library_ = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
-        cache_ = FileStore::create("Thumbnails/BENCH", FileStore::kCacheLocation, true);
-        fnd::FileManager::createDirectory(library_->fsPath(), true);
-        fnd::FileManager::createDirectory(cache_->fsPath(), true);
-        QNFileSystem::setCurrentAccountFileSystem(std::make_shared<QNFileSystem>(library_, cache_));
+        const auto vault = benchsupport::openVault();
+        library_ = vault.library, cache_ = vault.cache;
         fnd::FileManager::createDirectory(roll(), true);
         fnd::FileManager::createDirectory(album(), true);
-        const std::string seed = root_ + "/seed.jpg";
+        const std::string seed = root() + "/seed.jpg";
         std::system(("/usr/bin/convert -size 4000x3000 plasma:fractal -quality 90 '" + seed + "' 2>/dev/null").c_str());
         // Distinct files for the import (each is copied); links for the album, which only reads.
         for (int i = 0; i < kPhotos; ++i)
@@ -83,7 +72,7 @@ private:
         fnd::FileManager::removeItem(seed);
     }
 
-    std::string root_;
+    benchsupport::ScratchSandbox sandbox_{"photo-import-bench"};
     std::shared_ptr<FileStore> library_, cache_;
 };
 

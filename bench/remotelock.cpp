@@ -15,23 +15,20 @@
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Sandbox.h"
 
+#include "LoopbackServer.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -40,37 +37,9 @@ constexpr int kBatch = 100;
 // Answers every request at once and closes: "1" to a POST, a status list to a GET.
 class ServiceServer {
 public:
-    ServiceServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 128);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ServiceServer() {
-        stopping_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return server_.origin(); }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
-            answer(c);
-            ::close(c);
-        }
-    }
     static void answer(int c) {
         std::string request;
         char buffer[4096];
@@ -96,10 +65,7 @@ private:
         ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
     }
 
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    benchsupport::LoopbackServer server_{&ServiceServer::answer, benchsupport::LoopbackServer::Answering::InTurn};
 };
 
 struct Environment {

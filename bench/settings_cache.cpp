@@ -5,6 +5,7 @@
 // And the orphaned-account search the orphaned accounts screen repeats every 2 s on the main
 // thread, with 50 account folders in the library: if it takes more than a 60 Hz frame (16.7 ms)
 // it belongs on a background queue.
+#include "BenchVault.h"
 #include "Ratios.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -36,6 +37,7 @@ public:
         static Sandbox sandbox;
         return sandbox;
     }
+    benchsupport::ScratchSandbox scratch{"settings-bench"};
     std::string thumbnails, caches;
     std::shared_ptr<QNAccount> account;
 
@@ -53,9 +55,6 @@ public:
 
 private:
     Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "settings-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
         FileStore::useAsSingleton(false);
         auto& security = *QNSettings::sharedInstance().security();
         account = std::make_shared<QNAccount>();
@@ -69,7 +68,6 @@ private:
             orphan->saveToFileStores();
         }
     }
-    std::string folder_;
 };
 
 void BM_ClearThumbnails_settings(benchmark::State& state) {

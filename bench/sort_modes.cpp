@@ -8,6 +8,7 @@
 // custom index from its metadata list (once; the index is kept), and moves every indexed item, so
 // it is reported on its own.
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include "Classes/Browsing/MediaViewController.h"
@@ -20,7 +21,6 @@
 #include "Platform/Backend/ScreenRenderer.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/Sandbox.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
 
@@ -54,24 +54,15 @@ public:
         static Tree tree;
         return tree;
     }
+    benchsupport::ScratchSandbox sandbox{"sort-modes-bench"};
     std::shared_ptr<FileStore> library, cache;
     std::vector<std::shared_ptr<MediaFile>> items;
     std::string flat() const { return library->fsPath() + "/Camera Roll"; }
 
-    ~Tree() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Tree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sort-modes-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
-        FileStore::useAsSingleton(false);
-        library = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
-        cache = FileStore::create("Thumbnails/BENCH", FileStore::kCacheLocation, true);
-        QNFileSystem::setCurrentAccountFileSystem(std::make_shared<QNFileSystem>(library, cache));
+        const auto vault = benchsupport::openVault();
+        library = vault.library, cache = vault.cache;
         fnd::FileManager::createDirectory(flat(), true);
         // Names as in bench_folder_load; sizes and dates spread so that no order is the listing's.
         for (int i = 0; i < kItems; ++i) {
@@ -92,7 +83,6 @@ private:
         for (std::size_t i = 0; i < items.size(); i += 10)
             items[i]->setCustomSortIndex(std::int32_t((i * 31) % items.size()));
     }
-    std::string folder_;
 };
 
 struct Shown {

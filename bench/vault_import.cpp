@@ -21,6 +21,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 
+#include "BenchVault.h"
 #include "Ratios.h"
 
 #include <benchmark/benchmark.h>
@@ -43,28 +44,16 @@ public:
         return photos;
     }
     const std::vector<std::string>& files() const { return files_; }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return sandbox_.path(); }
     FileStore& library() { return *library_; }
     std::shared_ptr<FileStore> libraryPtr() { return library_; }
     std::shared_ptr<FileStore> cachePtr() { return cache_; }
 
-    ~Photos() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
 private:
     Photos() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vault-import-bench-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-        fnd::Sandbox::configure(folder_ + "/home", folder_ + "/iCloud");
-        FileStore::useAsSingleton(false);
-        library_ = FileStore::create("Media/BENCH", FileStore::kLibraryLocation, true);
-        cache_ = FileStore::create("Thumbnails/BENCH", FileStore::kCacheLocation, true);
-        fnd::FileManager::createDirectory(library_->fsPath(), true);
-        fnd::FileManager::createDirectory(cache_->fsPath(), true);
-        QNFileSystem::setCurrentAccountFileSystem(std::make_shared<QNFileSystem>(library_, cache_));
-        const std::string sources = folder_ + "/sources";
+        const auto vault = benchsupport::openVault();
+        library_ = vault.library, cache_ = vault.cache;
+        const std::string sources = folder() + "/sources";
         fnd::FileManager::createDirectory(sources, true);
         const std::string seed = sources + "/seed.jpg";
         std::system(("/usr/bin/convert -size 1024x768 plasma:fractal -quality 90 '" + seed + "' 2>/dev/null")
@@ -77,7 +66,7 @@ private:
         fnd::FileManager::removeItem(seed);
     }
 
-    std::string folder_;
+    benchsupport::ScratchSandbox sandbox_{"vault-import-bench"};
     std::vector<std::string> files_;
     std::shared_ptr<FileStore> library_, cache_;
 };

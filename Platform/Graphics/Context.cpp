@@ -1,5 +1,6 @@
 #include "Platform/Graphics/Context.h"
 
+#include "Platform/Graphics/AlphaBlur.h"
 #include "Platform/Graphics/ResampledBitmaps.h"
 
 #include <algorithm>
@@ -77,32 +78,6 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
 
 AffineTransform fromCairo(const cairo_matrix_t& m) {
     return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
-}
-
-// Three box passes along one direction approximate a Gaussian.
-void boxBlur(std::uint8_t* data, int w, int h, int stride, int radius) {
-    if (radius <= 0) return;
-    std::vector<std::uint8_t> line(std::max(w, h));
-    auto pass = [&](std::uint8_t* base, int n, int step) {
-        for (int i = 0; i < n; ++i)
-            line[i] = base[i * step];
-        int window = 2 * radius + 1;
-        int sum = 0;
-        for (int i = 0; i <= std::min(radius, n - 1); ++i)
-            sum += line[i];
-        for (int i = 0; i < n; ++i) {
-            base[i * step] = std::uint8_t((sum + window / 2) / window);
-            int add = i + radius + 1, drop = i - radius;
-            if (add < n) sum += line[add];
-            if (drop >= 0) sum -= line[drop];
-        }
-    };
-    for (int k = 0; k < 3; ++k) {
-        for (int y = 0; y < h; ++y)
-            pass(data + std::size_t(y) * stride, w, 1);
-        for (int x = 0; x < w; ++x)
-            pass(data + x, h, stride);
-    }
 }
 
 } // namespace
@@ -440,7 +415,7 @@ void Context::paintShadow(cairo_surface_t* layer) {
             dst[std::size_t(y) * ds + x] = std::uint8_t(row[x] >> 24);
     }
     int radius = int(std::lround(state_.shadowBlur * scale_ / 2));
-    boxBlur(dst, width_, height_, ds, radius);
+    blurAlpha(dst, width_, height_, ds, radius);
     cairo_surface_mark_dirty(a8);
     Point off = base_.apply(Point{state_.shadowOffset.width, state_.shadowOffset.height});
     Point origin = base_.apply(Point{0, 0});

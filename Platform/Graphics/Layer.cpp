@@ -374,34 +374,27 @@ void Layer::displayIfNeeded() {
 
 void Layer::display() {
     if (bounds_.size.width <= 0 || bounds_.size.height <= 0) return;
+    // Draws into a picture of the bounds (or a part of them); false, and no drawing from then on,
+    // when there was nothing to draw.
+    auto drawInto = [this](const std::shared_ptr<Context>& context) {
+        context->translate(-bounds_.origin.x, -bounds_.origin.y);
+        drewSomething_ = true;
+        pushContext(context);
+        drawInContext(*context);
+        popContext();
+        if (!drewSomething_) drawsContent_ = false;
+        return drewSomething_;
+    };
     // Most large layers (a screen's backdrop, a picture's frame) draw nothing of their own: before
     // a large picture is made for the first drawing, the delegate draws into a single pixel to
     // tell. Drawings that do draw are made again in the full picture.
     const double pixels = bounds_.size.width * bounds_.size.height * contentsScale_ * contentsScale_;
     if (!contents_ && delegate_ && typeid(*this) == typeid(Layer) && pixels >= 512.0 * 512.0) {
-        if (auto probe = Context::makeImage(Size{1, 1}, opaque_, 1)) {
-            probe->translate(-bounds_.origin.x, -bounds_.origin.y);
-            drewSomething_ = true;
-            pushContext(probe);
-            drawInContext(*probe);
-            popContext();
-            if (!drewSomething_) {
-                drawsContent_ = false;
-                return;
-            }
-        }
+        auto probe = Context::makeImage(Size{1, 1}, opaque_, 1);
+        if (probe && !drawInto(probe)) return;
     }
     auto context = Context::makeImage(bounds_.size, opaque_, contentsScale_);
-    if (!context) return;
-    context->translate(-bounds_.origin.x, -bounds_.origin.y);
-    drewSomething_ = true;
-    pushContext(context);
-    drawInContext(*context);
-    popContext();
-    if (!drewSomething_) {
-        drawsContent_ = false;
-        return;
-    }
+    if (!context || !drawInto(context)) return;
     contents_ = finishImageContext(std::move(context));
     changed();
 }

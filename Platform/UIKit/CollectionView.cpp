@@ -79,15 +79,9 @@ void CollectionView::registerSupplementaryViewOfKind(const std::string& kind, co
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
                                                                                           const IndexPath& ip) {
-    auto& queue = reusable_[queueName(int(CollectionElementCategory::Cell), {}, identifier)];
-    if (!queue.empty()) {
-        auto cell = std::dynamic_pointer_cast<CollectionViewCell>(queue.back());
-        queue.pop_back();
-        if (cell) {
-            cell->prepareForReuse();
-            return cell;
-        }
-    }
+    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(
+            takeReusable(queueName(int(CollectionElementCategory::Cell), {}, identifier))))
+        return cell;
     auto it = cellClasses_.find(identifier);
     FND_ASSERT(it != cellClasses_.end(), "could not dequeue a view of kind: UICollectionElementKindCell with "
                                          "identifier " + identifier + " - must register a class for the identifier");
@@ -103,13 +97,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 std::shared_ptr<CollectionReusableView>
 CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind, const std::string& identifier,
                                                        const IndexPath& ip) {
-    auto& queue = reusable_[queueName(int(CollectionElementCategory::SupplementaryView), kind, identifier)];
-    if (!queue.empty()) {
-        auto view = queue.back();
-        queue.pop_back();
-        view->prepareForReuse();
+    if (auto view = takeReusable(queueName(int(CollectionElementCategory::SupplementaryView), kind, identifier)))
         return view;
-    }
     auto it = supplementaryClasses_.find({kind, identifier});
     FND_ASSERT(it != supplementaryClasses_.end(), "could not dequeue a view of kind: " + kind + " with identifier " +
                                                       identifier + " - must register a class for the identifier");
@@ -123,12 +112,13 @@ CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind, 
 
 // Data --------------------------------------------------------------------------------------------
 
-void CollectionView::readCounts() {
-    counts_.clear();
+std::vector<int> CollectionView::countsFromDataSource() {
+    std::vector<int> counts;
     auto ds = dataSource();
     const int sections = ds ? std::max(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
     for (int s = 0; s < sections; ++s)
-        counts_.push_back(std::max(0, ds->collectionViewNumberOfItemsInSection(*this, s)));
+        counts.push_back(std::max(0, ds->collectionViewNumberOfItemsInSection(*this, s)));
+    return counts;
 }
 
 void CollectionView::ensureLoaded() {
@@ -142,7 +132,7 @@ void CollectionView::reloadData() {
         recycle(key, shown.view);
     pressed_.reset();
     loaded_ = true;
-    readCounts();
+    counts_ = countsFromDataSource();
     std::erase_if(selected_, [&](const IndexPath& ip) {
         return ip.section >= int(counts_.size()) || ip.row >= counts_[std::size_t(ip.section)];
     });
@@ -202,11 +192,7 @@ std::optional<std::string> CollectionView::performBatchUpdates(const std::functi
 
 std::optional<std::string> CollectionView::commit(const Batch& batch, std::function<void(bool)> completion) {
     const std::vector<int> before = counts_;
-    auto ds = dataSource();
-    std::vector<int> after;
-    const int sections = ds ? std::max(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
-    for (int s = 0; s < sections; ++s)
-        after.push_back(std::max(0, ds->collectionViewNumberOfItemsInSection(*this, s)));
+    const std::vector<int> after = countsFromDataSource();
     if (after.size() != before.size())
         return "Invalid update: invalid number of sections. The number of sections after the update (" +
                std::to_string(after.size()) + ") must be equal to the number before it (" +
@@ -327,17 +313,21 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(const Collectio
         const std::string kind = a.representedElementKind().value_or("");
         auto factory = layout_->decorationViewFactory(kind);
         if (!factory) return nullptr;
-        auto& queue = reusable_[queueName(int(CollectionElementCategory::DecorationView), kind, {})];
-        if (!queue.empty()) {
-            auto view = queue.back();
-            queue.pop_back();
-            view->prepareForReuse();
+        if (auto view = takeReusable(queueName(int(CollectionElementCategory::DecorationView), kind, {})))
             return view;
-        }
         return factory(a.frame());
     }
     }
     return nullptr;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::takeReusable(const std::string& queueName) {
+    auto it = reusable_.find(queueName);
+    if (it == reusable_.end() || it->second.empty()) return nullptr;
+    auto view = std::move(it->second.back());
+    it->second.pop_back();
+    view->prepareForReuse();
+    return view;
 }
 
 void CollectionView::recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view) {
@@ -442,6 +432,10 @@ void CollectionView::layoutSubviews() {
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) {
     layoutIfNeeded();
     tile();
+    return shownCell(ip);
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::shownCell(const IndexPath& ip) const {
     auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", ip});
     return it == visible_.end() ? nullptr : std::dynamic_pointer_cast<CollectionViewCell>(it->second.view);
 }
@@ -478,8 +472,7 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
     int z = 0;
     for (const auto& a : layout_->layoutAttributesForElementsInRect(Rect(p.x, p.y, 1, 1))) {
         if (!a || a->representedElementCategory() != CollectionElementCategory::Cell || a->isHidden()) continue;
-        const Rect f = a->frame();
-        if (p.x < f.minX() || p.x >= f.maxX() || p.y < f.minY() || p.y >= f.maxY()) continue;
+        if (!a->frame().contains(p)) continue;
         if (!found || a->zIndex() >= z) {
             found = a->indexPath();
             z = a->zIndex();
@@ -540,15 +533,13 @@ void CollectionView::selectItemAtIndexPath(const IndexPath& ip, bool animated, u
     for (const auto& old : std::vector<IndexPath>(selected_.begin(), selected_.end()))
         if (old != ip) deselectItemAtIndexPath(old, false);
     selected_.insert(ip);
-    if (auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", ip}); it != visible_.end())
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(it->second.view)) cell->setSelected(true);
+    if (auto cell = shownCell(ip)) cell->setSelected(true);
     if (position != CollectionViewScrollPositionNone) scrollToItemAtIndexPath(ip, position, animated);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool) {
     if (!selected_.erase(ip)) return;
-    if (auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", ip}); it != visible_.end())
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(it->second.view)) cell->setSelected(false);
+    if (auto cell = shownCell(ip)) cell->setSelected(false);
 }
 
 void CollectionView::touchesBegan(const TouchSet& touches, const Event*) {
@@ -556,16 +547,14 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event*) {
     if (!allowsSelection_ || touches.empty()) return;
     pressed_ = indexPathForItemAtPoint(touches.front()->locationInView(this));
     if (!pressed_) return;
-    if (auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", *pressed_}); it != visible_.end())
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(it->second.view)) cell->setHighlighted(true);
+    if (auto cell = shownCell(*pressed_)) cell->setHighlighted(true);
 }
 
 void CollectionView::touchesEnded(const TouchSet&, const Event*) {
     if (!pressed_) return;
     const IndexPath ip = *pressed_;
     pressed_.reset();
-    if (auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", ip}); it != visible_.end())
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(it->second.view)) cell->setHighlighted(false);
+    if (auto cell = shownCell(ip)) cell->setHighlighted(false);
     auto d = delegate();
     if (d && !d->collectionViewShouldSelectItemAtIndexPath(*this, ip)) return;
     for (const auto& old : std::vector<IndexPath>(selected_.begin(), selected_.end()))
@@ -579,8 +568,7 @@ void CollectionView::touchesEnded(const TouchSet&, const Event*) {
 
 void CollectionView::touchesCancelled(const TouchSet&, const Event*) {
     if (!pressed_) return;
-    if (auto it = visible_.find(Key{int(CollectionElementCategory::Cell), "", *pressed_}); it != visible_.end())
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(it->second.view)) cell->setHighlighted(false);
+    if (auto cell = shownCell(*pressed_)) cell->setHighlighted(false);
     pressed_.reset();
 }
 

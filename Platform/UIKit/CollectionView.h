@@ -173,12 +173,17 @@ private:
     static Key keyOf(const CollectionViewLayoutAttributes& a);
 
     void ensureLoaded();
-    void readCounts();
+    // The item count of each section, as the data source gives them now.
+    std::vector<int> countsFromDataSource();
     void prepareIfNeeded();
     // Shows the elements in the bounds; fades new cells in when `fadeIn`.
     void tile(bool fadeIn = false);
     std::shared_ptr<CollectionReusableView> makeView(const CollectionViewLayoutAttributes& a);
+    // A kept view of the queue, prepared for reuse; null when none is kept.
+    std::shared_ptr<CollectionReusableView> takeReusable(const std::string& queueName);
     void recycle(const Key& key, const std::shared_ptr<CollectionReusableView>& view);
+    // The cell on screen for an item, without laying out; null when it has none.
+    std::shared_ptr<CollectionViewCell> shownCell(const IndexPath& indexPath) const;
     // Puts the views on screen in z-index order: decorations, cells, supplementary views.
     void orderViews();
     static bool sameLook(const CollectionViewLayoutAttributes& a, const CollectionViewLayoutAttributes& b);

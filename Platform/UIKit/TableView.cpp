@@ -291,10 +291,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
     cell->setFrame(cellFrame(ip));
     cell->setSeparator(separatorStyle_, separatorColor_);
     cell->setEditing(editing_);
-    {
-        auto ds = dataSource();
-        cell->setShowsReorderControl(editing_ && ds && ds->tableViewCanMoveRowAtIndexPath(*this, ip));
-    }
+    cell->setShowsReorderControl(editing_ && ds->tableViewCanMoveRowAtIndexPath(*this, ip));
     cell->setSelected(selected_ == ip);
     cell->setHighlighted(false);
     std::weak_ptr<TableView> weakTable = sharedSelf<TableView>();
@@ -733,10 +730,7 @@ bool TableView::beginReorder(Point p) {
     if (it == cells_.end()) return false;
     auto handle = it->second->reorderControlFrame();
     if (!handle) return false;
-    const Point inCell = convertPointToView(p, it->second.get());
-    if (inCell.x < handle->minX() || inCell.x >= handle->maxX() || inCell.y < handle->minY() ||
-        inCell.y >= handle->maxY())
-        return false;
+    if (!handle->contains(convertPointToView(p, it->second.get()))) return false;
     reordering_ = Reorder{*ip, *ip, it->second, p.y - it->second->frame().y()};
     bringSubviewToFront(it->second);
     it->second->setAlpha(0.9);
