@@ -18,6 +18,8 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
 
 #include "Platform/UIKit/Window.h"
 #include "support/Screenshots.h"
@@ -266,5 +268,24 @@ protected:
     std::shared_ptr<ui::Window> window;
     const std::filesystem::path folder = testsupport::screenshotFolder("screens");
 };
+
+// A thumbnail for screenshots: soft bands in a hue of its own (six hues, by `i`) under a pale sun.
+inline gfx::Image::Ptr bandedThumbnail(int i) {
+    gfx::beginImageContext({120, 120}, true, 2);
+    auto* c = gfx::currentContext();
+    const double hues[][3] = {{0.93, 0.62, 0.35}, {0.36, 0.62, 0.85}, {0.42, 0.74, 0.55}, {0.86, 0.45, 0.52},
+                              {0.62, 0.52, 0.85}, {0.95, 0.80, 0.40}};
+    const auto& h = hues[i % 6];
+    for (int band = 0; band < 6; ++band) {
+        const double k = 0.7 + 0.06 * band;
+        c->setFillColor(gfx::Color(h[0] * k, h[1] * k, h[2] * k));
+        c->fillRect(gfx::Rect(0, band * 20, 120, 20));
+    }
+    c->setFillColor(gfx::Color(1, 1, 1, 0.35));
+    c->fillEllipse(gfx::Rect(70, 14, 30, 30));
+    auto image = gfx::imageFromCurrentImageContext();
+    gfx::endImageContext();
+    return image;
+}
 
 } // namespace browsingtest

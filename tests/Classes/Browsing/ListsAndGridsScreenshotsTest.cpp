@@ -32,25 +32,6 @@ public:
     }
 };
 
-// A picture of soft bands in a hue of its own.
-gfx::Image::Ptr thumbnail(int i) {
-    gfx::beginImageContext({120, 120}, true, 2);
-    auto* c = gfx::currentContext();
-    const double hues[][3] = {{0.93, 0.62, 0.35}, {0.36, 0.62, 0.85}, {0.42, 0.74, 0.55}, {0.86, 0.45, 0.52},
-                              {0.62, 0.52, 0.85}, {0.95, 0.80, 0.40}};
-    const auto& h = hues[i % 6];
-    for (int band = 0; band < 6; ++band) {
-        const double k = 0.7 + 0.06 * band;
-        c->setFillColor(gfx::Color(h[0] * k, h[1] * k, h[2] * k));
-        c->fillRect(gfx::Rect(0, band * 20, 120, 20));
-    }
-    c->setFillColor(gfx::Color(1, 1, 1, 0.35));
-    c->fillEllipse(gfx::Rect(70, 14, 30, 30));
-    auto image = gfx::imageFromCurrentImageContext();
-    gfx::endImageContext();
-    return image;
-}
-
 class Screens : public FileListViewControllerDelegate, public CollectionViewControllerDelegate {
 public:
     std::map<const File*, gfx::Image::Ptr> thumbnails;
@@ -78,7 +59,7 @@ public:
     std::shared_ptr<GridItemView> listViewItemForIndex(GridListView& grid, int index) override {
         auto item = grid.dequeueReusableCellWithIdentifier("Picture");
         if (!item) item = std::make_shared<GridItemView>(gfx::Rect(), "Picture");
-        item->setThumbnail(thumbnail(index));
+        item->setThumbnail(bandedThumbnail(index));
         item->setDuration(index % 5 == 2 ? std::optional<std::string>("1:0" + std::to_string(index % 10)) : std::nullopt);
         item->setWatched(index % 5 == 2 ? index % 3 : 99);
         item->setTagged(index % 7 == 3, false);
@@ -108,7 +89,7 @@ protected:
             f->setIsVideo(false);
             f->setFileSize(1'800'000 + 37'000 * n);
             f->setDate(fnd::Date::fromUnix(1'690'000'000 + 86'400 * n));
-            screens.thumbnails[f.get()] = thumbnail(n++);
+            screens.thumbnails[f.get()] = bandedThumbnail(n++);
             list.push_back(f);
         }
         const char* videoNames[] = {"Birthday.mov", "Surf lesson.mp4", "Concert.m4v"};
@@ -118,7 +99,7 @@ protected:
             f->setDuration(95 + 611 * v);
             f->setWatchedState(v);
             f->setFileSize(48'000'000 + 9'000'000 * v);
-            screens.thumbnails[f.get()] = thumbnail(n++);
+            screens.thumbnails[f.get()] = bandedThumbnail(n++);
             list.push_back(f);
         }
         auto job = std::make_shared<ConvertFile>();
@@ -129,7 +110,7 @@ protected:
         // A photo of the iCloud store still on its way to this device.
         auto cloud = browsingtest::item("Sunset (iCloud).jpg");
         cloud->setIsVideo(false);
-        screens.thumbnails[cloud.get()] = thumbnail(n++);
+        screens.thumbnails[cloud.get()] = bandedThumbnail(n++);
         list.push_back(cloud);
         return list;
     }

@@ -32,22 +32,6 @@ using namespace browsingtest;
 
 namespace {
 
-gfx::Image::Ptr thumbnail(int i) {
-    gfx::beginImageContext({120, 120}, true, 2);
-    auto* c = gfx::currentContext();
-    const double hues[][3] = {{0.93, 0.62, 0.35}, {0.36, 0.62, 0.85}, {0.42, 0.74, 0.55}, {0.86, 0.45, 0.52},
-                              {0.62, 0.52, 0.85}, {0.95, 0.80, 0.40}};
-    const auto& h = hues[i % 6];
-    for (int band = 0; band < 6; ++band) {
-        const double k = 0.7 + 0.06 * band;
-        c->setFillColor(gfx::Color(h[0] * k, h[1] * k, h[2] * k));
-        c->fillRect(gfx::Rect(0, band * 20, 120, 20));
-    }
-    auto image = gfx::imageFromCurrentImageContext();
-    gfx::endImageContext();
-    return image;
-}
-
 // A vault folder's screen with pictures of its own and a long-press menu.
 class FolderScreen : public ScriptedScreen {
 public:
@@ -76,7 +60,7 @@ protected:
             p->setName(name);
             p->setIsVideo(false);
             p->setDate(fnd::Date::fromUnix(1'690'000'000 + 86'400 * n));
-            screen->thumbnails[p.get()] = thumbnail(n++);
+            screen->thumbnails[p.get()] = bandedThumbnail(n++);
             list.push_back(p);
         }
         for (const char* name : {"Birthday.mov", "Surf lesson.mp4"}) {
@@ -84,7 +68,7 @@ protected:
             v->setFilename(name);
             v->setName(name);
             v->setDuration(95 + 300 * n);
-            screen->thumbnails[v.get()] = thumbnail(n++);
+            screen->thumbnails[v.get()] = bandedThumbnail(n++);
             list.push_back(v);
         }
         auto trips = std::make_shared<Folder>();

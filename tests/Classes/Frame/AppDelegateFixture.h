@@ -28,6 +28,7 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Application.h"
 #include "support/HTTPTestServer.h"
+#include "support/UsageEventRecorder.h"
 #include "support/ManualClock.h"
 #include "support/UIKitFixture.h"
 
@@ -40,36 +41,6 @@
 #include <vector>
 
 namespace frametest {
-
-// The messaging service: the name of every usage event it receives.
-class EventRecorder {
-public:
-    EventRecorder() {
-        auto record = [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string marker = "/app/event/";
-            if (auto at = request.path.find(marker); at != std::string::npos) {
-                std::string rest = request.path.substr(at + marker.size());
-                std::lock_guard lock(mutex_);
-                events_.push_back(rest.substr(0, rest.find('/')));
-            }
-            response.set_content("<r><status code=\"1\"/></r>", "text/xml");
-        };
-        server_.server().Post(".*", record);
-        server_.server().Get(".*", record);
-        server_.start();
-    }
-    ~EventRecorder() { server_.stop(); }
-    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-    std::size_t count(const std::string& name) const {
-        std::lock_guard lock(mutex_);
-        return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), name));
-    }
-
-private:
-    testsupport::HTTPTestServer server_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_;
-};
 
 inline void resetServices() {
     fnd::RunLoop::main().runPending();
@@ -200,7 +171,7 @@ protected:
     }
 
     testsupport::ManualClock clock;
-    EventRecorder recorder;
+    testsupport::UsageEventRecorder recorder;
     std::shared_ptr<OstrelAppDelegate> delegate;
 };
 

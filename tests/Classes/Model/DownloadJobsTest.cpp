@@ -22,6 +22,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UIKit/Application.h"
 
+#include "Classes/support/FolderListing.h"
 #include "Classes/support/VaultFixture.h"
 #include "support/HTTPTestServer.h"
 #include "support/MediaClips.h"
@@ -116,16 +117,7 @@ protected:
     static bool runUntilEnded(const std::shared_ptr<Download>& download) {
         return fnd::RunLoop::main().runUntil([&] { return ended(download); }, 30);
     }
-    // The folder's items as "<class>:<file name>", read again from the store.
-    std::vector<std::string> folderListing() const {
-        folder->purgeSubItems();
-        folder->loadAllSubItems();
-        std::vector<std::string> names;
-        for (const auto& item : folder->mediaSubItems())
-            names.push_back(std::string(item->className()) + ":" + item->filename().value_or("?"));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderListing() const { return testsupport::folderListing(*folder); }
     static std::optional<std::string> alertMessage() {
         auto alert = MessageAlert::lastAlert();
         if (!alert) return std::nullopt;

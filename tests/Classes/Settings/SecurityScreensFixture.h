@@ -19,6 +19,7 @@
 #include "Platform/UIKit/StatusBar.h"
 #include "Platform/UIKit/Window.h"
 #include "support/HTTPTestServer.h"
+#include "support/UsageEventRecorder.h"
 #include "support/ManualClock.h"
 #include "support/UIKitFixture.h"
 
@@ -31,41 +32,6 @@
 #include <vector>
 
 namespace securitytest {
-
-// The messaging service: records the name of every usage event it receives.
-class EventRecorder {
-public:
-    EventRecorder() {
-        auto record = [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string marker = "/app/event/";
-            if (auto at = request.path.find(marker); at != std::string::npos) {
-                std::string rest = request.path.substr(at + marker.size());
-                std::lock_guard lock(mutex_);
-                events_.push_back(rest.substr(0, rest.find('/')));
-            }
-            response.set_content("<r><status code=\"1\"/></r>", "text/xml");
-        };
-        server_.server().Post(".*", record);
-        server_.server().Get(".*", record);
-        server_.start();
-    }
-    // The server stops before the record it writes to goes.
-    ~EventRecorder() { server_.stop(); }
-    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-    std::vector<std::string> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    bool received(const std::string& name) const {
-        auto all = events();
-        return std::find(all.begin(), all.end(), name) != all.end();
-    }
-
-private:
-    testsupport::HTTPTestServer server_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> events_;
-};
 
 // Taps the alert's button with that title, as the owner would; false when it has none.
 inline bool pressAlertButton(ui::View& view, const std::string& title) {
@@ -151,7 +117,7 @@ protected:
     virtual void beforeFrame() {}
 
     testsupport::ManualClock clock;
-    EventRecorder recorder;
+    testsupport::UsageEventRecorder recorder;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> nav;
 };

@@ -22,6 +22,7 @@
 #include "Platform/UIKit/Pasteboard.h"
 #include "Platform/UIKit/Window.h"
 
+#include "Classes/support/FolderListing.h"
 #include "Classes/support/VaultFixture.h"
 #include "support/Command.h"
 #include "support/HTTPTestServer.h"
@@ -146,15 +147,7 @@ protected:
             browser->hxActionSheetDidDismissWithButtonIndex(*sheet, -1);
         }
     }
-    std::vector<std::string> folderListing() const {
-        folder->purgeSubItems();
-        folder->loadAllSubItems();
-        std::vector<std::string> names;
-        for (const auto& item : folder->mediaSubItems())
-            names.push_back(std::string(item->className()) + ":" + item->filename().value_or("?"));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderListing() const { return testsupport::folderListing(*folder); }
     bool loadPage(const std::string& url) {
         bool done = false;
         fnd::NotificationCenter::defaultCenter().addObserver(this, kBrowserFinishedLoadNotification, browser.get(),
