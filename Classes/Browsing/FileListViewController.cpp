@@ -15,6 +15,7 @@
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Bundle.h"
@@ -151,6 +152,7 @@ void FileListViewController::showSearchBarForItems() {
 // Content -------------------------------------------------------------------------------------------
 
 void FileListViewController::reloadData() {
+    rowHeights_.reset();
     tableView()->reloadData();
     showSearchBarForItems();
     adjustContentInset();
@@ -447,16 +449,18 @@ void FileListViewController::updateCell(ListCell& cell, const std::shared_ptr<Fi
 }
 
 double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& file) const {
-    double height;
-    if (isPendingConversion(file))
-        height = ListConvertCell::preferredSizeForFile(file);
-    else if (file && file->isDirectory())
-        height = ListFolderCell::preferredSizeForFile(file);
-    else if (file && file->isVideo())
-        height = ListVideoCell::preferredSizeForFile(file);
-    else
-        height = ListPhotoCell::preferredSizeForFile(file);
-    return height == 0 ? kZeroHeightFallback : height;
+    const void* theme = HXThemeManager::defaultManager().currentTheme().get();
+    if (!rowHeights_ || rowHeights_->theme != theme) {
+        auto fallback = [](double height) { return height == 0 ? kZeroHeightFallback : height; };
+        rowHeights_ = RowHeights{theme, fallback(ListPhotoCell::preferredSizeForFile(nullptr)),
+                                 fallback(ListVideoCell::preferredSizeForFile(nullptr)),
+                                 fallback(ListFolderCell::preferredSizeForFile(nullptr)),
+                                 fallback(ListConvertCell::preferredSizeForFile(nullptr))};
+    }
+    if (isPendingConversion(file)) return rowHeights_->conversion;
+    if (file && file->isDirectory()) return rowHeights_->folder;
+    if (file && file->isVideo()) return rowHeights_->video;
+    return rowHeights_->photo;
 }
 
 std::optional<double> FileListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,

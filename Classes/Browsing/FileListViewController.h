@@ -18,6 +18,7 @@
 #include "Platform/UIKit/TableView.h"
 
 #include <memory>
+#include <optional>
 
 class FileListView;
 class ListCell;
@@ -56,7 +57,7 @@ public:
     double depthIndentWidth() const { return depthIndentWidth_; }
 
     // The row height of an item's kind (the theme's; 200 for a zero height); the photo row's for
-    // none.
+    // none. The heights are read from the theme once per reload and theme, not once per row.
     double rowHeightForFile(const std::shared_ptr<File>& file) const;
 
     // --- MediaContentViewController ----------------------------------------------------------
@@ -141,6 +142,12 @@ private:
     void showSearchBarForItems();
 
     std::weak_ptr<FileListViewControllerDelegate> delegate_;
+    // The theme's row height of each kind of item, and the theme they were read from.
+    struct RowHeights {
+        const void* theme = nullptr;
+        double photo = 0, video = 0, folder = 0, conversion = 0;
+    };
+    mutable std::optional<RowHeights> rowHeights_;
     std::shared_ptr<FileListView> fileListView_;
     std::shared_ptr<ui::TableView> tableView_;
     ui::View::Ptr totalCountView_;

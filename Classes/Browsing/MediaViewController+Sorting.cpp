@@ -34,7 +34,9 @@ using FileList = MediaViewController::FileList;
 
 // The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
 std::string sortName(const File& file) {
-    if (const auto* folder = dynamic_cast<const Folder*>(&file)) return folder->title().value_or("");
+    // Only a directory can be a folder: most items skip that cast.
+    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
+        return folder->title().value_or("");
     if (dynamic_cast<const MediaFile*>(&file)) return file.filename().value_or("");
     return file.name().value_or("");
 }
