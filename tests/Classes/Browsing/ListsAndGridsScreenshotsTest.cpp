@@ -20,6 +20,8 @@
 
 namespace {
 
+using browsingtest::bandedThumbnail;
+
 class SharedStore : public TBSyncFileStore {
 public:
     SharedStore() : TBSyncFileStore("fedcba9876543210fedcba9876543210") {}
