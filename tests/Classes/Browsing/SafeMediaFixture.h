@@ -54,8 +54,14 @@ protected:
         window.reset();
         navigation.reset();
         fnd::RunLoop::main().runPending();
-        // Loads queued by the screens finish while the vault is still there.
+        // Loads and thumbnail loads queued by the screens finish while the vault is still there
+        // (a thumbnail load waits for the main thread, so the main loop turns meanwhile).
         drainLoadingQueue();
+        if (auto images = MediaViewController::diskImageLoadQueue()) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            images->async([done] { *done = true; });
+            pumpUntil([done] { return done->load(); });
+        }
         DownloadManager::resetForTesting();
         AssetImportManager::resetForTesting();
         ActivityMessage::resetForTesting();

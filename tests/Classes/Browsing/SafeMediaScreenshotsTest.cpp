@@ -51,7 +51,12 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         EXPECT_TRUE(screen->listViewController());
         write("folder-list-" + frameName());
 
-        screen->actionAdd(screen->view());
+        // The Add button's place at the foot of the screen: the iPad's menu points at it.
+        const auto bounds = window->bounds();
+        auto anchor = std::make_shared<ui::View>(
+            gfx::Rect{bounds.size.width - 120, bounds.size.height - 160, 44, 44});
+        window->addSubview(anchor);
+        screen->actionAdd(anchor);
         settle();
         ASSERT_TRUE(screen->currentActionSheet());
         write("add-menu-" + frameName());
