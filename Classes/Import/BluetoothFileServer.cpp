@@ -190,7 +190,10 @@ void BluetoothFileServer::finishFile() {
     auto file = std::move(receivingFile_);
     if (!file) return;
     file->closeFile();
-    if (auto d = delegate()) d->bluetoothServerReceivedFile(file);
+    if (auto d = delegate())
+        d->bluetoothServerReceivedFile(file);
+    else
+        file->discardTemporaryFile(); // nobody to take it
 }
 
 void BluetoothFileServer::cancelFile(bool answer, bool tellDelegate) {
