@@ -68,7 +68,11 @@ void QNViewerProgressBar::setEnableShadow(bool on) {
 
 void QNViewerProgressBar::setProgress(double progress, bool indefinite, bool animated,
                                       const std::optional<std::string>& title) {
-    if (progress == progressLayer_->progress() && indefinite == indefinite_) return;
+    // A new title alone is still a change: a download that starts at nothing under a bar that
+    // already shows stripes must still say so.
+    if (progress == progressLayer_->progress() && indefinite == indefinite_ &&
+        title.value_or("") == titleLabelView_->text())
+        return;
     if (indefinite) {
         // Stripes appear at once: there is no fraction to move from.
         if (!indefinite_) animated = false;

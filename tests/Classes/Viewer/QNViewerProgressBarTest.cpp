@@ -66,9 +66,13 @@ TEST_F(QNViewerProgressBarTest, StripesCoverTheBarAndRunOnATimerWhileNoFractionI
 
     // The same call again changes nothing: the timer is the same one.
     auto timer = bar->animationTimer();
-    bar->setProgress(0, true, true, std::nullopt);
+    bar->setProgress(0, true, true, std::string("Downloading video"));
     EXPECT_EQ(bar->animationTimer(), timer);
     EXPECT_EQ(bar->titleLabelView()->text(), "Downloading video");
+    // A new title alone is a change.
+    bar->setProgress(0, true, true, std::nullopt);
+    EXPECT_TRUE(bar->titleLabelView()->text().empty());
+    EXPECT_EQ(bar->animationTimer(), timer);
 
     bar->setProgress(0.4, false, false, std::nullopt);
     EXPECT_FALSE(bar->animationTimer());

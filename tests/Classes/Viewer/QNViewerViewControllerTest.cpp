@@ -304,4 +304,17 @@ TEST_F(VaultViewerTest, TheDownloadBarIsFourPointsForAnOnDemandPhotoAndSixteenWh
     EXPECT_TRUE(bar->isHidden());
 }
 
+TEST_F(VaultViewerTest, AQueuedDownloadIsTitledFromTheFirstPageShown) {
+    makePhotos(1);
+    fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::NotReachable);
+    auto download = std::make_shared<Download>();
+    download->setTargetFilePath(items[0]->absolutePath());
+    DownloadManager::sharedInstance().queueDownload(download);
+    openModal(0);
+    auto bar = viewer->loadingProgressBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->titleLabelView()->text(), "Downloading video");
+    EXPECT_EQ(bar->frame().height(), 16);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "ViewerFixture.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Codecs.h"
 #include "support/GfxFixtures.h"
 #include "support/Screenshots.h"
@@ -97,9 +98,13 @@ TEST_F(ViewerScreenshotsTest, BothDownloadBars) {
         std::dynamic_pointer_cast<MediaFile>(items[0])->setSyncStatus(MediaFile::SyncStatusOnDemand);
         fnd::NotificationCenter::defaultCenter().post(kFileStoreFileDownloadProgressUpdated, nullptr);
         clock->advance(0.3); // the fill's animation
+        auto bar = viewer->loadingProgressBar();
+        EXPECT_FALSE(bar->isHidden()) << frame.name;
+        EXPECT_FALSE(bar->indefinite()) << frame.name;
+        EXPECT_EQ(bar->superview(), toolbar->superview()) << frame.name << ": over the bars";
         auto shot = save(std::string(frame.name) + "-download-bar-photo");
-        auto bar = testsupport::pixelAt(*shot, b.width() - 2, b.height() - 2);
-        EXPECT_GT(bar.b, 180) << frame.name << ": the filled bar along the bottom";
+        auto filled = testsupport::pixelAt(*shot, b.width() - 2, b.height() - 2);
+        EXPECT_GT(filled.b, 220) << frame.name << ": the filled bar along the bottom";
 
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::NotReachable);
         auto download = std::make_shared<Download>();
@@ -107,11 +112,14 @@ TEST_F(ViewerScreenshotsTest, BothDownloadBars) {
         DownloadManager::sharedInstance().queueDownload(download);
         fnd::NotificationCenter::defaultCenter().post(kDownloadManagerUpdatedNotification, download.get());
         clock->advance(0.1);
+        EXPECT_EQ(bar->frame().height(), 16) << frame.name;
         shot = save(std::string(frame.name) + "-download-bar-video");
         int white = testsupport::countPixels(*shot, ui::Rect(b.width() / 2 - 60, b.height() - 16, 120, 16),
                                              [](gfx::Pixel p) { return p.r > 220 && p.g > 220 && p.b > 220; });
         EXPECT_GT(white, 20) << frame.name << ": the title";
+        // The next frame starts without the queue this one saved.
         DownloadManager::resetForTesting();
+        fnd::UserDefaults::standard().removeObjectForKey(DownloadManager::kSaveStateKey);
         std::dynamic_pointer_cast<MediaFile>(items[0])->setSyncStatus(MediaFile::SyncStatusOnDevice);
     }
 }
