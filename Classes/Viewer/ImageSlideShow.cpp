@@ -254,6 +254,21 @@ bool ImageSlideShow::setImage(gfx::Image::Ptr image, int index) {
     return true;
 }
 
+std::shared_ptr<LargeScrollImage> ImageSlideShow::takeCurrentSlot() {
+    auto slot = std::move(iTwo_);
+    iTwo_.reset();
+    lentSlotFocus_ = focus_;
+    return slot;
+}
+
+void ImageSlideShow::restoreCurrentSlot(const std::shared_ptr<LargeScrollImage>& slot) {
+    if (!slot || iTwo_ || lentSlotFocus_ != focus_) return;
+    iTwo_ = slot;
+    iTwo_->setSlideShowDelegate(weakSelf<ImageSlideShow>());
+    scrollView_->addSubview(iTwo_);
+    placeCurrentSlot(focus_);
+}
+
 void ImageSlideShow::refreshImageFrames() {
     iOne_->setFrame(pageFrame(focus_ - 1));
     placeCurrentSlot(focus_);

@@ -105,6 +105,10 @@ public:
     // Delivers a picture that arrived late; true when a slot holds that page.
     bool setImage(gfx::Image::Ptr image, int index);
     void refreshImageFrames();
+    // Lends the current slot out (to carry its picture somewhere else for a while); the view has no
+    // current slot until it is given back. A slot given back after the focus moved on is dropped.
+    std::shared_ptr<LargeScrollImage> takeCurrentSlot();
+    void restoreCurrentSlot(const std::shared_ptr<LargeScrollImage>& slot);
     gfx::Image::Ptr getCurrentImage() const;
     void resetZoom();
     bool isZooming() const;
@@ -169,4 +173,5 @@ private:
     std::optional<fnd::Date> touchDate_;
     std::shared_ptr<ImageSlideShowFileBarView> fileBarView_;
     bool beforeiOS5_ = false;
+    int lentSlotFocus_ = -10;
 };

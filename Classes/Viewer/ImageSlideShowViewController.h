@@ -3,7 +3,8 @@
 // loader per item, plays timed slide shows with transitions (on an external monitor when one is
 // connected, the device following each slide), hides the bars after a pause, titles the screen
 // with the picture number and count, and keeps the file bar's name current. The vault viewer
-// (QNViewerViewController) derives from it and so far uses all of it unchanged.
+// (QNViewerViewController) derives from it and replaces its buttons, bars, data source and slide
+// show start and stop.
 //
 // Main thread, except the background fetch of a monitor picture. Slide orders and random
 // transitions draw from the process's random() (srandom() seeds it).
@@ -73,10 +74,10 @@ public:
     bool isFullScreen() const { return fullScreen_; }
 
     // Slide show.
-    void actionStartSlideshow();
-    void actionStopSlideshow();
-    void slideShowNextSlide();
-    void resetSlideShowTimer();
+    virtual void actionStartSlideshow();
+    virtual void actionStopSlideshow();
+    virtual void slideShowNextSlide();
+    virtual void resetSlideShowTimer();
     void cancelSlideShowTimer();
     void setupSlideshowIndexes();
     static void randomizeArray(std::vector<int>& order);
@@ -85,7 +86,7 @@ public:
     void refreshImageFromSlideshow();
 
     // Bars.
-    void resetFullScreenTimer();
+    virtual void resetFullScreenTimer();
     void cancelFullScreenTimer();
     virtual void slideShowFullScreen(bool animated);
     virtual void slideShowWindowed(bool animated, bool restartTimer);
@@ -128,6 +129,8 @@ protected:
     std::shared_ptr<Picture> pictureAt(int index) const;
     void imageLoaded(const AsyncImage* loader);
     std::shared_ptr<ImageTransitionView> makeTransition(unsigned type, ui::Rect frame) const;
+    // The slide show's loaders, one per item; a subclass makes its own.
+    std::vector<std::shared_ptr<AsyncImage>>& mutableAsyncImages() { return asyncImages_; }
 
     std::shared_ptr<ui::BarButtonItem> left_, right_, play_, pause_, spacer_, trash_, send_;
 
