@@ -75,6 +75,9 @@ public:
     // The current slot: the placeholder until the first reload, then a page of its own per focus.
     std::shared_ptr<ZoomScrollView> iTwo() const;
     const std::shared_ptr<LargeScrollImage>& currentImageView() const { return iTwo_; }
+    // Takes the current page out of the slide show (null) or gives one back; the caller places
+    // it (the photo modal flies the current page while a pinch closes the viewer).
+    void setITwo(std::shared_ptr<LargeScrollImage> page) { iTwo_ = std::move(page); }
     const std::shared_ptr<ui::ImageView>& iThree() const { return iThree_; }
     // The spinner over the page of iOne, iTwo or iThree (0, 1, 2).
     const std::shared_ptr<ui::ActivityIndicatorView>& waitingIndicator(int slot) const { return spinners_.at(slot); }
@@ -115,6 +118,8 @@ public:
 
     // The frame of page `index` in the scroll view.
     ui::Rect pageFrame(int index) const;
+    // Places a slot at page `index`, hidden outside the list.
+    void updateFrame(const ui::View::Ptr& view, int index);
 
     // Scroll view.
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
@@ -142,7 +147,6 @@ protected:
 private:
     void setUp();
     void makeCurrentSlot();
-    void updateFrame(const ui::View::Ptr& view, int index);
     void updateImageFrame(const std::shared_ptr<ui::ImageView>& slot, int index);
     void updateCurrentImageFrame(int index);
     void placeCurrentSlot(int index);

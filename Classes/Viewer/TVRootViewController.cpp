@@ -1,9 +1,5 @@
 #include "Classes/Viewer/TVRootViewController.h"
 
-#include "Platform/Graphics/Font.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Look.h"
-
 FND_DEFINE_CLASS(TVRootViewController, "TVRootViewController", ui::ViewController, c) {}
 
 TVRootViewController::TVRootViewController() = default;
@@ -11,21 +7,21 @@ TVRootViewController::~TVRootViewController() = default;
 
 void TVRootViewController::loadView() {
     auto view = std::make_shared<ui::View>();
-    view->setBackgroundColor(ui::look::color("BackgroundColor"));
+    view->setBackgroundColor(gfx::Color::black());
     view->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-    auto label = std::make_shared<ui::Label>();
-    label->setText("Tamblor");
-    label->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeTitle") * 2));
-    label->setTextColor(ui::look::color("SecondaryTextColor"));
-    label->setBackgroundColor(gfx::Color::clear());
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-    view->addSubview(label);
     setView(view);
 }
 
 void TVRootViewController::show() {
-    view()->setHidden(false);
-    for (const auto& sub : view()->subviews()) sub->setFrame(view()->bounds());
-    showing_ = true;
+    if (isShowing()) return;
+    auto host = view();
+    const unsigned flexible = ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight;
+    auto picture = std::make_shared<TVPictureView>(host->bounds());
+    picture->setAutoresizingMask(flexible);
+    host->addSubview(picture);
+    pictureView_ = picture;
+    auto none = std::make_shared<TVNoContentView>(host->bounds());
+    none->setAutoresizingMask(flexible);
+    host->addSubview(none);
+    defaultView_ = none;
 }

@@ -65,6 +65,12 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
         gfx::LayerRenderer(*frame_, true, &damage_).surveyLayer(*window->layer());
     const gfx::Rect limit(0, 0, pw, ph);
     std::vector<gfx::Rect> rects = damage_.finish(limit);
+    const double brightness = backlight();
+    if (brightness != drawnBrightness_) {
+        // The whole screen dims or lights up.
+        rects = {limit};
+        drawnBrightness_ = brightness;
+    }
     const bool whole = rects.size() == 1 && rects.front() == limit;
     const std::string bar = statusBarState();
     const gfx::Rect barFrame = ui::Application::sharedApplication().statusBarFrame();
@@ -98,6 +104,12 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
         gfx::LayerRenderer(context, true, &damage_).renderLayer(*window->layer());
     // The status bar lies over every window of the device's own screen.
     if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(context);
+    // The backlight: below full brightness everything on the screen, the status bar too, is
+    // darker; even the lowest setting leaves the picture faintly readable, as a panel does.
+    if (brightness < 1) {
+        context.setFillColor(gfx::Color(0, 0, 0, (1 - brightness) * kDimmestShade));
+        context.fillRect(b);
+    }
     context.restore();
     return frame_;
 }
@@ -138,8 +150,14 @@ gfx::Image::Ptr ScreenRenderer::upright(const gfx::Image::Ptr& picture, ui::Inte
     return gfx::Image::make(to, picture->scale());
 }
 
+double ScreenRenderer::backlight() const {
+    // An external display keeps its own brightness, out of the device's reach.
+    return screen_ == ui::Screen::mainScreen() ? screen_->brightness() : 1;
+}
+
 bool ScreenRenderer::needsRender() const {
     return gfx::Layer::changeCount() != renderedChanges_ || gfx::Animation::runningCount() > 0 ||
+           backlight() != drawnBrightness_ ||
            ui::StatusBar::timeText() != renderedTime_;
 }
 

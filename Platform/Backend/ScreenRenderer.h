@@ -4,6 +4,9 @@
 // screen the status bar over them. Keeps note of the layer
 // tree's change count so a backend can tell when the screen needs drawing again.
 //
+// The device's own screen dims with its brightness (ui::Screen::brightness, full at start), the
+// status bar included: at 0 a shade of kDimmestShade lies over the whole picture, at 1 nothing.
+//
 // The picture is kept from one render() to the next: only the pixels that may have changed since
 // (gfx::LayerDamage) are drawn again, so a small change on a full screen of pictures costs what it
 // covers. Each render() gives back that kept picture, which the next one draws on; a caller who
@@ -23,6 +26,8 @@ namespace backend {
 
 class ScreenRenderer {
 public:
+    static constexpr double kDimmestShade = 0.8;
+
     explicit ScreenRenderer(std::shared_ptr<ui::Screen> screen);
 
     const std::shared_ptr<ui::Screen>& screen() const { return screen_; }
@@ -38,6 +43,7 @@ public:
 
 private:
     std::string statusBarState() const;
+    double backlight() const;
 
     std::shared_ptr<ui::Screen> screen_;
     std::shared_ptr<gfx::Context> frame_;
@@ -45,6 +51,7 @@ private:
     std::string drawnStatusBar_;
     gfx::Rect drawnStatusBarFrame_;
     std::uint64_t renderedChanges_ = 0;
+    double drawnBrightness_ = 1;
     std::string renderedTime_;
 };
 

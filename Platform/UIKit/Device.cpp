@@ -1,9 +1,17 @@
 #include "Platform/UIKit/Device.h"
 
+#include "Platform/UIKit/ViewController.h"
+
 #include "Platform/Foundation/NotificationCenter.h"
 
 FND_DEFINE_CLASS(ui::Device, "UIDevice", fnd::Object, c) {
-    (void)c;
+    // Not part of the published interface, so callers find it by name at run time: the device
+    // takes the orientation and the key window's interface turns to it when its top controller
+    // allows.
+    c.setter("setOrientation:", [](ui::Device& device, ui::DeviceOrientation orientation) {
+        device.setOrientation(orientation);
+        ui::ViewController::attemptRotationToDeviceOrientation();
+    });
 }
 
 namespace ui {

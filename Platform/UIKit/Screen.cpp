@@ -30,6 +30,8 @@ std::shared_ptr<Screen> Screen::mainScreen() {
     if (!s.main) {
         s.main = std::make_shared<Screen>();
         s.main->main_ = true;
+        // Full backlight: the pictures of the screen (backend::ScreenRenderer) dim below it.
+        s.main->brightness_ = 1;
     }
     return s.main;
 }

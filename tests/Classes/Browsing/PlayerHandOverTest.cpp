@@ -245,9 +245,9 @@ TEST_F(PlayerHandOverTest, WithoutAPhotoModalTheMovieModalStillShows) {
     screen->playVideo(film);
     auto shown = std::dynamic_pointer_cast<QNMovieModalViewController>(root->presentedViewController());
     ASSERT_TRUE(shown) << "presented through the application delegate";
-    EXPECT_EQ(shown->player()->playlist()->currentItem()->userInfo(), film);
-    shown->player()->stop();
-    shown->player()->close();
+    EXPECT_EQ(shown->moviePlayer()->playlist()->currentItem()->userInfo(), film);
+    shown->moviePlayer()->stop();
+    shown->moviePlayer()->close();
     clock.advance(1);
     pump();
     ui::Application::sharedApplication().setDelegate(std::weak_ptr<ui::ApplicationDelegate>());
