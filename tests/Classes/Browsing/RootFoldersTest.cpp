@@ -20,6 +20,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/ScrollView.h"
 
 #include "Classes/support/AccountsFixture.h"
 #include "support/Screenshots.h"
@@ -269,7 +270,15 @@ TEST_F(RootFoldersTest, Screenshots) {
         for (const char* name : {"Birthday.mov", "Surf lesson.mp4", "Harbour.mp4", "Kite festival.mov"})
             history->addToHistory(std::make_shared<Video>(name, library, cache));
         auto root = show();
-        root->setTitle(Accounts::settings().localLibraryName());
+        window->setBackgroundColor(HXThemeManager::defaultManager().currentTheme()->colorForConstant("BackgroundColor"));
+        // Pulled down to where the strip rests in full above the folders.
+        auto content = root->selectedViewController();
+        ASSERT_TRUE(content);
+        auto scroll = content->contentScrollView();
+        const double strip = root->historyHeaderViewController()->view()->frame().height();
+        scroll->setContentOffset({0, -scroll->contentInset().top});
+        EXPECT_GT(strip, 0);
+        root->mediaContentDidScroll(*content);
         clock.advance(1);
         pump();
         window->layoutIfNeeded();
