@@ -1,13 +1,18 @@
 #pragma once
-// The modal screen on which the user chooses a destination folder of the open account: a flat,
-// indented list of the local library's folders under a description header, with Cancel and Done.
-// The chosen folder goes back through the delegate, which dismisses the screen.
+// The modal screen on which the user chooses a destination folder of the open account: the target
+// of a move, the folder an opened file is imported into, the folders USB export writes out. It is
+// a vault folder screen reduced to a flat list of one store's folders, each indented by its depth,
+// under a description header and, when iCloud is in use, a Local/iCloud filter; optionally the
+// store's top level as the first row. A tap selects instead of opening.
 //
-// Main thread only.
+// Selection modes: 0 exactly one folder (a new choice replaces the old one); 2 several folders,
+// where choosing a folder also marks every folder below it as selected through it (tagged 2).
+// Done is enabled exactly while something is selected and hands the first selected folder to the
+// delegate; the delegate, not the picker, dismisses the screen.
+//
+// Threads: loadData runs on the shared loading queue; everything else on the main thread.
 
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/TableView.h"
-#include "Platform/UIKit/ViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
 
 #include <memory>
 #include <optional>
@@ -15,71 +20,124 @@
 #include <vector>
 
 class Folder;
+class FolderSelectionHeaderView;
 class FolderSelectionViewController;
+class HXPopoverController;
 
-// Both answer whether the receiver handled the call; the picker ignores the answer.
+// What the picker tells the object that presented it. Both answer whether the receiver handled
+// the call; the picker ignores the answer.
 class FolderSelectionViewControllerDelegate {
 public:
     virtual ~FolderSelectionViewControllerDelegate() = default;
+    // The user confirmed the folder with Done.
     virtual bool folderSelected(FolderSelectionViewController& picker, const std::shared_ptr<Folder>& folder) = 0;
+    // The user cancelled; the picker offers Cancel only when the delegate answers it.
+    virtual bool respondsToFolderSelectionCancelled() const { return false; }
     virtual bool folderSelectionCancelled(FolderSelectionViewController& picker) {
         (void)picker;
         return false;
     }
 };
 
-class FolderSelectionViewController : public ui::ViewController,
-                                      public ui::TableViewDataSource,
-                                      public ui::TableViewDelegate {
+class FolderSelectionViewController : public SafeMediaViewController {
     FND_OBJECT()
 public:
-    static constexpr double kRowHeight = 44;
-    static constexpr double kIndent = 20;
-    static constexpr double kHeaderHeight = 50;
+    enum SelectionMode : int { SelectionModeSingle = 0, SelectionModeSubtree = 2 };
+    static constexpr double kInfoHeaderHeight = 100.0;
 
-    FolderSelectionViewController() = default;
+    FolderSelectionViewController();
+    ~FolderSelectionViewController() override;
 
-    std::shared_ptr<FolderSelectionViewControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<FolderSelectionViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<FolderSelectionViewControllerDelegate> selectionDelegate() const { return selectionDelegate_.lock(); }
+    using MediaViewController::setDelegate;
+    void setDelegate(std::weak_ptr<FolderSelectionViewControllerDelegate> delegate) {
+        selectionDelegate_ = std::move(delegate);
+    }
     bool showRootNode() const { return showRootNode_; }
     void setShowRootNode(bool on) { showRootNode_ = on; }
+    int selectionMode() const { return selectionMode_; }
+    void setSelectionMode(int mode) { selectionMode_ = mode; }
+    // Folders not offered, each with everything below it.
+    const std::vector<std::shared_ptr<Folder>>& doNotIncludeFolders() const { return doNotIncludeFolders_; }
+    void setDoNotIncludeFolders(std::vector<std::shared_ptr<Folder>> folders) {
+        doNotIncludeFolders_ = std::move(folders);
+    }
     const std::optional<std::string>& headerTitle() const { return headerTitle_; }
     void setHeaderTitle(std::optional<std::string> title) { headerTitle_ = std::move(title); }
+    // Holds the description header and the store filter; the media view's header.
+    const std::shared_ptr<ui::View>& headerContainerView() const { return headerContainerView_; }
+    // The description header, made on first request; none without a header title.
+    std::shared_ptr<FolderSelectionHeaderView> infoHeaderView();
+    std::shared_ptr<HXPopoverController> popoverController() const { return popoverController_.lock(); }
+    void setPopoverController(std::weak_ptr<HXPopoverController> popover) { popoverController_ = std::move(popover); }
+    const ButtonPtr& doneButton() const { return doneButton_; }
+    const ButtonPtr& cancelButton() const { return cancelButton_; }
 
-    struct Row {
-        std::shared_ptr<Folder> folder;
-        int depth = 0;
-    };
-    const std::vector<Row>& rows() const { return rows_; }
-    std::shared_ptr<Folder> chosenFolder() const { return chosen_; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<ui::Label>& headerLabel() const { return headerLabel_; }
-
-    void loadData();
-    void selectedItem(const std::shared_ptr<Folder>& folder);
-    // Done: hands the chosen folder to the delegate.
+    // The offered folders, depth first, each before its children, without the excluded sub-trees;
+    // every folder kept gets its depth and an untagged mark.
+    std::vector<std::shared_ptr<Folder>> folderArrayFromFolders(const FileList& items, std::uint32_t depth);
+    // In mode 2: the folders below `folder` follow its selection (tagged 2, or 0).
+    void setImplicitTaggingForFolder(const std::shared_ptr<Folder>& folder);
+    // Done: the first selected folder goes to the delegate.
     void selectedFolder();
     void actionCancel();
 
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                       const ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // --- Answers to the browsing screen ---------------------------------------------------------------
 
-protected:
+    void loadData() override;
+    bool controllerRequiresBackgroundLoad() override { return true; }
+    int activeViewStyle() override { return ViewStyleList; }
+    bool allowsViewStyleGrid() override { return false; }
+    bool canEdit() override { return false; }
+    bool canSearchLocal() override { return false; }
+    bool canSearchGlobal() override { return false; }
+    bool allowFolderAddFunctionality() override { return false; }
+    bool showHintImage() override { return false; }
+    std::optional<std::string> getTotalUnitString() override { return std::nullopt; }
+    std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {
+        return {};
+    }
+    // Rows keep the hierarchy's order.
+    void sortData() override {}
+    EmptyItem getEmptyItem() override;
+    void selectedItem(const std::shared_ptr<File>& file) override;
+    void taggedItem(const std::shared_ptr<File>& file) override { selectedItem(file); }
+    void selectedFileLongPress(const std::shared_ptr<File>&, const ui::View::Ptr&) override {}
+    void applyiPhoneTaggingButtons(bool) override {}
+    void showHideiPhoneMultiSelectButton(bool) override {}
+    void interfaceEngineFolderUpdated(const fnd::Notification&) override {}
+    void resetFolderDisplayDepths() override {}
+    void createiPhoneToolbar() override {}
+    void createMultiActionToolbar() override {}
+    void updateMultiButtons() override {}
+    void purgeSubItems(const fnd::Notification&) override {}
+    void loadAndRefreshView(const fnd::Notification&) override {}
+    using MediaViewController::setupMediaFilter;
+    void setupMediaFilter(bool animated) override;
+    void actionMediaFilterChanged() override;
+    void finishedLoadingData() override;
+    using SafeMediaViewController::refreshView;
+    void refreshView() override;
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidUnload() override;
 
 private:
-    void appendFolders(const std::vector<std::shared_ptr<Folder>>& folders, int depth);
-    void updateDoneButton();
+    void setDoneEnabled(bool enabled);
+    void updateTaggedRow(const std::shared_ptr<File>& file);
 
-    std::weak_ptr<FolderSelectionViewControllerDelegate> delegate_;
+    std::weak_ptr<FolderSelectionViewControllerDelegate> selectionDelegate_;
     bool showRootNode_ = false;
+    int selectionMode_ = SelectionModeSingle;
+    std::vector<std::shared_ptr<Folder>> doNotIncludeFolders_;
     std::optional<std::string> headerTitle_;
-    std::vector<Row> rows_;
-    std::shared_ptr<Folder> chosen_;
-    std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::View> header_;
-    std::shared_ptr<ui::Label> headerLabel_;
+    std::shared_ptr<ui::View> headerContainerView_;
+    std::shared_ptr<FolderSelectionHeaderView> infoHeaderView_;
+    std::weak_ptr<HXPopoverController> popoverController_;
+    std::shared_ptr<SegmentedViewHeaderControl> storeFilter_;
+    ButtonPtr doneButton_;
+    ButtonPtr cancelButton_;
 };

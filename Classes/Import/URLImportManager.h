@@ -47,6 +47,7 @@ public:
     // FolderSelectionViewControllerDelegate
     bool folderSelected(FolderSelectionViewController& chooser, const std::shared_ptr<Folder>& folder) override;
     bool folderSelectionCancelled(FolderSelectionViewController& chooser) override;
+    bool respondsToFolderSelectionCancelled() const override { return true; }
 
     // The vault's item for the file at `path` imported into `folder` under its own last name
     // component; null when it is neither a picture nor a video or the vault refused it.

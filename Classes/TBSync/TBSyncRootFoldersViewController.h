@@ -7,4 +7,7 @@ class TBSyncRootFoldersViewController : public RootFoldersViewController {
     FND_OBJECT()
 public:
     TBSyncRootFoldersViewController() { setFileSystemTypes(kFileSystemSync); }
+
+    // The sync service's root folders, each at depth 0.
+    void loadData() override;
 };

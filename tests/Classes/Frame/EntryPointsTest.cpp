@@ -116,8 +116,9 @@ TEST_F(EntryPointsTest, AnOpenedFileIsImportedOnceTheVaultOpens) {
     // After the login the user picks the folder the file goes to.
     auto chooser = delegate->openInManager()->chooser();
     ASSERT_TRUE(chooser);
-    ASSERT_FALSE(chooser->rows().empty());
-    chooser->tableViewDidSelectRowAtIndexPath(*chooser->tableView(), ui::IndexPath::forRow(0, 0));
+    // The folders load on the shared loading queue.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+    chooser->selectedItem(chooser->files().front());
     chooser->selectedFolder();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->openInManager()->isImporting(); }, 30));
     EXPECT_FALSE(delegate->openInManager()->importURL()) << "taken once the folder was chosen";

@@ -1,5 +1,6 @@
 // The import screens drawn on both device frames, under import-screens/ in the build folder.
 #include "Classes/Browsing/FolderSelectionViewController.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Classes/Import/ImportStatusPanelView.h"
 #include "Classes/Import/URLImportManager.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -118,8 +119,11 @@ TEST_F(ImportScreenshotsTest, TheOpenInChooser) {
         manager->setImportURL(fnd::URL::fileURLWithPath(fnd::Sandbox::documentsDirectory() + "/Inbox/holiday.jpg"));
         manager->checkImportURL();
         settle(1);
-        ASSERT_TRUE(manager->chooser());
-        manager->chooser()->selectedItem(folders.front());
+        auto chooser = manager->chooser();
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+        settle(1);
+        chooser->selectedItem(chooser->files().front());
         write("open-in-chooser-" + frameName());
         window->setRootViewController(nullptr);
     }

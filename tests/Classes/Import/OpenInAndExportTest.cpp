@@ -47,8 +47,10 @@ protected:
         ASSERT_TRUE(chooser);
         EXPECT_FALSE(chooser->showRootNode());
         EXPECT_EQ(chooser->headerTitle(), std::optional<std::string>("Select Destination Folder"));
-        ASSERT_FALSE(chooser->rows().empty());
-        chooser->tableViewDidSelectRowAtIndexPath(*chooser->tableView(), ui::IndexPath::forRow(0, 0));
+        // The folders load on the shared loading queue.
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+        chooser->selectedItem(chooser->files().front());
+        EXPECT_TRUE(chooser->doneButton()->isEnabled());
         chooser->selectedFolder();
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !manager->isImporting(); }, 30));
         settle();

@@ -1,0 +1,293 @@
+// The root folder list on a real account: deleting root folders (the last one ends selection or
+// tells the iPad side bar; the others animate first), reloads requested while off screen, the
+// selection title, the long-press menu, the strip's taps, adding only where the store is there;
+// and the list with its recently viewed strip on both frames.
+
+#include "BrowsingFixture.h"
+
+#include "Classes/Browsing/HistoryHeaderView.h"
+#include "Classes/Browsing/HistoryHeaderViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/RootFoldersViewController.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/QNAccountMediaHistory.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/Video.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
+#include "External/libraries/HXUI/HXNavigationController.h"
+#include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/FileManager.h"
+#include "External/libraries/FileManagement/FileStore.h"
+#include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/ScrollView.h"
+
+#include "Classes/support/AccountsFixture.h"
+#include "support/Screenshots.h"
+
+using namespace browsingtest;
+
+namespace {
+
+struct Accounts : testsupport::AccountsFixture {
+    void TestBody() override {}
+    using AccountsFixture::addAccount;
+    using AccountsFixture::security;
+    using AccountsFixture::settings;
+};
+
+// A root list that notes what it would open in the viewer.
+class RootList : public RootFoldersViewController {
+public:
+    struct Opened {
+        std::shared_ptr<File> file;
+        FileList files;
+    };
+    std::vector<Opened> opened;
+    bool editable = true, movable = true;
+    void showViewer(const std::shared_ptr<File>& file, const FileList& files,
+                    const std::shared_ptr<MediaContentViewController>&) override {
+        opened.push_back({file, files});
+    }
+    bool canEditFile(const std::shared_ptr<File>& file) override {
+        return editable && RootFoldersViewController::canEditFile(file);
+    }
+    bool canMoveFile(const std::shared_ptr<File>& file) override {
+        return movable && RootFoldersViewController::canMoveFile(file);
+    }
+};
+
+class Recorder {
+public:
+    explicit Recorder(std::function<bool()> preventLoading) : preventLoading_(std::move(preventLoading)) {
+        for (const char* name : {QNFileSystem::kRootFolderReloadedNotification,
+                                 RootFoldersViewController::kDisableEditModeNotification})
+            fnd::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const fnd::Notification& n) {
+                posted.push_back(n.name);
+                if (n.name == QNFileSystem::kRootFolderReloadedNotification) preventedWhenReloaded.push_back(preventLoading_());
+            });
+    }
+    ~Recorder() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+    std::vector<std::string> posted;
+    std::vector<bool> preventedWhenReloaded;
+
+private:
+    std::function<bool()> preventLoading_;
+};
+
+class RootFoldersTest : public BrowsingTest {
+protected:
+    RootFoldersTest() { setUpAccount(); }
+    ~RootFoldersTest() override { Accounts::security().setCurrentAccount(nullptr); }
+
+    void setUpAccount() {
+        account = Accounts::addAccount("Home");
+        Accounts::security().setCurrentAccount(account);
+        fileSystem = account->fileSystem();
+        QNFileSystem::setCurrentAccountFileSystem(fileSystem);
+        library = fileSystem->libraryFileStore();
+        cache = fileSystem->cacheFileStore();
+    }
+    std::vector<std::shared_ptr<Folder>> makeRoots(std::initializer_list<const char*> names) {
+        std::vector<std::shared_ptr<Folder>> roots;
+        for (const char* name : names) roots.push_back(Folder::folderWithPath(name, library, cache));
+        fileSystem->setLocalRootFolders(roots);
+        return roots;
+    }
+    std::shared_ptr<RootList> show(std::uint32_t types = SafeMediaViewController::kFileSystemLocal) {
+        auto root = std::make_shared<RootList>();
+        root->setFileSystemTypes(types);
+        window = makeWindow();
+        navigation = HXNavigationController::withRootViewController(root);
+        window->setRootViewController(navigation);
+        window->layoutIfNeeded();
+        pumpUntil([&] { return root->loadedData(); });
+        clock.advance(1);
+        pump();
+        window->layoutIfNeeded();
+        return root;
+    }
+    static std::shared_ptr<File> listed(RootFoldersViewController& root, const std::string& name) {
+        for (const auto& file : root.files())
+            if (file->title().value_or("") == name) return file;
+        ADD_FAILURE() << "not listed: " << name;
+        return nullptr;
+    }
+    bool onDisk(const std::string& name) const {
+        return fnd::FileManager::fileExists(std::dynamic_pointer_cast<FileStore>(library)->fsPath() + "/" + name);
+    }
+
+    Accounts accounts;
+    std::shared_ptr<QNAccount> account;
+    std::shared_ptr<QNFileSystem> fileSystem;
+    QNFileSystem::StorePtr library, cache;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> navigation;
+};
+
+TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "ipad" : "iphone");
+        useFrame(pad ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone);
+        makeRoots({"Only"});
+        auto root = show();
+        ASSERT_EQ(root->files().size(), 1u);
+        root->setTagging(true);
+        root->multiSelectedFile(root->files().front());
+        Recorder recorder([&] { return root->preventLoading(); });
+        root->actionDeleteMultipleConfirmed();
+        if (pad) {
+            EXPECT_EQ(recorder.posted, (std::vector<std::string>{"kDisableEditModeNotification",
+                                                                 "kRootFolderReloadedNotification"}));
+        } else {
+            EXPECT_FALSE(root->tagging());
+            EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
+        }
+        EXPECT_TRUE(root->files().empty());
+        EXPECT_FALSE(onDisk("Only"));
+        window.reset();
+    }
+}
+
+TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWithLoadingHeldBack) {
+    makeRoots({"A", "B", "C"});
+    auto root = show();
+    root->setTagging(true);
+    ASSERT_TRUE(root->preventLoading()) << "selection holds loads back";
+    root->multiSelectedFile(listed(*root, "A"));
+    root->multiSelectedFile(listed(*root, "C"));
+    Recorder recorder([&] { return root->preventLoading(); });
+    root->actionDeleteMultipleConfirmed();
+    EXPECT_TRUE(recorder.posted.empty()) << "not before the rows went";
+    clock.advance(2);
+    pump();
+    EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
+    EXPECT_EQ(recorder.preventedWhenReloaded, std::vector<bool>{true});
+    EXPECT_TRUE(root->preventLoading()) << "it was held back before, and stays so";
+    EXPECT_EQ(root->files().size(), 1u);
+    EXPECT_TRUE(root->taggedList().empty());
+    EXPECT_FALSE(onDisk("A"));
+    EXPECT_TRUE(onDisk("B"));
+    EXPECT_FALSE(onDisk("C"));
+}
+
+TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance) {
+    auto roots = makeRoots({"A", "B"});
+    auto root = show();
+    auto a = std::dynamic_pointer_cast<Folder>(listed(*root, "A"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->subItemCount(), 0);
+    ASSERT_TRUE(library->storeFile("A/new.jpg", fnd::Data{1, 2, 3}));
+    EXPECT_EQ(a->subItemCount(), 0) << "counted once";
+    root->viewWillDisappear(false);
+    root->viewDidDisappear(false);
+    ASSERT_FALSE(root->viewIsAppeared());
+    const int before = int(root->files().size());
+    fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kLocalRootFolderReloadedNotification);
+    EXPECT_TRUE(root->reloadDataOnAppear());
+    EXPECT_TRUE(root->needsReload());
+    EXPECT_EQ(int(root->files().size()), before);
+    EXPECT_EQ(a->subItemCount(), 1) << "the cached counts were cleared";
+}
+
+TEST_F(RootFoldersTest, TheSelectionTitleCountsFolders) {
+    makeRoots({"A", "B"});
+    auto root = show();
+    root->setTagging(true);
+    EXPECT_EQ(root->navigationItem()->title(), "Select Items");
+    root->multiSelectedFile(listed(*root, "A"));
+    EXPECT_EQ(root->navigationItem()->title(), "1 Folder Selected");
+    root->multiSelectedFile(listed(*root, "B"));
+    EXPECT_EQ(root->navigationItem()->title(), "2 Folders Selected");
+    EXPECT_TRUE(root->deleteButton()->isEnabled());
+}
+
+TEST_F(RootFoldersTest, TheLongPressMenuOfAFolderThatCanNeitherBeEditedNorMovedOnlyDeletes) {
+    makeRoots({"A"});
+    auto root = show();
+    auto a = listed(*root, "A");
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : root->itemsForSecondaryAction(a)) out.push_back(item->title());
+        return out;
+    };
+    EXPECT_EQ(titles().size(), 3u);
+    root->editable = false;
+    root->movable = false;
+    const auto only = titles();
+    ASSERT_EQ(only.size(), 1u);
+    EXPECT_EQ(only[0], root->titleForDeleteActionForFile(a).value_or(""));
+}
+
+TEST_F(RootFoldersTest, TheStripOpensOnlyVideosWithItsItemsNewestFirst) {
+    makeRoots({"A"});
+    auto history = account->historyLocal();
+    history->setFileSystem(fileSystem);
+    history->load();
+    auto first = std::make_shared<Video>("first.mp4", library, cache);
+    auto picture = std::make_shared<Picture>("photo.jpg", library, cache);
+    auto last = std::make_shared<Video>("last.mp4", library, cache);
+    for (const auto& item : std::vector<std::shared_ptr<File>>{first, picture, last}) history->addToHistory(item);
+    auto root = show();
+    auto strip = root->historyHeaderViewController();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(root->mediaView()->headerView(), strip->view());
+    root->history(*strip, picture);
+    EXPECT_TRUE(root->opened.empty());
+    root->history(*strip, first);
+    ASSERT_EQ(root->opened.size(), 1u);
+    EXPECT_EQ(root->opened[0].file, first);
+    EXPECT_EQ(root->opened[0].files, (MediaViewController::FileList{last, picture, first}));
+    EXPECT_TRUE(strip->needsReloadOnAppear());
+    EXPECT_EQ(history->files().back(), last) << "playing from the root list records nothing";
+
+    // The strip dims while folders are selected.
+    root->setTagging(true);
+    EXPECT_TRUE(strip->isDisabled());
+    root->setTagging(false);
+    EXPECT_FALSE(strip->isDisabled());
+}
+
+TEST_F(RootFoldersTest, AddingNeedsTheICloudContainerOnTheICloudList) {
+    auto root = std::make_shared<RootList>();
+    root->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+    EXPECT_TRUE(root->canImport());
+    root->setFileSystemTypes(SafeMediaViewController::kFileSystemICloud);
+    Accounts::settings().setICloudEnabled(true);
+    pumpUntil([&] { return fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected; });
+    EXPECT_EQ(root->canImport(), fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected);
+}
+
+TEST_F(RootFoldersTest, Screenshots) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "ipad" : "iphone");
+        useFrame(pad ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone);
+        makeRoots({"Holidays", "Family", "Scans", "Receipts", "Concerts"});
+        auto history = account->historyLocal();
+        history->setFileSystem(fileSystem);
+        history->load();
+        history->clear();
+        for (const char* name : {"Birthday.mov", "Surf lesson.mp4", "Harbour.mp4", "Kite festival.mov"})
+            history->addToHistory(std::make_shared<Video>(name, library, cache));
+        auto root = show();
+        window->setBackgroundColor(HXThemeManager::defaultManager().currentTheme()->colorForConstant("BackgroundColor"));
+        // Pulled down to where the strip rests in full above the folders.
+        auto content = root->selectedViewController();
+        ASSERT_TRUE(content);
+        auto scroll = content->contentScrollView();
+        const double strip = root->historyHeaderViewController()->view()->frame().height();
+        scroll->setContentOffset({0, -scroll->contentInset().top});
+        EXPECT_GT(strip, 0);
+        root->mediaContentDidScroll(*content);
+        clock.advance(1);
+        pump();
+        window->layoutIfNeeded();
+        backend::Headless headless;
+        EXPECT_TRUE(headless.writePNG(
+            (testsupport::screenshotFolder("root-list") / (std::string("root-list-") + (pad ? "ipad" : "iphone") + ".png"))
+                .string()));
+        window.reset();
+    }
+}
+
+} // namespace
