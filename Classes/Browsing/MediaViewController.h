@@ -625,6 +625,9 @@ public:
     const std::shared_ptr<ui::NavigationController>& popoverNavigationController() const {
         return popoverNavigationController_;
     }
+    void setPopoverNavigationController(std::shared_ptr<ui::NavigationController> c) {
+        popoverNavigationController_ = std::move(c);
+    }
     const ui::View::Ptr& popOverSource() const { return popOverSource_; }
     bool queuedHelpButton() const { return queuedHelpButton_; }
     const std::shared_ptr<ui::ViewController>& photoModalViewController() const { return photoModalViewController_; }

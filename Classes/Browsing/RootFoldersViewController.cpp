@@ -31,17 +31,17 @@ void RootFoldersViewController::viewWillAppear(bool animated) {
         navigationItem()->setRightBarButtonItem(button);
 }
 
-std::vector<std::shared_ptr<MediaFile>> RootFoldersViewController::loadItems() {
-    std::vector<std::shared_ptr<MediaFile>> items;
+void RootFoldersViewController::loadData() {
+    FileList items;
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
-    if (!fileSystem) return items;
+    if (!fileSystem) return;
     auto append = [&items](const QNFileSystem::FolderList& folders) {
         for (const auto& folder : folders) items.push_back(folder);
     };
     if (fileSystemTypes() & kFileSystemLocal) append(fileSystem->localRootFolders());
     if (fileSystemTypes() & kFileSystemICloud) append(fileSystem->cloudRootFolders());
     if (fileSystemTypes() & kFileSystemSync) append(fileSystem->tbsyncRootFolders());
-    return items;
+    setFiles(std::move(items));
 }
 
 void RootFoldersViewController::actionLogout() {

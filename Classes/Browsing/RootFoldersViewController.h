@@ -19,6 +19,7 @@ public:
 
     void viewWillAppear(bool animated) override;
 
-protected:
-    std::vector<std::shared_ptr<MediaFile>> loadItems() override;
+    // The root folders of the stores the mask names.
+    void loadData() override;
+    bool controllerRequiresBackgroundLoad() override { return false; }
 };

@@ -1,114 +1,459 @@
 #include "Classes/Browsing/SafeMediaViewController.h"
 
-#include "Classes/Frame/SegmentedViewController.h"
-#include "Classes/LayeredNavigationController/LayerController.h"
-#include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
-#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
+#include "Classes/Browsing/InLineEditViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Browsing/SortOption.h"
+#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Model/Folder.h"
-#include "Platform/UIKit/Application.h"
 #include "Classes/Model/MediaFile.h"
-#include "Platform/Graphics/Font.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Look.h"
+#include "Classes/Model/QNAccount.h"
+#include "Classes/Model/QNAccountMediaHistory.h"
+#include "Classes/Model/QNConvertFile.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsSecurity.h"
+#include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/Pellomar/PellomarData/Download.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/NavigationController.h"
-#include "Platform/UIKit/TableView.h"
-#include "Platform/UIKit/TableViewCell.h"
+#include "Platform/UIKit/NavigationItem.h"
 
-FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", ui::TableViewController, c) {
+#include <algorithm>
+
+FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", MediaViewController, c) {
     c.factory();
-    c.method("setFolder:", &SafeMediaViewController::setFolder);
-    c.method("setFileSystemTypes:", &SafeMediaViewController::setFileSystemTypes);
-    c.method("setCurrentUIPosition:", &SafeMediaViewController::setCurrentUIPosition);
-    c.method("reloadData", &SafeMediaViewController::reloadData);
-    c.method("setSegmentedViewController:", &SafeMediaViewController::setSegmentedViewController);
+    c.method("setFolder:", [](SafeMediaViewController& screen, std::shared_ptr<fnd::Object> folder) {
+        screen.setFolder(std::dynamic_pointer_cast<Folder>(folder));
+    });
+    c.method("setFileSystemTypes:", [](SafeMediaViewController& screen, std::int32_t types) {
+        screen.setFileSystemTypes(static_cast<std::uint32_t>(types));
+    });
+    c.method("setCurrentUIPosition:", [](SafeMediaViewController& screen, float position) {
+        screen.setCurrentUIPositionValue(position);
+    });
+    c.method("reloadData", [](SafeMediaViewController& screen) { screen.reloadData(); });
+    c.method("saveUIState", [](SafeMediaViewController& screen) { screen.saveUIState(); });
 }
 
-SafeMediaViewController::SafeMediaViewController() = default;
+namespace {
 
-SafeMediaViewController::SafeMediaViewController(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
+constexpr const char* kLog = "SafeMediaViewController";
+constexpr const char* kHintImageConstant = "NoMediaImportHintImage";
 
-SafeMediaViewController::~SafeMediaViewController() = default;
+std::shared_ptr<QNAccount> currentAccount() {
+    auto security = QNSettings::sharedInstance().security();
+    return security ? security->currentAccount() : nullptr;
+}
+
+// Whether the notification concerns the folder at `path`: it names no path, or that one.
+bool concernsPath(const fnd::Notification& n, const char* key, const std::optional<std::string>& path) {
+    const auto found = n.userInfo.find(key);
+    if (found == n.userInfo.end() || !found->second.string()) return true;
+    return path && *found->second.string() == *path;
+}
+
+} // namespace
+
+// ---- creation ----
+
+SafeMediaViewController::SafeMediaViewController() { setRequiresConnection(false); }
+
+SafeMediaViewController::SafeMediaViewController(const std::shared_ptr<Folder>& folder) : SafeMediaViewController() {
+    if (!folder) return;
+    auto fileSystem = QNFileSystem::currentAccountFileSystem();
+    auto fresh = std::make_shared<Folder>(folder->relativePath(), folder->fileStore(),
+                                          fileSystem ? fileSystem->cacheFileStore() : nullptr);
+    MediaViewController::setFolder(fresh);
+    setTitle(folder->title().value_or(""));
+}
+
+SafeMediaViewController::~SafeMediaViewController() {
+    if (inLineEditViewController_) inLineEditViewController_->setDelegate({});
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    setSortOptions({});
+}
+
+std::shared_ptr<Folder> SafeMediaViewController::folder() const {
+    return std::dynamic_pointer_cast<Folder>(MediaViewController::folder());
+}
 
 void SafeMediaViewController::setFolder(std::shared_ptr<Folder> folder) {
-    folder_ = std::move(folder);
-    if (isViewLoaded()) reloadData();
+    MediaViewController::setFolder(std::move(folder));
 }
 
-std::vector<std::shared_ptr<MediaFile>> SafeMediaViewController::loadItems() {
-    if (!folder_) return {};
-    folder_->loadAllSubItems();
-    return folder_->mediaSubItems();
+std::shared_ptr<FileStoreProtocol> SafeMediaViewController::fileStoreForFileSystemTypes() const {
+    auto fileSystem = QNFileSystem::currentAccountFileSystem();
+    if (!fileSystem) return nullptr;
+    if (fileSystemTypes_ & kFileSystemLocal) return fileSystem->libraryFileStore();
+    if (fileSystemTypes_ & kFileSystemICloud) return fileSystem->cloudFileStore();
+    if (fileSystemTypes_ & kFileSystemSync) return fileSystem->syncFileStore();
+    return nullptr;
 }
 
-void SafeMediaViewController::reloadData() {
-    items_ = loadItems();
-    if (!isViewLoaded()) return;
-    tableView()->reloadData();
-    if (currentUIPosition_ > 0) tableView()->setContentOffset({0, currentUIPosition_});
-    currentUIPosition_ = 0;
+bool SafeMediaViewController::isCloudScreen() const {
+    if (auto f = folder(); f && std::dynamic_pointer_cast<CloudFileStore>(f->fileStore())) return true;
+    return (fileSystemTypes_ & kFileSystemICloud) != 0;
+}
+
+void SafeMediaViewController::showFolder(const std::shared_ptr<Folder>& folder) {
+    if (!folder) return;
+    auto screen = std::make_shared<SafeMediaViewController>();
+    screen->setFolder(folder);
+    screen->setTitle(folder->title().value_or(""));
+    screen->setFileSystemTypes(fileSystemTypes_);
+    if (auto parent = parentViewController())
+        if (auto host = parent->parentViewController()) host->navigationItem()->setTitle(folder->title().value_or(""));
+    auto nav = navigationController();
+    if (auto platform = std::dynamic_pointer_cast<ui::NavigationController>(nav))
+        platform->pushViewController(screen, true);
+    else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(nav))
+        layered->pushViewController(screen, true);
+}
+
+// ---- loading ----
+
+void SafeMediaViewController::loadData() {
+    auto f = folder();
+    if (!f) return;
+    f->loadAllSubItems();
+    auto children = f->subItems();
+    setFiles(children ? *children : FileList{});
+    loadDownloadingFiles();
+}
+
+void SafeMediaViewController::loadDownloadingFiles() {
+    auto f = folder();
+    if (!f) return;
+    // The download queue belongs to the main thread; a background load reads it there.
+    std::vector<std::shared_ptr<File>> jobs;
+    fnd::performOnMainThreadAndWait([&] {
+        for (const auto& download : DownloadManager::sharedInstance().pendingDownloads()) {
+            auto job = std::dynamic_pointer_cast<QNConvertFile>(download->object());
+            if (!job || !job->destinationFolder() || job->destinationFolder()->path() != f->path()) continue;
+            job->setDownloadStatus(static_cast<std::int32_t>(download->status()));
+            jobs.push_back(job);
+        }
+    });
+    auto current = files();
+    FileList collected;
+    for (const auto& job : jobs)
+        if (std::find(current.begin(), current.end(), job) == current.end()) collected.push_back(job);
+    if (collected.empty()) return;
+    collected.insert(collected.end(), current.begin(), current.end());
+    setFiles(std::move(collected));
+}
+
+bool SafeMediaViewController::controllerRequiresBackgroundLoad() {
+    auto f = folder();
+    if (!f) return false;
+    // A folder of a store counts its directory once and keeps that count; a transient folder
+    // knows its count only when it was told.
+    std::int32_t count = 0;
+    if (f->hasAccurateSubItemCount())
+        count = f->File::subItemCount();
+    else if (f->fileStore())
+        count = f->subItemCount();
+    else
+        return false;
+    return count > kBackgroundLoadThreshold;
+}
+
+// ---- keeping the list current ----
+
+void SafeMediaViewController::purgeSubItems(const fnd::Notification& n) {
+    auto f = folder();
+    if (!concernsPath(n, QNFileSystem::kPurgeSubItemsNotificationPathDictKey,
+                      f ? std::optional<std::string>(f->path()) : std::nullopt))
+        return;
+    for (const auto& file : files()) {
+        FND_LOG_DEBUG(kLog, "Purging %s", file->description().c_str());
+        if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
+            sub->purgeSubItems();
+            sub->clearRecreatableThumbnail();
+        }
+    }
+    if (f) {
+        f->purgeSubItems();
+        f->clearRecreatableThumbnail();
+    }
+}
+
+void SafeMediaViewController::loadAndRefreshView(const fnd::Notification& n) {
+    auto f = folder();
+    if (!concernsPath(n, QNFileSystem::kRefreshViewsNotificationPathDictKey,
+                      f ? std::optional<std::string>(f->path()) : std::nullopt))
+        return;
+    if (preventLoading()) {
+        setDeferedLoadPending(true);
+        return;
+    }
+    if (!viewIsAppeared()) {
+        setReloadDataOnAppear(true);
+        return;
+    }
+    const auto refreshOnly = n.userInfo.find(QNFileSystem::kRefreshViewsNotificationRefreshOnlyKey);
+    if (refreshOnly != n.userInfo.end() && refreshOnly->second.boolValue())
+        refreshView();
+    else
+        reloadData();
+}
+
+void SafeMediaViewController::refreshView() {
+    resetFolderDisplayDepths();
+    MediaViewController::refreshView();
+}
+
+void SafeMediaViewController::refreshMediaFile(const fnd::Notification& n) {
+    refreshFoldersOnAppear_ = true;
+    MediaViewController::refreshMediaFile(n);
+}
+
+void SafeMediaViewController::clearFolderInfo() {
+    for (const auto& file : files())
+        if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
+            sub->purgeFolderInfo();
+            doCellUpdate(sub);
+        }
+}
+
+void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n) {
+    if (!viewIsAppeared() || !n.object) return;
+    const auto* download = static_cast<const Download*>(n.object);
+    auto job = std::dynamic_pointer_cast<ConvertFile>(download->object());
+    if (!job) return;
+    const auto path = job->absolutePath();
+    bool reload = false;
+    for (const auto& file : files()) {
+        auto listed = std::dynamic_pointer_cast<ConvertFile>(file);
+        if (!listed || listed->absolutePath() != path) continue;
+        listed->setPercentDone(job->percentDone());
+        listed->setElapsedSeconds(job->elapsedSeconds());
+        listed->setTotalDownloadBytes(job->totalDownloadBytes());
+        listed->setDownloadedBytes(job->downloadedBytes());
+        // Progress runs from 0 to 1; a finished job is whole at 1 or more, whatever rounding the
+        // transfer's last step had.
+        if (listed->percentDone() >= 1.0f)
+            reload = true;
+        else
+            doCellUpdate(listed);
+    }
+    if (reload) reloadData();
+}
+
+void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) {
+    if (auto f = folder()) f->purgeSubItems();
+    if (viewIsAppeared()) {
+        setNeedsReload(true);
+        reloadData();
+    } else {
+        setReloadDataOnAppear(true);
+    }
+    finishedAddMedia();
+}
+
+// ---- answers to the base ----
+
+fnd::Size SafeMediaViewController::iconSize() const { return File::classIconSize(); }
+
+std::string SafeMediaViewController::globalSearchTitle() {
+    if (fileSystemTypes_ & kFileSystemLocal) return "All Local";
+    if (fileSystemTypes_ & kFileSystemICloud) return "All Cloud";
+    if (fileSystemTypes_ & kFileSystemSync) return "All Morwenth";
+    return title();
+}
+
+gfx::Image::Ptr SafeMediaViewController::thumbnailForFile(const std::shared_ptr<File>& file) {
+    if (!file) return nullptr;
+    auto media = std::dynamic_pointer_cast<MediaFile>(file);
+    if (!media) return file->image();
+    return media->thumbnailIsCached() ? media->getThumbnailImage() : nullptr;
+}
+
+SafeMediaViewController::EmptyStateKeys SafeMediaViewController::emptyStateKeys(bool cloud, std::int32_t cloudStatus) {
+    if (!cloud) return {"NoMediaTitle", "NoMediaMessage", "empty-image-no-media.png"};
+    const std::string image = "empty-image-no-media-icloud.png";
+    switch (cloudStatus) {
+    case 0:
+        return {"iCloudBusyTitle", "iCloudBusyMessage", image};
+    case 1:
+        return {"NoMediaTitle", "NoMediaMessageiCloud", image};
+    default:
+        return {"iCloudNotAvailableTitle", "iCloudNotAvailableMessage", image};
+    }
+}
+
+MediaViewController::EmptyItem SafeMediaViewController::getEmptyItem() {
+    const bool cloud = isCloudScreen();
+    auto fileSystem = cloud ? QNFileSystem::currentAccountFileSystem() : nullptr;
+    const auto keys = emptyStateKeys(cloud, fileSystem ? fileSystem->cloudStatus() : -1);
+    return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
+        fnd::localized(keys.title), fnd::localized(keys.message), keys.image, std::nullopt));
+}
+
+void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
+    MediaViewController::setEmptyItem(item);
+    if (hintImageView_) {
+        hintImageView_->removeFromSuperview();
+        hintImageView_.reset();
+    }
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    // A theme without the hint has no picture to show; the list is still marked empty.
+    const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
+    const bool showing = messageView() != nullptr;
+    if ((showing && showHintImage() && hasHint) || files().empty()) {
+        if (hasHint && showing) {
+            auto image = theme->imageForConstant(kHintImageConstant);
+            auto imageView = std::make_shared<ui::ImageView>(image);
+            imageView->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin |
+                                           ui::ViewAutoresizingFlexibleRightMargin);
+            const auto size = image ? image->size() : gfx::Size{};
+            imageView->setFrame({view()->bounds().size.width - size.width, 0, size.width, size.height});
+            messageView()->addSubview(imageView);
+            hintImageView_ = imageView;
+        }
+        mediaView()->setIsEmpty(true);
+    } else {
+        mediaView()->setIsEmpty(false);
+    }
+}
+
+// ---- taps, history, saved position ----
+
+void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
+    if (!file) return;
+    if (inLineEditViewController_ && !tagging()) {
+        closeInLineEditViewController();
+        return;
+    }
+    if (!orderViewHidden()) return;
+    if (tagging()) {
+        const bool job = std::dynamic_pointer_cast<ConvertFile>(file) != nullptr;
+        if (file->isFullyDownloaded() || job || file->isDownloadedOnDemand()) {
+            if (listViewController() && !job)
+                inLineEdit(file, false);
+            else
+                multiSelectedFile(file);
+        }
+        return;
+    }
+    if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
+        showFolder(sub);
+        return;
+    }
+    if (DeviceType::isiPadUI()) {
+        auto d = delegate();
+        if (d && d->mediaControllerPlayFile(file).value_or(false)) return;
+    }
+    showViewer(file);
+}
+
+void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& file) {
+    auto account = currentAccount();
+    if (!account || account->historyDisabled() || !file) return;
+    auto media = std::dynamic_pointer_cast<MediaFile>(file);
+    const bool cloud = media && std::dynamic_pointer_cast<CloudFileStore>(media->fileStore());
+    const auto& history = cloud ? account->historyCloud() : account->historyLocal();
+    if (history) history->addToHistory(file);
+}
+
+void SafeMediaViewController::saveUIState() {
+    auto account = currentAccount();
+    if (!account) return;
+    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    auto f = folder();
+    account->setPreservationPath(f ? std::optional<std::string>(f->relativePath()) : std::nullopt);
+    account->setPreservationViewType((fileSystemTypes_ & kFileSystemICloud) ? 1 : 0);
+    QNSettings::sharedInstance().save();
+}
+
+// ---- life cycle ----
+
+void SafeMediaViewController::observeFolderNotifications() {
+    if (observingFolder_) return;
+    observingFolder_ = true;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, kBulkFileImportFinishedNotification, nullptr,
+                       [this](const fnd::Notification&) { finishedAddMedia(); });
+    center.addObserver(this, kBulkFileImportFinishedNotification, nullptr,
+                       [this](const fnd::Notification&) { reloadData(); });
+    center.addObserver(this, QNFileSystem::kPurgeSubItemsNotification, nullptr,
+                       [this](const fnd::Notification& n) { purgeSubItems(n); });
+    center.addObserver(this, QNFileSystem::kRefreshViewsNotification, nullptr,
+                       [this](const fnd::Notification& n) { loadAndRefreshView(n); });
+    center.addObserver(this, kDownloadManagerUpdatedNotification, nullptr,
+                       [this](const fnd::Notification& n) { downloadManagerUpdated(n); });
+    center.addObserver(this, kDownloadManagerFinishedNotification, nullptr,
+                       [this](const fnd::Notification& n) { downloadManagerFinished(n); });
+    center.addObserver(this, kAssetImportManagerFinishedImportNotification, nullptr,
+                       [this](const fnd::Notification& n) { assetImportManagerFinishedImportNotification(n); });
+    center.addObserver(this, kAssetImportManagerWantsToHideNotification, nullptr,
+                       [this](const fnd::Notification&) { assetPickerWantsToHide(); });
 }
 
 void SafeMediaViewController::viewDidLoad() {
-    ui::TableViewController::viewDidLoad();
-    auto table = tableView();
-    table->setBackgroundColor(ui::look::color("BackgroundColor"));
-    table->setSeparatorColor(ui::look::color("SeparatorColor"));
-    table->setRowHeight(ui::look::metric("ButtonHeight"));
+    setReloadDataOnAppear(false);
+    navigationItem()->setHidesBackButton(false);
+    std::vector<std::shared_ptr<SortOption>> options{
+        SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
+        SortOption::make(SortOption::ModeSize, "Size", "Size"),
+        SortOption::make(SortOption::ModeDate, "Date", "Date"),
+    };
+    if (canCustomSort()) options.push_back(SortOption::make(SortOption::ModeCustom, "Custom"));
+    setSortOptions(std::move(options));
+    setRequiresConnection(false);
+    observeFolderNotifications();
+    shareButton_ = newBarButtonItemWithTitle("Share", "actionShareFromMultiSelect:", [](MediaViewController& c) {
+        static_cast<SafeMediaViewController&>(c).actionShareFromMultiSelect(nullptr);
+    });
+    moveButton_ = newBarButtonItemWithTitle("Move", "actionMove:", [](MediaViewController& c) {
+        static_cast<SafeMediaViewController&>(c).actionMove(nullptr);
+    });
+    MediaViewController::viewDidLoad();
 }
 
 void SafeMediaViewController::viewWillAppear(bool animated) {
-    ui::TableViewController::viewWillAppear(animated);
-    reloadData();
-}
-
-void SafeMediaViewController::viewDidLayoutSubviews() {
-    ui::TableViewController::viewDidLayoutSubviews();
-    // A layer's bar and a segmented header lie over the list: its rows start below them, and
-    // the layer's toolbar covers its foot.
-    gfx::EdgeInsets inset;
-    if (auto item = layeredNavigationItem(*this); item && item->hasChrome()) {
-        inset.top = ui::Application::sharedApplication().statusBarHeight() + LayerController::kBarHeight;
-        inset.bottom = LayerController::kBarHeight;
+    MediaViewController::viewWillAppear(animated);
+    if (!DeviceType::isiPadUI())
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
+            nav->setToolbarHidden(false, animated);
+    if (refreshFoldersOnAppear_) {
+        clearFolderInfo();
+        refreshFoldersOnAppear_ = false;
     }
-    if (auto segmented = segmentedViewController_.lock(); segmented && !segmented->headerHidden())
-        inset.top += segmented->headerHeight();
-    auto table = tableView();
-    if (table->contentInset() == inset) return;
-    const bool atTop = table->contentOffset().y <= -table->contentInset().top;
-    table->setContentInset(inset);
-    if (atTop) table->setContentOffset({0, -inset.top});
 }
 
-int SafeMediaViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(items_.size());
+void SafeMediaViewController::viewDidAppear(bool animated) {
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kAssetImportManagerNeedsDisplayNotification, nullptr,
+        [this](const fnd::Notification& n) { showAssetPickerNotification(n); });
+    MediaViewController::viewDidAppear(animated);
+    if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) fileSystem->setCurrentlyVisibleFolder(folder());
 }
 
-std::shared_ptr<ui::TableViewCell> SafeMediaViewController::tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                                           const ui::IndexPath& path) {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "item");
-    cell->setBackgroundColor(ui::look::color("SurfaceColor"));
-    auto label = cell->textLabel();
-    label->setTextColor(ui::look::color("TextColor"));
-    label->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeTitle")));
-    if (path.row >= 0 && path.row < static_cast<int>(items_.size()))
-        label->setText(items_[static_cast<std::size_t>(path.row)]->title().value_or(""));
-    if (path.row < static_cast<int>(items_.size()) &&
-        std::dynamic_pointer_cast<Folder>(items_[static_cast<std::size_t>(path.row)]))
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
+void SafeMediaViewController::viewWillDisappear(bool animated) {
+    MediaViewController::viewWillDisappear(animated);
+    closeInLineEditViewController();
 }
 
-std::shared_ptr<ui::ViewController> SafeMediaViewController::screenForFolder(const std::shared_ptr<Folder>& folder) {
-    auto screen = std::make_shared<SafeMediaViewController>(folder);
-    screen->setFileSystemTypes(fileSystemTypes_);
-    screen->setTitle(folder->title().value_or(""));
-    return screen;
+void SafeMediaViewController::viewDidDisappear(bool animated) {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this, kAssetImportManagerNeedsDisplayNotification);
+    MediaViewController::viewDidDisappear(animated);
 }
 
-void SafeMediaViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || path.row >= static_cast<int>(items_.size())) return;
-    auto folder = std::dynamic_pointer_cast<Folder>(items_[static_cast<std::size_t>(path.row)]);
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController());
-    if (folder && nav) nav->pushViewController(screenForFolder(folder), true);
+void SafeMediaViewController::viewDidUnload() {
+    // The base's own observers share this owner; it registers them again with the next view.
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    observingFolder_ = false;
+    MediaViewController::viewDidUnload();
 }

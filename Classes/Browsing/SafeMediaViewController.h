@@ -1,68 +1,286 @@
 #pragma once
-// A vault folder screen: the items of one folder of a store, folders first. For now a plain list
-// of names; the full browsing screen (grid, editing, import) takes its place later.
+// The vault folder screen: one folder of a store of the open account, with its photos, videos,
+// video links and sub-folders, headed by the downloads still on their way into it. The browsing
+// controller it derives from loads, sorts, shows and selects the items; this screen says which
+// stores it works on, what it loads, how it follows the model's refresh and purge notifications
+// and the download queue, what an empty folder shows, what a tap does, how items are added (the
+// Add menu), and it runs the item menu, the multi-selection toolbar and the in-place editor.
 //
-// File-system types (a bit mask): 2 the local library, 4 iCloud, 8 the sync service.
+// The root folder list, the destination picker and the shared-area screens derive from it and
+// replace the hooks marked virtual.
 //
-// Main thread only.
+// File-system types (a bit mask of the account's stores): 2 the local library, 4 iCloud, 8 the sync
+// service; 0 no store. Where one store must be chosen, the bits are tried in the order 2, 4, 8.
+//
+// Threads: main thread only, except loadData and loadDownloadingFiles, which run on the shared
+// loading queue for folders of more than 100 items.
+//
+// Implementation: SafeMediaViewController.cpp (loading, notifications, taps, empty state),
+// SafeMediaViewController+Adding.cpp (the Add menu, new folders, the camera) and
+// SafeMediaViewController+Actions.cpp (item menu, toolbar, in-place editor, disk usage).
 
-#include "Platform/UIKit/TableViewController.h"
+#include "Classes/Browsing/InLineEditViewControllerDelegate.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Platform/Foundation/URL.h"
+#include "Platform/UIKit/ImagePickerController.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class BluetoothClientViewController;
 class Folder;
+class InLineEditViewController;
 class MediaFile;
-class SegmentedViewController;
+namespace fnd {
+class Object;
+}
+namespace ui {
+class DocumentInteractionController;
+}
 
-class SafeMediaViewController : public ui::TableViewController {
+class SafeMediaViewController : public MediaViewController,
+                                public InLineEditViewControllerDelegate,
+                                public ui::ImagePickerControllerDelegate {
     FND_OBJECT()
 public:
-    static constexpr std::int32_t kFileSystemLocal = 2;
-    static constexpr std::int32_t kFileSystemICloud = 4;
-    static constexpr std::int32_t kFileSystemSync = 8;
+    static constexpr std::uint32_t kFileSystemLocal = 2;
+    static constexpr std::uint32_t kFileSystemICloud = 4;
+    static constexpr std::uint32_t kFileSystemSync = 8;
+
+    // Folders with more children than this load on the loading queue.
+    static constexpr std::int32_t kBackgroundLoadThreshold = 100;
+
+    // Postponed actions while the in-place editor closes.
+    enum PostInLineEditAction : int {
+        PostActionNone = 0,
+        PostActionAdd = 1,
+        PostActionSort = 2,
+        PostActionViewStyle = 3,
+        PostActionEndTagging = 4,
+        PostActionMediaFilter = 5,
+    };
+
+    // Notifications this screen posts or answers that the model does not declare.
+    static constexpr const char* kAssetImportManagerNeedsDisplayNotification =
+        "AssetImportManagerNeedsDisplayNotification";
+    static constexpr const char* kAssetImportManagerWantsToHideNotification = "AssetImportManagerWantsToHideNotification";
+    static constexpr const char* kSideBarFoldersReloadNotification = "kSideBarFoldersReloadNotification";
+
+    // --- Creation -----------------------------------------------------------------------------------
 
     SafeMediaViewController();
-    explicit SafeMediaViewController(std::shared_ptr<Folder> folder);
+    // A screen on a fresh folder object for the same directory, titled after it; the mask stays 0.
+    explicit SafeMediaViewController(const std::shared_ptr<Folder>& folder);
     ~SafeMediaViewController() override;
 
-    const std::shared_ptr<Folder>& folder() const { return folder_; }
+    // The folder shown (none on a root list).
+    std::shared_ptr<Folder> folder() const;
     void setFolder(std::shared_ptr<Folder> folder);
-    std::int32_t fileSystemTypes() const { return fileSystemTypes_; }
-    void setFileSystemTypes(std::int32_t types) { fileSystemTypes_ = types; }
 
-    // Reads the rows again.
-    virtual void reloadData();
-    // The scroll position the list takes when it next loads.
-    void setCurrentUIPosition(float offset) { currentUIPosition_ = offset; }
-    float currentUIPosition() const { return currentUIPosition_; }
-    // The segmented container that holds this screen (none outside one): its header floats over
-    // the list, which starts below it.
-    void setSegmentedViewController(std::shared_ptr<SegmentedViewController> container) {
-        segmentedViewController_ = container;
-    }
+    std::uint32_t fileSystemTypes() const { return fileSystemTypes_; }
+    void setFileSystemTypes(std::uint32_t types) { fileSystemTypes_ = types; }
+    // The store the mask names first (2, 4, 8), or none.
+    std::shared_ptr<FileStoreProtocol> fileStoreForFileSystemTypes() const;
+    // Whether the screen shows iCloud: its folder's store is iCloud, or the mask has bit 4.
+    bool isCloudScreen() const;
+
+    // Opens a sub-folder as a new screen of this kind, with the same mask, pushed animated.
+    virtual void showFolder(const std::shared_ptr<Folder>& folder);
+
+    // --- Loading and keeping current ------------------------------------------------------------------
+
+    void loadData() override;
+    // Heads the items with the pending downloads into this folder, in queue order.
+    virtual void loadDownloadingFiles();
+    bool controllerRequiresBackgroundLoad() override;
+    // Handlers of the model's and the queue's notifications.
+    virtual void purgeSubItems(const fnd::Notification& n);
+    virtual void loadAndRefreshView(const fnd::Notification& n);
+    virtual void downloadManagerUpdated(const fnd::Notification& n);
+    virtual void downloadManagerFinished(const fnd::Notification& n);
+    void refreshMediaFile(const fnd::Notification& n) override;
+    using MediaViewController::refreshView;
+    void refreshView() override;
+    // Every listed folder drops its cached information and redraws.
+    virtual void clearFolderInfo();
+    void interfaceEngineFolderUpdated(const fnd::Notification& n) override { (void)n; }
+    void finishedAddMedia() override {}
+
+    // --- Answers to the base ------------------------------------------------------------------------
+
+    bool allowFolderAddFunctionality() override { return true; }
+    virtual bool showHintImage() { return true; }
+    fnd::Size iconSize() const;
+    virtual std::string globalSearchTitle();
+    gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
+    // The texts (localisation keys) and picture of the empty state: an iCloud screen's follow the
+    // account's iCloud status (0 not yet known, 1 container found, other: none).
+    struct EmptyStateKeys {
+        std::string title, message, image;
+    };
+    static EmptyStateKeys emptyStateKeys(bool cloud, std::int32_t cloudStatus);
+    EmptyItem getEmptyItem() override;
+    void setEmptyItem(const EmptyItem& item) override;
+    // The image view of the import hint over the empty state, while shown.
+    const std::shared_ptr<ui::View>& hintImageView() const { return hintImageView_; }
+
+    // --- Taps, history, saved position --------------------------------------------------------------
+
+    void selectedItem(const std::shared_ptr<File>& file) override;
+    void addMediaToHistory(const std::shared_ptr<File>& file) override;
+    void saveUIState() override;
+
+    // --- Life cycle ---------------------------------------------------------------------------------
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    // --- Adding (SafeMediaViewController+Adding.cpp) -------------------------------------------------
+
+    void actionAdd(const ui::View::Ptr& sender) override;
+    // The Add menu's entries as they are offered now (titles are localisation keys).
+    std::vector<std::string> addMenuEntryKeys();
+    void actionAddFolder();
+    // The free name for a new folder at `basePath` in the store: the name, then "name 1", "name 2"...
+    static std::string freeFolderPath(FileStoreProtocol* store, const std::string& basePath);
+    bool canAddFromClipboard();
+    static std::vector<fnd::URL> localVideoURLSFromPasteboardItems(const std::vector<fnd::Dictionary>& items);
+    void addMediaFromAlbum() { addFromDeviceAlbumIncludeVideos(true, true); }
+    void addFromDeviceAlbumIncludeVideos(bool videos, bool photos);
+    void showAssetPickerNotification(const fnd::Notification& n);
+    void assetImportManagerFinishedImportNotification(const fnd::Notification& n);
+    void assetPickerWantsToHide();
+    void addMediaFromCamera();
+    void hideStatusBar();
+    // The capture's name: "Camera - dd-MMM-yyy HH:mm:ss" with the extension, at `date`.
+    static std::string cameraCaptureName(double date, bool video);
+    void imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                            const ui::ImagePickerResult& info) override;
+    void addFromBrowser();
+    static std::shared_ptr<ui::ViewController> browserParentViewControler();
+    void actionBrowserHelp();
+    void actionBrowserDone();
+    void addFilesFromUSB();
+
+    // --- Item actions and in-place editing (SafeMediaViewController+Actions.cpp) ---------------------
+
+    std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
+    void actionCancelDownload(const std::shared_ptr<HXActionSheetItem>& item);
+    void actionEditFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
+    std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
+    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) override;
+    void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) override;
+    bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) override {
+        (void)file;
+        return true;
+    }
+    void createMultiActionToolbar() override { updateMultiButtons(); }
+    void updateMultiButtons() override;
+    // The selected folders, in selection order.
+    std::vector<std::shared_ptr<Folder>> subFoldersInMultiSelection();
+    using MediaViewController::inLineEdit;
+    void inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) override;
+    void closeInLineEditViewController();
+    void inLineEditViewControllerDidBreakout() override;
+    void inLineEditViewControllerDidEnd() override;
+    void inLineEditViewControllerDidClose() override;
+    std::shared_ptr<MediaFile> inLineEditViewControllerValidateFile(const std::shared_ptr<MediaFile>& file) override;
+    void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
+                                               const std::shared_ptr<File>& file) override;
+    void actionSort(const ui::View::Ptr& sender) override;
+    void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender) override;
+    void actionMediaFilterChanged() override;
+    using MediaViewController::setTagging;
+    void setTagging(bool tagging, bool animated) override;
+    void fileListSelectedTotalCell(const ui::View::Ptr& cell) override;
+    void actionSelectMore(const ui::View::Ptr& sender) override;
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
+    void totalCellSelected(const ui::View::Ptr& cell) override;
+
+    // Entry points of moving, deleting, pasting and sharing that this screen's menus and toolbar
+    // call; their bodies live with those operations.
+    void actionMove(const std::shared_ptr<fnd::Object>& sender);
+    void actionMoveFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
+    void confirmDeleteSingleFile(const std::shared_ptr<HXActionSheetItem>& item);
+    void actionDeleteMultiple();
+    void pasteboardPasteItems();
+    void actionShareFromMultiSelect(const std::shared_ptr<fnd::Object>& sender);
+    void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
+
+    // --- File operations (SafeMediaViewController+Moving.cpp, +Pasteboard.cpp, +Sharing.cpp) ---
+    // --- end of file operations ---
+
+    // --- Properties -----------------------------------------------------------------------------------
+
+    const std::shared_ptr<InLineEditViewController>& inLineEditViewController() const {
+        return inLineEditViewController_;
+    }
+    void setInLineEditViewController(std::shared_ptr<InLineEditViewController> c) {
+        inLineEditViewController_ = std::move(c);
+    }
+    bool supressClosingInlineEdit() const { return supressClosingInlineEdit_; }
+    void setSupressClosingInlineEdit(bool on) { supressClosingInlineEdit_ = on; }
+    int postInLineEditAction() const { return postInLineEditAction_; }
+    const std::shared_ptr<fnd::Object>& postInLineEditObject() const { return postInLineEditObject_; }
+    bool refreshFoldersOnAppear() const { return refreshFoldersOnAppear_; }
+    void setRefreshFoldersOnAppear(bool on) { refreshFoldersOnAppear_ = on; }
+    const ButtonPtr& shareButton() const { return shareButton_; }
+    const ButtonPtr& moveButton() const { return moveButton_; }
+    const std::shared_ptr<ui::ViewController>& imagePicker() const { return imagePicker_; }
+    void setImagePicker(std::shared_ptr<ui::ViewController> picker) { imagePicker_ = std::move(picker); }
+    const std::shared_ptr<ui::ViewController>& thumbnailViewController() const { return thumbnailViewController_; }
+    void setThumbnailViewController(std::shared_ptr<ui::ViewController> c) { thumbnailViewController_ = std::move(c); }
+    const std::shared_ptr<ui::ViewController>& thumbnailModalTransitionViewController() const {
+        return thumbnailModalTransitionViewController_;
+    }
+    void setThumbnailModalTransitionViewController(std::shared_ptr<ui::ViewController> c) {
+        thumbnailModalTransitionViewController_ = std::move(c);
+    }
+    const std::shared_ptr<MediaFile>& fileToMove() const { return fileToMove_; }
+    void setFileToMove(std::shared_ptr<MediaFile> file) { fileToMove_ = std::move(file); }
+    const std::shared_ptr<BluetoothClientViewController>& bluetoothController() const { return bluetoothController_; }
+    void setBluetoothController(std::shared_ptr<BluetoothClientViewController> c) {
+        bluetoothController_ = std::move(c);
+    }
+    const std::shared_ptr<ui::DocumentInteractionController>& currentShareController() const {
+        return currentShareController_;
+    }
+    void setCurrentShareController(std::shared_ptr<ui::DocumentInteractionController> c) {
+        currentShareController_ = std::move(c);
+    }
+
+    // The placeholder-era scroll position setter the state preserver sends ("setCurrentUIPosition:").
+    void setCurrentUIPositionValue(double position) { setCurrentUIPosition(position); }
 
 protected:
-    // The rows shown: the folder's items.
-    virtual std::vector<std::shared_ptr<MediaFile>> loadItems();
-    // Opens a folder row as a new screen of the same kind.
-    virtual std::shared_ptr<ui::ViewController> screenForFolder(const std::shared_ptr<Folder>& folder);
-    const std::vector<std::shared_ptr<MediaFile>>& items() const { return items_; }
+    // Runs the action postponed while the editor closed.
+    void runPostInLineEditAction();
+    // Stores an action to run once the open editor has closed, and asks it to close.
+    void postponeUntilEditorCloses(int action, std::shared_ptr<fnd::Object> sender);
+    void observeFolderNotifications();
 
 private:
-    std::shared_ptr<Folder> folder_;
-    std::int32_t fileSystemTypes_ = kFileSystemLocal;
-    std::vector<std::shared_ptr<MediaFile>> items_;
-    float currentUIPosition_ = 0;
-    std::weak_ptr<SegmentedViewController> segmentedViewController_;
+    std::uint32_t fileSystemTypes_ = 0;
+    std::shared_ptr<InLineEditViewController> inLineEditViewController_;
+    bool supressClosingInlineEdit_ = false;
+    int postInLineEditAction_ = PostActionNone;
+    std::shared_ptr<fnd::Object> postInLineEditObject_;
+    bool refreshFoldersOnAppear_ = false;
+    ButtonPtr shareButton_, moveButton_;
+    std::shared_ptr<ui::ViewController> imagePicker_;
+    std::shared_ptr<ui::ViewController> thumbnailViewController_;
+    std::shared_ptr<ui::ViewController> thumbnailModalTransitionViewController_;
+    std::shared_ptr<MediaFile> fileToMove_;
+    std::shared_ptr<BluetoothClientViewController> bluetoothController_;
+    std::shared_ptr<ui::DocumentInteractionController> currentShareController_;
+
+    std::shared_ptr<ui::View> hintImageView_;
+    bool observingFolder_ = false;
 };
