@@ -35,7 +35,9 @@
 #include "Platform/UIKit/Pasteboard.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "support/Command.h"
+#include "support/TempDir.h"
 #include "support/ManualClock.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
@@ -438,6 +440,30 @@ TEST_F(FileOperationsTest, APasteThatBringsNothingInSaysSo) {
     screen->pasteboardPasteItems();
     ASSERT_TRUE(pumpUntil([] { return heads() == "Problem pasting"; }));
     EXPECT_TRUE(ls("B").empty());
+}
+
+TEST_F(FileOperationsTest, APictureFileOfAnotherApplicationIsPastedWithItsNameAndOnlyMediaIsCopied) {
+    auto a = folderAt("A");
+    auto b = folderAt("B");
+    testsupport::TempDir elsewhere; // outside the application's data
+    const std::string outside = elsewhere.file("Sunset.png");
+    fs::copy_file(makePicture("made.png", 12, 9), outside);
+    ui::Pasteboard::generalPasteboard().setItems({{{"public.url", fnd::Value(fnd::URL::fileURLWithPath(outside).absoluteString())}}});
+    auto screen = open(b);
+    screen->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Pasted"; }));
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"Sunset.png"}));
+    EXPECT_TRUE(fs::exists(outside));
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(ApplicationCategories::cacheDirectory()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("paste-")) << entry.path();
+
+    // A saved link has no pasteboard form: it is left out and not counted.
+    auto p = photo(a, "p.jpg");
+    ui::Pasteboard::generalPasteboard().setItems({});
+    screen->actionCopy({p, std::make_shared<VideoURL>()});
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Copied"; }));
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().numberOfItems(), 1u);
 }
 
 // --- Budget and the share sheet -------------------------------------------------------------------------------
