@@ -24,14 +24,24 @@
 #include "Platform/Foundation/URL.h"
 #include "Platform/UIKit/ImagePickerController.h"
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+class AlbumSender;
 class BluetoothClientViewController;
 class Folder;
+class MailComposerViewController;
+class Picture;
+class QNViewerViewController;
+namespace svc {
+class ComposeViewController;
+}
 class InLineEditViewController;
 class MediaFile;
 namespace fnd {
@@ -215,6 +225,105 @@ public:
     void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
 
     // --- File operations (SafeMediaViewController+Moving.cpp, +Pasteboard.cpp, +Sharing.cpp) ---
+public:
+    // Moving and deleting (SafeMediaViewController+Moving.cpp). A move asks for the destination
+    // with the folder picker; a delete asks first. Both act on the multi-selection, or on the one
+    // item of a menu entry or the viewer, and end with the folder's list, the rows and the other
+    // screens brought up to date; an item the file system refuses is reported, not hidden.
+    // Senders: a view or bar button item moves the multi-selection; a menu entry (its user info)
+    // or an item moves that item.
+    // The picker's header for the item; none for anything but a folder, photo or video.
+    std::optional<std::string> messageForMoveConfirmationForFile(const std::shared_ptr<File>& file);
+    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
+    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
+    // Moves fileToMove, else the multi-selection, into the folder. Items already there (and folders
+    // aimed into themselves) stay as they are.
+    void commitMove(const std::shared_ptr<Folder>& destination);
+    // "2 items and 1 folder" and the like; none for one item or none.
+    std::optional<std::string> multiSelectionPlural();
+    std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file) override;
+    void actionDeleteSingleFile(const std::shared_ptr<fnd::Object>& entry);
+    void deleteSingleFile(const std::shared_ptr<File>& item);
+    void actionConfirmDelete() override;
+    // Deletes the multi-selection, each item matched to the row that stands for its file now.
+    bool viewerCanDeleteFile(const std::shared_ptr<File>& file) override;
+    void viewerDidDeleteFile(const std::shared_ptr<File>& file) override;
+    // The folders the last move kept out of the picker (the selected folders, or the moved one).
+    const std::vector<std::shared_ptr<Folder>>& moveExcludedFolders() const { return moveExcludedFolders_; }
+
+    // Copy and paste (SafeMediaViewController+Pasteboard.cpp). Each runs on a thread of its own,
+    // shows its progress in the heads-up message and closes with a text that counts what was
+    // actually copied or pasted.
+    void actionCopy(const FileList& items);
+    void pasteboardCopyItems(const FileList& items);
+    // A name from the pasteboard cut to its last component; none when that is empty, ".", "..",
+    // hidden (a leading ".") or holds a NUL.
+    static std::optional<std::string> pasteboardFileName(std::string_view text);
+    // The canonical path of a regular file inside the logged-in account's stores; none otherwise.
+    static std::optional<std::string> vaultSourcePath(const std::string& path);
+    // The canonical path of a regular file that may be read for a paste: anywhere outside this
+    // application's data, inside it only within the logged-in account's stores.
+    static std::optional<std::string> readableSourcePath(const std::string& path);
+    // The content at a file address within the memory budget; none for any other address.
+    static std::optional<fnd::Data> readPasteboardURL(const fnd::URL& url);
+
+    // Sharing (SafeMediaViewController+Sharing.cpp).
+    void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) override;
+    void actionShare(const FileList& items, const std::shared_ptr<fnd::Object>& sender);
+    // The sheet's entries for the items, in order, Cancel last.
+    std::vector<std::shared_ptr<HXActionSheetItem>> shareSheetItems(const FileList& items);
+    // 5 % of the physical memory, in whole bytes; items pass while their sizes (photos only when
+    // asked) add up to strictly less.
+    static std::uint64_t memoryBudget();
+    static bool filesAreWithinMemoryConstraint(const FileList& files, bool picturesOnly);
+    // The argument when it is a list (or a menu entry holding one), else the multi-selection.
+    FileList getActionItems(const std::any& argument);
+    void emailItems(const FileList& items);
+    void tweetItems(const FileList& items);
+    void sendToFacebook(const FileList& items);
+    void bluetoothItems(const FileList& items);
+    // Title and file of each item that has a file to send.
+    static std::vector<std::pair<std::string, std::string>> bluetoothFileEntries(const FileList& items);
+    void sendBackToAlbum(const FileList& items);
+    void doSendToAlbum(const FileList& items);
+    void directLink(const FileList& items);
+    void openIn(const FileList& items);
+    bool canShareMorwenth() override;
+    void shareToMorwenth(const FileList& items);
+    const std::shared_ptr<MailComposerViewController>& mailComposer() const { return mailComposer_; }
+    std::shared_ptr<HXActionSheet> shareSheet() const { return shareSheet_.lock(); }
+
+private:
+    class MovePickerDelegate;
+    class ShareDelegate;
+    struct PasteTarget {
+        std::shared_ptr<Folder> folder;
+        std::shared_ptr<FileStoreProtocol> fileStore, cacheStore, videoCacheStore;
+    };
+    void endMultiSelection();
+    void pasteboardCopyItemsBackground(const FileList& items);
+    void copyUpdateStatus(int current, int total);
+    void pasteboardDone(int copied);
+    void pasteboardPasteItemsBackground(const PasteTarget& target);
+    int pasteClipboardImages(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
+    int pasteClipboardVideos(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
+    std::shared_ptr<Picture> importPastedData(const fnd::Data& data, const std::optional<std::string>& name,
+                                              const std::optional<fnd::Date>& created, const PasteTarget& target);
+    void pasteUpdateStatus(const std::string& type, int current, int total);
+    void pasteboardPasteDone(int pasted);
+    void fillPost(svc::ComposeViewController& composer, const FileList& items);
+    void dismissShareSheet();
+    const std::shared_ptr<ShareDelegate>& shareDelegate();
+
+    std::vector<std::shared_ptr<Folder>> moveExcludedFolders_;
+    std::shared_ptr<MovePickerDelegate> movePickerDelegate_;
+    std::shared_ptr<ShareDelegate> shareDelegate_;
+    std::shared_ptr<AlbumSender> albumSender_;
+    std::shared_ptr<MailComposerViewController> mailComposer_;
+    std::shared_ptr<fnd::Object> shareSource_;
+    std::weak_ptr<HXActionSheet> shareSheet_;
+
+public:
     // --- end of file operations ---
 
     // --- Properties -----------------------------------------------------------------------------------

@@ -328,38 +328,37 @@ void Folder::removeSubItem(const MediaFile* item) {
     setSubItems(std::move(copy));
 }
 
-void Folder::deleteFile(const std::shared_ptr<MediaFile>& item) {
+bool Folder::deleteFile(const std::shared_ptr<MediaFile>& item) {
     auto list = subItems();
-    if (!list || !item) return;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i] == item) {
-            deleteFileAtIndex(i, true);
-            return;
-        }
-    }
+    if (!list || !item) return false;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i] == item) return deleteFileAtIndex(i, true);
+    return false;
 }
 
-void Folder::deleteFile(const std::shared_ptr<MediaFile>& item, bool removeFromDisk) {
+bool Folder::deleteFile(const std::shared_ptr<MediaFile>& item, bool removeFromDisk) {
+    bool deleted = false;
     auto list = subItems();
     if (list && item) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             if ((*list)[i] == item) {
-                deleteFileAtIndex(i, removeFromDisk);
+                deleted = deleteFileAtIndex(i, removeFromDisk);
                 break;
             }
         }
     }
     purgeFolderInfo();
+    return deleted;
 }
 
-void Folder::deleteFileAtIndex(std::size_t index, bool removeFromDisk) {
+bool Folder::deleteFileAtIndex(std::size_t index, bool removeFromDisk) {
     std::shared_ptr<File> removed;
     {
         // The swap takes the lock, as every other swap does, so a load running at the same time
         // never sees the list replaced under it.
         std::lock_guard guard(subItemsLock_);
         auto list = subItems();
-        if (!list || index >= list->size()) return;
+        if (!list || index >= list->size()) return false;
         auto copy = std::make_shared<FileList>();
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (i == index)
@@ -369,8 +368,9 @@ void Folder::deleteFileAtIndex(std::size_t index, bool removeFromDisk) {
         }
         setSubItems(std::move(copy));
     }
-    if (removeFromDisk)
-        if (auto media = std::dynamic_pointer_cast<MediaFile>(removed)) media->doDelete();
+    if (!removeFromDisk) return true;
+    auto media = std::dynamic_pointer_cast<MediaFile>(removed);
+    return media && media->doDelete();
 }
 
 bool Folder::doDelete() {

@@ -69,10 +69,11 @@ public:
     // Adds the item; a folder is also moved into this folder's directory.
     void addFile(const std::shared_ptr<MediaFile>& item);
     void addPicture(const std::shared_ptr<MediaFile>& item) { addFile(item); }
-    // Removes the child from the list and deletes it from the store.
-    void deleteFile(const std::shared_ptr<MediaFile>& item);
-    void deleteFile(const std::shared_ptr<MediaFile>& item, bool removeFromDisk);
-    void deleteFileAtIndex(std::size_t index, bool removeFromDisk = true);
+    // Removes the child from the list and deletes it from the store. True when the child was in
+    // the list and, when removed from disk, its file is gone.
+    bool deleteFile(const std::shared_ptr<MediaFile>& item);
+    bool deleteFile(const std::shared_ptr<MediaFile>& item, bool removeFromDisk);
+    bool deleteFileAtIndex(std::size_t index, bool removeFromDisk = true);
     // Removes an item from the list only (an import the store refused).
     void removeSubItem(const MediaFile* item);
     bool doDelete() override;

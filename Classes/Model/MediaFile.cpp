@@ -645,8 +645,9 @@ std::optional<std::string> MediaFile::fullOrigImageFileName() const {
     return std::nullopt;
 }
 
-void MediaFile::copyToPasteboard() {
+bool MediaFile::copyToPasteboard() {
     FND_ASSERT(false, "copyToPasteboard should be implemented by a descendant of MediaFile");
+    return false;
 }
 
 // --- Sorting ---------------------------------------------------------------------------------------------------

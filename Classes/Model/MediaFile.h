@@ -182,7 +182,8 @@ public:
     virtual bool doDelete();
     gfx::Image::Ptr getOriginalImage() override;
     std::optional<std::string> fullOrigImageFileName() const override;
-    virtual void copyToPasteboard();
+    // Appends the item to the general pasteboard; true when an item was added.
+    virtual bool copyToPasteboard();
 
     // --- Sorting ---------------------------------------------------------------------------------
 

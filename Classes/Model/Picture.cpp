@@ -360,12 +360,12 @@ std::optional<std::string> Picture::fullOrigImageFileName() const {
 
 // --- Other ------------------------------------------------------------------------------------------------------
 
-void Picture::copyToPasteboard() {
+bool Picture::copyToPasteboard() {
     auto store = fileStore();
-    if (!store) return;
+    if (!store) return false;
     const std::string name = filename().value_or("");
     auto bytes = store->getFile(relativePath());
-    if (!bytes) return;
+    if (!bytes) return false;
     fnd::Dictionary item;
     item[pasteboardType(name)] = fnd::Value(std::move(*bytes));
     item["_tb_filename"] = fnd::Value(utf8(name));
@@ -373,6 +373,7 @@ void Picture::copyToPasteboard() {
     if (auto created = store->fileDate(relativePath(), FileStoreProtocol::kCreationDate))
         item["_tb_created_date"] = fnd::Value(fnd::Coder::archivedData(fnd::Value(*created)));
     ui::Pasteboard::generalPasteboard().addItems({std::move(item)});
+    return true;
 }
 
 void Picture::fixNoExtension() {

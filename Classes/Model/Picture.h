@@ -78,7 +78,7 @@ public:
 
     // --- Other ------------------------------------------------------------------------------------------
 
-    void copyToPasteboard() override;
+    bool copyToPasteboard() override;
     // "Picture Import 7" becomes "Picture Import 7.jpg" (for other applications that go by names).
     void fixNoExtension() override;
     std::uint64_t totalBytes() const { return fileSize(); }

@@ -302,14 +302,16 @@ bool Video::supportsDirectDownload() const {
     return std::find(list.begin(), list.end(), extension) != list.end();
 }
 
-void Video::copyToPasteboard() {
+bool Video::copyToPasteboard() {
+    auto store = fileStore();
     auto full = fullVideoFileName();
-    if (!full) return;
+    if (!store || !full) return false;
     fnd::Dictionary item;
     item["public.url"] = fnd::Value(fnd::URL::fileURLWithPath(*full).absoluteString());
     item["_tb_filename"] = fnd::Value(utf8(filename().value_or("")));
     item["_tb_path"] = fnd::Value(utf8(fullOrigImageFileName().value_or("")));
-    if (auto created = fileStore()->fileDate(relativePath(), FileStoreProtocol::kCreationDate))
+    if (auto created = store->fileDate(relativePath(), FileStoreProtocol::kCreationDate))
         item["_tb_created_date"] = fnd::Value(fnd::Coder::archivedData(fnd::Value(*created)));
     ui::Pasteboard::generalPasteboard().addItems({std::move(item)});
+    return true;
 }

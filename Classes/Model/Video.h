@@ -78,7 +78,7 @@ public:
     bool supportsDirectDownload() const;
     std::uint64_t totalBytes() const { return fileSize(); }
     std::optional<std::string> bestVideoName() const { return title(); }
-    void copyToPasteboard() override;
+    bool copyToPasteboard() override;
     const std::optional<std::string>& userFileName() const { return userFileName_; }
     void setUserFileName(std::optional<std::string> name) { userFileName_ = std::move(name); }
     bool dummyVideo() const { return dummyVideo_; }

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HostStatistics.h"
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,6 +34,23 @@ std::optional<VMStatistics> HostStatistics::vmStatistics() {
     const std::uint64_t counted = stats.freePages + stats.activePages + stats.inactivePages;
     stats.wiredPages = total > counted ? total - counted : 0;
     return stats;
+}
+
+namespace {
+// 0: none set.
+std::atomic<std::uint64_t> physicalMemoryOverride{0};
+} // namespace
+
+std::uint64_t HostStatistics::physicalMemory() {
+    if (const auto set = physicalMemoryOverride.load()) return set;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+}
+
+void HostStatistics::setPhysicalMemoryForTesting(std::optional<std::uint64_t> bytes) {
+    physicalMemoryOverride = bytes.value_or(0);
 }
 
 } // namespace fnd

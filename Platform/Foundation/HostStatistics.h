@@ -21,6 +21,10 @@ class HostStatistics {
 public:
     // Nothing when /proc/meminfo cannot be read.
     static std::optional<VMStatistics> vmStatistics();
+    // The machine's physical memory in bytes (the platform's real memory available); a value set
+    // for testing takes its place until cleared with none.
+    static std::uint64_t physicalMemory();
+    static void setPhysicalMemoryForTesting(std::optional<std::uint64_t> bytes);
 };
 
 } // namespace fnd

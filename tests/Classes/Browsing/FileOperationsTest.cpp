@@ -1,0 +1,612 @@
+// The vault folder screen's file operations on a real vault: moves and deletes as `ls` sees them,
+// copy and paste through the general pasteboard (hostile items included), the memory budget, the
+// share sheet's entries and where mails, posts and Open In go.
+
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/support/VaultFixture.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/libraries/HXUI/HXNavigationController.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
+#include "External/libraries/FileManagement/FileStore.h"
+#include "External/libraries/HXUI/ActivityMessage.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/HostStatistics.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Services/ComposeViewController.h"
+#include "Platform/Services/MailComposer.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/DocumentInteractionController.h"
+#include "Platform/UIKit/Pasteboard.h"
+#include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Window.h"
+#include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "support/Command.h"
+#include "support/TempDir.h"
+#include "support/ManualClock.h"
+#include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using FileList = MediaViewController::FileList;
+
+// A vault with a library store, a device frame with its theme, the manual clock, and the folder
+// screen in a navigation controller on a window.
+class FileOperationsTest : public testsupport::VaultFixture {
+protected:
+    FileOperationsTest() {
+        // Downloads stay queued: nothing starts without a network.
+        fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::NotReachable);
+        useFrame(fnd::InterfaceIdiom::Phone);
+    }
+    ~FileOperationsTest() override {
+        if (auto alert = MessageAlert::lastAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        closeWindow();
+        fnd::RunLoop::main().runPending();
+        drainLoadingQueue();
+        fnd::HostStatistics::setPhysicalMemoryForTesting(std::nullopt);
+        ui::DocumentInteractionController::setOpenerCommand(std::nullopt);
+        DownloadManager::resetForTesting();
+        ActivityMessage::resetForTesting();
+        fnd::Reachability::resetForTesting();
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        InterfaceEngine::resetForTesting();
+        testsupport::resetInterface();
+    }
+
+    void closeWindow() {
+        if (window) {
+            window->setRootViewController(nullptr);
+            window->setHidden(true);
+        }
+        window.reset();
+        navigation.reset();
+    }
+    void useFrame(fnd::InterfaceIdiom idiom) {
+        closeWindow();
+        testsupport::resetInterface();
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
+            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
+        HXAppearance::setIsEnabled(true);
+    }
+    static bool pad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
+
+    // The folder's screen on view in a navigation controller, its items loaded.
+    std::shared_ptr<SafeMediaViewController> open(const std::shared_ptr<Folder>& folder) {
+        auto screen = std::make_shared<SafeMediaViewController>(folder);
+        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+        closeWindow();
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+        navigation = HXNavigationController::withRootViewController(screen);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+        drainLoadingQueue();
+        settle();
+        return screen;
+    }
+    static bool pumpUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 30); }
+    static bool drainLoadingQueue() {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        return pumpUntil([done] { return done->load(); });
+    }
+    void settle(double seconds = 1) {
+        fnd::RunLoop::main().runPending();
+        clock.advance(seconds);
+        fnd::RunLoop::main().runPending();
+        if (window) window->layoutIfNeeded();
+    }
+
+    std::shared_ptr<Folder> folderAt(const std::string& path) {
+        library->createSubFolder(path);
+        return Folder::folderWithPath(path, library, cache);
+    }
+    std::shared_ptr<Picture> photo(const std::shared_ptr<Folder>& folder, const std::string& name) {
+        if (picture.empty()) picture = makePicture("source.jpg", 40, 30);
+        return Picture::importFile(picture, false, folder, library, cache, name);
+    }
+    // The names `ls` shows in a folder of the library.
+    std::set<std::string> ls(const std::string& relative) const {
+        std::set<std::string> names;
+        const auto folder = fs::path(libraryPath(relative));
+        if (!fs::is_directory(folder)) return names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const auto name = entry.path().filename().string();
+            if (name.front() != '.') names.insert(name);
+        }
+        return names;
+    }
+    static std::string heads() {
+        auto label = ActivityMessage::currentMessage()->subMessageLabel();
+        return label ? label->text() : std::string();
+    }
+    // Every regular file under a folder, by path.
+    static std::set<std::string> allFiles(const std::string& root) {
+        std::set<std::string> files;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); ++it)
+            if (it->is_regular_file()) files.insert(it->path().string());
+        return files;
+    }
+    static std::vector<std::string> titles(const std::vector<std::shared_ptr<HXActionSheetItem>>& entries) {
+        std::vector<std::string> list;
+        for (const auto& entry : entries) list.push_back(entry->title());
+        return list;
+    }
+
+    std::string picture;
+    testsupport::ManualClock clock;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<HXNavigationController> navigation;
+};
+
+// --- Texts -------------------------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, MoveHeadersAndDeleteMessagesNameTheKindAndCountTheSelection) {
+    auto a = folderAt("A");
+    auto sub = folderAt("A/Sub");
+    auto sub2 = folderAt("A/Sub2");
+    auto p = photo(a, "p.jpg");
+    auto video = std::make_shared<Video>("A/v.mp4", library, cache);
+    auto link = std::make_shared<VideoURL>();
+    auto screen = open(a);
+    EXPECT_EQ(screen->messageForMoveConfirmationForFile(sub), "Moving folder 'Sub'");
+    EXPECT_EQ(screen->messageForMoveConfirmationForFile(p), "Moving photo 'p'");
+    EXPECT_EQ(screen->messageForMoveConfirmationForFile(video), "Moving video 'v'");
+    EXPECT_EQ(screen->messageForMoveConfirmationForFile(link), std::nullopt);
+    EXPECT_EQ(screen->messageForDeleteConfirmationForFile(p), "Delete photo 'p'?");
+    EXPECT_EQ(screen->messageForDeleteConfirmationForFile(link), "");
+
+    struct Case {
+        FileList selection;
+        std::optional<std::string> phrase;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{p}, std::nullopt},
+        {{p, sub, sub2}, "1 item and 2 folders"},
+        {{p, video, sub}, "2 items and 1 folder"},
+        {{sub, sub2}, "2 folders"},
+        {{p, video}, "2 items"},
+    };
+    for (const auto& c : cases) {
+        screen->taggedList() = c.selection;
+        EXPECT_EQ(screen->multiSelectionPlural(), c.phrase) << c.selection.size();
+    }
+    // Names are shown as they are, never read as formats.
+    auto odd = photo(a, "100%@ %d.jpg");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(screen->messageForMoveConfirmationForFile(odd), "Moving photo '100%@ %d'");
+}
+
+// --- Moving ------------------------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, MovedItemsLandInTheDestinationAndTakenNamesGetAMovedCounter) {
+    auto a = folderAt("A");
+    auto b = folderAt("B");
+    photo(a, "a.jpg");
+    photo(a, "c.jpg");
+    photo(b, "a.jpg");
+    auto screen = open(a);
+    screen->setTagging(true, false);
+    screen->taggedList() = screen->files();
+    screen->commitMove(b);
+    EXPECT_EQ(ls("A"), (std::set<std::string>{}));
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"a.jpg", "a - Moved 1.jpg", "c.jpg"}));
+    EXPECT_EQ(heads(), "Moved");
+    EXPECT_FALSE(screen->tagging());
+    EXPECT_TRUE(screen->files().empty());
+
+    // Again into the same folder: the next counter.
+    auto again = photo(a, "a.jpg");
+    screen->reloadData();
+    screen->taggedList() = {again};
+    screen->commitMove(b);
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"a.jpg", "a - Moved 1.jpg", "a - Moved 2.jpg", "c.jpg"}));
+}
+
+TEST_F(FileOperationsTest, MovingIntoTheFolderAnItemIsInLeavesItAlone) {
+    auto a = folderAt("A");
+    auto inner = folderAt("A/Inner");
+    folderAt("A/Inner/Deeper");
+    photo(a, "a.jpg");
+    auto screen = open(a);
+    screen->taggedList() = screen->files();
+    screen->commitMove(Folder::folderWithPath("A", library, cache));
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"a.jpg", "Inner"}));
+    // A folder aimed into itself or below itself stays too.
+    screen->reloadData();
+    screen->taggedList() = {inner};
+    screen->commitMove(Folder::folderWithPath("A/Inner/Deeper", library, cache));
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"a.jpg", "Inner"}));
+    EXPECT_EQ(ls("A/Inner"), (std::set<std::string>{"Deeper"}));
+    EXPECT_EQ(heads(), "Moved");
+}
+
+// --- Deleting ----------------------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, DeletesAnimateWhileRowsRemainAndReloadWhenTheFolderEmptiesOrAFilterIsOn) {
+    auto a = folderAt("A");
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}) photo(a, name);
+    auto screen = open(a);
+    ASSERT_EQ(screen->files().size(), 4u);
+    screen->setTagging(true, false);
+
+    screen->taggedList() = {screen->files()[0]};
+    screen->actionDeleteMultiple();
+    EXPECT_EQ(ls("A").size(), 3u);
+    EXPECT_EQ(screen->files().size(), 3u);
+    EXPECT_TRUE(screen->tagging()); // the animated path keeps selecting
+    EXPECT_FALSE(screen->needsReload());
+    EXPECT_TRUE(screen->taggedList().empty());
+
+    screen->setMediaFilter(MediaViewController::MediaFilterPhotos);
+    screen->taggedList() = {screen->files()[0]};
+    screen->actionDeleteMultiple();
+    EXPECT_EQ(ls("A").size(), 2u);
+    EXPECT_FALSE(screen->tagging()); // a filter reloads, ending the selection
+
+    screen->setMediaFilter(MediaViewController::MediaFilterAll);
+    screen->setTagging(true, false);
+    screen->taggedList() = screen->files();
+    screen->actionDeleteMultiple();
+    EXPECT_EQ(ls("A"), (std::set<std::string>{}));
+    EXPECT_FALSE(screen->tagging());
+    EXPECT_TRUE(screen->files().empty());
+}
+
+TEST_F(FileOperationsTest, ADeleteActsOnTheFileAStaleSelectionStandsFor) {
+    auto a = folderAt("A");
+    photo(a, "keep.jpg");
+    photo(a, "gone.jpg");
+    auto screen = open(a);
+    // The item as it was before a reload: another object for the same file.
+    auto stale = std::make_shared<Picture>("A/gone.jpg", library, cache);
+    screen->viewerDidDeleteFile(stale);
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"keep.jpg"}));
+    ASSERT_EQ(screen->files().size(), 1u);
+    EXPECT_EQ(screen->files()[0]->filename(), "keep.jpg");
+    // An item no row stands for deletes nothing and reloads.
+    screen->viewerDidDeleteFile(std::make_shared<Picture>("A/never.jpg", library, cache));
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"keep.jpg"}));
+}
+
+TEST_F(FileOperationsTest, ASingleDeleteAsksFirstThenDeletes) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    photo(a, "q.jpg");
+    auto screen = open(a);
+    auto entry = HXActionSheetItem::actionWithTitle("Delete", fnd::TargetAction(), std::any(std::shared_ptr<File>(p)), true);
+    screen->confirmDeleteSingleFile(entry);
+    auto alert = MessageAlert::lastAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "Delete photo 'p'?");
+    EXPECT_EQ(ls("A").size(), 2u);
+    ASSERT_TRUE(alert->buttonAtIndex(1));
+    alert->buttonAtIndex(1)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(heads(), "Deleting");
+    clock.advance(0.1);
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"q.jpg"}));
+}
+
+// --- Copy and paste ----------------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, ThreePhotosCopiedAndPastedKeepTheirNamesAndDates) {
+    auto a = folderAt("A");
+    auto b = folderAt("B");
+    FileList copied;
+    const fnd::Date base = fnd::Date::fromUnix(1'360'000'000);
+    for (int i = 0; i < 3; ++i) {
+        auto p = photo(a, "photo " + std::to_string(i) + ".jpg");
+        library->setDate(base.addingSeconds(i * 3600), p->relativePath(),
+                         FileStoreProtocol::kCreationDate);
+        copied.push_back(p);
+    }
+    auto screen = open(a);
+    screen->actionCopy(copied);
+    ASSERT_TRUE(pumpUntil([] { return heads() == "3 items copied"; }));
+    auto items = ui::Pasteboard::generalPasteboard().items();
+    ASSERT_EQ(items.size(), 3u);
+    // The date travels as a keyed archive that the property-list tools read.
+    const std::string archive = scratch("date.plist");
+    ASSERT_TRUE(fnd::FileManager::writeData(archive, *items[0].at("_tb_created_date").data(), false));
+    EXPECT_NE(plistXML(archive).find("<date>"), std::string::npos) << plistXML(archive);
+
+    auto target = open(b);
+    target->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads() == "3 items pasted"; }));
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"photo 0.jpg", "photo 1.jpg", "photo 2.jpg"}));
+    EXPECT_EQ(ls("A").size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "photo " + std::to_string(i) + ".jpg";
+        auto date = library->fileDate("B/" + name, FileStoreProtocol::kCreationDate);
+        ASSERT_TRUE(date) << name;
+        EXPECT_NEAR(date->timeIntervalSince(base), i * 3600, 1) << name;
+        EXPECT_EQ(testsupport::runCommand("cmp -s " + testsupport::shellQuote(libraryPath("A/" + name)) + " " +
+                             testsupport::shellQuote(libraryPath("B/" + name)))
+                      .status,
+                  0);
+    }
+}
+
+TEST_F(FileOperationsTest, HostilePasteboardItemsWriteNothingOutsideTheFolder) {
+    auto b = folderAt("B");
+    const auto png = *fnd::FileManager::contentsAtPath(makePicture("pasted.png", 8, 8));
+    // Files the pasteboard must not bring in: another account's photo, the settings, a pipe.
+    auto other = FileStore::create("Media/ACCOUNT2", FileStore::kLibraryLocation, true);
+    fnd::FileManager::createDirectory(other->fsPath(), true);
+    const std::string secret = other->fsPath() + "/secret.jpg";
+    fs::copy_file(makePicture("secret.jpg", 8, 8), secret);
+    const std::string settings = fnd::Sandbox::preferencesDirectory() + "/settings.jpg";
+    fs::copy_file(makePicture("settings.jpg", 8, 8), settings);
+    const std::string fifo = scratch("pipe.mp4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto text = [](const std::string& s) { return fnd::Value(fnd::Data(s.begin(), s.end())); };
+    auto url = [](const std::string& path) { return fnd::Value(fnd::URL::fileURLWithPath(path).absoluteString()); };
+
+    std::vector<fnd::Dictionary> items = {
+        {{"public.png", fnd::Value(png)}, {"_tb_filename", text("../../../escape.png")}},
+        {{"public.png", fnd::Value(png)}, {"_tb_filename", text("/")}},
+        {{"public.png", fnd::Value(png)}, {"_tb_filename", text(".hidden.png")}},
+        {{"public.png", fnd::Value(png)}, {"_tb_filename", text("..")}},
+        {{"public.png", fnd::Value(png)}, {"_tb_path", text(settings)}, {"_tb_filename", text("from-settings.png")}},
+        {{"public.url", url(secret)}},
+        {{"public.url", url(settings)}},
+        {{"public.url", url(fifo)}, {"_tb_filename", text("pipe.mp4")}},
+        {{"public.url", fnd::Value("http://127.0.0.1:9/remote.jpg")}},
+        {{"public.url", fnd::Value("file:///dev/zero")}},
+        {{"public.jpeg", fnd::Value(png)}, {"com.example.bytes", fnd::Value(png)},
+         {"_tb_filename", text(std::string("a\0b.png", 7))}},
+    };
+    ui::Pasteboard::generalPasteboard().setItems(items);
+    const auto before = allFiles(fnd::Sandbox::root());
+    auto screen = open(b);
+    screen->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads().find("pasted") != std::string::npos; }));
+    // Six pictures carried their own data (the unusable names fell back to the default one);
+    // nothing was read from the files the addresses and the vault path named.
+    EXPECT_EQ(heads(), "6 items pasted");
+    const auto names = ls("B");
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_TRUE(names.count("escape.png"));
+    EXPECT_TRUE(names.count("from-settings.png"));
+    for (const auto& name : names) EXPECT_EQ(name.find('/'), std::string::npos);
+    // Every new file lies in the folder, its hidden lists, or the thumbnail cache.
+    for (const auto& file : allFiles(fnd::Sandbox::root())) {
+        if (before.count(file)) continue;
+        const bool inFolder = file.starts_with(libraryPath("B/"));
+        const bool inCache = file.starts_with(cache->fsPath() + "/");
+        // The thumbnail jobs' saved queue.
+        const bool jobs = file == fnd::Sandbox::applicationLibraryDirectory() + "/.processingQueue";
+        EXPECT_TRUE(inFolder || inCache || jobs) << file;
+    }
+}
+
+TEST(PasteboardNamesTest, ANameIsCutToOnePlainComponent) {
+    struct Case {
+        std::string given;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"beach.jpg", "beach.jpg"},
+        {"../../etc/passwd", "passwd"},
+        {"/abs/path/x.png", "x.png"},
+        {"dir/", std::nullopt},
+        {"/", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {".hidden.jpg", std::nullopt},
+        {"a/.hidden.jpg", std::nullopt},
+        {std::string("a\0b.jpg", 7), std::nullopt},
+        {"100%@ %d.jpg", "100%@ %d.jpg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SafeMediaViewController::pasteboardFileName(c.given), c.name) << c.given;
+}
+
+TEST_F(FileOperationsTest, APasteThatBringsNothingInSaysSo) {
+    auto b = folderAt("B");
+    auto screen = open(b);
+    screen->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Problem pasting"; }));
+    ui::Pasteboard::generalPasteboard().setItems({{{"public.url", fnd::Value("file:///nowhere/x.mp4")}}});
+    screen->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Problem pasting"; }));
+    EXPECT_TRUE(ls("B").empty());
+}
+
+TEST_F(FileOperationsTest, APictureFileOfAnotherApplicationIsPastedWithItsNameAndOnlyMediaIsCopied) {
+    auto a = folderAt("A");
+    auto b = folderAt("B");
+    testsupport::TempDir elsewhere; // outside the application's data
+    const std::string outside = elsewhere.file("Sunset.png");
+    fs::copy_file(makePicture("made.png", 12, 9), outside);
+    ui::Pasteboard::generalPasteboard().setItems({{{"public.url", fnd::Value(fnd::URL::fileURLWithPath(outside).absoluteString())}}});
+    auto screen = open(b);
+    screen->pasteboardPasteItems();
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Pasted"; }));
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"Sunset.png"}));
+    EXPECT_TRUE(fs::exists(outside));
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(ApplicationCategories::cacheDirectory()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("paste-")) << entry.path();
+
+    // A saved link has no pasteboard form: it is left out and not counted.
+    auto p = photo(a, "p.jpg");
+    ui::Pasteboard::generalPasteboard().setItems({});
+    screen->actionCopy({p, std::make_shared<VideoURL>()});
+    ASSERT_TRUE(pumpUntil([] { return heads() == "Copied"; }));
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().numberOfItems(), 1u);
+}
+
+// --- Budget and the share sheet -------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, ItemsTotallingExactlyFivePercentOfMemoryAreRefused) {
+    fnd::HostStatistics::setPhysicalMemoryForTesting(2000); // a budget of 100 bytes
+    EXPECT_EQ(SafeMediaViewController::memoryBudget(), 100u);
+    library->storeFile("A/a.jpg", fnd::Data(60, 1));
+    library->storeFile("A/b.jpg", fnd::Data(40, 1));
+    library->storeFile("A/c.jpg", fnd::Data(39, 1));
+    library->storeFile("A/v.mp4", fnd::Data(500, 1));
+    auto a = std::make_shared<Picture>("A/a.jpg", library, cache);
+    auto b = std::make_shared<Picture>("A/b.jpg", library, cache);
+    auto c = std::make_shared<Picture>("A/c.jpg", library, cache);
+    auto v = std::make_shared<Video>("A/v.mp4", library, cache);
+    EXPECT_FALSE(SafeMediaViewController::filesAreWithinMemoryConstraint({a, b}, false));
+    EXPECT_TRUE(SafeMediaViewController::filesAreWithinMemoryConstraint({a, c}, false));
+    EXPECT_TRUE(SafeMediaViewController::filesAreWithinMemoryConstraint({a, c, v}, true));
+    EXPECT_FALSE(SafeMediaViewController::filesAreWithinMemoryConstraint({a, c, v}, false));
+    EXPECT_TRUE(SafeMediaViewController::filesAreWithinMemoryConstraint({}, false));
+}
+
+TEST_F(FileOperationsTest, TheShareSheetOffersWhatFitsTheSharedItems) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto q = photo(a, "q.jpg");
+    auto screen = open(a);
+    const std::vector<std::string> all = {"Email", "Tweet", "Facebook", "Bluetooth", "Send to Album", "Copy",
+                                          "Open In", fnd::localized("Morwenth"), "Cancel"};
+    EXPECT_EQ(titles(screen->shareSheetItems({p})), all);
+    auto two = titles(screen->shareSheetItems({p, q}));
+    EXPECT_EQ(std::count(two.begin(), two.end(), "Open In"), 0);
+    // A local folder has no links; Copy counts the shared photos, not an empty selection.
+    EXPECT_EQ(std::count(two.begin(), two.end(), "Copy Link"), 0);
+    fnd::HostStatistics::setPhysicalMemoryForTesting(p->fileSize() * 20);
+    auto big = titles(screen->shareSheetItems({p}));
+    EXPECT_EQ(std::count(big.begin(), big.end(), "Copy"), 0);
+    fnd::HostStatistics::setPhysicalMemoryForTesting(std::nullopt);
+    Relaymark::sharedInstance().setApplicationProperties({{"morwenthDisabled2", fnd::Value(true)}});
+    auto without = titles(screen->shareSheetItems({p}));
+    EXPECT_EQ(std::count(without.begin(), without.end(), fnd::localized("Morwenth")), 0);
+    Relaymark::sharedInstance().setApplicationProperties({{"morwenthDisabled2", fnd::Value(false)}});
+}
+
+TEST_F(FileOperationsTest, MailsAndPostsLandInTheOutbox) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto screen = open(a);
+    ASSERT_TRUE(fnd::FileManager::createDirectory(svc::MailComposer::outboxDirectory(), true));
+    screen->emailItems({p});
+    settle();
+    ASSERT_TRUE(screen->mailComposer() && screen->mailComposer()->composer());
+    screen->mailComposer()->composer()->send();
+    settle();
+    std::vector<fs::path> mails;
+    for (const auto& entry : fs::directory_iterator(svc::MailComposer::outboxDirectory()))
+        if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+    ASSERT_EQ(mails.size(), 1u);
+    std::ifstream in(mails[0]);
+    const std::string mail((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(mail.find("filename=\"p.jpg\""), std::string::npos);
+
+    screen->tweetItems({p});
+    auto presented = screen->presentedViewController() ? screen->presentedViewController()
+                                                       : navigation->presentedViewController();
+    auto composer = std::dynamic_pointer_cast<svc::ComposeViewController>(presented);
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->images().size(), 1u);
+    ASSERT_TRUE(composer->post());
+    auto record = fnd::Value::readPlistFile(*composer->postedPath());
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["service"].stringValue(), "twitter");
+    EXPECT_EQ((*record)["images"].count(), 1u);
+}
+
+TEST_F(FileOperationsTest, CopyLinkWithoutAnAddressLeavesThePasteboardAlone) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto screen = open(a);
+    ui::Pasteboard::generalPasteboard().setStrings({"the user's text"});
+    screen->directLink({p});
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "the user's text");
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_EQ(MessageAlert::lastAlert()->message(), fnd::localized("NoDirectLinkMessage"));
+}
+
+TEST_F(FileOperationsTest, BluetoothSendsOnlyItemsThatHaveAFile) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto entries = SafeMediaViewController::bluetoothFileEntries({p, std::make_shared<VideoURL>()});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "p.jpg");
+    EXPECT_EQ(entries[0].second, libraryPath("A/p.jpg"));
+}
+
+TEST_F(FileOperationsTest, OpenInHandsTheFileToTheDesktopOrSaysNothingCanOpenIt) {
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto screen = open(a);
+    const std::string received = scratch("received.txt");
+    const std::string opener = scratch("opener");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << received << "'\n";
+    ::chmod(opener.c_str(), 0755);
+    ui::DocumentInteractionController::setOpenerCommand(opener);
+    screen->openIn({p});
+    ASSERT_TRUE(pumpUntil([&] { return !screen->currentShareController(); }));
+    EXPECT_EQ(heads(), "Opened");
+    std::ifstream in(received);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), libraryPath("A/p.jpg"));
+
+    ui::DocumentInteractionController::setOpenerCommand(scratch("no-opener"));
+    screen->openIn({p});
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_EQ(MessageAlert::lastAlert()->message(), "There are no applications that can open this");
+}
+
+// --- Screens -------------------------------------------------------------------------------------------------
+
+TEST_F(FileOperationsTest, ShareSheetAndDeleteConfirmationScreenshots) {
+    const auto folder = testsupport::screenshotFolder("fileops");
+    picture = makePicture("beach.jpg", 400, 300);
+    auto a = folderAt("A");
+    for (const char* name : {"beach.jpg", "hills.jpg", "harbour.jpg"}) photo(a, name);
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        useFrame(idiom);
+        const std::string frame = pad() ? "ipad" : "iphone";
+        auto screen = open(a);
+        ASSERT_FALSE(screen->files().empty());
+        screen->actionShare({screen->files().front()}, screen->viewStyleButton());
+        settle();
+        backend::Headless headless;
+        EXPECT_TRUE(headless.writePNG((folder / ("share-sheet-" + frame + ".png")).string()));
+        if (auto sheet = screen->shareSheet()) sheet->dismissAnimated(false);
+        settle();
+
+        screen->setTagging(true, false);
+        screen->taggedList() = screen->files();
+        screen->actionConfirmDelete();
+        settle();
+        EXPECT_TRUE(headless.writePNG((folder / ("delete-confirmation-" + frame + ".png")).string()));
+        if (auto alert = MessageAlert::lastAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        settle();
+    }
+}
+
+} // namespace
