@@ -319,7 +319,8 @@ TEST_F(QNBrowserTest, ShareMenuCopiesAndMails) {
     browser->loadURL(fnd::URL::parse(http.url("/shared.html")), false);
     std::vector<std::string> titles;
     for (const auto& item : browser->shareItems()) titles.push_back(item->title());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Cancel", "Browser", "Mail", "Copy"}));
+    // The platform has the tweet and post composers, so both services are offered.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Cancel", "Browser", "Mail", "Twitter", "Facebook", "Copy"}));
     browser->shareCopy();
     auto urls = ui::Pasteboard::generalPasteboard().URLs();
     ASSERT_EQ(urls.size(), 1u);
