@@ -225,8 +225,10 @@ std::shared_ptr<File> QNViewerViewController::fileAtIndexSafe(int index) const {
 }
 
 std::shared_ptr<File> QNViewerViewController::currentFile() const {
-    // Before the view exists the item is the one the viewer opens on.
-    return fileAtIndexSafe(slideShowView() ? currentIndex() : picIndex());
+    // Until the show has focused a page (before the view exists, or before its first load) the
+    // item is the one the viewer opens on.
+    const int index = slideShowView() ? currentIndex() : -1;
+    return fileAtIndexSafe(index >= 0 ? index : picIndex());
 }
 
 std::shared_ptr<File> QNViewerViewController::prevFile() const {
