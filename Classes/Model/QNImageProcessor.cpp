@@ -17,6 +17,9 @@ namespace {
 
 std::mutex instanceLock;
 std::shared_ptr<QNImageProcessor> instance;
+// Processors replaced by tests stay allocated, retired: `defaultProcessor()` hands out plain
+// references, and a queue thread may still hold one when a test swaps the processor.
+std::vector<std::shared_ptr<QNImageProcessor>> retiredInstances;
 
 const fnd::Coder::ClassList& allowedClasses() {
     static const fnd::Coder::ClassList list = {"QNImageProcessingInfo", "FileStore", "CloudFileStore",
@@ -50,6 +53,7 @@ void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> worke
         std::lock_guard guard(instanceLock);
         old = std::move(instance);
         instance = make(std::move(workerQueue), workers);
+        if (old) retiredInstances.push_back(old);
     }
     if (old) old->retire();
 }
@@ -59,6 +63,7 @@ void QNImageProcessor::tearDownForTesting() {
     {
         std::lock_guard guard(instanceLock);
         old = std::move(instance);
+        if (old) retiredInstances.push_back(old);
     }
     if (old) old->retire();
 }
@@ -89,6 +94,8 @@ void QNImageProcessor::retire() {
     // Jobs in progress finish first; a worker not yet started will find the processor retired.
     std::unique_lock guard(processingLock_);
     workerIdle_.wait(guard, [&] { return workersInside_ == 0; });
+    // Nothing runs here any more, so the files it was asked about are let go.
+    processingQueue_.reset();
 }
 
 void QNImageProcessor::loadSavedQueue() {
