@@ -35,6 +35,7 @@ std::string MailComposerViewController::mimeTypeForFileName(const std::string& f
         {"png", "image/png"},   {"pnx", "image/png"},   {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
         {"gif", "image/gif"},   {"bmp", "image/bmp"},   {"plist", "text/xml"}, {"html", "text/html"},
         {"css", "text/css"},    {"m4v", "video/x-m4v"}, {"mp4", "video/mp4"},  {"avi", "video/avi"},
+        {"mov", "video/mov"},   {"js", "application/x-javascript"},
     };
     const auto dot = fileName.rfind('.');
     if (dot == std::string::npos) return "application/octet-stream";
@@ -47,11 +48,7 @@ void MailComposerViewController::showPicker(const std::shared_ptr<ui::ViewContro
     completion_ = std::move(completion);
     if (!svc::MailComposer::canSendMail() || !presenter) {
         // No mail account: the system's mail program gets a link with what fits in one.
-        std::string link = "mailto:";
-        for (std::size_t i = 0; i < toRecipients_.size(); ++i)
-            link += (i ? "," : "") + fnd::text::percentEncodedComponent(toRecipients_[i]);
-        link += "?subject=" + fnd::text::percentEncodedComponent(subject_) + "&body=" + fnd::text::percentEncodedComponent(body_);
-        if (auto url = fnd::URL::parse(link)) ui::Application::sharedApplication().openURL(*url);
+        if (auto url = fnd::URL::parse(mailtoLink())) ui::Application::sharedApplication().openURL(*url);
         finish();
         return;
     }
@@ -60,6 +57,8 @@ void MailComposerViewController::showPicker(const std::shared_ptr<ui::ViewContro
     composer_ = std::make_shared<svc::MailComposer>();
     composer_->setMailComposeDelegate(std::static_pointer_cast<svc::MailComposerDelegate>(self_));
     composer_->setToRecipients(toRecipients_);
+    composer_->setCcRecipients(ccRecipients_);
+    composer_->setBccRecipients(bccRecipients_);
     composer_->setSubject(subject_);
     composer_->setMessageBody(body_, false);
     for (const auto& attachment : attachments_) {
@@ -75,6 +74,19 @@ void MailComposerViewController::showPicker(const std::shared_ptr<ui::ViewContro
     }
     ++gActive;
     presenter->presentViewController(composer_, true);
+}
+
+std::string MailComposerViewController::mailtoLink() const {
+    auto list = [](const std::vector<std::string>& addresses) {
+        std::string text;
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            text += (i ? "," : "") + fnd::text::percentEncodedComponent(addresses[i]);
+        return text;
+    };
+    std::string link = "mailto:" + list(toRecipients_) + "?subject=" + fnd::text::percentEncodedComponent(subject_);
+    if (!ccRecipients_.empty()) link += "&cc=" + list(ccRecipients_);
+    if (!bccRecipients_.empty()) link += "&bcc=" + list(bccRecipients_);
+    return link + "&body=" + fnd::text::percentEncodedComponent(body_);
 }
 
 void MailComposerViewController::mailComposeController(svc::MailComposer&, svc::MailComposeResult,

@@ -1,7 +1,8 @@
 #pragma once
 // Sends something by mail through the platform's mail sheet: the caller sets recipients, subject,
 // body and attachments and calls showPicker. Each attachment is a dictionary: "filename" (its
-// extension picks the MIME type) with either "data" (the bytes) or "path" (a file read whole).
+// extension picks the MIME type, "application/octet-stream" when unknown) with either "data" (the
+// bytes) or "path" (a file read whole; an attachment whose file cannot be read is left out).
 // Without a mail account the system is handed a "mailto:" link instead. The completion runs once,
 // when the sheet has closed; the composer keeps itself alive until then.
 //
@@ -29,6 +30,10 @@ public:
 
     const std::vector<std::string>& toRecipients() const { return toRecipients_; }
     void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
+    const std::vector<std::string>& ccRecipients() const { return ccRecipients_; }
+    void setCcRecipients(std::vector<std::string> recipients) { ccRecipients_ = std::move(recipients); }
+    const std::vector<std::string>& bccRecipients() const { return bccRecipients_; }
+    void setBccRecipients(std::vector<std::string> recipients) { bccRecipients_ = std::move(recipients); }
     const std::string& subject() const { return subject_; }
     void setSubject(std::string subject) { subject_ = std::move(subject); }
     const std::string& body() const { return body_; }
@@ -37,7 +42,13 @@ public:
     void setAttachments(std::vector<fnd::Dictionary> attachments) { attachments_ = std::move(attachments); }
     const std::shared_ptr<svc::MailComposer>& composer() const { return composer_; }
 
+    // Presents the sheet from `presenter`, or hands the mail to the system as a "mailto:" link
+    // (recipients, subject and body; attachments cannot travel in one) when no mail can be sent.
+    // The completion runs once either way: when the sheet has closed, or after the hand-over.
     void showPicker(const std::shared_ptr<ui::ViewController>& presenter, std::function<void()> completion);
+    void showPicker(const std::shared_ptr<ui::ViewController>& presenter) { showPicker(presenter, [] {}); }
+    // The link the fallback opens.
+    std::string mailtoLink() const;
 
     void mailComposeController(svc::MailComposer& composer, svc::MailComposeResult result,
                                const std::optional<std::string>& error) override;
@@ -46,6 +57,8 @@ private:
     void finish();
 
     std::vector<std::string> toRecipients_;
+    std::vector<std::string> ccRecipients_;
+    std::vector<std::string> bccRecipients_;
     std::string subject_;
     std::string body_;
     std::vector<fnd::Dictionary> attachments_;

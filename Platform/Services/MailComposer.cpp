@@ -11,6 +11,7 @@
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationItem.h"
 
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -66,12 +67,44 @@ std::string headerText(std::string_view text) {
     return line;
 }
 
-// A file name fit for a quoted parameter.
-std::string parameterText(std::string_view name) {
-    std::string clean;
-    for (char c : oneLine(name))
-        if (c != '"' && c != '\\') clean += c;
-    return clean.empty() ? "attachment" : clean;
+// A parameter such as a file name: quoted as it is when it is plain printable ASCII, else as an
+// RFC 2231 parameter of its UTF-8 bytes, so quotes and backslashes keep their meaning.
+std::string parameter(std::string_view key, std::string_view value) {
+    std::string name = oneLine(value);
+    if (name.empty()) name = "attachment";
+    bool plain = true;
+    for (unsigned char c : name)
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') plain = false;
+    if (plain) return std::string(key) + "=\"" + name + "\"";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return std::string(key) + "*=utf-8''" + encoded;
+}
+
+// An address list; a display name that is not ASCII becomes an encoded word, the address stays.
+std::string addressList(const std::vector<std::string>& addresses) {
+    std::string list;
+    for (const std::string& entry : addresses) {
+        std::string address = oneLine(entry);
+        const auto open = address.rfind('<');
+        if (open != std::string::npos && open > 0) {
+            std::string name = address.substr(0, open);
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            const std::string encoded = headerText(name);
+            if (encoded != name) address = encoded + " " + address.substr(open);
+        }
+        list += (list.empty() ? "" : ", ") + address;
+    }
+    return list;
 }
 
 std::string rfc5322Date(double unixSeconds) {
@@ -121,6 +154,16 @@ void MailComposer::setToRecipients(std::vector<std::string> recipients) {
     refreshPage();
 }
 
+void MailComposer::setCcRecipients(std::vector<std::string> recipients) {
+    ccRecipients_ = std::move(recipients);
+    refreshPage();
+}
+
+void MailComposer::setBccRecipients(std::vector<std::string> recipients) {
+    bccRecipients_ = std::move(recipients);
+    refreshPage();
+}
+
 void MailComposer::setMessageBody(std::string body, bool isHTML) {
     body_ = std::move(body);
     bodyIsHTML_ = isHTML;
@@ -139,12 +182,11 @@ void MailComposer::setTitle(std::string title) {
 
 std::string MailComposer::rfc5322Message() const {
     const std::string boundary = "=_tamblor_" + fnd::makeUUIDString();
-    std::string recipients;
-    for (const std::string& to : toRecipients_) recipients += (recipients.empty() ? "" : ", ") + oneLine(to);
-
     std::string m;
     m += "From: " + oneLine(senderAddress()) + "\r\n";
-    if (!recipients.empty()) m += "To: " + recipients + "\r\n";
+    if (!toRecipients_.empty()) m += "To: " + addressList(toRecipients_) + "\r\n";
+    if (!ccRecipients_.empty()) m += "Cc: " + addressList(ccRecipients_) + "\r\n";
+    if (!bccRecipients_.empty()) m += "Bcc: " + addressList(bccRecipients_) + "\r\n";
     m += "Subject: " + headerText(subject_) + "\r\n";
     m += "Date: " + rfc5322Date(fnd::Clock::date().unixSeconds()) + "\r\n";
     m += "Message-ID: <" + fnd::makeUUIDString() + "@localhost>\r\n";
@@ -156,11 +198,10 @@ std::string MailComposer::rfc5322Message() const {
     m += "Content-Transfer-Encoding: base64\r\n\r\n";
     m += base64(body_, true) + "\r\n";
     for (const Attachment& attachment : attachments_) {
-        const std::string name = parameterText(attachment.fileName);
         const std::string type = attachment.mimeType.empty() ? "application/octet-stream" : oneLine(attachment.mimeType);
         m += "--" + boundary + "\r\n";
-        m += "Content-Type: " + type + "; name=\"" + name + "\"\r\n";
-        m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
+        m += "Content-Type: " + type + "; " + parameter("name", attachment.fileName) + "\r\n";
+        m += "Content-Disposition: attachment; " + parameter("filename", attachment.fileName) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n\r\n";
         m += base64({reinterpret_cast<const char*>(attachment.data.data()), attachment.data.size()}, true) + "\r\n";
     }
@@ -264,9 +305,14 @@ void MailComposer::refreshPage() {
         content->addSubview(hairline);
         y += 44;
     };
-    std::string recipients;
-    for (const std::string& to : toRecipients_) recipients += (recipients.empty() ? "" : ", ") + to;
-    field("To:", recipients);
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& entry : list) text += (text.empty() ? "" : ", ") + entry;
+        return text;
+    };
+    field("To:", joined(toRecipients_));
+    if (!ccRecipients_.empty()) field("Cc:", joined(ccRecipients_));
+    if (!bccRecipients_.empty()) field("Bcc:", joined(bccRecipients_));
     field("Subject:", subject_);
     auto body = std::make_shared<ui::Label>(fnd::Rect{margin, y + margin, width - 2 * margin, 60});
     body->setText(body_);

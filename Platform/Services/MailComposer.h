@@ -2,7 +2,8 @@
 // The platform's mail composer, standing in for the phone's mail sheet. There is no mail account
 // on Linux: a device "has one" when the mail outbox folder (<data root>/Outbox/Mail) exists.
 // Sending writes the mail there as an RFC 5322 message (MIME, attachments in base64) named
-// "<time>-<UUID>.eml"; saving writes it to the outbox's "Drafts" folder; a write that fails ends
+// "<time>-<UUID>.eml"; header texts that are not plain ASCII travel as encoded words (RFC 2047)
+// and such attachment names as encoded parameters (RFC 2231); saving writes it to the outbox's "Drafts" folder; a write that fails ends
 // the mail as Failed. The screen is a navigation controller showing the mail with Cancel and Send;
 // send(), saveDraft() and cancel() are what its buttons (and tests) call.
 //
@@ -47,6 +48,11 @@ public:
     const std::string& subject() const { return subject_; }
     void setToRecipients(std::vector<std::string> recipients);
     const std::vector<std::string>& toRecipients() const { return toRecipients_; }
+    void setCcRecipients(std::vector<std::string> recipients);
+    const std::vector<std::string>& ccRecipients() const { return ccRecipients_; }
+    // Kept in the sender's copy (the outbox file) only.
+    void setBccRecipients(std::vector<std::string> recipients);
+    const std::vector<std::string>& bccRecipients() const { return bccRecipients_; }
     void setMessageBody(std::string body, bool isHTML);
     const std::string& messageBody() const { return body_; }
     bool isBodyHTML() const { return bodyIsHTML_; }
@@ -74,6 +80,8 @@ private:
     std::weak_ptr<MailComposerDelegate> delegate_;
     std::string subject_;
     std::vector<std::string> toRecipients_;
+    std::vector<std::string> ccRecipients_;
+    std::vector<std::string> bccRecipients_;
     std::string body_;
     bool bodyIsHTML_ = false;
     std::vector<Attachment> attachments_;

@@ -118,7 +118,7 @@ TEST_F(MailComposerTest, HeaderTextCannotStartHeadersOfItsOwn) {
     const std::string message = mail.rfc5322Message();
     EXPECT_EQ(message.find("\r\nBcc:"), std::string::npos);
     EXPECT_EQ(message.find("\nX-Evil"), std::string::npos);
-    EXPECT_NE(message.find("filename=\"ab  .png\""), std::string::npos);
+    EXPECT_NE(message.find("filename*=utf-8''a%22b%20%20.png"), std::string::npos);
     mail.setSubject("Fotó");
     EXPECT_NE(mail.rfc5322Message().find("Subject: =?UTF-8?B?Rm90w7M=?="), std::string::npos);
 }
