@@ -638,6 +638,8 @@ public:
 
 protected:
     void loadView() override;
+    // Changes the style shown without saving it to the account.
+    void storeViewStyle(int style) { viewStyle_ = style; }
     // The content controller of the active style, for subclasses that build their own.
     void setListViewController(std::shared_ptr<FileListViewController> c) { listViewController_ = std::move(c); }
     void setCollectionViewController(std::shared_ptr<CollectionViewController> c) {

@@ -47,7 +47,7 @@ public:
 
     // The root folders of the store the mask names, each at depth 0.
     void loadData() override;
-    void setNavigationItemTitle();
+    virtual void setNavigationItemTitle();
 
     // --- Keeping the list current ------------------------------------------------------------------------
 
@@ -79,7 +79,7 @@ public:
 
     // --- The recently viewed strip -----------------------------------------------------------------------
 
-    void setupHistoryHeaderViewController();
+    virtual void setupHistoryHeaderViewController();
     // Opens a video of the strip in the viewer with the strip's items, newest first.
     void history(HistoryHeaderViewController& strip, const std::shared_ptr<File>& file) override;
 

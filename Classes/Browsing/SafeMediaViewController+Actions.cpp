@@ -238,7 +238,7 @@ SafeMediaViewController::inLineEditViewControllerValidateFile(const std::shared_
 
 void SafeMediaViewController::inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
                                                                     const std::shared_ptr<File>& file) {
-    MediaViewController::inLineEditViewControllerEditThumbnail(thumbnailView, file);
+    editThumbnailFromInLineEditor(thumbnailView, file);
 }
 
 // ---- actions that close the editor first ----

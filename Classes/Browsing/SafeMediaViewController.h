@@ -35,6 +35,10 @@
 
 class AlbumSender;
 class BluetoothClientViewController;
+class ImageImportViewController;
+class MediaThumbnailImportViewController;
+class TBFramedImageView;
+class ThumbnailModalTransitionViewController;
 class Folder;
 class MailComposerViewController;
 class Picture;
@@ -344,14 +348,21 @@ public:
     const ButtonPtr& moveButton() const { return moveButton_; }
     const std::shared_ptr<ui::ViewController>& imagePicker() const { return imagePicker_; }
     void setImagePicker(std::shared_ptr<ui::ViewController> picker) { imagePicker_ = std::move(picker); }
-    const std::shared_ptr<ui::ViewController>& thumbnailViewController() const { return thumbnailViewController_; }
-    void setThumbnailViewController(std::shared_ptr<ui::ViewController> c) { thumbnailViewController_ = std::move(c); }
-    const std::shared_ptr<ui::ViewController>& thumbnailModalTransitionViewController() const {
+    const std::shared_ptr<MediaThumbnailImportViewController>& thumbnailViewController() const {
+        return thumbnailViewController_;
+    }
+    const std::shared_ptr<ThumbnailModalTransitionViewController>& thumbnailModalTransitionViewController() const {
         return thumbnailModalTransitionViewController_;
     }
-    void setThumbnailModalTransitionViewController(std::shared_ptr<ui::ViewController> c) {
-        thumbnailModalTransitionViewController_ = std::move(c);
-    }
+
+    // Custom thumbnails (SafeMediaViewController+Thumbnails.cpp): the chooser zooms open out of
+    // the tapped thumbnail and back when the user is done or cancels; the in-place editor stays
+    // open meanwhile. The chooser writes the item's thumbnail itself.
+    void mediaContentEditThumbnail(MediaContentViewController& content, const ui::View::Ptr& thumbnailView,
+                                   const std::shared_ptr<File>& file) override;
+    void editThumbnail(const ui::View::Ptr& button, const ui::View::Ptr& thumbnailView,
+                       const std::shared_ptr<File>& file);
+    void endImageImport(ImageImportViewController& chooser);
     const std::shared_ptr<MediaFile>& fileToMove() const { return fileToMove_; }
     void setFileToMove(std::shared_ptr<MediaFile> file) { fileToMove_ = std::move(file); }
     const std::shared_ptr<BluetoothClientViewController>& bluetoothController() const { return bluetoothController_; }
@@ -384,8 +395,12 @@ private:
     bool refreshFoldersOnAppear_ = false;
     ButtonPtr shareButton_, moveButton_;
     std::shared_ptr<ui::ViewController> imagePicker_;
-    std::shared_ptr<ui::ViewController> thumbnailViewController_;
-    std::shared_ptr<ui::ViewController> thumbnailModalTransitionViewController_;
+    class ThumbnailImportDelegate;
+    // The editor's own entry to the chooser: only for an item that is on the device.
+    void editThumbnailFromInLineEditor(const ui::View::Ptr& thumbnailView, const std::shared_ptr<File>& file);
+    std::shared_ptr<MediaThumbnailImportViewController> thumbnailViewController_;
+    std::shared_ptr<ThumbnailModalTransitionViewController> thumbnailModalTransitionViewController_;
+    std::shared_ptr<ThumbnailImportDelegate> thumbnailImportDelegate_;
     std::shared_ptr<MediaFile> fileToMove_;
     std::shared_ptr<BluetoothClientViewController> bluetoothController_;
     std::shared_ptr<ui::DocumentInteractionController> currentShareController_;

@@ -1,5 +1,8 @@
 #include "Classes/Import/AssetGroupPickerViewController.h"
 
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
+
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/Folder.h"
 #include "External/libraries/Core/DeviceType.h"
@@ -226,6 +229,8 @@ void AssetGroupPickerViewController::tableViewDidSelectRowAtIndexPath(ui::TableV
     picker->setSelectOneOnly(selectOneOnly_);
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
         navigation->pushViewController(picker, true);
+    else if (auto layered = layeredNavigationController(*this))
+        layered->pushViewController(picker, true);
     currentAssetPicker_ = picker;
 }
 

@@ -70,6 +70,7 @@ TEST_F(ThumbnailTransitionTest, EveryStyleButOneFliesStraightIn) {
     for (const Case c : {Case{0, false}, Case{2, false}, Case{-1, false}, Case{1, true}}) {
         SCOPED_TRACE(c.style);
         target = std::make_shared<ZoomTarget>();
+        const auto windowsBefore = ui::Application::sharedApplication().windows().size();
         auto transition = std::make_shared<ThumbnailModalTransitionViewController>(target, thumbnail);
         transition->setAnimationStyle(c.style);
         EXPECT_EQ(transition->thumbnailView()->frame(), root->view()->convertRectToView(thumbnail->frame(), window.get()));
@@ -77,7 +78,7 @@ TEST_F(ThumbnailTransitionTest, EveryStyleButOneFliesStraightIn) {
         const auto& flying = transition->thumbnailView();
         {
             auto windows = ui::Application::sharedApplication().windows();
-            ASSERT_EQ(windows.size(), 2u);
+            ASSERT_EQ(windows.size(), windowsBefore + 1);
             EXPECT_EQ(windows.back(), transition->transitionWindow());
         }
         EXPECT_EQ(transition->transitionWindow()->windowLevel(), ui::WindowLevelStatusBar);
@@ -106,7 +107,7 @@ TEST_F(ThumbnailTransitionTest, EveryStyleButOneFliesStraightIn) {
         EXPECT_TRUE(completed);
         EXPECT_TRUE(weak.expired());
         EXPECT_FALSE(root->presentedViewController());
-        EXPECT_EQ(ui::Application::sharedApplication().windows().size(), 1u);
+        EXPECT_EQ(ui::Application::sharedApplication().windows().size(), windowsBefore);
     }
 }
 
