@@ -105,32 +105,39 @@ TEST_F(ThumbnailChooserTest, TheHeaderFitsTheTappedThumbnailOnBothFrames) {
 }
 
 TEST_F(ThumbnailChooserTest, TheBadgeShowsOnlyOnceTheZoomHasEnded) {
-    auto item = addPicture("Trips", "beach.png");
-    item->setCustomThumbnailImage(item->getThumbnailImage());
-    openRoot();
-    thumbnail->setImage(item->getThumbnailImage());
-    chooser = MediaThumbnailImportViewController::make(sourcesFor(*item));
-    chooser->setImportDelegate(owner);
-    chooser->setMediaFile(item);
-    chooser->setSourceFramedImageView(thumbnail);
-    transition = std::make_shared<ThumbnailModalTransitionViewController>(chooser, thumbnail);
-    transition->setAnimationStyle(0);
-    transition->showAnimated(true);
-    const auto& badge = chooser->headerView()->imageAccessoryButton();
-    fnd::RunLoop::main().runPending();
-    clock.advance(0.2);
-    EXPECT_DOUBLE_EQ(badge->alpha(), 0);
-    shoot("zoom-in-flight");
-    clock.advance(0.25); // the zoom has ended
-    fnd::RunLoop::main().runPending();
-    EXPECT_DOUBLE_EQ(badge->alpha(), 1);
-    settle(0.3);
-    EXPECT_DOUBLE_EQ(badge->layer()->presentationLayer()->opacity(), 1);
-    std::weak_ptr<ThumbnailModalTransitionViewController> weak = transition;
-    transition->hideAnimated(true, {});
-    transition.reset();
-    settle(0.5);
-    EXPECT_TRUE(weak.expired());
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        if (chooser && root) root->dismissViewControllerAnimated(false);
+        chooser.reset();
+        window.reset();
+        useFrame(idiom);
+        auto item = addPicture("Trips", pad() ? "shore.png" : "beach.png");
+        item->setCustomThumbnailImage(item->getThumbnailImage());
+        openRoot();
+        thumbnail->setImage(item->getThumbnailImage());
+        chooser = MediaThumbnailImportViewController::make(sourcesFor(*item));
+        chooser->setImportDelegate(owner);
+        chooser->setMediaFile(item);
+        chooser->setSourceFramedImageView(thumbnail);
+        chooser->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+        transition = std::make_shared<ThumbnailModalTransitionViewController>(chooser, thumbnail);
+        transition->setAnimationStyle(0);
+        transition->showAnimated(true);
+        const auto& badge = chooser->headerView()->imageAccessoryButton();
+        fnd::RunLoop::main().runPending();
+        clock.advance(0.2);
+        EXPECT_DOUBLE_EQ(badge->alpha(), 0);
+        shoot("zoom-in-flight");
+        clock.advance(0.25); // the zoom has ended
+        fnd::RunLoop::main().runPending();
+        EXPECT_DOUBLE_EQ(badge->alpha(), 1);
+        settle(0.3);
+        EXPECT_DOUBLE_EQ(badge->layer()->presentationLayer()->opacity(), 1);
+        std::weak_ptr<ThumbnailModalTransitionViewController> weak = transition;
+        transition->hideAnimated(true, {});
+        transition.reset();
+        settle(0.5);
+        EXPECT_TRUE(weak.expired());
+    }
 }
 
 TEST_F(ThumbnailChooserTest, Screenshots) {
