@@ -1,6 +1,5 @@
 #include "Classes/Import/USBExportViewController.h"
 
-#include "Classes/Browsing/ListTaggedView.h"
 #include "Classes/Import/USBExportView.h"
 #include "Classes/Info Slides/InfoSlideView.h"
 #include "Classes/Model/Folder.h"
@@ -11,29 +10,18 @@
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationItem.h"
-#include "Platform/UIKit/TableViewCell.h"
-
-#include <algorithm>
 
 FND_DEFINE_CLASS(USBExportViewController, "USBExportViewController", FolderSelectionViewController, c) {
     c.factory();
 }
 
-namespace {
-
-constexpr double kTagSide = 44;
-
-gfx::Image::Ptr themeImage(const char* name) {
-    auto theme = HXThemeManager::defaultManager().currentTheme();
-    return theme ? theme->imageNamed(name) : nullptr;
-}
-
-} // namespace
-
 USBExportViewController::USBExportViewController() {
-    // Several folders, the root's folders listed under it.
+    // Several folders, a ticked folder ticking the folders below it; the store's top level first.
+    setSelectionMode(SelectionModeSubtree);
     setShowRootNode(true);
     // Whatever an export left behind when the process ended goes before anything new is made.
     FileSystemExport::cleanUpInterruptedExport();
@@ -44,23 +32,13 @@ USBExportViewController::~USBExportViewController() {
     if (holdsIdleTimer_) DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
 }
 
-int USBExportViewController::tagged(const std::shared_ptr<Folder>& folder) const {
-    auto found = tagged_.find(folder.get());
-    return found == tagged_.end() ? 0 : found->second;
-}
-
-void USBExportViewController::setTagged(const std::shared_ptr<Folder>& folder, int state) {
-    auto listed = std::find(taggedList_.begin(), taggedList_.end(), folder);
-    if (state == 0) {
-        tagged_.erase(folder.get());
-        if (listed != taggedList_.end()) taggedList_.erase(listed);
-        return;
-    }
-    tagged_[folder.get()] = state;
-    if (listed == taggedList_.end()) taggedList_.push_back(folder);
+void USBExportViewController::unexport() {
+    if (exporter_) exporter_->unexportFolders();
 }
 
 // MARK: - View
+
+std::shared_ptr<FolderSelectionHeaderView> USBExportViewController::infoHeaderView() { return exportView_; }
 
 void USBExportViewController::viewDidLoad() {
     FolderSelectionViewController::viewDidLoad();
@@ -68,29 +46,18 @@ void USBExportViewController::viewDidLoad() {
     view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleHeight);
     exportView_ = std::make_shared<USBExportView>(gfx::Rect{0, 0, view()->bounds().width(), USBExportView::kHeight});
     exportView_->descriptionLabel()->setText(fnd::localized("USBExportDescriptionMessage"));
-    view()->addSubview(exportView_);
-    navigationItem()->setLeftBarButtonItem(nullptr);
+    setInPopOver(DeviceType::isiPadUI());
+    // Ticks take effect at once: Help takes the place of the picker's Done.
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         fnd::localized("Help"), ui::BarButtonItemStyle::Done,
         fnd::TargetAction(self, "actionHelp", &USBExportViewController::actionHelp)));
-    finishedLoadingData();
-}
-
-void USBExportViewController::viewWillLayoutSubviews() {
-    FolderSelectionViewController::viewWillLayoutSubviews();
-    const auto bounds = view()->bounds();
-    if (exportView_) exportView_->setFrame({0, 0, bounds.width(), USBExportView::kHeight});
-    if (tableView())
-        tableView()->setFrame({0, USBExportView::kHeight, bounds.width(), bounds.height() - USBExportView::kHeight});
 }
 
 void USBExportViewController::viewWillAppear(bool animated) {
     FolderSelectionViewController::viewWillAppear(animated);
     auto theme = HXThemeManager::defaultManager().currentTheme();
-    if (auto color = theme ? theme->colorForConstant("USBExportViewBackgroundColor") : std::nullopt) {
+    if (auto color = theme ? theme->colorForConstant("USBExportViewBackgroundColor") : std::nullopt)
         view()->setBackgroundColor(*color);
-        if (tableView()) tableView()->setBackgroundColor(*color);
-    }
 }
 
 void USBExportViewController::viewDidAppear(bool animated) {
@@ -107,11 +74,12 @@ void USBExportViewController::viewWillDisappear(bool animated) {
         holdsIdleTimer_ = false;
         DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
     }
-    if (exporter_) exporter_->unexportFolders();
+    unexport();
     exporter_.reset();
 }
 
 void USBExportViewController::viewDidUnload() {
+    if (exportView_) exportView_->removeFromSuperview();
     exportView_.reset();
     FolderSelectionViewController::viewDidUnload();
 }
@@ -119,37 +87,23 @@ void USBExportViewController::viewDidUnload() {
 // MARK: - Data
 
 void USBExportViewController::loadData() {
-    if (exporter_) exporter_->unexportFolders();
-    taggedList_.clear();
-    tagged_.clear();
+    // The exporter belongs to the main thread, where every tick replaces it.
+    fnd::performOnMainThreadAndWait([this] { unexport(); });
     FolderSelectionViewController::loadData();
 }
 
-void USBExportViewController::finishedLoadingData() {
-    if (tableView()) tableView()->reloadData();
-}
-
-void USBExportViewController::selectedItem(const std::shared_ptr<Folder>& folder) {
-    const auto& rows = this->rows();
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.folder == folder; });
-    if (row == rows.end()) return;
-    const int state = tagged(folder);
-    // A folder ticked through the one above it goes with that one.
-    if (state == 2) return;
-    const bool tick = state == 0;
-    setTagged(folder, tick ? 1 : 0);
-    for (auto below = row + 1; below != rows.end() && below->depth > row->depth; ++below)
-        setTagged(below->folder, tick ? 2 : 0);
-    if (tableView()) tableView()->reloadData();
-    if (exporter_) exporter_->unexportFolders();
+void USBExportViewController::selectedItem(const std::shared_ptr<File>& file) {
+    FolderSelectionViewController::selectedItem(file);
+    unexport();
     performExport();
 }
 
 void USBExportViewController::performExport() {
     exporter_ = std::make_unique<FileSystemExport>();
-    if (!taggedList_.empty()) Relaymark::sharedInstance().registerEvent(kUsageEvent);
-    for (const auto& folder : taggedList_) {
-        const auto& store = folder->fileStore();
+    if (!taggedList().empty()) Relaymark::sharedInstance().registerEvent(kUsageEvent);
+    for (const auto& item : taggedList()) {
+        auto folder = std::dynamic_pointer_cast<Folder>(item);
+        const auto store = folder ? folder->fileStore() : nullptr;
         if (!store) continue;
         const std::string relative = folder->relativePath();
         if (dynamic_cast<CloudFileStore*>(store.get()))
@@ -167,28 +121,4 @@ void USBExportViewController::actionHelp() {
         help->showFullscreenInView(nullptr, std::string("USB Export"));
     else
         help->showFullscreenInView(view()->superview(), std::nullopt);
-}
-
-// MARK: - Table
-
-std::shared_ptr<ui::TableViewCell> USBExportViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    auto cell = FolderSelectionViewController::tableViewCellForRowAtIndexPath(tableView, indexPath);
-    const auto& folder = rows()[static_cast<std::size_t>(indexPath.row)].folder;
-    auto mark = std::dynamic_pointer_cast<ListTaggedView>(cell->accessoryView());
-    if (!mark) {
-        mark = std::make_shared<ListTaggedView>(gfx::Rect{0, 0, kTagSide, kTagSide});
-        mark->setOnIconImage(themeImage("list-tag-on.png"));
-        mark->setOffIconImage(themeImage("list-tag-off.png"));
-        mark->setIsTaggable(true);
-        cell->setAccessoryView(mark);
-    }
-    cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-    mark->setIsOn(tagged(folder));
-    return cell;
-}
-
-void USBExportViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows().size()) return;
-    selectedItem(rows()[static_cast<std::size_t>(indexPath.row)].folder);
 }

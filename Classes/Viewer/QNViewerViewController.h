@@ -124,6 +124,7 @@ public:
     // --- Bars -------------------------------------------------------------------------------------
     void slideShowFullScreen(bool animated) override;
     void slideShowWindowed(bool animated, bool restartTimer) override;
+    using ImageSlideShowViewController::slideShowWindowed;
     void changedWindowState() override;
 
     // --- Slide-show view, scrubber, zoom ----------------------------------------------------------

@@ -1,10 +1,13 @@
 // Vault folders shown in the file-sharing folder as directories of hard links.
+#include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Import/FileSystemExport.h"
 #include "Classes/Import/USBExportView.h"
 #include "Classes/Import/USBExportViewController.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/TableView.h"
 
 #include <sys/stat.h>
 
@@ -107,41 +110,59 @@ protected:
         screen->setTitle("USB Export");
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
+        // The picker lists the folders on its loading queue.
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return screen->loadedData(); }, 20));
         settle();
         return screen;
     }
+    // A tap on a row of the picker's list, the library's own row first.
     static void tap(USBExportViewController& screen, int row) {
-        screen.tableViewDidSelectRowAtIndexPath(*screen.tableView(), ui::IndexPath::forRow(row, 0));
+        auto list = screen.listViewController();
+        ASSERT_TRUE(list);
+        list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(row, 0));
     }
     static std::vector<int> marks(USBExportViewController& screen) {
         std::vector<int> states;
-        for (const auto& row : screen.rows())
-            states.push_back(screen.tagged(row.folder));
+        for (const auto& row : screen.files()) states.push_back(row->tagged());
         return states;
     }
 };
 
 TEST_F(USBExportScreenTest, TicksExportAndUnticksTakeBack) {
     auto screen = open();
-    ASSERT_EQ(screen->rows().size(), 3u); // Holiday, Beach, Day1
+    ASSERT_EQ(screen->files().size(), 4u); // the library, Holiday, Beach, Day1
     EXPECT_EQ(screen->exportView()->descriptionLabel()->text(), fnd::localized("USBExportDescriptionMessage"));
+    EXPECT_EQ(screen->exportView()->superview(), screen->headerContainerView());
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 1u);
 
-    tap(*screen, 0);
-    EXPECT_EQ(marks(*screen), (std::vector<int>{1, 2, 2}));
+    tap(*screen, 1);
+    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 1, 2, 2}));
     EXPECT_TRUE(fnd::FileManager::isDirectory(shared("Holiday")));
     EXPECT_TRUE(fnd::FileManager::isDirectory(shared("Holiday-Beach-Day1")));
     EXPECT_EQ(runCommand("stat -c %h " + shellQuote(shared("Holiday-Beach/b.jpg"))).output, "2\n");
-    tap(*screen, 1); // ticked through Holiday: nothing changes
-    EXPECT_EQ(marks(*screen), (std::vector<int>{1, 2, 2}));
-    tap(*screen, 0);
-    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 0, 0}));
+    tap(*screen, 2); // ticked through Holiday: nothing changes
+    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 1, 2, 2}));
+    tap(*screen, 1);
+    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(sharedTree(), "");
 
-    tap(*screen, 1);
-    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 1, 2}));
+    tap(*screen, 2);
+    EXPECT_EQ(marks(*screen), (std::vector<int>{0, 0, 1, 2}));
     EXPECT_FALSE(fnd::FileManager::fileExists(shared("Holiday")));
     EXPECT_TRUE(fnd::FileManager::isDirectory(shared("Holiday-Beach")));
+    tap(*screen, 2);
+
+    // The library's row exports every folder through the ones ticked with it, nothing for itself.
+    tap(*screen, 0);
+    EXPECT_EQ(marks(*screen), (std::vector<int>{1, 2, 2, 2}));
+    EXPECT_EQ(sharedTree(), "./Holiday-Beach-Day1/\n"
+                            "./Holiday-Beach-Day1/c.jpg 2\n"
+                            "./Holiday-Beach/\n"
+                            "./Holiday-Beach/b.jpg 2\n"
+                            "./Holiday/\n"
+                            "./Holiday/a.jpg 2\n"
+                            "./Holiday/my photo_.jpg 2\n"
+                            "./Holiday/photo.jpg 2\n");
     screen->viewWillDisappear(false);
     EXPECT_EQ(sharedTree(), "");
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 0u);
@@ -151,7 +172,7 @@ TEST_F(USBExportScreenTest, Screenshots) {
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         useFrame(idiom);
         auto screen = open();
-        tap(*screen, 1);
+        tap(*screen, 2);
         settle();
         ImportTest::write(std::string("usb-export-ticks-") + (pad() ? "ipad" : "iphone"));
         screen->viewWillDisappear(false);
