@@ -19,7 +19,11 @@
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/Toolbar.h"
 
-FND_DEFINE_CLASS(USBImportViewController, "USBImportViewController", ui::ViewController, c) { c.factory(); }
+// The folder screens make this screen by its name and hand it their folder the same way.
+FND_DEFINE_CLASS(USBImportViewController, "USBImportViewController", ui::ViewController, c) {
+    c.factory();
+    c.method("setFolder:", &USBImportViewController::setFolder);
+}
 
 namespace {
 

@@ -167,6 +167,11 @@ void MessageAlert::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     selfRetainer_.reset();
 }
 
+void MessageAlert::alertViewDidDismissWithButtonIndex(ui::AlertView&, int) {
+    // Alerts tell of a press before they close, so nothing is left to answer here.
+    selfRetainer_.reset();
+}
+
 bool MessageAlert::alertViewCancel(ui::AlertView&) {
     // Drawn alerts tell of a press on their cancel button as a cancel and then as a click; the
     // cancel action runs once for the two.

@@ -61,6 +61,8 @@ public:
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     bool alertViewCancel(ui::AlertView& alert) override;
+    // An alert closed by code (no button pressed) lets its answer go too.
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
 
     AlertType alertType() const { return type_; }
 
