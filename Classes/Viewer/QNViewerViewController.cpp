@@ -225,8 +225,10 @@ std::shared_ptr<File> QNViewerViewController::fileAtIndexSafe(int index) const {
 }
 
 std::shared_ptr<File> QNViewerViewController::currentFile() const {
-    // Before the view exists the item is the one the viewer opens on.
-    return fileAtIndexSafe(slideShowView() ? currentIndex() : picIndex());
+    // Until the slide show has shown a page (before the view exists, or while the viewer is still
+    // being brought on screen) the item is the one the viewer opens on.
+    const int shown = currentIndex();
+    return fileAtIndexSafe(shown >= 0 ? shown : picIndex());
 }
 
 std::shared_ptr<File> QNViewerViewController::prevFile() const {
