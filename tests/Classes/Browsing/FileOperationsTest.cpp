@@ -755,6 +755,18 @@ TEST_F(FileOperationsTest, BluetoothSendsTheItemsToAnotherDeviceAndClosesWhenDon
                                                                          {"q.jpg", q->fileSize()}}));
     settle();
     EXPECT_FALSE(navigation->presentedViewController()) << "and went away";
+
+    // Cancelled while still looking for a device: closed the same way, nothing sent.
+    screen->bluetoothItems({p});
+    settle();
+    sender = screen->bluetoothController();
+    ASSERT_TRUE(sender);
+    ASSERT_EQ(navigation->presentedViewController(), sender);
+    sender->actionCancel();
+    settle();
+    EXPECT_FALSE(screen->bluetoothController());
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(receiver->received.size(), 2u);
     server->stopServer();
 }
 
