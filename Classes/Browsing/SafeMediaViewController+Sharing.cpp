@@ -235,8 +235,10 @@ void SafeMediaViewController::actionShare(const FileList& items, const std::shar
         navigation->pushViewController(holder, true);
     } else if (DeviceType::isiPadUI()) {
         ui::View::Ptr from;
+        // A bar item points the popover at what its bar shows for it: its own view, or the
+        // bar's button when it has none.
         if (auto item = std::dynamic_pointer_cast<ui::BarButtonItem>(sender))
-            from = item->customView();
+            from = item->itemView() ? item->itemView() : item->customView();
         else if (auto view = std::dynamic_pointer_cast<ui::View>(sender))
             from = view;
         auto base = appBaseViewController();

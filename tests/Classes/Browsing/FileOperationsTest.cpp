@@ -2,6 +2,7 @@
 // copy and paste through the general pasteboard (hostile items included), the memory budget, the
 // share sheet's entries and where mails, posts and Open In go.
 
+#include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/support/VaultFixture.h"
@@ -26,6 +27,7 @@
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetIcon.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
@@ -48,6 +50,7 @@
 #include "support/Command.h"
 #include "support/TempDir.h"
 #include "support/ManualClock.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
 
@@ -210,6 +213,21 @@ TEST_F(FileOperationsTest, MoveHeadersAndDeleteMessagesNameTheKindAndCountTheSel
         screen->taggedList() = c.selection;
         EXPECT_EQ(screen->multiSelectionPlural(), c.phrase) << c.selection.size();
     }
+    // The selection's Move button moves the ticked items, not a single item of its own.
+    screen->setTagging(true, false);
+    screen->taggedList() = {p, video};
+    screen->updateMultiButtons();
+    ASSERT_TRUE(screen->moveButton()->sendAction());
+    auto picker = std::dynamic_pointer_cast<HXNavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(picker && !picker->viewControllers().empty());
+    auto chooser = std::dynamic_pointer_cast<FolderSelectionViewController>(picker->viewControllers().front());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->headerTitle(), "Moving 2 items");
+    settle();
+    navigation->dismissViewControllerAnimated(false);
+    settle();
+    screen->setTagging(false, false);
+
     // Names are shown as they are, never read as formats.
     auto odd = photo(a, "100%@ %d.jpg");
     ASSERT_TRUE(odd);
@@ -601,15 +619,55 @@ TEST_F(FileOperationsTest, ShareSheetAndDeleteConfirmationScreenshots) {
         const std::string frame = pad() ? "ipad" : "iphone";
         auto screen = open(a);
         ASSERT_FALSE(screen->files().empty());
-        screen->actionShare({screen->files().front()}, screen->viewStyleButton());
+        // The selection's Share button, pressed.
+        screen->setTagging(true, false);
+        screen->taggedList() = screen->files();
+        screen->updateMultiButtons();
+        // On the iPad the selection's buttons sit in the frame's bottom bar; here the screen's own.
+        if (pad()) navigation->setToolbarHidden(false, false);
+        settle();
+        ASSERT_TRUE(screen->shareButton()->sendAction());
         settle();
         backend::Headless headless;
         EXPECT_TRUE(headless.writePNG((folder / ("share-sheet-" + frame + ".png")).string()));
-        if (auto sheet = screen->shareSheet()) sheet->dismissAnimated(false);
+        auto sheet = screen->shareSheet();
+        ASSERT_TRUE(sheet);
+        if (pad()) {
+            // The popover comes from the button, above or below it, and its icons are drawn light
+            // on its dark bubble, as the sheet's captions are.
+            auto button = screen->shareButton()->itemView();
+            ASSERT_TRUE(button && button->window()) << "the button is on screen";
+            ASSERT_TRUE(sheet->currentPopover());
+            auto bubble = sheet->currentPopover()->view();
+            ASSERT_TRUE(bubble && bubble->window());
+            const gfx::Rect at = button->convertRectToView(button->bounds(), nullptr);
+            const gfx::Rect shown = bubble->convertRectToView(bubble->bounds(), nullptr);
+            EXPECT_TRUE(shown.minX() <= at.midX() && at.midX() <= shown.maxX()) << "over the button";
+            // Above the bottom bar's button, its arrow side reaching down to it.
+            EXPECT_LT(shown.midY(), at.minY());
+            EXPECT_NEAR(shown.maxY(), at.minY(), 30) << "reaches the button";
+            EXPECT_TRUE(gfx::containsRect(window->bounds(), shown)) << "on the screen";
+            std::vector<ui::View::Ptr> icons;
+            std::function<void(const ui::View::Ptr&)> collect = [&](const ui::View::Ptr& v) {
+                if (std::dynamic_pointer_cast<HXActionSheetIcon>(v)) icons.push_back(v);
+                for (const auto& sub : v->subviews()) collect(sub);
+            };
+            collect(bubble);
+            ASSERT_FALSE(icons.empty());
+            auto email = std::static_pointer_cast<HXActionSheetIcon>(icons.front());
+            ASSERT_EQ(email->titleLabel()->text(), "Email");
+            auto image = email->iconImageView()->image();
+            ASSERT_TRUE(image);
+            const gfx::Rect all(0, 0, image->size().width, image->size().height);
+            const int inked = testsupport::countPixels(*image, all, [](gfx::Pixel p) { return p.a > 200; });
+            const int light = testsupport::countPixels(
+                *image, all, [](gfx::Pixel p) { return p.a > 200 && p.r + p.g + p.b > 3 * 180; });
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(light, inked) << "every stroke light";
+        }
+        sheet->dismissAnimated(false);
         settle();
 
-        screen->setTagging(true, false);
-        screen->taggedList() = screen->files();
         screen->actionConfirmDelete();
         settle();
         EXPECT_TRUE(headless.writePNG((folder / ("delete-confirmation-" + frame + ".png")).string()));
