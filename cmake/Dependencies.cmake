@@ -38,3 +38,6 @@ set(TAMBLOR_GFX_DEPS
     PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})
 set(TAMBLOR_AV_DEPS PkgConfig::FFMPEG PkgConfig::EGL PkgConfig::SDL2 PkgConfig::V4L2)
 set(TAMBLOR_BACKEND_DEPS PkgConfig::SDL2)
+# Zip archives dropped into the file-sharing folder (headers as <minizip/unzip.h>; the package's
+# own include folder is left out, since its crypt.h would hide the C library's).
+find_library(MINIZIP_LIBRARY minizip REQUIRED)

@@ -255,9 +255,9 @@ void FolderSelectionViewController::viewWillLayoutSubviews() {
     SafeMediaViewController::viewWillLayoutSubviews();
     const double width = view()->bounds().width();
     double headerHeight = 0;
-    if (infoHeaderView_) {
-        infoHeaderView_->setFrame({0, 0, width, infoHeaderView_->frame().height()});
-        headerHeight = infoHeaderView_->frame().height();
+    if (auto header = infoHeaderView(); header && header->superview() == headerContainerView_) {
+        header->setFrame({0, 0, width, header->frame().height()});
+        headerHeight = header->frame().height();
     }
     double filterHeight = 0;
     if (storeFilter_) {

@@ -66,8 +66,9 @@ public:
     void setHeaderTitle(std::optional<std::string> title) { headerTitle_ = std::move(title); }
     // Holds the description header and the store filter; the media view's header.
     const std::shared_ptr<ui::View>& headerContainerView() const { return headerContainerView_; }
-    // The description header, made on first request; none without a header title.
-    std::shared_ptr<FolderSelectionHeaderView> infoHeaderView();
+    // The description header, made on first request; none without a header title. A subclass
+    // may answer a header of its own, which the picker then places and lays out the same way.
+    virtual std::shared_ptr<FolderSelectionHeaderView> infoHeaderView();
     std::shared_ptr<HXPopoverController> popoverController() const { return popoverController_.lock(); }
     void setPopoverController(std::weak_ptr<HXPopoverController> popover) { popoverController_ = std::move(popover); }
     const ButtonPtr& doneButton() const { return doneButton_; }

@@ -215,8 +215,9 @@ public:
     // By name, then every item of the screen with a custom index moved to it (reads each item's
     // metadata, inside the store's bulk write protection).
     FileList orderDataByCustom(const FileList& files);
-    // The store of the screen's folder; null when the folder is not a vault item.
-    std::shared_ptr<FileStoreProtocol> fileStore() const;
+    // The store of the screen's folder; null when the folder is not a vault item. A screen without
+    // a folder answers the store it lists.
+    virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
     // The user moved a row in custom order: every item with an index (and the moved one) is
     // renumbered to its new position, written to its metadata at once.
     void fileListMovedFromIndex(int from, int to) override;

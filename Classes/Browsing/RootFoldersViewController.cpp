@@ -16,6 +16,7 @@
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
@@ -56,6 +57,13 @@ bool RootFoldersViewController::canImport() {
     if (!(fileSystemTypes() & kFileSystemICloud)) return true;
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     return fileSystem && fileSystem->cloudStatus() == 1;
+}
+
+std::shared_ptr<FileStoreProtocol> RootFoldersViewController::fileStore() const {
+    auto fileSystem = QNFileSystem::currentAccountFileSystem();
+    if (!fileSystem) return nullptr;
+    if (fileSystemTypes() & kFileSystemICloud) return fileSystem->cloudFileStore();
+    return fileSystem->libraryFileStore();
 }
 
 void RootFoldersViewController::loadData() {

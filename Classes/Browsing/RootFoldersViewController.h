@@ -44,6 +44,8 @@ public:
     void addMediaToHistory(const std::shared_ptr<File>&) override {}
     void interfaceEngineFolderUpdated(const fnd::Notification&) override {}
     bool controllerRequiresBackgroundLoad() override { return false; }
+    // The account's iCloud store with the iCloud bit, else its library.
+    std::shared_ptr<FileStoreProtocol> fileStore() const override;
 
     // The root folders of the store the mask names, each at depth 0.
     void loadData() override;
@@ -72,8 +74,10 @@ public:
     void updateMultiButtons() override;
     using SafeMediaViewController::setTagging;
     void setTagging(bool tagging, bool animated) override;
-    // The confirmed delete of the selected root folders.
+    // The confirmed delete of the selected root folders: the folder screen's confirmations (the
+    // toolbar's Delete, a menu's Delete) end here.
     void actionDeleteMultipleConfirmed();
+    void actionDeleteMultiple() override { actionDeleteMultipleConfirmed(); }
     void inLineEditViewControllerDidBreakout() override;
     void inLineEditViewControllerDidEnd() override;
 

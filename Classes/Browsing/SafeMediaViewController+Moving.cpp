@@ -42,6 +42,8 @@ public:
         auto screen = screen_.lock();
         return screen && screen->folderSelected(picker.sharedSelf(), folder);
     }
+    // The move offers Cancel: the screen closes the picker itself.
+    bool respondsToFolderSelectionCancelled() const override { return true; }
     bool folderSelectionCancelled(FolderSelectionViewController& picker) override {
         auto screen = screen_.lock();
         return screen && screen->folderSelectionCancelled(picker.sharedSelf());
@@ -165,6 +167,8 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
         header = messageForMoveConfirmationForFile(fileToMove_);
     }
     moveExcludedFolders_ = excluded;
+    // A folder is never offered as a place inside itself.
+    picker->setDoNotIncludeFolders(excluded);
     picker->setHeaderTitle(header);
     auto navigation = std::make_shared<HXNavigationController>();
     navigation->setViewControllers({picker});

@@ -7,6 +7,8 @@
 
 #include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Import/AlbumSender.h"
+#include "Classes/Import/BluetoothClientViewController.h"
+#include "Classes/Import/BluetoothFile.h"
 #include "Classes/Import/MailComposerViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
@@ -45,6 +47,7 @@
 // screen that asked; the screen is not of their delegate types itself.
 class SafeMediaViewController::ShareDelegate : public ui::DocumentInteractionControllerDelegate,
                                                public AlbumSenderDelegate,
+                                               public BluetoothClientViewControllerDelegate,
                                                public TBSyncMediaShareViewControllerDelegate {
 public:
     explicit ShareDelegate(std::weak_ptr<SafeMediaViewController> screen) : screen_(std::move(screen)) {}
@@ -59,6 +62,10 @@ public:
     }
     void documentInteractionControllerDidDismissOpenInMenu(ui::DocumentInteractionController&) override {
         if (auto screen = screen_.lock()) screen->currentShareController_ = nullptr;
+    }
+
+    void bluetoothClientFinished() override {
+        if (auto screen = screen_.lock()) screen->bluetoothClientFinished();
     }
 
     void albumSenderExportedMedia(AlbumSender&, const std::shared_ptr<MediaFile>&) override {}
@@ -228,8 +235,10 @@ void SafeMediaViewController::actionShare(const FileList& items, const std::shar
         navigation->pushViewController(holder, true);
     } else if (DeviceType::isiPadUI()) {
         ui::View::Ptr from;
+        // A bar item points the popover at what its bar shows for it: its own view, or the
+        // bar's button when it has none.
         if (auto item = std::dynamic_pointer_cast<ui::BarButtonItem>(sender))
-            from = item->customView();
+            from = item->itemView() ? item->itemView() : item->customView();
         else if (auto view = std::dynamic_pointer_cast<ui::View>(sender))
             from = view;
         auto base = appBaseViewController();
@@ -348,9 +357,31 @@ void SafeMediaViewController::bluetoothItems(const FileList& argument) {
         MessageAlert::showInfoMessage(fnd::localized("NothingToSendMessage"));
         return;
     }
-    // Sending by Bluetooth needs the sending screen of the import subsystem; until it is there the
-    // way out says so rather than pretending to send.
-    MessageAlert::showInfoMessage(fnd::localized("BluetoothUnavailableMessage"));
+    // One radio, one role: the receiver stays off while this device sends.
+    if (auto app = OstrelAppDelegate::shared()) app->stopBluetooth();
+    auto sender = std::make_shared<BluetoothClientViewController>();
+    sender->setDelegate(shareDelegate());
+    std::vector<std::shared_ptr<BluetoothFile>> files;
+    for (const auto& [title, path] : entries) {
+        auto file = std::make_shared<BluetoothFile>();
+        file->setTitle(title);
+        file->setPath(path);
+        files.push_back(std::move(file));
+    }
+    sender->setFileList(std::move(files));
+    if (DeviceType::isiPadUI()) sender->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    setBluetoothController(sender);
+    presentViewController(sender, true);
+}
+
+void SafeMediaViewController::bluetoothClientFinished() {
+    if (auto sender = bluetoothController()) {
+        sender->setDelegate({});
+        // Done because it is already going away (cancelled on leaving): nothing more to close.
+        if (sender->presentingViewController() && !sender->isBeingDismissed()) sender->dismissViewControllerAnimated(true);
+    }
+    setBluetoothController(nullptr);
+    if (auto app = OstrelAppDelegate::shared()) app->startBluetooth();
 }
 
 // --- Album -------------------------------------------------------------------------------------------------------

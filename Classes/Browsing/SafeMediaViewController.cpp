@@ -413,11 +413,15 @@ void SafeMediaViewController::viewDidLoad() {
     setSortOptions(std::move(options));
     setRequiresConnection(false);
     observeFolderNotifications();
+    // Each button sends itself: the share popover points at it, and a move from the button
+    // moves the ticked items (without a sender it would take the single-item path).
     shareButton_ = newBarButtonItemWithTitle("Share", "actionShareFromMultiSelect:", [](MediaViewController& c) {
-        static_cast<SafeMediaViewController&>(c).actionShareFromMultiSelect(nullptr);
+        auto& screen = static_cast<SafeMediaViewController&>(c);
+        screen.actionShareFromMultiSelect(screen.shareButton_);
     });
     moveButton_ = newBarButtonItemWithTitle("Move", "actionMove:", [](MediaViewController& c) {
-        static_cast<SafeMediaViewController&>(c).actionMove(nullptr);
+        auto& screen = static_cast<SafeMediaViewController&>(c);
+        screen.actionMove(screen.moveButton_);
     });
     MediaViewController::viewDidLoad();
 }

@@ -223,7 +223,9 @@ public:
     void actionMove(const std::shared_ptr<fnd::Object>& sender);
     void actionMoveFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
     void confirmDeleteSingleFile(const std::shared_ptr<HXActionSheetItem>& item);
-    void actionDeleteMultiple();
+    // The confirmed delete of the multi-selection; a screen that lists something other than one
+    // folder's items deletes them its own way.
+    virtual void actionDeleteMultiple();
     void pasteboardPasteItems();
     void actionShareFromMultiSelect(const std::shared_ptr<fnd::Object>& sender);
     void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
@@ -285,7 +287,10 @@ public:
     void emailItems(const FileList& items);
     void tweetItems(const FileList& items);
     void sendToFacebook(const FileList& items);
+    // Opens the sending screen with the items that have a file; the device's receiver pauses until
+    // that screen says it is done (bluetoothClientFinished), which closes it.
     void bluetoothItems(const FileList& items);
+    void bluetoothClientFinished();
     // Title and file of each item that has a file to send.
     static std::vector<std::pair<std::string, std::string>> bluetoothFileEntries(const FileList& items);
     void sendBackToAlbum(const FileList& items);

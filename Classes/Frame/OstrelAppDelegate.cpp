@@ -262,7 +262,7 @@ bool OstrelAppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application
 
     window_->setBackgroundColor(gfx::Color::black());
     window_->makeKeyAndVisible();
-    QNFTPServerManager::sharedInstance().checkServerState();
+    QNFTPServerManager::sharedInstance().setup();
     initBluetooth();
     if (security() && security()->autoLockType() == QNSettingsSecurity::AutoLockOnBackground) didBecomeActive();
     upgradeMigrator_->runMigrations();

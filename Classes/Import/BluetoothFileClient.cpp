@@ -114,6 +114,9 @@ void BluetoothFileClient::peerPickerControllerDidConnectPeer(svc::PeerPickerCont
     connectedPeer_ = peerID;
     picker.dismiss();
     gkpicker_.reset();
+    // The session connected while it was still the picker's, so its own state change never
+    // reaches us: the delegate hears the state move to connected here.
+    if (auto d = delegate()) d->bluetoothClientConnectionStateChanged(connectionState_);
     if (auto d = delegate()) d->bluetoothClientConnected(peerID, session_->displayNameForPeer(peerID));
 }
 

@@ -29,7 +29,10 @@ void eventCallback(const FTPEvent& event) {
     case FTPEventKind::List: return onMain(&FTPServer::clientList, event.path);
     case FTPEventKind::DirectoryCreated: return onMain(&FTPServer::clientCreateDirectory, event.path);
     case FTPEventKind::DirectoryDeleted: return onMain(&FTPServer::clientDeletedDirectory, event.path);
-    case FTPEventKind::FileRenamed: return onMain(&FTPServer::clientRenamedFile, event.path);
+    case FTPEventKind::FileRenamed:
+        return fnd::RunLoop::main().perform([from = event.fromPath, path = event.path] {
+            FTPServer::sharedInstance().clientRenamedFile(from, path);
+        });
     case FTPEventKind::FileDeleted: return onMain(&FTPServer::clientDeletedFile, event.path);
     }
 }
@@ -170,8 +173,8 @@ void FTPServer::clientDeletedDirectory(const std::string& path) {
     if (auto d = delegate()) d->ftpServerDeletedDirectory(path);
 }
 
-void FTPServer::clientRenamedFile(const std::string& path) {
-    if (auto d = delegate()) d->ftpServerRenamedFile(path);
+void FTPServer::clientRenamedFile(const std::string& fromPath, const std::string& path) {
+    if (auto d = delegate()) d->ftpServerRenamedFile(fromPath, path);
 }
 
 void FTPServer::clientDeletedFile(const std::string& path) {

@@ -50,7 +50,7 @@ public:
     void clientUploadFinished(const std::string& path);
     void clientCreateDirectory(const std::string& path);
     void clientDeletedDirectory(const std::string& path);
-    void clientRenamedFile(const std::string& path);
+    void clientRenamedFile(const std::string& fromPath, const std::string& path);
     void clientDeletedFile(const std::string& path);
     void clientDownload(const std::string& path);
     void clientList(const std::string& path);

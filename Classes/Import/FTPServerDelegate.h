@@ -14,8 +14,8 @@ public:
     virtual void ftpServerFinishedUpload(const std::string& path) = 0;
     virtual void ftpServerCreatedDirectory(const std::string& path) = 0;
     virtual void ftpServerDeletedDirectory(const std::string& path) = 0;
-    // The new name of a renamed file; its old name came just before as ftpServerDeletedFile.
-    virtual void ftpServerRenamedFile(const std::string& path) = 0;
+    // A file or folder took a new name (or place); nothing was deleted.
+    virtual void ftpServerRenamedFile(const std::string& fromPath, const std::string& path) = 0;
     virtual void ftpServerDeletedFile(const std::string& path) = 0;
 
     // Whether a client may store a file at `path` (`relativePath` is the same file in the

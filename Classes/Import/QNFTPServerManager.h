@@ -1,30 +1,102 @@
 #pragma once
-// Runs the vault's FTP server as the general settings ask: started on port 2121 and published over
-// Bonjour ("_ftp._tcp.", "Tamblor 2") while the FTP switch is on, stopped and withdrawn while it is
-// off.
+// Ties the FTP server to the vault: every account gets a login whose root is its library folder;
+// the server runs (and is published over Bonjour as "_ftp._tcp." "Tamblor 2") while the general
+// setting ftpServerEnabled is on; and what clients do reaches the vault: an upload gets its
+// preview and thumbnail queued, a deleted file loses its metadata list and pictures, a renamed
+// file takes its metadata list along, and the browsing screens are reloaded, a burst of changes
+// merged into one reload a second after its last change (and a forced one every 50th change).
 //
-// Main thread only.
+// Logins follow the accounts, keyed by the account's identifier so that a renamed account keeps
+// no login under its old name. An account locked by a photo password has no text password, so
+// it gets no login at all: only an account without a lock logs in with an empty password.
+//
+// Main thread only, except the permission check, which reads nothing but its arguments.
+
+#include "Classes/Import/FTPServerDelegate.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fnd {
 class NetService;
+class Notification;
 }
+class QNAccount;
 
-class QNFTPServerManager {
+class QNFTPServerManager : public FTPServerDelegate, public std::enable_shared_from_this<QNFTPServerManager> {
 public:
     static constexpr std::uint32_t kPort = 2121;
+    static constexpr const char* kServiceDomain = "local.";
     static constexpr const char* kServiceType = "_ftp._tcp.";
     static constexpr const char* kServiceName = "Tamblor 2";
+    static constexpr const char* kRootUploadMessage =
+        "Cannot upload into the root directory. Please upload into a subdirectory.";
+    // Every this many changes the views are reloaded at once instead of after the pause.
+    static constexpr std::int32_t kForcedReloadInterval = 50;
+    static constexpr double kReloadDelay = 1.0;
 
     static QNFTPServerManager& sharedInstance();
-    // Stops a server it started and forgets its publication.
+    // Stops a server it started, withdraws its publication, gives back its idle-timer hold and
+    // forgets the instance (the next sharedInstance() makes a new one).
     static void resetForTesting();
 
-    // Starts or stops the server to match the general setting ftpServerEnabled.
+    QNFTPServerManager();
+    ~QNFTPServerManager() override;
+
+    // Logins for every account, then the server's state.
+    void setup();
+    void updateAccounts();
+    void accountUpdated(const std::shared_ptr<QNAccount>& account);
+    void accountRemoved(const std::shared_ptr<QNAccount>& account);
+    void accountUpdatedNotification(const fnd::Notification& notification);
+    void accountRemovedNotification(const fnd::Notification& notification);
+    void applicationDidBecomeActive(const fnd::Notification& notification);
+
+    // Starts or stops the server to match ftpServerEnabled. Publication follows the server: a
+    // server that failed to start is not announced, and the next check tries both again.
     void checkServerState();
+    void publishBonjour(std::uint32_t port);
+    void unpublishBonjour();
+
+    void startImageProcessingForFile(const std::string& path);
+    void removeVaultDataForFile(const std::string& path);
+    void moveVaultDataForFile(const std::string& fromPath, const std::string& path);
+    void scheduleReload(const std::string& path);
+    void doDelayedReload();
+    void reload(const std::string& path);
+    void reloadViews();
+    void sendRefreshViewsNotification();
+    void cancelScheduledReload();
+
+    // FTPServerDelegate
+    void ftpServerClientConnected() override;
+    void ftpServerClientDisconnected() override;
+    void ftpServerStartedUpload(const std::string& path) override;
+    void ftpServerFinishedUpload(const std::string& path) override;
+    void ftpServerCreatedDirectory(const std::string& path) override;
+    void ftpServerDeletedDirectory(const std::string& path) override;
+    void ftpServerRenamedFile(const std::string& fromPath, const std::string& path) override;
+    void ftpServerDeletedFile(const std::string& path) override;
+    bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
+                                  std::string& errorMessage) override;
+
+    std::int32_t clientCount() const { return clientCount_; }
+    std::int32_t operationCount() const { return operationCount_; }
+    const std::vector<std::string>& pathsToReload() const { return pathsToReload_; }
+    const std::shared_ptr<fnd::NetService>& bonjour() const { return bonjour_; }
+    // The login name each account identifier has now.
+    const std::map<std::string, std::string>& loginNames() const { return loginNames_; }
 
 private:
-    std::shared_ptr<fnd::NetService> service_;
+    void removeLoginOfAccount(const std::string& identifier, const std::string& name);
+
+    std::int32_t clientCount_ = 0;
+    bool holdsIdleTimer_ = false;
+    std::shared_ptr<fnd::NetService> bonjour_;
+    std::int32_t operationCount_ = 0;
+    std::vector<std::string> pathsToReload_;
+    std::map<std::string, std::string> loginNames_;
 };

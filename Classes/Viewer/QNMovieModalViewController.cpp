@@ -12,7 +12,6 @@
 #include "Platform/UIKit/Window.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 FND_DEFINE_CLASS(QNMovieModalViewController, "QNMovieModalViewController", ui::ViewController, c) {}
@@ -108,8 +107,6 @@ void QNMovieModalViewController::transitionFromImage(const gfx::Image::Ptr& imag
     const gfx::Rect bounds = host->bounds();
     target->setFrame(bounds);
     host->addSubview(target);
-    std::printf("%f\n", ui::Application::sharedApplication().statusBarHeight());
-    std::fflush(stdout);
 
     auto container = std::make_shared<ui::View>(bounds);
     container->setUserInteractionEnabled(false);

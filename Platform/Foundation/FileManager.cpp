@@ -560,6 +560,16 @@ bool FileManager::createSymbolicLink(const std::string& path, const std::string&
            FileError::fail(error, errno, "symlink", path);
 }
 
+bool FileManager::linkItem(const std::string& path, const std::string& destination, FileError* error) {
+    // linkat without AT_SYMLINK_FOLLOW links a symbolic link itself; refuse it, as the platform
+    // links only files.
+    struct stat st;
+    if (::lstat(destination.c_str(), &st) != 0) return FileError::fail(error, errno, "lstat", destination);
+    if (!S_ISREG(st.st_mode)) return FileError::fail(error, S_ISDIR(st.st_mode) ? EISDIR : EPERM, "link", destination);
+    return ::linkat(AT_FDCWD, destination.c_str(), AT_FDCWD, path.c_str(), 0) == 0 ||
+           FileError::fail(error, errno, "link", path);
+}
+
 std::optional<std::string> FileManager::destinationOfSymbolicLink(const std::string& path, FileError* error) {
     std::string target(256, '\0');
     for (;;) {

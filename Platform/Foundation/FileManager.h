@@ -150,6 +150,9 @@ public:
 
     static bool createSymbolicLink(const std::string& path, const std::string& destination,
                                    FileError* error = nullptr);
+    // A second name `path` for the file `destination` (a hard link: no bytes are copied). Fails
+    // with EEXIST when `path` exists; a folder or a symbolic link as `destination` is refused.
+    static bool linkItem(const std::string& path, const std::string& destination, FileError* error = nullptr);
     static std::optional<std::string> destinationOfSymbolicLink(const std::string& path,
                                                                 FileError* error = nullptr);
 

@@ -3,7 +3,10 @@
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/Touch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 FND_DEFINE_CLASS(ui::PinchGestureRecognizer, "UIPinchGestureRecognizer", ui::GestureRecognizer, c) {
     c.factory();
@@ -56,7 +59,19 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
     setState(State::Changed);
 }
 
-void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
+void PinchGestureRecognizer::touchesEnded(const TouchSet& ended, const Event&) {
+    std::vector<std::shared_ptr<Touch>> staying;
+    for (const auto& t : touches())
+        if (std::find(ended.begin(), ended.end(), t) == ended.end()) staying.push_back(t);
+    if ((state() == State::Began || state() == State::Changed) && staying.size() >= 2) {
+        // A finger beyond two lifted: the pinch goes on from the scale reached, measured from
+        // now on between the first two fingers that stay.
+        baseScale_ = scale();
+        gfx::Point a = staying[0]->windowLocation(), b = staying[1]->windowLocation();
+        startSpread_ = std::hypot(a.x - b.x, a.y - b.y);
+        lastScale_ = baseScale_;
+        return;
+    }
     if (state() == State::Began || state() == State::Changed) {
         // The scale stays where the fingers left it.
         baseScale_ = scale();

@@ -1,7 +1,7 @@
 #pragma once
 // Recognises two fingers moving apart or together: it begins once their distance has changed by a
 // few points, reports the scale (the distance now over the distance at the start, times the scale
-// set last) and its velocity in scale per second, and ends when a finger lifts.
+// set last) and its velocity in scale per second, and ends when fewer than two fingers remain.
 
 #include "Platform/UIKit/GestureRecognizer.h"
 

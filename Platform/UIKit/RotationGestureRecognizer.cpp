@@ -3,7 +3,10 @@
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/Touch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <numbers>
 
 FND_DEFINE_CLASS(ui::RotationGestureRecognizer, "UIRotationGestureRecognizer", ui::GestureRecognizer, c) {
@@ -52,7 +55,17 @@ void RotationGestureRecognizer::touchesMoved(const TouchSet&, const Event& event
     setState(State::Changed);
 }
 
-void RotationGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
+void RotationGestureRecognizer::touchesEnded(const TouchSet& ended, const Event&) {
+    std::vector<std::shared_ptr<Touch>> staying;
+    for (const auto& t : touches())
+        if (std::find(ended.begin(), ended.end(), t) == ended.end()) staying.push_back(t);
+    if ((state() == State::Began || state() == State::Changed) && staying.size() >= 2) {
+        // A finger beyond two lifted: the turn goes on, measured from now on along the line
+        // between the first two fingers that stay.
+        gfx::Point a = staying[0]->windowLocation(), b = staying[1]->windowLocation();
+        lastAngle_ = std::atan2(b.y - a.y, b.x - a.x);
+        return;
+    }
     if (state() == State::Began || state() == State::Changed)
         setState(State::Ended);
     else if (state() == State::Possible && touches().size() <= 2)

@@ -1,7 +1,8 @@
 #pragma once
 // Recognises two fingers turning about each other: it begins once the line between them has
 // turned a little, reports the rotation in radians since the start (clockwise positive, as the
-// y axis points down) and its velocity in radians per second, and ends when a finger lifts.
+// y axis points down) and its velocity in radians per second, and ends when fewer than two
+// fingers remain.
 
 #include "Platform/UIKit/GestureRecognizer.h"
 

@@ -248,18 +248,24 @@ Size interfaceSize(const Rect& area, InterfaceOrientation o) {
     return isLandscape(o) ? Size{area.height(), area.width()} : area.size;
 }
 
+// The interface size of a presented view over `area`: the whole area, or a sheet's on the iPad.
+Size presentedSize(const Rect& area, InterfaceOrientation o, bool sheet, ModalPresentationStyle style) {
+    Size size = interfaceSize(area, o);
+    if (!sheet) return size;
+    if (style == ModalPresentationStyle::FormSheet)
+        return {std::min(size.width, kFormSheetSize.width), std::min(size.height, kFormSheetSize.height)};
+    size.width = std::min(size.width, kPageSheetWidth);
+    return size;
+}
+
 } // namespace
 
 void ViewController::placePresentedView(const Ptr& controller, Window& window) {
     View::Ptr v = controller->view();
     InterfaceOrientation o = orientation_;
     Rect area = fullScreenFrame(window, o, controller->wantsFullScreenLayout());
-    Size size = interfaceSize(area, o);
+    Size size = presentedSize(area, o, controller->presentedAsSheet_, controller->presentationStyle_);
     if (controller->presentedAsSheet_) {
-        if (controller->presentationStyle_ == ModalPresentationStyle::FormSheet)
-            size = {std::min(size.width, kFormSheetSize.width), std::min(size.height, kFormSheetSize.height)};
-        else
-            size.width = std::min(size.width, kPageSheetWidth);
         dimmingView_ = std::make_shared<View>(window.bounds());
         dimmingView_->setBackgroundColor(gfx::Color(0, 0, 0, kDimmingAlpha));
         dimmingView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
@@ -288,7 +294,13 @@ void ViewController::presentViewController(const Ptr& controller, bool animated,
     controller->orientation_ = root->orientation_;
     root->transitioning_ = true;
 
-    controller->view();
+    // The view has its final size by the time it hears viewWillAppear, so what it lays out or
+    // pictures there is of the screen it will cover.
+    {
+        const Rect area = fullScreenFrame(*window, root->orientation_, controller->wantsFullScreenLayout());
+        placeTurned(*controller->view(), area,
+                    presentedSize(area, root->orientation_, sheet, controller->presentationStyle_), root->orientation_);
+    }
     if (!sheet) root->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     root->placePresentedView(controller, *window);
@@ -484,8 +496,12 @@ void ViewController::rotateToInterfaceOrientation(InterfaceOrientation o, double
     for (const auto& vc : all)
         vc->orientation_ = o;
     Application& app = Application::sharedApplication();
-    if (view_ && view_->window() && view_->window()->screen() == Screen::mainScreen())
-        app.setStatusBarOrientation(o);
+    // The window turning: this controller's, or (its view set aside under a full-screen
+    // presentation) that of what it presents.
+    std::shared_ptr<Window> turning;
+    for (const auto& vc : all)
+        if (!turning && vc->view_) turning = vc->view_->window();
+    if (turning && turning->screen() == Screen::mainScreen()) app.setStatusBarOrientation(o);
     app.beginIgnoringInteractionEvents();
     View::animateWithDuration(
         duration, 0, 0,

@@ -22,6 +22,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Services/ComposeViewController.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationBar.h"
@@ -143,17 +144,18 @@ void QNBrowserViewController::shareMail() {
 }
 
 void QNBrowserViewController::shareTwitter() {
-    if (auto info = fnd::ClassRegistry::shared().classNamed("TWTweetComposeViewController"))
-        if (auto composer = std::dynamic_pointer_cast<ui::ViewController>(info->create())) {
-            presentViewController(composer, true);
-        }
+    sharePage(std::make_shared<svc::TweetComposeViewController>());
 }
 
 void QNBrowserViewController::shareFacebook() {
-    if (auto info = fnd::ClassRegistry::shared().classNamed("SLComposeViewController"))
-        if (auto composer = std::dynamic_pointer_cast<ui::ViewController>(info->create())) {
-            presentViewController(composer, true);
-        }
+    sharePage(svc::ComposeViewController::composeViewControllerForServiceType(svc::ServiceTypeFacebook));
+}
+
+void QNBrowserViewController::sharePage(const std::shared_ptr<svc::ComposeViewController>& composer) {
+    if (!composer) return;
+    composer->setInitialText("");
+    if (page() && page()->url()) composer->addURL(*page()->url());
+    presentViewController(composer, true);
 }
 
 void QNBrowserViewController::shareCopy() {

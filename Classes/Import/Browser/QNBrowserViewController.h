@@ -18,6 +18,9 @@
 class Folder;
 class HXActionSheet;
 class QNHTMLVideoExtractor;
+namespace svc {
+class ComposeViewController;
+}
 
 class QNBrowserViewController : public BrowserViewController, public HXActionSheetDelegate {
     FND_OBJECT()
@@ -71,6 +74,8 @@ protected:
 
 private:
     void showMenu(const std::shared_ptr<HXActionSheet>& sheet, std::optional<ui::Point> touch);
+    // Presents the composer with an empty text and the shown page's address; nothing without one.
+    void sharePage(const std::shared_ptr<svc::ComposeViewController>& composer);
 
     std::shared_ptr<Folder> folder_;
     bool watchVideoLoadRequest_ = false;

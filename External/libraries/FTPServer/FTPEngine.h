@@ -40,7 +40,7 @@ enum class FTPEventKind {
     DirectoryCreated, // path: the new directory
     DirectoryDeleted, // path: the removed directory
     FileRenamed,      // path: the new name; fromPath: the old one
-    FileDeleted,      // path: the removed file; also the old name of every rename, just before
+    FileDeleted,      // path: the removed file (a rename is only FileRenamed)
 };
 
 struct FTPEvent {

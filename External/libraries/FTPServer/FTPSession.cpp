@@ -1346,6 +1346,5 @@ void FTPSession::commandRnto(const FTPCommand& command) {
     if (S_ISDIR(st.st_mode) && (currentDirectory_ == *from || currentDirectory_.rfind(*from + "/", 0) == 0))
         currentDirectory_ = *path + currentDirectory_.substr(from->size());
     reply(250, "Rename successful.");
-    report(FTPEventKind::FileDeleted, *from);
     report(FTPEventKind::FileRenamed, *path, *from);
 }

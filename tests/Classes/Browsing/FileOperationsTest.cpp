@@ -2,6 +2,7 @@
 // copy and paste through the general pasteboard (hostile items included), the memory budget, the
 // share sheet's entries and where mails, posts and Open In go.
 
+#include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/support/VaultFixture.h"
@@ -9,7 +10,16 @@
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Classes/Browsing/FolderSelectionViewController.h"
+#include "Classes/Import/BluetoothClientViewController.h"
+#include "Classes/Import/BluetoothFile.h"
+#include "Classes/Import/BluetoothFileClient.h"
+#include "Classes/Import/BluetoothFileServer.h"
 #include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Import/USBImportViewController.h"
+#include "Classes/Model/QNRootFolder.h"
+#include "Platform/Services/PeerPickerController.h"
+#include "Platform/UIKit/NavigationController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
@@ -17,6 +27,7 @@
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetIcon.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
@@ -39,6 +50,7 @@
 #include "support/Command.h"
 #include "support/TempDir.h"
 #include "support/ManualClock.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
 
@@ -201,6 +213,21 @@ TEST_F(FileOperationsTest, MoveHeadersAndDeleteMessagesNameTheKindAndCountTheSel
         screen->taggedList() = c.selection;
         EXPECT_EQ(screen->multiSelectionPlural(), c.phrase) << c.selection.size();
     }
+    // The selection's Move button moves the ticked items, not a single item of its own.
+    screen->setTagging(true, false);
+    screen->taggedList() = {p, video};
+    screen->updateMultiButtons();
+    ASSERT_TRUE(screen->moveButton()->sendAction());
+    auto picker = std::dynamic_pointer_cast<HXNavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(picker && !picker->viewControllers().empty());
+    auto chooser = std::dynamic_pointer_cast<FolderSelectionViewController>(picker->viewControllers().front());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->headerTitle(), "Moving 2 items");
+    settle();
+    navigation->dismissViewControllerAnimated(false);
+    settle();
+    screen->setTagging(false, false);
+
     // Names are shown as they are, never read as formats.
     auto odd = photo(a, "100%@ %d.jpg");
     ASSERT_TRUE(odd);
@@ -592,19 +619,260 @@ TEST_F(FileOperationsTest, ShareSheetAndDeleteConfirmationScreenshots) {
         const std::string frame = pad() ? "ipad" : "iphone";
         auto screen = open(a);
         ASSERT_FALSE(screen->files().empty());
-        screen->actionShare({screen->files().front()}, screen->viewStyleButton());
+        // The selection's Share button, pressed.
+        screen->setTagging(true, false);
+        screen->taggedList() = screen->files();
+        screen->updateMultiButtons();
+        // On the iPad the selection's buttons sit in the frame's bottom bar; here the screen's own.
+        if (pad()) navigation->setToolbarHidden(false, false);
+        settle();
+        ASSERT_TRUE(screen->shareButton()->sendAction());
         settle();
         backend::Headless headless;
         EXPECT_TRUE(headless.writePNG((folder / ("share-sheet-" + frame + ".png")).string()));
-        if (auto sheet = screen->shareSheet()) sheet->dismissAnimated(false);
+        auto sheet = screen->shareSheet();
+        ASSERT_TRUE(sheet);
+        if (pad()) {
+            // The popover comes from the button, above or below it, and its icons are drawn light
+            // on its dark bubble, as the sheet's captions are.
+            auto button = screen->shareButton()->itemView();
+            ASSERT_TRUE(button && button->window()) << "the button is on screen";
+            ASSERT_TRUE(sheet->currentPopover());
+            auto bubble = sheet->currentPopover()->view();
+            ASSERT_TRUE(bubble && bubble->window());
+            const gfx::Rect at = button->convertRectToView(button->bounds(), nullptr);
+            const gfx::Rect shown = bubble->convertRectToView(bubble->bounds(), nullptr);
+            EXPECT_TRUE(shown.minX() <= at.midX() && at.midX() <= shown.maxX()) << "over the button";
+            // Above the bottom bar's button, its arrow side reaching down to it.
+            EXPECT_LT(shown.midY(), at.minY());
+            EXPECT_NEAR(shown.maxY(), at.minY(), 30) << "reaches the button";
+            EXPECT_TRUE(gfx::containsRect(window->bounds(), shown)) << "on the screen";
+            std::vector<ui::View::Ptr> icons;
+            std::function<void(const ui::View::Ptr&)> collect = [&](const ui::View::Ptr& v) {
+                if (std::dynamic_pointer_cast<HXActionSheetIcon>(v)) icons.push_back(v);
+                for (const auto& sub : v->subviews()) collect(sub);
+            };
+            collect(bubble);
+            ASSERT_FALSE(icons.empty());
+            auto email = std::static_pointer_cast<HXActionSheetIcon>(icons.front());
+            ASSERT_EQ(email->titleLabel()->text(), "Email");
+            auto image = email->iconImageView()->image();
+            ASSERT_TRUE(image);
+            const gfx::Rect all(0, 0, image->size().width, image->size().height);
+            const int inked = testsupport::countPixels(*image, all, [](gfx::Pixel p) { return p.a > 200; });
+            const int light = testsupport::countPixels(
+                *image, all, [](gfx::Pixel p) { return p.a > 200 && p.r + p.g + p.b > 3 * 180; });
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(light, inked) << "every stroke light";
+        }
+        sheet->dismissAnimated(false);
         settle();
 
-        screen->setTagging(true, false);
-        screen->taggedList() = screen->files();
         screen->actionConfirmDelete();
         settle();
         EXPECT_TRUE(headless.writePNG((folder / ("delete-confirmation-" + frame + ".png")).string()));
         if (auto alert = MessageAlert::lastAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        settle();
+    }
+}
+
+// --- Through the other screens -------------------------------------------------------------------------------
+
+// The picker a move presented, its rows loaded.
+std::shared_ptr<FolderSelectionViewController> presentedPicker(const std::shared_ptr<ui::ViewController>& host) {
+    auto shown = std::dynamic_pointer_cast<ui::NavigationController>(host->presentedViewController());
+    if (!shown || shown->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<FolderSelectionViewController>(shown->viewControllers().front());
+}
+
+std::vector<std::string> pickerRows(FolderSelectionViewController& picker) {
+    std::vector<std::string> rows;
+    for (const auto& file : picker.files()) {
+        auto folder = std::dynamic_pointer_cast<Folder>(file);
+        const bool root = std::dynamic_pointer_cast<QNRootFolder>(file) != nullptr;
+        rows.push_back(std::to_string(folder ? folder->depth() : 99) + ":" +
+                       (root ? std::string("<library>") : file->title().value_or("")));
+    }
+    return rows;
+}
+
+TEST_F(FileOperationsTest, AMoveAsksThePickerWhichNeverOffersTheMovedFoldersAndCanBeCancelled) {
+    auto a = folderAt("A");
+    folderAt("A/Sub");
+    folderAt("A/Sub/Inner");
+    folderAt("A/Keep");
+    auto b = folderAt("B");
+    fileSystem->setLocalRootFolders({a, b});
+    photo(a, "p.jpg");
+    auto screen = open(a);
+    auto row = [&](const std::string& title) -> std::shared_ptr<File> {
+        for (const auto& file : screen->files())
+            if (file->title().value_or("") == title) return file;
+        ADD_FAILURE() << "no row " << title;
+        return nullptr;
+    };
+    auto loadPicker = [&] {
+        screen->actionMove(screen->view()); // the toolbar's button: the multi-selection moves
+        settle();
+        auto picker = presentedPicker(navigation);
+        if (picker) {
+            EXPECT_TRUE(pumpUntil([&] { return picker->loadedData(); }));
+            settle();
+        }
+        return picker;
+    };
+
+    // Only a folder selected: the library heads the list, and Sub with what is inside it is gone.
+    screen->setTagging(true, false);
+    screen->multiSelectedFile(row("Sub"));
+    auto picker = loadPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(pickerRows(*picker), (std::vector<std::string>{"0:<library>", "1:A", "2:Keep", "1:B"}));
+    EXPECT_EQ(picker->headerTitle(), "Moving folder 'Sub'");
+    ASSERT_TRUE(picker->cancelButton()) << "the move answers Cancel";
+    picker->actionCancel();
+    settle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"Keep", "Sub", "p.jpg"}));
+
+    // A folder and a photo: no library row; choosing B and Done moves both there.
+    screen->multiSelectedFile(row("p"));
+    picker = loadPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(pickerRows(*picker), (std::vector<std::string>{"0:A", "1:Keep", "0:B"}));
+    for (const auto& file : picker->files())
+        if (file->title() == std::optional<std::string>("B")) picker->selectedItem(file);
+    ASSERT_TRUE(picker->doneButton()->isEnabled());
+    picker->selectedFolder();
+    settle();
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(ls("A"), (std::set<std::string>{"Keep"}));
+    EXPECT_EQ(ls("B"), (std::set<std::string>{"Sub", "p.jpg"}));
+    EXPECT_EQ(ls("B/Sub"), (std::set<std::string>{"Inner"}));
+    EXPECT_EQ(heads(), "Moved");
+}
+
+TEST_F(FileOperationsTest, BluetoothSendsTheItemsToAnotherDeviceAndClosesWhenDone) {
+    // A service registry of this test's own, so that only its receiver is found.
+    testsupport::TempDir registry;
+    ::setenv("TAMBLOR_SERVICE_REGISTRY", registry.path().c_str(), 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("TAMBLOR_SERVICE_REGISTRY"); }
+    } unset;
+
+    // The other device: accepts, asks for every announced file and keeps its bytes.
+    struct Receiver : BluetoothFileServerDelegate {
+        std::weak_ptr<BluetoothFileServer> server;
+        std::vector<std::shared_ptr<BluetoothFile>> list;
+        std::map<std::string, std::uintmax_t> received;
+        void bluetoothServerAcceptConnection(const std::string& peer, const std::string&) override {
+            if (auto s = server.lock()) s->acceptConnection(peer);
+        }
+        void bluetoothServerConnectionStateChanged(int) override {}
+        void bluetoothServerReceivedFileList(const std::vector<std::shared_ptr<BluetoothFile>>& files) override {
+            list = files;
+            askNext();
+        }
+        void bluetoothServerReceivedFile(const std::shared_ptr<BluetoothFile>& file) override {
+            received[file->title()] = fs::file_size(file->tempPath());
+            std::remove(file->tempPath().c_str());
+            askNext();
+        }
+        void askNext() {
+            if (list.empty()) return;
+            auto next = list.front();
+            list.erase(list.begin());
+            if (auto s = server.lock()) s->getClientFile(next);
+        }
+    };
+    auto server = std::make_shared<BluetoothFileServer>();
+    auto receiver = std::make_shared<Receiver>();
+    receiver->server = server;
+    server->setDelegate(receiver);
+    server->startServer();
+
+    auto a = folderAt("A");
+    auto p = photo(a, "p.jpg");
+    auto q = photo(a, "q.jpg");
+    auto screen = open(a);
+    screen->bluetoothItems({p, std::make_shared<VideoURL>(), q});
+    settle();
+    auto sender = screen->bluetoothController();
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(navigation->presentedViewController(), sender);
+    ASSERT_EQ(sender->fileList().size(), 2u) << "a saved link has no file to send";
+    EXPECT_EQ(sender->fileList()[1]->path(), libraryPath("A/q.jpg"));
+    ASSERT_TRUE(sender->fileClient()) << "shown: looking for devices";
+    auto devices = sender->fileClient()->picker();
+    ASSERT_TRUE(pumpUntil([&] { return !devices->peers().empty(); }));
+    devices->choosePeer(devices->peers().front().first);
+
+    ASSERT_TRUE(pumpUntil([&] { return !screen->bluetoothController() && receiver->received.size() == 2; }))
+        << "the sender said it was done";
+    EXPECT_EQ(receiver->received, (std::map<std::string, std::uintmax_t>{{"p.jpg", p->fileSize()},
+                                                                         {"q.jpg", q->fileSize()}}));
+    settle();
+    EXPECT_FALSE(navigation->presentedViewController()) << "and went away";
+
+    // Cancelled while still looking for a device: closed the same way, nothing sent.
+    screen->bluetoothItems({p});
+    settle();
+    sender = screen->bluetoothController();
+    ASSERT_TRUE(sender);
+    ASSERT_EQ(navigation->presentedViewController(), sender);
+    sender->actionCancel();
+    settle();
+    EXPECT_FALSE(screen->bluetoothController());
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(receiver->received.size(), 2u);
+    server->stopServer();
+}
+
+TEST_F(FileOperationsTest, TheAddMenusUSBEntryOpensTheImportForThisFolder) {
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        SCOPED_TRACE(idiom == fnd::InterfaceIdiom::Pad ? "iPad" : "iPhone");
+        useFrame(idiom);
+        auto a = folderAt("A");
+        auto screen = open(a);
+        auto anchor = std::make_shared<ui::View>(gfx::Rect{100, 300, 44, 44});
+        window->addSubview(anchor);
+        screen->actionAdd(anchor);
+        settle();
+        auto menu = screen->currentActionSheet();
+        ASSERT_TRUE(menu);
+        HXActionSheetItem::Ptr usbEntry;
+        for (const auto& entry : menu->items())
+            if (entry->title() == fnd::localized("USB")) usbEntry = entry;
+        ASSERT_TRUE(usbEntry);
+        menu->itemSelected(usbEntry);
+        settle();
+
+        // The iPhone presents it in a navigation controller of its own; the iPad shows it inside
+        // the Add menu's popover.
+        std::shared_ptr<ui::ViewController> shown;
+        if (pad()) {
+            auto inPopover = screen->popoverNavigationController();
+            ASSERT_TRUE(inPopover);
+            shown = inPopover->topViewController();
+            EXPECT_FALSE(navigation->presentedViewController());
+        } else {
+            auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+            ASSERT_TRUE(presented && !presented->viewControllers().empty());
+            shown = presented->viewControllers().front();
+        }
+        auto usb = std::dynamic_pointer_cast<USBImportViewController>(shown);
+        ASSERT_TRUE(usb) << "made by its class name";
+        EXPECT_EQ(usb->title(), "USB Import");
+        auto target = std::dynamic_pointer_cast<MediaFile>(usb->folder());
+        ASSERT_TRUE(target) << "the folder was handed over";
+        EXPECT_EQ(target->relativePath(), "A");
+        EXPECT_EQ(target->fileStore(), library);
+        EXPECT_FALSE(MessageAlert::lastAlert() && MessageAlert::lastAlert()->isVisible());
+        if (pad()) {
+            if (auto sheet = screen->currentActionSheet()) sheet->dismissAnimated(false);
+        } else {
+            navigation->dismissViewControllerAnimated(false);
+        }
         settle();
     }
 }

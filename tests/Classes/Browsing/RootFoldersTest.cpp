@@ -16,6 +16,9 @@
 #include "Classes/Model/Video.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
+#include "Platform/UIKit/Button.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/FileManager.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -169,6 +172,60 @@ TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWith
     EXPECT_FALSE(onDisk("A"));
     EXPECT_TRUE(onDisk("B"));
     EXPECT_FALSE(onDisk("C"));
+}
+
+TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffTheList) {
+    makeRoots({"A", "B", "C"});
+    auto root = show();
+    auto confirm = [] {
+        auto alert = MessageAlert::lastAlert();
+        if (!alert || !alert->buttonAtIndex(1)) return std::string("(no confirmation)");
+        const std::string message = alert->message();
+        alert->buttonAtIndex(1)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        return message;
+    };
+    auto listedNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& folder : fileSystem->localRootFolders()) names.push_back(folder->relativePath());
+        return names;
+    };
+
+    // The toolbar's Delete.
+    root->setTagging(true);
+    root->multiSelectedFile(listed(*root, "A"));
+    root->multiSelectedFile(listed(*root, "C"));
+    root->actionConfirmDelete();
+    EXPECT_EQ(confirm(), "Delete 2 folders?");
+    EXPECT_FALSE(onDisk("A"));
+    EXPECT_FALSE(onDisk("C"));
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"B"}) << "dropped from the store's root folders too";
+    clock.advance(2);
+    pump();
+
+    // A menu's Delete, confirmed, after the heads-up message's pause.
+    root->setTagging(false);
+    Recorder recorder([&] { return root->preventLoading(); });
+    std::shared_ptr<HXActionSheetItem> remove;
+    for (const auto& entry : root->itemsForSecondaryAction(listed(*root, "B")))
+        if (entry->style() == HXActionSheetItem::StyleDestructive) remove = entry;
+    ASSERT_TRUE(remove);
+    root->confirmDeleteSingleFile(remove);
+    EXPECT_EQ(confirm(), "Delete folder 'B'?");
+    clock.advance(0.1);
+    pump();
+    EXPECT_FALSE(onDisk("B"));
+    EXPECT_TRUE(listedNames().empty());
+    EXPECT_TRUE(root->files().empty());
+    EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
+}
+
+TEST_F(RootFoldersTest, TheListsStoreIsTheOneItShows) {
+    makeRoots({"A"});
+    EXPECT_EQ(show()->fileStore(), library);
+    Accounts::settings().setICloudEnabled(true);
+    pumpUntil([&] { return fileSystem->cloudStatus() != 0; });
+    auto cloud = show(SafeMediaViewController::kFileSystemICloud);
+    EXPECT_EQ(cloud->fileStore(), std::static_pointer_cast<FileStoreProtocol>(fileSystem->cloudFileStore()));
 }
 
 TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance) {

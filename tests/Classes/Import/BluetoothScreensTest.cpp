@@ -15,9 +15,10 @@ namespace importtest {
 namespace {
 
 struct SenderOwner : BluetoothClientViewControllerDelegate {
-    int finished = 0;
+    int finished = 0, connected = 0;
     std::string selected;
     void bluetoothClientFinished() override { ++finished; }
+    void bluetoothClientConnected() override { ++connected; }
     void bluetoothClientSelectedPeer(const std::string&, const std::string& name) override { selected = name; }
 };
 
@@ -127,6 +128,8 @@ TEST_F(BluetoothScreensTest, ThreeFilesArriveAndBothScreensSayHowFar) {
         EXPECT_EQ(receiverScreen->statusLabel()->text(), "Connected");
         EXPECT_EQ(senderScreen->subStatusLabel()->text(), "Tamblor - " + fnd::Device::name());
         EXPECT_EQ(senderOwner->selected, "Tamblor - " + fnd::Device::name());
+        EXPECT_EQ(senderScreen->statusLabel()->text(), "Connected") << "not still waiting for a device";
+        EXPECT_EQ(senderOwner->connected, 1);
         EXPECT_EQ(row(*receiverScreen->tableView(), 0), "Complete");
         EXPECT_TRUE(row(*receiverScreen->tableView(), 1).starts_with("Receiving ")) << row(*receiverScreen->tableView(), 1);
         EXPECT_EQ(row(*receiverScreen->tableView(), 2), "Pending..");

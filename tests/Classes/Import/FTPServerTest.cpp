@@ -64,7 +64,9 @@ public:
     void ftpServerFinishedUpload(const std::string& path) override { add("finishedUpload", path); }
     void ftpServerCreatedDirectory(const std::string& path) override { add("createdDirectory", path); }
     void ftpServerDeletedDirectory(const std::string& path) override { add("deletedDirectory", path); }
-    void ftpServerRenamedFile(const std::string& path) override { add("renamedFile", path); }
+    void ftpServerRenamedFile(const std::string& fromPath, const std::string& path) override {
+        add("renamedFile", fromPath + " -> " + path);
+    }
     void ftpServerDeletedFile(const std::string& path) override { add("deletedFile", path); }
     bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
                                   std::string& errorMessage) override {
@@ -311,8 +313,7 @@ TEST_F(FTPServerTest, EventsReachTheDelegateOnTheMainThreadInOrder) {
         {"createdDirectory", day},
         {"startedUpload", day + "/a.jpg"},
         {"finishedUpload", day + "/a.jpg"},
-        {"deletedFile", day + "/a.jpg"},
-        {"renamedFile", day + "/b.jpg"},
+        {"renamedFile", day + "/a.jpg -> " + day + "/b.jpg"},
         {"deletedFile", day + "/b.jpg"},
         {"deletedDirectory", day},
         {"disconnected", ""},

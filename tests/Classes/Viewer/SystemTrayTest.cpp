@@ -77,6 +77,8 @@ TEST_F(SystemTrayTest, TheReleaseDecidesOpenBeyondThirtyFivePoints) {
         SCOPED_TRACE(c.distance);
         Relaymark::resetForTesting();
         Relaymark::sharedInstance().setApplicationCode("code");
+        // Sending stops, so the usage event stays in the queue where it is counted.
+        Relaymark::sharedInstance().requestQueue().stop();
         const auto before = Relaymark::sharedInstance().requestQueue().waitingCount();
         testsupport::Finger finger(window);
         dragUp(finger, c.distance);

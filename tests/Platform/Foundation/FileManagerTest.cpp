@@ -426,3 +426,26 @@ TEST(FileManagerData, WholeAndMappedReads) {
     EXPECT_FALSE(fnd::MappedFile::map(dir.path().string(), &error));
     EXPECT_EQ(error.code, EISDIR);
 }
+
+TEST(FileManagerLinks, HardLinksShareTheFileAndNeverReplace) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("a.jpg"), link = dir.file("b.jpg");
+    ASSERT_TRUE(FileManager::writeData(file, "bytes", false));
+    ASSERT_TRUE(FileManager::linkItem(link, file));
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(file.c_str(), &a), 0);
+    ASSERT_EQ(::stat(link.c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 2u);
+
+    fnd::FileError error;
+    EXPECT_FALSE(FileManager::linkItem(link, file, &error));
+    EXPECT_EQ(error.code, EEXIST);
+    EXPECT_FALSE(FileManager::linkItem(dir.file("folder-link"), dir.path().string(), &error));
+    EXPECT_EQ(error.code, EISDIR);
+    ASSERT_TRUE(FileManager::createSymbolicLink(dir.file("symlink"), file));
+    EXPECT_FALSE(FileManager::linkItem(dir.file("link-to-symlink"), dir.file("symlink"), &error));
+    EXPECT_FALSE(FileManager::fileExists(dir.file("link-to-symlink")));
+    EXPECT_FALSE(FileManager::linkItem(dir.file("c.jpg"), dir.file("missing"), &error));
+    EXPECT_EQ(error.code, ENOENT);
+}

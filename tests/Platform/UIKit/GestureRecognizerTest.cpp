@@ -9,6 +9,7 @@
 #include "Platform/UIKit/TapGestureRecognizer.h"
 #include "Platform/UIKit/Touch.h"
 
+#include "support/Finger.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,40 @@ TEST_F(GestureTest, PinchAndRotationMeasureTwoFingers) {
     EXPECT_NEAR(rotation->velocity(), std::numbers::pi / 18 / 0.01, 1e-6);
     headless.touchesUp();
     EXPECT_EQ(entries().back(), "rotation ended");
+}
+
+TEST_F(GestureTest, TwoFingerGesturesOutlastAThirdFingerAndEndWithThePair) {
+    auto pinch = add<PinchGestureRecognizer>("pinch");
+    auto rotation = add<RotationGestureRecognizer>("rotation");
+    auto delegate = std::make_shared<Delegate>();
+    delegate->together = true;
+    pinch->setDelegate(delegate);
+    rotation->setDelegate(delegate);
+    testsupport::Finger a(window), b(window), third(window);
+    a.down({100, 240});
+    b.down({200, 240});
+    b.move({190, 240});
+    b.move({180, 260}); // turned a little
+    ASSERT_EQ(pinch->state(), State::Changed);
+    ASSERT_NE(rotation->state(), State::Possible);
+    const double turned = rotation->rotation();
+    third.down({160, 100});
+    third.move({170, 100});
+    third.up();
+    EXPECT_EQ(pinch->state(), State::Changed) << "a third finger neither ends nor resets the pinch";
+    EXPECT_NE(rotation->state(), State::Ended);
+    EXPECT_NEAR(rotation->rotation(), turned, 1e-9);
+    b.move({180, 240}); // back on the line, 80 apart: measured on from where the pair was
+    EXPECT_NEAR(pinch->scale(), 0.8, 1e-9);
+    EXPECT_NEAR(rotation->rotation(), 0, 1e-9);
+    b.move({140, 240});
+    EXPECT_NEAR(pinch->scale(), 0.4, 1e-9);
+    b.up();
+    EXPECT_EQ(pinch->state(), State::Ended) << "one finger left";
+    EXPECT_NEAR(pinch->scale(), 0.4, 1e-9);
+    a.up();
+    EXPECT_EQ(std::count(log->entries.begin(), log->entries.end(), "pinch ended"), 1);
+    EXPECT_EQ(std::count(log->entries.begin(), log->entries.end(), "rotation ended"), 1);
 }
 
 TEST_F(GestureTest, SimultaneousRecognitionFollowsTheDelegate) {

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Services/ComposeViewController.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Label.h"
@@ -319,8 +320,23 @@ TEST_F(QNBrowserTest, ShareMenuCopiesAndMails) {
     browser->loadURL(fnd::URL::parse(http.url("/shared.html")), false);
     std::vector<std::string> titles;
     for (const auto& item : browser->shareItems()) titles.push_back(item->title());
-    // The platform has the tweet and post composers, so both services are offered.
     EXPECT_EQ(titles, (std::vector<std::string>{"Cancel", "Browser", "Mail", "Twitter", "Facebook", "Copy"}));
+    // Both posts start empty with the page's address attached (sheets come and go at once).
+    ui::View::setAnimationsEnabled(false);
+    for (const auto& [share, service] : {std::pair{&QNBrowserViewController::shareTwitter, "twitter"},
+                                         std::pair{&QNBrowserViewController::shareFacebook, "facebook"}}) {
+        ((*browser).*share)();
+        fnd::RunLoop::main().runPending();
+        auto composer = std::dynamic_pointer_cast<svc::ComposeViewController>(browser->presentedViewController());
+        ASSERT_TRUE(composer) << service;
+        EXPECT_EQ(composer->serviceType(), service);
+        EXPECT_EQ(composer->initialText(), "");
+        ASSERT_EQ(composer->urls().size(), 1u);
+        EXPECT_EQ(composer->urls()[0].absoluteString(), http.url("/shared.html"));
+        browser->dismissViewControllerAnimated(false);
+        fnd::RunLoop::main().runPending();
+        EXPECT_FALSE(browser->presentedViewController());
+    }
     browser->shareCopy();
     auto urls = ui::Pasteboard::generalPasteboard().URLs();
     ASSERT_EQ(urls.size(), 1u);

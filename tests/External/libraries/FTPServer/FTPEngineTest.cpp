@@ -300,7 +300,6 @@ TEST_F(FTPEngineFixture, ChangesToTheTreeAreMadeAndReportedInOrder) {
         {FTPEventKind::DirectoryCreated, root + "/Trip"},
         {FTPEventKind::UploadStarted, root + "/Trip/a.jpg"},
         {FTPEventKind::UploadFinished, root + "/Trip/a.jpg"},
-        {FTPEventKind::FileDeleted, root + "/Trip/a.jpg"},
         {FTPEventKind::FileRenamed, root + "/Trip/b.jpg"},
         {FTPEventKind::FileDeleted, root + "/Trip/b.jpg"},
         {FTPEventKind::DirectoryDeleted, root + "/Trip"},
@@ -312,7 +311,7 @@ TEST_F(FTPEngineFixture, ChangesToTheTreeAreMadeAndReportedInOrder) {
         EXPECT_EQ(seen[i].kind, expected[i].first) << i;
         EXPECT_EQ(seen[i].path, expected[i].second) << i;
     }
-    EXPECT_EQ(seen[5].fromPath, root + "/Trip/a.jpg");
+    EXPECT_EQ(seen[4].fromPath, root + "/Trip/a.jpg");
 }
 
 TEST_F(FTPEngineFixture, RenamesNeverReplaceAnExistingName) {

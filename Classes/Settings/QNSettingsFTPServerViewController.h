@@ -1,0 +1,43 @@
+#pragma once
+// The FTP server's settings screen: a short explanation, the on/off switch and the address to
+// type into an FTP client ("ftp://<Wi-Fi address>:2121"), with help slides behind a Help button.
+// Turning the switch saves the setting and starts or stops the server at once.
+//
+// Main thread only.
+
+#include "Classes/Info Slides/InfoSlideView.h"
+#include "External/libraries/HXUI/Settings/QNSettingsBaseViewController.h"
+
+#include <memory>
+#include <string>
+
+class SettingsGUIItemSwitch;
+
+class QNSettingsFTPServerViewController : public QNSettingsBaseViewController, public InfoSlideViewDelegate {
+    FND_OBJECT()
+public:
+    static constexpr const char* kHelpSlides = "info-slide-ftp";
+
+    explicit QNSettingsFTPServerViewController(ui::TableViewStyle style = ui::TableViewStyle::Grouped);
+    ~QNSettingsFTPServerViewController() override;
+
+    // "ftp://<address>:2121", or "No WiFi connection" while the device has no Wi-Fi address.
+    static std::string addressText();
+
+    void loadSections() override;
+    SettingsGUISection::Ptr headerSection();
+    SettingsGUISection::Ptr enableSection();
+    void actionEnabledChanged(SettingsGUIItemSwitch* item);
+    void setHelpButton();
+    void actionHelp();
+    void infoSlideClosed() override;
+
+    // The help slides while they are shown.
+    const std::shared_ptr<InfoSlideView>& helpView() const { return helpView_; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    std::shared_ptr<InfoSlideView> helpView_;
+};

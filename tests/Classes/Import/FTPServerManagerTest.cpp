@@ -1,0 +1,349 @@
+// The vault's FTP server manager: logins per account, what uploads, deletions and renames do to
+// the vault, merged reloads, and the settings screen's switch. Clients are curl and our raw test
+// client on 127.0.0.1.
+#include "Classes/Import/FTPServer.h"
+#include "Classes/Import/QNFTPServerManager.h"
+#include "Classes/Model/MediaFile.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNImageProcessingInfo.h"
+#include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Settings/QNSettingsFTPServerViewController.h"
+#include "Classes/support/AccountsFixture.h"
+#include "Classes/support/VaultFixture.h"
+#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/Core/DeviceIdleTimer.h"
+#include "External/libraries/FileManagement/FileStore.h"
+#include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
+#include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
+#include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/NetService.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Value.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/Window.h"
+#include "support/Command.h"
+#include "support/FTPTestClient.h"
+#include "support/ManualClock.h"
+#include "support/ScopedServiceRegistry.h"
+#include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using testsupport::runCommand;
+using testsupport::shellQuote;
+
+class FTPServerManagerTest : public testsupport::AccountsFixture {
+protected:
+    FTPServerManagerTest() {
+        FTPServer::resetForTesting();
+        DeviceIdleTimer::resetForTesting();
+        ImageCache::resetForTesting();
+        held = std::make_unique<testsupport::HeldQueue>();
+        QNImageProcessor::resetForTesting(held->queue());
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil(
+            [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); }, 30));
+        alice = addAccount("alice");
+        alice->setSecurityType(QNAccount::SecurityTypePin);
+        alice->setPin(std::string("1234"));
+        bob = addAccount("bob");
+        bob->setSecurityType(QNAccount::SecurityTypeNone);
+        bob->setPin(std::nullopt);
+        for (const auto& account : {alice, bob})
+            fnd::FileManager::createDirectory(root(*account) + "/Holiday", true);
+        security().setCurrentAccount(alice);
+        manager();
+        server().setListenAddressForTesting("127.0.0.1");
+        server().setPort(0);
+        fnd::NotificationCenter::defaultCenter().addObserver(this, QNFileSystem::kRefreshViewsNotification, nullptr,
+                                                             [this](const fnd::Notification&) { ++refreshes; });
+    }
+    ~FTPServerManagerTest() override {
+        fnd::NotificationCenter::defaultCenter().removeObserver(this);
+        QNFTPServerManager::resetForTesting();
+        FTPServer::resetForTesting();
+        QNImageProcessor::tearDownForTesting();
+        held.reset();
+        DeviceIdleTimer::resetForTesting();
+        ImageCache::resetForTesting();
+    }
+
+    static QNFTPServerManager& manager() { return QNFTPServerManager::sharedInstance(); }
+    static FTPServer& server() { return FTPServer::sharedInstance(); }
+    static std::string root(const QNAccount& account) {
+        return std::dynamic_pointer_cast<FileStore>(account.fileSystem()->libraryFileStore())->fsPath();
+    }
+    static std::string cacheRoot(const QNAccount& account) {
+        return std::dynamic_pointer_cast<FileStore>(account.fileSystem()->cacheFileStore())->fsPath();
+    }
+    std::vector<std::string> logins() const {
+        std::vector<std::string> names;
+        for (const auto& user : server().users())
+            names.push_back(user->username() + ":" + user->password());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void enable(bool on) {
+        settings().general()->setFtpServerEnabled(on);
+        manager().checkServerState();
+    }
+    std::string url(const std::string& login, const std::string& path) const {
+        return "ftp://" + login + "@127.0.0.1:" + std::to_string(server().listeningPortForTesting()) + path;
+    }
+    // Runs curl while the main loop turns and the clock moves (the server answers passwords after
+    // its delay), until curl ends. The clock stops once `enough` holds, so timed work after the
+    // client's last action waits for the test.
+    testsupport::CommandResult curl(const std::string& arguments, const std::function<bool()>& enough = {}) {
+        std::atomic<bool> done{false};
+        testsupport::CommandResult result;
+        std::thread client([&] {
+            result = runCommand("curl -sS -v --max-time 30 " + arguments + " 2>&1");
+            done = true;
+        });
+        // The clock moves a little faster than real time, and only while curl is at work.
+        for (int i = 0; i < 3000 && !done; ++i) {
+            fnd::RunLoop::main().runUntil([&] { return done.load(); }, 0.02);
+            if (!done && (!enough || !enough())) clock.advance(0.05);
+        }
+        client.join();
+        fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 0; }, 10);
+        return result;
+    }
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        testsupport::AccountsFixture::writeFile(path, bytes);
+    }
+    // A metadata list naming its pictures, the pictures in the cache and in the image cache.
+    static void giveVaultData(const QNAccount& account, const std::string& relative, const std::string& tag) {
+        const std::string file = root(account) + "/" + relative;
+        const std::string list = fnd::text::stringByDeletingLastPathComponent(file) + "/." +
+                                 fnd::text::lastPathComponent(file) + ".plist";
+        fnd::Value metadata(fnd::Dictionary{{"thumbnailFileName", fnd::Value("t-" + tag + ".jpg")},
+                                            {"previewFileName", fnd::Value("p-" + tag + ".jpg")},
+                                            {"watched", fnd::Value(true)}});
+        ASSERT_TRUE(metadata.writePlistFile(list));
+        writeFile(cacheRoot(account) + "/t-" + tag + ".jpg", "thumb");
+        writeFile(cacheRoot(account) + "/p-" + tag + ".jpg", "preview");
+        ImageCache::sharedInstance().setImage(gfx::Image::make(gfx::Bitmap::make(4, 4)), "t-" + tag + ".jpg");
+    }
+
+    testsupport::ScopedServiceRegistry registry;
+    testsupport::ManualClock clock;
+    std::unique_ptr<testsupport::HeldQueue> held;
+    std::shared_ptr<QNAccount> alice;
+    std::shared_ptr<QNAccount> bob;
+    int refreshes = 0;
+};
+
+TEST_F(FTPServerManagerTest, LoginsFollowTheAccountsByIdentifier) {
+    auto carol = addAccount("carol");
+    carol->setSecurityType(QNAccount::SecurityTypePhotoPassword);
+    carol->setPin(std::nullopt);
+    fnd::FileManager::createDirectory(root(*carol), true);
+    manager().setup();
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alice:1234", "bob:"})) << "no open login for a photo password";
+
+    alice->setName("alicia");
+    fnd::NotificationCenter::defaultCenter().post(QNSettings::kQNSettingsAccountUpdated, alice.get());
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alicia:1234", "bob:"})) << "the old name no longer logs in";
+    EXPECT_EQ(manager().loginNames().at(alice->identifier()), "alicia");
+
+    security().deleteAccount(bob);
+    EXPECT_EQ(logins(), std::vector<std::string>{"alicia:1234"});
+}
+
+TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOver) {
+    manager().setup();
+    enable(true);
+    ASSERT_TRUE(server().isRunning());
+    const std::string photo = root(*alice) + "/photo-source.jpg";
+    ASSERT_EQ(runCommand("convert -size 64x48 plasma:fractal " + shellQuote(photo)).status, 0);
+
+    auto upload = curl("-T " + shellQuote(photo) + " " + shellQuote(url("alice:1234", "/Holiday/photo.jpg")),
+                       [&] { return manager().operationCount() > 0; });
+    ASSERT_EQ(upload.status, 0) << upload.output;
+    EXPECT_TRUE(fnd::FileManager::fileExists(root(*alice) + "/Holiday/photo.jpg"));
+    auto queue = QNImageProcessor::defaultProcessor().processingQueue();
+    ASSERT_TRUE(queue && !queue->empty());
+    EXPECT_EQ(queue->front()->operation(), QNImageProcessingInfo::OperationPreview);
+    EXPECT_EQ(queue->front()->priority(), QNImageProcessingInfo::PriorityBackground);
+    EXPECT_EQ(queue->front()->file()->relativePath(), "Holiday/photo.jpg");
+
+    const int before = refreshes;
+    clock.advance(QNFTPServerManager::kReloadDelay - 0.05);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(refreshes, before);
+    clock.advance(0.1);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(refreshes, before + 1);
+
+    // Nothing goes beside the root folders.
+    auto refused = curl("-T " + shellQuote(photo) + " " + shellQuote(url("alice:1234", "/photo.jpg")));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("553 Cannot upload into the root directory. Please upload into a subdirectory."),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fnd::FileManager::fileExists(root(*alice) + "/photo.jpg"));
+}
+
+TEST_F(FTPServerManagerTest, DeletionsCleanAnyAccountAndRenamesKeepTheMetadata) {
+    manager().setup();
+    enable(true);
+    // Bob is not logged in on the device; his file's pictures still go with it.
+    writeFile(root(*bob) + "/Holiday/x.jpg", "x");
+    giveVaultData(*bob, "Holiday/x.jpg", "bob");
+    auto removed = curl("-Q " + shellQuote("DELE /Holiday/x.jpg") + " " + shellQuote(url("bob:", "/")));
+    ASSERT_EQ(removed.status, 0) << removed.output;
+    EXPECT_FALSE(fnd::FileManager::fileExists(root(*bob) + "/Holiday/.x.jpg.plist"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(cacheRoot(*bob) + "/t-bob.jpg"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(cacheRoot(*bob) + "/p-bob.jpg"));
+    EXPECT_FALSE(ImageCache::sharedInstance().imageForName("t-bob.jpg"));
+
+    writeFile(root(*alice) + "/Holiday/old.jpg", "o");
+    giveVaultData(*alice, "Holiday/old.jpg", "alice");
+    auto renamed = curl("-Q " + shellQuote("RNFR /Holiday/old.jpg") + " -Q " + shellQuote("RNTO /Holiday/new.jpg") +
+                        " " + shellQuote(url("alice:1234", "/")));
+    ASSERT_EQ(renamed.status, 0) << renamed.output;
+    const auto metadata = fnd::Value::readPlistFile(root(*alice) + "/Holiday/.new.jpg.plist");
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ((*metadata)["thumbnailFileName"].stringValue(), "t-alice.jpg");
+    EXPECT_FALSE(fnd::FileManager::fileExists(root(*alice) + "/Holiday/.old.jpg.plist"));
+    EXPECT_TRUE(fnd::FileManager::fileExists(cacheRoot(*alice) + "/t-alice.jpg"));
+}
+
+TEST_F(FTPServerManagerTest, ConnectedClientsKeepTheDeviceAwake) {
+    manager().setup();
+    enable(true);
+    auto& idle = DeviceIdleTimer::sharedInstance();
+    auto first = std::make_unique<testsupport::FTPTestClient>();
+    auto second = std::make_unique<testsupport::FTPTestClient>();
+    ASSERT_EQ(first->connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
+    ASSERT_EQ(second->connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 2; }, 10));
+    EXPECT_EQ(idle.idleTimerDisabledCounter(), 1u);
+    first->command("QUIT");
+    first.reset();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 1; }, 10));
+    EXPECT_EQ(idle.idleTimerDisabledCounter(), 1u);
+    second->command("QUIT");
+    second.reset();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 0; }, 10));
+    EXPECT_EQ(idle.idleTimerDisabledCounter(), 0u);
+}
+
+TEST_F(FTPServerManagerTest, ABurstReloadsEveryFiftiethChangeWithWhatWaitsAndOnceAfter) {
+    const std::string folder = root(*alice) + "/Holiday/";
+    auto upload = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            manager().ftpServerFinishedUpload(folder + "f" + std::to_string(i) + ".jpg");
+        fnd::RunLoop::main().runPending();
+    };
+    upload(1, 49);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(manager().pathsToReload().size(), 49u);
+    upload(50, 50);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(manager().pathsToReload().empty()) << "the waiting paths went with the 50th";
+    upload(51, 120);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(manager().pathsToReload().size(), 20u);
+    clock.advance(QNFTPServerManager::kReloadDelay - 0.05);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(refreshes, 2);
+    clock.advance(0.1);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(manager().operationCount(), 120);
+}
+
+// The settings screen: the switch starts and stops the server and its announcement.
+class FTPSettingsScreenTest : public FTPServerManagerTest {
+protected:
+    void useFrame(fnd::InterfaceIdiom idiom) {
+        testsupport::resetInterface();
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
+            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
+        HXAppearance::setIsEnabled(true);
+    }
+    ~FTPSettingsScreenTest() override {
+        if (window) window->setHidden(true);
+        window.reset();
+        HXThemeManager::resetForTesting();
+        HXAppearance::resetForTesting();
+        testsupport::resetInterface();
+    }
+    std::shared_ptr<QNSettingsFTPServerViewController> open() {
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+        window->makeKeyAndVisible();
+        auto screen = std::make_shared<QNSettingsFTPServerViewController>();
+        screen->setTitle("FTP Server");
+        window->setRootViewController(HXNavigationController::withRootViewController(screen));
+        settle();
+        return screen;
+    }
+    void settle() {
+        fnd::RunLoop::main().runPending();
+        clock.advance(1);
+        fnd::RunLoop::main().runPending();
+        window->layoutIfNeeded();
+    }
+    template <class T> std::shared_ptr<T> row(QNSettingsFTPServerViewController& screen, int section, int index) {
+        return std::dynamic_pointer_cast<T>(screen.sections().at(section)->items().at(index));
+    }
+    void shoot(const std::string& name) {
+        settle();
+        backend::Headless headless;
+        EXPECT_TRUE(headless.writePNG((testsupport::screenshotFolder("file-sharing") / (name + ".png")).string()));
+    }
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(FTPSettingsScreenTest, TheSwitchRunsAndWithdrawsTheService) {
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        useFrame(idiom);
+        const std::string frame = idiom == fnd::InterfaceIdiom::Pad ? "ipad" : "iphone";
+        auto screen = open();
+        auto toggle = row<SettingsGUIItemSwitch>(*screen, 1, 0);
+        ASSERT_TRUE(toggle);
+        EXPECT_FALSE(toggle->on());
+        auto address = row<SettingsGUIItemDescription>(*screen, 1, 1);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->description(), QNSettingsFTPServerViewController::addressText());
+        EXPECT_TRUE(QNSettingsFTPServerViewController::addressText() == "No WiFi connection" ||
+                    QNSettingsFTPServerViewController::addressText().ends_with(":2121"));
+        EXPECT_EQ(screen->navigationItem()->rightBarButtonItem()->title(), "Help");
+        shoot("ftp-off-" + frame);
+
+        toggle->setOn(true);
+        screen->actionEnabledChanged(toggle.get());
+        EXPECT_TRUE(settings().general()->ftpServerEnabled());
+        EXPECT_TRUE(server().isRunning());
+        ASSERT_TRUE(manager().bonjour());
+        EXPECT_EQ(manager().bonjour()->name(), "Tamblor 2");
+        EXPECT_TRUE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on());
+        shoot("ftp-on-" + frame);
+
+        auto off = row<SettingsGUIItemSwitch>(*screen, 1, 0);
+        off->setOn(false);
+        screen->actionEnabledChanged(off.get());
+        EXPECT_FALSE(server().isRunning());
+        EXPECT_FALSE(manager().bonjour());
+        window->setHidden(true);
+        window.reset();
+    }
+}
+
+} // namespace
