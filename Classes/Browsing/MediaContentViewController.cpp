@@ -2,6 +2,7 @@
 
 #include "Classes/Browsing/BrowsingTheme.h"
 #include "Classes/Browsing/MediaContentViewControllerDelegate.h"
+#include "Classes/Browsing/UISpinnerSearchBar.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
@@ -140,6 +141,12 @@ gfx::Image::Ptr MediaContentViewController::emptyFolderThumbnail(const std::shar
 }
 
 // ---- scrolling ----
+
+void MediaContentViewController::setShowSearch(bool show) {
+    showSearch_ = show;
+    if (show && !searchBar_)
+        searchBar_ = std::make_shared<UISpinnerSearchBar>(gfx::Rect{0, 0, 320, ui::SearchBar::kBarHeight});
+}
 
 double MediaContentViewController::searchBarHeight() const {
     return searchBar_ ? searchBar_->frame().height() : 0;

@@ -145,8 +145,9 @@ public:
     bool showTotal() const { return showTotal_; }
     void setShowTotal(bool show) { showTotal_ = show; }
     bool showSearch() const { return showSearch_; }
-    virtual void setShowSearch(bool show) { showSearch_ = show; }
-    // The bar heading the content; made by a subclass when showSearch is set.
+    // Showing search makes the bar heading the content (a spinner search bar) when there is none.
+    virtual void setShowSearch(bool show);
+    // The bar heading the content.
     const ui::View::Ptr& searchBar() const { return searchBar_; }
     void setSearchBar(ui::View::Ptr bar) { searchBar_ = std::move(bar); }
     bool isSearching() const { return isSearching_; }

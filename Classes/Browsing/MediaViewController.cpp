@@ -26,6 +26,7 @@ FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController,
     c.method("setSegmentedViewController:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> container) {
         screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
     });
+    c.method("hideSearchBarKeyboard", &MediaViewController::hideSearchBarKeyboard);
 }
 
 namespace {

@@ -420,6 +420,24 @@ public:
         (void)thumbnailView, (void)file;
     }
 
+    // --- Search (MediaViewController+Search.cpp) ----------------------------------------------------
+
+    // Posted (object none) when a search begins and when it has ended.
+    static constexpr const char* kStartedSearchNotification = "kStartedSearchNotification";
+    static constexpr const char* kEndedSearchNotification = "kEndedSearchNotification";
+    // A results screen for one search, kept as searchResultsViewController; subclasses make their
+    // own kind.
+    virtual std::shared_ptr<MediaViewController> createSearchResultsViewController();
+    // The global scope's title: "Global".
+    virtual std::string globalSearchTitle() { return "Global"; }
+    // The bar gives up the keyboard; the search stays.
+    void hideSearchBarKeyboard();
+    void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerWillEndSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerDidEndSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) override;
+    void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
+
     // --- Thumbnails ---------------------------------------------------------------------------------
 
     // Runs the check every 0.25 s from now, also while the content is being dragged.
@@ -457,7 +475,7 @@ public:
     void updateContentInsetAnimated(bool animated);
     virtual std::shared_ptr<QNMediaControllerState> mediaControllerState();
     void restoreViewOptions();
-    void saveViewOptions();
+    virtual void saveViewOptions();
     virtual void saveUIState() {}
     double currentUIPosition() const;
     void setCurrentUIPosition(double position) { restoreScrollPosition_ = position; }

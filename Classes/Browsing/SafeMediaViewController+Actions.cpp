@@ -3,6 +3,7 @@
 // disk-usage panel.
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/FolderDiskSpaceViewController.h"
 #include "Classes/Browsing/InLineEditViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Model/Folder.h"
@@ -15,6 +16,8 @@
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
+#include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UIKit/BarButtonItem.h"
@@ -286,4 +289,23 @@ void SafeMediaViewController::willRotateToInterfaceOrientation(ui::InterfaceOrie
 void SafeMediaViewController::totalCellSelected(const ui::View::Ptr& cell) {
     Relaymark::sharedInstance().registerEvent("action-disk-space");
     MediaViewController::totalCellSelected(cell);
+    auto usage = std::make_shared<FolderDiskSpaceViewController>(folder());
+    usage->setContentSizeForViewInPopover({320, 105});
+    if (DeviceType::isiPadUI()) {
+        auto base = appBaseViewController();
+        auto root = base ? base->view() : nullptr;
+        auto popover = HXPopoverController::make(usage);
+        if (cell)
+            popover->presentPopoverFromView(cell, root, ui::PopoverArrowDirectionUp | ui::PopoverArrowDirectionDown, true);
+        else if (root)
+            popover->presentPopoverInRect(root->bounds(), root, true);
+        return;
+    }
+    // The sheet sizes the view itself; growing with the sheet as it is laid out would double it.
+    usage->view()->setAutoresizingMask(ui::ViewAutoresizingNone);
+    usage->view()->setFrame({0, 0, 320, 105});
+    auto layout = std::make_shared<HXActionSheetLayoutCustomView>(std::static_pointer_cast<ui::ViewController>(usage));
+    auto sheet = HXActionSheet::make("Disk Usage", [](int) {},
+                                     {HXActionSheetItem::actionWithTitle("Done", 1, std::function<void()>())}, layout);
+    sheet->showInView(nullptr);
 }

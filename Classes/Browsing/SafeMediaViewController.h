@@ -128,7 +128,7 @@ public:
     bool allowFolderAddFunctionality() override { return true; }
     virtual bool showHintImage() { return true; }
     fnd::Size iconSize() const;
-    virtual std::string globalSearchTitle();
+    std::string globalSearchTitle() override;
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
     // The texts (localisation keys) and picture of the empty state: an iCloud screen's follow the
     // account's iCloud status (0 not yet known, 1 container found, other: none).

@@ -1,5 +1,6 @@
 #pragma once
-// Told by a search overlay as a search begins, changes and ends. Every call is optional.
+// Told by a search as it begins, changes and ends: will-begin, any number of text and scope
+// changes, will-end, did-end.
 
 #include <string>
 
@@ -9,19 +10,10 @@ class SearchDisplayControllerDelegate {
 public:
     virtual ~SearchDisplayControllerDelegate() = default;
 
-    virtual void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) {
-        (void)controller, (void)animated;
-    }
-    virtual void searchControllerWillEndSearch(SearchDisplayController& controller, bool animated) {
-        (void)controller, (void)animated;
-    }
-    virtual void searchControllerDidEndSearch(SearchDisplayController& controller, bool animated) {
-        (void)controller, (void)animated;
-    }
-    virtual void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) {
-        (void)controller, (void)text;
-    }
-    virtual void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) {
-        (void)controller, (void)scope;
-    }
+    virtual void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) = 0;
+    virtual void searchControllerWillEndSearch(SearchDisplayController& controller, bool animated) = 0;
+    virtual void searchControllerDidEndSearch(SearchDisplayController& controller, bool animated) = 0;
+    virtual void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) = 0;
+    // The selected scope button's index.
+    virtual void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) = 0;
 };

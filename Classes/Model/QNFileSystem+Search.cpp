@@ -27,11 +27,13 @@ std::shared_ptr<MediaFile> QNFileSystem::makeItem(const std::string& path, const
     }
 }
 
-void QNFileSystem::findFiles(const std::string& term, const StorePtr& store) {
+QNFileSystem::ItemList QNFileSystem::findFiles(const std::string& term, const StorePtr& store,
+                                               const std::function<bool()>& cancelled) {
     ItemList results;
     if (store) {
         store->bulkWriteProtectionForBlock([&] {
             for (const auto& path : store->allFilesContainingName(term)) {
+                if (cancelled && cancelled()) break;
                 if (StringCategories::isHiddenFile(path)) continue;
                 auto item = makeItem(path, store);
                 if (!item) continue;
@@ -40,7 +42,8 @@ void QNFileSystem::findFiles(const std::string& term, const StorePtr& store) {
             }
         });
     }
-    setSearchResults(std::move(results));
+    setSearchResults(results);
+    return results;
 }
 
 QNFileSystem::ItemList QNFileSystem::searchResults() const {

@@ -232,9 +232,12 @@ public:
     void setCloudFullFolderHierarchy(std::optional<FolderList> tree);
     void setTbsyncFullFolderHierarchy(std::optional<FolderList> tree);
 
-    // The store's items (folders included) whose name contains the term, ignoring case, into
-    // searchResults; hidden files and files of other kinds are left out.
-    void findFiles(const std::string& term, const StorePtr& store);
+    // The store's items (folders included) whose name contains the term, ignoring case; hidden
+    // files and files of other kinds are left out. The list is the caller's own (searches may
+    // overlap); it is also kept as searchResults. `cancelled`, asked between items, ends the
+    // search early with what was found so far.
+    ItemList findFiles(const std::string& term, const StorePtr& store,
+                       const std::function<bool()>& cancelled = {});
     ItemList searchResults() const;
     void setSearchResults(ItemList results);
     // The items whose store is of the class of `storeClass` (library, iCloud or sync), in order.

@@ -598,6 +598,15 @@ std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& p
     return attributes;
 }
 
+std::optional<std::uint64_t> FileManager::sizeOfItem(const std::string& path, FileError* error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        FileError::fail(error, errno, "stat", path);
+        return std::nullopt;
+    }
+    return std::uint64_t(st.st_size);
+}
+
 bool FileManager::setModificationDate(const std::string& path, Date date, FileError* error) {
     double seconds = date.unixSeconds();
     double whole = std::floor(seconds);

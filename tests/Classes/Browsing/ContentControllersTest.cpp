@@ -235,7 +235,9 @@ TEST_F(ContentControllersTest, TheGridReloadsAnEmptyCollectionAndReportsAnUpdate
 }
 
 TEST_F(ContentControllersTest, TheVisibleRangeStartsAtTheFirstItemOnScreen) {
-    auto grid = show(std::make_shared<GridCollectionViewController>(photos(60)));
+    auto plain = std::make_shared<GridCollectionViewController>(photos(60));
+    plain->setShowSearch(false); // no search bar heading the rows
+    auto grid = show(plain);
     grid->collectionView()->setContentInset({});
     // Photos 100 high in rows 10 apart under a 6-point inset: rows 1 and 2 are items 3 to 8.
     grid->collectionView()->setFrame(gfx::Rect(0, 0, 320, 200));
@@ -246,8 +248,10 @@ TEST_F(ContentControllersTest, TheVisibleRangeStartsAtTheFirstItemOnScreen) {
 }
 
 TEST_F(ContentControllersTest, PhotosCentreAndEverythingElseTopAlignsInItsRow) {
-    auto grid = show(std::make_shared<GridCollectionViewController>(
-        MediaContentViewController::FileList{item("f", true), photos(1)[0]}));
+    auto plain = std::make_shared<GridCollectionViewController>(
+        MediaContentViewController::FileList{item("f", true), photos(1)[0]});
+    plain->setShowSearch(false); // no search bar heading the rows
+    auto grid = show(plain);
     EXPECT_EQ(grid->cellClassForFile(grid->files()[0]), GridFolderCell::cellClass());
     EXPECT_EQ(grid->cellClassForFile(grid->files()[1]), GridPhotoCell::cellClass());
     auto& cv = *grid->collectionView();

@@ -374,6 +374,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     screen->setTagging(true, false);
     screen->inLineEdit(item, false);
     screen->setTagging(false, true);
+    settle(); // the editor's panel closes
     EXPECT_FALSE(screen->inLineEditViewController());
     EXPECT_FALSE(screen->tagging());
     EXPECT_EQ(screen->postInLineEditAction(), 0);
@@ -385,6 +386,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     screen->closeInLineEditViewController();
     EXPECT_TRUE(screen->inLineEditViewController());
     screen->actionMediaFilterChanged();
+    settle();
     EXPECT_FALSE(screen->inLineEditViewController());
     screen->setSupressClosingInlineEdit(false);
 

@@ -1,0 +1,101 @@
+// The browsing screen's side of a search: it makes the results screen, gives it the items to look
+// through and the scope titles, hides its own bars on the iPhone while the search runs, hands
+// the term and the scope on, and tells the rest of the system when a search starts and ends.
+
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Browsing/SearchResultsViewController.h"
+#include "Classes/Browsing/UISpinnerSearchBar.h"
+#include "Classes/Frame/SegmentedViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "External/libraries/Core/DeviceType.h"
+#include "Platform/UIKit/NavigationController.h"
+
+namespace {
+
+void setBarsHidden(const ui::ViewController::Ptr& navigation, bool hidden, bool animated) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigation)) {
+        nav->setNavigationBarHidden(hidden, animated);
+        nav->setToolbarHidden(hidden, animated);
+    } else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(navigation)) {
+        layered->setNavigationBarHidden(hidden, animated);
+        layered->setToolbarHidden(hidden, animated);
+    }
+}
+
+std::shared_ptr<SearchResultsViewController> resultsOf(const SearchDisplayController& controller) {
+    return std::dynamic_pointer_cast<SearchResultsViewController>(controller.displayController());
+}
+
+} // namespace
+
+std::shared_ptr<MediaViewController> MediaViewController::createSearchResultsViewController() {
+    auto results = std::make_shared<SearchResultsViewController>();
+    auto* vault = dynamic_cast<SafeMediaViewController*>(this);
+    results->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
+    searchResultsViewController_ = results;
+    results->setDelegate(delegate_);
+    return results;
+}
+
+void MediaViewController::hideSearchBarKeyboard() {
+    if (searchDisplayController_) searchDisplayController_->hideSearchBarKeyboard();
+}
+
+void MediaViewController::searchControllerWillBeginSearch(SearchDisplayController& controller,
+                                                          bool animated) {
+    auto created = createSearchResultsViewController();
+    // Loaded now, so that whatever it does to the bars as it loads comes before they are hidden.
+    if (created) created->view();
+    if (auto results = std::dynamic_pointer_cast<SearchResultsViewController>(created)) {
+        results->setSearchItems(mediaFilter_ != MediaFilterAll ? filteredFiles() : files());
+        results->setParentSearchDisplayController(controller.weakSelf<SearchDisplayController>());
+    }
+    controller.setDisplayController(created);
+    if (auto bar = controller.searchBar())
+        bar->setScopeButtonTitles(canSearchGlobal() ? std::vector<std::string>{"Folder", globalSearchTitle()}
+                                                    : std::vector<std::string>{});
+    if (auto content = selectedViewController()) content->setIsSearching(true);
+    if (!DeviceType::isiPadUI()) {
+        setBarsHidden(navigationController(), true, animated);
+        if (auto container = segmentedViewController()) container->setHeaderHidden(true, animated);
+    }
+    if (auto media = mediaView()) media->setHeaderHidden(true, animated);
+    fnd::NotificationCenter::defaultCenter().post(kStartedSearchNotification);
+}
+
+void MediaViewController::searchControllerWillEndSearch(SearchDisplayController&, bool animated) {
+    if (auto media = mediaView()) media->setHeaderHidden(false, false);
+    if (!DeviceType::isiPadUI()) {
+        setBarsHidden(navigationController(), false, animated);
+        if (auto container = segmentedViewController()) container->setHeaderHidden(false, animated);
+    }
+}
+
+void MediaViewController::searchControllerDidEndSearch(SearchDisplayController&, bool animated) {
+    if (auto content = selectedViewController()) content->setIsSearching(false);
+    searchResultsViewController_.reset();
+    createiPhoneToolbar();
+    sanitiseCurrentOffsetPositionAnimated(animated);
+    fnd::NotificationCenter::defaultCenter().post(kEndedSearchNotification);
+}
+
+void MediaViewController::searchControllerChangedSearchString(SearchDisplayController& controller,
+                                                              const std::string& text) {
+    auto results = resultsOf(controller);
+    if (!results) return;
+    results->setSearchTerm(text);
+    results->search();
+}
+
+void MediaViewController::searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) {
+    auto results = resultsOf(controller);
+    if (!results) return;
+    results->setMode(scope != 0 ? SearchResultsViewController::ModeGlobal
+                                : SearchResultsViewController::ModeFolder);
+    results->clearResults();
+    results->search();
+}
