@@ -8,7 +8,10 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Backend/Headless.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
+
+#include <cmath>
 
 namespace {
 
@@ -86,6 +89,63 @@ TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
         EXPECT_GT(variety(shoot(theme + "-portrait-overlay")), 0.004);
         root()->hideMasterPopover(false);
         settle(0.5);
+    }
+}
+
+// The pane's bar in each theme: the text buttons (Select, Edit) show their titles whole and
+// centred on a plain face, and every crumb's title sits centred on its stretch of trail.
+TEST_F(iPadFrameScreenshotsTest, BarTitlesSitWholeAndCentredOnTheirFaces) {
+    for (const std::string theme : {"aluminium", "default-iphone"}) {
+        SCOPED_TRACE(theme);
+        startOver();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
+        auto ann = account("Ann", "1234");
+        ann->setIPadUIThemeIdentifier(theme);
+        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/Holiday", true);
+        launchPad();
+        unlockWith("1234");
+        ASSERT_TRUE(root());
+        landscape();
+        master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        settle(1);
+
+        const auto view = detail()->detailView();
+        for (const auto& button : {view->editButton(), view->selectButton()}) {
+            SCOPED_TRACE(*button->titleForState(ui::ControlStateNormal));
+            button->layoutIfNeeded();
+            const auto label = button->titleLabel();
+            const gfx::Rect face = button->bounds();
+            const gfx::Rect title = label->frame();
+            EXPECT_GE(title.height(), std::floor(label->font()->lineHeight())) << "the title is not cut";
+            EXPECT_GE(title.minY(), face.minY());
+            EXPECT_LE(title.maxY(), face.maxY());
+            EXPECT_NEAR(title.midY(), face.midY(), 1) << "centred on the face";
+            // The face behind the title is plain: its middle row is one colour from end to end,
+            // with no picture stretched across under the text.
+            label->setHidden(true);
+            auto picture = testsupport::picture(*button);
+            label->setHidden(false);
+            ASSERT_TRUE(picture);
+            const gfx::Pixel middle = testsupport::pixelAt(*picture, face.midX(), face.midY());
+            const int odd = testsupport::countPixels(
+                *picture, gfx::Rect(8, std::floor(face.midY()), face.width() - 16, 1),
+                [&](gfx::Pixel p) { return !testsupport::closeTo(p, middle, 6); });
+            EXPECT_EQ(odd, 0) << "the face is plain under the title";
+        }
+
+        const auto bar = view->breadcrumbBar();
+        ASSERT_FALSE(bar->buttons().empty());
+        const auto trail = bar->startCapImageView();
+        const gfx::Rect trailFrame = trail->convertRectToView(trail->bounds(), bar.get());
+        for (const auto& crumb : bar->buttons()) {
+            crumb->layoutIfNeeded();
+            const auto label = crumb->titleLabel();
+            const gfx::Rect title = label->convertRectToView(label->bounds(), bar.get());
+            SCOPED_TRACE(label->text());
+            EXPECT_NEAR(title.midY(), trailFrame.midY(), 1) << "the crumb's title is centred on the trail";
+            EXPECT_GE(title.minY(), trailFrame.minY());
+            EXPECT_LE(title.maxY(), trailFrame.maxY());
+        }
     }
 }
 
