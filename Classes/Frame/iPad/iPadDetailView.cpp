@@ -63,6 +63,9 @@ iPadDetailView::iPadDetailView(gfx::Rect frame) : ui::View(frame) {
     breadcrumbBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleWidth |
                                         ui::ViewAutoresizingFlexibleRightMargin);
     breadcrumbBar_->setCapitalise(true);
+    // The flat crumb faces carry no emboss to make room for: titles centre on them.
+    breadcrumbBar_->setTitleInset({});
+    breadcrumbBar_->setRootTitleInset({});
     breadcrumbBar_->setBackgroundColor(gfx::Color::clear());
     addSubview(breadcrumbBar_);
 

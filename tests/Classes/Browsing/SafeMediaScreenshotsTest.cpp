@@ -6,6 +6,11 @@
 #include "Classes/Browsing/MediaView.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/Look.h"
+#include "support/Pixels.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace safemediatest;
 
@@ -69,5 +74,60 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         settle();
         EXPECT_TRUE(empty->messageView());
         write("folder-empty-" + frameName());
+    }
+}
+
+namespace {
+
+gfx::Pixel pixelOf(const gfx::Color& c) {
+    auto channel = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return {channel(c.red()), channel(c.green()), channel(c.blue()), channel(c.alpha())};
+}
+
+// The first grid row's background, found in the window.
+ui::View::Ptr firstRowBackground(const ui::View::Ptr& view) {
+    if (view->className() == "GridRowBackgroundView") return view;
+    for (const auto& child : view->subviews())
+        if (auto found = firstRowBackground(child)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Behind the grid, between its rows and the filter header and below the count line, the folder
+// screen shows the background of its theme's family: a light theme is not left with a black body.
+TEST_F(SafeMediaScreenshotsTest, FolderBodyIsTheThemeFamilysBackground) {
+    struct Case {
+        fnd::InterfaceIdiom idiom;
+        ui::look::Family family;
+        double bottomBars;
+    };
+    for (const Case& c : {Case{fnd::InterfaceIdiom::Phone, ui::look::Family::Dark, 44},
+                          Case{fnd::InterfaceIdiom::Pad, ui::look::Family::Light, 0}}) {
+        useFrame(c.idiom);
+        SCOPED_TRACE(frameName());
+        const auto picture = makePicture("one.jpg", 320, 240, "-swirl 90");
+        const std::string name = pad() ? "Body Pad" : "Body";
+        auto folder = makeFolder(name, 2, picture);
+        Folder::folderWithPath(name + "/Inner", library, cache); // two kinds: the filter header shows
+        auto screen = open(folder);
+        screen->setViewStyle(MediaViewController::ViewStyleGrid);
+        settle();
+        ASSERT_TRUE(screen->mediaView()->headerView()) << "the filter header is up";
+        auto row = firstRowBackground(window);
+        ASSERT_TRUE(row);
+        const gfx::Rect rowFrame = row->convertRectToView(row->bounds(), window.get());
+        const auto header = screen->mediaView()->headerView();
+        const gfx::Rect headerFrame = header->convertRectToView(header->bounds(), window.get());
+        backend::Headless headless;
+        auto shot = headless.screenshot();
+        ASSERT_TRUE(shot);
+        const gfx::Pixel body = pixelOf(ui::look::color("BackgroundColor", c.family));
+        const double x = window->bounds().width() / 2;
+        ASSERT_GT(rowFrame.minY(), headerFrame.maxY()) << "a strip lies between the header and the first row";
+        EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*shot, x, (headerFrame.maxY() + rowFrame.minY()) / 2), body, 3))
+            << "the strip under the filter header";
+        EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*shot, 4, window->bounds().height() - c.bottomBars - 10), body, 3))
+            << "below the count line";
     }
 }

@@ -3,12 +3,16 @@
 // portrait with the side bar over the pane, edit mode with the side bar masked, and a trail of
 // three crumbs.
 
+#include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Frame/iPadFrameFixture.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Backend/Headless.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
+
+#include <cmath>
 
 namespace {
 
@@ -87,6 +91,97 @@ TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
         root()->hideMasterPopover(false);
         settle(0.5);
     }
+}
+
+// The pane's bar in each theme: the text buttons (Select, Edit) show their titles whole and
+// centred on a plain face, and every crumb's title sits centred on its stretch of trail.
+TEST_F(iPadFrameScreenshotsTest, BarTitlesSitWholeAndCentredOnTheirFaces) {
+    for (const std::string theme : {"aluminium", "default-iphone"}) {
+        SCOPED_TRACE(theme);
+        startOver();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
+        auto ann = account("Ann", "1234");
+        ann->setIPadUIThemeIdentifier(theme);
+        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/Holiday", true);
+        launchPad();
+        unlockWith("1234");
+        ASSERT_TRUE(root());
+        landscape();
+        master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        settle(1);
+
+        const auto view = detail()->detailView();
+        for (const auto& button : {view->editButton(), view->selectButton()}) {
+            SCOPED_TRACE(*button->titleForState(ui::ControlStateNormal));
+            button->layoutIfNeeded();
+            const auto label = button->titleLabel();
+            const gfx::Rect face = button->bounds();
+            const gfx::Rect title = label->frame();
+            EXPECT_GE(title.height(), std::floor(label->font()->lineHeight())) << "the title is not cut";
+            EXPECT_GE(title.minY(), face.minY());
+            EXPECT_LE(title.maxY(), face.maxY());
+            EXPECT_NEAR(title.midY(), face.midY(), 1) << "centred on the face";
+            // The face behind the title is plain: its middle row is one colour from end to end,
+            // with no picture stretched across under the text.
+            label->setHidden(true);
+            auto picture = testsupport::picture(*button);
+            label->setHidden(false);
+            ASSERT_TRUE(picture);
+            const gfx::Pixel middle = testsupport::pixelAt(*picture, face.midX(), face.midY());
+            const int odd = testsupport::countPixels(
+                *picture, gfx::Rect(8, std::floor(face.midY()), face.width() - 16, 1),
+                [&](gfx::Pixel p) { return !testsupport::closeTo(p, middle, 6); });
+            EXPECT_EQ(odd, 0) << "the face is plain under the title";
+        }
+
+        const auto bar = view->breadcrumbBar();
+        ASSERT_FALSE(bar->buttons().empty());
+        const auto trail = bar->startCapImageView();
+        const gfx::Rect trailFrame = trail->convertRectToView(trail->bounds(), bar.get());
+        for (const auto& crumb : bar->buttons()) {
+            crumb->layoutIfNeeded();
+            const auto label = crumb->titleLabel();
+            const gfx::Rect title = label->convertRectToView(label->bounds(), bar.get());
+            SCOPED_TRACE(label->text());
+            EXPECT_NEAR(title.midY(), trailFrame.midY(), 1) << "the crumb's title is centred on the trail";
+            EXPECT_GE(title.minY(), trailFrame.minY());
+            EXPECT_LE(title.maxY(), trailFrame.maxY());
+        }
+    }
+}
+
+// The library's root grid opens with the recently viewed strip scrolled away: none of it stands
+// under the pane's bar, and the first row of folders starts at the top of the pane, whole.
+TEST_F(iPadFrameScreenshotsTest, TheRootGridOpensWithItsFirstRowInFull) {
+    auto ann = account("Ann", "1234");
+    ann->setIPadUIThemeIdentifier("aluminium");
+    for (const char* name : {"Holiday", "Family", "Receipts"})
+        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/" + name, true);
+    launchPad();
+    unlockWith("1234");
+    ASSERT_TRUE(root());
+    landscape();
+    master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle(1);
+
+    auto screen = std::dynamic_pointer_cast<MediaViewController>(detail()->mediaNavigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    auto media = screen->mediaView();
+    ASSERT_TRUE(media && media->headerView()) << "the strip is the screen's header";
+    const auto strip = media->headerView();
+    EXPECT_LE(strip->frame().maxY(), 0) << "no part of the strip stands in the pane";
+
+    std::function<ui::View::Ptr(const ui::View::Ptr&)> firstCell = [&](const ui::View::Ptr& view) -> ui::View::Ptr {
+        if (view->className() == "GridFolderCell") return view;
+        for (const auto& child : view->subviews())
+            if (auto found = firstCell(child)) return found;
+        return nullptr;
+    };
+    auto cell = firstCell(media);
+    ASSERT_TRUE(cell);
+    const gfx::Rect first = cell->convertRectToView(cell->bounds(), media.get());
+    EXPECT_GE(first.minY(), std::max(0.0, strip->frame().maxY())) << "the first row lies below whatever stands above it";
+    EXPECT_LT(first.minY(), 20) << "and starts at the top of the pane";
 }
 
 } // namespace

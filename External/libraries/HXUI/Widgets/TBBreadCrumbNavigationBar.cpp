@@ -113,7 +113,8 @@ void TBBreadCrumbNavigationBar::layoutButtonsInner(bool animated) {
         const auto& button = buttons_[i];
         const double w = button->frame().width();
         if (button->superview().get() != containerView_.get()) containerView_->addSubview(button);
-        button->setFrame(RectMakeRounded(x, paddingTop_, w, capH));
+        // Each breadcrumb lies on the stretch of trail behind it, so its title sits on its face.
+        button->setFrame(RectMakeRounded(x, y, w, capH));
         if (!animated) button->setAlpha(1);
         button->titleLabel()->setAlpha(i + 1 == n ? 1.0 : 0.5);
         button->setTitleEdgeInsets(i == 0 ? rootTitleInset_ : titleInset_);
