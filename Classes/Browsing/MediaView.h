@@ -51,12 +51,7 @@ public:
     double headerInsetTop() const { return headerInsetTop_; }
     void setHeaderInsetTop(double top) { headerInsetTop_ = top; }
     double parentInsetTop() const { return parentInsetTop_; }
-    // Lays the header out again when it changes.
-    void setParentInsetTop(double top) {
-        if (top == parentInsetTop_) return;
-        parentInsetTop_ = top;
-        setNeedsLayout();
-    }
+    void setParentInsetTop(double top) { parentInsetTop_ = top; }
     bool headerHidden() const { return headerHidden_; }
     // Stores the flag without laying the header out.
     void setHeaderHidden(bool hidden) { headerHidden_ = hidden; }

@@ -129,8 +129,6 @@ void MediaViewController::refreshView(bool animated) {
         view()->bringSubviewToFront(messageView_);
     }
     if (loadingView_) view()->bringSubviewToFront(loadingView_);
-    // The content exists now: the header's rules follow what it shows.
-    updateContentInsetAnimated(false);
     checkRestoreScrollPosition();
 }
 
@@ -169,13 +167,7 @@ fnd::EdgeInsets MediaViewController::mediaContentInset() {
     }
     root->setHeaderInsetTop(top);
     if (!root->headerHidden()) {
-        if (canSearchGlobal() || canSearchLocal()) {
-            // The header waits for the search bar the content really shows: counting a bar the
-            // content lacks would leave part of the header standing over the first row.
-            const auto content = selectedViewController();
-            const auto bar = content ? content->searchBar() : nullptr;
-            root->setParentInsetTop(!content ? kSearchBarHeight : bar ? bar->frame().height() : 0);
-        }
+        if (canSearchGlobal() || canSearchLocal()) root->setParentInsetTop(kSearchBarHeight);
         if (const auto& header = root->headerView()) top += header->sizeThatFits({0, 0}).height;
     }
     return {top, 0, bottom, 0};

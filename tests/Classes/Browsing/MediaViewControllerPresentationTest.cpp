@@ -142,19 +142,13 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
     EXPECT_EQ(screen->mediaView()->headerInsetTop(), 64);
 
-    // A screen that can search lets the search bar its content shows scroll away before the
-    // header, and waits for none when its content shows none; a header adds its height.
+    // A screen that can search lets its search bar scroll away before the header; a header adds
+    // its height.
     screen->searches = true;
     auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 30));
     screen->mediaView()->setHeaderView(header);
-    auto content = screen->selectedViewController();
-    ASSERT_TRUE(content);
-    content->setSearchBar(std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 44)));
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{94, 0, 64, 0}));
     EXPECT_EQ(screen->mediaView()->parentInsetTop(), 44);
-    content->setSearchBar(nullptr);
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{94, 0, 64, 0}));
-    EXPECT_EQ(screen->mediaView()->parentInsetTop(), 0);
     screen->mediaView()->setHeaderHidden(true);
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
 

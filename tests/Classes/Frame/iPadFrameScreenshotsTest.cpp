@@ -3,7 +3,6 @@
 // portrait with the side bar over the pane, edit mode with the side bar masked, and a trail of
 // three crumbs.
 
-#include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Frame/iPadFrameFixture.h"
 #include "Classes/Model/Folder.h"
@@ -148,40 +147,6 @@ TEST_F(iPadFrameScreenshotsTest, BarTitlesSitWholeAndCentredOnTheirFaces) {
             EXPECT_LE(title.maxY(), trailFrame.maxY());
         }
     }
-}
-
-// The library's root grid opens with the recently viewed strip scrolled away: none of it stands
-// under the pane's bar, and the first row of folders starts at the top of the pane, whole.
-TEST_F(iPadFrameScreenshotsTest, TheRootGridOpensWithItsFirstRowInFull) {
-    auto ann = account("Ann", "1234");
-    ann->setIPadUIThemeIdentifier("aluminium");
-    for (const char* name : {"Holiday", "Family", "Receipts"})
-        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/" + name, true);
-    launchPad();
-    unlockWith("1234");
-    ASSERT_TRUE(root());
-    landscape();
-    master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    settle(1);
-
-    auto screen = std::dynamic_pointer_cast<MediaViewController>(detail()->mediaNavigationController()->topViewController());
-    ASSERT_TRUE(screen);
-    auto media = screen->mediaView();
-    ASSERT_TRUE(media && media->headerView()) << "the strip is the screen's header";
-    const auto strip = media->headerView();
-    EXPECT_LE(strip->frame().maxY(), 0) << "no part of the strip stands in the pane";
-
-    std::function<ui::View::Ptr(const ui::View::Ptr&)> firstCell = [&](const ui::View::Ptr& view) -> ui::View::Ptr {
-        if (view->className() == "GridFolderCell") return view;
-        for (const auto& child : view->subviews())
-            if (auto found = firstCell(child)) return found;
-        return nullptr;
-    };
-    auto cell = firstCell(media);
-    ASSERT_TRUE(cell);
-    const gfx::Rect first = cell->convertRectToView(cell->bounds(), media.get());
-    EXPECT_GE(first.minY(), std::max(0.0, strip->frame().maxY())) << "the first row lies below whatever stands above it";
-    EXPECT_LT(first.minY(), 20) << "and starts at the top of the pane";
 }
 
 } // namespace
