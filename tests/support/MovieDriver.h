@@ -8,6 +8,9 @@
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFAudioUnitManager.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerMPMovie.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Media/AudioSession.h"
@@ -19,6 +22,14 @@
 #include <thread>
 
 namespace testsupport {
+
+// The FFmpeg decoder behind a player screen, once its movie has been opened.
+inline std::shared_ptr<FFMoviePlayer> decoderOf(const std::shared_ptr<HXMediaPlayerViewController>& player) {
+    auto mp = std::dynamic_pointer_cast<HXMPlayerMPMovie>(player ? player->player() : nullptr);
+    if (!mp || !mp->moviePlayer()) return nullptr;
+    auto engine = std::dynamic_pointer_cast<FFMoviePlayerEngine>(mp->moviePlayer()->engine());
+    return engine ? engine->moviePlayer() : nullptr;
+}
 
 // The player's threads all wait for the clock (or have ended). Waits up to a generous real-time
 // limit for them to get there; false when they never do.

@@ -44,17 +44,20 @@ protected:
     }
 };
 
+// The shared tree of the Holiday folder and its sub-folders, each file a second link (count 2).
+constexpr const char* kHolidayTree = "./Holiday-Beach-Day1/\n"
+                                     "./Holiday-Beach-Day1/c.jpg 2\n"
+                                     "./Holiday-Beach/\n"
+                                     "./Holiday-Beach/b.jpg 2\n"
+                                     "./Holiday/\n"
+                                     "./Holiday/a.jpg 2\n"
+                                     "./Holiday/my photo_.jpg 2\n"
+                                     "./Holiday/photo.jpg 2\n";
+
 TEST_F(FileSharingExportTest, FoldersBecomeDirectoriesOfHardLinks) {
     FileSystemExport exporter;
     exporter.exportFolder(libraryPath("Holiday"), "Holiday", "local");
-    EXPECT_EQ(sharedTree(), "./Holiday-Beach-Day1/\n"
-                            "./Holiday-Beach-Day1/c.jpg 2\n"
-                            "./Holiday-Beach/\n"
-                            "./Holiday-Beach/b.jpg 2\n"
-                            "./Holiday/\n"
-                            "./Holiday/a.jpg 2\n"
-                            "./Holiday/my photo_.jpg 2\n"
-                            "./Holiday/photo.jpg 2\n");
+    EXPECT_EQ(sharedTree(), kHolidayTree);
     // Two names that become one: the first listed keeps it.
     EXPECT_EQ(runCommand("cat " + shellQuote(shared("Holiday/photo.jpg"))).output, "upper");
     EXPECT_EQ(runCommand("stat -c %h " + shellQuote(libraryPath("Holiday/a.jpg"))).output, "2\n");
@@ -155,14 +158,7 @@ TEST_F(USBExportScreenTest, TicksExportAndUnticksTakeBack) {
     // The library's row exports every folder through the ones ticked with it, nothing for itself.
     tap(*screen, 0);
     EXPECT_EQ(marks(*screen), (std::vector<int>{1, 2, 2, 2}));
-    EXPECT_EQ(sharedTree(), "./Holiday-Beach-Day1/\n"
-                            "./Holiday-Beach-Day1/c.jpg 2\n"
-                            "./Holiday-Beach/\n"
-                            "./Holiday-Beach/b.jpg 2\n"
-                            "./Holiday/\n"
-                            "./Holiday/a.jpg 2\n"
-                            "./Holiday/my photo_.jpg 2\n"
-                            "./Holiday/photo.jpg 2\n");
+    EXPECT_EQ(sharedTree(), kHolidayTree);
     screen->viewWillDisappear(false);
     EXPECT_EQ(sharedTree(), "");
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 0u);

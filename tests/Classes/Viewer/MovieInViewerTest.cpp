@@ -86,10 +86,7 @@ protected:
         return player;
     }
     static std::shared_ptr<FFMoviePlayer> decoder(const std::shared_ptr<HXMediaPlayerViewController>& player) {
-        auto mp = std::dynamic_pointer_cast<HXMPlayerMPMovie>(player ? player->player() : nullptr);
-        if (!mp || !mp->moviePlayer()) return nullptr;
-        auto engine = std::dynamic_pointer_cast<FFMoviePlayerEngine>(mp->moviePlayer()->engine());
-        return engine ? engine->moviePlayer() : nullptr;
+        return testsupport::decoderOf(player);
     }
     // Plays until the player says it plays.
     void untilPlaying(const std::shared_ptr<HXMediaPlayerViewController>& player) {

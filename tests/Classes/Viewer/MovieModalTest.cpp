@@ -97,10 +97,7 @@ protected:
         return player;
     }
     static std::shared_ptr<FFMoviePlayer> decoder(const std::shared_ptr<HXMediaPlayerViewController>& player) {
-        auto mp = std::dynamic_pointer_cast<HXMPlayerMPMovie>(player ? player->player() : nullptr);
-        if (!mp || !mp->moviePlayer()) return nullptr;
-        auto engine = std::dynamic_pointer_cast<FFMoviePlayerEngine>(mp->moviePlayer()->engine());
-        return engine ? engine->moviePlayer() : nullptr;
+        return testsupport::decoderOf(player);
     }
     void playInto(const std::shared_ptr<HXMediaPlayerViewController>& player, double seconds) {
         for (int k = 0; k < 300 && !decoder(player); ++k) clock->advance(0.01);
