@@ -292,8 +292,11 @@ void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
 
 void MediaFile::clearCustomThumbnailImage() {
     const StorePtr cacheStore = this->cacheStore();
+    // The flag drops first: a picture job running meanwhile makes the generated thumbnail in the
+    // cache rather than putting one back into the item's store while it is being cleared.
+    if (hasCustomThumbnail_.exchange(false))
+        if (auto store = fileStore(); store && thumbnailFileName()) store->deleteFile(*thumbnailFileName());
     clearThumbnail();
-    hasCustomThumbnail_ = false;
     if (auto thumbnail = getThumbnailImageImmediately(); thumbnail && cacheStore && thumbnailFileName()) {
         const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
         if (!jpeg.empty()) storeAtomically(*cacheStore, *thumbnailFileName(), jpeg);

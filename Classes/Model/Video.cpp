@@ -177,6 +177,8 @@ void Video::createPreviewImage(gfx::Image::Ptr image, bool onMainThread) {
     if (!image && !isFullyDownloaded()) return;
     if (thumbStatus() == ThumbStatusFailed) return;
     loadMetaData();
+    // A chosen thumbnail is the preview too: no frame is made over it.
+    if (hasCustomThumbnail()) return;
     if (!previewFileName()) setPreviewFileName(imageNameBase(thumbnailCacheName()) + "_Preview.jpg");
     auto store = previewFileStore();
     if (!store || store->hasFile(*previewFileName())) return;
@@ -229,9 +231,12 @@ void Video::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
 }
 
 void Video::clearCustomThumbnailImage() {
-    if (auto store = previewFileStore(); store && previewFileName()) store->deleteFile(*previewFileName());
-    if (previewFileName()) ImageCache::sharedInstance().setImage(nullptr, *previewFileName());
+    const bool custom = hasCustomThumbnail();
+    const auto preview = previewFileName();
+    if (preview) ImageCache::sharedInstance().setImage(nullptr, *preview);
+    // Once the flag is down no job writes into the item's store, so the chosen picture goes last.
     MediaFile::clearCustomThumbnailImage();
+    if (auto store = fileStore(); custom && store && preview) store->deleteFile(*preview);
 }
 
 // --- Duration -----------------------------------------------------------------------------------------------
