@@ -101,10 +101,12 @@ void SetupCloudSyncViewController::checkCloudSync() {
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([weak] {
         auto page = weak.lock();
         if (!page) return;
-        if (!fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(QNFileSystem::kCloudContainerIdentifier))
-            page->state_.store(StateNotAvailable);
-        // The page goes on (and, should it be the last owner, ends) on the main thread.
-        fnd::DispatchQueue::main()->async([weak, page = std::move(page)] {
+        const bool available =
+            fnd::UbiquityContainer::URLForUbiquityContainerIdentifier(QNFileSystem::kCloudContainerIdentifier).has_value();
+        // The page goes on (and, should it be the last owner, ends) on the main thread, where its
+        // state changes together with what it shows.
+        fnd::DispatchQueue::main()->async([weak, available, page = std::move(page)] {
+            if (!available) page->state_.store(StateNotAvailable);
             if (page->state() != StateSyncing) {
                 page->reloadSections();
                 return;
