@@ -58,14 +58,15 @@ bool climbs(std::string_view relative) {
     return false;
 }
 
+// Never destroyed: queue threads may still ask for the main bundle while the process exits.
 std::mutex& mainLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::shared_ptr<Bundle>& mainInstance() {
-    static std::shared_ptr<Bundle> bundle;
-    return bundle;
+    static auto* bundle = new std::shared_ptr<Bundle>;
+    return *bundle;
 }
 
 } // namespace

@@ -21,14 +21,15 @@ struct Paths {
     std::filesystem::path icloud;
 };
 
+// Never destroyed: queue threads may still ask for a folder while the process exits.
 std::mutex& pathsLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 Paths& paths() {
-    static Paths p;
-    return p;
+    static auto* p = new Paths;
+    return *p;
 }
 
 // Paths are handed out without a trailing separator, as the rest of the system joins them with "/".

@@ -6,6 +6,7 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Codecs.h"
@@ -39,6 +40,9 @@ class RemoteThumbnails : public ::testing::Test {
 protected:
     RemoteThumbnails() { reset(); }
     ~RemoteThumbnails() override {
+        // Fetched thumbnails are written to the cache on a background queue: let those writes
+        // end inside the test's sandbox.
+        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
         TBRemoteImageProcessor::resetForTesting();
         reset();
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
