@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -61,9 +62,14 @@ void GlobalSearch_vault(benchmark::State& state) {
         // Each round a term of its own, so no round finds another's job current.
         screen->setSearchTerm(round++ % 2 ? "lighthouse" : "LIGHTHOUSE");
         screen->search();
+        // Let the search queue reach its pause before the clock passes it: a pause that starts
+        // after the step waits for the next one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto start = std::chrono::steady_clock::now();
-        fnd::Clock::advance(SearchResultsViewController::kGlobalSearchDelay);
-        fnd::RunLoop::main().runUntil([&] { return !screen->searching(); }, 60);
+        for (int step = 0; step < 100 && screen->searching(); ++step) {
+            fnd::Clock::advance(SearchResultsViewController::kGlobalSearchDelay);
+            fnd::RunLoop::main().runUntil([&] { return !screen->searching(); }, step == 0 ? 60 : 0.5);
+        }
         screen->view()->layoutIfNeeded();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
