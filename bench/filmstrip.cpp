@@ -64,9 +64,12 @@ struct Screen {
         picker->setMediaFile(fixture().video);
         strip = picker->vfpView()->pickerView();
     }
+    // Every cell in sight has its picture (the cells past the strip's end ask for times past the
+    // clip's end, and stay empty).
     bool filled() const {
+        const double shown = strip->contentView()->bounds().width();
         for (const auto& cell : strip->frameViews())
-            if (!cell->image()) return false;
+            if (cell->frame().x() < shown && !cell->image()) return false;
         return !strip->frameViews().empty();
     }
     bool anyFilled() const {
