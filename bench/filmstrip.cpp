@@ -64,13 +64,14 @@ struct Screen {
         picker->setMediaFile(fixture().video);
         strip = picker->vfpView()->pickerView();
     }
-    // Every cell in sight has its picture (the cells past the strip's end ask for times past the
-    // clip's end, and stay empty).
+    // Every cell whose time lies within the clip has its picture (cells past the strip's end, and
+    // in fine scrubbing those past the clip's end, stay empty).
     bool filled() const {
-        const double shown = strip->contentView()->bounds().width();
-        for (const auto& cell : strip->frameViews())
-            if (cell->frame().x() < shown && !cell->image()) return false;
-        return !strip->frameViews().empty();
+        const auto& cells = strip->frameViews();
+        const auto& times = strip->requestedTimes();
+        for (std::size_t i = 0; i < cells.size() && i < times.size(); ++i)
+            if (times[i] < strip->duration() && !cells[i]->image()) return false;
+        return !cells.empty();
     }
     bool anyFilled() const {
         for (const auto& cell : strip->frameViews())
