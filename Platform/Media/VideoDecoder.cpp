@@ -169,6 +169,11 @@ bool VideoDecoder::decodePictureAt(double seconds, AtTheEnd atTheEnd) {
     std::int64_t target = std::int64_t(std::min(units, kLimit));
     const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     target += start;
+    // A time past the video's end shows nothing; finding that out by decoding on from the last key
+    // frame would cost a whole run of pictures. Only a length the container states is trusted.
+    if (atTheEnd == AtTheEnd::Nothing && stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
+        format_->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE && target >= start + stream->duration)
+        return false;
 
     seekTo(target);
     if (decodeForwardTo(target, atTheEnd)) return true;
