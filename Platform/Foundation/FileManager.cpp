@@ -491,6 +491,22 @@ FileManager::contentsOfDirectoryPaths(const std::string& path, unsigned options,
     return paths;
 }
 
+std::optional<std::vector<URL>> FileManager::contentsOfDirectoryURLs(const std::string& path, unsigned options,
+                                                                     FileError* error) {
+    auto entries = contentsOfDirectoryWithTypes(path, error);
+    if (!entries) return std::nullopt;
+    std::vector<URL> urls;
+    urls.reserve(entries->size());
+    for (const auto& entry : *entries) {
+        if ((options & SkipsHiddenFiles) && entry.name.front() == '.') continue;
+        const std::string full = joinPath(path, entry.name);
+        urls.push_back(entry.type == FileType::SymbolicLink
+                           ? URL::fileURLWithPath(full)
+                           : URL::fileURLWithPath(full, entry.type == FileType::Directory));
+    }
+    return urls;
+}
+
 std::unique_ptr<DirectoryEnumerator> FileManager::enumerator(const std::string& path, FileError* error) {
     auto walk = std::make_unique<DirectoryEnumerator>(path);
     if (!walk->pushLevel("")) {

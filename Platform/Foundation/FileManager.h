@@ -18,6 +18,7 @@
 
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/FileError.h"
+#include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
@@ -133,6 +134,10 @@ public:
     // Full paths of a folder's entries ("<path>/<name>").
     static std::optional<std::vector<std::string>>
     contentsOfDirectoryPaths(const std::string& path, unsigned options, FileError* error = nullptr);
+    // File URLs of a folder's entries, folders marked as such from the listing's types (a link is
+    // looked through).
+    static std::optional<std::vector<URL>>
+    contentsOfDirectoryURLs(const std::string& path, unsigned options, FileError* error = nullptr);
     // A walk below `path`; null when it is not a readable folder.
     static std::unique_ptr<DirectoryEnumerator> enumerator(const std::string& path,
                                                            FileError* error = nullptr);

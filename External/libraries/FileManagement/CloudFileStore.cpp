@@ -346,12 +346,7 @@ std::optional<std::vector<fnd::URL>> CloudFileStore::allFilesInSubFolderOptions(
     if (full.empty()) return std::nullopt;
     std::optional<std::vector<fnd::URL>> urls;
     coordinateReading(full, FileCoordinator::ReadingWithoutChanges, [&](const std::string& item) {
-        auto paths = FileManager::contentsOfDirectoryPaths(item, options);
-        if (!paths) return;
-        urls.emplace();
-        urls->reserve(paths->size());
-        for (const auto& entry : *paths)
-            urls->push_back(fnd::URL::fileURLWithPath(entry));
+        urls = FileManager::contentsOfDirectoryURLs(item, options);
     });
     return urls;
 }

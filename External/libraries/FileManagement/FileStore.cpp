@@ -262,13 +262,7 @@ std::optional<std::vector<fnd::URL>> FileStore::allFilesInSubFolderOptions(const
                                                                            unsigned options) {
     std::string full = absolute(path);
     if (full.empty()) return std::nullopt;
-    auto paths = FileManager::contentsOfDirectoryPaths(full, options);
-    if (!paths) return std::nullopt;
-    std::vector<fnd::URL> urls;
-    urls.reserve(paths->size());
-    for (const auto& entry : *paths)
-        urls.push_back(fnd::URL::fileURLWithPath(entry));
-    return urls;
+    return FileManager::contentsOfDirectoryURLs(full, options);
 }
 
 std::vector<std::string> FileStore::allFilesContainingName(const std::string& name) {
