@@ -39,7 +39,7 @@ void drawBarBackground(gfx::Context& context, const gfx::Rect& rect, const gfx::
 
 gfx::Image::Ptr roundedFace(const gfx::Color& fill, double height, double radius, bool pressed) {
     const double cap = std::ceil(radius) + 1;
-    const gfx::Size size(2 * cap + 1, height);
+    const gfx::Size size{2 * cap + 1, height};
     const gfx::Color face = pressed ? shadeColor(fill, -0.3) : fill;
     gfx::beginImageContext(size, false, 0);
     gfx::Context* c = gfx::currentContext();
@@ -55,7 +55,7 @@ gfx::Image::Ptr barButtonFace(BarButtonFace face, const gfx::Color& barColor, bo
     // 12 points of cap either side (16 on the arrow side of a back button), one stretching point.
     const double arrow = face == BarButtonFace::Back ? 10 : 0;
     const double leftCap = 6 + arrow, rightCap = 6;
-    const gfx::Size size(leftCap + 1 + rightCap, 30);
+    const gfx::Size size{leftCap + 1 + rightCap, 30};
     gfx::Color fill = face == BarButtonFace::Done ? look::color("AccentColor") : shadeColor(barColor, 0.1);
     if (pressed)
         fill = face == BarButtonFace::Done ? look::color("AccentPressedColor") : shadeColor(barColor, 0.2);
@@ -197,7 +197,7 @@ void setBackButtonTitle(Button& b, const std::string& title) {
 }
 
 gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item) {
-    const gfx::Size size(20, 20);
+    const gfx::Size size{20, 20};
     gfx::beginImageContext(size, false, 0);
     gfx::Context* c = gfx::currentContext();
     c->setFillColor(gfx::Color::whiteColor());

@@ -162,7 +162,7 @@ public:
         context.save();
         applyClip(context);
         const gfx::Color ink = toColor(color);
-        gfx::drawText(context, text, gfx::Point(pos.x, pos.y), *font->font, ink);
+        gfx::drawText(context, text, gfx::Point{double(pos.x), double(pos.y)}, *font->font, ink);
         if (font->decoration) {
             const double width = gfx::measureText(text, *font->font).width;
             const double baseline = pos.y + font->font->ascender();
@@ -205,7 +205,7 @@ public:
                 auto* font = reinterpret_cast<PageFont*>(marker.font);
                 const std::string text = std::to_string(marker.index) + ".";
                 const double width = gfx::measureText(text, *font->font).width;
-                gfx::drawText(context, text, gfx::Point(box.maxX() - width, box.minY() - font->font->ascender() / 2),
+                gfx::drawText(context, text, gfx::Point{box.maxX() - width, box.minY() - font->font->ascender() / 2},
                               *font->font, toColor(marker.color));
             }
             break;
@@ -374,7 +374,7 @@ gfx::Size HTMLPage::layout(gfx::Size viewport) {
     if (!document) return contentSize_ = viewport;
     document->media_changed();
     document->render(std::max(1, int(viewport.width)));
-    contentSize_ = gfx::Size(std::max<double>(viewport.width, document->width()), document->height());
+    contentSize_ = gfx::Size{std::max<double>(viewport.width, document->width()), double(document->height())};
     return contentSize_;
 }
 

@@ -340,7 +340,7 @@ void WebView::layoutPage() {
     scale_ = scalesPageToFit_ && content.width > viewport.width && viewport.width > 0
                  ? viewport.width / content.width
                  : 1;
-    content = Size(std::ceil(content.width * scale_), std::ceil(content.height * scale_));
+    content = Size{std::ceil(content.width * scale_), std::ceil(content.height * scale_)};
     pageView_->setFrame(Rect(Point(), content));
     pageView_->setNeedsDisplay();
     scrollView_->setContentSize(content);
@@ -371,7 +371,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     if (expression == "MyAppGetVideoTitle()") return page_->firstVideoTitle();
     if (auto at = twoIntegerCall(expression, "MyAppGetHTMLElementsAtPoint")) {
         std::string answer;
-        for (const auto& [tag, address] : page_->elementsAt(Point(at->first, at->second))) {
+        for (const auto& [tag, address] : page_->elementsAt(Point{double(at->first), double(at->second)})) {
             if (!answer.empty()) answer += ",";
             answer += tag + "|" + address;
         }
@@ -382,7 +382,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
 
 Point WebView::pagePoint(Point point) const {
     const Point inPage = convertPointToView(point, pageView_.get());
-    return Point(inPage.x / scale_, inPage.y / scale_);
+    return Point{inPage.x / scale_, inPage.y / scale_};
 }
 
 std::optional<std::string> WebView::linkAtPoint(Point point) const {

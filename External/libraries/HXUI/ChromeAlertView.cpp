@@ -184,7 +184,7 @@ void ChromeAlertView::layoutSubviews() {
     const double bottom = H - d - yp;
 
     auto wrapped = [lw](const ui::Label& label) {
-        if (label.text().empty()) return gfx::Size(lw, 0);
+        if (label.text().empty()) return gfx::Size{lw, 0};
         return gfx::measureText(label.text(), *label.font(), {lw, 1000}, gfx::LineBreakMode::WordWrap);
     };
     const gfx::Size titleSize = wrapped(*titleLabel());
@@ -253,8 +253,8 @@ void ChromeAlertView::drawRect(gfx::Context& context, const gfx::Rect&) {
     // Light brushed metal: bright at the top, a soft fall to the bottom, lit along its top edge.
     const auto gradient = gfx::Gradient::make(
         {ui::look::color("ChromePanelTopColor"), ui::look::color("ChromePanelBottomColor")});
-    context.drawLinearGradient(gradient, gfx::Point(panel.midX(), panel.minY()),
-                               gfx::Point(panel.midX(), panel.maxY()));
+    context.drawLinearGradient(gradient, gfx::Point{panel.midX(), panel.minY()},
+                               gfx::Point{panel.midX(), panel.maxY()});
     context.setFillColor(gfx::Color::whiteColor());
     context.fillRect(gfx::Rect(panel.x(), panel.y() + 1, panel.width(), 1));
     context.restore();

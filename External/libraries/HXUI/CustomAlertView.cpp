@@ -134,7 +134,7 @@ void CustomAlertView::showInView(const std::shared_ptr<ui::View>& view) {
     setTransform(gfx::AffineTransform());
     setFrame(gfx::Rect(0, 0, width_, height));
     const gfx::Rect c = container->bounds();
-    setCenter(gfx::Point(std::round(c.width() / 2), std::round(c.height() / 2)));
+    setCenter(gfx::Point{std::round(c.width() / 2), std::round(c.height() / 2)});
     setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |
                         ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleBottomMargin);
     // The screen behind steps back while the alert is up.

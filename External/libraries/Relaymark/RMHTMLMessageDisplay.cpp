@@ -76,7 +76,7 @@ void RMHTMLMessageDisplay::showInView(const std::shared_ptr<ui::View>& view, gfx
     content->addSubview(webView_);
 
     view->addSubview(panel_);
-    panel_->showFromPoint(ui::Point(view->bounds().midX(), view->bounds().midY()));
+    panel_->showFromPoint(ui::Point{view->bounds().midX(), view->bounds().midY()});
     webView_->loadRequest(fnd::URLRequest(fnd::URL::parse(message_->url)));
 
     if (message_->closeButtonDelay != 0) {

@@ -58,7 +58,7 @@ float HXActionSheetLayoutIcons::layout() {
         const double b = (c - (image ? image->size().width : 0)) / 8;
         const bool first = x == 0, last = x + 2 * c >= W;
         const double d = first == last ? 0 : (first ? b : -b);
-        icon->setCenter(gfx::Point(std::round(x + c / 2 + d), std::round(r + kCell / 2)));
+        icon->setCenter(gfx::Point{std::round(x + c / 2 + d), std::round(r + kCell / 2)});
         x += c;
     }
     const float y = placeButtons(cancels, float(r + kCell));

@@ -159,13 +159,13 @@ void HXBreakViewController::openFolder(const ui::View::Ptr& contentView, gfx::Po
 
     auto motion = gfx::BasicAnimation::make("position");
     motion->setFromValue(folderPoint_);
-    motion->setToValue(gfx::Point(folderPoint_.x, targetY));
+    motion->setToValue(gfx::Point{folderPoint_.x, targetY});
     motion->setDuration(kDuration);
     motion->setTimingFunction(easeInEaseOut());
     motion->setDelegate(std::weak_ptr<gfx::AnimationDelegate>(self));
     motion->setValue(kAnimationKey, std::string("open"));
     moving->layer()->addAnimation(motion, kMotionKey);
-    moving->layer()->setPosition(gfx::Point(folderPoint_.x, targetY));
+    moving->layer()->setPosition(gfx::Point{folderPoint_.x, targetY});
 
     if (highlightView_) {
         highlightFrame_ = highlightView_->frame();
@@ -280,7 +280,7 @@ std::shared_ptr<HXBreakViewSplitView> HXBreakViewController::buttonForRect(gfx::
 }
 
 gfx::Image::Ptr HXBreakViewController::filledNotchImageWithColor(gfx::Color color, gfx::Color backgroundColor) const {
-    auto context = gfx::Context::makeImage(gfx::Size(kNotchWidth, kNotchDepth), false, ScreenScale());
+    auto context = gfx::Context::makeImage(gfx::Size{kNotchWidth, kNotchDepth}, false, ScreenScale());
     if (!context) return nullptr;
     context->setFillColor(backgroundColor);
     context->fillRect(gfx::Rect(0, 0, kNotchWidth, kNotchDepth));
@@ -310,7 +310,7 @@ gfx::Image::Ptr HXBreakViewController::filledNotchImageWithHighlightView() const
     if (!litImage || crop.x() < 0 || crop.y() < 0 || crop.maxX() > size.width || crop.maxY() > size.height)
         return fallback();
     gfx::Image::Ptr piece = cropToRect(*litImage, crop);
-    auto notch = gfx::Context::makeImage(gfx::Size(kNotchWidth, kNotchDepth), false, ScreenScale());
+    auto notch = gfx::Context::makeImage(gfx::Size{kNotchWidth, kNotchDepth}, false, ScreenScale());
     if (!piece || !notch) return fallback();
     // Only the triangle of the lit cell shows: a piece of it reaching into the notch.
     addNotchTriangle(*notch, direction_ == 1);

@@ -158,7 +158,7 @@ void HXPopoverContainerView::determineGeometryForSize(gfx::Size size, gfx::Rect 
         const double a = area(gfx::intersection(A, gfx::Rect(ox, oy, bw, bh)));
         if (a > best) {
             best = a;
-            offset_ = gfx::Point(ox, oy);
+            offset_ = gfx::Point{ox, oy};
             arrowRect_ = gfx::integral(arrow);
             borderRect_ = gfx::integral(gfx::Rect(0, 0, bw, bh));
             arrowDirection_ = direction;

@@ -68,7 +68,7 @@ void ModalPanelView::layoutSubviews() {
     const ui::Rect box = boxFrame();
     // The box may be scaled by the show animation: place it by centre and bounds.
     box_->setBounds(ui::Rect(0, 0, box.width(), box.height()));
-    box_->setCenter(ui::Point(box.midX(), box.midY()));
+    box_->setCenter(ui::Point{box.midX(), box.midY()});
     box_->layer()->setCornerRadius(cornerRadius_);
     box_->layer()->setBorderWidth(borderWidth_);
 
@@ -84,7 +84,7 @@ void ModalPanelView::layoutSubviews() {
                                 std::max(0.0, box.height() - top - inset - 2 * margin_)));
 
     const double x = closeOnRight_ ? box.maxX() : box.minX();
-    close_->setCenter(ui::Point(x, box.minY()));
+    close_->setCenter(ui::Point{x, box.minY()});
     bringSubviewToFront(close_);
 }
 

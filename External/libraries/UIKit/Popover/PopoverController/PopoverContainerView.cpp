@@ -171,7 +171,7 @@ void PopoverContainerView::determineGeometryForSize(gfx::Size S, gfx::Rect A, gf
         }
         const gfx::Rect placed(ox, oy, Sw, Sh);
         const double surface = area(gfx::intersection(D, placed));
-        Candidate c{gfx::Point(ox, oy), gfx::Rect(ax, ay, aw, ah), direction};
+        Candidate c{gfx::Point{ox, oy}, gfx::Rect(ax, ay, aw, ah), direction};
         if (wellPlaced && surface > best) {
             taken = c;
             best = surface;
