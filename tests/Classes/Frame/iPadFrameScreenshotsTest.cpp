@@ -79,6 +79,8 @@ TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
 
         detail()->enableEditMode();
         settle(0.6);
+        EXPECT_EQ(detail()->detailView()->editButton()->titleLabel()->text(), "DONE")
+            << "the empty folder cannot edit, yet the button ends edit mode under its own title";
         EXPECT_GT(variety(shoot(theme + "-landscape-edit")), 0.004);
         detail()->disableEditMode();
         settle(0.6);
