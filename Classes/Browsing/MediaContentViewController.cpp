@@ -186,8 +186,8 @@ void MediaContentViewController::adjustContentInset() {
 }
 
 void MediaContentViewController::contentDidScroll() {
-    if (ignoreScroll_) return;
     if (auto d = contentDelegate()) d->mediaContentDidScroll(*this);
+    if (ignoreScroll_) return;
     updateSearchBarAlpha();
 }
 

@@ -183,15 +183,17 @@ protected:
     virtual std::shared_ptr<MediaContentViewControllerDelegate> contentDelegate() const { return nullptr; }
     // The bottom inset of content without height yet.
     virtual double emptyContentBottomInset() const { return kEmptyContentBottomInset; }
-    // The scroll handling both content controllers share: a scroll the controller did not make
-    // tells the delegate and fades the search bar; the end of a drag or of its deceleration tells
-    // the delegate and snaps the bar.
+    // The scroll handling both content controllers share: every scroll tells the delegate, so the
+    // screen's header follows the content wherever it goes (also when the controller hides its
+    // search bar itself); a scroll the controller did not make also fades the search bar. The end
+    // of a drag or of its deceleration tells the delegate and snaps the bar.
     void contentDidScroll();
     void contentDidEndScrolling();
     // Fades the search bar for multi-selection and takes touches from it while selecting.
     void updateSearchBarForTagging();
 
-    // Set while the controller moves its own content, so that its scroll handling ignores the move.
+    // Set while the controller moves its own content, so that its own scroll handling (the search
+    // bar's fade) ignores the move; the delegate still hears of it.
     bool ignoreScroll_ = false;
 
 private:

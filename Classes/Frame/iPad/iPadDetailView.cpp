@@ -35,14 +35,18 @@ std::shared_ptr<iPadLabelButton> labelButton(const gfx::Image::Ptr& face, const 
     auto button = std::make_shared<iPadLabelButton>(sizedLike(face));
     if (face) button->setBackgroundImage(face->stretchable(int(face->size().width / 2), 0), ui::ControlStateNormal);
     button->setTitle(fnd::text::uppercaseString(fnd::localized(normalKey)), ui::ControlStateNormal);
-    if (selectedKey) {
-        const std::string selected = fnd::text::uppercaseString(fnd::localized(selectedKey));
-        button->setTitle(selected, ui::ControlStateSelected);
-        button->setTitle(selected, ui::ControlStateSelected | ui::ControlStateHighlighted);
-    }
     button->titleLabel()->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeBarButton")));
     button->setTitleColor(ui::look::color("TextColor"), ui::ControlStateNormal);
-    button->setTitleColor(ui::look::color("AccentTextColor"), ui::ControlStateSelected);
+    if (selectedKey) {
+        // A selected button keeps its selected title when it is also switched off (a screen that
+        // lost its last item while editing): a state without its own title would read as normal.
+        const std::string selected = fnd::text::uppercaseString(fnd::localized(selectedKey));
+        for (const unsigned state : {unsigned(ui::ControlStateSelected), ui::ControlStateSelected | ui::ControlStateHighlighted,
+                                     ui::ControlStateSelected | ui::ControlStateDisabled}) {
+            button->setTitle(selected, state);
+            button->setTitleColor(ui::look::color("AccentTextColor"), state);
+        }
+    }
     return button;
 }
 

@@ -158,6 +158,49 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{30, 0, 0, 0}));
 }
 
+// A searchable screen counts its content's 44-point search bar above the content, and its header
+// follows the content also when the content moves itself to hide that bar: at rest the header
+// stands under the bars with the bar scrolled away beneath it, not where an offset of 0 would put it.
+TEST_F(MediaViewControllerPresentationTest, TheHeaderFollowsTheContentHidingItsSearchBar) {
+    for (const int style : {MediaViewController::ViewStyleGrid, MediaViewController::ViewStyleList}) {
+        SCOPED_TRACE(style == MediaViewController::ViewStyleGrid ? "grid" : "list");
+        auto window = makeWindow();
+        auto screen = makeScreen(false);
+        screen->searches = true;
+        auto nav = ui::NavigationController::withRootViewController(screen);
+        window->setRootViewController(nav);
+        std::dynamic_pointer_cast<ui::NavigationController>(nav)->navigationBar()->setTranslucent(true);
+        nav->view()->setNeedsLayout();
+        window->layoutIfNeeded();
+        auto media = screen->mediaView();
+        auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 30));
+        media->addSubview(header);
+        media->setHeaderView(header);
+
+        screen->queueResult(items(40));
+        screen->ownState->setViewStyle(style);
+        screen->restoreViewOptions();
+        screen->reloadData();
+        // The bars were styled after the content was made: the screen places it again, and the
+        // content hides its search bar anew, as when a message over it goes away.
+        screen->updateContentInsetAnimated(false);
+        auto content = screen->selectedViewController();
+        ASSERT_TRUE(content && content->searchBar());
+        content->scrollToHideTableHeaderForced();
+        EXPECT_EQ(content->contentInset().top, 94);
+        EXPECT_EQ(media->parentInsetTop(), 44);
+        ASSERT_EQ(content->scrollOffset().y, 44 - 94) << "the content hid its search bar";
+        EXPECT_EQ(media->contentScrollOffset().y, content->scrollOffset().y) << "and the media view heard of it";
+        media->layoutIfNeeded();
+        EXPECT_EQ(header->frame().y(), 64) << "the header rests under the bars";
+        EXPECT_EQ(header->alpha(), 1);
+
+        // Scrolled by the finger past the bar and half the header: the header goes half away.
+        content->setScrollOffset({0, 44 - 94 + 15}, false);
+        EXPECT_EQ(header->frame().y(), 64 - 15);
+    }
+}
+
 TEST_F(MediaViewControllerPresentationTest, InsetsOnTheTabletUnderAnOpaqueBar) {
     useFrame(fnd::InterfaceIdiom::Pad);
     auto window = makeWindow();

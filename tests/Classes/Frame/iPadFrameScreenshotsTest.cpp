@@ -3,11 +3,14 @@
 // portrait with the side bar over the pane, edit mode with the side bar masked, and a trail of
 // three crumbs.
 
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Frame/iPadFrameFixture.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Platform/Backend/Headless.h"
+#include "support/Finger.h"
 #include "support/Pixels.h"
 #include "support/Screenshots.h"
 
@@ -76,6 +79,8 @@ TEST_F(iPadFrameScreenshotsTest, TheSplitFrameInEachThemeAndOrientation) {
 
         detail()->enableEditMode();
         settle(0.6);
+        EXPECT_EQ(detail()->detailView()->editButton()->titleLabel()->text(), "DONE")
+            << "the empty folder cannot edit, yet the button ends edit mode under its own title";
         EXPECT_GT(variety(shoot(theme + "-landscape-edit")), 0.004);
         detail()->disableEditMode();
         settle(0.6);
@@ -147,6 +152,71 @@ TEST_F(iPadFrameScreenshotsTest, BarTitlesSitWholeAndCentredOnTheirFaces) {
             EXPECT_LE(title.maxY(), trailFrame.maxY());
         }
     }
+}
+
+// The library's root grid opens with the recently viewed strip and the grid's search bar scrolled
+// away: nothing stands under the pane's bar, and the first row of folders starts at the top of the
+// pane, whole. A pull down the pane brings the strip back, then the search bar below it.
+TEST_F(iPadFrameScreenshotsTest, TheRootGridOpensWithItsFirstRowInFull) {
+    auto ann = account("Ann", "1234");
+    ann->setIPadUIThemeIdentifier("aluminium");
+    for (const char* name : {"Holiday", "Family", "Receipts"})
+        fnd::FileManager::createDirectory(mediaFolder(ann->identifier()) + "/" + name, true);
+    launchPad();
+    unlockWith("1234");
+    ASSERT_TRUE(root());
+    landscape();
+    master()->localLibraryButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle(1);
+
+    auto screen = std::dynamic_pointer_cast<MediaViewController>(detail()->mediaNavigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    auto media = screen->mediaView();
+    ASSERT_TRUE(media && media->headerView()) << "the strip is the screen's header";
+    const auto strip = media->headerView();
+    auto content = screen->selectedViewController();
+    ASSERT_TRUE(content && content->searchBar()) << "the grid is headed by its search bar";
+    const auto bar = content->searchBar();
+    auto inPane = [&](const ui::View::Ptr& view) { return view->convertRectToView(view->bounds(), media.get()); };
+
+    std::function<ui::View::Ptr(const ui::View::Ptr&)> firstCell = [&](const ui::View::Ptr& view) -> ui::View::Ptr {
+        if (view->className() == "GridFolderCell") return view;
+        for (const auto& child : view->subviews())
+            if (auto found = firstCell(child)) return found;
+        return nullptr;
+    };
+    auto cell = firstCell(media);
+    ASSERT_TRUE(cell);
+    EXPECT_LE(strip->frame().maxY(), 0) << "no part of the strip stands in the pane";
+    EXPECT_TRUE(!bar->window() || inPane(bar).maxY() <= 0) << "nor of the search bar";
+    EXPECT_GE(inPane(cell).minY(), 0) << "the first row is whole";
+    EXPECT_LT(inPane(cell).minY(), 20) << "and starts at the top of the pane";
+    shoot("aluminium-root-grid");
+
+    // A finger pulls the grid down by more than the strip and the bar together, then lifts.
+    auto window = delegate->window();
+    ASSERT_TRUE(window);
+    const double x = media->bounds().width() / 2;
+    const gfx::Point from = media->convertPointToView({x, 200}, nullptr);
+    const gfx::Point to = media->convertPointToView({x, 600}, nullptr);
+    testsupport::Finger finger(window);
+    finger.down(from);
+    for (int step = 1; step <= 20; ++step) {
+        clock.advance(0.02);
+        finger.move({from.x + (to.x - from.x) * step / 20, from.y + (to.y - from.y) * step / 20});
+    }
+    finger.up();
+    settle(2);
+
+    EXPECT_EQ(strip->frame().minY(), 0) << "the strip is back, whole, at the top of the pane";
+    EXPECT_EQ(strip->alpha(), 1);
+    ASSERT_TRUE(bar->window()) << "the grid hosts its search bar again";
+    const gfx::Rect shown = inPane(bar);
+    EXPECT_GE(shown.minY(), strip->frame().maxY()) << "the search bar lies below the strip, reachable";
+    EXPECT_LE(shown.maxY(), media->bounds().height());
+    EXPECT_EQ(bar->alpha(), 1) << "and is drawn in full";
+    EXPECT_GE(inPane(cell).minY(), shown.maxY()) << "the first row follows the bar";
+    shoot("aluminium-root-grid-pulled");
 }
 
 } // namespace

@@ -147,6 +147,15 @@ TEST_F(PanesTest, EditModeFadesTheTrailAndMasksTheSideBar) {
     view->editButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     settle(0.5);
     EXPECT_TRUE(detail()->isEditMode());
+    EXPECT_EQ(view->editButton()->titleLabel()->text(), "DONE");
+    view->editButton()->layoutIfNeeded();
+    EXPECT_GE(view->editButton()->titleLabel()->frame().minX(), 0) << "the title fits its face";
+    EXPECT_LE(view->editButton()->titleLabel()->frame().maxX(), view->editButton()->bounds().width());
+    // A screen whose last item went away can no longer edit: the button is switched off while edit
+    // mode lasts, and still reads as the way out of it.
+    view->editButton()->setEnabled(false);
+    EXPECT_EQ(view->editButton()->titleLabel()->text(), "DONE");
+    view->editButton()->setEnabled(true);
     EXPECT_EQ(view->breadcrumbBar()->leftAccessoryViews().front(), view->selectButton());
     EXPECT_DOUBLE_EQ(master()->masterView()->maskView()->alpha(), iPadMasterView::kMaskAlpha);
     EXPECT_DOUBLE_EQ(view->addButton()->alpha(), 0.2);
