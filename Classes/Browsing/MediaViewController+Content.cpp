@@ -42,14 +42,17 @@ void MediaViewController::mediaContentDidException(MediaContentViewController&, 
     refreshView(false);
 }
 
+// The footer shows what the screen answers for its count, which is nothing on the screens that
+// list destinations or sources rather than contents.
 ui::View::Ptr MediaViewController::mediaContentFooterView() {
     auto footer = std::make_shared<TotalCountView>();
-    footer->setTotalText(getTotalUnitStringText());
+    footer->setTotalText(getTotalUnitString().value_or(""));
     return footer;
 }
 
 void MediaViewController::mediaContentRefreshFooterView(const ui::View::Ptr& view) {
-    if (auto footer = std::dynamic_pointer_cast<TotalCountView>(view)) footer->setTotalText(getTotalUnitStringText());
+    if (auto footer = std::dynamic_pointer_cast<TotalCountView>(view))
+        footer->setTotalText(getTotalUnitString().value_or(""));
 }
 
 void MediaViewController::mediaContentDidScroll(MediaContentViewController& content) {

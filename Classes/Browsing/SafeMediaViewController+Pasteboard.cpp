@@ -221,11 +221,14 @@ void SafeMediaViewController::pasteboardPasteItems() {
         target.cacheStore = target.folder->cacheStore();
     }
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) target.videoCacheStore = fileSystem->cacheFileStore();
-    auto self = sharedSelf<SafeMediaViewController>();
-    std::thread([self, target] { self->pasteboardPasteItemsBackground(target); }).detach();
+    std::thread([self = sharedSelf<SafeMediaViewController>(), target]() mutable {
+        SafeMediaViewController& screen = *self;
+        screen.pasteboardPasteItemsBackground(target, std::move(self));
+    }).detach();
 }
 
-void SafeMediaViewController::pasteboardPasteItemsBackground(const PasteTarget& target) {
+void SafeMediaViewController::pasteboardPasteItemsBackground(const PasteTarget& target,
+                                                             std::shared_ptr<SafeMediaViewController> self) {
     auto& pasteboard = ui::Pasteboard::generalPasteboard();
     const std::vector<fnd::Dictionary> items = pasteboard.items();
     std::vector<fnd::Dictionary> images, videos;
@@ -250,8 +253,7 @@ void SafeMediaViewController::pasteboardPasteItemsBackground(const PasteTarget& 
             pasted += pasteClipboardVideos(videos, target);
         });
     }
-    auto self = sharedSelf<SafeMediaViewController>();
-    fnd::performOnMainThread([self, pasted] { self->pasteboardPasteDone(pasted); });
+    fnd::performOnMainThread([self = std::move(self), pasted] { self->pasteboardPasteDone(pasted); });
 }
 
 int SafeMediaViewController::pasteClipboardImages(const std::vector<fnd::Dictionary>& items, const PasteTarget& target) {

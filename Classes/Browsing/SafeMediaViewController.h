@@ -313,7 +313,9 @@ private:
     void pasteboardCopyItemsBackground(const FileList& items);
     void copyUpdateStatus(int current, int total);
     void pasteboardDone(int copied);
-    void pasteboardPasteItemsBackground(const PasteTarget& target);
+    // `self` is the paste's own reference to the screen: it goes to the main thread with the
+    // result, so the screen is never released on the paste's thread.
+    void pasteboardPasteItemsBackground(const PasteTarget& target, std::shared_ptr<SafeMediaViewController> self);
     int pasteClipboardImages(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
     int pasteClipboardVideos(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
     std::shared_ptr<Picture> importPastedData(const fnd::Data& data, const std::optional<std::string>& name,

@@ -77,6 +77,9 @@ protected:
     }
     ~FileOperationsTest() override {
         if (auto alert = MessageAlert::lastAlert()) alert->dismissWithClickedButtonIndex(0, false);
+        // Transitions still running end first: a running animation keeps its views and their
+        // controllers, and the clock's reset would leave it running for good.
+        settle();
         closeWindow();
         fnd::RunLoop::main().runPending();
         drainLoadingQueue();
@@ -89,6 +92,9 @@ protected:
         HXAppearance::resetForTesting();
         InterfaceEngine::resetForTesting();
         testsupport::resetInterface();
+        // A screen still alive here would answer the next test's notifications.
+        for (const auto& screen : openedScreens)
+            EXPECT_TRUE(screen.expired()) << "a folder screen outlives its test";
     }
 
     void closeWindow() {
@@ -115,6 +121,7 @@ protected:
     std::shared_ptr<SafeMediaViewController> open(const std::shared_ptr<Folder>& folder) {
         auto screen = std::make_shared<SafeMediaViewController>(folder);
         screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+        openedScreens.push_back(screen);
         closeWindow();
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         navigation = HXNavigationController::withRootViewController(screen);
@@ -179,6 +186,7 @@ protected:
     testsupport::ManualClock clock;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<HXNavigationController> navigation;
+    std::vector<std::weak_ptr<SafeMediaViewController>> openedScreens;
 };
 
 // --- Texts -------------------------------------------------------------------------------------------------
@@ -463,6 +471,7 @@ TEST_F(FileOperationsTest, APasteThatBringsNothingInSaysSo) {
     auto screen = open(b);
     screen->pasteboardPasteItems();
     ASSERT_TRUE(pumpUntil([] { return heads() == "Problem pasting"; }));
+    ActivityMessage::resetForTesting(); // so that the wait below is for the second paste's own message
     ui::Pasteboard::generalPasteboard().setItems({{{"public.url", fnd::Value("file:///nowhere/x.mp4")}}});
     screen->pasteboardPasteItems();
     ASSERT_TRUE(pumpUntil([] { return heads() == "Problem pasting"; }));

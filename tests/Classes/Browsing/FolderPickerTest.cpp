@@ -5,6 +5,7 @@
 #include "BrowsingFixture.h"
 
 #include "Classes/Browsing/FolderSelectionHeaderView.h"
+#include "Classes/Browsing/TotalCountView.h"
 #include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Frame/SegmentedViewHeaderControl.h"
@@ -135,6 +136,20 @@ TEST_F(FolderPickerTest, OffersTheStoresFoldersDepthFirstWithoutTheExcludedSubtr
     ASSERT_TRUE(root);
     EXPECT_EQ(root->relativePath(), "");
     EXPECT_EQ(root->fileStore(), library);
+}
+
+TEST_F(FolderPickerTest, TheListHasNoCountLine) {
+    // The picker lists destinations, not contents: its footer stays empty, root row or not.
+    for (bool rootRow : {false, true}) {
+        SCOPED_TRACE(rootRow);
+        auto picker = show([&](FolderSelectionViewController& p) { p.setShowRootNode(rootRow); });
+        ASSERT_TRUE(picker->listViewController());
+        auto footer = std::dynamic_pointer_cast<TotalCountView>(picker->listViewController()->totalCountView());
+        ASSERT_TRUE(footer);
+        EXPECT_EQ(footer->totalLabel()->text(), "");
+        picker->listViewController()->refreshTotalCountView();
+        EXPECT_EQ(footer->totalLabel()->text(), "");
+    }
 }
 
 TEST_F(FolderPickerTest, NothingToOfferShowsTheEmptyStateAndDoneStaysOff) {

@@ -107,8 +107,7 @@ TEST_F(ThumbnailEditingTest, AVideoOffersItsOwnFramesFirst) {
     ASSERT_TRUE(video);
     ASSERT_TRUE(waitForQueueIdle());
     auto screen = open(folder);
-    auto view = std::make_shared<TBFramedImageView>();
-    view->setFrame({10, 100, 80, 60});
+    auto view = std::make_shared<TBFramedImageView>(gfx::Rect{10, 100, 80, 60});
     screen->view()->addSubview(view);
     screen->editThumbnail(nullptr, view, video);
     auto chooser = screen->thumbnailViewController();
@@ -138,8 +137,7 @@ TEST_F(ThumbnailEditingTest, TheEditorOpensNothingForAnItemNotOnTheDevice) {
 
     // An item on the device opens the chooser and keeps the editor up until the chooser closes.
     auto item = picture(folder, "beach.png");
-    auto view = std::make_shared<TBFramedImageView>();
-    view->setFrame({10, 100, 80, 60});
+    auto view = std::make_shared<TBFramedImageView>(gfx::Rect{10, 100, 80, 60});
     screen->view()->addSubview(view);
     screen->inLineEditViewControllerEditThumbnail(view, item);
     EXPECT_TRUE(screen->thumbnailViewController());

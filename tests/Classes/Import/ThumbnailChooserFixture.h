@@ -87,8 +87,7 @@ protected:
         root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        thumbnail = std::make_shared<TBFramedImageView>();
-        thumbnail->setFrame({20, 120, thumbnailHeight * 4 / 3, thumbnailHeight});
+        thumbnail = std::make_shared<TBFramedImageView>(gfx::Rect{20, 120, thumbnailHeight * 4 / 3, thumbnailHeight});
         root->view()->addSubview(thumbnail);
         settle(0);
     }

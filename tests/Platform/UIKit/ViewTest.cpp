@@ -344,3 +344,43 @@ TEST_F(ViewTest, FirstResponderIsOneViewInAWindow) {
     EXPECT_EQ(controller->nextResponder(), window);
     EXPECT_EQ(window->nextResponder().get(), &Application::sharedApplication());
 }
+
+TEST_F(ViewTest, AWindowConvertsToItselfUnchanged) {
+    // The window as both ends of a conversion, by name or as "none": nothing moves, wherever the
+    // window lies, however it is turned and wherever its bounds start.
+    struct Case {
+        const char* what;
+        Rect frame;
+        double turn;
+        Point boundsOrigin;
+    } cases[] = {
+        {"the screen's window", Rect(0, 0, 320, 480), 0, {0, 0}},
+        {"a window away from the corner", Rect(40, 60, 200, 100), 0, {0, 0}},
+        {"a turned window", Rect(0, 0, 768, 1024), kPi / 2, {0, 0}},
+        {"a window with shifted bounds", Rect(10, 10, 300, 300), 0, {25, -15}},
+    };
+    const Rect r(5, 7, 30, 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_shared<Window>(c.frame);
+        window->makeKeyAndVisible();
+        if (c.turn != 0) window->setTransform(AffineTransform::makeRotation(c.turn));
+        Rect bounds = window->bounds();
+        bounds.origin = c.boundsOrigin;
+        window->setBounds(bounds);
+        for (const View* to : {static_cast<const View*>(window.get()), static_cast<const View*>(nullptr)}) {
+            EXPECT_TRUE(near(window->convertRectToView(r, to), r));
+            EXPECT_TRUE(near(window->convertRectFromView(r, to), r));
+            EXPECT_TRUE(near(window->convertPointToView(r.origin, to), r.origin));
+            EXPECT_TRUE(near(window->convertPointFromView(r.origin, to), r.origin));
+        }
+        // A subview's rectangle reaches the window the same way by either name.
+        auto child = view({12, 14, 40, 30});
+        window->addSubview(child);
+        const Rect expected(12 + 5, 14 + 7, 30, 20); // frames are in the window's bounds space
+        EXPECT_TRUE(near(child->convertRectToView(r, window.get()), expected));
+        EXPECT_TRUE(near(child->convertRectToView(r, nullptr), expected));
+        EXPECT_TRUE(near(window->convertRectToView(expected, child.get()), r));
+        window->setHidden(true);
+    }
+}

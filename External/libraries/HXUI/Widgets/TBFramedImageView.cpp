@@ -20,14 +20,11 @@ TBFramedImageView::TBFramedImageView(gfx::Rect frame) : View(frame) {
     addSubview(frameImageView_);
     setAutoresizesSubviews(false);
     setAutoresizingMask(ui::ViewAutoresizingNone);
-    // The frame picture is empty now, so this is a zero frame; the owner sizes the view later.
-    const gfx::Size size = frameImage() ? frameImage()->size() : gfx::Size{};
-    setFrame(gfx::Rect(0, 0, size.width, size.height));
+    // The view keeps the frame it was made with; the picture fills all of it until told otherwise.
     contentRect_ = bounds();
 }
 
-TBFramedImageView::TBFramedImageView(gfx::Rect frame, const gfx::Image::Ptr& image) : TBFramedImageView(gfx::Rect()) {
-    (void)frame;
+TBFramedImageView::TBFramedImageView(gfx::Rect frame, const gfx::Image::Ptr& image) : TBFramedImageView(frame) {
     (void)image;
 }
 

@@ -12,7 +12,7 @@ class TBFramedImageView : public ui::View {
     FND_OBJECT()
 public:
     explicit TBFramedImageView(gfx::Rect frame = {});
-    // Uses neither the frame nor the image: the owner sets both afterwards.
+    // Uses the frame but not the image: the owner sets the pictures afterwards.
     TBFramedImageView(gfx::Rect frame, const gfx::Image::Ptr& image);
 
     gfx::Image::Ptr image() const { return thumbImageView_->image(); }

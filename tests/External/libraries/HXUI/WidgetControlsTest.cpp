@@ -193,6 +193,27 @@ TEST_F(WidgetControlsTest, FramedImageFitsThePictureInItsFrame) {
     EXPECT_TRUE(filled->thumbImageView()->clipsToBounds());
 }
 
+TEST_F(WidgetControlsTest, AFramedImageMadeWithAFrameKeepsIt) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<TBFramedImageView> view;
+        Rect frame;
+    } cases[] = {
+        {"no frame", std::make_shared<TBFramedImageView>(), Rect()},
+        {"a frame", std::make_shared<TBFramedImageView>(Rect(20, 120, 80, 60)), Rect(20, 120, 80, 60)},
+        {"a frame and a picture",
+         std::make_shared<TBFramedImageView>(Rect(5, 6, 40, 30), testsupport::solidImage({8, 8}, gfx::Color(1, 0, 0))),
+         Rect(5, 6, 40, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.view->frame(), c.frame);
+        const Rect bounds(0, 0, c.frame.width(), c.frame.height());
+        EXPECT_EQ(c.view->frameImageView()->frame(), bounds) << "the frame picture fills the view";
+        EXPECT_EQ(c.view->contentRect(), bounds);
+    }
+}
+
 TEST_F(WidgetControlsTest, BarButtonPlacesBadgeByWidth) {
     auto icon = testsupport::solidImage({24, 24}, gfx::Color(1, 1, 1));
     auto button = std::make_shared<TBBarButton>(TBBarButton::Pair{}, TBBarButton::Pair{icon, icon});
