@@ -116,7 +116,7 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
             const double thumbWidth = thumbnail ? thumbnail->frame().width() : 0;
             const double shift = host->tagging() ? (pad ? 76 : 50) : 0;
             const gfx::Rect row = listCell_->frame();
-            const gfx::Point inRowSuper(row.x() + std::trunc(thumbWidth / 2 + shift), row.y() + row.height());
+            const gfx::Point inRowSuper{row.x() + std::trunc(thumbWidth / 2 + shift), row.y() + row.height()};
             anchor = hostView_->convertPointFromView(inRowSuper, listCell_->superview().get());
         }
     } else if (const auto& grid = host->collectionViewController()) {

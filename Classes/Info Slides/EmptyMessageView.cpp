@@ -69,7 +69,7 @@ EmptyMessageView::EmptyMessageView(gfx::Rect frame) : View(frame) {
     titleLabel_->setTextAlignment(ui::TextAlignment::Center);
     titleLabel_->setTextColor(grey);
     titleLabel_->setShadowColor(gfx::Color::whiteColor());
-    titleLabel_->setShadowOffset(gfx::Size(0, 1));
+    titleLabel_->setShadowOffset(gfx::Size{0, 1});
     titleLabel_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
     addSubview(titleLabel_);
 
@@ -78,7 +78,7 @@ EmptyMessageView::EmptyMessageView(gfx::Rect frame) : View(frame) {
     subtitleLabel_->setBackgroundColor(gfx::Color::clear());
     subtitleLabel_->setTextColor(grey);
     subtitleLabel_->setShadowColor(gfx::Color::whiteColor());
-    subtitleLabel_->setShadowOffset(gfx::Size(0, 1));
+    subtitleLabel_->setShadowOffset(gfx::Size{0, 1});
     subtitleLabel_->setTextAlignment(ui::TextAlignment::Center);
     subtitleLabel_->setNumberOfLines(10);
     subtitleLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
@@ -88,7 +88,7 @@ EmptyMessageView::EmptyMessageView(gfx::Rect frame) : View(frame) {
     imageView_ = std::make_shared<EmptyMessageImageView>();
     imageView_->setColor(grey);
     imageView_->setShadowColor(gfx::Color::whiteColor());
-    imageView_->setShadowOffset(gfx::Size(0, 1));
+    imageView_->setShadowOffset(gfx::Size{0, 1});
     imageView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
 
     spinnerView_ = std::make_shared<SpinnerView>(std::static_pointer_cast<ui::ImageView>(imageView_));

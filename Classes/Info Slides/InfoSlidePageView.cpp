@@ -157,7 +157,7 @@ void InfoSlidePageView::setupView(gfx::Rect frame, bool gloss) {
         auto& layer = imageContainerView_->layer();
         layer->setShadowColor(gfx::Color::white(1.0 / 3));
         layer->setShadowRadius(2);
-        layer->setShadowOffset(gfx::Size(0, 3));
+        layer->setShadowOffset(gfx::Size{0, 3});
         layer->setShadowOpacity(0.75);
     }
     addSubview(imageContainerView_);
@@ -256,7 +256,7 @@ void InfoSlidePageView::layoutSubviews() {
 
     if (!shown) {
         imageLoadingSpinner_->sizeToFit();
-        imageLoadingSpinner_->setCenter(gfx::Point(b.midX(), b.midY()));
+        imageLoadingSpinner_->setCenter(gfx::Point{b.midX(), b.midY()});
         imageLoadingSpinner_->setBounds(b);
         imageLoadingSpinner_->startAnimating();
     } else {

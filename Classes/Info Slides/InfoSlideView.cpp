@@ -328,7 +328,7 @@ void InfoSlideView::layoutSubviews() {
     } else {
         scrollView_->setFrame(B);
     }
-    scrollView_->setContentSize(gfx::Size(W * double(pages_.size()), g));
+    scrollView_->setContentSize(gfx::Size{W * double(pages_.size()), g});
 
     // The page in view turns its frames; page 0 included, which no scroll announces at first.
     if (currentPage_ >= 0 && std::size_t(currentPage_) < pages_.size()) {
@@ -341,7 +341,7 @@ void InfoSlideView::layoutSubviews() {
 }
 
 void InfoSlideView::scrollToIndex(int index, bool animated) {
-    scrollView_->setContentOffset(gfx::Point(double(index) * scrollView_->bounds().width(), 0), animated);
+    scrollView_->setContentOffset(gfx::Point{double(index) * scrollView_->bounds().width(), 0}, animated);
 }
 
 float InfoSlideView::currentPageFloat() const {
@@ -460,7 +460,7 @@ void InfoSlideView::showFullscreenInView(const ui::View::Ptr& given, std::option
         info->label()->setShadowColor(textShadowColor_);
         info->label()->setFont(textFont_);
         auto& picture = info->imageView()->layer();
-        picture->setShadowOffset(gfx::Size(0, 0));
+        picture->setShadowOffset(gfx::Size{0, 0});
         picture->setBorderColor(gfx::Color::whiteColor());
         picture->setBorderWidth(1);
         picture->setCornerRadius(10);
@@ -537,7 +537,7 @@ void InfoSlideView::pushWithNavigationController(const std::shared_ptr<ui::Navig
     slides->setTextColor(gfx::Color::whiteColor());
     slides->setTextShadowColor(gfx::Color::white(1.0 / 3));
     slides->setShadowPosition(0);
-    slides->setTextShadowOffset(gfx::Size(0, 1));
+    slides->setTextShadowOffset(gfx::Size{0, 1});
     slides->loadFromPlist(slide);
     slides->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
 

@@ -72,7 +72,7 @@ void BrowserAddressBarView::setupViews() {
     addSubview(protocolLabel_);
     addressLabel_ = barLabel();
     addressLabel_->setShadowColor(gfx::Color::white(1, 0.8));
-    addressLabel_->setShadowOffset(ui::Size(1, 1));
+    addressLabel_->setShadowOffset(ui::Size{1, 1});
     addSubview(addressLabel_);
 
     addressTextField_ = std::make_shared<ui::TextField>();
@@ -160,7 +160,7 @@ void BrowserAddressBarView::layoutFilledImage() {
 void BrowserAddressBarView::layoutLabels() {
     const ui::Size size = bounds().size;
     const double textWidth = std::max(0.0, size.width - 2 * kTextInset - kButtonEdge + kTextInset);
-    const double protocolWidth = std::ceil(protocolLabel_->sizeThatFits(ui::Size(textWidth, kHeight)).width);
+    const double protocolWidth = std::ceil(protocolLabel_->sizeThatFits(ui::Size{textWidth, kHeight}).width);
     if (editing_) {
         protocolLabel_->setFrame(ui::Rect(kTextInset, 0, protocolWidth, kHeight));
         addressLabel_->setFrame(ui::Rect(kTextInset + protocolWidth, 0, std::max(0.0, textWidth - protocolWidth), kHeight));

@@ -318,7 +318,7 @@ void BrowserBaseViewController::contextualMenuAction(ui::GestureRecognizer& gest
     const ui::Point o = BrowserUIWebViewAdditions::scrollOffset(*web);
     const double width = web->frame().size.width;
     const double r = width > 0 ? BrowserUIWebViewAdditions::windowSize(*web).width / width : 1;
-    openContextualMenuAt(ui::Point(o.x + r * p.x, o.y + r * p.y), p);
+    openContextualMenuAt(ui::Point{o.x + r * p.x, o.y + r * p.y}, p);
 }
 
 void BrowserBaseViewController::customCalloutWebViewLongPress(ui::GestureRecognizer& gesture) {

@@ -7,7 +7,7 @@
 FND_DEFINE_CLASS(BrowserHistoryViewController, "BrowserHistoryViewController", ui::TableViewController, c) {}
 
 BrowserHistoryViewController::BrowserHistoryViewController(ui::TableViewStyle style) : ui::TableViewController(style) {
-    setContentSizeForViewInPopover(ui::Size(315, 350));
+    setContentSizeForViewInPopover(ui::Size{315, 350});
 }
 
 void BrowserHistoryViewController::setSearchTerm(const std::string& text) {

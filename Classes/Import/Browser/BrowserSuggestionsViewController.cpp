@@ -52,7 +52,7 @@ private:
 
 BrowserSuggestionsViewController::BrowserSuggestionsViewController(ui::TableViewStyle style)
     : ui::TableViewController(style) {
-    setContentSizeForViewInPopover(ui::Size(315, 350));
+    setContentSizeForViewInPopover(ui::Size{315, 350});
 }
 
 BrowserSuggestionsViewController::~BrowserSuggestionsViewController() {

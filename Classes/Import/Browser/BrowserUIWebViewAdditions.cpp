@@ -13,9 +13,11 @@ int integerValue(ui::WebView& webView, const char* expression) {
 } // namespace
 
 fnd::Size BrowserUIWebViewAdditions::windowSize(ui::WebView& webView) {
-    return fnd::Size(integerValue(webView, "window.innerWidth"), integerValue(webView, "window.innerHeight"));
+    return fnd::Size{double(integerValue(webView, "window.innerWidth")),
+                     double(integerValue(webView, "window.innerHeight"))};
 }
 
 fnd::Point BrowserUIWebViewAdditions::scrollOffset(ui::WebView& webView) {
-    return fnd::Point(integerValue(webView, "window.pageXOffset"), integerValue(webView, "window.pageYOffset"));
+    return fnd::Point{double(integerValue(webView, "window.pageXOffset")),
+                      double(integerValue(webView, "window.pageYOffset"))};
 }

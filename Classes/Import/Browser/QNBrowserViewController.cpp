@@ -170,7 +170,7 @@ ui::Size QNBrowserViewController::contentSizeForViewInPopover() const {
     const auto orientation = ui::Application::sharedApplication().statusBarOrientation();
     const bool landscape = orientation == ui::InterfaceOrientation::LandscapeLeft ||
                            orientation == ui::InterfaceOrientation::LandscapeRight;
-    return landscape ? ui::Size(960, 630) : ui::Size(700, 890);
+    return landscape ? ui::Size{960, 630} : ui::Size{700, 890};
 }
 
 // --- Context menu and downloads -------------------------------------------------------------------------
