@@ -439,8 +439,9 @@ TEST_F(FileOperationsTest, HostilePasteboardItemsWriteNothingOutsideTheFolder) {
         if (before.count(file)) continue;
         const bool inFolder = file.starts_with(libraryPath("B/"));
         const bool inCache = file.starts_with(cache->fsPath() + "/");
-        // The thumbnail jobs' saved queue.
-        const bool jobs = file == fnd::Sandbox::applicationLibraryDirectory() + "/.processingQueue";
+        // The thumbnail jobs' saved queue, or the temporary file of its write in progress.
+        const std::string library = fnd::Sandbox::applicationLibraryDirectory();
+        const bool jobs = file == library + "/.processingQueue" || file.starts_with(library + "/..processingQueue.tmp-");
         EXPECT_TRUE(inFolder || inCache || jobs) << file;
     }
 }

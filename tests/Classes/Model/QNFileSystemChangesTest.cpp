@@ -166,7 +166,11 @@ TEST_F(QNFileSystemChangesTest, ASecondWriterInTheICloudContainerReachesTheVisib
     writeAsAnotherWriter("Shared/b.jpg");
     writeAsAnotherWriter("Elsewhere/c.jpg");
     ASSERT_TRUE(advanceUntil([&] { return recorder.count(QNFileSystem::kRefreshViewsNotification) >= 1; }));
-    ASSERT_TRUE(advanceUntil([&] { return titles(fileSystem->cloudRootFolders()).size() == 2; }));
+    // The root list changes first; its notice follows on the main thread.
+    ASSERT_TRUE(advanceUntil([&] {
+        return titles(fileSystem->cloudRootFolders()).size() == 2 &&
+               recorder.count(QNFileSystem::kCloudRootFolderReloadedNotification) >= 1;
+    }));
     auto posted = recorder.take();
     EXPECT_EQ(sortedChildren(),
               (std::vector<std::string>{"Shared/a.jpg", "Shared/b.jpg", "Shared/later.jpg"}));
