@@ -217,7 +217,10 @@ void EmptyMessageView::layoutSubviews() {
                 rounded(titlePadding_.left, below, W - titlePadding_.right, line + titlePadding_.bottom));
         }
     }
-    if (!title_) titleLabel_->setFrame(gfx::Rect(0, yOffset_, 0, std::round(ih)));
+    // Without a title the message follows the picture: the empty title stands where the picture
+    // was centred, not at the top, or a short view draws the picture over the message.
+    if (!title_)
+        titleLabel_->setFrame(gfx::Rect(0, imagePosition_ == 0 ? spinnerView_->frame().y() : yOffset_, 0, std::round(ih)));
     imageView_->setFrame(gfx::Rect(0, 0, iw, ih));
 
     subtitleLabel_->setFrame(gfx::Rect(10, 0, W - 20, H));

@@ -144,9 +144,18 @@ TEST_F(EmptyMessageViewTest, WithoutATitleTheParagraphFollowsThePicture) {
     view->setSubTitlePadding({4, 0, 0, 0});
     view->setFrame(Rect(0, 0, 320, 400));
     view->setYOffset(10);
+    view->layoutIfNeeded();
     const double line = std::round(view->subtitleLabel()->font()->lineHeight());
-    EXPECT_EQ(view->titleLabel()->frame(), Rect(0, 10, 0, 64));
-    EXPECT_EQ(view->subtitleLabel()->frame().y(), 10 + 64 + 4 + line);
+    // The picture is centred with the paragraph; the empty title keeps the picture's place, so the
+    // paragraph starts below the picture, never over it.
+    const double picture = view->spinnerView()->frame().y();
+    EXPECT_GT(picture, 10);
+    EXPECT_EQ(view->titleLabel()->frame(), Rect(0, picture, 0, 64));
+    EXPECT_EQ(view->subtitleLabel()->frame().y(), picture + 64 + 4 + line);
+    // A view as short as the recently viewed strip: still below the picture.
+    view->setFrame(Rect(0, 0, 768, 200));
+    view->layoutIfNeeded();
+    EXPECT_GE(view->subtitleLabel()->frame().y(), view->spinnerView()->frame().maxY());
 }
 
 TEST_F(EmptyMessageViewTest, ALoadingViewTurnsItsPicture) {
