@@ -53,6 +53,7 @@
 #include "support/Pixels.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
+#include "Classes/support/ThemedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,7 @@ protected:
     }
     void useFrame(fnd::InterfaceIdiom idiom) {
         closeWindow();
-        testsupport::resetInterface();
-        HXThemeManager::resetForTesting();
-        HXAppearance::resetForTesting();
-        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
-            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
-        HXAppearance::setIsEnabled(true);
+        ASSERT_TRUE(testsupport::useThemedFrame(idiom));
     }
     static bool pad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
 

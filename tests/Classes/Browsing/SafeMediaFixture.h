@@ -25,6 +25,7 @@
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
 #include "Classes/support/VaultFixture.h"
+#include "Classes/support/ThemedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,7 @@ protected:
         if (window) window->setHidden(true);
         window.reset();
         navigation.reset();
-        testsupport::resetInterface();
-        HXThemeManager::resetForTesting();
-        HXAppearance::resetForTesting();
-        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
-            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
-        HXAppearance::setIsEnabled(true);
+        ASSERT_TRUE(testsupport::useThemedFrame(idiom));
     }
     static bool pad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
 

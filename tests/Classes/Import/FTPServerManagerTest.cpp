@@ -34,6 +34,7 @@
 #include "support/ScopedServiceRegistry.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
+#include "Classes/support/ThemedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -270,13 +271,7 @@ TEST_F(FTPServerManagerTest, ABurstReloadsEveryFiftiethChangeWithWhatWaitsAndOnc
 class FTPSettingsScreenTest : public FTPServerManagerTest {
 protected:
     void useFrame(fnd::InterfaceIdiom idiom) {
-        testsupport::resetInterface();
-        HXThemeManager::resetForTesting();
-        HXAppearance::resetForTesting();
-        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
-            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
-        HXAppearance::setIsEnabled(true);
+        ASSERT_TRUE(testsupport::useThemedFrame(idiom));
     }
     ~FTPSettingsScreenTest() override {
         if (window) window->setHidden(true);

@@ -27,6 +27,7 @@
 #include "support/MediaClips.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
+#include "Classes/support/ThemedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,7 @@ protected:
     }
 
     void useFrame(fnd::InterfaceIdiom idiom) {
-        testsupport::resetInterface();
-        HXThemeManager::resetForTesting();
-        HXAppearance::resetForTesting();
-        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
-        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(
-            idiom == fnd::InterfaceIdiom::Pad ? "aluminium" : "default-iphone", "ui"));
-        HXAppearance::setIsEnabled(true);
+        ASSERT_TRUE(testsupport::useThemedFrame(idiom));
     }
     bool pad() const { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
 
