@@ -70,8 +70,9 @@ void QNPhotoModalViewController::setupNavigationController() {
     auto self = sharedSelf<QNPhotoModalViewController>();
     auto viewer = slideShowViewController_;
     viewer->view()->setFrame(host->bounds());
-    host->addSubview(viewer->view());
+    // A child first: its view then appears with this screen, and the viewer loads its pages.
     addChildViewController(viewer);
+    host->addSubview(viewer->view());
 
     navigationItem()->setTitle(parentTitle_.value_or(""));
     navigationBar_ = std::make_shared<ui::NavigationBar>();
@@ -166,7 +167,9 @@ void QNPhotoModalViewController::viewDidLayoutSubviews() {
         slideShowViewController_->view()->setFrame(b);
     double barBottom = 0;
     if (navigationBar_) {
-        const double y = std::max(ui::Application::sharedApplication().statusBarHeight(), 20.0);
+        // Just under the status bar, wherever the frame puts this screen.
+        const double statusBar = std::max(ui::Application::sharedApplication().statusBarHeight(), 20.0);
+        const double y = std::max(0.0, statusBar - host->convertPointToView({0, 0}, nullptr).y);
         navigationBar_->setFrame({0, y, b.width(), navigationBar_->frame().height()});
         barBottom = y + navigationBar_->frame().height();
     }

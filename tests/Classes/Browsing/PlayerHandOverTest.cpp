@@ -208,6 +208,7 @@ TEST_F(PlayerHandOverTest, APhotoOpensInTheViewerOnceAndAnItemNotHereExplainsWhy
     EXPECT_EQ(screen->photoModalViewController(), modal);
     clock.advance(1);
     pump();
+    EXPECT_EQ(modal->slideShowViewController()->currentIndex(), 1) << "the viewer appeared and loaded its pages";
     modal->hide();
     clock.advance(1);
     pump();

@@ -5,14 +5,18 @@
 // the toolbar and the tray pulled out, on both frames, go to viewer-samples/.
 
 #include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
 #include "Classes/Viewer/QNMovieModalViewController.h"
+#include "Classes/Viewer/QNPhotoModalViewController.h"
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "Classes/Viewer/SystemTray.h"
 #include "Classes/Viewer/SystemTrayControlBrightness.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
+#include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerMPMovie.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
@@ -281,21 +285,37 @@ TEST_F(MovieModalTest, PicturesOfDoorsMovieInTheViewerAndTheTray) {
         root->dismissViewControllerAnimated(false);
         modal.reset();
 
-        // The movie in the viewer, its position slider in the viewer's toolbar.
+        // The movie in the viewer as a folder screen opens it: the photo modal's viewer over the
+        // frame, the movie on its page, its position slider in the viewer's bar.
         folder = Folder::folderWithPath("Film", library, cache);
         EXPECT_TRUE(Picture::fromImage(testsupport::solidImage({400, 300}, gfx::Color(0.3, 0.4, 0.5)), folder, library,
                                        cache, "still.jpg"));
+        std::filesystem::copy_file(clipPath, std::filesystem::path(std::dynamic_pointer_cast<FileStore>(library)->fsPath()) / "Film" /
+                                                 "harbour.mp4",
+                                   std::filesystem::copy_options::overwrite_existing);
         folder = Folder::folderWithPath("Film", library, cache);
         folder->loadAllSubItems();
+        auto base = std::make_shared<QNBaseViewController>();
+        window->setRootViewController(base);
         auto viewer = std::make_shared<QNViewerViewController>();
+        viewer->setIsModalViewer(true);
         viewer->setFolder(folder);
-        root->addChildViewController(viewer);
-        viewer->view()->setFrame(b);
-        root->view()->addSubview(viewer->view());
-        viewer->slideShowView()->reloadData();
-        auto toolbar = std::make_shared<ui::Toolbar>(gfx::Rect(0, b.height() - 44, b.width(), 44));
-        viewer->setToolbar(toolbar);
-        viewer->view()->addSubview(toolbar);
+        const auto& films = *folder->subItems();
+        const auto film = std::find_if(films.begin(), films.end(), [](const auto& f) { return std::dynamic_pointer_cast<Video>(f) != nullptr; });
+        ASSERT_NE(film, films.end());
+        viewer->setPicIndex(int(film - films.begin()));
+        viewer->setWantsFullScreenLayout(true);
+        auto photoModal = std::make_shared<QNPhotoModalViewController>(viewer);
+        base->presentTransparentModalViewController(photoModal);
+        photoModal->showFromContentViewController(nullptr, *film);
+        clock->advance(1);
+        // The film's page shows its preview, which the movie then covers.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(waitForQueueIdle());
+            viewer->backgroundQueue()->drain();
+            fnd::RunLoop::main().runPending();
+        }
+        ASSERT_FALSE(viewer->slideShowView()->iTwo()->isHidden());
         auto player = makePlayer("Harbour at dusk");
         QNMoviePhotoViewer::sharedInstance().setSlideShow(viewer);
         QNMoviePhotoViewer::sharedInstance().playUsingMediaPlayer(player);
@@ -306,12 +326,16 @@ TEST_F(MovieModalTest, PicturesOfDoorsMovieInTheViewerAndTheTray) {
         window->layoutIfNeeded();
         clock->advance(0.5);
         EXPECT_TRUE(headless.writePNG((samples() / (device + "-movie-in-viewer.png")).string()));
+        EXPECT_EQ(player->view()->window(), window);
+        EXPECT_EQ(player->view()->superview(), viewer->slideShowView()->iTwo());
+        EXPECT_FALSE(player->view()->isHidden());
+        EXPECT_EQ(player->view()->alpha(), 1);
         auto slider = player->mediaPlayerView()->interfaceView()->sliderContainerView();
-        EXPECT_EQ(slider->superview() ? slider->window() : nullptr, window) << "in the toolbar";
+        EXPECT_EQ(slider->superview() ? slider->window() : nullptr, window) << "in the viewer's bar";
 
-        // The tray pulled out under the viewer, at a lowered brightness.
-        auto tray = std::make_shared<SystemTray>();
-        tray->attachToView(viewer->view());
+        // The photo modal's tray pulled out under the viewer, at a lowered brightness.
+        auto tray = photoModal->systemTray();
+        ASSERT_TRUE(tray);
         testsupport::Finger finger(window);
         finger.down({b.midX(), b.height() - 20});
         for (double d = 5; d <= 60; d += 5) finger.move({b.midX(), b.height() - 20 - d});
@@ -322,10 +346,8 @@ TEST_F(MovieModalTest, PicturesOfDoorsMovieInTheViewerAndTheTray) {
         ui::Screen::mainScreen()->setBrightness(0.4);
         tray->controlBrightness()->update();
         EXPECT_TRUE(headless.writePNG((samples() / (device + "-tray-dimmed.png")).string()));
-        tray->unattachFromView();
         QNMoviePhotoViewer::resetForTesting();
-        viewer->view()->removeFromSuperview();
-        viewer->removeFromParentViewController();
+        base->dismissTransparentModalViewController();
     }
 }
 
