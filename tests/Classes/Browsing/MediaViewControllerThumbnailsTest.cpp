@@ -155,8 +155,11 @@ TEST_F(MediaViewControllerThumbnailsTest, TheCheckRunsFourTimesASecondWhileTheSc
     content->range = {0, 2};
     screen->startThumbnailFetch();
     EXPECT_TRUE(inMemory().empty());
-    clock->advance(0.25);
-    EXPECT_EQ(inMemory(), span(0, 2));
+    {
+        QueueGate gate(MediaViewController::diskImageLoadQueue()); // the stretch ahead waits its turn
+        clock->advance(0.25);
+        EXPECT_EQ(inMemory(), span(0, 2));
+    }
     ASSERT_TRUE(waitForLoads());
     content->range = {20, 2};
     screen->stopThumbnailFetch();
