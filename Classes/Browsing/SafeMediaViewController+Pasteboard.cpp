@@ -179,11 +179,14 @@ void SafeMediaViewController::pasteboardCopyItems(const FileList& items) {
         store->bulkWriteProtectionForBlock(clear);
     else
         clear();
-    auto self = sharedSelf<SafeMediaViewController>();
-    std::thread([self, items] { self->pasteboardCopyItemsBackground(items); }).detach();
+    std::thread([self = sharedSelf<SafeMediaViewController>(), items]() mutable {
+        SafeMediaViewController& screen = *self;
+        screen.pasteboardCopyItemsBackground(items, std::move(self));
+    }).detach();
 }
 
-void SafeMediaViewController::pasteboardCopyItemsBackground(const FileList& items) {
+void SafeMediaViewController::pasteboardCopyItemsBackground(const FileList& items,
+                                                            std::shared_ptr<SafeMediaViewController> self) {
     const int total = static_cast<int>(items.size());
     int copied = 0;
     for (int i = 0; i < total; ++i) {
@@ -194,8 +197,7 @@ void SafeMediaViewController::pasteboardCopyItemsBackground(const FileList& item
         if (!std::dynamic_pointer_cast<Picture>(item) && !std::dynamic_pointer_cast<Video>(item)) continue;
         if (media->copyToPasteboard()) ++copied;
     }
-    auto self = sharedSelf<SafeMediaViewController>();
-    fnd::performOnMainThread([self, copied] { self->pasteboardDone(copied); });
+    fnd::performOnMainThread([self = std::move(self), copied] { self->pasteboardDone(copied); });
 }
 
 void SafeMediaViewController::copyUpdateStatus(int current, int total) {

@@ -310,11 +310,11 @@ private:
         std::shared_ptr<FileStoreProtocol> fileStore, cacheStore, videoCacheStore;
     };
     void endMultiSelection();
-    void pasteboardCopyItemsBackground(const FileList& items);
+    // `self` is the copy's or the paste's own reference to the screen: it goes to the main thread
+    // with the result, so the screen is never released on the worker thread.
+    void pasteboardCopyItemsBackground(const FileList& items, std::shared_ptr<SafeMediaViewController> self);
     void copyUpdateStatus(int current, int total);
     void pasteboardDone(int copied);
-    // `self` is the paste's own reference to the screen: it goes to the main thread with the
-    // result, so the screen is never released on the paste's thread.
     void pasteboardPasteItemsBackground(const PasteTarget& target, std::shared_ptr<SafeMediaViewController> self);
     int pasteClipboardImages(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
     int pasteClipboardVideos(const std::vector<fnd::Dictionary>& items, const PasteTarget& target);
