@@ -355,6 +355,16 @@ void AlertView::finishDismissal(int index) {
         previous->makeKeyWindow();
 }
 
+void AlertView::resetForTesting() {
+    for (const auto& window : Application::sharedApplication().windows())
+        for (const auto& view : window->subviews())
+            if (auto alert = std::dynamic_pointer_cast<AlertView>(view)) {
+                alert->delegate_.reset();
+                alert->visible_ = false;
+                alert->finishDismissal(alert->cancelIndex_);
+            }
+}
+
 void AlertView::systemCancel() {
     if (!visible_) return;
     auto keep = sharedSelf<AlertView>();

@@ -105,6 +105,9 @@ public:
     virtual void dismissWithClickedButtonIndex(int index, bool animated);
     // The system taking the alert away (the test hook for what a device does to open alerts).
     void systemCancel();
+    // Takes every alert still shown off the screen at once, telling no delegate: an alert keeps
+    // itself while shown, and one a test left up must not sit over the next test's windows.
+    static void resetForTesting();
 
     // What the alert shows, for callers that look inside (and for tests that tap).
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }

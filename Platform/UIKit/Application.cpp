@@ -3,6 +3,7 @@
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/LocalNotification.h"
 #include "Platform/UIKit/Screen.h"
@@ -52,6 +53,7 @@ Application& Application::sharedApplication() {
 }
 
 void Application::resetForTesting() {
+    AlertView::resetForTesting();
     Application& app = sharedApplication();
     app.delegate_.reset();
     app.state_ = State{};
