@@ -297,6 +297,9 @@ TEST_F(FolderPickerWithoutCloudTest, NoContainerNoFilter) {
 }
 
 TEST_F(FolderPickerTest, Screenshots) {
+    // The pictures show the Local/iCloud filter, so the store is connected before the picker opens.
+    Accounts::settings().setICloudEnabled(true);
+    ASSERT_TRUE(pumpUntil([&] { return fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected; }));
     for (bool pad : {false, true}) {
         SCOPED_TRACE(pad ? "ipad" : "iphone");
         useFrame(pad ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone);
