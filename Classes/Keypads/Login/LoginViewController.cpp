@@ -447,6 +447,8 @@ void LoginViewController::actionCancelChangePin() {
 
 void LoginViewController::accountCloudChange() {
     if (!showingKeypad_) return;
+    // The container may be the lock's only owner: taking the lock out of it must not free it here.
+    const auto keepAlive = self();
     auto base = baseViewController_.lock();
     auto app = appViewController_.lock();
     keypadAccountsPressed();

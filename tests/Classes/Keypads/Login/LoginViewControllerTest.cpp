@@ -246,4 +246,18 @@ TEST_F(LoginViewControllerTest, AnICloudAccountChangeRebuildsTheChooser) {
     EXPECT_TRUE(lock->showingKeypad());
 }
 
+TEST_F(LoginViewControllerTest, AnICloudAccountChangeKeepsALockOnlyItsContainerHolds) {
+    account("Ann", QNAccount::SecurityTypePin, true);
+    showLock();
+    const std::weak_ptr<LoginViewController> shown = lock;
+    lock.reset();
+    ASSERT_FALSE(shown.expired()) << "the container holds the lock";
+    fnd::NotificationCenter::defaultCenter().post(QNSettings::kAccountCloudChangeNotification);
+    clock.advance(0.5);
+    lock = shown.lock();
+    ASSERT_TRUE(lock) << "shown again, not freed";
+    EXPECT_TRUE(lock->loginView());
+    EXPECT_EQ(lock->parentViewController(), base);
+}
+
 } // namespace
