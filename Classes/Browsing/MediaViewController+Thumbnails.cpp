@@ -1,6 +1,8 @@
 // Thumbnails of the items on screen: a check four times a second loads the missing ones of the
 // visible items and of a stretch ahead of them, at once before the user scrolls, then on the
-// shared background image queue with at most 15 loads per screen waiting or running.
+// shared background image queue with at most 15 loads per screen waiting or running. Finished
+// background loads come back to the main thread in batches, which count them out and redraw
+// their cells.
 
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
@@ -55,10 +57,12 @@ void MediaViewController::checkThumbnails() {
     if ((listViewController_ && listViewController_->isScrolling()) ||
         (collectionViewController_ && collectionViewController_->isScrolling()))
         hasScrolled_ = true;
-    const auto items = files();
+    // Only the stretch examined is taken out of the list: a folder of thousands of items costs a
+    // check no more than a small one.
+    const auto items = filesInRange(range.location, end + ahead);
     // The first item below the visible ones (index end) is treated as visible.
-    for (std::size_t i = range.location; i < end + ahead && i < items.size(); ++i) {
-        const auto& item = items[i];
+    for (std::size_t i = range.location; i - range.location < items.size(); ++i) {
+        const auto& item = items[i - range.location];
         if (!item) continue;
         if (auto folder = std::dynamic_pointer_cast<Folder>(item); folder && folder->subItemCount() == 0) continue;
         const auto status = item->thumbStatus();
@@ -91,18 +95,43 @@ void MediaViewController::loadThumbnailInBackground(const std::shared_ptr<File>&
     file->setThumbStatus(File::ThumbStatusLoading);
     diskImageLoadQueue()->async([self = sharedSelf<MediaViewController>(), file] {
         file->setThumbStatus(File::ThumbStatusLoading);
-        auto image = file->getThumbnailImage();
-        // Waits for the main thread, so the queue never runs more than one finished load ahead.
-        fnd::DispatchQueue::main()->sync([&] {
-            if (self) --self->diskImageQueueCount_;
-            if (image) {
-                if (self) self->doCellUpdate(file);
-                file->setThumbStatus(File::ThumbStatusInMemory);
-            } else {
-                file->setThumbStatus(File::ThumbStatusNone);
-            }
-        });
+        const bool loaded = file->getThumbnailImage() != nullptr;
+        // The queue goes on with the next load rather than waiting for the main thread: it reads
+        // and decodes while the main thread draws. It runs ahead by at most the 15 loads a screen
+        // may have in flight, as the count only drops on the main thread.
+        if (self) self->thumbnailLoadFinished(file, loaded);
     });
+}
+
+void MediaViewController::thumbnailLoadFinished(std::shared_ptr<File> file, bool loaded) {
+    bool first;
+    {
+        std::lock_guard lock(finishedThumbnailLoadsLock_);
+        first = finishedThumbnailLoads_.empty();
+        finishedThumbnailLoads_.push_back({std::move(file), loaded});
+    }
+    // One call to the main thread takes every load that finishes before it runs; later ones ask
+    // again.
+    if (first)
+        fnd::DispatchQueue::main()->async(
+            [self = sharedSelf<MediaViewController>()] { self->takeFinishedThumbnailLoads(); });
+}
+
+void MediaViewController::takeFinishedThumbnailLoads() {
+    std::vector<FinishedThumbnailLoad> finished;
+    {
+        std::lock_guard lock(finishedThumbnailLoadsLock_);
+        finished.swap(finishedThumbnailLoads_);
+    }
+    for (const auto& load : finished) {
+        --diskImageQueueCount_;
+        if (load.loaded) {
+            doCellUpdate(load.file);
+            load.file->setThumbStatus(File::ThumbStatusInMemory);
+        } else {
+            load.file->setThumbStatus(File::ThumbStatusNone);
+        }
+    }
 }
 
 void MediaViewController::doCellUpdate(const std::shared_ptr<File>& file) {

@@ -22,6 +22,9 @@
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/ImageView.h"
 
+#include <algorithm>
+#include <cstddef>
+
 FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController, c) {
     c.method("setSegmentedViewController:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> container) {
         screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
@@ -104,6 +107,13 @@ MediaViewController::~MediaViewController() {
 MediaViewController::FileList MediaViewController::files() const {
     std::lock_guard lock(monitor_);
     return files_;
+}
+
+MediaViewController::FileList MediaViewController::filesInRange(std::size_t from, std::size_t to) const {
+    std::lock_guard lock(monitor_);
+    from = std::min(from, files_.size());
+    to = std::clamp(to, from, files_.size());
+    return FileList(files_.begin() + std::ptrdiff_t(from), files_.begin() + std::ptrdiff_t(to));
 }
 
 void MediaViewController::setFiles(FileList files) {

@@ -673,6 +673,13 @@ private:
     std::shared_ptr<File> fileForObject(const void* object) const;
     // Hands a thumbnail load to the image queue.
     void loadThumbnailInBackground(const std::shared_ptr<File>& file, bool lookAhead);
+    // A background load has finished (any thread): noted, and handed to the main thread together
+    // with every other load that finishes before the main thread gets to it.
+    void thumbnailLoadFinished(std::shared_ptr<File> file, bool loaded);
+    // On the main thread: counts the finished loads out and redraws their cells.
+    void takeFinishedThumbnailLoads();
+    // The items from `from` up to (not including) `to`, as far as there are any.
+    FileList filesInRange(std::size_t from, std::size_t to) const;
     // Height of the hosting segmented container's header; 0 outside one.
     double segmentedHeaderHeight() const;
     // The bars of a platform or layered navigation controller.
@@ -710,6 +717,12 @@ private:
     bool hasScrolled_ = false;
     std::shared_ptr<fnd::Timer> thumbnailTimer_;
     int diskImageQueueCount_ = 0;
+    struct FinishedThumbnailLoad {
+        std::shared_ptr<File> file;
+        bool loaded = false;
+    };
+    std::vector<FinishedThumbnailLoad> finishedThumbnailLoads_; // under finishedThumbnailLoadsLock_
+    std::mutex finishedThumbnailLoadsLock_;
     bool isImporting_ = false;
     bool viewHasAppeared_ = false;
     bool viewIsAppeared_ = false;

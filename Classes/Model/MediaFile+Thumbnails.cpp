@@ -33,6 +33,17 @@ using Info = QNImageProcessingInfo;
 
 constexpr const char* kProcessingLargeImageConstant = "ImageProcessingLargeImage";
 
+// A decoded thumbnail as the cells draw it: upright, in the screen's own pixel layout. A picture
+// decoded that way already (a plain JPEG thumbnail) is kept as it is; anything else is flattened.
+gfx::Image::Ptr drawableThumbnail(const gfx::Image::Ptr& image) {
+    const auto& bitmap = image->bitmap();
+    const bool upright = image->orientation() == gfx::Image::Orientation::Up && image->images().empty();
+    const bool screenLayout = bitmap && !bitmap->isImageMask() &&
+                              (bitmap->layout() == gfx::BitmapLayout::RGBXLittle ||
+                               bitmap->layout() == gfx::BitmapLayout::RGBALittle);
+    return upright && screenLayout ? image : decompressImage(*image);
+}
+
 } // namespace
 
 // --- Class-wide --------------------------------------------------------------------------------------------
@@ -147,7 +158,7 @@ gfx::Image::Ptr MediaFile::getThumbnailImage() {
     if (store && name && store->hasFile(*name)) {
         if (auto data = store->getFile(*name)) {
             if (auto image = gfx::Image::fromData(*data)) {
-                auto decoded = decompressImage(*image);
+                auto decoded = drawableThumbnail(image);
                 cache.setImage(decoded, cacheName);
                 setThumbStatus(ThumbStatusInMemory);
                 return decoded;

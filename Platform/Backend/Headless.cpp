@@ -15,8 +15,7 @@ namespace backend {
 Headless::Headless(std::shared_ptr<ui::Screen> screen) : renderer_(screen), input_(screen) {}
 
 gfx::Image::Ptr Headless::screenshot() {
-    auto context = renderer_.render();
-    return context ? context->makeImage() : nullptr;
+    return renderer_.renderImage();
 }
 
 gfx::Image::Ptr Headless::uprightScreenshot() {

@@ -38,8 +38,10 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
         frame_ = gfx::Context::makeImage(b.size, true, scale);
         damage_.reset();
         if (!frame_) return nullptr;
-    } else if (frame_.use_count() > 1) {
-        // The caller kept the last picture: draw on a copy of it.
+        frameSurfaceRefs_ = cairo_surface_get_reference_count(frame_->surface());
+    } else if (frame_.use_count() > 1 ||
+               cairo_surface_get_reference_count(frame_->surface()) > frameSurfaceRefs_) {
+        // The caller kept the last picture (the drawing, or a picture of it): draw on a copy of it.
         auto copy = gfx::Context::makeImage(b.size, true, scale);
         if (!copy) return nullptr;
         cairo_surface_t* from = frame_->surface();
@@ -52,6 +54,7 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
                         cairo_image_surface_get_data(from) + std::size_t(y) * fs, std::size_t(std::min(fs, ts)));
         cairo_surface_mark_dirty(to);
         frame_ = std::move(copy);
+        frameSurfaceRefs_ = cairo_surface_get_reference_count(frame_->surface());
     }
 
     std::vector<std::shared_ptr<ui::Window>> windows;
@@ -112,6 +115,15 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
     }
     context.restore();
     return frame_;
+}
+
+gfx::Image::Ptr ScreenRenderer::renderImage() {
+    auto context = render();
+    if (!context) return nullptr;
+    cairo_surface_t* surface = context->surface();
+    cairo_surface_flush(surface);
+    auto bitmap = gfx::Bitmap::adopt(cairo_surface_reference(surface), context->layout());
+    return gfx::Image::make(std::move(bitmap), context->isImageContext() ? context->scale() : 1);
 }
 
 gfx::Image::Ptr ScreenRenderer::upright(const gfx::Image::Ptr& picture, ui::InterfaceOrientation orientation) {

@@ -33,6 +33,9 @@ public:
     const std::shared_ptr<ui::Screen>& screen() const { return screen_; }
     // A drawing of the screen as it is now (pixels: points × scale).
     std::shared_ptr<gfx::Context> render();
+    // render() as a picture. The picture shares the kept drawing's pixels rather than copying
+    // them: while the caller holds it, the next render() draws in a copy, as for a held drawing.
+    gfx::Image::Ptr renderImage();
     // Whether a layer changed, an animation ran or the status bar's minute turned since the last
     // render().
     bool needsRender() const;
@@ -47,6 +50,8 @@ private:
 
     std::shared_ptr<ui::Screen> screen_;
     std::shared_ptr<gfx::Context> frame_;
+    // References the kept drawing's pixels have of their own; more mean a picture holds them.
+    unsigned int frameSurfaceRefs_ = 0;
     gfx::LayerDamage damage_;
     std::string drawnStatusBar_;
     gfx::Rect drawnStatusBarFrame_;

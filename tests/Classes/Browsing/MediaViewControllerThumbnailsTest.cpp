@@ -10,7 +10,9 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 using namespace browsingtest;
@@ -127,6 +129,26 @@ TEST_F(MediaViewControllerThumbnailsTest, AfterAScrollLoadsQueueWithAtMostFiftee
     screen->checkThumbnails(); // hasScrolled holds until the content is rebuilt
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 29));
+}
+
+TEST_F(MediaViewControllerThumbnailsTest, TheQueueReadsOnWhileTheMainThreadIsBusy) {
+    content->range = {0, 10};
+    content->setIsScrolling(true);
+    screen->checkThumbnails();
+    ASSERT_EQ(screen->diskImageQueueCount(), 15);
+    // The main thread turns no loop here, and the queue still gets through every load.
+    auto through = std::make_shared<std::promise<void>>();
+    MediaViewController::diskImageLoadQueue()->async([through] { through->set_value(); });
+    ASSERT_EQ(through->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(photos[std::size_t(i)]->thumbnailIsCached()) << i;
+    EXPECT_EQ(screen->diskImageQueueCount(), 15) << "counted out on the main thread only";
+    EXPECT_TRUE(content->updated.empty());
+    // One turn of the main loop counts every finished load out and redraws the cells, in order.
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(screen->diskImageQueueCount(), 0);
+    EXPECT_EQ(inMemory(), span(0, 14));
+    EXPECT_EQ(content->updated, MediaViewController::FileList(photos.begin(), photos.begin() + 15));
 }
 
 TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include "Classes/support/VaultFixture.h"
+#include "support/GfxFixtures.h"
 
 namespace {
 
@@ -50,6 +51,25 @@ TEST_F(ThumbnailsTest, TheDisplayChainAnswersFromMemoryThenDiskThenAJob) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0]->operation(), Info::OperationThumbnail);
     EXPECT_EQ(jobs[0]->priority(), Info::PriorityBackground) << "moved up, keeping its own priority";
+}
+
+TEST_F(ThumbnailsTest, AThumbnailReadFromDiskIsUprightWhateverWayItWasStored) {
+    auto photo = madePhoto("turned.png", 80, 60);
+    // The EXIF orientation the thumbnail file names; upright it is 40 x 30 in every case.
+    for (unsigned exif : {1u, 3u, 6u, 8u}) {
+        SCOPED_TRACE(exif);
+        ImageCache::sharedInstance().clearCache();
+        const auto stored = gfxtest::storedQuadrants(40, 30, int(exif));
+        gfxtest::writeFile(cachePath(*photo->thumbnailFileName()),
+                           gfxtest::withExifOrientation(gfx::codec::jpegEncode(*stored, 0.9), exif));
+        auto image = photo->getThumbnailImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->orientation(), gfx::Image::Orientation::Up);
+        EXPECT_EQ(image->pixelWidth(), 40);
+        EXPECT_EQ(image->pixelHeight(), 30);
+        EXPECT_TRUE(gfxtest::showsUprightQuadrants(*image->bitmap()));
+        EXPECT_EQ(ImageCache::sharedInstance().imageForName(photo->thumbnailCacheName()), image);
+    }
 }
 
 TEST_F(ThumbnailsTest, ALargePhotoOnThePhoneGetsATwoHundredByOneFiftyThumbnail) {

@@ -290,3 +290,36 @@ TEST_F(RetainedFrameTest, HeldPictureStaysAsItWasWhenTheNextIsDrawn) {
     second.reset();
     EXPECT_EQ(kept.render().get(), kept2);
 }
+
+TEST_F(RetainedFrameTest, PicturesShareTheDrawingUntilTheNextRenderNeedsIt) {
+    Scene scene(makeWindow());
+    backend::ScreenRenderer kept(nullptr);
+    auto asDrawing = [](const gfx::Image& picture) {
+        auto drawing = gfx::Context::makeImage(picture.size(), true, picture.scale());
+        picture.draw(*drawing, Rect(Point{0, 0}, picture.size()));
+        return drawing;
+    };
+    // A held picture stays as it was when the next one is drawn.
+    auto first = kept.renderImage();
+    ASSERT_TRUE(first);
+    auto firstDrawn = asDrawing(*first);
+    backend::ScreenRenderer before(nullptr);
+    EXPECT_EQ(difference(*firstDrawn, *before.render()), "");
+    scene.card->setBackgroundColor(gfx::Color(0, 1, 0));
+    auto second = kept.renderImage();
+    EXPECT_EQ(difference(*asDrawing(*first), *firstDrawn), "") << "the held picture changed";
+    backend::ScreenRenderer fresh(nullptr);
+    EXPECT_EQ(difference(*asDrawing(*second), *fresh.render()), "");
+    EXPECT_NE(difference(*asDrawing(*second), *firstDrawn), "");
+
+    // A picture let go of at once leaves the drawing to be drawn on again, not copied.
+    first.reset();
+    second.reset();
+    const gfx::Context* drawing = kept.render().get();
+    kept.renderImage();
+    scene.card->setBackgroundColor(gfx::Color(1, 0, 1));
+    auto third = kept.render();
+    EXPECT_EQ(third.get(), drawing);
+    backend::ScreenRenderer after(nullptr);
+    EXPECT_EQ(difference(*third, *after.render()), "");
+}
