@@ -99,7 +99,12 @@ void MediaViewController::loadThumbnailInBackground(const std::shared_ptr<File>&
         // The queue goes on with the next load rather than waiting for the main thread: it reads
         // and decodes while the main thread draws. It runs ahead by at most the 15 loads a screen
         // may have in flight, as the count only drops on the main thread.
-        if (self) self->thumbnailLoadFinished(file, loaded);
+        if (self) {
+            self->thumbnailLoadFinished(file, loaded);
+        } else {
+            fnd::DispatchQueue::main()->async(
+                [file, loaded] { file->setThumbStatus(loaded ? File::ThumbStatusInMemory : File::ThumbStatusNone); });
+        }
     });
 }
 
