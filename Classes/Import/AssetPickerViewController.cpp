@@ -668,19 +668,21 @@ bool AssetPickerViewController::copyAsset(AssetPickerItem& item, const std::stri
     std::uint64_t offset = 0;
     bool readFailed = false;
     while (true) {
-        fnd::Data buffer(kChunkSize);
+        // Chunk by chunk, so that progress shows and a stop or a full device is seen between
+        // chunks; the library's file goes to ours inside the kernel.
         std::size_t count = 0;
+        bool written = true;
+        fnd::FileError writeError;
         if (edited) {
             count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, edited->size() - offset));
-            std::copy_n(edited->begin() + static_cast<std::ptrdiff_t>(offset), count, buffer.begin());
+            if (count > 0) written = handle->writeData({edited->data() + offset, count}, &writeError);
         } else {
-            int error = 0;
-            count = representation->getBytes(buffer.data(), offset, kChunkSize, &error);
-            readFailed = error != 0;
+            const fnd::FileHandle::Transfer transfer = representation->copyBytes(*handle, offset, kChunkSize, &writeError);
+            count = transfer.count;
+            readFailed = transfer.readError != 0;
+            written = transfer.written;
         }
         if (readFailed || count == 0) break;
-        fnd::FileError writeError;
-        const bool written = handle->writeData({buffer.data(), count}, &writeError);
         if (!written) {
             shouldCancelImporting_ = true;
             reportWriteFailure(writeError.code);
