@@ -182,8 +182,7 @@ std::optional<double> PhotoLibraryAsset::duration() const {
 }
 
 std::optional<fnd::Size> PhotoLibraryAsset::pixelSize() const {
-    auto source = gfx::ImageSource::fromFile(path_);
-    auto properties = source ? source->properties() : std::nullopt;
+    const auto properties = gfx::ImageSource::propertiesOfFile(path_);
     if (!properties) return std::nullopt;
     const bool swap = properties->orientation >= 5 && properties->orientation <= 8;
     const double w = properties->pixelWidth, h = properties->pixelHeight;

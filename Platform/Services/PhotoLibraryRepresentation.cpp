@@ -57,12 +57,10 @@ fnd::Dictionary PhotoLibraryRepresentation::metadata() const {
         if (duration.isValid()) metadata["Duration"] = duration.seconds();
         return metadata;
     }
-    if (auto source = gfx::ImageSource::fromFile(path_)) {
-        if (auto properties = source->properties()) {
-            metadata["PixelWidth"] = properties->pixelWidth;
-            metadata["PixelHeight"] = properties->pixelHeight;
-            metadata["Orientation"] = properties->orientation;
-        }
+    if (auto properties = gfx::ImageSource::propertiesOfFile(path_)) {
+        metadata["PixelWidth"] = properties->pixelWidth;
+        metadata["PixelHeight"] = properties->pixelHeight;
+        metadata["Orientation"] = properties->orientation;
     }
     if (fnd::FileManager::fileExists(editPathForPhoto(path_))) metadata[kAdjustmentKey] = "edited";
     return metadata;
@@ -91,8 +89,7 @@ gfx::Image::Ptr PhotoLibraryRepresentation::fullResolutionImage() const {
 
 gfx::Image::Orientation PhotoLibraryRepresentation::orientation() const {
     if (isVideo_) return gfx::Image::Orientation::Up;
-    auto source = gfx::ImageSource::fromFile(path_);
-    auto properties = source ? source->properties() : std::nullopt;
+    const auto properties = gfx::ImageSource::propertiesOfFile(path_);
     return gfx::Image::orientationFromExif(properties ? properties->orientation : 1);
 }
 
