@@ -233,11 +233,28 @@ fnd::Size AssetPickerViewController::listViewSizeForItemAtIndex(GridListView&, i
 std::shared_ptr<GridItemView> AssetPickerViewController::listViewItemForIndex(GridListView& grid, int index) {
     const ItemList* items = filteredAssets();
     if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return nullptr;
+    if (!(*items)[static_cast<std::size_t>(index)]->hasThumbnail()) prepareVisibleThumbnails(grid, *items, index);
     auto cell = grid.dequeueReusableCellWithIdentifier(AssetPickerGridItemView::kReuseIdentifier);
     if (!cell) cell = std::make_shared<AssetPickerGridItemView>(gfx::Rect{});
     updateCell(*cell, *(*items)[static_cast<std::size_t>(index)]);
     cell->setTagged(isSelected((*items)[static_cast<std::size_t>(index)]), true);
     return cell;
+}
+
+void AssetPickerViewController::prepareVisibleThumbnails(GridListView& grid, const ItemList& items, int from) {
+    // The grid asks for the cells of its window in order: the thumbnails still missing from here
+    // to the window's end are made side by side before the first of them is shown.
+    const int first = grid.currentRowIndex() * grid.itemsPerRow();
+    const int last = std::min(first + grid.itemsToShow() + 1, static_cast<int>(items.size()) - 1);
+    ItemList missing;
+    for (int index = std::max(from, first); index <= last; ++index)
+        if (!items[static_cast<std::size_t>(index)]->hasThumbnail()) missing.push_back(items[static_cast<std::size_t>(index)]);
+    if (missing.size() < 2) return;
+    std::vector<std::shared_ptr<const svc::PhotoLibraryAsset>> assets;
+    for (const auto& item : missing) assets.push_back(item->asset());
+    svc::PhotoLibraryAsset::prepareThumbnails(assets);
+    // The items take theirs from the cache now, so the next cells find them made.
+    for (const auto& item : missing) item->thumbnail();
 }
 
 void AssetPickerViewController::updateCell(GridItemView& cell, AssetPickerItem& item) {

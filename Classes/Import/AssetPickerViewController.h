@@ -132,6 +132,7 @@ protected:
 private:
     void populateAssets();
     void finishedPopulating();
+    void prepareVisibleThumbnails(GridListView& grid, const ItemList& items, int from);
     void updateCell(GridItemView& cell, AssetPickerItem& item);
     void updateVisibleCellOf(const std::shared_ptr<AssetPickerItem>& item);
     void updateSelectionStatus();
