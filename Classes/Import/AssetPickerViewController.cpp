@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 FND_DEFINE_CLASS(AssetPickerViewController, "AssetPickerViewController", ui::ViewController, c) {}
 
@@ -232,11 +233,28 @@ fnd::Size AssetPickerViewController::listViewSizeForItemAtIndex(GridListView&, i
 std::shared_ptr<GridItemView> AssetPickerViewController::listViewItemForIndex(GridListView& grid, int index) {
     const ItemList* items = filteredAssets();
     if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return nullptr;
+    if (!(*items)[static_cast<std::size_t>(index)]->hasThumbnail()) prepareVisibleThumbnails(grid, *items, index);
     auto cell = grid.dequeueReusableCellWithIdentifier(AssetPickerGridItemView::kReuseIdentifier);
     if (!cell) cell = std::make_shared<AssetPickerGridItemView>(gfx::Rect{});
     updateCell(*cell, *(*items)[static_cast<std::size_t>(index)]);
     cell->setTagged(isSelected((*items)[static_cast<std::size_t>(index)]), true);
     return cell;
+}
+
+void AssetPickerViewController::prepareVisibleThumbnails(GridListView& grid, const ItemList& items, int from) {
+    // The grid asks for the cells of its window in order: the thumbnails still missing from here
+    // to the window's end are made side by side before the first of them is shown.
+    const int first = grid.currentRowIndex() * grid.itemsPerRow();
+    const int last = std::min(first + grid.itemsToShow() + 1, static_cast<int>(items.size()) - 1);
+    ItemList missing;
+    for (int index = std::max(from, first); index <= last; ++index)
+        if (!items[static_cast<std::size_t>(index)]->hasThumbnail()) missing.push_back(items[static_cast<std::size_t>(index)]);
+    if (missing.size() < 2) return;
+    std::vector<std::shared_ptr<const svc::PhotoLibraryAsset>> assets;
+    for (const auto& item : missing) assets.push_back(item->asset());
+    svc::PhotoLibraryAsset::prepareThumbnails(assets);
+    // The items take theirs from the cache now, so the next cells find them made.
+    for (const auto& item : missing) item->thumbnail();
 }
 
 void AssetPickerViewController::updateCell(GridItemView& cell, AssetPickerItem& item) {
@@ -667,29 +685,43 @@ bool AssetPickerViewController::copyAsset(AssetPickerItem& item, const std::stri
     auto self = sharedSelf<AssetPickerViewController>();
     std::uint64_t offset = 0;
     bool readFailed = false;
+    // Progress goes to the main thread (waiting for it) every few chunks and at the asset's end:
+    // a hop per chunk cost more than the chunk's copy.
+    std::int64_t unreported = 0;
+    const auto reportProgress = [&] {
+        if (unreported == 0) return;
+        const std::int64_t bytes = std::exchange(unreported, 0);
+        onMainAndWait([self, bytes] { self->statusImportCopiedBytes(bytes); });
+    };
     while (true) {
-        fnd::Data buffer(kChunkSize);
+        // Chunk by chunk, so that a stop or a full device is seen between chunks; the library's
+        // file goes to ours inside the kernel.
         std::size_t count = 0;
+        bool written = true;
+        fnd::FileError writeError;
         if (edited) {
             count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, edited->size() - offset));
-            std::copy_n(edited->begin() + static_cast<std::ptrdiff_t>(offset), count, buffer.begin());
+            if (count > 0) written = handle->writeData({edited->data() + offset, count}, &writeError);
         } else {
-            int error = 0;
-            count = representation->getBytes(buffer.data(), offset, kChunkSize, &error);
-            readFailed = error != 0;
+            const fnd::FileHandle::Transfer transfer = representation->copyBytes(*handle, offset, kChunkSize, &writeError);
+            count = transfer.count;
+            readFailed = transfer.readError != 0;
+            written = transfer.written;
         }
         if (readFailed || count == 0) break;
-        fnd::FileError writeError;
-        const bool written = handle->writeData({buffer.data(), count}, &writeError);
         if (!written) {
             shouldCancelImporting_ = true;
             reportWriteFailure(writeError.code);
         }
-        const auto bytes = static_cast<std::int64_t>(count);
-        onMainAndWait([self, bytes] { self->statusImportCopiedBytes(bytes); });
+        unreported += static_cast<std::int64_t>(count);
         offset += count;
-        if (shouldCancelImporting_) return false;
+        if (shouldCancelImporting_) {
+            reportProgress();
+            return false;
+        }
+        if (unreported >= static_cast<std::int64_t>(kProgressBytes)) reportProgress();
     }
+    reportProgress();
     handle->closeFile();
     // Only an asset read to its last byte is imported: a half-read one would be a damaged item.
     const bool complete = !readFailed && expected > 0 && offset == expected;

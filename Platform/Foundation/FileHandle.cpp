@@ -1,9 +1,12 @@
 #include "Platform/Foundation/FileHandle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fnd {
 
@@ -13,6 +16,27 @@ std::mutex hookLock;
 FileHandle::WriteFailureHook& hook() {
     static FileHandle::WriteFailureHook h;
     return h;
+}
+
+// The errno the test hook fails this write with; 0 to write.
+int hookedFailure(const std::string& path, std::uint64_t offset, std::size_t length) {
+    std::lock_guard lock(hookLock);
+    return hook() ? hook()(path, offset, length) : 0;
+}
+
+// Writes all of `bytes` at the file's position: 0, or the errno of the failed write with `done`
+// holding what was written.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t length, std::size_t& done) {
+    done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 } // namespace
@@ -30,25 +54,71 @@ FileHandle::~FileHandle() { closeFile(); }
 
 bool FileHandle::writeData(std::span<const std::uint8_t> bytes, FileError* error) {
     if (fd_ < 0) return FileError::fail(error, EBADF, "write", path_);
-    {
-        std::lock_guard lock(hookLock);
-        if (hook()) {
-            if (const int code = hook()(path_, offset_, bytes.size()); code != 0)
-                return FileError::fail(error, code, "write", path_);
-        }
-    }
+    if (const int code = hookedFailure(path_, offset_, bytes.size()); code != 0)
+        return FileError::fail(error, code, "write", path_);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const int code = writeAll(fd_, bytes.data(), bytes.size(), done);
+    offset_ += done;
+    return code == 0 || FileError::fail(error, code, "write", path_);
+}
+
+FileHandle::Transfer FileHandle::appendFromFile(int source, std::uint64_t offset, std::size_t length, FileError* error) {
+    Transfer transfer;
+    if (fd_ < 0) {
+        transfer.written = false;
+        FileError::fail(error, EBADF, "write", path_);
+        return transfer;
+    }
+    // The piece the source holds now: nothing to write at its end, and the hook sees the length
+    // that would be written.
+    struct stat info {};
+    if (::fstat(source, &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        length = size > offset ? static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset)) : 0;
+        if (length == 0) return transfer;
+    }
+    if (const int code = hookedFailure(path_, offset_, length); code != 0) {
+        transfer.count = length; // what the read would have given
+        transfer.written = false;
+        FileError::fail(error, code, "write", path_);
+        return transfer;
+    }
+    loff_t from = static_cast<loff_t>(offset);
+    while (transfer.count < length) {
+        const ssize_t n = ::copy_file_range(source, &from, fd_, nullptr, length - transfer.count, 0);
+        if (n > 0) {
+            transfer.count += static_cast<std::size_t>(n);
+            offset_ += static_cast<std::uint64_t>(n);
+            continue;
+        }
+        if (n == 0) return transfer; // the source's end
+        if (errno == EINTR) continue;
+        // A pair of file systems that cannot copy in the kernel, or a failure: the rest goes through
+        // memory, where a failed read and a failed write tell themselves apart.
+        break;
+    }
+    if (transfer.count == length) return transfer;
+    std::vector<std::uint8_t> buffer(length - transfer.count);
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::pread(source, buffer.data() + got, buffer.size() - got, from + static_cast<loff_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            offset_ += done;
-            return FileError::fail(error, errno, "write", path_);
+            transfer.readError = errno;
+            return transfer;
         }
-        done += static_cast<std::size_t>(n);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
+    std::size_t done = 0;
+    const int code = writeAll(fd_, buffer.data(), got, done);
     offset_ += done;
-    return true;
+    transfer.count += got;
+    if (code != 0) {
+        transfer.written = false;
+        FileError::fail(error, code, "write", path_);
+    }
+    return transfer;
 }
 
 bool FileHandle::synchronizeFile(FileError* error) {

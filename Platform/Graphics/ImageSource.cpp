@@ -1,14 +1,70 @@
 #include "Platform/Graphics/ImageSource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace gfx {
 
 namespace {
 // The most pixels a thumbnail decodes at full size when it cannot decode smaller.
 constexpr std::size_t kWholeDecodeLimit = std::size_t(64) << 20;
+// A camera's JPEG has its EXIF block and frame header well inside this.
+constexpr std::size_t kHeaderReadBytes = std::size_t(64) << 10;
+
+std::optional<ImageSource::Properties> propertiesOf(ImageSource::Type type, const std::uint8_t* d, std::size_t n) {
+    std::optional<codec::Header> h;
+    switch (type) {
+    case ImageSource::Type::JPEG:
+        h = codec::jpegHeader(d, n);
+        break;
+    case ImageSource::Type::PNG:
+        h = codec::pngHeader(d, n);
+        break;
+    case ImageSource::Type::GIF:
+        h = codec::gifHeader(d, n);
+        break;
+    case ImageSource::Type::TIFF:
+        h = codec::tiffHeader(d, n);
+        break;
+    case ImageSource::Type::BMP:
+        h = codec::bmpHeader(d, n);
+        break;
+    case ImageSource::Type::JPEG2000:
+        h = codec::jp2Header(d, n);
+        break;
+    case ImageSource::Type::Unknown:
+        break;
+    }
+    if (!h) return std::nullopt;
+    ImageSource::Properties p;
+    p.pixelWidth = h->width;
+    p.pixelHeight = h->height;
+    p.orientation = h->exifOrientation >= 1 && h->exifOrientation <= 8 ? h->exifOrientation : 1;
+    p.hasAlpha = h->hasAlpha;
+    return p;
+}
+
+// Up to `length` bytes from the start of the file; none when it cannot be read.
+std::optional<fnd::Data> readHead(const std::string& path, std::size_t length) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    fnd::Data head(length);
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd, head.data() + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return head;
+}
+
 } // namespace
 
 std::shared_ptr<ImageSource> ImageSource::fromFile(const std::string& path) {
@@ -30,38 +86,21 @@ std::shared_ptr<ImageSource> ImageSource::fromData(fnd::Data data) {
 }
 
 std::optional<ImageSource::Properties> ImageSource::properties() const {
-    const std::uint8_t* d = data_.data();
-    std::size_t n = data_.size();
-    std::optional<codec::Header> h;
-    switch (type_) {
-    case Type::JPEG:
-        h = codec::jpegHeader(d, n);
-        break;
-    case Type::PNG:
-        h = codec::pngHeader(d, n);
-        break;
-    case Type::GIF:
-        h = codec::gifHeader(d, n);
-        break;
-    case Type::TIFF:
-        h = codec::tiffHeader(d, n);
-        break;
-    case Type::BMP:
-        h = codec::bmpHeader(d, n);
-        break;
-    case Type::JPEG2000:
-        h = codec::jp2Header(d, n);
-        break;
-    case Type::Unknown:
-        break;
-    }
-    if (!h) return std::nullopt;
-    Properties p;
-    p.pixelWidth = h->width;
-    p.pixelHeight = h->height;
-    p.orientation = h->exifOrientation >= 1 && h->exifOrientation <= 8 ? h->exifOrientation : 1;
-    p.hasAlpha = h->hasAlpha;
-    return p;
+    return propertiesOf(type_, data_.data(), data_.size());
+}
+
+std::optional<ImageSource::Properties> ImageSource::propertiesOfFile(const std::string& path) {
+    const auto head = readHead(path, kHeaderReadBytes);
+    if (!head || head->empty()) return std::nullopt;
+    const Type type = codec::sniff(head->data(), head->size());
+    if (type == Type::Unknown) return std::nullopt;
+    // A JPEG's header walk stops at the frame header, so a head holding it answers as the whole
+    // file would. Other formats may keep what they need anywhere: those read the whole file.
+    if (type == Type::JPEG)
+        if (auto properties = propertiesOf(type, head->data(), head->size())) return properties;
+    if (head->size() < kHeaderReadBytes) return propertiesOf(type, head->data(), head->size());
+    auto source = fromFile(path);
+    return source ? source->properties() : std::nullopt;
 }
 
 bool ImageSource::isComplete() const {

@@ -45,6 +45,9 @@ public:
     std::size_t count() const;
     // From the headers only; none for a damaged header.
     std::optional<Properties> properties() const;
+    // The properties of a picture file as fromFile(path)->properties() answers them, reading no
+    // more of a JPEG than its headers.
+    static std::optional<Properties> propertiesOfFile(const std::string& path);
     // Whether the file holds all of its picture's data, as far as its structure tells without
     // decoding: false for a JPEG cut short. Other formats answer true.
     bool isComplete() const;

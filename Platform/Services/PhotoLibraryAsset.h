@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace svc {
 
@@ -46,6 +47,10 @@ public:
 
     // Null when the file cannot be decoded.
     gfx::Image::Ptr thumbnail() const;
+    // Makes the thumbnails of these assets side by side (on the global queue and the calling
+    // thread) and returns when every one is in the cache: a screen of them is ready when the
+    // slowest is, not after all of them one by one.
+    static void prepareThumbnails(const std::vector<std::shared_ptr<const PhotoLibraryAsset>>& assets);
     gfx::Image::Ptr fullScreenImage() const;
     gfx::Image::Ptr fullResolutionImage() const;
     std::optional<fnd::Data> data() const;

@@ -57,12 +57,10 @@ fnd::Dictionary PhotoLibraryRepresentation::metadata() const {
         if (duration.isValid()) metadata["Duration"] = duration.seconds();
         return metadata;
     }
-    if (auto source = gfx::ImageSource::fromFile(path_)) {
-        if (auto properties = source->properties()) {
-            metadata["PixelWidth"] = properties->pixelWidth;
-            metadata["PixelHeight"] = properties->pixelHeight;
-            metadata["Orientation"] = properties->orientation;
-        }
+    if (auto properties = gfx::ImageSource::propertiesOfFile(path_)) {
+        metadata["PixelWidth"] = properties->pixelWidth;
+        metadata["PixelHeight"] = properties->pixelHeight;
+        metadata["Orientation"] = properties->orientation;
     }
     if (fnd::FileManager::fileExists(editPathForPhoto(path_))) metadata[kAdjustmentKey] = "edited";
     return metadata;
@@ -91,21 +89,22 @@ gfx::Image::Ptr PhotoLibraryRepresentation::fullResolutionImage() const {
 
 gfx::Image::Orientation PhotoLibraryRepresentation::orientation() const {
     if (isVideo_) return gfx::Image::Orientation::Up;
-    auto source = gfx::ImageSource::fromFile(path_);
-    auto properties = source ? source->properties() : std::nullopt;
+    const auto properties = gfx::ImageSource::propertiesOfFile(path_);
     return gfx::Image::orientationFromExif(properties ? properties->orientation : 1);
+}
+
+bool PhotoLibraryRepresentation::openLocked(int* errorCode) const {
+    if (fd_ >= 0) return true;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0) return true;
+    if (errorCode) *errorCode = errno;
+    return false;
 }
 
 std::size_t PhotoLibraryRepresentation::getBytes(std::uint8_t* buffer, std::uint64_t offset, std::size_t length,
                                                  int* errorCode) const {
     std::lock_guard lock(lock_);
-    if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            if (errorCode) *errorCode = errno;
-            return 0;
-        }
-    }
+    if (!openLocked(errorCode)) return 0;
     std::size_t done = 0;
     while (done < length) {
         const ssize_t n = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
@@ -118,6 +117,14 @@ std::size_t PhotoLibraryRepresentation::getBytes(std::uint8_t* buffer, std::uint
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+fnd::FileHandle::Transfer PhotoLibraryRepresentation::copyBytes(fnd::FileHandle& file, std::uint64_t offset,
+                                                               std::size_t length, fnd::FileError* writeError) const {
+    std::lock_guard lock(lock_);
+    fnd::FileHandle::Transfer transfer;
+    if (!openLocked(&transfer.readError)) return transfer;
+    return file.appendFromFile(fd_, offset, length, writeError);
 }
 
 } // namespace svc

@@ -9,6 +9,7 @@
 //
 // Any thread; one representation may be read from several threads.
 
+#include "Platform/Foundation/FileHandle.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
@@ -49,11 +50,19 @@ public:
     // On a failed read answers 0 and sets `errorCode` (errno) when given.
     std::size_t getBytes(std::uint8_t* buffer, std::uint64_t offset, std::size_t length,
                          int* errorCode = nullptr) const;
+    // The same bytes appended to `file` without passing through memory where the file systems
+    // allow it: the count as getBytes() answers it, a failed read in readError (errno), a failed
+    // write in written and `writeError`.
+    fnd::FileHandle::Transfer copyBytes(fnd::FileHandle& file, std::uint64_t offset, std::size_t length,
+                                        fnd::FileError* writeError = nullptr) const;
 
     // The edit's path for a photo file.
     static std::string editPathForPhoto(const std::string& path);
 
 private:
+    // Opens the file on first use; false with `errorCode` set when it cannot. Under lock_.
+    bool openLocked(int* errorCode) const;
+
     std::string path_;
     std::string relativePath_;
     bool isVideo_ = false;

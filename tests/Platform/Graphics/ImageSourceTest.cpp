@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <fstream>
+
 using namespace gfx;
 
 namespace {
@@ -437,4 +439,53 @@ TEST(ImageSource, OnlyBitFieldPixelsTellAlphaWhateverTheHeaderCarries) {
         ASSERT_TRUE(bitmap);
         EXPECT_TRUE(gfxtest::near(bitmap->pixel(0, 0), c.pixel, 1)) << gfxtest::describe(bitmap->pixel(0, 0));
     }
+}
+
+TEST(ImageSource, PropertiesOfAFileAreThoseOfItsWholeBytes) {
+    testsupport::TempDir dir;
+    const fnd::Data jpeg = gfxtest::withExifOrientation(quadrantJpeg(40, 30, 6), 6u, false);
+    // Application segments before the frame header push it past what the head read holds.
+    fnd::Data padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t length = 60000;
+        padded.insert(padded.end(), {0xFF, 0xE2, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF)});
+        padded.insert(padded.end(), length - 2, std::uint8_t('x'));
+    }
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    fnd::Data tiffLike = {'I', 'I', '*', 0};
+    tiffLike.resize(70000, 0); // its directory offset points nowhere
+    const struct {
+        const char* name;
+        fnd::Data bytes;
+        bool readable;
+    } cases[] = {
+        {"turned.jpg", jpeg, true},
+        {"padded.jpg", padded, true},
+        {"cut.jpg", fnd::Data(padded.begin(), padded.begin() + 100000), false},
+        {"picture.png", codec::pngEncode(*gfxtest::storedQuadrants(24, 12)), true},
+        {"broken.tif", tiffLike, false},
+        {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, false},
+        {"empty.jpg", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        }
+        auto source = ImageSource::fromFile(path);
+        const auto whole = source ? source->properties() : std::nullopt;
+        const auto fromHead = ImageSource::propertiesOfFile(path);
+        ASSERT_EQ(fromHead.has_value(), c.readable);
+        ASSERT_EQ(whole.has_value(), c.readable);
+        if (!c.readable) continue;
+        EXPECT_EQ(fromHead->pixelWidth, whole->pixelWidth);
+        EXPECT_EQ(fromHead->pixelHeight, whole->pixelHeight);
+        EXPECT_EQ(fromHead->orientation, whole->orientation);
+        EXPECT_EQ(fromHead->hasAlpha, whole->hasAlpha);
+    }
+    EXPECT_EQ(ImageSource::propertiesOfFile(dir.file("turned.jpg"))->orientation, 6);
+    EXPECT_EQ(ImageSource::propertiesOfFile(dir.file("padded.jpg"))->pixelWidth, 30) << "the stored size";
+    EXPECT_FALSE(ImageSource::propertiesOfFile(dir.file("missing.jpg")));
 }

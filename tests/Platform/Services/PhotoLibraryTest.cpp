@@ -93,3 +93,51 @@ TEST_F(PhotoLibraryTest, MissingOrUnreadableLibraries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhotoLibraryTest, ThumbnailsMadeSideBySideAreCachedAsTheAssetsMakeThem) {
+    const std::string many = root + "/Many";
+    ASSERT_TRUE(fnd::FileManager::createDirectory(many, true));
+    const struct {
+        int w, h;
+    } sizes[] = {{400, 200}, {120, 300}, {60, 60}, {300, 300}, {500, 100}, {90, 160}, {240, 180}, {64, 48}, {333, 222}};
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+        writePicture(many + "/p" + std::to_string(i) + ".png", sizes[i].w, sizes[i].h, 1000 + double(i));
+    ASSERT_TRUE(fnd::FileManager::writeData(many + "/damaged.png", std::string_view("no picture at all"), false));
+    ASSERT_TRUE(fnd::FileManager::setModificationDate(many + "/damaged.png", fnd::Date{5000}));
+    std::shared_ptr<svc::PhotoLibraryGroup> group;
+    for (const auto& g : svc::PhotoLibrary().groups())
+        if (g->name() == "Many") group = g;
+    ASSERT_TRUE(group);
+    std::vector<std::shared_ptr<const svc::PhotoLibraryAsset>> assets(group->assets().begin(), group->assets().end());
+    ASSERT_EQ(assets.size(), std::size(sizes) + 1);
+
+    // What each asset makes alone.
+    std::vector<gfx::Image::Ptr> alone;
+    svc::PhotoLibraryAsset::clearThumbnailCacheForTesting();
+    for (const auto& asset : assets) alone.push_back(asset->thumbnail());
+    svc::PhotoLibraryAsset::clearThumbnailCacheForTesting();
+    svc::PhotoLibraryAsset::prepareThumbnails({});
+    svc::PhotoLibraryAsset::prepareThumbnails(assets);
+
+    // The files change under the same size and date: only the cache can answer now.
+    for (const auto& asset : assets) {
+        const auto before = fnd::FileManager::attributesOfItem(asset->path());
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(fnd::FileManager::writeData(asset->path(), std::string(before->size, 'x'), false));
+        ASSERT_TRUE(fnd::FileManager::setModificationDate(asset->path(), before->modificationDate));
+    }
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        SCOPED_TRACE(assets[i]->fileName());
+        const auto prepared = assets[i]->thumbnail();
+        ASSERT_EQ(bool(prepared), bool(alone[i])) << "the damaged file has none either way";
+        if (!prepared) continue;
+        ASSERT_EQ(prepared->bitmap()->width(), alone[i]->bitmap()->width());
+        for (int y = 0; y < prepared->bitmap()->height(); y += 7)
+            for (int x = 0; x < prepared->bitmap()->width(); x += 7)
+                ASSERT_EQ(prepared->bitmap()->pixel(x, y), alone[i]->bitmap()->pixel(x, y)) << x << "," << y;
+    }
+}
+
+} // namespace
