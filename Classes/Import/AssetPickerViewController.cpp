@@ -41,7 +41,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 FND_DEFINE_CLASS(AssetPickerViewController, "AssetPickerViewController", ui::ViewController, c) {}
 
@@ -685,17 +684,9 @@ bool AssetPickerViewController::copyAsset(AssetPickerItem& item, const std::stri
     auto self = sharedSelf<AssetPickerViewController>();
     std::uint64_t offset = 0;
     bool readFailed = false;
-    // Progress goes to the main thread (waiting for it) every few chunks and at the asset's end:
-    // a hop per chunk cost more than the chunk's copy.
-    std::int64_t unreported = 0;
-    const auto reportProgress = [&] {
-        if (unreported == 0) return;
-        const std::int64_t bytes = std::exchange(unreported, 0);
-        onMainAndWait([self, bytes] { self->statusImportCopiedBytes(bytes); });
-    };
     while (true) {
-        // Chunk by chunk, so that a stop or a full device is seen between chunks; the library's
-        // file goes to ours inside the kernel.
+        // Chunk by chunk, so that progress shows and a stop or a full device is seen between
+        // chunks; the library's file goes to ours inside the kernel.
         std::size_t count = 0;
         bool written = true;
         fnd::FileError writeError;
@@ -713,15 +704,11 @@ bool AssetPickerViewController::copyAsset(AssetPickerItem& item, const std::stri
             shouldCancelImporting_ = true;
             reportWriteFailure(writeError.code);
         }
-        unreported += static_cast<std::int64_t>(count);
+        const auto bytes = static_cast<std::int64_t>(count);
+        onMainAndWait([self, bytes] { self->statusImportCopiedBytes(bytes); });
         offset += count;
-        if (shouldCancelImporting_) {
-            reportProgress();
-            return false;
-        }
-        if (unreported >= static_cast<std::int64_t>(kProgressBytes)) reportProgress();
+        if (shouldCancelImporting_) return false;
     }
-    reportProgress();
     handle->closeFile();
     // Only an asset read to its last byte is imported: a half-read one would be a damaged item.
     const bool complete = !readFailed && expected > 0 && offset == expected;

@@ -7,7 +7,7 @@
 // bulk-write bracket of the destination store, into a temporary file that the vault's import
 // initialisers take over. An asset counts as imported only when every byte of it was read; a
 // failed write stops the run (a full device is announced once). Status hops to the main thread
-// wait for it: one per asset, and one per kProgressBytes copied; the counts are atomic.
+// wait for it; the counts are atomic.
 //
 // Main thread, except the copy thread's own steps.
 
@@ -41,8 +41,6 @@ public:
 
     static constexpr double kItemSide = 79;
     static constexpr std::size_t kChunkSize = 131072;
-    // The copied bytes the status panel is told about at once (and at each asset's end).
-    static constexpr std::size_t kProgressBytes = 8 * kChunkSize;
     static constexpr int kRefreshInterval = 25;
     static constexpr double kPanelHeight = 64;
     static constexpr double kToolbarHeight = 44;

@@ -146,33 +146,6 @@ TEST_F(AssetImportTest, AVideoThatShrinksWhileBeingCopiedIsNotImported) {
     EXPECT_FALSE(fnd::FileManager::fileExists(ApplicationCategories::libraryDirectory() + "/import-temp.mov"));
 }
 
-TEST_F(AssetImportTest, ProgressMovesInStepsOfSeveralChunksAndEndsAtTheTotal) {
-    const std::string clip = testsupport::makeClip(albumPath("Camera Roll"),
-                                                   {.name = "raw.mov", .seconds = 6, .fps = 25,
-                                                    .codec = "-c:v rawvideo -pix_fmt yuv420p"});
-    ASSERT_FALSE(clip.empty());
-    const auto size = static_cast<std::int64_t>(fnd::FileManager::attributesOfItem(clip)->size);
-    const auto step = static_cast<std::int64_t>(AssetPickerViewController::kProgressBytes);
-    ASSERT_GT(size, 2 * step);
-    ASSERT_NE(size % step, 0);
-    auto list = openList();
-    auto grid = openGrid(*list, "Camera Roll");
-    ASSERT_TRUE(grid);
-    grid->actionSelectAll();
-    // The main thread sees the copied bytes between the copy thread's waiting hops.
-    std::vector<std::int64_t> seen;
-    grid->actionImport();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
-        seen.push_back(grid->doneImportSize());
-        return !grid->isImporting();
-    }, 60));
-    settle();
-    for (const std::int64_t done : seen) EXPECT_TRUE(done % step == 0 || done == size) << done;
-    EXPECT_EQ(seen.back(), size);
-    EXPECT_EQ(grid->totalImportSize(), size);
-    EXPECT_EQ(importedNames().size(), 1u);
-}
-
 TEST_F(AssetImportTest, AFullDeviceStopsTheRunOnceWithTheMessage) {
     addPictures("Camera Roll", 6, 400);
     auto list = openList(true, false);
