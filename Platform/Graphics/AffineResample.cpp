@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -217,22 +218,123 @@ void solve(double u0, double du, double lo, double hi, double& first, double& la
     last = std::min(last, std::floor(b) + 1);
 }
 
-} // namespace
+// All four channels of a pixel scaled by k / 256.
+inline std::uint32_t scaled(std::uint32_t pixel, int k) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::uint32_t(fade(int((pixel >> shift) & 0xff), k)) << shift;
+    return out;
+}
 
-bool resampleAffine(const Bitmap& bitmap, const AffineTransform& deviceToSource, int x, int y, int width,
-                    int height, std::uint8_t* out, int stride, double alpha) {
+// One edge of an outline mapped onto the device, and how much of a device pixel's square lies on
+// its inner side: the area a straight line cuts from a unit square, exactly.
+struct Edge {
+    double nx = 0, ny = 0; // inward unit normal
+    double px = 0, py = 0; // a point on the edge
+    double half = 0;       // how far the square reaches along the normal from its centre
+
+    double distance(double cx, double cy) const { return nx * (cx - px) + ny * (cy - py); }
+    double coverage(double d) const {
+        const double a = std::abs(nx), b = std::abs(ny), lo = std::min(a, b), hi = std::max(a, b);
+        const double t = std::clamp(d + half, 0.0, a + b);
+        if (lo < 1e-9) return t / hi;
+        if (t <= lo) return t * t / (2 * a * b);
+        if (t <= hi) return (t - lo / 2) / hi;
+        const double u = a + b - t;
+        return 1 - u * u / (2 * a * b);
+    }
+};
+
+// A channel times a fraction n / 255, rounded as Cairo's compositing rounds.
+inline int times255(int v, int n) {
+    const int t = v * n + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Premultiplied pixels laid over others: d = s + d · (1 - alpha of s), each channel saturated.
+void blendOverScalar(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t opaqueTarget) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t sp = src[i];
+        const int keep = 255 - int(sp >> 24);
+        if (keep == 0) {
+            dst[i] = sp | opaqueTarget;
+            continue;
+        }
+        const std::uint32_t dp = dst[i];
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::uint32_t(
+                       std::min(255, int((sp >> shift) & 0xff) + times255(int((dp >> shift) & 0xff), keep)))
+                   << shift;
+        dst[i] = out | opaqueTarget;
+    }
+}
+
+#ifdef TAMBLOR_AFFINE_AVX2
+
+// times255 over 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i times255Lanes(__m256i v, __m256i n) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(v, n), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// blendOverScalar eight pixels at a time.
+__attribute__((target("avx2"))) void blendOverAvx2(const std::uint32_t* src, std::uint32_t* dst, int count,
+                                                   std::uint32_t opaqueTarget) {
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xff000000u)),
+                  fill = _mm256_set1_epi32(int(opaqueTarget));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i spreadAlpha = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3,
+                                                 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, fill));
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i keep = _mm256_xor_si256(_mm256_shuffle_epi8(s, spreadAlpha), _mm256_set1_epi32(-1));
+        const __m256i low = times255Lanes(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(keep, zero));
+        const __m256i high = times255Lanes(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(keep, zero));
+        const __m256i out = _mm256_adds_epu8(s, _mm256_packus_epi16(low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(out, fill));
+    }
+    blendOverScalar(src + i, dst + i, count - i, opaqueTarget);
+}
+
+#endif
+
+void blendOver(const std::uint32_t* src, std::uint32_t* dst, int count, std::uint32_t opaqueTarget) {
+#ifdef TAMBLOR_AFFINE_AVX2
+    if (hasAvx2()) return blendOverAvx2(src, dst, count, opaqueTarget);
+#endif
+    blendOverScalar(src, dst, count, opaqueTarget);
+}
+
+// The bitmap's pixels as sampled, with the alpha every sample is scaled by; false for a bitmap
+// that is not 32 bits a pixel.
+bool sourceOf(const Bitmap& bitmap, double alpha, Source& s) {
     cairo_surface_t* surface = bitmap.surface();
     if (!surface) return false;
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
     cairo_surface_flush(surface);
-    const Source s{cairo_image_surface_get_data(surface),
-                   cairo_image_surface_get_width(surface),
-                   cairo_image_surface_get_height(surface),
-                   cairo_image_surface_get_stride(surface),
-                   format == CAIRO_FORMAT_RGB24,
-                   int(std::lround(std::clamp(alpha, 0.0, 1.0) * 256))};
-    if (!s.data || s.width <= 0 || s.height <= 0) return false;
+    s = Source{cairo_image_surface_get_data(surface),
+               cairo_image_surface_get_width(surface),
+               cairo_image_surface_get_height(surface),
+               cairo_image_surface_get_stride(surface),
+               format == CAIRO_FORMAT_RGB24,
+               int(std::lround(std::clamp(alpha, 0.0, 1.0) * 256))};
+    return s.data && s.width > 0 && s.height > 0;
+}
+
+} // namespace
+
+bool resampleAffine(const Bitmap& bitmap, const AffineTransform& deviceToSource, int x, int y, int width,
+                    int height, std::uint8_t* out, int stride, double alpha) {
+    Source s;
+    if (!sourceOf(bitmap, alpha, s)) return false;
     if (width <= 0 || height <= 0) return true;
 
     const AffineTransform& m = deviceToSource;
@@ -261,6 +363,75 @@ bool resampleAffine(const Bitmap& bitmap, const AffineTransform& deviceToSource,
         const std::int64_t fy = std::llround((m.b * cx + m.d * cy + m.ty - 0.5) * unit);
         auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(r) * std::size_t(stride));
         sampleRun(s, fx, fy, stepX, stepY, last - first, line + first);
+    }
+    return true;
+}
+
+bool paintAffineOver(const Bitmap& bitmap, const AffineTransform& deviceToSource, const Rect& outline,
+                     double alpha, int x, int y, int width, int height, std::uint8_t* target,
+                     int targetStride, bool opaqueTarget) {
+    Source s;
+    if (!sourceOf(bitmap, alpha, s)) return false;
+    if (width <= 0 || height <= 0) return true;
+    const AffineTransform& m = deviceToSource;
+    // The outline's edges on the device, their normals turned inwards.
+    Edge edges[4];
+    const AffineTransform toDevice = m.inverted();
+    const Rect o = standardize(outline);
+    const Point corner[4] = {
+        toDevice.apply(Point{o.minX(), o.minY()}), toDevice.apply(Point{o.maxX(), o.minY()}),
+        toDevice.apply(Point{o.maxX(), o.maxY()}), toDevice.apply(Point{o.minX(), o.maxY()})};
+    const Point centre = toDevice.apply(Point{o.midX(), o.midY()});
+    for (int i = 0; i < 4; ++i) {
+        const Point p = corner[i], q = corner[(i + 1) % 4];
+        const double len = std::hypot(q.x - p.x, q.y - p.y);
+        if (!(len > 0)) return false;
+        Edge& e = edges[i];
+        e.nx = -(q.y - p.y) / len, e.ny = (q.x - p.x) / len, e.px = p.x, e.py = p.y;
+        if (e.distance(centre.x, centre.y) < 0) e.nx = -e.nx, e.ny = -e.ny;
+        e.half = (std::abs(e.nx) + std::abs(e.ny)) / 2;
+    }
+    const double unit = double(1 << kFraction);
+    const std::int64_t stepX = std::llround(m.a * unit), stepY = std::llround(m.b * unit);
+    // One row of samples at a time, laid down at once while it is still in cache.
+    thread_local std::vector<std::uint32_t> samples;
+    samples.resize(std::max(samples.size(), std::size_t(width)));
+    std::uint32_t* row = samples.data();
+
+    for (int r = 0; r < height; ++r) {
+        const double cy = y + r + 0.5, cx0 = x + 0.5;
+        // The pixels of the row the outline reaches, and those it wholly covers.
+        double f = 0, l = width, inF = 0, inL = width;
+        for (const Edge& e : edges) {
+            solve(e.distance(cx0, cy), e.nx, -e.half, 1e300, f, l);
+            solve(e.distance(cx0, cy), e.nx, e.half, 1e300, inF, inL);
+        }
+        const int first = int(std::clamp(f, 0.0, double(width)));
+        const int last = std::max(first, int(std::clamp(l, 0.0, double(width))));
+        if (first >= last) continue;
+        int full = std::clamp(int(inF), first, last), fullEnd = std::clamp(int(inL), full, last);
+        if (!(inF < inL)) full = fullEnd = last;
+        // The first centre mapped exactly, the rest by fixed steps from it; a sample's top left
+        // neighbour lies half a pixel up and left of it.
+        const double cx = x + first + 0.5;
+        const std::int64_t fx = std::llround((m.a * cx + m.c * cy + m.tx - 0.5) * unit);
+        const std::int64_t fy = std::llround((m.b * cx + m.d * cy + m.ty - 0.5) * unit);
+        sampleRun(s, fx + (full - first) * stepX, fy + (full - first) * stepY, stepX, stepY, fullEnd - full,
+                  row + full);
+        // The pixels the outline's edges cross, each by how much of it lies inside.
+        auto edge = [&](int c) {
+            double cover = 1;
+            for (const Edge& e : edges)
+                cover *= e.coverage(e.distance(x + c + 0.5, cy));
+            row[c] = scaled(sample(s, fx + (c - first) * stepX, fy + (c - first) * stepY),
+                            int(std::lround(cover * 256)));
+        };
+        for (int c = first; c < full; ++c)
+            edge(c);
+        for (int c = fullEnd; c < last; ++c)
+            edge(c);
+        auto* line = reinterpret_cast<std::uint32_t*>(target + std::size_t(r) * std::size_t(targetStride));
+        blendOver(row + first, line + first, last - first, opaqueTarget ? 0xff000000u : 0u);
     }
     return true;
 }

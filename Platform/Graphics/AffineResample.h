@@ -22,4 +22,15 @@ namespace gfx {
 bool resampleAffine(const Bitmap& bitmap, const AffineTransform& deviceToSource, int x, int y, int width,
                     int height, std::uint8_t* out, int stride, double alpha = 1);
 
+// Lays the bitmap, sampled as resampleAffine samples it, scaled by `alpha` and by the part of each
+// pixel's square its `outline` (a rectangle of the bitmap's pixel space) covers once mapped onto
+// the device, over the device pixels of the box at (x, y): `target` is the box's top left pixel
+// of a 32-bit premultiplied image (`targetStride` bytes a row; alpha kept full when
+// `opaqueTarget`), blended as Cairo's OVER. The edges come out smoothed as Cairo smooths a
+// clip, so this stands for clipping to the outline and painting. False, with nothing drawn, for
+// a bitmap resampleAffine refuses or an outline that maps onto nothing.
+bool paintAffineOver(const Bitmap& bitmap, const AffineTransform& deviceToSource, const Rect& outline,
+                     double alpha, int x, int y, int width, int height, std::uint8_t* target,
+                     int targetStride, bool opaqueTarget);
+
 } // namespace gfx

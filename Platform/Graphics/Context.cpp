@@ -637,6 +637,52 @@ std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitm
     });
 }
 
+// Laid over an image through a clip of whole-pixel rectangles (a screen redrawing what changed),
+// a turned picture is sampled and blended straight into the image's pixels, its outline smoothed
+// by paintAffineOver: no picture of the samples is made, nor clipped to the outline by Cairo.
+// False (nothing drawn) for any other drawing.
+bool paintTurnedOver(cairo_t* cr, const Bitmap& source, const AffineTransform& toSource, const Rect& outline,
+                     double alpha, const Rect& box) {
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    if (!whole) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    double ox, oy; // device → the image's pixels
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const Rect image(-ox, -oy, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    cairo_surface_flush(target);
+    std::uint8_t* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    bool drawn = true;
+    for (int i = 0; drawn && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        const Rect part = intersection(intersection(Rect(c.x, c.y, c.width, c.height), box), image);
+        if (isNull(part) || part.isEmpty()) continue;
+        const int x = int(part.x()), y = int(part.y());
+        drawn = paintAffineOver(source, toSource, outline, alpha, x, y, int(part.width()), int(part.height()),
+                                data + std::size_t(y + oy) * std::size_t(stride) + std::size_t(x + ox) * 4,
+                                stride, format == CAIRO_FORMAT_RGB24);
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_surface_mark_dirty(target);
+    return drawn;
+}
+
 // A bitmap drawn shrunk while turned or slanted (a spinning or folding picture): Cairo's good
 // filter would average a wide footprint of the bitmap for every pixel drawn, on every frame. It is
 // drawn instead from the bitmap halved as often as it takes to shrink it by no more than half, with
@@ -687,11 +733,17 @@ bool drawTurned(cairo_t* cr, const Bitmap& bitmap, double alpha) {
     // Device pixels → the source's pixels: through the inverse placement, then shrunk by k.
     const AffineTransform toBitmap = AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.inverted();
     const AffineTransform toSource = toBitmap.concat(AffineTransform::makeScale(1 / k, 1 / k));
+    if (paintTurnedOver(cr, source, toSource, Rect(0, 0, bitmap.width() / k, bitmap.height() / k), alpha,
+                        Rect(bx, by, bw, bh)))
+        return true;
     // One picture kept per thread for the samples: a new one on every frame would fault in fresh
     // pages each time.
     thread_local std::vector<std::uint32_t> samples;
     const int stride = cairo_format_stride_for_width(format, bw);
     samples.resize(std::max(samples.size(), std::size_t(stride / 4) * std::size_t(bh)));
+    // Cleared first: where Cairo's clip to the outline lets through more than the pixels the
+    // bitmap can reach (as it does for some turned clips combined), nothing shows.
+    std::fill(samples.begin(), samples.begin() + std::ptrdiff_t(stride / 4) * bh, 0u);
     auto* data = reinterpret_cast<std::uint8_t*>(samples.data());
     if (!resampleAffine(source, toSource, bx, by, bw, bh, data, stride, alpha)) return false;
     cairo_surface_t* picture = cairo_image_surface_create_for_data(data, format, bw, bh, stride);

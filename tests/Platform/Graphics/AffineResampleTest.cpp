@@ -108,3 +108,47 @@ TEST(AffineResample, RefusesAlphaOnlyBitmaps) {
     EXPECT_FALSE(resampleAffine(*plane, AffineTransform{}, 0, 0, 4, 4, reinterpret_cast<std::uint8_t*>(out.data()), 16));
     EXPECT_EQ(std::count(out.begin(), out.end(), 7u), 16);
 }
+
+// Painted over an image, the turned bitmap shows as clipped to its outline and laid over: pixels
+// the outline wholly covers hold the sample over what was there, pixels it does not reach are as
+// they were, and the edges lie between.
+TEST(AffineResample, PaintsOverThroughTheSmoothedOutline) {
+    auto bm = noise(61, 47, true);
+    const int w = 90, h = 80;
+    const std::uint32_t under = 0xff204060u;
+    const AffineTransform toDevice = AffineTransform::makeTranslation(-30.5, -23.5)
+                                         .concat(AffineTransform::makeRotation(0.7))
+                                         .concat(AffineTransform::makeScale(0.8, 0.8))
+                                         .concat(AffineTransform::makeTranslation(44, 41));
+    const AffineTransform toSource = toDevice.inverted();
+    const Rect outline(0, 0, 61, 47);
+    std::vector<std::uint32_t> samples(std::size_t(w) * h), painted(std::size_t(w) * h, under);
+    ASSERT_TRUE(resampleAffine(*bm, toSource, 0, 0, w, h, reinterpret_cast<std::uint8_t*>(samples.data()),
+                               w * 4, 0.6));
+    ASSERT_TRUE(paintAffineOver(*bm, toSource, outline, 0.6, 0, 0, w, h,
+                                reinterpret_cast<std::uint8_t*>(painted.data()), w * 4, true));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Point p = toSource.apply(Point{x + 0.5, y + 0.5});
+            const double margin = std::min({p.x, p.y, 61 - p.x, 47 - p.y}) * 0.8; // device pixels
+            const std::uint32_t got = painted[std::size_t(y) * w + x], s = samples[std::size_t(y) * w + x];
+            if (margin > 1) {
+                ++inside;
+                std::uint32_t want = 0xff000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int t = int((under >> shift) & 0xff) * (255 - int(s >> 24)) + 128;
+                    want |= std::uint32_t(std::min(255, int((s >> shift) & 0xff) + ((t + (t >> 8)) >> 8)))
+                            << shift;
+                }
+                ASSERT_EQ(got, want) << x << "," << y;
+            } else if (margin < -1) {
+                ++outside;
+                ASSERT_EQ(got, under) << x << "," << y;
+            } else {
+                ASSERT_EQ(got >> 24, 0xffu) << "the image stays opaque";
+            }
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
+}
