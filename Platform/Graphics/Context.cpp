@@ -1,11 +1,14 @@
 #include "Platform/Graphics/Context.h"
 
+#include "Platform/Graphics/AffineResample.h"
 #include "Platform/Graphics/AlphaBlur.h"
 #include "Platform/Graphics/ResampledBitmaps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace gfx {
 namespace {
@@ -634,11 +637,59 @@ std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitm
     });
 }
 
+// Laid over an image through a clip of whole-pixel rectangles (a screen redrawing what changed),
+// a turned picture is sampled and blended straight into the image's pixels, its outline smoothed
+// by paintAffineOver: no picture of the samples is made, nor clipped to the outline by Cairo.
+// False (nothing drawn) for any other drawing.
+bool paintTurnedOver(cairo_t* cr, const Bitmap& source, const AffineTransform& toSource, const Rect& outline,
+                     double alpha, const Rect& box) {
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    if (!whole) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    double ox, oy; // device → the image's pixels
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const Rect image(-ox, -oy, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target));
+    cairo_surface_flush(target);
+    std::uint8_t* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    bool drawn = true;
+    for (int i = 0; drawn && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& c = clip->rectangles[i];
+        const Rect part = intersection(intersection(Rect(c.x, c.y, c.width, c.height), box), image);
+        if (isNull(part) || part.isEmpty()) continue;
+        const int x = int(part.x()), y = int(part.y());
+        drawn = paintAffineOver(source, toSource, outline, alpha, x, y, int(part.width()), int(part.height()),
+                                data + std::size_t(y + oy) * std::size_t(stride) + std::size_t(x + ox) * 4,
+                                stride, format == CAIRO_FORMAT_RGB24);
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_surface_mark_dirty(target);
+    return drawn;
+}
+
 // A bitmap drawn shrunk while turned or slanted (a spinning or folding picture): Cairo's good
 // filter would average a wide footprint of the bitmap for every pixel drawn, on every frame. It is
 // drawn instead from the bitmap halved as often as it takes to shrink it by no more than half, with
 // bilinear filtering: the sharpest direction keeps at least one source pixel per device pixel, and
-// the halved copies are kept with the bitmap. False (nothing drawn) for other drawings.
+// the halved copies are kept with the bitmap. The samples are taken by resampleAffine into a
+// picture of the device pixels the drawing reaches, which Cairo then lays down through the
+// bitmap's turned outline, its edges smoothed as before. False (nothing drawn) for other drawings.
 bool drawTurned(cairo_t* cr, const Bitmap& bitmap, double alpha) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -648,22 +699,63 @@ bool drawTurned(cairo_t* cr, const Bitmap& bitmap, double alpha) {
     const double det = m.xx * m.yy - m.xy * m.yx;
     const double largest =
         std::sqrt(std::max(0.0, (sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2));
-    if (!(largest > 0) || largest >= 1) return false;
+    if (!(largest > 0) || largest >= 1 || std::abs(det) < 1e-12) return false;
     const int level = std::min(8, int(std::floor(std::log2(1 / largest) + 1e-9)));
     std::shared_ptr<const Bitmap> use;
     if (level > 0) use = ResampledBitmaps::halved(bitmap, level);
     const double k = use ? double(1 << level) : 1;
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(use ? use->surface() : bitmap.surface());
-    cairo_matrix_t toSource;
-    cairo_matrix_init_scale(&toSource, 1 / k, 1 / k);
-    cairo_pattern_set_matrix(p, &toSource);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    const Bitmap& source = use ? *use : bitmap;
+    const cairo_format_t sourceFormat = cairo_image_surface_get_format(source.surface());
+    if (sourceFormat != CAIRO_FORMAT_ARGB32 && sourceFormat != CAIRO_FORMAT_RGB24) return false;
+    // The alpha goes into the samples: Cairo lays a see-through picture down much faster than it
+    // lays an opaque one down at an alpha.
+    const cairo_format_t format =
+        sourceFormat == CAIRO_FORMAT_RGB24 && alpha >= 1 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+
+    // The device pixels the turned bitmap can reach within the clip.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (auto [cx, cy] : {std::pair{0.0, 0.0},
+                          {double(bitmap.width()), 0.0},
+                          {0.0, double(bitmap.height())},
+                          {double(bitmap.width()), double(bitmap.height())}}) {
+        cairo_matrix_transform_point(&m, &cx, &cy);
+        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+    }
+    double c0, d0, c1, d1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &c0, &d0, &c1, &d1);
+    cairo_restore(cr);
+    const int bx = int(std::floor(std::max(x0, c0))), by = int(std::floor(std::max(y0, d0)));
+    const int bw = int(std::ceil(std::min(x1, c1))) - bx, bh = int(std::ceil(std::min(y1, d1))) - by;
+    if (bw <= 0 || bh <= 0) return true; // nothing of it shows
+
+    // Device pixels → the source's pixels: through the inverse placement, then shrunk by k.
+    const AffineTransform toBitmap = AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}.inverted();
+    const AffineTransform toSource = toBitmap.concat(AffineTransform::makeScale(1 / k, 1 / k));
+    if (paintTurnedOver(cr, source, toSource, Rect(0, 0, bitmap.width() / k, bitmap.height() / k), alpha,
+                        Rect(bx, by, bw, bh)))
+        return true;
+    // One picture kept per thread for the samples: a new one on every frame would fault in fresh
+    // pages each time.
+    thread_local std::vector<std::uint32_t> samples;
+    const int stride = cairo_format_stride_for_width(format, bw);
+    samples.resize(std::max(samples.size(), std::size_t(stride / 4) * std::size_t(bh)));
+    // Cleared first: where Cairo's clip to the outline lets through more than the pixels the
+    // bitmap can reach (as it does for some turned clips combined), nothing shows.
+    std::fill(samples.begin(), samples.begin() + std::ptrdiff_t(stride / 4) * bh, 0u);
+    auto* data = reinterpret_cast<std::uint8_t*>(samples.data());
+    if (!resampleAffine(source, toSource, bx, by, bw, bh, data, stride, alpha)) return false;
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(data, format, bw, bh, stride);
     cairo_rectangle(cr, 0, 0, bitmap.width(), bitmap.height());
     cairo_clip(cr);
-    cairo_set_source(cr, p);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_pattern_destroy(p);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture, bx, by);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0); // let go of the picture before its pixels are used again
+    cairo_surface_finish(picture);
+    cairo_surface_destroy(picture);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <typeinfo>
 
 namespace gfx {
@@ -149,6 +150,17 @@ Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
         break;
     }
     return Rect(x, y, nw, nh);
+}
+
+// Where the layer's contents place an opaque still picture (in its bounds space); null when the
+// contents are none, see-through or animated.
+std::optional<Rect> opaquePicture(const Layer& shown) {
+    const auto& image = shown.contents();
+    if (!image || !image->bitmap() || image->bitmap()->hasAlpha() || !image->images().empty())
+        return std::nullopt;
+    const double k = image->scale() / shown.contentsScale();
+    return gravityRect(shown.bounds(), {image->size().width * k, image->size().height * k},
+                       shown.contentsGravity());
 }
 
 // The part of a layer's space its drawing can cover: the bounds, the sublayers' frames when they
@@ -480,6 +492,21 @@ void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homograph
     }
     skipTransitionOnce_ = false;
     cairo_t* cr = context_.cairo();
+    // A plain layer whose look is one opaque picture, over its background or not (no sublayers,
+    // border, mask or shadow), is drawn at its opacity straight away, its background only around
+    // the picture: nothing of it then lies under anything else of it to be seen through, so no
+    // group is needed (a fading photo would otherwise clear and composite one as large as itself
+    // on every frame).
+    if (shown.opacity() < 1 && model.sublayers().empty() && typeid(shown) == typeid(Layer) && !shown.mask() &&
+        !shadowVisible(shown) &&
+        !(shown.borderColor() && shown.borderWidth() > 0 && shown.borderColor()->alpha() > 0) &&
+        opaquePicture(shown)) {
+        context_.save();
+        context_.setAlpha(context_.alpha() * shown.opacity());
+        renderLook(model, shown, toRoot, true);
+        context_.restore();
+        return;
+    }
     const bool group = shown.opacity() < 1;
     // A plain layer without sublayers paints only inside its painted area: its see-through group
     // need be no larger (a fading label would otherwise clear and composite the whole target).
@@ -526,7 +553,8 @@ void LayerRenderer::renderBody(Layer& model, const Layer& shown, const Homograph
     if (boundedGroup) context_.restore();
 }
 
-void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homography& toRoot) {
+void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homography& toRoot,
+                               bool backgroundAroundPicture) {
     cairo_t* cr = context_.cairo();
     const auto& maskLayer = shown.mask();
     if (maskLayer) {
@@ -560,9 +588,21 @@ void LayerRenderer::renderLook(Layer& model, const Layer& shown, const Homograph
     if (const auto& bg = shown.backgroundColor(); !covered && bg && (bg->alpha() > 0 || bg->isPattern())) {
         context_.save();
         context_.setFillColor(*bg);
-        context_.beginPath();
-        context_.addPath(outline);
-        context_.fillPath();
+        const std::optional<Rect> picture = backgroundAroundPicture ? opaquePicture(shown) : std::nullopt;
+        if (picture) {
+            // Inside the outline, outside the picture.
+            context_.beginPath();
+            context_.addPath(outline);
+            context_.clip();
+            context_.beginPath();
+            context_.addRect(unionRect(b, *picture));
+            context_.addRect(*picture);
+            context_.fillPath(FillRule::EvenOdd);
+        } else {
+            context_.beginPath();
+            context_.addPath(outline);
+            context_.fillPath();
+        }
         context_.restore();
     }
     const bool clip = shown.masksToBounds();

@@ -61,7 +61,10 @@ private:
     bool transitionInFlight(const Layer& model) const;
     bool coversClip(const Item& item, const Homography& toRoot, const Rect& clip) const;
     void renderBody(Layer& model, const Layer& shown, const Homography& toRoot);
-    void renderLook(Layer& model, const Layer& shown, const Homography& toRoot);
+    // `backgroundAroundPicture`: the background is painted only where an opaque picture in the
+    // contents does not cover it.
+    void renderLook(Layer& model, const Layer& shown, const Homography& toRoot,
+                    bool backgroundAroundPicture = false);
     void renderShadow(Layer& model, const Layer& shown, const Homography& toRoot);
     void renderTransition(Layer& model, const Layer& shown, const TransitionAnimation& transition,
                           double fraction, const Homography& toRoot);

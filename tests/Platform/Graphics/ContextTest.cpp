@@ -441,3 +441,54 @@ TEST(Context, PictureSlidingAtAKeptSizeLiesBetweenItsWholePixelPlaces) {
         }
     EXPECT_EQ(outside, 0);
 }
+
+// A turned picture drawn through a clip of whole-pixel rectangles (as a screen redraws what
+// changed) comes out the same drawn straight onto the image or inside a group, and as without the
+// clip where the clip lets it through (but for the smoothing of its edges); nothing is drawn
+// outside the clip.
+TEST(Context, TurnedPictureDrawsAlikeThroughClipsAndGroups) {
+    auto photo = Bitmap::make(120, 90, BitmapLayout::RGBXLittle);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) {
+            std::uint8_t* p = photo->mutableData() + std::size_t(y) * photo->stride() + std::size_t(x) * 4;
+            p[0] = std::uint8_t(x * 2), p[1] = std::uint8_t(y * 3), p[2] = std::uint8_t((x * y) % 256),
+            p[3] = 255;
+        }
+    photo->markDirty();
+    enum class Way { Plain, Clipped, GroupClipped };
+    auto draw = [&](Way way) {
+        auto c = Context::makeImage(Size{100, 100}, true, 1);
+        c->setFillColor(Color(0.2, 0.5, 0.1));
+        c->fillRect(Rect(0, 0, 100, 100));
+        cairo_t* cr = c->cairo();
+        if (way != Way::Plain) {
+            cairo_rectangle(cr, 10, 10, 40, 30);
+            cairo_rectangle(cr, 55, 45, 40, 50);
+            cairo_clip(cr);
+        }
+        if (way == Way::GroupClipped) cairo_push_group(cr);
+        c->save();
+        c->translate(50, 50);
+        c->rotate(0.4);
+        c->setAlpha(0.7);
+        c->drawBitmap(Rect(-45, -34, 90, 68), *photo);
+        c->restore();
+        if (way == Way::GroupClipped) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
+        return c->makeBitmap();
+    };
+    auto plain = draw(Way::Plain), clipped = draw(Way::Clipped), grouped = draw(Way::GroupClipped);
+    const Pixel background = plain->pixel(2, 2);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool inClip =
+                (x >= 10 && x < 50 && y >= 10 && y < 40) || (x >= 55 && x < 95 && y >= 45 && y < 95);
+            // Only the smoothing of the outline's edges may differ with the clip.
+            ASSERT_TRUE(near(clipped->pixel(x, y), inClip ? plain->pixel(x, y) : background, inClip ? 24 : 0))
+                << x << "," << y;
+            ASSERT_TRUE(near(grouped->pixel(x, y), clipped->pixel(x, y), 1)) << x << "," << y;
+        }
+    EXPECT_NE(plain->pixel(50, 50), background) << "the picture is drawn";
+}

@@ -271,6 +271,43 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     EXPECT_EQ(bm->pixel(30, 30), kRed);
 }
 
+// A see-through layer whose look is an opaque picture over its background shows both at its
+// opacity over what lies behind: the picture where it is placed, the background around it (bars
+// of a fitted picture), upright or turned, fitted or filling.
+TEST(LayerRenderer, FadingPictureShowsPictureAndBackgroundAtItsOpacity) {
+    auto red = Context::makeImage(Size{128, 64}, true, 1);
+    red->setFillColor(Color(1, 0, 0));
+    red->fillRect(Rect(0, 0, 128, 64));
+    const Image::Ptr picture = red->makeImage();
+    const Pixel redOverWhite{255, 128, 128, 255}, blueOverWhite{128, 128, 255, 255}, white{255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        ContentsGravity gravity;
+        Transform3D transform;
+        Pixel bar; // 2 points inside the top edge, where a fitted picture leaves a bar
+    } cases[] = {
+        {"fitted", ContentsGravity::ResizeAspect, {}, blueOverWhite},
+        {"filling", ContentsGravity::ResizeAspectFill, {}, redOverWhite},
+        {"fitted and turned a little", ContentsGravity::ResizeAspect, Transform3D::makeRotation(0.02, 0, 0, 1),
+         blueOverWhite},
+    };
+    for (const Case& c : cases) {
+        auto root = layer({0, 0, 100, 100}, Color(1, 1, 1));
+        auto card = layer({20, 20, 60, 40}, Color(0, 0, 1)); // a 2:1 picture fitted leaves 5-point bars
+        card->setContents(picture);
+        card->setContentsGravity(c.gravity);
+        card->setTransform(c.transform);
+        card->setMasksToBounds(true);
+        card->setOpacity(0.5);
+        root->addSublayer(card);
+        auto bm = render(*root, 100, 100);
+        EXPECT_TRUE(close(bm->pixel(50, 40), redOverWhite, 4)) << c.what;
+        EXPECT_TRUE(close(bm->pixel(50, 22), c.bar, 4)) << c.what;
+        EXPECT_EQ(bm->pixel(10, 10), white) << c.what;
+        EXPECT_EQ(bm->pixel(90, 90), white) << c.what;
+    }
+}
+
 TEST(LayerRenderer, GradientAndShapeLayers) {
     auto root = layer({0, 0, 100, 100}, Color(1, 1, 1));
     auto g = GradientLayer::make();
