@@ -5,11 +5,14 @@
 
 #include "ViewerFixture.h"
 
+#include "External/libraries/HXUI/TBPhotoScrubber/TBPhotoScrubber.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Codecs.h"
 #include "support/GfxFixtures.h"
 #include "support/Screenshots.h"
+
+#include <atomic>
 
 using namespace viewertest;
 
@@ -30,7 +33,21 @@ protected:
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(frame.idiom));
         ui::Screen::resetForTesting();
     }
+    // The photo strips draw their thumbnails on their own queues and hand them to the main thread:
+    // lets every strip in the window finish what it was asked for.
+    void settleStrips(const ui::View& view) {
+        if (auto strip = std::dynamic_pointer_cast<TBPhotoScrubber>(const_cast<ui::View&>(view).sharedSelf<ui::View>())) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            strip->getDispatchQueue()->async([done] { done->store(true); });
+            while (!done->load())
+                fnd::RunLoop::main().runPending();
+            fnd::RunLoop::main().runPending();
+        }
+        for (const auto& sub : view.subviews())
+            settleStrips(*sub);
+    }
     gfx::Image::Ptr save(const std::string& name) {
+        settleStrips(*window);
         window->layoutIfNeeded();
         auto shot = testsupport::picture(*window);
         EXPECT_EQ(shot->scale(), 2);
