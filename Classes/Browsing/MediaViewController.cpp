@@ -427,7 +427,9 @@ void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
 }
 
 void MediaViewController::resetFolderDisplayDepths() {
+    // Only a directory can be a folder: the other items skip the cast.
     for (const auto& file : files())
-        if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->setDepth(0);
+        if (file && file->isDirectory())
+            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
 }
 
