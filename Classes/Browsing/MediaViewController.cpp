@@ -106,6 +106,11 @@ MediaViewController::FileList MediaViewController::files() const {
     return files_;
 }
 
+std::size_t MediaViewController::filesCount() const {
+    std::lock_guard lock(monitor_);
+    return files_.size();
+}
+
 void MediaViewController::setFiles(FileList files) {
     {
         std::lock_guard lock(monitor_);
@@ -245,7 +250,7 @@ void MediaViewController::finishedLoadingData() {
     reloadView();
     if (InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected ||
         !requiresConnection_) {
-        if (!files().empty())
+        if (filesCount() != 0)
             setEmptyItem({});
         else
             setEmptyItem(getEmptyItem());
@@ -346,7 +351,7 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
 }
 
 void MediaViewController::checkEmpty() {
-    if (!files().empty()) return;
+    if (filesCount() != 0) return;
     auto item = getEmptyItem();
     if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
 }
@@ -422,7 +427,7 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 }
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
-    if (isLoading_ || files().empty()) return;
+    if (isLoading_ || filesCount() == 0) return;
     if (auto file = fileForObject(n.object)) doCellUpdate(file);
 }
 

@@ -306,7 +306,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
     // A theme without the hint has no picture to show; the list is still marked empty.
     const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
     const bool showing = messageView() != nullptr;
-    if ((showing && showHintImage() && hasHint) || files().empty()) {
+    if ((showing && showHintImage() && hasHint) || filesCount() == 0) {
         if (hasHint && showing) {
             auto image = theme->imageForConstant(kHintImageConstant);
             auto imageView = std::make_shared<ui::ImageView>(image);
