@@ -33,8 +33,9 @@ FND_DEFINE_CLASS(FileListViewController, "FileListViewController", MediaContentV
 
 namespace {
 
+// Asked for every row when the table measures its rows: the cast takes no reference of its own.
 bool isPendingConversion(const std::shared_ptr<File>& file) {
-    auto job = std::dynamic_pointer_cast<ConvertFile>(file);
+    const auto* job = dynamic_cast<const ConvertFile*>(file.get());
     return job && job->status() != ConvertFile::StatusReady;
 }
 

@@ -38,7 +38,7 @@ bool contains(const MediaViewController::FileList& items, const std::shared_ptr<
 
 int MediaViewController::activeViewStyle() {
     if (viewStyle_ == ViewStyleGrid || viewStyle_ == ViewStyleList) return viewStyle_;
-    if (files().empty()) return ViewStyleList;
+    if (filesCount() == 0) return ViewStyleList;
     const auto& counts = mediaCounts_;
     const auto half = static_cast<std::int32_t>(std::ceil(counts.totalCount * 0.5));
     if (counts.pictureCount >= half) return ViewStyleGrid;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 namespace {
 
@@ -324,6 +325,22 @@ void MediaViewController::refreshMediaCounts() {
     MediaCounts counts;
     for (const auto& file : counted) {
         if (!file) continue;
+        // The vault's own items, nearly all of a large folder, are told by their exact class: the
+        // casts below would walk the class tree five times for every photo.
+        const std::type_info& type = typeid(*file);
+        if (type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL)) {
+            if (file->isDirectory())
+                ++counts.folderCount;
+            else if (type != typeid(Picture) || file->isVideo())
+                ++counts.videoCount;
+            else
+                ++counts.pictureCount;
+            continue;
+        }
+        if (type == typeid(Folder)) {
+            ++counts.folderCount;
+            continue;
+        }
         if (const auto* job = dynamic_cast<const ConvertFile*>(file.get())) {
             if (isDownloadJob(*job))
                 ++counts.downloadCount;

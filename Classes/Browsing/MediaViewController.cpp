@@ -116,6 +116,11 @@ MediaViewController::FileList MediaViewController::filesInRange(std::size_t from
     return FileList(files_.begin() + std::ptrdiff_t(from), files_.begin() + std::ptrdiff_t(to));
 }
 
+std::size_t MediaViewController::filesCount() const {
+    std::lock_guard lock(monitor_);
+    return files_.size();
+}
+
 void MediaViewController::setFiles(FileList files) {
     {
         std::lock_guard lock(monitor_);
@@ -255,7 +260,7 @@ void MediaViewController::finishedLoadingData() {
     reloadView();
     if (InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected ||
         !requiresConnection_) {
-        if (!files().empty())
+        if (filesCount() != 0)
             setEmptyItem({});
         else
             setEmptyItem(getEmptyItem());
@@ -356,7 +361,7 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
 }
 
 void MediaViewController::checkEmpty() {
-    if (!files().empty()) return;
+    if (filesCount() != 0) return;
     auto item = getEmptyItem();
     if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
 }
@@ -432,12 +437,14 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 }
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
-    if (isLoading_ || files().empty()) return;
+    if (isLoading_ || filesCount() == 0) return;
     if (auto file = fileForObject(n.object)) doCellUpdate(file);
 }
 
 void MediaViewController::resetFolderDisplayDepths() {
+    // Only a directory can be a folder: the other items skip the cast.
     for (const auto& file : files())
-        if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->setDepth(0);
+        if (file && file->isDirectory())
+            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
 }
 

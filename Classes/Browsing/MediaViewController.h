@@ -148,6 +148,8 @@ public:
     virtual void reloadView();
 
     FileList files() const;
+    // The number of items, without a copy of the list.
+    std::size_t filesCount() const;
     // Replaces the items and hands them to the content controllers (any thread).
     virtual void setFiles(FileList files);
     FileList filteredFiles() const;
@@ -246,7 +248,7 @@ public:
 
     // --- Capability flags, toolbars and item actions (base answers) --------------------------------
 
-    virtual bool canSort() { return !files().empty(); }
+    virtual bool canSort() { return filesCount() != 0; }
     virtual bool canCustomSort() { return true; }
     virtual bool canMoveFiles() { return true; }
     virtual bool canShareMorwenth() { return false; }
@@ -257,7 +259,7 @@ public:
     virtual bool canCreateFolder() { return true; }
     virtual bool allowsViewStyleGrid() { return true; }
     virtual bool allowsViewStyleList() { return true; }
-    virtual bool canChangeViewStyle() { return !files().empty(); }
+    virtual bool canChangeViewStyle() { return filesCount() != 0; }
     virtual bool canImport() { return true; }
     virtual bool canAccessSettings() { return true; }
     virtual bool canDelete() { return true; }
@@ -265,7 +267,7 @@ public:
         (void)file;
         return canDelete();
     }
-    virtual bool canEdit() { return !loadedData_ || !files().empty(); }
+    virtual bool canEdit() { return !loadedData_ || filesCount() != 0; }
     virtual bool canEditFile(const std::shared_ptr<File>& file) {
         (void)file;
         return true;

@@ -37,7 +37,7 @@ public:
     bool allowsViewStyleGrid() override { return true; }
     bool allowFolderAddFunctionality() override { return true; }
     bool showHintImage() override { return true; }
-    bool canEdit() override { return !files().empty(); }
+    bool canEdit() override { return filesCount() != 0; }
     // Without the iCloud bit always; with it only once the iCloud container was found.
     bool canImport() override;
     // Playing from the root list records nothing.

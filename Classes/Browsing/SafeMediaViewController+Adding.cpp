@@ -184,7 +184,7 @@ void SafeMediaViewController::actionAddFolder() {
     auto update = [weak, list] {
         auto self = weak.lock();
         if (!self) return;
-        const auto oldCount = self->files().size();
+        const auto oldCount = self->filesCount();
         self->setFiles(list);
         auto f = self->folder();
         if (f) {

@@ -157,16 +157,11 @@ void SafeMediaViewController::loadDownloadingFiles() {
 bool SafeMediaViewController::controllerRequiresBackgroundLoad() {
     auto f = folder();
     if (!f) return false;
-    // A folder of a store counts its directory once and keeps that count; a transient folder
-    // knows its count only when it was told.
-    std::int32_t count = 0;
-    if (f->hasAccurateSubItemCount())
-        count = f->File::subItemCount();
-    else if (f->fileStore())
-        count = f->subItemCount();
-    else
-        return false;
-    return count > kBackgroundLoadThreshold;
+    // A transient folder knows its count only when it was told. A folder of a store lists its
+    // directory only as far as the threshold: which side of it the folder is on is all that
+    // matters here, and a large folder is listed in full by its load right after.
+    if (f->hasAccurateSubItemCount()) return f->File::subItemCount() > kBackgroundLoadThreshold;
+    return f->fileStore() && f->subItemCountExceeds(kBackgroundLoadThreshold);
 }
 
 // ---- keeping the list current ----
@@ -311,7 +306,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
     // A theme without the hint has no picture to show; the list is still marked empty.
     const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
     const bool showing = messageView() != nullptr;
-    if ((showing && showHintImage() && hasHint) || files().empty()) {
+    if ((showing && showHintImage() && hasHint) || filesCount() == 0) {
         if (hasHint && showing) {
             auto image = theme->imageForConstant(kHintImageConstant);
             auto imageView = std::make_shared<ui::ImageView>(image);

@@ -265,12 +265,26 @@ std::int32_t Folder::subItemCount() {
     if (fetchedSubItemCount_) return 0;
     std::int32_t count = 0;
     if (auto store = fileStore()) {
-        if (auto entries = store->allFilesInSubFolderOptions(path_, kSkipHiddenFiles))
-            count = std::int32_t(entries->size());
+        if (auto counted = store->countOfFilesInSubFolderOptions(path_, kSkipHiddenFiles))
+            count = std::int32_t(*counted);
     }
     cachedSubItemCount_ = count;
     fetchedSubItemCount_ = true;
     return count;
+}
+
+bool Folder::subItemCountExceeds(std::int32_t count) {
+    if (count < 0) return true;
+    if (auto cached = cachedSubItemCount_.load()) return cached > count;
+    if (fetchedSubItemCount_) return false;
+    auto store = fileStore();
+    if (!store) return subItemCount() > count;
+    const std::size_t limit = std::size_t(count) + 1;
+    const std::size_t counted = store->countOfFilesInSubFolderOptions(path_, kSkipHiddenFiles, limit).value_or(0);
+    if (counted >= limit) return true;
+    cachedSubItemCount_ = std::int32_t(counted);
+    fetchedSubItemCount_ = true;
+    return false;
 }
 
 void Folder::purgeFolderInfo() {

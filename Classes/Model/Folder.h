@@ -54,6 +54,10 @@ public:
     void loadFirstMediaSubItems();
     // Entries of the directory (hidden ones left out), listed once.
     std::int32_t subItemCount();
+    // Whether subItemCount would be above `count`, without counting past it: the cached count when
+    // there is one, else a listing that stops at the first entry beyond `count`. A listing that
+    // ends before that has counted them all and keeps the count.
+    bool subItemCountExceeds(std::int32_t count);
     void purgeFolderInfo();
     virtual void purgeSubItems();
     void clearCache() { purgeSubItems(); }

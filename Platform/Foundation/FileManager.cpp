@@ -507,6 +507,26 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectoryURLs(const std::
     return urls;
 }
 
+std::optional<std::size_t> FileManager::countOfDirectory(const std::string& path, unsigned options,
+                                                         std::size_t limit, FileError* error) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        FileError::fail(error, errno, "opendir", path);
+        return std::nullopt;
+    }
+    std::size_t count = 0;
+    while (count < limit) {
+        const struct dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if ((options & SkipsHiddenFiles) && name.front() == '.') continue;
+        ++count;
+    }
+    ::closedir(dir);
+    return count;
+}
+
 std::unique_ptr<DirectoryEnumerator> FileManager::enumerator(const std::string& path, FileError* error) {
     auto walk = std::make_unique<DirectoryEnumerator>(path);
     if (!walk->pushLevel("")) {

@@ -138,6 +138,10 @@ public:
     // looked through).
     static std::optional<std::vector<URL>>
     contentsOfDirectoryURLs(const std::string& path, unsigned options, FileError* error = nullptr);
+    // How many entries contentsOfDirectoryURLs would list, counted up to `limit` (the answer is
+    // then `limit`); nothing is built for an entry. Null when the folder cannot be read.
+    static std::optional<std::size_t> countOfDirectory(const std::string& path, unsigned options,
+                                                       std::size_t limit = SIZE_MAX, FileError* error = nullptr);
     // A walk below `path`; null when it is not a readable folder.
     static std::unique_ptr<DirectoryEnumerator> enumerator(const std::string& path,
                                                            FileError* error = nullptr);

@@ -66,6 +66,7 @@ void expectEscapingPathsRefused(FileStoreProtocol& store, const std::string& roo
         EXPECT_FALSE(store.fileDate(path, 0).has_value());
         EXPECT_FALSE(store.allFilesInSubFolder(path).has_value());
         EXPECT_FALSE(store.allFilesInSubFolderOptions(path, 4).has_value());
+        EXPECT_FALSE(store.countOfFilesInSubFolderOptions(path, 4).has_value());
         EXPECT_FALSE(store.urlForFile(path).has_value());
         EXPECT_EQ(store.unsafeFullPathForFile(path), "");
         EXPECT_FALSE(store.getExtendedAttribute(path, "K").has_value());

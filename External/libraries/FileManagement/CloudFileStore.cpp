@@ -351,6 +351,17 @@ std::optional<std::vector<fnd::URL>> CloudFileStore::allFilesInSubFolderOptions(
     return urls;
 }
 
+std::optional<std::size_t> CloudFileStore::countOfFilesInSubFolderOptions(const std::string& path, unsigned options,
+                                                                        std::size_t limit) {
+    std::string full = path.empty() ? rootPath_ : absolute(path);
+    if (full.empty()) return std::nullopt;
+    std::optional<std::size_t> count;
+    coordinateReading(full, FileCoordinator::ReadingWithoutChanges, [&](const std::string& item) {
+        count = FileManager::countOfDirectory(item, options, limit);
+    });
+    return count;
+}
+
 bool CloudFileStore::deleteFile(const std::string& path) {
     std::string full = absolute(path);
     if (full.empty()) return false;

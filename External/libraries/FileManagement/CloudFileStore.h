@@ -133,6 +133,8 @@ public:
     std::optional<std::vector<Entry>> allEntriesInSubFolder(const std::string& path) override;
     std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
                                                                     unsigned options) override;
+    std::optional<std::size_t> countOfFilesInSubFolderOptions(const std::string& path, unsigned options,
+                                                              std::size_t limit = SIZE_MAX) override;
     std::vector<std::string> allFilesContainingName(const std::string& name) override;
     bool containsActualFiles() override;
     bool deleteFile(const std::string& path) override;

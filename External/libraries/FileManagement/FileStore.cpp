@@ -265,6 +265,13 @@ std::optional<std::vector<fnd::URL>> FileStore::allFilesInSubFolderOptions(const
     return FileManager::contentsOfDirectoryURLs(full, options);
 }
 
+std::optional<std::size_t> FileStore::countOfFilesInSubFolderOptions(const std::string& path, unsigned options,
+                                                                   std::size_t limit) {
+    std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    return FileManager::countOfDirectory(full, options, limit);
+}
+
 std::vector<std::string> FileStore::allFilesContainingName(const std::string& name) {
     std::vector<std::string> found;
     found.reserve(5);

@@ -3,6 +3,8 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 
+#include <algorithm>
+
 std::optional<std::vector<FileStoreProtocol::Entry>>
 FileStoreProtocol::allEntriesInSubFolder(const std::string& path) {
     auto names = allFilesInSubFolder(path);
@@ -14,6 +16,13 @@ FileStoreProtocol::allEntriesInSubFolder(const std::string& path) {
         entries.push_back({std::move(name), directory});
     }
     return entries;
+}
+
+std::optional<std::size_t> FileStoreProtocol::countOfFilesInSubFolderOptions(const std::string& path,
+                                                                           unsigned options, std::size_t limit) {
+    auto urls = allFilesInSubFolderOptions(path, options);
+    if (!urls) return std::nullopt;
+    return std::min(urls->size(), limit);
 }
 
 std::vector<FileStoreProtocol::Entry>

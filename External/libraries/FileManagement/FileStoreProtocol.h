@@ -85,6 +85,11 @@ public:
     // hidden files).
     virtual std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& path,
                                                                             unsigned options) = 0;
+    // How many entries allFilesInSubFolderOptions lists, counted up to `limit` (the answer is then
+    // `limit`); null when it cannot be listed. The default lists them; stores on a local file
+    // system count without making an address per entry.
+    virtual std::optional<std::size_t> countOfFilesInSubFolderOptions(const std::string& path, unsigned options,
+                                                                      std::size_t limit = SIZE_MAX);
     // Relative paths of every item at any depth whose name contains `name`, ignoring case, in
     // walk order.
     virtual std::vector<std::string> allFilesContainingName(const std::string& name) = 0;

@@ -13,6 +13,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
@@ -24,6 +25,8 @@
 #include "Platform/UIKit/Label.h"
 
 #include "Classes/support/VaultFixture.h"
+
+#include <typeinfo>
 
 using namespace browsingtest;
 
@@ -181,6 +184,26 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
     EXPECT_TRUE(MediaViewController::fileMatchesFilter(*downloading, MediaViewController::MediaFilterDownloads));
     EXPECT_FALSE(MediaViewController::fileMatchesFilter(*converting, MediaViewController::MediaFilterVideos));
     EXPECT_EQ(loaded({})->getTotalUnitStringText(), "");
+
+    // An item counts by its flags before its class: a directory as a folder, a video-marked photo
+    // as a video, a link as a video; a plain record by its flags, else not at all.
+    struct Case {
+        std::shared_ptr<File> item;
+        bool directory, video;
+        const char* counted;
+    };
+    const std::vector<Case> cases = {
+        {std::make_shared<Picture>(), false, false, "1 Picture"}, {std::make_shared<Picture>(), false, true, "1 Video"},
+        {std::make_shared<Picture>(), true, false, "1 Folder"},   {std::make_shared<Video>(), true, true, "1 Folder"},
+        {std::make_shared<VideoURL>(), false, false, "1 Video"},  {std::make_shared<Folder>(), true, false, "1 Folder"},
+        {std::make_shared<File>(), false, true, "1 Video"},       {std::make_shared<File>(), false, false, ""},
+    };
+    for (const auto& c : cases) {
+        c.item->setIsDirectory(c.directory);
+        c.item->setIsVideo(c.video);
+        EXPECT_EQ(loaded({c.item})->getTotalUnitStringText(), c.counted)
+            << typeid(*c.item).name() << " directory " << c.directory << " video " << c.video;
+    }
 }
 
 TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {

@@ -69,6 +69,35 @@ TEST_F(FolderTest, LoadingMakesOneItemOfTheRightKindPerVaultEntry) {
     EXPECT_FALSE(trips->findFilename("Trips/notes.txt"));
 }
 
+TEST_F(FolderTest, ACountCheckedAgainstALimitListsOnlyAsFarAsItNeeds) {
+    // Three visible entries (a photo, a text file and a folder) and a hidden list.
+    for (const char* name : {"a.jpg", "notes.txt", ".a.jpg.plist"})
+        put(std::string("Three/") + name);
+    library->createSubFolder("Three/Sub");
+    struct Case {
+        std::int32_t limit;
+        bool exceeds;
+        bool counted; // the listing reached the end and the count is kept
+    };
+    for (const Case& c : std::vector<Case>{{-1, true, false}, {0, true, false}, {2, true, false}, {3, false, true},
+                                           {50, false, true}}) {
+        SCOPED_TRACE(c.limit);
+        auto three = folder("Three");
+        EXPECT_EQ(three->subItemCountExceeds(c.limit), c.exceeds);
+        put("Three/later.jpg");
+        EXPECT_EQ(three->subItemCount(), c.counted ? 3 : 4);
+        EXPECT_EQ(three->subItemCountExceeds(c.limit), (c.counted ? 3 : 4) > c.limit) << "the kept count answers";
+        ASSERT_TRUE(library->deleteFile("Three/later.jpg"));
+    }
+    // A loaded folder answers from its list; a folder without a directory holds nothing.
+    auto loaded = folder("Three");
+    loaded->loadAllSubItems();
+    EXPECT_EQ(loaded->subItemCount(), 2);
+    EXPECT_TRUE(loaded->subItemCountExceeds(1));
+    EXPECT_FALSE(loaded->subItemCountExceeds(2));
+    EXPECT_FALSE(folder("Missing")->subItemCountExceeds(0));
+}
+
 TEST_F(FolderTest, TheFirstFileSkipsEmptyFoldersAndStopsAtOneWithAnything) {
     library->createSubFolder("A/empty");
     put("A/photo.jpg");

@@ -124,6 +124,33 @@ TEST_F(FileTree, ShallowListingsAreSortedAndCanSkipHiddenFiles) {
     EXPECT_EQ(error.code, ENOENT);
 }
 
+TEST_F(FileTree, CountsAgreeWithTheListingUpToTheirLimit) {
+    const std::string path = dir.path().string();
+    struct Case {
+        unsigned options;
+        std::size_t limit;
+        std::size_t count;
+    };
+    // Four entries, one of them hidden; a limit stops the count there.
+    for (const Case& c : std::vector<Case>{{FileManager::ListingNone, SIZE_MAX, 4},
+                                           {FileManager::SkipsHiddenFiles, SIZE_MAX, 3},
+                                           {FileManager::ListingNone, 2, 2},
+                                           {FileManager::SkipsHiddenFiles, 3, 3},
+                                           {FileManager::SkipsHiddenFiles, 4, 3},
+                                           {FileManager::ListingNone, 0, 0}}) {
+        EXPECT_EQ(FileManager::countOfDirectory(path, c.options, c.limit), c.count)
+            << "options " << c.options << ", limit " << c.limit;
+        if (c.limit == SIZE_MAX) {
+            EXPECT_EQ(FileManager::countOfDirectory(path, c.options),
+                      FileManager::contentsOfDirectoryURLs(path, c.options)->size());
+        }
+    }
+    FileError error;
+    EXPECT_FALSE(FileManager::countOfDirectory(dir.file("missing"), FileManager::ListingNone, SIZE_MAX, &error));
+    EXPECT_EQ(error.code, ENOENT);
+    EXPECT_FALSE(FileManager::countOfDirectory(dir.file("b"), FileManager::ListingNone));
+}
+
 // Names that share their first eight or sixteen bytes, are prefixes of one another, differ only
 // in case or carry bytes above 0x7f: both listings give plain byte order, whatever order the
 // file system keeps them in.

@@ -151,6 +151,7 @@ TEST_F(CloudFileStoreTest, FilesLiveInTheContainerFolderOfTheAccount) {
     EXPECT_EQ(store_->allFilesInSubFolder(""), store_->allFiles());
     EXPECT_EQ(store_->allFilesInSubFolder("Photos"), std::vector<std::string>{"2012"});
     EXPECT_EQ(store_->allFilesInSubFolderOptions("Photos/2012", 4)->at(0).path(), item("Photos/2012/a.jpg"));
+    EXPECT_EQ(store_->countOfFilesInSubFolderOptions("Photos/2012", 4), 1u);
     EXPECT_EQ(store_->fileSize("Photos/2012/a.jpg"), 5u);
     EXPECT_TRUE(store_->isDirectory("Photos"));
     EXPECT_TRUE(store_->hasFile("Photos/2012/a.jpg"));

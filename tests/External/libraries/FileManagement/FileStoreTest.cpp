@@ -138,6 +138,11 @@ TEST_F(FileStoreTest, StoresReadsListsAndAnswersSizes) {
     EXPECT_TRUE((*visible)[0].isFileURL());
     EXPECT_EQ((*visible)[0].path(), library_->fsPath() + "/Photos/2012");
     EXPECT_EQ(library_->urlForFile("Photos")->path(), library_->fsPath() + "/Photos");
+    // Counted as listed, without the addresses.
+    EXPECT_EQ(library_->countOfFilesInSubFolderOptions("Photos", fnd::FileManager::SkipsHiddenFiles), 1u);
+    EXPECT_EQ(library_->countOfFilesInSubFolderOptions("Photos", fnd::FileManager::ListingNone), 2u);
+    EXPECT_EQ(library_->countOfFilesInSubFolderOptions("Photos", fnd::FileManager::ListingNone, 1), 1u);
+    EXPECT_FALSE(library_->countOfFilesInSubFolderOptions("missing", fnd::FileManager::ListingNone).has_value());
 
     // The cache store is its own tree.
     EXPECT_FALSE(caches_->hasFile("Photos"));
