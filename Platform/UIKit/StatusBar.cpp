@@ -8,6 +8,8 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Look.h"
 
+#include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ui {
@@ -55,7 +57,17 @@ void drawBattery(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink)
 
 std::string StatusBar::timeText() {
     static const fnd::DateFormatter formatter("h:mm a");
-    return formatter.stringFromDate(fnd::Clock::date());
+    // Every frame asks, and the text changes once a minute: format only when the minute turns.
+    // Zone offsets are whole minutes, so a minute of the clock is a minute of the text.
+    static double formattedMinute = std::numeric_limits<double>::quiet_NaN();
+    static std::string text;
+    const fnd::Date now = fnd::Clock::date();
+    const double minute = std::floor(now.unixSeconds() / 60);
+    if (minute != formattedMinute) {
+        text = formatter.stringFromDate(now);
+        formattedMinute = minute;
+    }
+    return text;
 }
 
 gfx::Color StatusBar::fillColor(StatusBarStyle style) {
