@@ -5,11 +5,12 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UIKit/Look.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace ui {
@@ -51,6 +52,17 @@ void drawBattery(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink)
     c.addPath(gfx::Path::roundedRect(
         gfx::Rect(level.x(), level.y(), level.width() * kBatteryLevel, level.height()), 1));
     c.fillPath();
+}
+
+// The time's label: its font made once for the look's type size, laid out again only when the
+// text or the drawing changes.
+gfx::TextLayout& timeLabel() {
+    static std::unique_ptr<gfx::TextLayout> label;
+    const double size = look::metric("TypeSizeStatusBar");
+    if (!label || label->font().pointSize() != size)
+        label = std::make_unique<gfx::TextLayout>(gfx::Font::boldSystemFont(size), gfx::LineBreakMode::Clip,
+                                                  gfx::TextAlignment::Center);
+    return *label;
 }
 
 } // namespace
@@ -95,11 +107,11 @@ void StatusBar::draw(gfx::Context& context, const gfx::Rect& strip, StatusBarSty
     context.fillRect(strip);
     drawSignal(context, strip, ink);
     drawBattery(context, strip, ink);
-    auto font = gfx::Font::boldSystemFont(look::metric("TypeSizeStatusBar"));
-    gfx::drawText(context, timeText(),
-                  gfx::Rect(strip.x(), strip.y() + (strip.height() - font->lineHeight()) / 2, strip.width(),
-                            font->lineHeight()),
-                  *font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, ink);
+    gfx::TextLayout& label = timeLabel();
+    const double lineHeight = label.font().lineHeight();
+    label.draw(context, timeText(),
+               gfx::Rect(strip.x(), strip.y() + (strip.height() - lineHeight) / 2, strip.width(), lineHeight),
+               ink);
     context.restore();
 }
 
