@@ -1,10 +1,13 @@
 #include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/TextLayout.h"
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/TextEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -72,6 +75,26 @@ Size whole(double w, double h) {
     return {std::ceil(w - 1e-9), std::ceil(h - 1e-9)};
 }
 
+// Shows laid-out text at rect's origin, clipped to rect and to the lines that fit.
+void show(cairo_t* cr, PangoLayout* layout, double width, double height, const Rect& rect, const Font& font,
+          const Color& c) {
+    cairo_save(cr);
+    // Cairo's fixed-point coordinates cannot take an unbounded width.
+    double clipWidth = bounded(rect.width()) ? rect.width() : width + font.pointSize();
+    cairo_rectangle(cr, rect.x(), rect.y(), clipWidth, std::min(rect.height(), height));
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+    cairo_move_to(cr, rect.x(), rect.y());
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+PangoContext* drawingContext() {
+    PangoContext* pc = pango_font_map_create_context(pango_context_get_font_map(text::measuringContext()));
+    text::configure(pc);
+    return pc;
+}
+
 } // namespace
 
 Size measureText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode) {
@@ -92,22 +115,12 @@ Size drawText(Context& context, const std::string& text, const Rect& rect, const
     if (shadow) context.setShadow(shadow->offset, shadow->blur, shadow->color);
     Color c = color.value_or(context.fillColor());
     context.draw([&](cairo_t* cr) {
-        PangoContext* pc =
-            pango_font_map_create_context(pango_context_get_font_map(text::measuringContext()));
-        text::configure(pc);
+        PangoContext* pc = drawingContext();
         pango_cairo_update_context(cr, pc);
         Laid laid;
         layOut(laid, pc, text, font, rect.size, mode, alignment);
         drawn = whole(laid.width, laid.height);
-        cairo_save(cr);
-        // Cairo's fixed-point coordinates cannot take an unbounded width.
-        double clipWidth = bounded(rect.width()) ? rect.width() : laid.width + font.pointSize();
-        cairo_rectangle(cr, rect.x(), rect.y(), clipWidth, std::min(rect.height(), laid.height));
-        cairo_clip(cr);
-        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
-        cairo_move_to(cr, rect.x(), rect.y());
-        pango_cairo_show_layout(cr, laid.layout);
-        cairo_restore(cr);
+        show(cr, laid.layout, laid.width, laid.height, rect, font, c);
         g_object_unref(pc);
     });
     context.restore();
@@ -118,6 +131,56 @@ Size drawText(Context& context, const std::string& text, Point at, const Font& f
               std::optional<Color> color) {
     return drawText(context, text, Rect(at, Size{kUnbounded, kUnbounded}), font, LineBreakMode::Clip,
                     TextAlignment::Left, color);
+}
+
+TextLayout::TextLayout(Font::Ptr font, LineBreakMode mode, TextAlignment alignment)
+    : font_(std::move(font)), mode_(mode), alignment_(alignment) {}
+
+TextLayout::~TextLayout() {
+    std::lock_guard lock(text::mutex());
+    if (layout_) g_object_unref(layout_);
+    if (context_) g_object_unref(context_);
+    if (surfaceOptions_) cairo_font_options_destroy(surfaceOptions_);
+}
+
+bool TextLayout::followDrawing(cairo_t* cr) {
+    // What Pango takes from a Cairo drawing: the transform without its offset, and the target's
+    // font options. Handing it the same again still marks the context changed and throws the
+    // layout away, so it is handed over only when one of them differs.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const std::array<double, 4> linear{m.xx, m.yx, m.xy, m.yy};
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), options);
+    if (context_ && linear == linear_ && surfaceOptions_ &&
+        cairo_font_options_equal(options, surfaceOptions_)) {
+        cairo_font_options_destroy(options);
+        return false;
+    }
+    if (!context_) context_ = drawingContext();
+    pango_cairo_update_context(cr, context_);
+    linear_ = linear;
+    if (surfaceOptions_) cairo_font_options_destroy(surfaceOptions_);
+    surfaceOptions_ = options;
+    return true;
+}
+
+Size TextLayout::draw(Context& context, const std::string& text, const Rect& rect, Color color) {
+    std::lock_guard lock(text::mutex());
+    context.draw([&](cairo_t* cr) {
+        if (followDrawing(cr) || !layout_ || text != text_ || rect.size != size_) {
+            Laid laid;
+            layOut(laid, context_, text, *font_, rect.size, mode_, alignment_);
+            if (layout_) g_object_unref(layout_);
+            layout_ = std::exchange(laid.layout, nullptr);
+            width_ = laid.width;
+            height_ = laid.height;
+            text_ = text;
+            size_ = rect.size;
+        }
+        show(cr, layout_, width_, height_, rect, *font_, color);
+    });
+    return whole(width_, height_);
 }
 
 Font::Ptr fontShrunkToFit(const std::string& text, const Font& font, double width, double height,

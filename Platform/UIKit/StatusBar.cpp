@@ -5,9 +5,12 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/TextLayout.h"
 #include "Platform/UIKit/Look.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 
 namespace ui {
@@ -51,11 +54,32 @@ void drawBattery(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink)
     c.fillPath();
 }
 
+// The time's label: its font made once for the look's type size, laid out again only when the
+// text or the drawing changes.
+gfx::TextLayout& timeLabel() {
+    static std::unique_ptr<gfx::TextLayout> label;
+    const double size = look::metric("TypeSizeStatusBar");
+    if (!label || label->font().pointSize() != size)
+        label = std::make_unique<gfx::TextLayout>(gfx::Font::boldSystemFont(size), gfx::LineBreakMode::Clip,
+                                                  gfx::TextAlignment::Center);
+    return *label;
+}
+
 } // namespace
 
 std::string StatusBar::timeText() {
     static const fnd::DateFormatter formatter("h:mm a");
-    return formatter.stringFromDate(fnd::Clock::date());
+    // Every frame asks, and the text changes once a minute: format only when the minute turns.
+    // Zone offsets are whole minutes, so a minute of the clock is a minute of the text.
+    static double formattedMinute = std::numeric_limits<double>::quiet_NaN();
+    static std::string text;
+    const fnd::Date now = fnd::Clock::date();
+    const double minute = std::floor(now.unixSeconds() / 60);
+    if (minute != formattedMinute) {
+        text = formatter.stringFromDate(now);
+        formattedMinute = minute;
+    }
+    return text;
 }
 
 gfx::Color StatusBar::fillColor(StatusBarStyle style) {
@@ -83,11 +107,11 @@ void StatusBar::draw(gfx::Context& context, const gfx::Rect& strip, StatusBarSty
     context.fillRect(strip);
     drawSignal(context, strip, ink);
     drawBattery(context, strip, ink);
-    auto font = gfx::Font::boldSystemFont(look::metric("TypeSizeStatusBar"));
-    gfx::drawText(context, timeText(),
-                  gfx::Rect(strip.x(), strip.y() + (strip.height() - font->lineHeight()) / 2, strip.width(),
-                            font->lineHeight()),
-                  *font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center, ink);
+    gfx::TextLayout& label = timeLabel();
+    const double lineHeight = label.font().lineHeight();
+    label.draw(context, timeText(),
+               gfx::Rect(strip.x(), strip.y() + (strip.height() - lineHeight) / 2, strip.width(), lineHeight),
+               ink);
     context.restore();
 }
 

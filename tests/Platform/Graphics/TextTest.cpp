@@ -1,11 +1,14 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/TextLayout.h"
 
 #include "support/GfxFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <numbers>
 
 using namespace gfx;
 
@@ -133,4 +136,49 @@ TEST(Text, ShrinkingAFontUntilTheTextFits) {
     // Text that already fits keeps the truncated size; the minimum stops the search one above it.
     EXPECT_EQ(fontShrunkToFit("a", *f, 200, 60, 6)->pointSize(), 30);
     EXPECT_EQ(fontShrunkToFit(kLong, *f, 200, 5, 20)->pointSize(), 21);
+}
+
+TEST(TextLayout, DrawsWhatDrawTextDrawsThroughChanges) {
+    // One layout kept across a run of drawings, each checked against drawText() drawing afresh:
+    // a new text, a new width, another scale, a quarter turn, and back.
+    TextLayout layout(Font::boldSystemFont(14), LineBreakMode::Clip, TextAlignment::Center);
+    struct Case {
+        const char* text;
+        double width;
+        double scale;
+        bool turned;
+    } cases[] = {
+        {"9:41 AM", 160, 2, false}, {"9:41 AM", 160, 2, false},  {"9:42 AM", 160, 2, false},
+        {"9:42 AM", 120, 2, false}, {"9:42 AM", 120, 1, false},  {"9:42 AM", 120, 2, true},
+        {"12:00 PM", 120, 2, true}, {"12:00 PM", 160, 2, false}, {"", 160, 2, false},
+    };
+    const Color ink(0.1, 0.2, 0.9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.width) + (c.turned ? " turned" : ""));
+        const Rect rect(2, 3, c.width, Font::boldSystemFont(14)->lineHeight());
+        auto draw = [&](const std::function<Size(Context&)>& text) {
+            auto ctx = Context::makeImage(Size{170, 170}, false, c.scale);
+            if (c.turned) {
+                ctx->translate(170, 0);
+                ctx->rotate(std::numbers::pi / 2);
+            }
+            Size drawn = text(*ctx);
+            return std::make_pair(drawn, ctx->makeBitmap());
+        };
+        auto [kept, keptPicture] = draw([&](Context& ctx) { return layout.draw(ctx, c.text, rect, ink); });
+        auto [fresh, freshPicture] = draw([&](Context& ctx) {
+            return drawText(ctx, c.text, rect, layout.font(), LineBreakMode::Clip, TextAlignment::Center,
+                            ink);
+        });
+        EXPECT_EQ(kept, fresh);
+        ASSERT_EQ(keptPicture->width(), freshPicture->width());
+        int differing = 0, inked = 0;
+        for (int y = 0; y < keptPicture->height(); ++y)
+            for (int x = 0; x < keptPicture->width(); ++x) {
+                differing += keptPicture->pixel(x, y) != freshPicture->pixel(x, y);
+                inked += freshPicture->pixel(x, y).a > 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(inked > 0, *c.text != '\0');
+    }
 }
