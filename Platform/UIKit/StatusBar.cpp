@@ -57,7 +57,7 @@ void drawBattery(gfx::Context& c, const gfx::Rect& strip, const gfx::Color& ink)
 // The time's label: its font made once for the look's type size, laid out again only when the
 // text or the drawing changes.
 gfx::TextLayout& timeLabel() {
-    static std::unique_ptr<gfx::TextLayout> label;
+    thread_local std::unique_ptr<gfx::TextLayout> label;
     const double size = look::metric("TypeSizeStatusBar");
     if (!label || label->font().pointSize() != size)
         label = std::make_unique<gfx::TextLayout>(gfx::Font::boldSystemFont(size), gfx::LineBreakMode::Clip,
@@ -71,8 +71,8 @@ std::string StatusBar::timeText() {
     static const fnd::DateFormatter formatter("h:mm a");
     // Every frame asks, and the text changes once a minute: format only when the minute turns.
     // Zone offsets are whole minutes, so a minute of the clock is a minute of the text.
-    static double formattedMinute = std::numeric_limits<double>::quiet_NaN();
-    static std::string text;
+    thread_local double formattedMinute = std::numeric_limits<double>::quiet_NaN();
+    thread_local std::string text;
     const fnd::Date now = fnd::Clock::date();
     const double minute = std::floor(now.unixSeconds() / 60);
     if (minute != formattedMinute) {
