@@ -361,10 +361,12 @@ std::optional<std::string> MediaFile::title() const {
 }
 
 std::optional<fnd::Date> MediaFile::date() const {
-    const StorePtr fileStore = this->fileStore();
+    // A sort reads every item's date: a date already read costs one lock, no store reference.
+    StorePtr fileStore;
     {
         std::lock_guard guard(stateLock_);
-        if (storeDate_ || !fileStore) return storeDate_;
+        if (storeDate_ || !fileStore_) return storeDate_;
+        fileStore = fileStore_;
     }
     auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
     std::lock_guard guard(stateLock_);
@@ -378,11 +380,12 @@ void MediaFile::setDate(std::optional<fnd::Date> date) {
 }
 
 std::uint64_t MediaFile::fileSize() const {
-    const StorePtr fileStore = this->fileStore();
     if (auto size = File::fileSize()) return size;
+    StorePtr fileStore;
     {
         std::lock_guard guard(stateLock_);
-        if (storeSize_ != 0 || !fileStore) return storeSize_;
+        if (storeSize_ != 0 || !fileStore_) return storeSize_;
+        fileStore = fileStore_;
     }
     const std::uint64_t read = fileStore->fileSize(relativePath());
     std::lock_guard guard(stateLock_);
@@ -546,8 +549,9 @@ bool MediaFile::isShareOwner() const {
 // --- Metadata ------------------------------------------------------------------------------------------------
 
 void MediaFile::loadMetaData() {
+    if (metaDataLoaded_) return;
     const StorePtr fileStore = this->fileStore();
-    if (metaDataLoaded_ || !fileStore) return;
+    if (!fileStore) return;
     std::lock_guard guard(metaDataLock_);
     if (metaDataLoaded_) return;
     auto& store = *fileStore;
