@@ -190,12 +190,14 @@ MediaViewController::FileList MediaViewController::sortDataForFiles(const FileLi
 }
 
 MediaViewController::FileList MediaViewController::orderDataByName(const FileList& files) {
-    FileList sorted = files;
     std::string title;
-    fnd::text::sortByText(
-        sorted, [&title](const std::shared_ptr<File>& file) { return sortName(*file, title); },
-        fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch, sortOrder_ == 1);
-    return sorted;
+    return sortByKey<fnd::text::ComparisonKey>(
+        files,
+        [&title](const File& file) {
+            return fnd::text::ComparisonKey(sortName(file, title),
+                                            fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+        },
+        sortOrder_ == 1);
 }
 
 MediaViewController::FileList MediaViewController::orderDataByDate(const FileList& files) {
