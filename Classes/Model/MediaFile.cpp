@@ -361,36 +361,32 @@ std::optional<std::string> MediaFile::title() const {
 }
 
 std::optional<fnd::Date> MediaFile::date() const {
-    // A sort reads every item's date: a date already read costs one lock, no store reference.
-    StorePtr fileStore;
-    {
-        std::lock_guard guard(stateLock_);
-        if (storeDate_ || !fileStore_) return storeDate_;
-        fileStore = fileStore_;
-    }
-    auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
-    std::lock_guard guard(stateLock_);
-    if (!storeDate_) storeDate_ = read;
-    return storeDate_;
+    if (const double seconds = storeDate_.load(std::memory_order_acquire); !std::isnan(seconds))
+        return fnd::Date::fromReference(seconds);
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return std::nullopt;
+    const auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
+    if (!read || std::isnan(read->secondsSinceReference)) return std::nullopt;
+    // A date set or read meanwhile stays.
+    double unread = std::numeric_limits<double>::quiet_NaN();
+    if (storeDate_.compare_exchange_strong(unread, read->secondsSinceReference, std::memory_order_acq_rel))
+        return read;
+    return fnd::Date::fromReference(unread);
 }
 
 void MediaFile::setDate(std::optional<fnd::Date> date) {
-    std::lock_guard guard(stateLock_);
-    storeDate_ = date;
+    storeDate_.store(date ? date->secondsSinceReference : std::numeric_limits<double>::quiet_NaN(),
+                     std::memory_order_release);
 }
 
 std::uint64_t MediaFile::fileSize() const {
     if (auto size = File::fileSize()) return size;
-    StorePtr fileStore;
-    {
-        std::lock_guard guard(stateLock_);
-        if (storeSize_ != 0 || !fileStore_) return storeSize_;
-        fileStore = fileStore_;
-    }
+    if (auto size = storeSize_.load(std::memory_order_acquire)) return size;
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return 0;
     const std::uint64_t read = fileStore->fileSize(relativePath());
-    std::lock_guard guard(stateLock_);
-    storeSize_ = read;
-    return storeSize_;
+    storeSize_.store(read, std::memory_order_release);
+    return read;
 }
 
 void MediaFile::addFileProtection() {
