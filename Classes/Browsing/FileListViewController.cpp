@@ -466,7 +466,10 @@ double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& fil
 
 std::optional<double> FileListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                               const ui::IndexPath& indexPath) {
-    return rowHeightForFile(fileAtIndexPath(indexPath));
+    // Asked for every row on each reload: the item is read in place, without taking a reference.
+    const auto& items = files();
+    if (indexPath.row < 0 || std::size_t(indexPath.row) >= items.size()) return rowHeightForFile(nullptr);
+    return rowHeightForFile(items[std::size_t(indexPath.row)]);
 }
 
 std::optional<double> FileListViewController::tableViewHeightForHeaderInSection(ui::TableView&, int) {

@@ -77,7 +77,7 @@ void MediaViewController::refreshView(bool animated) {
         const bool hadGrid = collectionViewController_ != nullptr;
         teardownCollectionViewController();
         if (listViewController_) {
-            listViewController_->setFiles(items);
+            listViewController_->setFiles(std::move(items));
             listViewController_->setPreventHeaderScroll(true);
             listViewController_->reloadData();
             listViewController_->setPreventHeaderScroll(false);
@@ -102,7 +102,7 @@ void MediaViewController::refreshView(bool animated) {
         const bool hadList = listViewController_ != nullptr;
         teardownListViewController();
         if (collectionViewController_) {
-            collectionViewController_->setFiles(items);
+            collectionViewController_->setFiles(std::move(items));
             collectionViewController_->reloadData();
             if (hadList && first) collectionViewController_->scrollToFile(first, false);
         } else {

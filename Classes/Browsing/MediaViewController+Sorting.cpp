@@ -26,20 +26,27 @@
 #include "Platform/UIKit/PopoverArrowDirection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
 using FileList = MediaViewController::FileList;
 
 // The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
-std::string sortName(const File& file) {
+// A folder's title is made on request, so it is kept in `title` while its key is made; the other
+// names are read in place.
+std::string_view sortName(const File& file, std::string& title) {
+    auto text = [](const std::optional<std::string>& name) { return name ? std::string_view(*name) : std::string_view(); };
     // Only a directory can be a folder: most items skip that cast.
-    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
-        return folder->title().value_or("");
-    if (dynamic_cast<const MediaFile*>(&file)) return file.filename().value_or("");
-    return file.name().value_or("");
+    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr) {
+        title = folder->title().value_or("");
+        return title;
+    }
+    if (dynamic_cast<const MediaFile*>(&file)) return text(file.filename());
+    return text(file.name());
 }
 
 // Sorts stably by one key per item, made once (a comparator would remake it n log n times).
@@ -56,6 +63,76 @@ template <class Key, class KeyOf> FileList sortByKey(const FileList& files, KeyO
     for (const auto& [key, index] : keys)
         sorted.push_back(files[index]);
     return sorted;
+}
+
+// Moves each item in turn to its index of `list` as moveObject does (every copy taken out, then
+// inserted at the index when that is below the count, else appended). One move on the flat list
+// shifts the whole list; here the list is held in blocks for the moves, so a move shifts one block.
+void moveObjects(FileList& list, const std::vector<std::pair<std::int32_t, std::shared_ptr<File>>>& moves) {
+    constexpr std::size_t kBlock = 256;
+    constexpr std::uint32_t kNowhere = UINT32_MAX;
+    std::unordered_map<const File*, std::uint32_t> ids;
+    ids.reserve(list.size() + moves.size());
+    FileList byId;
+    byId.reserve(list.size() + moves.size());
+    std::vector<std::vector<std::uint32_t>> blocks(1);
+    for (const auto& file : list) {
+        if (!ids.emplace(file.get(), std::uint32_t(byId.size())).second) {
+            // A list that holds an item twice loses both copies on its move: keep to the flat list.
+            for (const auto& [index, item] : moves)
+                moveObject(list, item, std::size_t(index));
+            return;
+        }
+        if (blocks.back().size() == kBlock) blocks.emplace_back();
+        blocks.back().push_back(std::uint32_t(byId.size()));
+        byId.push_back(file);
+    }
+    std::vector<std::uint32_t> blockOf(byId.size());
+    auto renumberFrom = [&](std::size_t first) {
+        for (std::size_t b = first; b < blocks.size(); ++b)
+            for (const auto id : blocks[b])
+                blockOf[id] = std::uint32_t(b);
+    };
+    renumberFrom(0);
+    std::size_t count = byId.size();
+    for (const auto& [index, file] : moves) {
+        auto [found, added] = ids.emplace(file.get(), std::uint32_t(byId.size()));
+        const std::uint32_t id = found->second;
+        if (added) {
+            byId.push_back(file);
+            blockOf.push_back(kNowhere);
+        }
+        if (const auto from = blockOf[id]; from != kNowhere) {
+            auto& block = blocks[from];
+            block.erase(std::find(block.begin(), block.end(), id));
+            blockOf[id] = kNowhere;
+            --count;
+            if (block.empty() && blocks.size() > 1) {
+                blocks.erase(blocks.begin() + from);
+                renumberFrom(from);
+            }
+        }
+        // The block that holds the target position; past the end is the end of the last block.
+        std::size_t at = std::min(std::size_t(index), count), b = 0;
+        while (b + 1 < blocks.size() && at > blocks[b].size())
+            at -= blocks[b++].size();
+        auto& block = blocks[b];
+        block.insert(block.begin() + std::ptrdiff_t(at), id);
+        blockOf[id] = std::uint32_t(b);
+        ++count;
+        if (block.size() > 2 * kBlock) {
+            std::vector<std::uint32_t> tail(block.begin() + kBlock, block.end());
+            block.resize(kBlock);
+            blocks.insert(blocks.begin() + std::ptrdiff_t(b) + 1, std::move(tail));
+            renumberFrom(b + 1);
+        }
+    }
+    FileList placed;
+    placed.reserve(count);
+    for (const auto& block : blocks)
+        for (const auto id : block)
+            placed.push_back(std::move(byId[id]));
+    list = std::move(placed);
 }
 
 bool isVideoItem(const File& file) {
@@ -114,11 +191,14 @@ MediaViewController::FileList MediaViewController::sortDataForFiles(const FileLi
 }
 
 MediaViewController::FileList MediaViewController::orderDataByName(const FileList& files) {
-    FileList sorted = files;
-    fnd::text::sortByText(
-        sorted, [](const std::shared_ptr<File>& file) { return sortName(*file); },
-        fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch, sortOrder_ == 1);
-    return sorted;
+    std::string title;
+    return sortByKey<fnd::text::ComparisonKey>(
+        files,
+        [&title](const File& file) {
+            return fnd::text::ComparisonKey(sortName(file, title),
+                                            fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+        },
+        sortOrder_ == 1);
 }
 
 MediaViewController::FileList MediaViewController::orderDataByDate(const FileList& files) {
@@ -157,16 +237,14 @@ MediaViewController::FileList MediaViewController::orderDataByCustom(const FileL
     FileList list = orderDataByName(files);
     sortOrder_ = order;
     auto place = [&] {
-        // The screen's items by custom index (an index read loads the item's metadata).
-        std::vector<std::pair<std::int32_t, std::shared_ptr<MediaFile>>> indexed;
+        // The screen's items that hold a place, by custom index (an index read loads the item's
+        // metadata); items without one sort after them and stay where the name put them.
+        std::vector<std::pair<std::int32_t, std::shared_ptr<File>>> indexed;
         for (const auto& file : this->files())
-            if (auto media = std::dynamic_pointer_cast<MediaFile>(file)) indexed.emplace_back(media->customSortIndex(), media);
-        std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
-            if (a.first < 0 || b.first < 0) return a.first >= 0 && b.first < 0;
-            return a.first < b.first;
-        });
-        for (const auto& [index, media] : indexed)
-            if (index >= 0) moveObject(list, std::static_pointer_cast<File>(media), std::size_t(index));
+            if (auto* media = dynamic_cast<MediaFile*>(file.get()))
+                if (const auto index = media->customSortIndex(); index >= 0) indexed.emplace_back(index, file);
+        std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        moveObjects(list, indexed);
     };
     if (auto store = fileStore())
         store->bulkWriteProtectionForBlock(place);

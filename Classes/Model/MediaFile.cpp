@@ -361,33 +361,32 @@ std::optional<std::string> MediaFile::title() const {
 }
 
 std::optional<fnd::Date> MediaFile::date() const {
+    if (const double seconds = storeDate_.load(std::memory_order_acquire); !std::isnan(seconds))
+        return fnd::Date::fromReference(seconds);
     const StorePtr fileStore = this->fileStore();
-    {
-        std::lock_guard guard(stateLock_);
-        if (storeDate_ || !fileStore) return storeDate_;
-    }
-    auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
-    std::lock_guard guard(stateLock_);
-    if (!storeDate_) storeDate_ = read;
-    return storeDate_;
+    if (!fileStore) return std::nullopt;
+    const auto read = fileStore->fileDate(relativePath(), FileStoreProtocol::kCreationDate);
+    if (!read || std::isnan(read->secondsSinceReference)) return std::nullopt;
+    // A date set or read meanwhile stays.
+    double unread = std::numeric_limits<double>::quiet_NaN();
+    if (storeDate_.compare_exchange_strong(unread, read->secondsSinceReference, std::memory_order_acq_rel))
+        return read;
+    return fnd::Date::fromReference(unread);
 }
 
 void MediaFile::setDate(std::optional<fnd::Date> date) {
-    std::lock_guard guard(stateLock_);
-    storeDate_ = date;
+    storeDate_.store(date ? date->secondsSinceReference : std::numeric_limits<double>::quiet_NaN(),
+                     std::memory_order_release);
 }
 
 std::uint64_t MediaFile::fileSize() const {
-    const StorePtr fileStore = this->fileStore();
     if (auto size = File::fileSize()) return size;
-    {
-        std::lock_guard guard(stateLock_);
-        if (storeSize_ != 0 || !fileStore) return storeSize_;
-    }
+    if (auto size = storeSize_.load(std::memory_order_acquire)) return size;
+    const StorePtr fileStore = this->fileStore();
+    if (!fileStore) return 0;
     const std::uint64_t read = fileStore->fileSize(relativePath());
-    std::lock_guard guard(stateLock_);
-    storeSize_ = read;
-    return storeSize_;
+    storeSize_.store(read, std::memory_order_release);
+    return read;
 }
 
 void MediaFile::addFileProtection() {
@@ -546,8 +545,9 @@ bool MediaFile::isShareOwner() const {
 // --- Metadata ------------------------------------------------------------------------------------------------
 
 void MediaFile::loadMetaData() {
+    if (metaDataLoaded_) return;
     const StorePtr fileStore = this->fileStore();
-    if (metaDataLoaded_ || !fileStore) return;
+    if (!fileStore) return;
     std::lock_guard guard(metaDataLock_);
     if (metaDataLoaded_) return;
     auto& store = *fileStore;

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -289,13 +290,15 @@ private:
 
     std::atomic<bool> needsPreview_{false};
     std::atomic<bool> metaDataLoaded_{false};
-    mutable std::mutex stateLock_; // the strings below, the lazily read date and size, the stores
+    mutable std::mutex stateLock_; // the strings below and the stores
     mutable std::optional<std::string> relativePath_;
     mutable std::optional<std::string> plistRelativePath_;
     std::optional<std::string> previewFileName_;
     std::optional<std::string> thumbnailFileName_;
-    mutable std::optional<fnd::Date> storeDate_;
-    mutable std::uint64_t storeSize_ = 0;
+    // The date and size read from the store, kept once read (NaN and 0: not read). A sort reads
+    // them for every item, so a kept value is answered without the lock.
+    mutable std::atomic<double> storeDate_{std::numeric_limits<double>::quiet_NaN()};
+    mutable std::atomic<std::uint64_t> storeSize_{0};
     mutable std::atomic<std::int32_t> syncStatus_{SyncStatusUnknown};
     mutable std::atomic<std::int32_t> localSyncStatus_{LocalSyncUnknown};
     StorePtr fileStore_;

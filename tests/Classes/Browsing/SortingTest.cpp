@@ -25,6 +25,12 @@
 #include "Platform/UIKit/Label.h"
 
 #include "Classes/support/VaultFixture.h"
+#include "External/libraries/Core/ArrayExtensions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 
 #include <typeinfo>
 
@@ -129,6 +135,77 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     EXPECT_EQ(pic("e.jpg")->customSortIndex(), -1);
     screen->fileListMovedFromIndex(2, 2); // same row: nothing
     EXPECT_EQ(pic("b.jpg")->customSortIndex(), 2);
+}
+
+TEST_F(SortingTest, CustomOrderPlacesLongListsAsOneMoveAfterAnother) {
+    // Each case: the screen's items (p0000.jpg...), the custom index of item i (-1 for none), and
+    // the list given to the sort as indexes into the items (in that order, repeats allowed).
+    struct Case {
+        const char* what;
+        int count;
+        std::function<int(int)> indexOf;
+        std::function<std::vector<int>(int)> given;
+    };
+    auto all = [](int count) {
+        std::vector<int> order;
+        for (int i = count - 1; i >= 0; --i)
+            order.push_back(i);
+        return order;
+    };
+    const Case cases[] = {
+        {"a place for one item in three, some past the end", 700, [](int i) { return i % 3 ? -1 : (i * 7) % 760; }, all},
+        {"every item at the front", 40, [](int) { return 0; }, all},
+        {"every item placed, in reverse", 600, [](int i) { return 599 - i; }, all},
+        {"placed items the given list lacks are added", 300, [](int i) { return i % 2 ? -1 : (i * 13) % 300; },
+         [](int count) {
+             std::vector<int> order;
+             for (int i = 0; i < count; i += 4)
+                 order.push_back(i);
+             return order;
+         }},
+        {"an item given twice", 50, [](int i) { return i % 5 ? -1 : 49 - i; },
+         [](int count) {
+             std::vector<int> order = {7, 7};
+             for (int i = 0; i < count; ++i)
+                 order.push_back(i);
+             return order;
+         }},
+        {"nothing given", 30, [](int i) { return i; }, [](int) { return std::vector<int>{}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vault vault;
+        MediaViewController::FileList items;
+        std::vector<std::pair<int, std::shared_ptr<File>>> placed;
+        for (int i = 0; i < c.count; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "p%04d.jpg", i);
+            if (const int index = c.indexOf(i); index >= 0) {
+                // The list an earlier session wrote; the index is read from it on the first sort.
+                std::ofstream(vault.libraryPath(std::string(".") + name + ".plist"))
+                    << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                    << "<key>customSortIndex</key><integer>" << index << "</integer></dict></plist>\n";
+                placed.emplace_back(index, nullptr);
+            }
+            items.push_back(std::make_shared<Picture>(name, vault.library, vault.cache));
+            if (!placed.empty() && !placed.back().second) placed.back().second = items.back();
+        }
+        MediaViewController::FileList given;
+        for (const int i : c.given(c.count))
+            given.push_back(items[std::size_t(i)]);
+
+        // By name, then each placed item moved to its place in turn, the lowest index first.
+        auto expected = given;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return *a->filename() < *b->filename(); });
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [index, file] : placed)
+            moveObject(expected, file, std::size_t(index));
+
+        auto screen = loaded(items);
+        screen->setSortModeValue(MediaViewController::SortModeCustom);
+        EXPECT_EQ(names(screen->sortDataForFiles(given)), names(expected));
+    }
 }
 
 TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
