@@ -511,6 +511,36 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global(Priority priority) {
     return (*queues)[static_cast<std::size_t>(priority)];
 }
 
+void DispatchQueue::apply(std::size_t iterations, Priority priority, const std::function<void(std::size_t)>& work) {
+    struct Run {
+        std::size_t iterations;
+        const std::function<void(std::size_t)>* work;
+        std::atomic<std::size_t> next{0};
+        std::mutex lock;
+        std::condition_variable finished;
+        std::size_t done = 0; // under lock
+    };
+    auto run = std::make_shared<Run>();
+    run->iterations = iterations;
+    run->work = &work;
+    // Each taker runs the next index nobody took; a helper that starts late finds none and never
+    // touches `work`, which lives only until this call returns.
+    const auto take = [](Run& r) {
+        for (std::size_t i; (i = r.next++) < r.iterations;) {
+            (*r.work)(i);
+            std::lock_guard guard(r.lock);
+            if (++r.done == r.iterations) r.finished.notify_all();
+        }
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = iterations == 0 ? 0 : std::min(cores, iterations) - 1;
+    for (std::size_t i = 0; i < helpers; ++i)
+        global(priority)->async([run, take] { take(*run); });
+    take(*run);
+    std::unique_lock guard(run->lock);
+    run->finished.wait(guard, [&] { return run->done == run->iterations; });
+}
+
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
     return *queue;

@@ -36,6 +36,10 @@ public:
     // The queue running the calling code; on the main thread outside any queue's work, the main
     // queue; null on a thread that no queue owns.
     static std::shared_ptr<DispatchQueue> current();
+    // Runs work(0) .. work(iterations - 1) side by side, on the calling thread and on the global
+    // queue of `priority` (one helper per further core at most), and returns when every one has
+    // run. Each index runs once; which thread takes which is not fixed.
+    static void apply(std::size_t iterations, Priority priority, const std::function<void(std::size_t)>& work);
 
     const std::string& label() const { return label_; }
     bool isSerial() const { return serial_; }

@@ -10,14 +10,11 @@
 #include "Platform/Services/PhotoLibrary.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 FND_DEFINE_CLASS(svc::PhotoLibraryAsset, "ALAsset", fnd::Object, c) {}
@@ -208,30 +205,8 @@ gfx::Image::Ptr PhotoLibraryAsset::thumbnail() const {
 }
 
 void PhotoLibraryAsset::prepareThumbnails(const std::vector<std::shared_ptr<const PhotoLibraryAsset>>& assets) {
-    struct Batch {
-        std::vector<std::shared_ptr<const PhotoLibraryAsset>> assets;
-        std::atomic<std::size_t> next{0};
-        std::mutex lock;
-        std::condition_variable finished;
-        std::size_t done = 0; // under lock
-    };
-    auto batch = std::make_shared<Batch>();
-    batch->assets = assets;
-    // Each taker makes the next thumbnail nobody took; a helper that starts late finds none.
-    const auto take = [](Batch& b) {
-        for (std::size_t i; (i = b.next++) < b.assets.size();) {
-            b.assets[i]->thumbnail();
-            std::lock_guard lock(b.lock);
-            if (++b.done == b.assets.size()) b.finished.notify_all();
-        }
-    };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min(cores, assets.size()) - (assets.empty() ? 0 : 1);
-    for (std::size_t i = 0; i < helpers; ++i)
-        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::High)->async([batch, take] { take(*batch); });
-    take(*batch);
-    std::unique_lock lock(batch->lock);
-    batch->finished.wait(lock, [&] { return batch->done == batch->assets.size(); });
+    fnd::DispatchQueue::apply(assets.size(), fnd::DispatchQueue::Priority::High,
+                              [&assets](std::size_t i) { assets[i]->thumbnail(); });
 }
 
 gfx::Image::Ptr PhotoLibraryAsset::fullScreenImage() const { return defaultRepresentation()->fullScreenImage(); }

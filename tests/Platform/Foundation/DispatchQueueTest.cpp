@@ -101,6 +101,32 @@ TEST(DispatchQueue, GlobalQueuesRunTheirWorkConcurrently) {
     }
 }
 
+TEST(DispatchQueue, ApplyRunsEveryIndexOnceAndReturnsWhenAllHaveRun) {
+    for (std::size_t iterations : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(200)}) {
+        SCOPED_TRACE(iterations);
+        std::vector<std::atomic<int>> runs(iterations);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        DispatchQueue::apply(iterations, DispatchQueue::Priority::High, [&](std::size_t i) {
+            ++runs[i];
+            std::lock_guard guard(lock);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (std::size_t i = 0; i < iterations; ++i)
+            EXPECT_EQ(runs[i].load(), 1) << i;
+        EXPECT_LE(threads.size(), std::max<std::size_t>(1, std::min<std::size_t>(iterations, std::thread::hardware_concurrency())));
+    }
+    // Side by side: two indexes that each wait for the other both finish.
+    Rendezvous meeting(2);
+    std::atomic<int> met{0};
+    if (std::thread::hardware_concurrency() > 1) {
+        DispatchQueue::apply(2, DispatchQueue::Priority::Default, [&](std::size_t) {
+            if (meeting.arriveAndWait()) ++met;
+        });
+        EXPECT_EQ(met, 2);
+    }
+}
+
 TEST(DispatchQueue, BackgroundWorkYieldsTheProcessorAndThreadsItStartsDoNot) {
     // Nice values of the threads that run the work: the background queue's are lower in priority
     // than the caller's (up to the limit of 19), the others' the same, also for a queue thread
