@@ -422,36 +422,42 @@ bool FileManager::createDirectory(const std::string& path, bool withIntermediate
     }
 }
 
-std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const std::string& path,
-                                                                         FileError* error) {
+namespace {
+
+// Calls visit(entry, folder's descriptor) for each entry of the folder but "." and "..", until it
+// answers false; false with `error` set when the folder cannot be opened.
+template <class Visit> bool forEachEntry(const std::string& path, FileError* error, Visit visit) {
     DIR* dir = ::opendir(path.c_str());
-    if (!dir) {
-        FileError::fail(error, errno, "opendir", path);
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    while (struct dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+    if (!dir) return FileError::fail(error, errno, "opendir", path);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (!visit(*entry, ::dirfd(dir))) break;
     }
     ::closedir(dir);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const std::string& path,
+                                                                         FileError* error) {
+    std::vector<std::string> names;
+    if (!forEachEntry(path, error, [&](const struct dirent& entry, int) {
+            names.emplace_back(entry.d_name);
+            return true;
+        }))
+        return std::nullopt;
     sortByName(names, [](const std::string& name) -> const std::string& { return name; });
     return names;
 }
 
 std::optional<std::vector<DirectoryEntry>> FileManager::contentsOfDirectoryWithTypes(const std::string& path,
                                                                                      FileError* error) {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) {
-        FileError::fail(error, errno, "opendir", path);
-        return std::nullopt;
-    }
     std::vector<DirectoryEntry> entries;
-    while (struct dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    const bool listed = forEachEntry(path, error, [&](const struct dirent& entry, int dirFd) {
         FileType type = FileType::Other;
-        switch (entry->d_type) {
+        switch (entry.d_type) {
         case DT_REG:
             type = FileType::Regular;
             break;
@@ -464,16 +470,16 @@ std::optional<std::vector<DirectoryEntry>> FileManager::contentsOfDirectoryWithT
         case DT_UNKNOWN: {
             // Some file systems leave the type out of the listing.
             struct stat st;
-            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                type = typeOfMode(st.st_mode);
+            if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) type = typeOfMode(st.st_mode);
             break;
         }
         default:
             break;
         }
-        entries.push_back({std::string(name), type});
-    }
-    ::closedir(dir);
+        entries.push_back({std::string(entry.d_name), type});
+        return true;
+    });
+    if (!listed) return std::nullopt;
     sortByName(entries, [](const DirectoryEntry& entry) -> const std::string& { return entry.name; });
     return entries;
 }
@@ -509,21 +515,13 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectoryURLs(const std::
 
 std::optional<std::size_t> FileManager::countOfDirectory(const std::string& path, unsigned options,
                                                          std::size_t limit, FileError* error) {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) {
-        FileError::fail(error, errno, "opendir", path);
-        return std::nullopt;
-    }
     std::size_t count = 0;
-    while (count < limit) {
-        const struct dirent* entry = ::readdir(dir);
-        if (!entry) break;
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if ((options & SkipsHiddenFiles) && name.front() == '.') continue;
-        ++count;
-    }
-    ::closedir(dir);
+    if (!forEachEntry(path, error, [&](const struct dirent& entry, int) {
+            if (count == limit) return false;
+            if (!(options & SkipsHiddenFiles) || entry.d_name[0] != '.') ++count;
+            return true;
+        }))
+        return std::nullopt;
     return count;
 }
 
