@@ -1,5 +1,7 @@
 #include "Platform/Foundation/FileHandle.h"
 
+#include "Platform/Foundation/Descriptors.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,21 +26,6 @@ int hookedFailure(const std::string& path, std::uint64_t offset, std::size_t len
     return hook() ? hook()(path, offset, length) : 0;
 }
 
-// Writes all of `bytes` at the file's position: 0, or the errno of the failed write with `done`
-// holding what was written.
-int writeAll(int fd, const std::uint8_t* bytes, std::size_t length, std::size_t& done) {
-    done = 0;
-    while (done < length) {
-        const ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 } // namespace
 
 std::unique_ptr<FileHandle> FileHandle::forWritingAtPath(const std::string& path, FileError* error) {
@@ -57,7 +44,7 @@ bool FileHandle::writeData(std::span<const std::uint8_t> bytes, FileError* error
     if (const int code = hookedFailure(path_, offset_, bytes.size()); code != 0)
         return FileError::fail(error, code, "write", path_);
     std::size_t done = 0;
-    const int code = writeAll(fd_, bytes.data(), bytes.size(), done);
+    const int code = descriptors::writeAll(fd_, bytes, &done);
     offset_ += done;
     return code == 0 || FileError::fail(error, code, "write", path_);
 }
@@ -84,20 +71,12 @@ FileHandle::Transfer FileHandle::appendFromFile(int source, std::uint64_t offset
         return transfer;
     }
     loff_t from = static_cast<loff_t>(offset);
-    while (transfer.count < length) {
-        const ssize_t n = ::copy_file_range(source, &from, fd_, nullptr, length - transfer.count, 0);
-        if (n > 0) {
-            transfer.count += static_cast<std::size_t>(n);
-            offset_ += static_cast<std::uint64_t>(n);
-            continue;
-        }
-        if (n == 0) return transfer; // the source's end
-        if (errno == EINTR) continue;
-        // A pair of file systems that cannot copy in the kernel, or a failure: the rest goes through
-        // memory, where a failed read and a failed write tell themselves apart.
-        break;
-    }
-    if (transfer.count == length) return transfer;
+    const int copyError = descriptors::copyInKernel(source, &from, fd_, length, transfer.count);
+    offset_ += transfer.count;
+    // Whole, or the source's end. Otherwise a pair of file systems that cannot copy in the kernel,
+    // or a failure: the rest goes through memory, where a failed read and a failed write tell
+    // themselves apart.
+    if (copyError == 0) return transfer;
     std::vector<std::uint8_t> buffer(length - transfer.count);
     std::size_t got = 0;
     while (got < buffer.size()) {
@@ -111,7 +90,7 @@ FileHandle::Transfer FileHandle::appendFromFile(int source, std::uint64_t offset
         got += static_cast<std::size_t>(n);
     }
     std::size_t done = 0;
-    const int code = writeAll(fd_, buffer.data(), got, done);
+    const int code = descriptors::writeAll(fd_, {buffer.data(), got}, &done);
     offset_ += done;
     transfer.count += got;
     if (code != 0) {

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/FileManager.h"
 
+#include "Platform/Foundation/Descriptors.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -72,19 +74,6 @@ std::string parentOf(const std::string& path) {
 std::string lastComponentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // The creation date kept in the attribute, when one was set.
@@ -154,12 +143,11 @@ bool copyUserAttributes(int from, int to) {
 }
 
 bool copyFileContents(int from, int to) {
-    for (;;) {
-        ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (n > 0) continue;
-        if (n == 0) return true;
-        if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+    std::size_t copied = 0;
+    const int code = descriptors::copyInKernel(from, nullptr, to, SIZE_MAX, copied);
+    if (code == 0) return true;
+    if (!descriptors::cannotCopyInKernel(code)) {
+        errno = code;
         return false;
     }
     // Some file system pairs refuse copy_file_range; copy through a buffer from where it stopped.
@@ -171,7 +159,7 @@ bool copyFileContents(int from, int to) {
             return false;
         }
         if (n == 0) return true;
-        if (!writeAll(to, {buffer.data(), static_cast<size_t>(n)})) return false;
+        if (descriptors::writeAll(to, {buffer.data(), static_cast<size_t>(n)}) != 0) return false;
     }
 }
 
@@ -700,7 +688,7 @@ bool FileManager::writeData(const std::string& path, std::span<const std::uint8_
     if (!atomically) {
         Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions));
         if (!fd.valid()) return FileError::fail(error, errno, "open", path);
-        if (!writeAll(fd.get(), bytes)) return FileError::fail(error, errno, "write", path);
+        if (descriptors::writeAll(fd.get(), bytes) != 0) return FileError::fail(error, errno, "write", path);
         return fd.close() || FileError::fail(error, errno, "close", path);
     }
 
@@ -718,7 +706,7 @@ bool FileManager::writeData(const std::string& path, std::span<const std::uint8_
         ::unlink(temporary.c_str());
         return FileError::fail(error, code, operation, path);
     };
-    if (!writeAll(fd.get(), bytes)) return abandon("write");
+    if (descriptors::writeAll(fd.get(), bytes) != 0) return abandon("write");
     if (::fsync(fd.get()) != 0) return abandon("fsync");
     if (!fd.close()) return abandon("close");
     if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("rename");
