@@ -566,6 +566,11 @@ std::string AssetPickerViewController::importName(const svc::PhotoLibraryAsset& 
     return fnd::format("Photo - %@.%@", date, extension);
 }
 
+std::size_t AssetPickerViewController::chunkSizeForRun(std::int64_t totalBytes) {
+    const std::int64_t step = totalBytes / kProgressSteps;
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(step, kChunkSize, kLargestChunkSize));
+}
+
 void AssetPickerViewController::doImportAssets() {
     totalItems_ = 0;
     doneImportSize_ = 0;
@@ -589,6 +594,7 @@ void AssetPickerViewController::doImportAssets() {
             std::printf("Warning, invalid images were detected %i %i\n", totalItems_.load(), static_cast<int>(items.size()));
         onMainAndWait([self, total] { self->statusImportTotalSize(total); });
         importedItems_ = 0;
+        chunkSize_ = chunkSizeForRun(total);
 
         auto& application = ui::Application::sharedApplication();
         auto task = std::make_shared<std::atomic<ui::BackgroundTaskIdentifier>>(ui::BackgroundTaskInvalid);
@@ -691,10 +697,10 @@ bool AssetPickerViewController::copyAsset(AssetPickerItem& item, const std::stri
         bool written = true;
         fnd::FileError writeError;
         if (edited) {
-            count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, edited->size() - offset));
+            count = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize_, edited->size() - offset));
             if (count > 0) written = handle->writeData({edited->data() + offset, count}, &writeError);
         } else {
-            const fnd::FileHandle::Transfer transfer = representation->copyBytes(*handle, offset, kChunkSize, &writeError);
+            const fnd::FileHandle::Transfer transfer = representation->copyBytes(*handle, offset, chunkSize_, &writeError);
             count = transfer.count;
             readFailed = transfer.readError != 0;
             written = transfer.written;

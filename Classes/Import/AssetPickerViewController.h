@@ -40,7 +40,13 @@ public:
     using ItemList = std::vector<std::shared_ptr<AssetPickerItem>>;
 
     static constexpr double kItemSide = 79;
+    // A chunk is the unit of the copy and of its progress: after each one the copy thread waits
+    // for the status panel and looks for a stop. A run moves the progress bar in about
+    // kProgressSteps steps, each a chunk of kChunkSize bytes at least and kLargestChunkSize at
+    // most, so that a large run does not wait for the main thread dozens of times per photo.
     static constexpr std::size_t kChunkSize = 131072;
+    static constexpr std::size_t kLargestChunkSize = std::size_t(8) << 20;
+    static constexpr std::int64_t kProgressSteps = 1000;
     static constexpr int kRefreshInterval = 25;
     static constexpr double kPanelHeight = 64;
     static constexpr double kToolbarHeight = 44;
@@ -119,6 +125,8 @@ public:
     static std::optional<fnd::Data> adjustedImageData(const svc::PhotoLibraryRepresentation& representation);
     // The name a photo or video gets in the vault for its date.
     static std::string importName(const svc::PhotoLibraryAsset& asset, bool hasFolder);
+    // The chunk of a run that copies `totalBytes` in all.
+    static std::size_t chunkSizeForRun(std::int64_t totalBytes);
 
 protected:
     void loadView() override;
@@ -187,4 +195,5 @@ private:
     std::atomic<bool> importing_{false};
     std::atomic<bool> shouldCancelImporting_{false};
     std::atomic<bool> writeFailureReported_{false};
+    std::size_t chunkSize_ = kChunkSize; // the copy thread's
 };

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 FND_DEFINE_CLASS(MediaFile, "MediaFile", File, c) {
     c.factory();
@@ -32,6 +34,22 @@ namespace {
 
 // Tries of a free name when other writers keep taking the one found.
 constexpr int kMaxPlacementAttempts = 16;
+// Taken names asked about one by one before the folder is listed instead.
+constexpr int kConflictsBeforeListing = 8;
+
+// The files and folders in the folder of `path`, by name, where the store lies on this disk.
+std::unordered_set<std::string> takenNamesBeside(FileStoreProtocol& store, const std::string& path) {
+    std::unordered_set<std::string> names;
+    if (!store.supportsFullPathForFile()) return names;
+    const std::string full = store.unsafeFullPathForFile(path);
+    if (full.empty()) return names;
+    auto entries = fnd::FileManager::contentsOfDirectoryWithTypes(fnd::text::stringByDeletingLastPathComponent(full));
+    if (!entries) return names;
+    for (auto& entry : *entries)
+        if (entry.type == fnd::FileType::Regular || entry.type == fnd::FileType::Directory)
+            names.insert(std::move(entry.name));
+    return names;
+}
 
 std::optional<std::string> decodeOptionalText(fnd::Coder& coder, std::string_view key) {
     if (!coder.containsValueForKey(key)) return std::nullopt;
@@ -402,10 +420,19 @@ void MediaFile::correctForFilenameConflict() {
     const std::string requested = filename().value_or("");
     const std::string base = fnd::text::stringByDeletingPathExtension(requested);
     const std::string extension = fnd::text::pathExtension(requested);
-    for (int n = 1; fileStore->hasFile(relativePath()); ++n) {
+    // Photos of one second share their name, so an import of many asks about thousands of taken
+    // names. After a few, one listing of the folder answers for its files and folders; a name
+    // it does not hold (or holds as a link, which may lead nowhere) is still asked about.
+    const auto numbered = [&](int n) {
         // A name without extension gets no trailing full stop.
-        applyFilename(extension.empty() ? fnd::format("%@ - %d", base, n)
-                                        : fnd::format("%@ - %d.%@", base, n, extension));
+        return extension.empty() ? fnd::format("%@ - %d", base, n) : fnd::format("%@ - %d.%@", base, n, extension);
+    };
+    std::unordered_set<std::string> taken;
+    for (int n = 1; fileStore->hasFile(relativePath()); ++n) {
+        if (n == kConflictsBeforeListing) taken = takenNamesBeside(*fileStore, relativePath());
+        std::string name = numbered(n);
+        while (taken.contains(name)) name = numbered(++n);
+        applyFilename(name);
     }
 }
 

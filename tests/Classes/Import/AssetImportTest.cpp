@@ -66,6 +66,24 @@ TEST_F(AssetImportTest, ImportedFilesEqualTheLibrarysAndRefreshesComeEveryTwenty
     EXPECT_EQ(grid->importedAssets().size(), 74u) << "every run of the grid adds to its list";
 }
 
+TEST(AssetPickerChunkTest, ARunMovesTheProgressBarInAboutAThousandSteps) {
+    // The copy waits for the status panel once per chunk: small runs keep the smallest chunk,
+    // large ones take about a thousandth of the run, up to a ceiling that still sees a stop soon.
+    using Grid = AssetPickerViewController;
+    const struct {
+        std::int64_t total;
+        std::size_t chunk;
+    } cases[] = {
+        {0, Grid::kChunkSize},
+        {5'000'000, Grid::kChunkSize},
+        {Grid::kProgressSteps * std::int64_t(Grid::kChunkSize) - 1, Grid::kChunkSize},
+        {3'500'000'000, 3'500'000},
+        {Grid::kProgressSteps * std::int64_t(Grid::kLargestChunkSize), Grid::kLargestChunkSize},
+        {std::int64_t(1) << 40, Grid::kLargestChunkSize},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Grid::chunkSizeForRun(c.total), c.chunk) << c.total;
+}
+
 TEST_F(AssetImportTest, VideosEndInMovAndEditedPhotosKeepTheirExtension) {
     ASSERT_FALSE(addVideo("Camera Roll", "clip.mp4").empty());
     const std::string png = addPhoto("Camera Roll", "edited.png", "400x300");

@@ -79,6 +79,45 @@ TEST_F(MediaFileTest, ImportPicksAFreeNameAndDerivesTheImageNamesFromIt) {
     EXPECT_FALSE(MediaFile::import(scratch("missing.jpg"), false, holiday, library, cache, "x.jpg"));
 }
 
+TEST_F(MediaFileTest, ALongRunOfTakenNamesEndsAtTheFirstFreeNumber) {
+    // Past a few taken numbers the folder is read in one listing; the answer stays the first
+    // number whose name is free.
+    struct Case {
+        const char* label;
+        int taken;            // "shot.jpg" and "shot - 1.jpg" .. "shot - <taken>.jpg"
+        int gap;              // a number left free among them, 0 for none
+        const char* folderAt; // a folder standing under a numbered name, or none
+        const char* linkAt;   // a link to a file standing under a numbered name, or none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a few", 3, 0, nullptr, nullptr, "shot - 4.jpg"},
+        {"many", 40, 0, nullptr, nullptr, "shot - 41.jpg"},
+        {"a gap past the listing", 40, 23, nullptr, nullptr, "shot - 23.jpg"},
+        {"a gap before it", 40, 2, nullptr, nullptr, "shot - 2.jpg"},
+        {"a folder holds the name", 20, 0, "shot - 21.jpg", nullptr, "shot - 22.jpg"},
+        {"a link holds the name", 20, 0, nullptr, "shot - 21.jpg", "shot - 22.jpg"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string dir = "Run " + std::to_string(round++);
+        auto folder = Folder::folderWithPath(dir, library, cache);
+        put(dir + "/shot.jpg");
+        for (int n = 1; n <= c.taken; ++n)
+            if (n != c.gap) put(dir + "/shot - " + std::to_string(n) + ".jpg");
+        if (c.folderAt) library->createSubFolder(dir + "/" + c.folderAt);
+        if (c.linkAt) {
+            ASSERT_TRUE(fnd::FileManager::createSymbolicLink(library->fsPath() + "/" + dir + "/" + c.linkAt,
+                                                             library->fsPath() + "/" + dir + "/shot.jpg"));
+        }
+        auto imported = MediaFile::import(makeFile("shot.jpg", "new"), false, folder, library, cache, "shot.jpg");
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(imported->relativePath(), dir + "/" + c.expected);
+        EXPECT_EQ(*library->getFile(dir + "/" + c.expected), fnd::Data({'n', 'e', 'w'}));
+    }
+}
+
 TEST_F(MediaFileTest, ConcurrentImportsOfOneNameGetDistinctNames) {
     auto folder = Folder::folderWithPath("Inbox", library, cache);
     constexpr int kImports = 8;
