@@ -49,8 +49,9 @@ std::string_view sortName(const File& file, std::string& title) {
     return text(file.name());
 }
 
-// Sorts stably by one key per item, made once (a comparator would remake it n log n times).
-template <class Key, class KeyOf> FileList sortByKey(const FileList& files, KeyOf keyOf, bool descending) {
+// Sorts stably by one key per item, made once (a comparator would remake it n log n times). The
+// items are moved into their new order: each copy of an item's reference touches the item.
+template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf, bool descending) {
     std::vector<std::pair<Key, std::size_t>> keys;
     keys.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -61,7 +62,7 @@ template <class Key, class KeyOf> FileList sortByKey(const FileList& files, KeyO
     FileList sorted;
     sorted.reserve(files.size());
     for (const auto& [key, index] : keys)
-        sorted.push_back(files[index]);
+        sorted.push_back(std::move(files[index]));
     return sorted;
 }
 
@@ -179,21 +180,21 @@ void MediaViewController::sortData() {
     didSortData();
 }
 
-MediaViewController::FileList MediaViewController::sortDataForFiles(const FileList& files) {
+MediaViewController::FileList MediaViewController::sortDataForFiles(FileList files) {
     switch (sortMode_) {
-    case SortModeName: return orderDataByName(files);
-    case SortModeDate: return orderDataByDate(files);
-    case SortModeSize: return orderDataByLength(files);
-    case SortModeCount: return orderDataByCount(files);
-    case SortModeCustom: return orderDataByCustom(files);
+    case SortModeName: return orderDataByName(std::move(files));
+    case SortModeDate: return orderDataByDate(std::move(files));
+    case SortModeSize: return orderDataByLength(std::move(files));
+    case SortModeCount: return orderDataByCount(std::move(files));
+    case SortModeCustom: return orderDataByCustom(std::move(files));
     default: return files;
     }
 }
 
-MediaViewController::FileList MediaViewController::orderDataByName(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
     std::string title;
     return sortByKey<fnd::text::ComparisonKey>(
-        files,
+        std::move(files),
         [&title](const File& file) {
             return fnd::text::ComparisonKey(sortName(file, title),
                                             fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
@@ -201,17 +202,17 @@ MediaViewController::FileList MediaViewController::orderDataByName(const FileLis
         sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByDate(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByDate(FileList files) {
     // Order 0 lists the newest first.
     return sortByKey<double>(
-        files, [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
+        std::move(files), [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
         sortOrder_ != 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByLength(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByLength(FileList files) {
     // A vault item's length is its size; a streaming item's, its duration.
     return sortByKey<double>(
-        files,
+        std::move(files),
         [](const File& file) {
             if (dynamic_cast<const MediaFile*>(&file)) return static_cast<double>(file.fileSize());
             return file.duration();
@@ -219,10 +220,10 @@ MediaViewController::FileList MediaViewController::orderDataByLength(const FileL
         sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByCount(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByCount(FileList files) {
     // Items that are not folders hold nothing: they sort with the empty folders.
     return sortByKey<std::size_t>(
-        files,
+        std::move(files),
         [](const File& file) -> std::size_t {
             if (!dynamic_cast<const Folder*>(&file)) return 0;
             auto sub = file.subItems();
@@ -231,10 +232,10 @@ MediaViewController::FileList MediaViewController::orderDataByCount(const FileLi
         sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByCustom(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByCustom(FileList files) {
     const int order = sortOrder_;
     sortOrder_ = 0;
-    FileList list = orderDataByName(files);
+    FileList list = orderDataByName(std::move(files));
     sortOrder_ = order;
     auto place = [&] {
         // The screen's items that hold a place, by custom index (an index read loads the item's
