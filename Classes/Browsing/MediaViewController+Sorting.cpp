@@ -26,7 +26,9 @@
 #include "Platform/UIKit/PopoverArrowDirection.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <numeric>
 #include <typeinfo>
 #include <unordered_map>
@@ -35,27 +37,37 @@ namespace {
 
 using FileList = MediaViewController::FileList;
 
+// The vault's pictures and films, nearly all of a large folder, told by their exact class: a cast
+// walks the class tree for every item of a sort.
+bool isPictureOrFilm(const File& file) {
+    const std::type_info& type = typeid(file);
+    return type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL);
+}
+
+// Whether the item is one of the vault's own (a MediaFile).
+bool isVaultItem(const File& file) {
+    return isPictureOrFilm(file) || dynamic_cast<const MediaFile*>(&file) != nullptr;
+}
+
 // The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
-// A folder's title is made on request, so it is kept in `title` while its key is made; the other
-// names are read in place.
-std::string_view sortName(const File& file, std::string& title) {
+// A folder's title is made on request, so it is kept in `titles`; the other names are read in place.
+std::string_view sortName(const File& file, std::deque<std::string>& titles) {
     auto text = [](const std::optional<std::string>& name) { return name ? std::string_view(*name) : std::string_view(); };
-    // Only a directory can be a folder: most items skip that cast.
-    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr) {
-        title = folder->title().value_or("");
-        return title;
-    }
+    // A picture or film is no folder: nothing but its name is read from it.
+    if (isPictureOrFilm(file)) return text(file.filename());
+    // Only a directory can be a folder: the other items skip that cast.
+    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
+        return titles.emplace_back(folder->title().value_or(""));
     if (dynamic_cast<const MediaFile*>(&file)) return text(file.filename());
     return text(file.name());
 }
 
-// Sorts stably by one key per item, made once (a comparator would remake it n log n times). The
-// items are moved into their new order: each copy of an item's reference touches the item.
-template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf, bool descending) {
-    std::vector<std::pair<Key, std::size_t>> keys;
-    keys.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        keys.emplace_back(keyOf(*files[i]), i);
+template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t>>;
+
+// Sorts stably by the keys made once for the items (a comparator would remake them n log n times),
+// `keys[i]` being the key of `files[i]`. The items are moved into their new order: each copy of an
+// item's reference touches the item.
+template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys, bool descending) {
     std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
         return descending ? b.first < a.first : a.first < b.first;
     });
@@ -64,6 +76,14 @@ template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf
     for (const auto& [key, index] : keys)
         sorted.push_back(std::move(files[index]));
     return sorted;
+}
+
+template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf, bool descending) {
+    KeyedIndexes<Key> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        keys.emplace_back(keyOf(*files[i]), i);
+    return sortByKeys(std::move(files), std::move(keys), descending);
 }
 
 // Moves each item in turn to its index of `list` as moveObject does (every copy taken out, then
@@ -192,14 +212,23 @@ MediaViewController::FileList MediaViewController::sortDataForFiles(FileList fil
 }
 
 MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
-    std::string title;
-    return sortByKey<fnd::text::ComparisonKey>(
-        std::move(files),
-        [&title](const File& file) {
-            return fnd::text::ComparisonKey(sortName(file, title),
-                                            fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
-        },
-        sortOrder_ == 1);
+    // A list sorted before reaches its items in no order of memory, and reading an item's name is a
+    // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
+    // those reads overlap; the block's keys are then made from names still in the cache.
+    constexpr std::size_t kBlock = 64;
+    std::deque<std::string> titles;
+    std::array<std::string_view, kBlock> names;
+    KeyedIndexes<fnd::text::ComparisonKey> keys;
+    keys.reserve(files.size());
+    for (std::size_t first = 0; first < files.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, files.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            names[i] = sortName(*files[first + i], titles);
+        for (std::size_t i = 0; i < count; ++i)
+            keys.emplace_back(fnd::text::ComparisonKey(names[i], fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch),
+                              first + i);
+    }
+    return sortByKeys(std::move(files), std::move(keys), sortOrder_ == 1);
 }
 
 MediaViewController::FileList MediaViewController::orderDataByDate(FileList files) {
@@ -214,7 +243,7 @@ MediaViewController::FileList MediaViewController::orderDataByLength(FileList fi
     return sortByKey<double>(
         std::move(files),
         [](const File& file) {
-            if (dynamic_cast<const MediaFile*>(&file)) return static_cast<double>(file.fileSize());
+            if (isVaultItem(file)) return static_cast<double>(file.fileSize());
             return file.duration();
         },
         sortOrder_ == 1);
