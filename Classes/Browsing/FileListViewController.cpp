@@ -154,7 +154,17 @@ void FileListViewController::showSearchBarForItems() {
 
 void FileListViewController::reloadData() {
     rowHeights_.reset();
+    // The table asks every row's height as it reloads. The heights are read first in a pass over the
+    // items that does nothing else, where the reads of items spread over the heap overlap; asked
+    // one row at a time, each waits for its item.
+    const auto& items = files();
+    const RowHeights& heights = themeRowHeights();
+    reloadedRowHeights_.clear();
+    reloadedRowHeights_.reserve(items.size());
+    for (const auto& item : items)
+        reloadedRowHeights_.push_back(rowHeightForFile(item, heights));
     tableView()->reloadData();
+    reloadedRowHeights_.clear();
     showSearchBarForItems();
     adjustContentInset();
     if (!preventHeaderScroll_) scrollToHideTableHeader();
@@ -449,7 +459,7 @@ void FileListViewController::updateCell(ListCell& cell, const std::shared_ptr<Fi
     cell.setNeedsLayout();
 }
 
-double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& file) const {
+const FileListViewController::RowHeights& FileListViewController::themeRowHeights() const {
     const void* theme = HXThemeManager::defaultManager().currentTheme().get();
     if (!rowHeights_ || rowHeights_->theme != theme) {
         auto fallback = [](double height) { return height == 0 ? kZeroHeightFallback : height; };
@@ -458,18 +468,33 @@ double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& fil
                                  fallback(ListFolderCell::preferredSizeForFile(nullptr)),
                                  fallback(ListConvertCell::preferredSizeForFile(nullptr))};
     }
-    if (isPendingConversion(file)) return rowHeights_->conversion;
-    if (file && file->isDirectory()) return rowHeights_->folder;
-    if (file && file->isVideo()) return rowHeights_->video;
-    return rowHeights_->photo;
+    return *rowHeights_;
+}
+
+double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& file, const RowHeights& heights) {
+    // Where pictures, films and conversions share one height only a folder's row can differ, and
+    // nothing else of the item is read: over a long list each field read is a cache miss.
+    if (heights.video == heights.photo && heights.conversion == heights.photo) {
+        if (heights.folder == heights.photo || !file || !file->isDirectory()) return heights.photo;
+        return isPendingConversion(file) ? heights.conversion : heights.folder;
+    }
+    if (isPendingConversion(file)) return heights.conversion;
+    if (file && file->isDirectory()) return heights.folder;
+    if (file && file->isVideo()) return heights.video;
+    return heights.photo;
+}
+
+double FileListViewController::rowHeightForFile(const std::shared_ptr<File>& file) const {
+    return rowHeightForFile(file, themeRowHeights());
 }
 
 std::optional<double> FileListViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                               const ui::IndexPath& indexPath) {
-    // Asked for every row on each reload: the item is read in place, without taking a reference.
     const auto& items = files();
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= items.size()) return rowHeightForFile(nullptr);
-    return rowHeightForFile(items[std::size_t(indexPath.row)]);
+    const auto row = std::size_t(indexPath.row);
+    if (reloadedRowHeights_.size() == items.size()) return reloadedRowHeights_[row];
+    return rowHeightForFile(items[row]);
 }
 
 std::optional<double> FileListViewController::tableViewHeightForHeaderInSection(ui::TableView&, int) {

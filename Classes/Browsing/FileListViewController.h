@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FileListView;
 class ListCell;
@@ -147,7 +148,12 @@ private:
         const void* theme = nullptr;
         double photo = 0, video = 0, folder = 0, conversion = 0;
     };
+    const RowHeights& themeRowHeights() const;
+    static double rowHeightForFile(const std::shared_ptr<File>& file, const RowHeights& heights);
+
     mutable std::optional<RowHeights> rowHeights_;
+    // Every row's height while the table reloads, one per item in order; empty otherwise.
+    std::vector<double> reloadedRowHeights_;
     std::shared_ptr<FileListView> fileListView_;
     std::shared_ptr<ui::TableView> tableView_;
     ui::View::Ptr totalCountView_;

@@ -26,7 +26,9 @@
 #include "Platform/UIKit/PopoverArrowDirection.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <numeric>
 #include <typeinfo>
 #include <unordered_map>
@@ -35,34 +37,53 @@ namespace {
 
 using FileList = MediaViewController::FileList;
 
+// The vault's pictures and films, nearly all of a large folder, told by their exact class: a cast
+// walks the class tree for every item of a sort.
+bool isPictureOrFilm(const File& file) {
+    const std::type_info& type = typeid(file);
+    return type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL);
+}
+
+// Whether the item is one of the vault's own (a MediaFile).
+bool isVaultItem(const File& file) {
+    return isPictureOrFilm(file) || dynamic_cast<const MediaFile*>(&file) != nullptr;
+}
+
 // The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
-// A folder's title is made on request, so it is kept in `title` while its key is made; the other
-// names are read in place.
-std::string_view sortName(const File& file, std::string& title) {
+// A folder's title is made on request, so it is kept in `titles`; the other names are read in place.
+std::string_view sortName(const File& file, std::deque<std::string>& titles) {
     auto text = [](const std::optional<std::string>& name) { return name ? std::string_view(*name) : std::string_view(); };
-    // Only a directory can be a folder: most items skip that cast.
-    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr) {
-        title = folder->title().value_or("");
-        return title;
-    }
+    // A picture or film is no folder: nothing but its name is read from it.
+    if (isPictureOrFilm(file)) return text(file.filename());
+    // Only a directory can be a folder: the other items skip that cast.
+    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
+        return titles.emplace_back(folder->title().value_or(""));
     if (dynamic_cast<const MediaFile*>(&file)) return text(file.filename());
     return text(file.name());
 }
 
-// Sorts stably by one key per item, made once (a comparator would remake it n log n times).
-template <class Key, class KeyOf> FileList sortByKey(const FileList& files, KeyOf keyOf, bool descending) {
-    std::vector<std::pair<Key, std::size_t>> keys;
-    keys.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        keys.emplace_back(keyOf(*files[i]), i);
+template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t>>;
+
+// Sorts stably by the keys made once for the items (a comparator would remake them n log n times),
+// `keys[i]` being the key of `files[i]`. The items are moved into their new order: each copy of an
+// item's reference touches the item.
+template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys, bool descending) {
     std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
         return descending ? b.first < a.first : a.first < b.first;
     });
     FileList sorted;
     sorted.reserve(files.size());
     for (const auto& [key, index] : keys)
-        sorted.push_back(files[index]);
+        sorted.push_back(std::move(files[index]));
     return sorted;
+}
+
+template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf, bool descending) {
+    KeyedIndexes<Key> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        keys.emplace_back(keyOf(*files[i]), i);
+    return sortByKeys(std::move(files), std::move(keys), descending);
 }
 
 // Moves each item in turn to its index of `list` as moveObject does (every copy taken out, then
@@ -179,50 +200,59 @@ void MediaViewController::sortData() {
     didSortData();
 }
 
-MediaViewController::FileList MediaViewController::sortDataForFiles(const FileList& files) {
+MediaViewController::FileList MediaViewController::sortDataForFiles(FileList files) {
     switch (sortMode_) {
-    case SortModeName: return orderDataByName(files);
-    case SortModeDate: return orderDataByDate(files);
-    case SortModeSize: return orderDataByLength(files);
-    case SortModeCount: return orderDataByCount(files);
-    case SortModeCustom: return orderDataByCustom(files);
+    case SortModeName: return orderDataByName(std::move(files));
+    case SortModeDate: return orderDataByDate(std::move(files));
+    case SortModeSize: return orderDataByLength(std::move(files));
+    case SortModeCount: return orderDataByCount(std::move(files));
+    case SortModeCustom: return orderDataByCustom(std::move(files));
     default: return files;
     }
 }
 
-MediaViewController::FileList MediaViewController::orderDataByName(const FileList& files) {
-    std::string title;
-    return sortByKey<fnd::text::ComparisonKey>(
-        files,
-        [&title](const File& file) {
-            return fnd::text::ComparisonKey(sortName(file, title),
-                                            fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
-        },
-        sortOrder_ == 1);
+MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
+    // A list sorted before reaches its items in no order of memory, and reading an item's name is a
+    // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
+    // those reads overlap; the block's keys are then made from names still in the cache.
+    constexpr std::size_t kBlock = 64;
+    std::deque<std::string> titles;
+    std::array<std::string_view, kBlock> names;
+    KeyedIndexes<fnd::text::ComparisonKey> keys;
+    keys.reserve(files.size());
+    for (std::size_t first = 0; first < files.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, files.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            names[i] = sortName(*files[first + i], titles);
+        for (std::size_t i = 0; i < count; ++i)
+            keys.emplace_back(fnd::text::ComparisonKey(names[i], fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch),
+                              first + i);
+    }
+    return sortByKeys(std::move(files), std::move(keys), sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByDate(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByDate(FileList files) {
     // Order 0 lists the newest first.
     return sortByKey<double>(
-        files, [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
+        std::move(files), [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
         sortOrder_ != 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByLength(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByLength(FileList files) {
     // A vault item's length is its size; a streaming item's, its duration.
     return sortByKey<double>(
-        files,
+        std::move(files),
         [](const File& file) {
-            if (dynamic_cast<const MediaFile*>(&file)) return static_cast<double>(file.fileSize());
+            if (isVaultItem(file)) return static_cast<double>(file.fileSize());
             return file.duration();
         },
         sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByCount(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByCount(FileList files) {
     // Items that are not folders hold nothing: they sort with the empty folders.
     return sortByKey<std::size_t>(
-        files,
+        std::move(files),
         [](const File& file) -> std::size_t {
             if (!dynamic_cast<const Folder*>(&file)) return 0;
             auto sub = file.subItems();
@@ -231,10 +261,10 @@ MediaViewController::FileList MediaViewController::orderDataByCount(const FileLi
         sortOrder_ == 1);
 }
 
-MediaViewController::FileList MediaViewController::orderDataByCustom(const FileList& files) {
+MediaViewController::FileList MediaViewController::orderDataByCustom(FileList files) {
     const int order = sortOrder_;
     sortOrder_ = 0;
-    FileList list = orderDataByName(files);
+    FileList list = orderDataByName(std::move(files));
     sortOrder_ = order;
     auto place = [&] {
         // The screen's items that hold a place, by custom index (an index read loads the item's

@@ -208,15 +208,15 @@ public:
     virtual void sortData();
     virtual void didSortData() {}
     // The items in the screen's order (sortMode and sortOrder); a stable sort. Any other mode keeps
-    // the order given.
-    virtual FileList sortDataForFiles(const FileList& files);
-    FileList orderDataByName(const FileList& files);
-    FileList orderDataByDate(const FileList& files);
-    FileList orderDataByLength(const FileList& files);
-    FileList orderDataByCount(const FileList& files);
+    // the order given. The list is taken over: its items are moved into their new order, not copied.
+    virtual FileList sortDataForFiles(FileList files);
+    FileList orderDataByName(FileList files);
+    FileList orderDataByDate(FileList files);
+    FileList orderDataByLength(FileList files);
+    FileList orderDataByCount(FileList files);
     // By name, then every item of the screen with a custom index moved to it (reads each item's
     // metadata, inside the store's bulk write protection).
-    FileList orderDataByCustom(const FileList& files);
+    FileList orderDataByCustom(FileList files);
     // The store of the screen's folder; null when the folder is not a vault item. A screen without
     // a folder answers the store it lists.
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;

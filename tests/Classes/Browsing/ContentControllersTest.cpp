@@ -179,6 +179,53 @@ TEST_F(ContentControllersTest, TouchesWaitAfterTheFirstInsertAndAZeroRowHeightSt
     EXPECT_DOUBLE_EQ(list->rowHeightForFile(added), 200);
 }
 
+TEST_F(ContentControllersTest, EachRowIsAsHighAsItsKindWhicheverKindsTheThemeGivesOneHeight) {
+    auto job = [](int status, bool directory) {
+        auto j = std::make_shared<ConvertFile>();
+        j->setName("job");
+        j->setStatus(status);
+        if (directory) j->setIsDirectory(true);
+        return j;
+    };
+    auto photo = item("photo");
+    photo->setIsVideo(false);
+    const MediaContentViewController::FileList rows{
+        photo, item("film"), item("album", true), job(ConvertFile::StatusWaiting, false),
+        job(ConvertFile::StatusReady, false), job(ConvertFile::StatusWaiting, true), job(ConvertFile::StatusReady, true)};
+    struct Case {
+        const char* photo;
+        const char* video;
+        const char* folder;
+        const char* conversion;
+        std::vector<double> heights; // photo, film, folder, waiting job, ready job, waiting and ready folder jobs
+    };
+    const Case cases[] = {
+        {"(float)64", "(float)64", "(float)56", "(float)64", {64, 64, 56, 64, 64, 64, 56}},
+        {"(float)50", "(float)60", "(float)70", "(float)80", {50, 60, 70, 80, 60, 80, 70}},
+        {"(float)44", "(float)44", "(float)44", "(float)44", {44, 44, 44, 44, 44, 44, 44}},
+        {"(float)44", "(float)44", "(float)0", "(float)44", {44, 44, 200, 44, 44, 44, 200}},
+    };
+    auto list = show(std::make_shared<FileListViewController>(rows));
+    const auto shipped = HXThemeManager::defaultManager().currentTheme();
+    for (const auto& c : cases) {
+        auto theme = std::make_shared<HXTheme>();
+        theme->setConstants(std::make_shared<HXThemeConstants>(
+            HXThemeConstants{{"ListPhotoCellHeight", c.photo},
+                             {"ListVideoCellHeight", c.video},
+                             {"ListFolderCellHeight", c.folder},
+                             {"ListConvertCellHeight", c.conversion}}));
+        HXThemeManager::defaultManager().setCurrentTheme(theme);
+        list->reloadData();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // The table's rows, measured on the reload, and the height asked of one item.
+            EXPECT_DOUBLE_EQ(list->tableView()->rectForRowAtIndexPath({0, int(i)}).height(), c.heights[i])
+                << c.photo << " " << c.folder << ", row " << i;
+            EXPECT_DOUBLE_EQ(list->rowHeightForFile(rows[i]), c.heights[i]) << c.photo << " " << c.folder << ", row " << i;
+        }
+    }
+    HXThemeManager::defaultManager().setCurrentTheme(shipped);
+}
+
 TEST_F(ContentControllersTest, UnlistedItemsAreNotScrolledToAndReusedConversionRowsShowTheirOwnState) {
     auto list = show(std::make_shared<FileListViewController>(items(40)));
     const auto before = list->scrollOffset();

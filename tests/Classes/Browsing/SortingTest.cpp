@@ -19,6 +19,7 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
 #include "Platform/Foundation/CrashReport.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Font.h"
@@ -95,6 +96,53 @@ TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
     EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
     bySize->setSortMode(77); // an unknown mode keeps the order
     EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
+}
+
+TEST_F(SortingTest, NameOrderSortsEachKindByItsOwnNameInBothDirections) {
+    // Vault items by file name, folders by title, streaming items by name: 150 items of five kinds
+    // in a shuffled order, names equal but for case in pairs, so that ties keep the given order.
+    Vault vault;
+    MediaViewController::FileList given;
+    std::vector<std::string> sortNames;
+    for (int i = 0; i < 150; ++i) {
+        const int n = (i * 37) % 150;
+        const std::string stem = (n % 2 ? "Item " : "item ") + std::to_string(n / 2);
+        std::shared_ptr<File> file;
+        std::string sortName = stem;
+        switch (i % 5) {
+        case 0: file = std::make_shared<Picture>(sortName = stem + ".jpg", vault.library, vault.cache); break;
+        case 1: file = std::make_shared<Video>(sortName = stem + ".mp4", vault.library, vault.cache); break;
+        case 2: file = std::make_shared<VideoURL>(sortName = stem + ".m4v", vault.library, vault.cache); break;
+        case 3: {
+            auto folder = std::make_shared<Folder>("folder " + std::to_string(i), vault.library, vault.cache);
+            folder->setTitle(stem);
+            file = folder;
+            break;
+        }
+        default:
+            file = item(stem);
+            file->setFilename("a file name it does not sort by");
+        }
+        given.push_back(file);
+        sortNames.push_back(sortName);
+    }
+    for (const int order : {0, 1}) {
+        SCOPED_TRACE(order);
+        std::vector<std::size_t> expected(given.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+            const auto o = fnd::text::localizedStandardCompare(sortNames[a], sortNames[b]);
+            return o == (order ? fnd::text::Ordering::Descending : fnd::text::Ordering::Ascending);
+        });
+        auto screen = loaded(given);
+        screen->setSortOrderValue(order);
+        screen->setSortModeValue(MediaViewController::SortModeName);
+        const auto sorted = screen->sortDataForFiles(given);
+        ASSERT_EQ(sorted.size(), given.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(sorted[i], given[expected[i]]) << "place " << i << ": " << sortNames[expected[i]];
+    }
 }
 
 TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
