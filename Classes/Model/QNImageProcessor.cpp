@@ -91,6 +91,8 @@ void QNImageProcessor::retire() {
     retired_ = true;
     shouldStopRunning_ = true;
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    // A write under way ends before the instance that replaces this one writes its own queue.
+    { std::lock_guard writing(queueWriteLock_); }
     // Jobs in progress finish first; a worker not yet started will find the processor retired.
     std::unique_lock guard(processingLock_);
     workerIdle_.wait(guard, [&] { return workersInside_ == 0; });
@@ -292,11 +294,15 @@ void QNImageProcessor::runWorker() {
             ui::Application::sharedApplication().endBackgroundTask(task->exchange(ui::BackgroundTaskInvalid));
         });
     });
-    performProcessing();
+    const bool stopped = performProcessing();
     {
         std::lock_guard guard(processingLock_);
         isRunning_ = --workers_ > 0;
         --workersInside_;
+        // A job added after this worker found the list empty, and before it left, started no
+        // worker of its own: it counted this one. The last worker out starts them again, unless
+        // it was told to stop.
+        if (workers_ == 0 && !stopped) checkIsRunning();
     }
     workerIdle_.notify_all();
     fnd::performOnMainThread([task] {
@@ -320,8 +326,9 @@ QNImageProcessor::InfoPtr QNImageProcessor::takeNextJobLocked() {
     return nullptr;
 }
 
-void QNImageProcessor::performProcessing() {
+bool QNImageProcessor::performProcessing() {
     const bool stop = shouldStopRunning_;
+    bool stopped = stop;
     std::unique_lock guard(processingLock_);
     if (!stop) {
         while (!retired_) {
@@ -336,7 +343,10 @@ void QNImageProcessor::performProcessing() {
             guard.lock();
             currentProcessInfos_.erase(
                 std::find(currentProcessInfos_.begin(), currentProcessInfos_.end(), job));
-            if (shouldStopRunning_) break;
+            if (shouldStopRunning_) {
+                stopped = true;
+                break;
+            }
         }
     }
     // The last worker to finish ends the stop and writes the queue as it is left.
@@ -344,6 +354,7 @@ void QNImageProcessor::performProcessing() {
     if (last) shouldStopRunning_ = false;
     guard.unlock();
     if (last) saveQueueNow();
+    return stopped;
 }
 
 void QNImageProcessor::processInfo(const QNImageProcessingInfo& info) {
@@ -406,9 +417,21 @@ void QNImageProcessor::saveQueue() {
 void QNImageProcessor::saveQueueNow() {
     if (retired_) return;
     fnd::RunLoop::main().cancelPreviousPerformRequests(this, "_saveQueue");
-    std::lock_guard guard(processingLock_);
-    if (!processingQueue_) return;
-    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(*processingQueue_), queueFilePath()))
+    // The list is copied under the lock and written after it: the write waits for the disk, and the
+    // main thread adding a job must not wait behind it. Writes are taken in the order of their
+    // copies, and a copy older than the one on disk is not written.
+    std::vector<InfoPtr> jobs;
+    std::uint64_t generation;
+    {
+        std::lock_guard guard(processingLock_);
+        if (!processingQueue_) return;
+        jobs = *processingQueue_;
+        generation = ++queueCopies_;
+        lastQueueSave_ = fnd::Clock::now();
+    }
+    std::lock_guard writing(queueWriteLock_);
+    if (retired_ || generation < queueCopyWritten_) return;
+    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(jobs), queueFilePath()))
         FND_LOG_ERROR("QNImageProcessor", "could not save the queue");
-    lastQueueSave_ = fnd::Clock::now();
+    queueCopyWritten_ = generation;
 }

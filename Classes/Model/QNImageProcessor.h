@@ -98,7 +98,8 @@ private:
     void putInfoAtEnd(const InfoPtr& info);
     void checkIsRunning();
     void runWorker();
-    void performProcessing();
+    // Runs jobs until none is left to take; answers whether it ended on a stop request.
+    bool performProcessing();
     static void processInfo(const QNImageProcessingInfo& info);
     void retire();
 
@@ -110,6 +111,11 @@ private:
     std::vector<InfoPtr> currentProcessInfos_;
     ui::BackgroundTaskIdentifier backgroundTaskID_ = ui::BackgroundTaskInvalid;
     double lastQueueSave_ = 0;
+    // Saves copy the list under processingLock_ and write it under queueWriteLock_; the copies are
+    // numbered so that an older one never replaces a newer one on disk.
+    std::mutex queueWriteLock_;
+    std::uint64_t queueCopies_ = 0;      // under processingLock_
+    std::uint64_t queueCopyWritten_ = 0; // under queueWriteLock_
     std::shared_ptr<fnd::DispatchQueue> workerQueue_;
     int maximumWorkers_ = 1;
     // Set when a newer instance replaced this one: it runs nothing more and saves nothing.

@@ -306,6 +306,21 @@ TEST_F(QNImageProcessorTest, WorkersRunJobsSideBySideTheFrontFirstAndOneItemAtAT
     EXPECT_EQ(gate.mostOfOneItem(), 1);
 }
 
+TEST_F(QNImageProcessorTest, AJobAddedWhileTheLastWorkerLeavesStillRuns) {
+    // Each round's second job comes once the first is taken: the worker is then either still on
+    // it (and takes the second next) or between finding the list empty and leaving. Either way
+    // the second job must run; none may stay in the list with no worker.
+    restartProcessor(/*holdWorker=*/false, /*workers=*/1);
+    for (int i = 0; i < 100; ++i) {
+        processor().addOperation(Info::OperationThumbnail, photo("a" + std::to_string(i) + ".jpg"),
+                                 Info::PriorityBackground);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return processor().processingQueue()->empty(); }, 30));
+        processor().addOperation(Info::OperationThumbnail, photo("b" + std::to_string(i) + ".jpg"),
+                                 Info::PriorityBackground);
+        ASSERT_TRUE(waitForQueueIdle(30)) << "round " << i;
+    }
+}
+
 TEST_F(QNImageProcessorTest, AnExpiredBackgroundTaskStopsTheWorkerAndKeepsTheRest) {
     // With its background time gone the worker stops after its current job; the others stay queued
     // (and saved) and run once the application is active again.
