@@ -101,8 +101,36 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
         cairo_restore(cr); // the path stays, in device pixels
         cairo_clip(cr);
     }
-    context.setFillColor(gfx::Color::black());
-    context.fillRect(b);
+    // The screen is black where no window paints it opaquely; under an opaque window the fill
+    // would only be painted over.
+    {
+        std::vector<gfx::Rect> opaque;
+        for (const auto& window : windows)
+            gfx::LayerRenderer(context, true, &damage_).opaqueBoxes(*window->layer(), opaque);
+        cairo_region_t* black = cairo_region_create();
+        for (const gfx::Rect& r : whole ? std::vector<gfx::Rect>{limit} : rects) {
+            const gfx::Rect px = gfx::integral(r);
+            const cairo_rectangle_int_t box{int(px.x()), int(px.y()), int(px.width()), int(px.height())};
+            cairo_region_union_rectangle(black, &box);
+        }
+        for (const gfx::Rect& r : opaque) {
+            const cairo_rectangle_int_t box{int(r.x()), int(r.y()), int(r.width()), int(r.height())};
+            cairo_region_subtract_rectangle(black, &box);
+        }
+        cairo_t* cr = context.cairo();
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (int i = 0, n = cairo_region_num_rectangles(black); i < n; ++i) {
+            cairo_rectangle_int_t box;
+            cairo_region_get_rectangle(black, i, &box);
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_region_destroy(black);
+    }
     for (const auto& window : windows)
         gfx::LayerRenderer(context, true, &damage_).renderLayer(*window->layer());
     // The status bar lies over every window of the device's own screen.

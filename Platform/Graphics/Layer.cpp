@@ -388,6 +388,12 @@ void Layer::display() {
     // Most large layers (a screen's backdrop, a picture's frame) draw nothing of their own: before
     // a large picture is made for the first drawing, the delegate draws into a single pixel to
     // tell. Drawings that do draw are made again in the full picture.
+    // A delegate that is known to draw nothing is not given a picture at all: a view's plain
+    // backdrop would otherwise cost a cleared picture as large as itself when first shown.
+    if (delegate_ && typeid(*this) == typeid(Layer) && !delegate_->mayDrawLayer(*this)) {
+        drawsContent_ = false;
+        return;
+    }
     const double pixels = bounds_.size.width * bounds_.size.height * contentsScale_ * contentsScale_;
     if (!contents_ && delegate_ && typeid(*this) == typeid(Layer) && pixels >= 512.0 * 512.0) {
         auto probe = Context::makeImage(Size{1, 1}, opaque_, 1);

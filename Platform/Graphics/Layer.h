@@ -68,6 +68,12 @@ public:
         (void)context;
         return false;
     }
+    // False when drawLayer is known to draw nothing for this layer, so that no picture is made
+    // for it to draw into.
+    virtual bool mayDrawLayer(const Layer& layer) const {
+        (void)layer;
+        return true;
+    }
     virtual void layoutSublayersOfLayer(Layer& layer) { (void)layer; }
 };
 

@@ -371,6 +371,50 @@ void LayerRenderer::surveyLayer(Layer& layer) {
                Homography::fromAffine(context_.ctm()), -1);
 }
 
+void LayerRenderer::opaqueBoxes(Layer& layer, std::vector<Rect>& out) {
+    Layer::Ptr shown = shownLayer(layer);
+    opaqueItem(Item{&layer, shown, placement(*shown, nullptr)}, context_.ctm(), deviceClip(context_.cairo()), out);
+}
+
+// Only what renderItem surely paints counts: a layer seen through (opacity, a mask, a transition)
+// or turned, with all it holds, is left out.
+void LayerRenderer::opaqueItem(const Item& item, const AffineTransform& parentToDevice, const Rect& clip,
+                               std::vector<Rect>& out) {
+    const Layer& shown = *item.shown;
+    Layer& model = *item.model;
+    if (shown.isHidden() || shown.opacity() < 1 || shown.mask()) return;
+    if (presentation_ && transitionInFlight(model)) return;
+    const Homography h = Homography::fromTransform(item.toParent);
+    if (!h.isAffine()) return;
+    const AffineTransform toDevice = h.affine().concat(parentToDevice);
+    if (std::abs(toDevice.b) > 1e-9 || std::abs(toDevice.c) > 1e-9) return; // turned: not a box
+    if (toDevice.a == 0 || toDevice.d == 0) return;
+    if (!shown.isDoubleSided() && toDevice.a * toDevice.d < 0) return; // seen from behind
+    const Rect box = mapBox(toDevice, shown.bounds());
+    const auto& bg = shown.backgroundColor();
+    if (bg && !bg->isPattern() && bg->alpha() >= 1 && shown.cornerRadius() <= 0) {
+        // Pixels the background covers only in part are blended with what lies under them.
+        const Rect painted = intersection(box, clip);
+        if (!isNull(painted)) {
+            const double x0 = std::ceil(painted.minX()), y0 = std::ceil(painted.minY());
+            const double x1 = std::floor(painted.maxX()), y1 = std::floor(painted.maxY());
+            if (x1 > x0 && y1 > y0) out.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+        }
+    }
+    if (model.sublayers().empty()) return;
+    Rect inner = clip;
+    if (shown.masksToBounds()) {
+        if (shown.cornerRadius() > 0) return; // clipped to a rounded outline
+        inner = intersection(clip, box);
+        if (isNull(inner) || inner.isEmpty()) return;
+    }
+    for (const auto& sub : model.sublayers()) {
+        if (sub->preservesDepth()) continue;
+        Layer::Ptr subShown = shownLayer(*sub);
+        opaqueItem(Item{sub.get(), subShown, placement(*subShown, &shown)}, toDevice, inner, out);
+    }
+}
+
 // Mirrors renderItem: the same layers are left out, and each box holds all that the layer and its
 // sublayers draw.
 int LayerRenderer::surveyItem(const Item& item, const Homography& parentToRoot, const Homography& rootToDevice,

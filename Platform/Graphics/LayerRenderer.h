@@ -36,6 +36,10 @@ public:
     // Records the layer, placed as renderLayer() would draw it, in the damage given at
     // construction (at the damage's time).
     void surveyLayer(Layer& layer);
+    // Adds to `out` boxes of whole device pixels that drawing the layer (placed as renderLayer()
+    // places it) paints opaquely: the upright opaque backgrounds of layers drawn whole, as far as
+    // the layers clipping them let them show. What lies under those pixels is never seen.
+    void opaqueBoxes(Layer& layer, std::vector<Rect>& out);
 
     // Maps the bitmap, which covers `source` of a plane, onto the context through `planeToUser`
     // (the plane's points → the context's current user space), at the given alpha.
@@ -56,6 +60,7 @@ private:
                  std::vector<Item>& out, bool keepDepth);
     void renderItem(const Item& item, const Homography& parentToRoot);
     int surveyItem(const Item& item, const Homography& parentToRoot, const Homography& rootToDevice, int unit);
+    void opaqueItem(const Item& item, const AffineTransform& parentToDevice, const Rect& clip, std::vector<Rect>& out);
     std::uint64_t animationState(const Layer& model) const;
     std::uint64_t maskState(const Layer* mask) const;
     bool transitionInFlight(const Layer& model) const;

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Label.h"
 
 #include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,17 @@ Label::Label(Rect frame) : View(frame), font_(defaultFont()) {
     setUserInteractionEnabled(false);
     setBackgroundColor(gfx::Color::whiteColor());
     setContentMode(ViewContentMode::Redraw);
+}
+
+Label::~Label() = default;
+
+Size Label::measured(const gfx::Font::Ptr& font, Size constraint, LineBreakMode mode) const {
+    if (measure_ && measure_->font == font && measure_->constraint == constraint && measure_->mode == mode &&
+        measure_->text == text_)
+        return measure_->size;
+    const Size size = gfx::measureText(text_, *font, constraint, mode);
+    measure_ = Measure{text_, font, constraint, mode, size};
+    return size;
 }
 
 void Label::setText(std::string text) {
@@ -148,8 +160,8 @@ Rect Label::textRectForBounds(const Rect& b, int lines) const {
     double height = std::min(b.height(), linesHeight(lines, *f));
     // A single line that is cut at its end still takes the bounds' width: it is one line however
     // long, so measure it without a width and clip.
-    Size s = lines == 1 ? gfx::measureText(text_, *f, {gfx::kUnbounded, height}, lineBreakMode_)
-                        : gfx::measureText(text_, *f, {b.width(), height}, lineBreakMode_);
+    Size s = lines == 1 ? measured(f, {gfx::kUnbounded, height}, lineBreakMode_)
+                        : measured(f, {b.width(), height}, lineBreakMode_);
     s.width = std::min(s.width, b.width());
     s.height = std::min(s.height, b.height());
     return Rect(b.origin, s);
@@ -176,7 +188,19 @@ void Label::drawTextInRect(gfx::Context& context, const Rect& rect) {
     if (shadowColor_) shadow = gfx::TextShadow{*shadowColor_, shadowOffset_, 0};
     gfx::Color colour = currentTextColor();
     if (!colour.isPattern()) {
-        gfx::drawText(context, text_, area, *f, mode, alignment_, colour, shadow);
+        // As gfx::drawText draws it, through a layout kept for the next drawing.
+        if (!textLayout_ || &textLayout_->font() != f.get() || textLayoutMode_ != mode ||
+            textLayoutAlignment_ != alignment_) {
+            textLayout_ = std::make_unique<gfx::TextLayout>(f, mode, alignment_);
+            textLayoutMode_ = mode;
+            textLayoutAlignment_ = alignment_;
+        }
+        if (shadow) {
+            context.save();
+            context.setShadow(shadow->offset, shadow->blur, shadow->color);
+        }
+        textLayout_->draw(context, text_, area, colour);
+        if (shadow) context.restore();
         return;
     }
     // A pattern colour paints through the shape of the text: draw the text into a mask, then

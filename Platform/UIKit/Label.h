@@ -11,8 +11,13 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/View.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace gfx {
+class TextLayout;
+}
 
 namespace ui {
 
@@ -25,6 +30,7 @@ class Label : public View {
     FND_OBJECT()
 public:
     explicit Label(Rect frame = {});
+    ~Label() override;
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -79,6 +85,23 @@ protected:
 
 private:
     double linesHeight(int lines, const gfx::Font& font) const;
+    // gfx::measureText of the text, answered again without laying it out while the text, font,
+    // constraint and mode stay the same.
+    Size measured(const gfx::Font::Ptr& font, Size constraint, LineBreakMode mode) const;
+
+    // The last text measured, and its size.
+    struct Measure {
+        std::string text;
+        gfx::Font::Ptr font;
+        Size constraint;
+        LineBreakMode mode;
+        Size size;
+    };
+    mutable std::optional<Measure> measure_;
+    // The text laid out as last drawn; drawn again as it is while text, font and size stay.
+    std::unique_ptr<gfx::TextLayout> textLayout_;
+    LineBreakMode textLayoutMode_ = LineBreakMode::Clip;
+    TextAlignment textLayoutAlignment_ = TextAlignment::Left;
 
     std::string text_;
     gfx::Font::Ptr font_;

@@ -13,6 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_set>
 
 FND_DEFINE_CLASS(ui::View, "UIView", ui::Responder, c) {
     c.factory();
@@ -388,10 +392,37 @@ void View::drawRect(gfx::Context&, const Rect&) {
     baseDrawRectReached_ = true;
 }
 
+namespace {
+
+// The kinds of view whose drawRect is View's own: no override calls the base, so a kind that
+// reached it once draws nothing, in every view of it.
+struct ClassesDrawingNothing {
+    std::mutex lock;
+    std::unordered_set<std::type_index> types;
+};
+
+ClassesDrawingNothing& classesDrawingNothing() {
+    static ClassesDrawingNothing classes;
+    return classes;
+}
+
+} // namespace
+
 bool View::drawLayer(gfx::Layer&, gfx::Context& context) {
     baseDrawRectReached_ = false;
     drawRect(context, bounds());
+    if (baseDrawRectReached_) {
+        auto& classes = classesDrawingNothing();
+        std::lock_guard guard(classes.lock);
+        classes.types.insert(std::type_index(typeid(*this)));
+    }
     return !baseDrawRectReached_;
+}
+
+bool View::mayDrawLayer(const gfx::Layer&) const {
+    auto& classes = classesDrawingNothing();
+    std::lock_guard guard(classes.lock);
+    return !classes.types.contains(std::type_index(typeid(*this)));
 }
 
 void View::layoutSublayersOfLayer(gfx::Layer&) {

@@ -272,6 +272,8 @@ protected:
 
     // gfx::LayerDelegate
     bool drawLayer(gfx::Layer& layer, gfx::Context& context) override;
+    // False for a kind of view whose drawRect is the base's (found when one first drew).
+    bool mayDrawLayer(const gfx::Layer& layer) const override;
     void layoutSublayersOfLayer(gfx::Layer& layer) override;
 
 private:

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace ui;
 using testsupport::countPixels;
@@ -112,4 +114,48 @@ TEST_F(LabelTest, PatternTextColourPaintsThePatternThroughTheGlyphs) {
     EXPECT_GT(red, 300);
     EXPECT_LT(red, 200 * 60 * 4 / 2) << "only the glyphs, not the whole label";
     EXPECT_TRUE(testsupport::closeTo(pixelAt(*shot, 1, 1), gfx::Pixel{0, 0, 0, 255}));
+}
+
+// A label keeps its text's measure and layout between drawings; each change must still show, and
+// look as it does on a label that never drew before.
+TEST_F(LabelTest, DrawnAgainAfterAChangeLooksAsIfDrawnFirst) {
+    struct Change {
+        const char* name;
+        std::function<void(Label&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](Label&) {}},
+        {"the text", [](Label& l) { l.setText("Holiday photos from the mountains"); }},
+        {"the font", [](Label& l) { l.setFont(gfx::Font::boldSystemFont(21)); }},
+        {"the alignment", [](Label& l) { l.setTextAlignment(TextAlignment::Right); }},
+        {"the width", [](Label& l) { l.setFrame(Rect(0, 0, 90, 40)); }},
+        {"the lines", [](Label& l) {
+             l.setText("Holiday photos from the mountains in the early spring");
+             l.setNumberOfLines(2);
+             l.setLineBreakMode(LineBreakMode::WordWrap);
+         }},
+        {"the truncation", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncateMiddle); }},
+        {"the colour and shadow", [](Label& l) {
+             l.setTextColor(gfx::Color(0, 0, 1));
+             l.setShadowColor(gfx::Color(0, 1, 0));
+         }},
+    };
+    auto make = [] {
+        auto label = std::make_shared<Label>(Rect(0, 0, 160, 40));
+        label->setText("Photos of the trip to the sea");
+        return label;
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto kept = make();
+        ASSERT_TRUE(picture(*kept));
+        change.apply(*kept);
+        kept->setNeedsDisplay();
+        auto again = picture(*kept);
+        auto fresh = make();
+        change.apply(*fresh);
+        auto first = picture(*fresh);
+        ASSERT_TRUE(again && first);
+        EXPECT_EQ(again->bitmap()->bytes(), first->bitmap()->bytes());
+    }
 }

@@ -80,6 +80,12 @@ protected:
     }
 };
 
+// A view with a look of its own but no drawing.
+class Backdrop : public View {
+public:
+    using View::View;
+};
+
 } // namespace
 
 using ViewTest = testsupport::InterfaceTest;
@@ -317,6 +323,30 @@ TEST_F(ViewTest, ViewsDrawOnlyWhenTheyOverrideDrawRectAndWhenMarked) {
     window->renderInContext(*context);
     EXPECT_EQ(drawing->draws, 2);
     EXPECT_EQ(context->makeBitmap()->pixel(5, 5), (gfx::Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(ViewTest, AKindOfViewFoundNotToDrawIsGivenNoPictureAgain) {
+    auto window = makeWindow();
+    auto first = std::make_shared<Backdrop>(Rect(0, 0, 20, 20));
+    first->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(first);
+    auto context = gfx::Context::makeImage(Size{320, 480}, false, 2);
+    window->renderInContext(*context);
+    EXPECT_FALSE(first->layer()->contents());
+
+    auto second = std::make_shared<Backdrop>(Rect(20, 0, 20, 20));
+    second->setBackgroundColor(gfx::Color(0, 1, 0));
+    auto drawing = std::make_shared<Drawing>(Rect(40, 0, 20, 20));
+    EXPECT_FALSE(second->layer()->delegate()->mayDrawLayer(*second->layer()));
+    EXPECT_TRUE(drawing->layer()->delegate()->mayDrawLayer(*drawing->layer()));
+    window->addSubview(second);
+    window->addSubview(drawing);
+    window->renderInContext(*context);
+    EXPECT_FALSE(second->layer()->contents());
+    EXPECT_EQ(drawing->draws, 1);
+    auto bitmap = context->makeBitmap();
+    EXPECT_EQ(bitmap->pixel(50, 10), (gfx::Pixel{0, 255, 0, 255})) << "its background is drawn all the same";
+    EXPECT_EQ(bitmap->pixel(90, 10), (gfx::Pixel{0, 0, 255, 255}));
 }
 
 TEST_F(ViewTest, FirstResponderIsOneViewInAWindow) {
