@@ -93,7 +93,7 @@ void MediaViewController::loadThumbnailInBackground(const std::shared_ptr<File>&
     // Marked as loading now rather than when the queue gets to it: a check that runs while the
     // load still waits its turn must not queue the item a second time.
     file->setThumbStatus(File::ThumbStatusLoading);
-    diskImageLoadQueue()->async([self = sharedSelf<MediaViewController>(), file] {
+    diskImageLoadQueue()->async([self = sharedSelf<MediaViewController>(), file]() mutable {
         file->setThumbStatus(File::ThumbStatusLoading);
         const bool loaded = file->getThumbnailImage() != nullptr;
         // The queue goes on with the next load rather than waiting for the main thread: it reads
@@ -101,6 +101,9 @@ void MediaViewController::loadThumbnailInBackground(const std::shared_ptr<File>&
         // may have in flight, as the count only drops on the main thread.
         if (self) {
             self->thumbnailLoadFinished(file, loaded);
+            // The screen may have been let go meanwhile: the last hold on it, and the end of its
+            // views, belong to the main thread.
+            fnd::DispatchQueue::main()->async([screen = std::move(self)] {});
         } else {
             fnd::DispatchQueue::main()->async(
                 [file, loaded] { file->setThumbStatus(loaded ? File::ThumbStatusInMemory : File::ThumbStatusNone); });
