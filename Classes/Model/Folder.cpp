@@ -16,6 +16,7 @@
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
+#include <limits>
 
 FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
     c.factory();
@@ -277,11 +278,15 @@ bool Folder::subItemCountExceeds(std::int32_t count) {
     if (count < 0) return true;
     if (auto cached = cachedSubItemCount_.load()) return cached > count;
     if (fetchedSubItemCount_) return false;
+    if (count < subItemCountAtLeast_) return true;
     auto store = fileStore();
     if (!store) return subItemCount() > count;
     const std::size_t limit = std::size_t(count) + 1;
     const std::size_t counted = store->countOfFilesInSubFolderOptions(path_, kSkipHiddenFiles, limit).value_or(0);
-    if (counted >= limit) return true;
+    if (counted >= limit) {
+        subItemCountAtLeast_ = std::int32_t(std::min<std::size_t>(limit, std::numeric_limits<std::int32_t>::max()));
+        return true;
+    }
     cachedSubItemCount_ = std::int32_t(counted);
     fetchedSubItemCount_ = true;
     return false;
@@ -290,6 +295,7 @@ bool Folder::subItemCountExceeds(std::int32_t count) {
 void Folder::purgeFolderInfo() {
     cachedSubItemCount_ = 0;
     fetchedSubItemCount_ = false;
+    subItemCountAtLeast_ = 0;
     setFirstFile(nullptr);
 }
 
