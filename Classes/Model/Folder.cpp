@@ -130,9 +130,11 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
     return makeItem(path, fileStore(), cacheStore());
 }
 
-std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const StorePtr& fileStore,
-                                            const StorePtr& cacheStore) {
-    switch (QNFileSystem::typeOfFile(path)) {
+namespace {
+
+std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const std::string& path,
+                                          const MediaFile::StorePtr& fileStore, const MediaFile::StorePtr& cacheStore) {
+    switch (type) {
     case QNFileSystem::FileTypePhoto:
         return std::make_shared<Picture>(path, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideo:
@@ -143,6 +145,18 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const Store
         // No extension (not a folder here) or another extension, the metadata lists among them.
         return nullptr;
     }
+}
+
+bool makesItem(QNFileSystem::FileType type) {
+    return type == QNFileSystem::FileTypePhoto || type == QNFileSystem::FileTypeVideo ||
+           type == QNFileSystem::FileTypeVideoLink;
+}
+
+} // namespace
+
+std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const StorePtr& fileStore,
+                                            const StorePtr& cacheStore) {
+    return makeItemOfType(QNFileSystem::typeOfFile(path), path, fileStore, cacheStore);
 }
 
 std::shared_ptr<MediaFile> Folder::addFilename(const std::string& path, bool insert) {
@@ -191,17 +205,25 @@ void Folder::loadAllSubItems() {
             head.pop_back();
             std::string path;
             for (const auto& entry : *entries) {
-                if (entry.name.empty() || entry.name.find('/') != std::string::npos) {
-                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
-                } else {
+                const bool plainName = !entry.name.empty() && entry.name.find('/') == std::string::npos;
+                // The kind of a plain name follows from the name: an entry that makes no item, as
+                // the metadata list beside each one, is passed over before its path is made.
+                auto type = QNFileSystem::FileTypeFolder;
+                if (!entry.isDirectory && plainName) {
+                    type = QNFileSystem::typeOfFile(entry.name);
+                    if (!makesItem(type)) continue;
+                }
+                if (plainName) {
                     path.assign(head);
                     path += entry.name;
+                } else {
+                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
                 }
                 if (entry.isDirectory) {
                     list->push_back(std::make_shared<Folder>(path, store, cache));
                     continue;
                 }
-                auto item = makeItem(path, store, cache);
+                auto item = plainName ? makeItemOfType(type, path, store, cache) : makeItem(path, store, cache);
                 if (!item) continue;
                 if (cloud) item->loadMetaData();
                 list->push_back(std::move(item));
