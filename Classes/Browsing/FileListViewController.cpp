@@ -10,7 +10,10 @@
 #include "Classes/Browsing/WatchedIndicatorView.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Model/Picture.h"
 #include "Classes/Model/QNSettings.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
@@ -28,6 +31,7 @@
 #include "Platform/UIKit/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 FND_DEFINE_CLASS(FileListViewController, "FileListViewController", MediaContentViewController, c) {}
 
@@ -35,6 +39,12 @@ namespace {
 
 // Asked for every row when the table measures its rows: the cast takes no reference of its own.
 bool isPendingConversion(const std::shared_ptr<File>& file) {
+    if (!file) return false;
+    // Asked for every row on each reload: the vault's own items, nearly every row of a large
+    // folder, are told by their exact class, as a failing cast walks the whole class tree.
+    const std::type_info& type = typeid(*file);
+    if (type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL) || type == typeid(Folder))
+        return false;
     const auto* job = dynamic_cast<const ConvertFile*>(file.get());
     return job && job->status() != ConvertFile::StatusReady;
 }

@@ -153,7 +153,12 @@ void MediaViewController::viewDidAppear(bool animated) {
     setupToolbarForView();
     viewHasAppeared_ = true;
     viewIsAppeared_ = true;
-    if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) fileSystem->setCurrentlyVisibleFolder(nullptr);
+    // The folder shown before may own the last references to thousands of items. They are let go
+    // on the loading queue, behind this screen's own load, rather than on the main thread while
+    // that load runs.
+    if (auto fileSystem = QNFileSystem::currentAccountFileSystem())
+        if (auto previous = fileSystem->exchangeCurrentlyVisibleFolder(nullptr))
+            dataLoadingQueue()->async([previous = std::move(previous)]() mutable { previous.reset(); });
 }
 
 void MediaViewController::viewWillDisappear(bool animated) {

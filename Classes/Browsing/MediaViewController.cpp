@@ -236,16 +236,18 @@ void MediaViewController::loadDataThread() {
     const double start = fnd::Clock::now();
     std::unique_lock loadLock(dataLoadLock_);
     loadData();
+    // One hand-back to the main thread takes the counts and the finish, which follows them there
+    // without waiting for a second turn of the main loop.
     fnd::performOnMainThreadAndWait([this] {
         const double countStart = fnd::Clock::now();
         refreshMediaCounts();
         refreshAvailableMediaTypes();
         FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
         setupMediaFilter();
+        if (!requiresConnection_ ||
+            InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
+            finishedLoadingDataOnMain();
     });
-    if (!requiresConnection_ ||
-        InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
-        fnd::performOnMainThreadAndWait([this] { finishedLoadingDataOnMain(); });
     loadLock.unlock();
     FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
 }

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
+#include <limits>
 
 FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
     c.factory();
@@ -129,9 +130,11 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
     return makeItem(path, fileStore(), cacheStore());
 }
 
-std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const StorePtr& fileStore,
-                                            const StorePtr& cacheStore) {
-    switch (QNFileSystem::typeOfFile(path)) {
+namespace {
+
+std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const std::string& path,
+                                          const MediaFile::StorePtr& fileStore, const MediaFile::StorePtr& cacheStore) {
+    switch (type) {
     case QNFileSystem::FileTypePhoto:
         return std::make_shared<Picture>(path, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideo:
@@ -142,6 +145,18 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const Store
         // No extension (not a folder here) or another extension, the metadata lists among them.
         return nullptr;
     }
+}
+
+bool makesItem(QNFileSystem::FileType type) {
+    return type == QNFileSystem::FileTypePhoto || type == QNFileSystem::FileTypeVideo ||
+           type == QNFileSystem::FileTypeVideoLink;
+}
+
+} // namespace
+
+std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path, const StorePtr& fileStore,
+                                            const StorePtr& cacheStore) {
+    return makeItemOfType(QNFileSystem::typeOfFile(path), path, fileStore, cacheStore);
 }
 
 std::shared_ptr<MediaFile> Folder::addFilename(const std::string& path, bool insert) {
@@ -190,17 +205,25 @@ void Folder::loadAllSubItems() {
             head.pop_back();
             std::string path;
             for (const auto& entry : *entries) {
-                if (entry.name.empty() || entry.name.find('/') != std::string::npos) {
-                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
-                } else {
+                const bool plainName = !entry.name.empty() && entry.name.find('/') == std::string::npos;
+                // The kind of a plain name follows from the name: an entry that makes no item, as
+                // the metadata list beside each one, is passed over before its path is made.
+                auto type = QNFileSystem::FileTypeFolder;
+                if (!entry.isDirectory && plainName) {
+                    type = QNFileSystem::typeOfFile(entry.name);
+                    if (!makesItem(type)) continue;
+                }
+                if (plainName) {
                     path.assign(head);
                     path += entry.name;
+                } else {
+                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
                 }
                 if (entry.isDirectory) {
                     list->push_back(std::make_shared<Folder>(path, store, cache));
                     continue;
                 }
-                auto item = makeItem(path, store, cache);
+                auto item = plainName ? makeItemOfType(type, path, store, cache) : makeItem(path, store, cache);
                 if (!item) continue;
                 if (cloud) item->loadMetaData();
                 list->push_back(std::move(item));
@@ -277,11 +300,15 @@ bool Folder::subItemCountExceeds(std::int32_t count) {
     if (count < 0) return true;
     if (auto cached = cachedSubItemCount_.load()) return cached > count;
     if (fetchedSubItemCount_) return false;
+    if (count < subItemCountAtLeast_) return true;
     auto store = fileStore();
     if (!store) return subItemCount() > count;
     const std::size_t limit = std::size_t(count) + 1;
     const std::size_t counted = store->countOfFilesInSubFolderOptions(path_, kSkipHiddenFiles, limit).value_or(0);
-    if (counted >= limit) return true;
+    if (counted >= limit) {
+        subItemCountAtLeast_ = std::int32_t(std::min<std::size_t>(limit, std::numeric_limits<std::int32_t>::max()));
+        return true;
+    }
     cachedSubItemCount_ = std::int32_t(counted);
     fetchedSubItemCount_ = true;
     return false;
@@ -290,6 +317,7 @@ bool Folder::subItemCountExceeds(std::int32_t count) {
 void Folder::purgeFolderInfo() {
     cachedSubItemCount_ = 0;
     fetchedSubItemCount_ = false;
+    subItemCountAtLeast_ = 0;
     setFirstFile(nullptr);
 }
 

@@ -56,7 +56,8 @@ public:
     std::int32_t subItemCount();
     // Whether subItemCount would be above `count`, without counting past it: the cached count when
     // there is one, else a listing that stops at the first entry beyond `count`. A listing that
-    // ends before that has counted them all and keeps the count.
+    // ends before that has counted them all and keeps the count; one that stops keeps how many it
+    // found at least, which answers the same question again without a listing.
     bool subItemCountExceeds(std::int32_t count);
     void purgeFolderInfo();
     virtual void purgeSubItems();
@@ -158,4 +159,5 @@ private:
     std::shared_ptr<MediaFile> firstFile_;
     std::atomic<bool> fetchedSubItemCount_{false};
     std::atomic<std::int32_t> cachedSubItemCount_{0};
+    std::atomic<std::int32_t> subItemCountAtLeast_{0}; // found by a listing that stopped early
 };

@@ -174,8 +174,14 @@ QNFileSystem::FolderPtr QNFileSystem::currentlyVisibleFolder() const {
 }
 
 void QNFileSystem::setCurrentlyVisibleFolder(FolderPtr folder) {
+    // The folder let go may own thousands of items: they are freed here, outside the lock.
+    exchangeCurrentlyVisibleFolder(std::move(folder));
+}
+
+QNFileSystem::FolderPtr QNFileSystem::exchangeCurrentlyVisibleFolder(FolderPtr folder) {
     std::lock_guard guard(stateLock_);
-    currentlyVisibleFolder_ = std::move(folder);
+    currentlyVisibleFolder_.swap(folder);
+    return folder;
 }
 
 QNFileSystem::StoreKind QNFileSystem::kindOf(const FileStoreProtocol* store) const {

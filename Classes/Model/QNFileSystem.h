@@ -187,6 +187,8 @@ public:
     // The folder a browsing screen shows: the target of change lists.
     FolderPtr currentlyVisibleFolder() const;
     void setCurrentlyVisibleFolder(FolderPtr folder);
+    // Sets the folder and answers the one it replaces, so the caller chooses where that one goes.
+    FolderPtr exchangeCurrentlyVisibleFolder(FolderPtr folder);
 
     // --- Root folders ----------------------------------------------------------------------------------
 

@@ -24,6 +24,9 @@
 #include "support/MediaClips.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace safemediatest;
 
@@ -44,6 +47,44 @@ public:
         ++refreshes;
         SafeMediaViewController::refreshView();
     }
+};
+
+// A folder that notes whether it went away on the main thread (1) or on another one (2).
+class WatchedFolder : public Folder {
+public:
+    WatchedFolder(const std::string& path, StorePtr fileStore, StorePtr cacheStore, std::shared_ptr<std::atomic<int>> gone)
+        : Folder(path, std::move(fileStore), std::move(cacheStore)), gone_(std::move(gone)) {}
+    ~WatchedFolder() override { *gone_ = fnd::RunLoop::isMainThread() ? 1 : 2; }
+
+private:
+    std::shared_ptr<std::atomic<int>> gone_;
+};
+
+// Keeps the loading queue busy until opened.
+class LoadingQueueHold {
+public:
+    LoadingQueueHold() {
+        MediaViewController::dataLoadingQueue()->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~LoadingQueueHold() { open(); }
+    void open() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 std::vector<std::string> names(const MediaViewController::FileList& files) {
@@ -91,6 +132,53 @@ TEST_F(SafeMediaViewControllerTest, FoldersAboveAHundredItemsLoadInTheBackground
     auto screen = open(more);
     EXPECT_EQ(screen->files().size(), 101u);
     EXPECT_FALSE(screen->isLoading());
+}
+
+TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueueBehindTheNextLoad) {
+    auto fileSystem = QNFileSystem::currentAccountFileSystem();
+    ASSERT_TRUE(fileSystem);
+    makeFolder("First", 3);
+    makeFolder("Second", 101);
+    auto gone = std::make_shared<std::atomic<int>>(0);
+    std::weak_ptr<Folder> first;
+    {
+        auto folder = std::make_shared<WatchedFolder>("First", library, cache, gone);
+        first = folder;
+        // Set rather than given to the constructor, which makes a folder object of its own.
+        std::shared_ptr<SafeMediaViewController> screen = std::make_shared<StatefulScreen>();
+        screen->setFolder(folder);
+        screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+        show(screen);
+        EXPECT_EQ(fileSystem->currentlyVisibleFolder(), folder);
+    }
+    window->setHidden(true);
+    window.reset();
+    navigation.reset();
+    settle();
+    ASSERT_FALSE(first.expired()); // still the visible folder
+
+    auto second = Folder::folderWithPath("Second", library, cache);
+    std::shared_ptr<SafeMediaViewController> screen = std::make_shared<StatefulScreen>(second);
+    screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
+    {
+        LoadingQueueHold hold;
+        window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+        navigation = HXNavigationController::withRootViewController(screen);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        settle();
+        EXPECT_EQ(fileSystem->currentlyVisibleFolder(), screen->folder());
+        EXPECT_TRUE(screen->isLoading());
+        // Neither freed by the main thread nor ahead of the new folder's load.
+        EXPECT_FALSE(first.expired());
+        EXPECT_EQ(gone->load(), 0);
+    }
+    ASSERT_TRUE(drainLoadingQueue());
+    settle();
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(gone->load(), 2);
+    EXPECT_EQ(screen->files().size(), 101u);
+    EXPECT_EQ(fileSystem->currentlyVisibleFolder(), screen->folder());
 }
 
 TEST_F(SafeMediaViewControllerTest, DownloadsIntoTheFolderHeadTheListInQueueOrder) {

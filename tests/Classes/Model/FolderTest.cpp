@@ -98,6 +98,35 @@ TEST_F(FolderTest, ACountCheckedAgainstALimitListsOnlyAsFarAsItNeeds) {
     EXPECT_FALSE(folder("Missing")->subItemCountExceeds(0));
 }
 
+TEST_F(FolderTest, AListingThatStoppedEarlyAnswersSmallerLimitsWithoutAnother) {
+    const std::vector<std::string> names{"Four/a.jpg", "Four/b.jpg", "Four/c.jpg", "Four/d.jpg"};
+    const auto fill = [&] {
+        for (const auto& name : names)
+            put(name);
+    };
+    const auto empty = [&] {
+        for (const auto& name : names)
+            ASSERT_TRUE(library->deleteFile(name));
+    };
+    fill();
+    auto four = folder("Four");
+    EXPECT_TRUE(four->subItemCountExceeds(1)); // stopped at the second entry
+    empty();
+    // Answered from the two found, though the directory is empty now.
+    for (std::int32_t limit : {-1, 0, 1})
+        EXPECT_TRUE(four->subItemCountExceeds(limit)) << limit;
+    // A higher limit lists again and keeps the whole count.
+    EXPECT_FALSE(four->subItemCountExceeds(2));
+    EXPECT_FALSE(four->subItemCountExceeds(0));
+    // Forgetting the folder's information forgets what a stopped listing found too.
+    fill();
+    four->purgeFolderInfo();
+    EXPECT_TRUE(four->subItemCountExceeds(1));
+    empty();
+    four->purgeFolderInfo();
+    EXPECT_FALSE(four->subItemCountExceeds(0));
+}
+
 TEST_F(FolderTest, TheFirstFileSkipsEmptyFoldersAndStopsAtOneWithAnything) {
     library->createSubFolder("A/empty");
     put("A/photo.jpg");
