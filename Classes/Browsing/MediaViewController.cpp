@@ -201,9 +201,12 @@ void MediaViewController::reloadDataShowLoading(bool show) {
     if (isLoading_ && !needsReload_) return; // the running load serves this request
     setIsLoading(show);
     if (controllerRequiresBackgroundLoad()) {
-        // The block keeps the screen alive until its load has run.
-        dataLoadingQueue()->async([self = sharedSelf<MediaViewController>()] {
-            if (self) self->loadDataThread();
+        // The block keeps the screen alive until its load has run, and then hands its hold back:
+        // should it be the last, the screen and its views end on the main thread.
+        dataLoadingQueue()->async([self = sharedSelf<MediaViewController>()]() mutable {
+            if (!self) return;
+            self->loadDataThread();
+            fnd::DispatchQueue::main()->async([screen = std::move(self)] {});
         });
     } else {
         loadDataThread();
