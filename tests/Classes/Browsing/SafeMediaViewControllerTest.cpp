@@ -4,6 +4,8 @@
 
 #include "SafeMediaFixture.h"
 
+#include "BrowsingFixture.h"
+
 #include "Classes/Browsing/InLineEditViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
@@ -25,8 +27,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 
 using namespace safemediatest;
 
@@ -58,33 +58,6 @@ public:
 
 private:
     std::shared_ptr<std::atomic<int>> gone_;
-};
-
-// Keeps the loading queue busy until opened.
-class LoadingQueueHold {
-public:
-    LoadingQueueHold() {
-        MediaViewController::dataLoadingQueue()->async([state = state_] {
-            std::unique_lock lock(state->mutex);
-            state->changed.wait(lock, [&] { return state->open; });
-        });
-    }
-    ~LoadingQueueHold() { open(); }
-    void open() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->open = true;
-        }
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 std::vector<std::string> names(const MediaViewController::FileList& files) {
@@ -161,7 +134,7 @@ TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueu
     std::shared_ptr<SafeMediaViewController> screen = std::make_shared<StatefulScreen>(second);
     screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
     {
-        LoadingQueueHold hold;
+        browsingtest::QueueGate hold(MediaViewController::dataLoadingQueue());
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
@@ -393,7 +366,9 @@ TEST_F(SafeMediaViewControllerTest, CameraCapturesAreNamedByTheirTime) {
     EXPECT_TRUE(!leftovers || std::none_of(leftovers->begin(), leftovers->end(),
                                           [](const auto& n) { return n.starts_with("capture-"); }));
 
-    // A capture that yields nothing imports nothing and says so.
+    // A capture that yields nothing imports nothing and says so. The clip's pictures are made
+    // first: their jobs write beside it.
+    ASSERT_TRUE(waitForQueueIdle());
     const auto before = fnd::FileManager::contentsOfDirectory(libraryPath("Trip"))->size();
     screen->addMediaFromCamera();
     picker = std::dynamic_pointer_cast<ui::ImagePickerController>(screen->imagePicker());
