@@ -183,6 +183,10 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         state.PauseTiming();
         window->setRootViewController(nullptr);
         screen.reset();
+        // Loads still queued hand their hold on the screen back to the main thread: the screen
+        // ends here, outside the timing, not in the next run's checks.
+        MediaViewController::diskImageLoadQueue()->sync([] {});
+        fnd::RunLoop::main().runPending();
         state.ResumeTiming();
     }
     state.counters["stallMs"] = longestStall * 1000;
