@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 
 namespace gfx {
 namespace {
@@ -17,6 +20,21 @@ struct Style {
     int weight = PANGO_WEIGHT_NORMAL;
     bool italic = false;
 };
+
+// Fonts made, by name, family, weight, slant and size. A font never changes, and screens ask for
+// the same few again and again (each new cell's labels), while working out a font's metrics is
+// costly; sizes that keep changing, as in a zoom, would grow the list, so it starts again when full.
+struct MadeFonts {
+    using Key = std::tuple<std::string, std::string, int, bool, double>;
+    static constexpr std::size_t kMost = 256;
+    std::mutex lock;
+    std::map<Key, Font::Ptr> fonts;
+};
+
+MadeFonts& madeFonts() {
+    static MadeFonts made;
+    return made;
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -118,12 +136,23 @@ std::vector<std::string> Font::familyNames() {
 }
 
 bool Font::registerFonts(const std::string& path) {
-    return text::registerFonts(path);
+    const bool registered = text::registerFonts(path);
+    // A family may now come from the new files: fonts are made afresh.
+    auto& made = madeFonts();
+    std::lock_guard guard(made.lock);
+    made.fonts.clear();
+    return registered;
 }
 
 Font::Ptr Font::make(const std::string& name, const std::string& family, int weight, bool italic,
                      double size) {
     if (!(size > 0)) return nullptr;
+    auto& made = madeFonts();
+    MadeFonts::Key key{name, family, weight, italic, size};
+    {
+        std::lock_guard guard(made.lock);
+        if (auto found = made.fonts.find(key); found != made.fonts.end()) return found->second;
+    }
     text::ensureFonts();
     auto font = std::shared_ptr<Font>(new Font());
     font->name_ = name;
@@ -157,7 +186,9 @@ Font::Ptr Font::make(const std::string& name, const std::string& family, int wei
             font->capHeight_ = v / double(PANGO_SCALE);
         g_object_unref(pf);
     }
-    return font;
+    std::lock_guard guard(made.lock);
+    if (made.fonts.size() >= MadeFonts::kMost) made.fonts.clear();
+    return made.fonts.emplace(std::move(key), std::move(font)).first->second;
 }
 
 Font::~Font() {

@@ -66,6 +66,23 @@ TEST(Font, MetricsInPoints) {
     EXPECT_NEAR(bigger->ascender(), 2 * f->ascender(), 0.05);
 }
 
+TEST(Font, OneFaceAtOneSizeIsMadeOnce) {
+    // Made once and shared: a font is never changed, and each new label asks for its own.
+    auto f = Font::systemFont(17);
+    EXPECT_EQ(Font::systemFont(17), f);
+    EXPECT_EQ(Font::named("Helvetica", 17), f) << "the system font by its name";
+    EXPECT_EQ(f->withSize(17), f);
+    EXPECT_NE(Font::systemFont(17.5), f);
+    EXPECT_NE(Font::boldSystemFont(17), f);
+    EXPECT_TRUE(Font::boldSystemFont(17)->isBold());
+    EXPECT_DOUBLE_EQ(Font::systemFont(17.5)->pointSize(), 17.5);
+    // Fonts registered later may serve a family: the next request makes the font afresh.
+    Font::registerFonts("/nonexistent-font-folder");
+    auto again = Font::systemFont(17);
+    EXPECT_NE(again, f);
+    EXPECT_DOUBLE_EQ(again->ascender(), f->ascender());
+}
+
 TEST(Text, MeasurementIsStableAndWraps) {
     auto f = Font::systemFont(17);
     Size one = measureText("Hello, world", *f);
