@@ -16,6 +16,8 @@
 #include "Classes/Model/QNFileSystem.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/FileManagement/FileStore.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Clock.h"
@@ -86,6 +88,9 @@ public:
 private:
     Vault() {
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Phone));
+        // The phone's own look: its list rows are 64 points high, as the floor counts them.
+        HXAppearance::setIsEnabled(true);
+        HXThemeManager::defaultManager().loadThemeForIdentifier("default-iphone", "ui");
         const auto vault = benchsupport::openVault();
         library = vault.library, cache = vault.cache;
         fnd::FileManager::createDirectory(library->fsPath() + "/Photos", true);
