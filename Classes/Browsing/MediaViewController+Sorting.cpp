@@ -68,9 +68,13 @@ template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t
 // `keys[i]` being the key of `files[i]`. The items are moved into their new order: each copy of an
 // item's reference touches the item.
 template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys, bool descending) {
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+    const auto before = [descending](const auto& a, const auto& b) {
         return descending ? b.first < a.first : a.first < b.first;
-    });
+    };
+    // A folder's load lists its items by name: shown in that order, they are checked in one pass
+    // and kept as they are, which is what a stable sort would make of them.
+    if (std::is_sorted(keys.begin(), keys.end(), before)) return files;
+    std::stable_sort(keys.begin(), keys.end(), before);
     FileList sorted;
     sorted.reserve(files.size());
     for (const auto& [key, index] : keys)
