@@ -10,10 +10,7 @@
 #include "Classes/Browsing/WatchedIndicatorView.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
-#include "Classes/Model/Picture.h"
 #include "Classes/Model/QNSettings.h"
-#include "Classes/Model/Video.h"
-#include "Classes/Model/VideoURL.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
@@ -42,9 +39,7 @@ bool isPendingConversion(const std::shared_ptr<File>& file) {
     if (!file) return false;
     // Asked for every row on each reload: the vault's own items, nearly every row of a large
     // folder, are told by their exact class, as a failing cast walks the whole class tree.
-    const std::type_info& type = typeid(*file);
-    if (type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL) || type == typeid(Folder))
-        return false;
+    if (MediaFile::isPictureOrFilm(*file) || typeid(*file) == typeid(Folder)) return false;
     const auto* job = dynamic_cast<const ConvertFile*>(file.get());
     return job && job->status() != ConvertFile::StatusReady;
 }

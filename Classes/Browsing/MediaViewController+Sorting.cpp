@@ -37,16 +37,9 @@ namespace {
 
 using FileList = MediaViewController::FileList;
 
-// The vault's pictures and films, nearly all of a large folder, told by their exact class: a cast
-// walks the class tree for every item of a sort.
-bool isPictureOrFilm(const File& file) {
-    const std::type_info& type = typeid(file);
-    return type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL);
-}
-
 // Whether the item is one of the vault's own (a MediaFile).
 bool isVaultItem(const File& file) {
-    return isPictureOrFilm(file) || dynamic_cast<const MediaFile*>(&file) != nullptr;
+    return MediaFile::isPictureOrFilm(file) || dynamic_cast<const MediaFile*>(&file) != nullptr;
 }
 
 // The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
@@ -54,7 +47,7 @@ bool isVaultItem(const File& file) {
 std::string_view sortName(const File& file, std::deque<std::string>& titles) {
     auto text = [](const std::optional<std::string>& name) { return name ? std::string_view(*name) : std::string_view(); };
     // A picture or film is no folder: nothing but its name is read from it.
-    if (isPictureOrFilm(file)) return text(file.filename());
+    if (MediaFile::isPictureOrFilm(file)) return text(file.filename());
     // Only a directory can be a folder: the other items skip that cast.
     if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
         return titles.emplace_back(folder->title().value_or(""));
@@ -440,7 +433,7 @@ void MediaViewController::refreshMediaCounts() {
         // The vault's own items, nearly all of a large folder, are told by their exact class: the
         // casts below would walk the class tree five times for every photo.
         const std::type_info& type = typeid(*file);
-        if (type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL)) {
+        if (MediaFile::isPictureOrFilm(*file)) {
             if (file->isDirectory())
                 ++counts.folderCount;
             else if (type != typeid(Picture) || file->isVideo())

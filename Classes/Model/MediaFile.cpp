@@ -1,7 +1,10 @@
 #include "Classes/Model/MediaFile.h"
 
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/TimeFormatter.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_set>
 
 FND_DEFINE_CLASS(MediaFile, "MediaFile", File, c) {
@@ -703,6 +707,11 @@ void MediaFile::sortItemsByName(std::vector<std::shared_ptr<MediaFile>>& items, 
             return name ? std::string_view(*name) : std::string_view();
         },
         fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch, reverse);
+}
+
+bool MediaFile::isPictureOrFilm(const File& file) {
+    const std::type_info& type = typeid(file);
+    return type == typeid(Picture) || type == typeid(Video) || type == typeid(VideoURL);
 }
 
 fnd::text::Ordering MediaFile::sortByLength(const MediaFile& other) const {

@@ -193,6 +193,9 @@ public:
     // Sorts a whole list as sortByName (sortByNameReverse when `reverse`) would, stably, with each
     // name folded once: a folder of ten thousand items sorts without ten thousand times the work.
     static void sortItemsByName(std::vector<std::shared_ptr<MediaFile>>& items, bool reverse = false);
+    // Whether the item is exactly a Picture, Video or VideoURL: nearly every item of a large folder
+    // is, and telling them by their exact class spares a cast that walks the class tree per item.
+    static bool isPictureOrFilm(const File& file);
     fnd::text::Ordering sortByLength(const MediaFile& other) const;
     fnd::text::Ordering sortByLengthReverse(const MediaFile& other) const;
     fnd::text::Ordering sortByCount(const MediaFile&) const { return fnd::text::Ordering::Same; }
