@@ -53,10 +53,6 @@ template <typename Int> Int readInteger(std::string_view text) {
     return value;
 }
 
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -120,6 +116,10 @@ locale_t cLocale() {
 }
 
 } // namespace
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 int intValue(std::string_view text) {
     return readInteger<int>(text);
@@ -217,12 +217,21 @@ std::string caseFoldedString(std::string_view text) {
 ComparisonKey::ComparisonKey(std::string_view text, unsigned options)
     : form_(comparisonForm(text, options)), numeric_(options & NumericSearch) {}
 
-Ordering ComparisonKey::compare(const ComparisonKey& other) const {
-    const std::u32string& x = form_;
-    const std::u32string& y = other.form_;
+namespace {
+
+// ASCII text read as the code points comparisonForm would make of it, without making them.
+struct FoldedASCII {
+    std::string_view text;
+    bool fold;
+    std::size_t size() const { return text.size(); }
+    char32_t operator[](std::size_t i) const { return static_cast<char32_t>(fold ? asciiLower(text[i]) : text[i]); }
+};
+
+// Walks two comparison forms (sequences of code points) as `compare` orders them.
+template <class X, class Y> Ordering compareForms(const X& x, const Y& y, bool numeric) {
     std::size_t i = 0, j = 0;
     while (i < x.size() && j < y.size()) {
-        if (numeric_ && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
+        if (numeric && isASCIIDigit(x[i]) && isASCIIDigit(y[j])) {
             // Compare the two digit runs by value: without leading zeros, the longer run is
             // the larger number, and runs of equal length compare digit by digit.
             while (i < x.size() && x[i] == U'0')
@@ -247,7 +256,18 @@ Ordering ComparisonKey::compare(const ComparisonKey& other) const {
     return orderOf(i == x.size());
 }
 
+} // namespace
+
+Ordering ComparisonKey::compare(const ComparisonKey& other) const {
+    return compareForms(form_, other.form_, numeric_);
+}
+
 Ordering compare(std::string_view a, std::string_view b, unsigned options) {
+    // ASCII needs no normalisation: the texts are walked as they are, folding on the way.
+    if (isASCII(a) && isASCII(b)) {
+        const bool fold = options & CaseInsensitiveSearch;
+        return compareForms(FoldedASCII{a, fold}, FoldedASCII{b, fold}, options & NumericSearch);
+    }
     return ComparisonKey(a, options).compare(ComparisonKey(b, options));
 }
 

@@ -139,6 +139,8 @@ inline std::string trimWhitespaceAndNewlines(std::string_view text) {
 // --- UTF-8 ------------------------------------------------------------------------------------------
 
 bool isValidUTF8(std::string_view text);
+// Every byte below 0x80.
+bool isASCII(std::string_view text);
 // Number of Unicode characters (code points).
 std::size_t characterCount(std::string_view text);
 // Number of UTF-16 code units: the platform's length of a text.

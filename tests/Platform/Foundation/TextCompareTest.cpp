@@ -108,6 +108,20 @@ TEST(TextCompare, SortingByKeysKeepsTheComparisonsOrderAndTies) {
     }
 }
 
+TEST(TextCompare, PlainASCIIComparesAsItsKeysDo) {
+    // ASCII texts are compared as they stand, without keys: every pair must order as their keys.
+    const std::vector<std::string> texts = {"",        "a",     "A",      "a1",     "a01",   "a001b",  "a10",
+                                            "a9z",     "A9Z",   "a 2",    "a-2",    "a_2",   "img_0099", "IMG_100",
+                                            "p00000",  "p0000", "p99999", "p100000", "Zoo",  "zoo.",   "~x",
+                                            "0",       "00",    "007",    "7",      "12a3",  "12A03"};
+    for (const unsigned options : {0u, unsigned(CaseInsensitiveSearch), unsigned(NumericSearch),
+                                   unsigned(CaseInsensitiveSearch | NumericSearch)})
+        for (const auto& a : texts)
+            for (const auto& b : texts)
+                EXPECT_EQ(compare(a, b, options), ComparisonKey(a, options).compare(ComparisonKey(b, options)))
+                    << '"' << a << "\" and \"" << b << "\" under options " << options;
+}
+
 TEST(TextCompare, PrefixSuffixAndContainment) {
     EXPECT_TRUE(hasPrefix("iPhone3,1", "iPhone3,"));
     EXPECT_FALSE(hasPrefix("iphone3,1", "iPhone3,"));
