@@ -209,11 +209,29 @@ MediaViewController::FileList MediaViewController::sortDataForFiles(FileList fil
 }
 
 MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
+    constexpr unsigned kOptions = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;
+    const bool descending = sortOrder_ == 1;
+    std::deque<std::string> titles;
+    // A folder's load lists its items by name. A list already in order is checked pair by pair,
+    // without making a key for each item, and kept as it is: what a stable sort would make of it.
+    // Plain ASCII names compare as they stand; a list with other names goes to the keys below.
+    {
+        const auto outOfOrder = descending ? fnd::text::Ordering::Ascending : fnd::text::Ordering::Descending;
+        std::string_view previous;
+        std::size_t i = 0;
+        for (; i < files.size(); ++i) {
+            const std::string_view name = sortName(*files[i], titles);
+            if (!fnd::text::isASCII(name) || (i > 0 && fnd::text::compare(previous, name, kOptions) == outOfOrder))
+                break;
+            previous = name;
+        }
+        if (i == files.size()) return files;
+        titles.clear();
+    }
     // A list sorted before reaches its items in no order of memory, and reading an item's name is a
     // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
     // those reads overlap; the block's keys are then made from names still in the cache.
     constexpr std::size_t kBlock = 64;
-    std::deque<std::string> titles;
     std::array<std::string_view, kBlock> names;
     KeyedIndexes<fnd::text::ComparisonKey> keys;
     keys.reserve(files.size());
@@ -222,10 +240,9 @@ MediaViewController::FileList MediaViewController::orderDataByName(FileList file
         for (std::size_t i = 0; i < count; ++i)
             names[i] = sortName(*files[first + i], titles);
         for (std::size_t i = 0; i < count; ++i)
-            keys.emplace_back(fnd::text::ComparisonKey(names[i], fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch),
-                              first + i);
+            keys.emplace_back(fnd::text::ComparisonKey(names[i], kOptions), first + i);
     }
-    return sortByKeys(std::move(files), std::move(keys), sortOrder_ == 1);
+    return sortByKeys(std::move(files), std::move(keys), descending);
 }
 
 MediaViewController::FileList MediaViewController::orderDataByDate(FileList files) {

@@ -142,6 +142,12 @@ TEST_F(SortingTest, NameOrderSortsEachKindByItsOwnNameInBothDirections) {
         ASSERT_EQ(sorted.size(), given.size());
         for (std::size_t i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(sorted[i], given[expected[i]]) << "place " << i << ": " << sortNames[expected[i]];
+        // A list already in order, as a folder's load gives it, stays as it is, ties included; one
+        // pair out of place at its very end is still put right.
+        EXPECT_EQ(screen->sortDataForFiles(sorted), sorted);
+        auto lastSwapped = sorted;
+        std::swap(lastSwapped[lastSwapped.size() - 2], lastSwapped.back());
+        EXPECT_EQ(screen->sortDataForFiles(lastSwapped), sorted);
     }
 }
 
