@@ -252,6 +252,24 @@ TEST(Context, ImagesDrawUprightAndMasksClip) {
     m->fillRect(Rect(0, 0, 20, 20));
     EXPECT_EQ(at(*m, 5, 10), kRed);
     EXPECT_EQ(at(*m, 15, 10), kClear);
+    // Masks with alpha clip by their alpha, whatever their colour: opaque black paints, half
+    // covered paints at half.
+    for (const BitmapLayout layout : {BitmapLayout::ARGB32, BitmapLayout::Alpha8}) {
+        SCOPED_TRACE(int(layout));
+        auto alphaCtx = Context::makeBitmap(20, 20, layout);
+        alphaCtx->setFillColor(Color(0, 0, 0, 1));
+        alphaCtx->fillRect(Rect(0, 0, 10, 20));
+        alphaCtx->setFillColor(Color(0, 0, 0, 0.5));
+        alphaCtx->fillRect(Rect(10, 0, 5, 20));
+        auto alphaMask = alphaCtx->makeBitmap();
+        auto painted = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
+        painted->clipToMask(Rect(0, 0, 20, 20), *alphaMask);
+        painted->setFillColor(Color(1, 0, 0));
+        painted->fillRect(Rect(0, 0, 20, 20));
+        EXPECT_EQ(at(*painted, 5, 10), kRed);
+        EXPECT_NEAR(at(*painted, 12, 10).a, 128, 2);
+        EXPECT_EQ(at(*painted, 17, 10), kClear);
+    }
     // An image mask paints where its samples are black.
     auto stencil = Bitmap::makeImageMask(*mask);
     auto s = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
