@@ -127,6 +127,9 @@ void OpenFolder_screen(benchmark::State& state) {
 
         window->setRootViewController(screen); // appears; the load runs on the loading queue
         fnd::RunLoop::main().runUntil([&] { return screen->loadedData() && !screen->isLoading(); }, 60);
+        // What the end of the load queued for the main thread (taking the loading view away) runs
+        // before the frame is drawn, as the run loop does it before the screen's next frame.
+        fnd::RunLoop::main().runPending();
         window->layoutIfNeeded();
         while (!visibleShown(screen)) {
             screen->checkThumbnails();
