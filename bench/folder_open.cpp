@@ -143,6 +143,9 @@ void OpenFolder_screen(benchmark::State& state) {
         auto drained = std::make_shared<std::atomic<bool>>(false);
         MediaViewController::dataLoadingQueue()->async([drained] { *drained = true; });
         fnd::RunLoop::main().runUntil([&] { return drained->load(); }, 60);
+        // The loading queue hands its hold on the screen back to the main thread: the screen and
+        // its items end here, outside the timing, not in the next run's load.
+        fnd::RunLoop::main().runPending();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kItems);
