@@ -77,9 +77,9 @@ std::string lastComponentOf(const std::string& path) {
 }
 
 // The creation date kept in the attribute, when one was set.
-std::optional<Date> storedCreationDate(const std::string& path) {
-    auto bytes =
-        ExtendedAttributes::get(path, FileManager::kCreationDateAttribute, ExtendedAttributes::NoFollow);
+std::optional<Date> storedCreationDate(const std::string& path, bool throughLinks) {
+    auto bytes = ExtendedAttributes::get(path, FileManager::kCreationDateAttribute,
+                                         throughLinks ? ExtendedAttributes::None : ExtendedAttributes::NoFollow);
     if (!bytes || bytes->size() != sizeof(double)) return std::nullopt;
     std::uint64_t bits = 0;
     for (size_t i = 0; i < sizeof bits; ++i)
@@ -102,15 +102,17 @@ void keepCreationDate(int fd, Date date) {
     ::fsetxattr(fd, name.c_str(), bytes.data(), bytes.size(), 0);
 }
 
-bool statItem(const std::string& path, struct statx& st, FileError* error) {
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+bool statItem(const std::string& path, struct statx& st, FileError* error, bool throughLinks = false) {
+    if (::statx(AT_FDCWD, path.c_str(), throughLinks ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &st) != 0)
         return FileError::fail(error, errno, "stat", path);
     return true;
 }
 
-Date creationDateOf(const std::string& path, const struct statx& st) {
+// `st` describes `path`, or with `throughLinks` the file its links lead to.
+Date creationDateOf(const std::string& path, const struct statx& st, bool throughLinks = false) {
     if (!S_ISLNK(st.stx_mode))
-        if (auto stored = storedCreationDate(path)) return *stored;
+        if (auto stored = storedCreationDate(path, throughLinks)) return *stored;
     if ((st.stx_mask & STATX_BTIME) && st.stx_btime.tv_sec != 0) return dateOf(st.stx_btime);
     return dateOf(st.stx_mtime);
 }
@@ -608,16 +610,28 @@ std::optional<std::string> FileManager::destinationOfSymbolicLink(const std::str
     }
 }
 
-std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& path, FileError* error) {
+namespace {
+
+std::optional<FileAttributes> attributesOf(const std::string& path, bool throughLinks, FileError* error) {
     struct statx st;
-    if (!statItem(path, st, error)) return std::nullopt;
+    if (!statItem(path, st, error, throughLinks)) return std::nullopt;
     FileAttributes attributes;
     attributes.type = typeOfMode(st.stx_mode);
     attributes.size = st.stx_size;
     attributes.modificationDate = dateOf(st.stx_mtime);
-    attributes.creationDate = creationDateOf(path, st);
+    attributes.creationDate = creationDateOf(path, st, throughLinks);
     attributes.permissions = st.stx_mode & 07777;
     return attributes;
+}
+
+} // namespace
+
+std::optional<FileAttributes> FileManager::attributesOfItem(const std::string& path, FileError* error) {
+    return attributesOf(path, false, error);
+}
+
+std::optional<FileAttributes> FileManager::attributesOfItemThroughLinks(const std::string& path, FileError* error) {
+    return attributesOf(path, true, error);
 }
 
 std::optional<std::uint64_t> FileManager::sizeOfItem(const std::string& path, FileError* error) {

@@ -167,6 +167,9 @@ public:
 
     static std::optional<FileAttributes> attributesOfItem(const std::string& path,
                                                           FileError* error = nullptr);
+    // The attributes of the file that `path` names after following its symbolic links.
+    static std::optional<FileAttributes> attributesOfItemThroughLinks(const std::string& path,
+                                                                      FileError* error = nullptr);
     // The size attributesOfItem gives, without reading the dates: for walks over many items.
     static std::optional<std::uint64_t> sizeOfItem(const std::string& path, FileError* error = nullptr);
     static bool setModificationDate(const std::string& path, Date date, FileError* error = nullptr);

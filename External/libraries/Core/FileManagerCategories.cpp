@@ -3,17 +3,12 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 // The file's own attributes: a symbolic link is followed to the file it names.
 std::optional<fnd::FileAttributes> attributes(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path target = std::filesystem::canonical(path, ec);
-    if (ec) return std::nullopt;
-    return fnd::FileManager::attributesOfItem(target.string());
+    return fnd::FileManager::attributesOfItemThroughLinks(path);
 }
 
 fnd::Date wholeSeconds(fnd::Date date) {

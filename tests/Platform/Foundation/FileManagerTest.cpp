@@ -343,6 +343,11 @@ TEST(FileManagerAttributes, SizesAreSixtyFourBitAndTypesDescribeTheItemItself) {
     auto link = FileManager::attributesOfItem(dir.file("link"));
     EXPECT_EQ(link->type, FileType::SymbolicLink);
     EXPECT_EQ(link->size, dir.file("big").size());
+    // Through the link, the file it names.
+    auto target = FileManager::attributesOfItemThroughLinks(dir.file("link"));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->type, FileType::Regular);
+    EXPECT_EQ(target->size, big);
     EXPECT_EQ(FileManager::attributesOfItem(dir.path().string())->type, FileType::Directory);
     FileError error;
     EXPECT_FALSE(FileManager::attributesOfItem(dir.file("missing"), &error));
