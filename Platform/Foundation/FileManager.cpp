@@ -505,13 +505,28 @@ std::optional<std::vector<URL>> FileManager::contentsOfDirectoryURLs(const std::
 
 std::optional<std::size_t> FileManager::countOfDirectory(const std::string& path, unsigned options,
                                                          std::size_t limit, FileError* error) {
-    std::size_t count = 0;
-    if (!forEachEntry(path, error, [&](const struct dirent& entry, int) {
-            if (count == limit) return false;
-            if (!(options & SkipsHiddenFiles) || entry.d_name[0] != '.') ++count;
-            return true;
-        }))
+    Fd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) {
+        FileError::fail(error, errno, "opendir", path);
         return std::nullopt;
+    }
+    // readdir asks for 32 KiB of entries at a time, about a thousand names: a count that stops at a
+    // small limit (is a folder larger than 100 items?) reads in smaller batches, close to what it
+    // counts.
+    std::vector<char> batch(limit < 256 ? 8192 : 32768);
+    std::size_t count = 0;
+    while (count < limit) {
+        // As with readdir, a failure part of the way ends the listing.
+        const ssize_t read = ::getdents64(dir.get(), batch.data(), batch.size());
+        if (read <= 0) break;
+        for (ssize_t offset = 0; offset < read && count < limit;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(batch.data() + offset);
+            offset += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            if (!(options & SkipsHiddenFiles) || name[0] != '.') ++count;
+        }
+    }
     return count;
 }
 

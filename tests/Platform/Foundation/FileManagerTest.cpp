@@ -149,6 +149,23 @@ TEST_F(FileTree, CountsAgreeWithTheListingUpToTheirLimit) {
     EXPECT_FALSE(FileManager::countOfDirectory(dir.file("missing"), FileManager::ListingNone, SIZE_MAX, &error));
     EXPECT_EQ(error.code, ENOENT);
     EXPECT_FALSE(FileManager::countOfDirectory(dir.file("b"), FileManager::ListingNone));
+
+    // A folder read in several batches: 900 items beside 900 hidden ones.
+    const std::string many = dir.file("many");
+    ASSERT_TRUE(FileManager::createDirectory(many, false));
+    for (int i = 0; i < 900; ++i) {
+        const std::string name = "photo with a longer name " + std::to_string(i) + ".jpg";
+        writeText(many + "/" + name, "");
+        writeText(many + "/." + name + ".meta", "");
+    }
+    for (const Case& c : std::vector<Case>{{FileManager::SkipsHiddenFiles, 101, 101},
+                                           {FileManager::SkipsHiddenFiles, 899, 899},
+                                           {FileManager::SkipsHiddenFiles, SIZE_MAX, 900},
+                                           {FileManager::ListingNone, 101, 101},
+                                           {FileManager::ListingNone, 1799, 1799},
+                                           {FileManager::ListingNone, SIZE_MAX, 1800}})
+        EXPECT_EQ(FileManager::countOfDirectory(many, c.options, c.limit), c.count)
+            << "options " << c.options << ", limit " << c.limit;
 }
 
 // Names that share their first eight or sixteen bytes, are prefixes of one another, differ only
