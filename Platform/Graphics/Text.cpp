@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace gfx {
@@ -95,14 +100,98 @@ PangoContext* drawingContext() {
     return pc;
 }
 
+// Texts measured before, by text, font and mode. A list row measures its labels' texts when it
+// lays them out and again when the labels draw, and each measure lays the text out anew. Kept
+// per entry: the text's natural size (no width or height limit), which answers every constraint
+// it fits in (nothing wraps, nothing is cut), and the last measure for a tighter constraint.
+class Measures {
+public:
+    struct Entry {
+        std::optional<std::pair<double, double>> natural; // laid-out width and height
+        std::optional<std::pair<Size, Size>> last;         // constraint and size
+    };
+
+    // Under text::mutex().
+    Entry& entry(const std::string& text, const Font& font, LineBreakMode mode) {
+        if (generation_ != text::fontGeneration()) {
+            entries_.clear();
+            generation_ = text::fontGeneration();
+        }
+        const Probe probe{text, font.description(), mode};
+        if (auto found = entries_.find(probe); found != entries_.end()) return found->second;
+        if (entries_.size() >= kMost) entries_.clear();
+        Key key{text, std::unique_ptr<PangoFontDescription, DescriptionFree>(pango_font_description_copy(font.description())),
+                mode};
+        return entries_.try_emplace(std::move(key)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kMost = 1024;
+
+    struct DescriptionFree {
+        void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+    };
+    struct Key {
+        std::string text;
+        std::unique_ptr<PangoFontDescription, DescriptionFree> font;
+        LineBreakMode mode;
+    };
+    struct Probe {
+        std::string_view text;
+        const PangoFontDescription* font;
+        LineBreakMode mode;
+    };
+    static Probe probeOf(const Key& key) { return {key.text, key.font.get(), key.mode}; }
+    static Probe probeOf(const Probe& probe) { return probe; }
+
+    struct Hash {
+        using is_transparent = void;
+        template <class K> std::size_t operator()(const K& key) const {
+            const Probe p = probeOf(key);
+            return std::hash<std::string_view>{}(p.text) ^ (std::size_t(pango_font_description_hash(p.font)) << 1) ^
+                   std::size_t(p.mode);
+        }
+    };
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            const Probe x = probeOf(a), y = probeOf(b);
+            return x.mode == y.mode && x.text == y.text && pango_font_description_equal(x.font, y.font);
+        }
+    };
+
+    std::unordered_map<Key, Entry, Hash, Equal> entries_;
+    std::uint64_t generation_ = 0;
+};
+
+Measures& measures() {
+    static Measures* kept = new Measures; // measures may be asked for during static destruction
+    return *kept;
+}
+
 } // namespace
 
 Size measureText(const std::string& text, const Font& font, Size constraint, LineBreakMode mode) {
     std::lock_guard lock(text::mutex());
+    auto sized = [&](double width, double height) {
+        Size s = whole(width, height);
+        if (bounded(constraint.width)) s.width = std::min(s.width, std::ceil(constraint.width));
+        return s;
+    };
+    PangoContext* context = text::measuringContext(); // registers the shipped fonts first
+    Measures::Entry& entry = measures().entry(text, font, mode);
+    if (!entry.natural && !bounded(constraint.width)) {
+        Laid laid;
+        layOut(laid, context, text, font, {kUnbounded, kUnbounded}, mode, TextAlignment::Left);
+        entry.natural = {laid.width, laid.height};
+    }
+    if (entry.natural && constraint.width >= entry.natural->first && constraint.height >= entry.natural->second)
+        return sized(entry.natural->first, entry.natural->second);
+    if (entry.last && entry.last->first == constraint) return entry.last->second;
     Laid laid;
-    layOut(laid, text::measuringContext(), text, font, constraint, mode, TextAlignment::Left);
-    Size s = whole(laid.width, laid.height);
-    if (bounded(constraint.width)) s.width = std::min(s.width, std::ceil(constraint.width));
+    layOut(laid, context, text, font, constraint, mode, TextAlignment::Left);
+    const Size s = sized(laid.width, laid.height);
+    entry.last = {constraint, s};
     return s;
 }
 

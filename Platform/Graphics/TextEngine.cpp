@@ -23,8 +23,18 @@ std::recursive_mutex& mutex() {
     return m;
 }
 
+namespace {
+std::uint64_t registrations = 0; // under mutex()
+} // namespace
+
+std::uint64_t fontGeneration() {
+    std::lock_guard lock(mutex());
+    return registrations;
+}
+
 bool registerFonts(const std::string& path) {
     std::lock_guard lock(mutex());
+    ++registrations;
     FcInit();
     std::error_code ec;
     auto* p = reinterpret_cast<const FcChar8*>(path.c_str());

@@ -5,6 +5,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace gfx::text {
 // Registers Resources/Fonts (beside the program, else in the source tree) once per process.
 void ensureFonts();
 bool registerFonts(const std::string& path);
+// Counts the fonts' registrations: what was measured under an older count may have changed.
+std::uint64_t fontGeneration();
 std::recursive_mutex& mutex();
 // A context for measuring: unhinted metrics, 72 dots per inch so sizes are points. Call with the lock.
 PangoContext* measuringContext();

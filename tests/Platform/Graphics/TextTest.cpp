@@ -108,6 +108,33 @@ TEST(Text, MeasurementIsStableAndWraps) {
     EXPECT_GT(chars.height, 2 * f->lineHeight());
 }
 
+TEST(Text, MeasuresKeptForATextAnswerOnlyTheConstraintsTheyFit) {
+    // Once a text's natural size is known, a constraint it fits in gives that size, and a tighter
+    // one is laid out anew: each answer is the size drawing the text in that box gives.
+    auto f = Font::systemFont(15);
+    const Size natural = measureText(kLong, *f);
+    EXPECT_EQ(natural.height, std::ceil(f->lineHeight())) << "one line without a width";
+    const double line = std::ceil(f->lineHeight());
+    const struct Case {
+        Size constraint;
+        LineBreakMode mode;
+    } cases[] = {{{natural.width + 10, kUnbounded}, LineBreakMode::WordWrap},
+                 {{natural.width + 10, natural.height}, LineBreakMode::TruncateTail},
+                 {{150, kUnbounded}, LineBreakMode::WordWrap},
+                 {{150, 2.5 * line}, LineBreakMode::Clip},
+                 {{120, line}, LineBreakMode::TruncateTail},
+                 {{kUnbounded, 1}, LineBreakMode::Clip}};
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.constraint.width << " x " << c.constraint.height << ", round " << round);
+            auto ctx = Context::makeImage(Size{400, 200}, false, 1);
+            const Size drawn = drawText(*ctx, kLong, Rect(Point{0, 0}, c.constraint), *f, c.mode);
+            Size expected = drawn;
+            if (c.constraint.width < kUnbounded) expected.width = std::min(expected.width, std::ceil(c.constraint.width));
+            EXPECT_EQ(measureText(kLong, *f, c.constraint, c.mode), expected);
+        }
+}
+
 TEST(Text, DrawsAlignedInColourWithShadow) {
     auto f = Font::boldSystemFont(20);
     struct Case {
