@@ -55,6 +55,24 @@ std::string_view sortName(const File& file, std::deque<std::string>& titles) {
     return text(file.name());
 }
 
+constexpr unsigned kNameOrder = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;
+
+// Whether the items stand in name order already, as a folder's load lists them: plain ASCII
+// names are compared pair by pair, without making a key for each item. A list with other names
+// answers false and goes to the keys.
+bool inNameOrder(const FileList& files, bool descending) {
+    const auto outOfOrder = descending ? fnd::text::Ordering::Ascending : fnd::text::Ordering::Descending;
+    std::deque<std::string> titles;
+    std::string_view previous;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string_view name = sortName(*files[i], titles);
+        if (!fnd::text::isASCII(name) || (i > 0 && fnd::text::compare(previous, name, kNameOrder) == outOfOrder))
+            return false;
+        previous = name;
+    }
+    return true;
+}
+
 template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t>>;
 
 // Sorts stably by the keys made once for the items (a comparator would remake them n log n times),
@@ -189,10 +207,15 @@ void MediaViewController::setSortOrder(int order) {
 }
 
 void MediaViewController::sortData() {
-    auto sorted = sortDataForFiles(files());
-    {
-        std::lock_guard lock(monitor_);
-        files_ = std::move(sorted);
+    const auto current = sharedFiles();
+    // A list already in name order stays as it is, not even copied.
+    if (sortMode_ != SortModeName || !inNameOrder(*current, sortOrder_ == 1)) {
+        auto sorted = std::make_shared<const FileList>(sortDataForFiles(*current));
+        {
+            std::lock_guard lock(monitor_);
+            sorted.swap(files_);
+        }
+        sorted.reset(); // the list replaced, outside the lock
     }
     didSortData();
 }
@@ -209,25 +232,10 @@ MediaViewController::FileList MediaViewController::sortDataForFiles(FileList fil
 }
 
 MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
-    constexpr unsigned kOptions = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;
     const bool descending = sortOrder_ == 1;
+    // Kept as it is: what a stable sort would make of it.
+    if (inNameOrder(files, descending)) return files;
     std::deque<std::string> titles;
-    // A folder's load lists its items by name. A list already in order is checked pair by pair,
-    // without making a key for each item, and kept as it is: what a stable sort would make of it.
-    // Plain ASCII names compare as they stand; a list with other names goes to the keys below.
-    {
-        const auto outOfOrder = descending ? fnd::text::Ordering::Ascending : fnd::text::Ordering::Descending;
-        std::string_view previous;
-        std::size_t i = 0;
-        for (; i < files.size(); ++i) {
-            const std::string_view name = sortName(*files[i], titles);
-            if (!fnd::text::isASCII(name) || (i > 0 && fnd::text::compare(previous, name, kOptions) == outOfOrder))
-                break;
-            previous = name;
-        }
-        if (i == files.size()) return files;
-        titles.clear();
-    }
     // A list sorted before reaches its items in no order of memory, and reading an item's name is a
     // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
     // those reads overlap; the block's keys are then made from names still in the cache.
@@ -240,7 +248,7 @@ MediaViewController::FileList MediaViewController::orderDataByName(FileList file
         for (std::size_t i = 0; i < count; ++i)
             names[i] = sortName(*files[first + i], titles);
         for (std::size_t i = 0; i < count; ++i)
-            keys.emplace_back(fnd::text::ComparisonKey(names[i], kOptions), first + i);
+            keys.emplace_back(fnd::text::ComparisonKey(names[i], kNameOrder), first + i);
     }
     return sortByKeys(std::move(files), std::move(keys), descending);
 }
@@ -284,7 +292,7 @@ MediaViewController::FileList MediaViewController::orderDataByCustom(FileList fi
         // The screen's items that hold a place, by custom index (an index read loads the item's
         // metadata); items without one sort after them and stay where the name put them.
         std::vector<std::pair<std::int32_t, std::shared_ptr<File>>> indexed;
-        for (const auto& file : this->files())
+        for (const auto& file : *this->sharedFiles())
             if (auto* media = dynamic_cast<MediaFile*>(file.get()))
                 if (const auto index = media->customSortIndex(); index >= 0) indexed.emplace_back(index, file);
         std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -313,11 +321,13 @@ void MediaViewController::fileListMovedFromIndex(int from, int to) {
         if (!media) continue;
         if (moved[i] == item || media->customSortIndex() != -1) media->setCustomSortIndex(std::int32_t(i));
     }
+    auto list = std::make_shared<const FileList>(moved);
     {
         std::lock_guard lock(monitor_);
-        files_ = moved;
+        list.swap(files_);
     }
-    if (auto content = selectedViewController()) content->setFiles(moved);
+    list.reset(); // the list replaced, outside the lock
+    if (auto content = selectedViewController()) content->setFiles(std::move(moved));
 }
 
 void MediaViewController::actionSort(const ui::View::Ptr& sender) {
@@ -380,7 +390,7 @@ void MediaViewController::filterData() {
         return;
     }
     FileList passed;
-    for (const auto& file : files())
+    for (const auto& file : *sharedFiles())
         if (file && fileMatchesFilter(*file, mediaFilter_)) passed.push_back(file);
     setFilteredFiles(std::move(passed));
 }
@@ -437,10 +447,10 @@ void MediaViewController::actionMediaFilterChanged() {
 
 void MediaViewController::refreshMediaCounts() {
     totalUnitString_.reset();
-    const auto all = files();
+    const auto all = sharedFiles();
     auto filtered = filteredFiles();
     const bool useFiltered = !filtered.empty();
-    const auto& counted = useFiltered ? filtered : all;
+    const auto& counted = useFiltered ? filtered : *all;
     fnd::CrashReport::sharedInstance().setValue(
         "lastRefreshMediaCount",
         std::string("using ") + (useFiltered ? "self.filteredFiles" : "self.files") + " on " + classInfo().name());
@@ -476,7 +486,7 @@ void MediaViewController::refreshMediaCounts() {
             ++counts.pictureCount;
         }
     }
-    counts.totalCount = static_cast<std::int32_t>(all.size());
+    counts.totalCount = static_cast<std::int32_t>(all->size());
     mediaCounts_ = counts;
 }
 

@@ -72,7 +72,6 @@ MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
     initDefaults();
     listViewController_.reset();
     collectionViewController_.reset();
-    files_.clear();
     folder_ = std::move(folder);
     viewStyle_ = ViewStyleGrid;
     sortMode_ = 0;
@@ -89,7 +88,7 @@ void MediaViewController::initDefaults() {
 }
 
 MediaViewController::~MediaViewController() {
-    for (const auto& file : files_)
+    for (const auto& file : *files_)
         if (file) file->setTagged(0);
     if (searchDisplayController_) {
         searchDisplayController_->setActive(false, false);
@@ -105,35 +104,40 @@ MediaViewController::~MediaViewController() {
 // ---- items ----
 
 MediaViewController::FileList MediaViewController::files() const {
+    return *sharedFiles();
+}
+
+std::shared_ptr<const MediaViewController::FileList> MediaViewController::sharedFiles() const {
     std::lock_guard lock(monitor_);
     return files_;
 }
 
 MediaViewController::FileList MediaViewController::filesInRange(std::size_t from, std::size_t to) const {
-    std::lock_guard lock(monitor_);
-    from = std::min(from, files_.size());
-    to = std::clamp(to, from, files_.size());
-    return FileList(files_.begin() + std::ptrdiff_t(from), files_.begin() + std::ptrdiff_t(to));
+    const auto all = sharedFiles();
+    from = std::min(from, all->size());
+    to = std::clamp(to, from, all->size());
+    return FileList(all->begin() + std::ptrdiff_t(from), all->begin() + std::ptrdiff_t(to));
 }
 
 std::size_t MediaViewController::filesCount() const {
-    std::lock_guard lock(monitor_);
-    return files_.size();
+    return sharedFiles()->size();
 }
 
 void MediaViewController::setFiles(FileList files) {
+    auto list = std::make_shared<const FileList>(std::move(files));
     {
         std::lock_guard lock(monitor_);
-        files_ = std::move(files);
+        list.swap(files_);
     }
+    list.reset(); // the list replaced, outside the lock
     // The content controllers belong to the main thread: a load on the loading queue hands them
     // the new list there, ahead of the refresh that follows the load.
     auto handOver = [weak = weakSelf<MediaViewController>()] {
         auto self = weak.lock();
         if (!self) return;
-        const auto current = self->files();
-        if (self->listViewController_) self->listViewController_->setFiles(current);
-        if (self->collectionViewController_) self->collectionViewController_->setFiles(current);
+        const auto current = self->sharedFiles();
+        if (self->listViewController_) self->listViewController_->setFiles(*current);
+        if (self->collectionViewController_) self->collectionViewController_->setFiles(*current);
     };
     if (fnd::RunLoop::isMainThread())
         handOver();
@@ -173,8 +177,7 @@ void MediaViewController::setPreventLoading(bool prevent) {
 
 std::shared_ptr<File> MediaViewController::fileForObject(const void* object) const {
     if (!object) return nullptr;
-    std::lock_guard lock(monitor_);
-    for (const auto& file : files_)
+    for (const auto& file : *sharedFiles())
         if (file.get() == object) return file;
     return nullptr;
 }
@@ -448,7 +451,7 @@ void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
 
 void MediaViewController::resetFolderDisplayDepths() {
     // Only a directory can be a folder: the other items skip the cast.
-    for (const auto& file : files())
+    for (const auto& file : *sharedFiles())
         if (file && file->isDirectory())
             if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
 }

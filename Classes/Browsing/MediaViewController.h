@@ -148,6 +148,8 @@ public:
     virtual void reloadView();
 
     FileList files() const;
+    // The items without a copy: a list once set is never changed, only replaced.
+    std::shared_ptr<const FileList> sharedFiles() const;
     // The number of items, without a copy of the list.
     std::size_t filesCount() const;
     // Replaces the items and hands them to the content controllers (any thread).
@@ -204,7 +206,8 @@ public:
     // Each stores the value, then sorts, filters, redraws and saves the view choices.
     void setSortMode(int mode);
     void setSortOrder(int order);
-    // files <- sortDataForFiles(files), then didSortData.
+    // files <- sortDataForFiles(files), then didSortData; under the name order, a list already in
+    // that order is kept without asking sortDataForFiles.
     virtual void sortData();
     virtual void didSortData() {}
     // The items in the screen's order (sortMode and sortOrder); a stable sort. Any other mode keeps
@@ -690,7 +693,7 @@ private:
     static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
 
     std::shared_ptr<File> folder_;
-    FileList files_;                 // under monitor_
+    std::shared_ptr<const FileList> files_ = std::make_shared<const FileList>(); // replaced whole under monitor_
     std::shared_ptr<const FileList> filteredFiles_; // replaced as one value under filteredLock_
     MediaCounts mediaCounts_;
     int mediaFilter_ = 0;
