@@ -145,12 +145,13 @@ void SafeMediaViewController::loadDownloadingFiles() {
             jobs.push_back(job);
         }
     });
-    auto current = files();
+    if (jobs.empty()) return;
+    const auto current = sharedFiles();
     FileList collected;
     for (const auto& job : jobs)
-        if (std::find(current.begin(), current.end(), job) == current.end()) collected.push_back(job);
+        if (std::find(current->begin(), current->end(), job) == current->end()) collected.push_back(job);
     if (collected.empty()) return;
-    collected.insert(collected.end(), current.begin(), current.end());
+    collected.insert(collected.end(), current->begin(), current->end());
     setFiles(std::move(collected));
 }
 
