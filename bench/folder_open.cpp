@@ -102,12 +102,12 @@ public:
 bool visibleShown(const std::shared_ptr<SafeMediaViewController>& screen) {
     auto list = screen->listViewController();
     if (!list) return false;
-    const auto files = screen->files();
+    const auto files = screen->sharedFiles();
     const auto rows = list->tableView()->indexPathsForVisibleRows();
     if (rows.empty()) return false;
     for (const auto& path : rows) {
-        if (path.row < 0 || std::size_t(path.row) >= files.size()) continue;
-        if (files[std::size_t(path.row)]->thumbStatus() != File::ThumbStatusInMemory) return false;
+        if (path.row < 0 || std::size_t(path.row) >= files->size()) continue;
+        if ((*files)[std::size_t(path.row)]->thumbStatus() != File::ThumbStatusInMemory) return false;
     }
     return true;
 }
