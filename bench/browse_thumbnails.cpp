@@ -162,7 +162,8 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         if (!allShown(vault.photos, rows)) state.SkipWithError("visible thumbnails missing after the first check");
 
         // A jump of 5,000 rows: the loads go to the image queue; the main thread checks four
-        // times a second and redraws as each one lands.
+        // times a second and redraws as each one lands. The wait ends when the visible rows have
+        // their thumbnails, though loads of the stretch ahead may still be queued.
         list->setIsScrolling(true);
         list->tableView()->setContentOffset({0, kJump * list->tableView()->rowHeight()});
         list->tableView()->layoutIfNeeded();
@@ -175,9 +176,9 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
             fnd::RunLoop::main().runUntil(
                 [&] {
                     const double piece = now();
-                    const int pending = screen->diskImageQueueCount();
+                    const bool done = screen->diskImageQueueCount() == 0 || allShown(vault.photos, rows);
                     noteStall(now() - piece);
-                    return pending == 0;
+                    return done;
                 },
                 5);
         }

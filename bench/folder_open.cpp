@@ -133,7 +133,8 @@ void OpenFolder_screen(benchmark::State& state) {
         window->layoutIfNeeded();
         while (!visibleShown(screen)) {
             screen->checkThumbnails();
-            fnd::RunLoop::main().runUntil([&] { return screen->diskImageQueueCount() == 0; }, 5);
+            fnd::RunLoop::main().runUntil(
+                [&] { return screen->diskImageQueueCount() == 0 || visibleShown(screen); }, 5);
         }
         headless.screenshot();
 
