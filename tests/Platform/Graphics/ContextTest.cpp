@@ -241,15 +241,20 @@ TEST(Context, ImagesDrawUprightAndMasksClip) {
         EXPECT_TRUE(gfxtest::showsUprightQuadrants(*ctx->makeBitmap()));
     }
 
+    // Red painted over 20 x 20 points through a mask.
+    const auto paintedThrough = [](const Bitmap& mask) {
+        auto painted = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
+        painted->clipToMask(Rect(0, 0, 20, 20), mask);
+        painted->setFillColor(Color(1, 0, 0));
+        painted->fillRect(Rect(0, 0, 20, 20));
+        return painted;
+    };
     // Clip to an opaque gray mask: white paints, black does not.
     auto maskCtx = Context::makeBitmap(20, 20, BitmapLayout::Gray8);
     maskCtx->setFillColor(Color::white(1));
     maskCtx->fillRect(Rect(0, 0, 10, 20)); // left half white
     auto mask = maskCtx->makeBitmap();
-    auto m = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
-    m->clipToMask(Rect(0, 0, 20, 20), *mask);
-    m->setFillColor(Color(1, 0, 0));
-    m->fillRect(Rect(0, 0, 20, 20));
+    auto m = paintedThrough(*mask);
     EXPECT_EQ(at(*m, 5, 10), kRed);
     EXPECT_EQ(at(*m, 15, 10), kClear);
     // Masks with alpha clip by their alpha, whatever their colour: opaque black paints, half
@@ -261,11 +266,7 @@ TEST(Context, ImagesDrawUprightAndMasksClip) {
         alphaCtx->fillRect(Rect(0, 0, 10, 20));
         alphaCtx->setFillColor(Color(0, 0, 0, 0.5));
         alphaCtx->fillRect(Rect(10, 0, 5, 20));
-        auto alphaMask = alphaCtx->makeBitmap();
-        auto painted = Context::makeBitmap(20, 20, BitmapLayout::ARGB32);
-        painted->clipToMask(Rect(0, 0, 20, 20), *alphaMask);
-        painted->setFillColor(Color(1, 0, 0));
-        painted->fillRect(Rect(0, 0, 20, 20));
+        auto painted = paintedThrough(*alphaCtx->makeBitmap());
         EXPECT_EQ(at(*painted, 5, 10), kRed);
         EXPECT_NEAR(at(*painted, 12, 10).a, 128, 2);
         EXPECT_EQ(at(*painted, 17, 10), kClear);
