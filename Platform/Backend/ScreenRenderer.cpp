@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -133,8 +134,16 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
     }
     for (const auto& window : windows)
         gfx::LayerRenderer(context, true, &damage_).renderLayer(*window->layer());
-    // The status bar lies over every window of the device's own screen.
-    if (screen_ == ui::Screen::mainScreen()) ui::StatusBar::draw(context);
+    // The status bar lies over every window of the device's own screen; drawn only where the
+    // picture changes.
+    if (screen_ == ui::Screen::mainScreen()) {
+        const gfx::Rect barPixels = gfx::integral(
+            gfx::Rect(barFrame.x() * scale, barFrame.y() * scale, barFrame.width() * scale, barFrame.height() * scale));
+        const bool barChanged = whole || std::any_of(rects.begin(), rects.end(), [&](const gfx::Rect& r) {
+                                    return gfx::intersects(r, barPixels);
+                                });
+        if (barChanged) ui::StatusBar::draw(context);
+    }
     // The backlight: below full brightness everything on the screen, the status bar too, is
     // darker; even the lowest setting leaves the picture faintly readable, as a panel does.
     if (brightness < 1) {
