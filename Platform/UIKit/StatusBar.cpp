@@ -4,12 +4,14 @@
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/TextLayout.h"
 #include "Platform/UIKit/Look.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <memory>
 #include <numbers>
 
@@ -99,11 +101,57 @@ gfx::Color StatusBar::inkColor(StatusBarStyle style) {
                                             : look::color("BarTextColor", look::Family::Dark);
 }
 
+namespace {
+
+// The picture of an opaque bar last drawn, and what it shows: every frame that reaches the bar
+// draws it, and what it shows changes once a minute.
+struct DrawnBar {
+    std::string time;
+    gfx::Color fill, ink;
+    gfx::Size size;
+    double scale = 0;
+    double typeSize = 0;
+    gfx::Image::Ptr picture;
+};
+
+// Whole device pixels, upright and unmirrored: a picture of the strip then lands pixel for pixel.
+bool onWholePixels(const gfx::AffineTransform& t, const gfx::Rect& strip) {
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.a != t.d) return false;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    return whole(t.a * strip.x() + t.tx) && whole(t.d * strip.y() + t.ty) && whole(t.a * strip.width()) &&
+           whole(t.d * strip.height());
+}
+
+} // namespace
+
 void StatusBar::draw(gfx::Context& context, const gfx::Rect& strip, StatusBarStyle style) {
+    const gfx::Color fill = fillColor(style);
     const gfx::Color ink = inkColor(style);
+    const gfx::AffineTransform ctm = context.ctm();
+    // An opaque bar covers every pixel of its strip whatever lies under it: its picture is kept
+    // and copied in while the time, the look and the scale stay the same.
+    if (fill.alpha() >= 1 && !fill.isPattern() && onWholePixels(ctm, strip)) {
+        thread_local DrawnBar drawn;
+        const std::string time = timeText();
+        const double typeSize = look::metric("TypeSizeStatusBar");
+        if (!drawn.picture || drawn.time != time || !(drawn.fill == fill) || !(drawn.ink == ink) ||
+            drawn.size != strip.size || drawn.scale != ctm.a || drawn.typeSize != typeSize) {
+            auto picture = gfx::Context::makeImage(strip.size, true, ctm.a);
+            if (!picture) return;
+            drawStrip(*picture, gfx::Rect(gfx::Point{0, 0}, strip.size), fill, ink);
+            drawn = DrawnBar{time, fill, ink, strip.size, ctm.a, typeSize, picture->makeImage()};
+        }
+        drawn.picture->draw(context, strip);
+        return;
+    }
+    drawStrip(context, strip, fill, ink);
+}
+
+void StatusBar::drawStrip(gfx::Context& context, const gfx::Rect& strip, const gfx::Color& fill,
+                          const gfx::Color& ink) {
     context.save();
     context.clipToRect(strip);
-    context.setFillColor(fillColor(style));
+    context.setFillColor(fill);
     context.fillRect(strip);
     drawSignal(context, strip, ink);
     drawBattery(context, strip, ink);

@@ -31,6 +31,10 @@ public:
     static void draw(gfx::Context& context);
     // Draws a bar in a portrait strip of the given rectangle.
     static void draw(gfx::Context& context, const gfx::Rect& strip, StatusBarStyle style);
+
+private:
+    static void drawStrip(gfx::Context& context, const gfx::Rect& strip, const gfx::Color& fill,
+                          const gfx::Color& ink);
 };
 
 } // namespace ui
