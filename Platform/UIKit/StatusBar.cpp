@@ -11,9 +11,9 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace ui {
 
@@ -129,8 +129,10 @@ void StatusBar::draw(gfx::Context& context, const gfx::Rect& strip, StatusBarSty
     const gfx::Color ink = inkColor(style);
     const gfx::AffineTransform ctm = context.ctm();
     // An opaque bar covers every pixel of its strip whatever lies under it: its picture is kept
-    // and copied in while the time, the look and the scale stay the same.
-    if (fill.alpha() >= 1 && !fill.isPattern() && onWholePixels(ctm, strip)) {
+    // and copied in while the time, the look and the scale stay the same (drawn as it is, not
+    // seen through or blended otherwise).
+    if (fill.alpha() >= 1 && !fill.isPattern() && onWholePixels(ctm, strip) && context.alpha() >= 1 &&
+        context.blendMode() == gfx::BlendMode::Normal) {
         thread_local DrawnBar drawn;
         const std::string time = timeText();
         const double typeSize = look::metric("TypeSizeStatusBar");
