@@ -32,31 +32,37 @@ inline std::uint8_t gray(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return std::uint8_t((r * 77 + g * 150 + b * 29 + 128) >> 8);
 }
 
-// Filter weights for one output coordinate: the first source index and 14-bit weights.
+// Filter weights along one side: for each output coordinate, its first source index and `count`
+// 14-bit weights. Every coordinate has the same count (zeros pad the shorter ones, an even count
+// where the side allows), so the passes below run without a tail and without a list apiece.
 struct Taps {
-    int first = 0;
-    std::vector<int> weights;
+    int count = 0;
+    std::vector<int> first;
+    std::vector<int> weights; // count per coordinate
+
+    const int* of(int i) const { return weights.data() + std::size_t(i) * std::size_t(count); }
 };
 
-std::vector<Taps> makeTaps(int src, int dst) {
-    std::vector<Taps> taps(dst);
-    double scale = double(src) / dst;
-    double support = std::max(1.0, scale); // a tent: bilinear when growing, averaging when shrinking
+Taps makeTaps(int src, int dst) {
+    const double scale = double(src) / dst;
+    const double support = std::max(1.0, scale); // a tent: bilinear when growing, averaging when shrinking
+    std::vector<int> lo(dst), size(dst), quantised; // each coordinate's weights in turn
+    std::vector<double> w;
     for (int i = 0; i < dst; ++i) {
-        double centre = (i + 0.5) * scale;
-        int lo = std::max(0, int(std::floor(centre - support)));
-        int hi = std::min(src - 1, int(std::ceil(centre + support)));
-        std::vector<double> w;
+        const double centre = (i + 0.5) * scale;
+        const int from = std::max(0, int(std::floor(centre - support)));
+        const int to = std::min(src - 1, int(std::ceil(centre + support)));
+        w.clear();
         double sum = 0;
-        for (int s = lo; s <= hi; ++s) {
-            double d = std::abs((s + 0.5) - centre) / support;
-            double v = d < 1 ? 1 - d : 0;
+        for (int s = from; s <= to; ++s) {
+            const double d = std::abs((s + 0.5) - centre) / support;
+            const double v = d < 1 ? 1 - d : 0;
             w.push_back(v);
             sum += v;
         }
         if (sum <= 0) { // degenerate: nearest sample
-            int s = std::clamp(int(centre), 0, src - 1);
-            taps[i] = {s, {1 << 14}};
+            lo[i] = std::clamp(int(centre), 0, src - 1), size[i] = 1;
+            quantised.push_back(1 << 14);
             continue;
         }
         // Trim zero weights at both ends, then quantise so the weights add up to exactly 1 << 14.
@@ -65,16 +71,28 @@ std::vector<Taps> makeTaps(int src, int dst) {
             ++start;
         while (end > start && w[end - 1] == 0)
             --end;
-        Taps t;
-        t.first = lo + start;
+        lo[i] = from + start, size[i] = end - start;
+        const std::size_t first = quantised.size();
         int total = 0;
         for (int k = start; k < end; ++k) {
-            int q = int(std::lround(w[k] / sum * (1 << 14)));
-            t.weights.push_back(q);
+            const int q = int(std::lround(w[k] / sum * (1 << 14)));
+            quantised.push_back(q);
             total += q;
         }
-        t.weights[t.weights.size() / 2] += (1 << 14) - total;
-        taps[i] = std::move(t);
+        quantised[first + std::size_t(size[i] / 2)] += (1 << 14) - total;
+    }
+    Taps taps;
+    taps.count = *std::max_element(size.begin(), size.end());
+    if (taps.count % 2 && taps.count < src) ++taps.count;
+    taps.first.resize(dst);
+    taps.weights.assign(std::size_t(dst) * std::size_t(taps.count), 0);
+    const int* q = quantised.data();
+    for (int i = 0; i < dst; ++i) {
+        // Near the far edge the padding goes before the weights, so no tap reads past the side.
+        const int first = std::min(lo[i], src - taps.count);
+        taps.first[i] = first;
+        std::copy(q, q + size[i], taps.weights.begin() + std::ptrdiff_t(i) * taps.count + (lo[i] - first));
+        q += size[i];
     }
     return taps;
 }
@@ -83,12 +101,11 @@ std::vector<Taps> makeTaps(int src, int dst) {
 // One output pixel of the horizontal pass over 4-channel pixels, as the scalar loop computes it:
 // two taps at a time, each pair of neighbouring pixels' channels interleaved as 16-bit values
 // and multiplied with the pair of weights in one multiply-add.
-[[gnu::always_inline]] inline void horizontalPixel(const std::uint8_t* p, const std::vector<int>& weights,
+[[gnu::always_inline]] inline void horizontalPixel(const std::uint8_t* p, const int* weights, int n,
                                                    std::uint16_t* out) {
     const __m128i zero = _mm_setzero_si128();
     __m128i acc = zero;
-    const std::size_t n = weights.size();
-    std::size_t k = 0;
+    int k = 0;
     for (; k + 1 < n; k += 2, p += 8) {
         __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
         pair = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
@@ -117,7 +134,7 @@ std::vector<Taps> makeTaps(int src, int dst) {
 template <int C>
 [[gnu::always_inline]] inline void resample(const std::uint8_t* src, int sstride, int sw, int sh,
                                             std::uint8_t* dst, int dstride, int w, int h) {
-    const std::vector<Taps> tx = makeTaps(sw, w), ty = makeTaps(sh, h);
+    const Taps tx = makeTaps(sw, w), ty = makeTaps(sh, h);
     const std::size_t midRow = std::size_t(w) * C;
     // Every element is written before it is read: no need to clear megabytes first.
     std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[midRow * std::size_t(sh)]);
@@ -125,18 +142,18 @@ template <int C>
         const std::uint8_t* row = src + std::size_t(y) * sstride;
         std::uint16_t* out = mid.get() + std::size_t(y) * midRow;
         for (int x = 0; x < w; ++x) {
-            const Taps& t = tx[x];
-            const std::uint8_t* p = row + std::size_t(t.first) * C;
+            const std::uint8_t* p = row + std::size_t(tx.first[x]) * C;
+            const int* weights = tx.of(x);
 #ifdef __SSE2__
             if constexpr (C == 4) {
-                horizontalPixel(p, t.weights, out + x * 4);
+                horizontalPixel(p, weights, tx.count, out + x * 4);
                 continue;
             }
 #endif
             std::int32_t acc[C] = {};
-            for (const int wt : t.weights) {
+            for (int k = 0; k < tx.count; ++k) {
                 for (int c = 0; c < C; ++c)
-                    acc[c] += p[c] * wt;
+                    acc[c] += p[c] * weights[k];
                 p += C;
             }
             for (int c = 0; c < C; ++c)
@@ -145,12 +162,13 @@ template <int C>
     }
     std::vector<std::int32_t> acc(midRow);
     for (int y = 0; y < h; ++y) {
-        const Taps& t = ty[y];
+        const int* weights = ty.of(y);
         std::fill(acc.begin(), acc.end(), 0);
         std::int32_t* a = acc.data();
-        for (std::size_t k = 0; k < t.weights.size(); ++k) {
-            const std::uint16_t* row = mid.get() + std::size_t(t.first + int(k)) * midRow;
-            const std::int32_t wt = t.weights[k];
+        for (int k = 0; k < ty.count; ++k) {
+            const std::int32_t wt = weights[k];
+            if (wt == 0) continue; // padding
+            const std::uint16_t* row = mid.get() + std::size_t(ty.first[y] + k) * midRow;
             for (std::size_t i = 0; i < midRow; ++i)
                 a[i] += std::int32_t(row[i]) * wt;
         }
