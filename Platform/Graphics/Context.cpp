@@ -624,8 +624,13 @@ bool onWholePixel(double v) {
 
 // A bitmap drawn upright and scaled to a whole number of device pixels (under the current
 // user-to-device transform, with the bitmap in user space at (0, 0)) is drawn from a copy
-// resampled once at that size, which gives the same pixels as resampling it on every drawing when
-// it lies on whole pixels. Null when the drawing is not of that kind or no copy is kept yet.
+// resampled at that size, kept from the second drawing at that size on. A picture that grows is
+// resampled by Cairo's good filter, which gives the same pixels as resampling it on every drawing
+// when it lies on whole pixels. One that shrinks (a thumbnail in its row, a photo fitted to the
+// screen) is averaged by Bitmap::scaled, on its first drawing too, so it looks the same before
+// and after its copy is kept: Cairo's good filter visits every tap of every pixel in scalar code,
+// about half a millisecond for a thumbnail, which a screen of new rows pays for each row. Null
+// when the drawing is not of that kind, or a growing picture has no copy kept yet.
 std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitmap) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -634,10 +639,12 @@ std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitm
     if (!onWholePixel(w) || !onWholePixel(h)) return nullptr;
     const int dw = int(std::lround(w)), dh = int(std::lround(h));
     if (dw == bitmap.width() && dh == bitmap.height()) return nullptr; // drawn as it is
+    const bool shrinks = dw <= bitmap.width() && dh <= bitmap.height();
     // Only a picture that keeps its size or shrinks is worth a copy; a small one stretched
     // across the screen would cost far more memory than its resampling costs time.
     if (double(dw) * dh > std::max(4.0 * bitmap.width() * bitmap.height(), 256.0 * 256.0)) return nullptr;
-    return ResampledBitmaps::find(bitmap, dw, dh, [&]() -> std::shared_ptr<Bitmap> {
+    const auto make = [&]() -> std::shared_ptr<Bitmap> {
+        if (shrinks) return bitmap.scaled(dw, dh);
         auto copy = Bitmap::make(dw, dh, bitmap.hasAlpha() ? BitmapLayout::ARGB32 : BitmapLayout::RGBXLittle);
         if (!copy) return nullptr;
         cairo_t* c = cairo_create(copy->surface());
@@ -653,7 +660,9 @@ std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitm
         cairo_destroy(c);
         copy->markDirty();
         return copy;
-    });
+    };
+    if (auto kept = ResampledBitmaps::find(bitmap, dw, dh, make)) return kept;
+    return shrinks ? make() : nullptr;
 }
 
 // Laid over an image through a clip of whole-pixel rectangles (a screen redrawing what changed),
@@ -793,8 +802,8 @@ void Context::drawBitmap(const Rect& r, const Bitmap& bitmap, const Rect& src) {
             bool whole = src == Rect(0, 0, bitmap.width(), bitmap.height());
             if (whole && !bitmap.isAlphaOnly()) {
                 if (auto copy = resampledForDevice(cr, bitmap)) {
-                    // Shown at the same size as before: the copy resampled then, pixel for pixel;
-                    // between whole pixels (a picture sliding by) shifted there bilinearly.
+                    // The picture resampled at the size it is shown at, laid down pixel for
+                    // pixel; between whole pixels (a picture sliding by) shifted there bilinearly.
                     cairo_matrix_t m;
                     cairo_get_matrix(cr, &m);
                     const bool aligned = onWholePixel(m.x0) && onWholePixel(m.y0);

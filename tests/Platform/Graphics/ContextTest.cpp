@@ -376,6 +376,38 @@ TEST(Context, PictureDrawnRepeatedlyAtOneSizeMatchesAFreshResampling) {
     EXPECT_LE(most, 2);
 }
 
+// A picture shrunk upright onto whole pixels (a thumbnail in its row) shows Bitmap::scaled's
+// average at that size, pixel for pixel, from its first drawing on: before a copy is kept, as it
+// is kept, and from the kept copy.
+TEST(Context, ShrunkPictureShowsItsAverageFromTheFirstDrawingOn) {
+    auto photo = Bitmap::make(200, 150, BitmapLayout::RGBXLittle);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = photo->mutableData() + std::size_t(y) * photo->stride() + std::size_t(x) * 4;
+            p[0] = std::uint8_t((x + y) % 2 ? 255 : 0), p[1] = std::uint8_t(x * y), p[2] = std::uint8_t(y), p[3] = 255;
+        }
+    photo->markDirty();
+    struct Case {
+        int width, height; // device pixels
+    };
+    for (const Case c : {Case{144, 108}, Case{200, 75}, Case{37, 150}, Case{1, 1}}) {
+        const auto expected = photo->scaled(c.width, c.height);
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            auto image = Context::makeImage(Size{110, 80}, true, 2);
+            image->translate(3, 2.5); // whole device pixels at scale 2
+            image->drawBitmap(Rect(0, 0, c.width / 2.0, c.height / 2.0), *photo);
+            const auto got = image->makeBitmap();
+            int differ = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const Pixel a = got->pixel(6 + x, 5 + y), b = expected->pixel(x, y);
+                    if (a.r != b.r || a.g != b.g || a.b != b.b) ++differ;
+                }
+            EXPECT_EQ(differ, 0) << c.width << " x " << c.height << ", drawing " << drawing;
+        }
+    }
+}
+
 // A picture shrunk while turned (a spinning slide) is drawn from copies halved in advance: each
 // halving averages 2 × 2 blocks (an odd last row or column with itself), and the drawing shows the
 // mean of fine detail rather than a moiré of whichever pixels the samples hit.
