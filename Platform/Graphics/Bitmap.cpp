@@ -341,6 +341,30 @@ std::vector<std::uint8_t> Bitmap::bytes(BitmapLayout layout) const {
     int bpp = bytesPerPixel(layout);
     std::vector<std::uint8_t> out(std::size_t(width_) * height_ * bpp);
     std::uint8_t* d = out.data();
+    if (layout == BitmapLayout::Gray8 || layout == BitmapLayout::Alpha8) {
+        // One byte a pixel (a mask's coverage, read for every mask clip): row by row from the
+        // surface's memory, each pixel as pixel() reads it.
+        cairo_surface_flush(surface_);
+        const cairo_format_t format = cairo_image_surface_get_format(surface_);
+        const bool alpha = layout == BitmapLayout::Alpha8;
+        for (int y = 0; y < height_; ++y) {
+            const std::uint8_t* row = cairo_image_surface_get_data(surface_) + std::size_t(y) * stride();
+            if (format == CAIRO_FORMAT_A8) {
+                for (int x = 0; x < width_; ++x)
+                    *d++ = alpha ? row[x] : 0;
+                continue;
+            }
+            const auto* words = reinterpret_cast<const std::uint32_t*>(row);
+            for (int x = 0; x < width_; ++x) {
+                const std::uint32_t w = words[x];
+                if (alpha)
+                    *d++ = format == CAIRO_FORMAT_RGB24 ? 255 : std::uint8_t(w >> 24);
+                else
+                    *d++ = gray(std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w));
+            }
+        }
+        return out;
+    }
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {
             Pixel p = pixel(x, y);

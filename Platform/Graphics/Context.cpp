@@ -538,33 +538,10 @@ void Context::clipToMask(const Rect& r, const Bitmap& mask) {
     cairo_surface_flush(cov);
     std::uint8_t* d = cairo_image_surface_get_data(cov);
     const int ds = cairo_image_surface_get_stride(cov);
-    // Read row by row from the mask's own memory, as Bitmap::pixel reads each pixel.
-    cairo_surface_t* source = mask.surface();
-    cairo_surface_flush(source);
-    const std::uint8_t* pixels = cairo_image_surface_get_data(source);
-    const int ms = cairo_image_surface_get_stride(source);
-    const cairo_format_t format = cairo_image_surface_get_format(source);
-    const bool byAlpha = mask.isAlphaOnly() || mask.hasAlpha();
-    for (int y = 0; y < mask.height(); ++y) {
-        const std::uint8_t* row = pixels + std::size_t(y) * ms;
-        std::uint8_t* out = d + std::size_t(y) * ds;
-        if (format == CAIRO_FORMAT_A8) {
-            // Only coverage: a mask read by its gray is black.
-            for (int x = 0; x < mask.width(); ++x)
-                out[x] = byAlpha ? row[x] : 0;
-            continue;
-        }
-        const auto* words = reinterpret_cast<const std::uint32_t*>(row);
-        for (int x = 0; x < mask.width(); ++x) {
-            const std::uint32_t w = words[x];
-            if (byAlpha) {
-                out[x] = format == CAIRO_FORMAT_RGB24 ? 255 : std::uint8_t(w >> 24);
-            } else {
-                const unsigned r = (w >> 16) & 0xff, g = (w >> 8) & 0xff, b = w & 0xff;
-                out[x] = std::uint8_t((r * 77 + g * 150 + b * 29 + 128) >> 8);
-            }
-        }
-    }
+    const int w = mask.width();
+    const auto coverage = mask.bytes(mask.isAlphaOnly() || mask.hasAlpha() ? BitmapLayout::Alpha8 : BitmapLayout::Gray8);
+    for (int y = 0; y < mask.height(); ++y)
+        std::memcpy(d + std::size_t(y) * ds, coverage.data() + std::size_t(y) * w, std::size_t(w));
     cairo_surface_mark_dirty(cov);
     auto clip = std::make_shared<MaskClip>();
     clip->pattern = cairo_pattern_create_for_surface(cov);
