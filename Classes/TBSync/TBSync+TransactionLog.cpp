@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cstdio>
 #include <tuple>
 
@@ -105,8 +106,17 @@ bool TBSync::endTransaction() {
         transactionLog_.reset();
         return false;
     }
-    // A name already taken (the clock set back, or a new instance within the same microsecond)
-    // would be replaced by the rename into place, losing that log: take the next counter instead.
+    // Logs of an earlier instance may carry this very time (a restart within one tick of the
+    // clock); counting on from their highest counter keeps the recording order.
+    if (!logCounterSeeded_) {
+        for (const std::string& path : logFiles())
+            if (const LogOrder order = LogOrder::of(fileName(path)); order.parsed && order.counter > logCounter_ &&
+                                                                    order.counter < std::numeric_limits<int>::max() / 2)
+                logCounter_ = static_cast<int>(order.counter);
+        logCounterSeeded_ = true;
+    }
+    // A name still taken (the clock set back) would be replaced by the rename into place, losing
+    // that log: take the next counter instead.
     const double seconds = fnd::Clock::date().unixSeconds();
     std::string path;
     do {

@@ -12,7 +12,8 @@
 //
 // Transaction log: the commands of one local change are recorded inside a transaction; ending it
 // writes them as one XML property-list file "%f_%i.log" (seconds since 1970, the instance's log
-// counter) into the log directory, atomically. A send posts the entries of the given files in
+// counter) into the log directory, atomically. The counter continues above the logs already
+// there, so a log written right after a restart still sorts after the older ones. A send posts the entries of the given files in
 // one request and deletes the files once the service has committed them, so changes survive
 // restarts and reach the service once each, in the order the files are listed (oldest first).
 //
@@ -179,6 +180,7 @@ private:
     mutable std::mutex transactionMutex_;
     std::optional<fnd::Array> transactionLog_;
     std::string transactionLogDir_;
-    int logCounter_ = 0; // guarded by transactionMutex_
+    int logCounter_ = 0;          // guarded by transactionMutex_
+    bool logCounterSeeded_ = false; // guarded by transactionMutex_
     std::atomic<bool> sending_{false};
 };

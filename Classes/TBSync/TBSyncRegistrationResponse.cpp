@@ -2,6 +2,7 @@
 
 #include "Classes/TBSync/TBSync.h"
 #include "Classes/TBSync/TBSyncReading.h"
+#include "Platform/Foundation/Log.h"
 
 std::int32_t TBSyncRegistrationResponse::statusForText(std::string_view text) {
     if (text == "NOT_REGISTERED") return StatusNotRegistered;
@@ -25,9 +26,12 @@ TBSyncRegistrationResponse TBSyncRegistrationResponse::fromDataObject(const fnd:
         record.userSettings_.emplace();
         record.userSettings_->parseDict(*settings);
     }
+    // An incomplete storage session is refused here too, as if none had come.
     if (const fnd::Value* storage = tbsync::objectAt(data, "storage_settings")) {
-        record.storageSettings_.emplace();
-        record.storageSettings_->parseDict(*storage);
+        TBSyncStorageSettingsResponse session;
+        session.parseDict(*storage);
+        if (session.isComplete()) record.storageSettings_ = std::move(session);
+        else FND_LOG_WARNING("TBSync", "storage session refused: %s", session.invariantViolations()[0].c_str());
     }
     if (const fnd::Value* state = tbsync::objectAt(data, "user_state")) {
         record.userState_.emplace();

@@ -27,7 +27,8 @@ public:
 
     // The code of a "registration_status" text, matched exactly; anything else is unavailable.
     static std::int32_t statusForText(std::string_view text);
-    // The record of the reply's "data" object; no object gives empty fields and status 5.
+    // The record of the reply's "data" object; no object gives empty fields and status 5. A
+    // storage session that lacks a required field is left out.
     static TBSyncRegistrationResponse fromDataObject(const fnd::Value& data);
 
     // "%i %@": status and session identifier.

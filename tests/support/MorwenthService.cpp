@@ -402,9 +402,20 @@ MorwenthService::MorwenthService(Options options) : options_(options), state_(st
     server_->set_keep_alive_max_count(1);
     server_->set_read_timeout(60);
     server_->set_write_timeout(60);
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
-    server_->Get(".*", handler);
-    server_->Post(".*", handler);
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, request.body, response);
+    });
+    // Read as a stream: the client's posts say they are form data, which the library would
+    // refuse over 8 KiB when it reads the body itself.
+    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        std::string body;
+        reader([&](const char* data, std::size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        serve(request, body, response);
+    });
     port_ = options_.port ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
                           : server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the sync service could not bind to 127.0.0.1");
@@ -445,13 +456,13 @@ std::string MorwenthService::baseURL() const {
 
 // --- Serving -----------------------------------------------------------------------------------------
 
-void MorwenthService::serve(const httplib::Request& request, httplib::Response& response) {
+void MorwenthService::serve(const httplib::Request& request, const std::string& body, httplib::Response& response) {
     State& s = *state_;
     Stall* stall = nullptr;
     std::optional<Failure> failure;
     {
         std::lock_guard lock(s.mutex);
-        s.requests.push_back({request.method, request.target, request.body});
+        s.requests.push_back({request.method, request.target, body});
         for (auto& [part, pending] : s.stalls)
             if (!part.empty() && request.target.find(part) != std::string::npos) {
                 part.clear(); // used
@@ -575,12 +586,12 @@ void MorwenthService::serve(const httplib::Request& request, httplib::Response& 
     if (!get) {
         if (request.method != "POST" || r != 1) return notFound();
         if (rest[0] == "transaction") {
-            std::string answer = s.transaction(*u, deviceID, request.body);
+            std::string answer = s.transaction(*u, deviceID, body);
             if (failure == Failure::AfterCommit) return htmlError();
             return reply(answer);
         }
         if (rest[0] == "settings") {
-            const json posted = json::parse(request.body, nullptr, false);
+            const json posted = json::parse(body, nullptr, false);
             if (posted.is_discarded() || !posted.is_object()) return reply(envelope(0, nullptr, "Bad request"));
             for (const char* key : {"email_notifications", "push_notifications", "video_upload_quality",
                                     "photo_upload_quality"})

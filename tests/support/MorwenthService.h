@@ -124,7 +124,7 @@ public:
     struct State;
 
 private:
-    void serve(const httplib::Request& request, httplib::Response& response);
+    void serve(const httplib::Request& request, const std::string& body, httplib::Response& response);
 
     Options options_;
     std::unique_ptr<httplib::Server> server_;

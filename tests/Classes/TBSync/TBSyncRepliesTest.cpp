@@ -16,7 +16,7 @@ std::span<const std::uint8_t> bytes(std::string_view text) {
 fnd::Value json(std::string_view text) {
     auto value = fnd::JSONSerialization::JSONObjectWithData(text);
     EXPECT_TRUE(value) << text;
-    return value.value_or(fnd::Value());
+    return value ? std::move(*value) : fnd::Value();
 }
 
 TEST(TBSyncReplies, EnvelopeKeepsOneDataFieldByType) {
@@ -94,6 +94,8 @@ TEST(TBSyncReplies, RegistrationReadsNestedRecordsLeniently) {
     EXPECT_EQ(r.userSettings()->videoUploadQuality(), 2);
     EXPECT_EQ(r.userSettings()->photoUploadQuality(), 3);
     EXPECT_FALSE(r.storageSettings()); // null reads as missing
+    EXPECT_FALSE(TBSyncRegistrationResponse::fromDataObject(json(R"({"storage_settings":{"bucket":"b"}})"))
+                     .storageSettings()); // incomplete: refused
     ASSERT_TRUE(r.userState());
     EXPECT_EQ(r.userState()->userRevision(), 17);
     ASSERT_EQ(r.userState()->folderRevisions().size(), 1u); // the number in the list is skipped

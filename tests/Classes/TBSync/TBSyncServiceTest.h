@@ -62,7 +62,8 @@ protected:
         return requests.empty() ? testsupport::MorwenthService::Request{} : requests.back();
     }
     static fnd::Value parsed(const std::string& body) {
-        return fnd::JSONSerialization::JSONObjectWithData(body).value_or(fnd::Value());
+        auto value = fnd::JSONSerialization::JSONObjectWithData(body);
+        return value ? std::move(*value) : fnd::Value();
     }
 
     testsupport::MorwenthService service;
