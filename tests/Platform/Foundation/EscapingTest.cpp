@@ -80,7 +80,7 @@ TEST(Escaping, PathSegmentsKeepWhatASegmentMayHold) {
         {"x?y#z%", "x%3Fy%23z%25"},
         {"Ann's iPad", "Ann's%20iPad"},
         {"jörg", "j%C3%B6rg"},
-        {"[v6]\\", "%5Bv6%5D%5C%5C"},
+        {"[v6]\\", "%5Bv6%5D%5C"},
     };
     for (const auto& c : cases) EXPECT_EQ(pathSegmentEscaped(c.text), c.expected) << c.text;
 }
