@@ -2,6 +2,7 @@
 
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Model/LogEntry.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -244,6 +245,21 @@ bool QNFTPServerManager::ftpServerPermissionCheck(const std::string&, const std:
     if (fnd::text::pathComponents(relativePath).size() > 2) return true;
     errorMessage = kRootUploadMessage;
     return false;
+}
+
+void QNFTPServerManager::ftpServerLoginFailed(const std::string& userName, const std::string& address, bool) {
+    const auto& security = QNSettings::sharedInstance().security();
+    if (!security) return;
+    std::shared_ptr<SecurityLogger> log = security->securityLogger();
+    for (const auto& account : security->accounts()) {
+        if (account && account->name() == userName && account->securityLogger()) {
+            log = account->securityLogger();
+            break;
+        }
+    }
+    if (!log) return;
+    log->addEvent(LogEntry::LoginFailed, address);
+    QNSettings::sharedInstance().save();
 }
 
 // MARK: - Vault data

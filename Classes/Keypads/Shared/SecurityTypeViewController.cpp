@@ -1,5 +1,6 @@
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
 
+#include "Classes/Import/FTPServer.h"
 #include "Classes/Keypads/Shared/Skellow.h"
 #include "Classes/Model/LogEntry.h"
 #include "Classes/Model/QNAccount.h"
@@ -99,6 +100,10 @@ void SecurityTypeViewController::unlockedAccount(const std::shared_ptr<QNAccount
     else
         addEvent(account->securityLogger(), LogEntry::LoginSucceeded);
     QNSettings::sharedInstance().save();
+    // Opening the account with its own code proves the owner is here: a login that FTP guessing
+    // locked is opened again, and the owner hears of it. The decoy proves nothing.
+    if (!account->isMirandel() && FTPServer::sharedInstance().unlockLogin(account->name()))
+        MessageAlert::showInfoMessage(fnd::localized("FTPLoginUnlocked", "Security"));
 }
 
 // Wrong entries -----------------------------------------------------------------------------------

@@ -263,7 +263,7 @@ void FTPEngine::acceptOne(int listenFd) {
         std::shared_ptr<FTPSession> session;
         {
             std::lock_guard lock(mutex_);
-            if (!mayAccept(peer->hostText())) {
+            if (!mayAccept(peer->addressKey())) {
                 static const char busy[] = "421 Too many connections; try again later.\r\n";
                 ::send(control.get(), busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 continue;
@@ -283,7 +283,7 @@ bool FTPEngine::mayAccept(const std::string& host) const {
     int limit = std::min(maxClientsPerAddressBeforeLogin_, std::max(1, maxClients_ / 2));
     int waiting = 0;
     for (const auto& [key, session] : sessions_)
-        if (session->peerHost() == host && !session->loggedInUser()) ++waiting;
+        if (session->peerKey() == host && !session->loggedInUser()) ++waiting;
     return waiting < limit;
 }
 

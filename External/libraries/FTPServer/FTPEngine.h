@@ -41,12 +41,16 @@ enum class FTPEventKind {
     DirectoryDeleted, // path: the removed directory
     FileRenamed,      // path: the new name; fromPath: the old one
     FileDeleted,      // path: the removed file (a rename is only FileRenamed)
+    LoginFailed,      // userName, address: a password was refused (wrong, or the account locked)
+    AccountLocked,    // userName, address: a password was refused, and that locked the account
 };
 
 struct FTPEvent {
     FTPEventKind kind = FTPEventKind::ClientConnected;
     std::string path;     // a full local path, UTF-8 as the client sent it
     std::string fromPath; // renames only
+    std::string userName; // logins only: the name the client gave
+    std::string address;  // logins only: the client's address
 };
 
 // What a client is about to store (STOR, APPE, STOU) or where it renames a file to (RNTO).

@@ -461,7 +461,8 @@ private:
 
 FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local)
     : engine_(engine), control_(std::move(control)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      peer_(std::move(peer)), local_(std::move(local)), peerHost_(peer_.hostText()) {}
+      peer_(std::move(peer)), local_(std::move(local)), peerHost_(peer_.hostText()),
+      peerKey_(peer_.addressKey()) {}
 
 FTPSession::~FTPSession() = default;
 
@@ -484,8 +485,8 @@ void FTPSession::run() {
     ::setsockopt(control_.get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one); // ABOR's urgent byte
     connectedAt_ = lastCommandAt_ = lastOutputAt_ = checkedAt_ = fnd::Clock::now();
     ClockFollowers::shared().add(this, wake_.get(), checkedAt_);
-    engine_.emit(FTPEvent{FTPEventKind::ClientConnected, {}, {}});
-    if (engine_.loginThrottle().isBlocked(peerHost_, connectedAt_)) {
+    engine_.emit(FTPEvent{FTPEventKind::ClientConnected, {}, {}, {}, {}});
+    if (engine_.loginThrottle().isBlocked(peerKey_, connectedAt_)) {
         reply(421, "Too many failed logins from your address; try again later.");
         closing_ = true;
     } else {
@@ -543,6 +544,12 @@ void FTPSession::run() {
 }
 
 void FTPSession::finish() {
+    // A password counted for its account but never answered counts as a wrong one.
+    if (pendingPassword_ && !accountRefused_ && engine_.findUser(userName_)) {
+        bool locked = engine_.loginThrottle().accountFailed(userName_);
+        engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
+                              peerHost_});
+    }
     transfer_.reset(); // an upload still running fails: the client is gone
     channel_.reset();
     if (control_ && !controlClosed_ && !repliesUnread_ && !outbox_.empty()) {
@@ -556,7 +563,7 @@ void FTPSession::finish() {
     outbox_.clear();
     if (control_) ::shutdown(control_.get(), SHUT_RDWR);
     control_.reset();
-    engine_.emit(FTPEvent{FTPEventKind::ClientDisconnected, {}, {}});
+    engine_.emit(FTPEvent{FTPEventKind::ClientDisconnected, {}, {}, {}, {}});
     ClockFollowers::shared().remove(this); // a move of the clock that ended the session returns now
 }
 
@@ -632,7 +639,7 @@ double FTPSession::nextDeadline() const {
     auto settings = engine_.settings();
     double deadline = 1e300;
     if (pendingPassword_) deadline = std::min(deadline, passwordDueAt_);
-    if (!loggedInUser())
+    if (!loggedInUser() && !pendingPassword_)
         deadline = std::min(deadline, connectedAt_ + settings.loginTimeout);
     else if (!outbox_.empty())
         deadline = std::min(deadline, lastOutputAt_ + settings.idleTimeout);
@@ -652,7 +659,9 @@ void FTPSession::checkDeadlines(double now) {
     if (pendingPassword_ && now >= passwordDueAt_) answerPassword();
     if (closing_) return;
     if (!loggedInUser()) {
-        if (now >= connectedAt_ + settings.loginTimeout) {
+        // A password waiting for its answer (an account that failed before answers later) is
+        // not the client's delay.
+        if (!pendingPassword_ && now >= connectedAt_ + settings.loginTimeout) {
             reply(421, "Login time-out; closing the connection.");
             closing_ = true;
         }
@@ -865,7 +874,7 @@ void FTPSession::commandUser(const FTPCommand& command) {
     auto user = engine_.findUser(userName_);
     if (user && !user->hasPassword()) {
         // A login without a password: admitted at once, unless its address is being refused.
-        if (engine_.loginThrottle().isBlocked(peerHost_, fnd::Clock::now())) {
+        if (engine_.loginThrottle().isBlocked(peerKey_, fnd::Clock::now())) {
             reply(421, "Too many failed logins from your address; try again later.");
             closing_ = true;
             return;
@@ -879,8 +888,19 @@ void FTPSession::commandPass(const FTPCommand& command) {
     if (loggedInUser()) return reply(230, "Already logged in.");
     if (!userGiven_) return reply(503, "Log in with USER first.");
     pendingPassword_ = command.argument;
-    passwordDueAt_ = fnd::Clock::now() + engine_.settings().passwordDelay;
-    if (passwordDueAt_ <= fnd::Clock::now()) answerPassword();
+    double now = fnd::Clock::now();
+    passwordDueAt_ = now + engine_.settings().passwordDelay;
+    accountRefused_ = false;
+    // An account that failed before answers later, and a locked one not at all; an unknown name
+    // is answered like a known one that failed, after the usual delay.
+    if (auto user = engine_.findUser(userName_)) {
+        auto due = engine_.loginThrottle().reserveAccountAttempt(user->name(), passwordDueAt_);
+        if (due)
+            passwordDueAt_ = *due;
+        else
+            accountRefused_ = true;
+    }
+    if (passwordDueAt_ <= now) answerPassword();
 }
 
 void FTPSession::answerPassword() {
@@ -888,14 +908,19 @@ void FTPSession::answerPassword() {
     pendingPassword_.reset();
     double now = fnd::Clock::now();
     auto& throttle = engine_.loginThrottle();
-    if (throttle.isBlocked(peerHost_, now)) {
+    if (throttle.isBlocked(peerKey_, now)) {
         reply(421, "Too many failed logins from your address; try again later.");
         closing_ = true;
         return;
     }
     auto user = engine_.findUser(userName_);
-    if (user && user->passwordMatches(attempt)) return logIn(user);
-    throttle.recordFailure(peerHost_, userName_, now);
+    bool reserved = user && !std::exchange(accountRefused_, false);
+    if (reserved && user->passwordMatches(attempt) && throttle.accountSucceeded(user->name()))
+        return logIn(user);
+    throttle.recordFailure(peerKey_, userName_, now);
+    bool locked = reserved && throttle.accountFailed(user->name());
+    engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
+                          peerHost_});
     userGiven_ = false;
     if (++failedPasswords_ >= engine_.settings().maxPasswordAttempts) {
         reply(530, "Login incorrect; closing the connection.");
@@ -914,7 +939,7 @@ void FTPSession::logIn(const std::shared_ptr<FTPUserAccount>& user) {
         closing_ = true;
         return;
     }
-    engine_.loginThrottle().recordSuccess(peerHost_, user->name());
+    engine_.loginThrottle().recordSuccess(peerKey_, user->name());
     resolver_ = std::move(resolver);
     currentDirectory_ = "/";
     {
@@ -957,7 +982,7 @@ bool FTPSession::askPermission(const char* verb, const std::optional<std::string
 }
 
 void FTPSession::report(FTPEventKind kind, const std::string& treePath, const std::string& fromTreePath) {
-    FTPEvent event{kind, resolver_->fullPath(treePath), {}};
+    FTPEvent event{kind, resolver_->fullPath(treePath), {}, {}, {}};
     if (!fromTreePath.empty()) event.fromPath = resolver_->fullPath(fromTreePath);
     engine_.emit(event);
 }
@@ -1265,7 +1290,7 @@ void FTPSession::commandStore(const FTPCommand& command, StoreMode mode) {
     transfer->upload = std::move(target);
     transfer->announcedSize = announcedSize;
     transfer->ascii = asciiType_;
-    transfer->successEvent = FTPEvent{FTPEventKind::UploadFinished, resolver_->fullPath(*path), {}};
+    transfer->successEvent = FTPEvent{FTPEventKind::UploadFinished, resolver_->fullPath(*path), {}, {}, {}};
     std::string name = lastComponent(*path);
     report(FTPEventKind::UploadStarted, *path);
     beginTransfer(std::move(transfer), mode == StoreMode::Unique ? "FILE: " + name : "Ok to send data.");

@@ -38,6 +38,7 @@ public:
     // The user once logged in, else null (any thread).
     std::shared_ptr<FTPUserAccount> loggedInUser() const;
     const std::string& peerHost() const { return peerHost_; }
+    const std::string& peerKey() const { return peerKey_; }
 
 private:
     struct Transfer;
@@ -110,6 +111,7 @@ private:
     const FTPEndpoint peer_;
     const FTPEndpoint local_;
     const std::string peerHost_;
+    const std::string peerKey_; // what the limits per address count by (see FTPEndpoint::addressKey)
 
     FTPCommandReader reader_;
     std::deque<FTPCommandReader::Line> lines_;
@@ -128,6 +130,7 @@ private:
     int failedPasswords_ = 0;
     std::optional<std::string> pendingPassword_;
     double passwordDueAt_ = 0;
+    bool accountRefused_ = false; // the pending password's account is locked: it is not checked
 
     std::unique_ptr<FTPPathResolver> resolver_;
     std::string currentDirectory_ = "/";

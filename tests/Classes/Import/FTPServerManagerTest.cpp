@@ -3,6 +3,10 @@
 // client on 127.0.0.1.
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Import/QNFTPServerManager.h"
+#include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/Model/LogEntry.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNImageProcessingInfo.h"
@@ -161,6 +165,54 @@ TEST_F(FTPServerManagerTest, LoginsFollowTheAccountsByIdentifier) {
 
     security().deleteAccount(bob);
     EXPECT_EQ(logins(), std::vector<std::string>{"alicia:1234"});
+}
+
+TEST_F(FTPServerManagerTest, WrongPasswordsAreLoggedWithTheAddressAndLockTheLoginUntilTheOwnerOpensIt) {
+    manager().setup();
+    enable(true);
+    auto guess = [&](const std::string& source, const std::string& name, const std::string& password) {
+        testsupport::FTPTestClient client;
+        if (client.connect("127.0.0.1", server().listeningPortForTesting(), source).code != 220) return 0;
+        client.command("USER " + name);
+        client.send("PASS " + password);
+        return client.readAdvancingClock(nullptr, 1.0).code;
+    };
+    // Ten guesses from ten addresses, and one at a name that is no account's.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(guess("127.0.0." + std::to_string(20 + i), "alice", std::to_string(5000 + i)), 530);
+    EXPECT_EQ(guess("127.0.0.30", "nobody", "1"), 530);
+    const auto& global = security().securityLogger();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return alice->securityLogger()->entries().size() == 10 && !global->entries().empty(); }, 10));
+    for (const auto& entry : alice->securityLogger()->entries())
+        EXPECT_EQ(entry->loginStatus(), LogEntry::LoginFailed);
+    EXPECT_EQ(alice->securityLogger()->entries().front()->address(), "127.0.0.29");
+    EXPECT_EQ(alice->securityLogger()->entries().back()->address(), "127.0.0.20");
+    EXPECT_EQ(global->entries().front()->address(), "127.0.0.30");
+    EXPECT_TRUE(bob->securityLogger()->entries().empty());
+
+    // Locked: the right password is refused, also after a restart of the server.
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    EXPECT_EQ(guess("127.0.0.31", "alice", "1234"), 530);
+    QNFTPServerManager::resetForTesting();
+    FTPServer::resetForTesting();
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    server().setListenAddressForTesting("127.0.0.1");
+    server().setPort(0);
+    manager().setup();
+    EXPECT_EQ(guess("127.0.0.32", "alice", "1234"), 530);
+
+    // The decoy opening does not unlock it; the owner opening the account does, and is told.
+    auto entry = std::make_shared<SecurityTypeViewController>(nullptr);
+    auto decoy = addAccount("Mirandel");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    entry->unlockedAccount(decoy);
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    entry->unlockedAccount(alice);
+    EXPECT_FALSE(server().isLoginLocked("alice"));
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_EQ(MessageAlert::lastAlert()->message(), fnd::localized("FTPLoginUnlocked", "Security"));
+    EXPECT_EQ(guess("127.0.0.33", "alice", "1234"), 230);
 }
 
 TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOver) {
