@@ -131,10 +131,10 @@ void QNFTPServerManager::accountUpdated(const std::shared_ptr<QNAccount>& accoun
     if (!account) return;
     removeLoginOfAccount(account->identifier(), account->name());
     const std::string password = account->pin().value_or("");
-    // An empty password opens the login for anybody on the network: only an account that has no
-    // lock of its own may have one. A photo password has no text form, so such an account gets
-    // no login rather than an open one.
-    if (password.empty() && account->securityType() != QNAccount::SecurityTypeNone) return;
+    // An empty password would open the login to anybody on the network (and show that the
+    // account exists, the decoy's included): an account without a PIN gets no login, so its
+    // name is answered like a wrong password. A photo password has no text form either.
+    if (password.empty()) return;
     const std::string root = libraryRoot(*account);
     if (root.empty()) return;
     auto& server = FTPServer::sharedInstance();

@@ -7,8 +7,8 @@
 // merged into one reload a second after its last change (and a forced one every 50th change).
 //
 // Logins follow the accounts, keyed by the account's identifier so that a renamed account keeps
-// no login under its old name. An account locked by a photo password has no text password, so
-// it gets no login at all: only an account without a lock logs in with an empty password.
+// no login under its old name. An account without a PIN (no lock, the decoy, a photo password)
+// gets no login at all: a name with no password would let anybody on the network in.
 //
 // Main thread only, except the permission check, which reads nothing but its arguments.
 

@@ -155,16 +155,39 @@ TEST_F(FTPServerManagerTest, LoginsFollowTheAccountsByIdentifier) {
     carol->setSecurityType(QNAccount::SecurityTypePhotoPassword);
     carol->setPin(std::nullopt);
     fnd::FileManager::createDirectory(root(*carol), true);
+    bob->setPin(std::string("5678"));
     manager().setup();
-    EXPECT_EQ(logins(), (std::vector<std::string>{"alice:1234", "bob:"})) << "no open login for a photo password";
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alice:1234", "bob:5678"})) << "no open login for a photo password";
 
     alice->setName("alicia");
     fnd::NotificationCenter::defaultCenter().post(QNSettings::kQNSettingsAccountUpdated, alice.get());
-    EXPECT_EQ(logins(), (std::vector<std::string>{"alicia:1234", "bob:"})) << "the old name no longer logs in";
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alicia:1234", "bob:5678"})) << "the old name no longer logs in";
     EXPECT_EQ(manager().loginNames().at(alice->identifier()), "alicia");
 
     security().deleteAccount(bob);
     EXPECT_EQ(logins(), std::vector<std::string>{"alicia:1234"});
+}
+
+TEST_F(FTPServerManagerTest, AnAccountWithoutAPinHasNoLoginAndIsAnsweredAsAWrongPassword) {
+    auto decoy = addAccount("Mirandel");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    decoy->setSecurityType(QNAccount::SecurityTypeNone);
+    decoy->setPin(std::nullopt);
+    fnd::FileManager::createDirectory(root(*decoy), true);
+    manager().setup();
+    enable(true);
+    EXPECT_EQ(logins(), std::vector<std::string>{"alice:1234"});
+    for (const std::string name : {"Mirandel", "bob", "nobody"}) {
+        SCOPED_TRACE(name);
+        testsupport::FTPTestClient client;
+        ASSERT_EQ(client.connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
+        EXPECT_EQ(client.command("USER " + name).code, 331) << "a password is asked for, as for any name";
+        client.send("PASS ");
+        auto reply = client.readAdvancingClock(nullptr, 0.25);
+        EXPECT_EQ(reply.code, 530);
+        EXPECT_EQ(reply.last, "Login incorrect.");
+        EXPECT_EQ(client.command("LIST").code, 530);
+    }
 }
 
 TEST_F(FTPServerManagerTest, WrongPasswordsAreLoggedWithTheAddressAndLockTheLoginUntilTheOwnerOpensIt) {
@@ -250,12 +273,13 @@ TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOv
 }
 
 TEST_F(FTPServerManagerTest, DeletionsCleanAnyAccountAndRenamesKeepTheMetadata) {
+    bob->setPin(std::string("5678"));
     manager().setup();
     enable(true);
     // Bob is not logged in on the device; his file's pictures still go with it.
     writeFile(root(*bob) + "/Holiday/x.jpg", "x");
     giveVaultData(*bob, "Holiday/x.jpg", "bob");
-    auto removed = curl("-Q " + shellQuote("DELE /Holiday/x.jpg") + " " + shellQuote(url("bob:", "/")));
+    auto removed = curl("-Q " + shellQuote("DELE /Holiday/x.jpg") + " " + shellQuote(url("bob:5678", "/")));
     ASSERT_EQ(removed.status, 0) << removed.output;
     EXPECT_FALSE(fnd::FileManager::fileExists(root(*bob) + "/Holiday/.x.jpg.plist"));
     EXPECT_FALSE(fnd::FileManager::fileExists(cacheRoot(*bob) + "/t-bob.jpg"));
