@@ -92,6 +92,7 @@ void FTPServer::resetForTesting() {
     server.port_ = 2121;
     server.listenAddress_.clear();
     server.loginStatePath_.clear();
+    server.cleanedRoots_.clear();
     server.setDelegate({});
 }
 
@@ -105,6 +106,7 @@ void FTPServer::addUser(const std::string& name, const std::optional<std::string
         FND_LOG_WARNING("FTPServer", "Invalid path for FTP server user %s %s", name.c_str(), rootPath.c_str());
         return;
     }
+    if (cleanedRoots_.insert(rootPath).second) FTPEngine::removeLeftoverUploads(rootPath);
     auto user = std::make_shared<FTPServerUser>(name, password.value_or(""), rootPath);
     user->addToServer(engine());
     user->setAllPrivileges();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
     // port and the refused addresses.
     static void resetForTesting();
 
-    // Replaces any login of that name. A root directory that does not exist adds nothing.
+    // Replaces any login of that name. A root directory that does not exist adds nothing. The
+    // first time a root is seen, what uploads cut off by an earlier process left there goes.
     void addUser(const std::string& name, const std::optional<std::string>& password, const std::string& rootPath);
     void removeUserWithName(const std::string& name);
     void removeAllUsers();
@@ -82,4 +84,5 @@ private:
     std::weak_ptr<FTPServerDelegate> delegate_;
     std::string listenAddress_; // "" is every interface
     std::string loginStatePath_; // where the engine keeps the logins' failure counts now
+    std::set<std::string> cleanedRoots_; // no upload of this process has been written there before
 };

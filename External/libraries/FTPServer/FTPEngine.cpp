@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -149,6 +150,20 @@ std::shared_ptr<FTPUserAccount> FTPEngine::findUser(const std::string& name) con
     for (const auto& user : users_)
         if (user->name() == name) return user;
     return nullptr;
+}
+
+int FTPEngine::removeLeftoverUploads(const std::string& rootPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(rootPath, fs::directory_options::skip_permission_denied, error), end;
+    int removed = 0;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(".upload-", 0) != 0) continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(it->symlink_status(ignored)) && fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 int FTPEngine::loggedInCount(const FTPUserAccount& user) const {

@@ -107,6 +107,10 @@ public:
                                             const std::string& rootPath);
     void removeUser(const std::shared_ptr<FTPUserAccount>& user);
     std::shared_ptr<FTPUserAccount> findUser(const std::string& name) const;
+    // Removes, below `rootPath`, the hidden files of uploads that never ended (".upload-*", left
+    // by a process that died meanwhile); symbolic links are not followed. Only for a tree no
+    // session of this process writes to yet. How many were removed.
+    static int removeLeftoverUploads(const std::string& rootPath);
 
     // Opens the listening sockets: `host` "" means every interface (IPv4, and IPv6 where the
     // system has it), else one numeric address. Port 0 lets the system choose (see port()).

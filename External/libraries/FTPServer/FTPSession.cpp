@@ -18,7 +18,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
+#include <linux/sockios.h> // SIOCOUTQ
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <thread>
@@ -34,10 +36,15 @@ constexpr std::size_t kReceiveBuffer = 256 * 1024;
 // all of its step; progress shows in the connection's acknowledged bytes meanwhile.
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
-// How long the end of an upload's data waits for a sign that the client was killed (see
-// controlGone), counted from the first look after the data ended: the control connection's end
-// follows the data connection's within microseconds.
-constexpr auto kClientGoneGrace = std::chrono::microseconds(300);
+// How long the client's control connection must stay open after the end of an upload's data
+// (of unknown size) for the upload to count. A killed client's system closes its connections one
+// after the other, the data connection often first, and on a busy machine the control
+// connection's end can follow milliseconds later.
+constexpr auto kClientGoneGrace = std::chrono::milliseconds(200);
+// How long the end of an upload waits for the client's system to acknowledge the reply's first
+// line before taking the client for gone (a live one answers within a round trip).
+constexpr auto kAcknowledgeLimit = std::chrono::seconds(5);
+constexpr std::uint8_t kTcpEstablished = 1; // tcp_info's state of an open connection
 // How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
 constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 
@@ -223,8 +230,9 @@ public:
         return file;
     }
 
-    // The transfer ended well: the upload becomes the file. Closes `file`.
-    bool commit(FTPFileDescriptor& file) {
+    // The transfer ended well: the upload takes the file's place, the previous version kept
+    // aside until finish() (or put back by discard()). Closes `file`.
+    bool prepare(FTPFileDescriptor& file) {
         // A resumed upload replaces whatever lay past the restart point.
         if (truncateAtEnd_) {
             off_t end = ::lseek(file.get(), 0, SEEK_CUR);
@@ -232,26 +240,42 @@ public:
         }
         if (::close(file.release()) != 0) return false;
         if (!temporaryName_.empty() && !takeName()) return false;
-        committed_ = true;
+        prepared_ = true;
         return true;
     }
-    // The transfer failed: the previous file stays as it was and the partial one goes.
+    // The client heard of it: the previous version goes for good.
+    void finish() {
+        if (swapped_) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+        committed_ = true;
+    }
+    // The transfer failed, or ended while its client was gone: the previous file stays (or comes
+    // back) as it was and the partial one goes.
     void discard(FTPFileDescriptor& file) {
         if (committed_) return;
-        if (!temporaryName_.empty())
-            ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
-        else if (previousLength_ < 0)
-            ::unlinkat(directory_.get(), name_.c_str(), 0);
-        else if (file && ::ftruncate(file.get(), previousLength_) != 0)
-            FND_LOG_WARNING("FTPSession", "could not cut %s back after a failed upload", name_.c_str());
-        committed_ = true; // nothing more to undo
+        committed_ = true; // nothing more to undo after this
+        int dir = directory_.get();
+        if (!temporaryName_.empty()) {
+            if (swapped_ && ::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_EXCHANGE) != 0) {
+                FND_LOG_WARNING("FTPSession", "could not put %s back after a failed upload", name_.c_str());
+                return; // both versions stay rather than losing the previous one
+            }
+            ::unlinkat(dir, (prepared_ && !swapped_ ? name_ : temporaryName_).c_str(), 0);
+        } else if (previousLength_ < 0) {
+            ::unlinkat(dir, name_.c_str(), 0);
+        } else {
+            FTPFileDescriptor reopened;
+            if (!file) reopened = FTPFileDescriptor(::openat(dir, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+            int fd = file ? file.get() : reopened.get();
+            if (fd < 0 || ::ftruncate(fd, previousLength_) != 0)
+                FND_LOG_WARNING("FTPSession", "could not cut %s back after a failed upload", name_.c_str());
+        }
     }
 
 private:
     // The temporary file takes the target's name. An existing file is swapped out rather than
     // renamed over: a rename that replaces a file makes the file system write the new one out
-    // there and then (about half a second for a GiB), a swap does not. The old version, now under
-    // the temporary name, goes.
+    // there and then (about half a second for a GiB), a swap does not; and a swap can be undone.
+    // The old version stays under the temporary name until finish().
     bool takeName() {
         int dir = directory_.get();
         const char* from = temporaryName_.c_str();
@@ -263,11 +287,12 @@ private:
                 errno = EEXIST;
                 return false;
             }
-            ::unlinkat(dir, from, 0);
+            swapped_ = true;
             return true;
         }
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return false;
-        return ::renameat(dir, from, dir, name_.c_str()) == 0; // nothing to swap with, or no swapping here
+        // Nothing to swap with, or no swapping here.
+        return ::renameat(dir, from, dir, name_.c_str()) == 0;
     }
 
     FTPFileDescriptor directory_;
@@ -275,6 +300,8 @@ private:
     std::string temporaryName_;
     off_t previousLength_ = -1; // writing in place: the length to go back to
     bool truncateAtEnd_ = false;
+    bool prepared_ = false; // the upload is in the file's place
+    bool swapped_ = false;  // and the previous version under the temporary name
     bool committed_ = false;
 };
 
@@ -1119,21 +1146,56 @@ void FTPSession::transferFinished() {
     // The end of the data connection is the end of the file only while the client is still
     // there: a client that went away (killed mid-upload) has sent part of a file. When every
     // byte it announced came, the file is whole and there is no need to wait for that sign.
-    // The grace counts from this look, not from the data's end: on a busy machine this thread can
-    // come to it late, and the time it lost says nothing of whether the client is still there.
     bool whole = t.announcedSize && t.bytes == *t.announcedSize;
-    auto grace = whole ? std::chrono::microseconds(0) : kClientGoneGrace;
-    if (t.outcome != Outcome::Complete || controlGone(grace))
+    if (t.outcome != Outcome::Complete || controlGone())
         return endTransfer(426, "Connection closed; transfer aborted.", false);
     if (t.announcedSize && t.bytes < *t.announcedSize)
         return endTransfer(451,
                            "Transfer incomplete: " + std::to_string(t.bytes.load()) + " of " +
                                std::to_string(*t.announcedSize) + " bytes arrived.",
                            false);
-    if (!t.upload->commit(t.file))
+    if (!t.upload->prepare(t.file))
         return errno == ENOSPC || errno == EDQUOT ? endTransfer(452, "Insufficient storage space.", false)
                                                   : endTransfer(451, "Could not write the file.", false);
+    // The upload is in place and the previous version kept aside. It stays only if the client is
+    // still there to be told: the first line of the reply must reach a connection that is still
+    // open (a closed socket answers with a reset), and the connection must stay open for a
+    // while after the data's end (a killed client's follows within milliseconds).
+    if (!whole && !clientStaysAfter("226-" + std::to_string(t.bytes.load()) + " bytes received."))
+        return endTransfer(426, "Connection closed; transfer aborted.", false);
+    t.upload->finish();
     endTransfer(226, t.successText, true);
+}
+
+bool FTPSession::clientStaysAfter(const std::string& line) {
+    outbox_ += oneLine(line);
+    outbox_ += "\r\n";
+    flushOutput();
+    const auto start = std::chrono::steady_clock::now();
+    bool acknowledged = false;
+    for (;;) {
+        if (controlClosed_ || !control_ || closeRequested_) return false;
+        pollfd control{control_.get(), short(POLLRDHUP | (outbox_.empty() ? 0 : POLLOUT)), 0};
+        ::poll(&control, 1, 0);
+        if (control.revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+            controlClosed_ = true;
+            return false;
+        }
+        if (control.revents & POLLOUT) flushOutput();
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        int unacknowledged = -1;
+        if (::getsockopt(control_.get(), IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            info.tcpi_state != kTcpEstablished)
+            return false;
+        if (!acknowledged && outbox_.empty() && ::ioctl(control_.get(), SIOCOUTQ, &unacknowledged) == 0)
+            acknowledged = unacknowledged == 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (acknowledged && now >= start + kClientGoneGrace) return true;
+        if (now >= start + kAcknowledgeLimit) return false;
+        pollfd wait{control_.get(), POLLRDHUP, 0};
+        ::poll(&wait, 1, 1);
+    }
 }
 
 void FTPSession::endTransfer(int code, std::string_view text, bool succeeded) {

@@ -47,6 +47,10 @@ private:
 
     void readControl();
     bool controlGone(std::chrono::microseconds grace = {});
+    // Sends `line` (the first line of a reply) and waits, bounded, until the client's system has
+    // acknowledged it and the control connection has stayed open for kClientGoneGrace; false
+    // when it closed or was reset meanwhile.
+    bool clientStaysAfter(const std::string& line);
     void processLines();
     void execute(const FTPCommand& command);
     bool waitForTransferOrPassword() const;
