@@ -283,7 +283,7 @@ void FTPEngine::acceptOne(int listenFd) {
                 ::send(control.get(), busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 continue;
             }
-            session = std::make_shared<FTPSession>(*this, std::move(control), *peer, *local);
+            session = std::make_shared<FTPSession>(*this, std::move(control), *peer, *local, ++serials_);
             sessions_[session.get()] = session;
         }
         std::thread([this, session] {
@@ -293,13 +293,24 @@ void FTPEngine::acceptOne(int listenFd) {
     }
 }
 
-bool FTPEngine::mayAccept(const std::string& host) const {
-    if (int(sessions_.size()) >= maxClients_) return false;
+bool FTPEngine::mayAccept(const std::string& addressKey) {
     int limit = std::min(maxClientsPerAddressBeforeLogin_, std::max(1, maxClients_ / 2));
-    int waiting = 0;
-    for (const auto& [key, session] : sessions_)
-        if (session->peerKey() == host && !session->loggedInUser()) ++waiting;
-    return waiting < limit;
+    int waiting = 0, live = 0;
+    FTPSession* oldestWaiting = nullptr;
+    for (const auto& [key, session] : sessions_) {
+        if (session->isClosing()) continue; // on its way out: holds no place
+        ++live;
+        if (session->loggedInUser()) continue;
+        if (session->peerKey() == addressKey) ++waiting;
+        if (!oldestWaiting || session->serial() < oldestWaiting->serial()) oldestWaiting = session.get();
+    }
+    if (waiting >= limit) return false;
+    if (live < maxClients_) return true;
+    // Full: a client that has not logged in gives way, the one waiting longest first, so idle
+    // connections of strangers never keep the owner out.
+    if (!oldestWaiting) return false;
+    oldestWaiting->close();
+    return true;
 }
 
 void FTPEngine::sessionEnded(FTPSession* session) {

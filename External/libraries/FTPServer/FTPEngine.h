@@ -88,7 +88,9 @@ public:
     void setIdleTimeout(double seconds);   // logged in: no command and no transfer, or replies unread [90]
     void setLoginTimeout(double seconds);  // from connecting until logged in [45]
     void setDataTimeout(double seconds);   // a data connection that neither opens nor moves [60]
-    void setMaxClients(int count);         // connected at once, over all users [200]
+    // Connected at once, over all users [200]. When full, the client that has waited longest
+    // without logging in is closed to make room.
+    void setMaxClients(int count);
     // Clients of one address that have not logged in yet [8]; at most half of the clients, so
     // idle connections from one address never keep everybody else out.
     void setMaxClientsPerAddressBeforeLogin(int count);
@@ -148,7 +150,9 @@ private:
     void acceptLoop();
     void acceptOne(int listenFd);
     void sessionEnded(FTPSession* session);
-    bool mayAccept(const std::string& host) const; // with mutex_ held
+    // Whether a client of that address may come in, making room when the engine is full; with
+    // mutex_ held.
+    bool mayAccept(const std::string& addressKey);
 
     mutable std::mutex mutex_;
     Settings settings_;
@@ -166,5 +170,6 @@ private:
     std::atomic<bool> accepting_{false};
 
     std::map<FTPSession*, std::shared_ptr<FTPSession>> sessions_;
+    std::uint64_t serials_ = 0;
     std::condition_variable sessionsChanged_;
 };

@@ -486,10 +486,11 @@ private:
     }
 };
 
-FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local)
+FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local,
+                       std::uint64_t serial)
     : engine_(engine), control_(std::move(control)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       peer_(std::move(peer)), local_(std::move(local)), peerHost_(peer_.hostText()),
-      peerKey_(peer_.addressKey()) {}
+      peerKey_(peer_.addressKey()), serial_(serial) {}
 
 FTPSession::~FTPSession() = default;
 

@@ -26,7 +26,9 @@
 
 class FTPSession {
 public:
-    FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local);
+    // `serial`: the order of connecting (the engine counts up).
+    FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local,
+               std::uint64_t serial = 0);
     ~FTPSession();
     FTPSession(const FTPSession&) = delete;
     FTPSession& operator=(const FTPSession&) = delete;
@@ -35,6 +37,8 @@ public:
     void run();
     // Asks the session to end soon (any thread).
     void close();
+    bool isClosing() const { return closeRequested_; }
+    std::uint64_t serial() const { return serial_; }
     // The user once logged in, else null (any thread).
     std::shared_ptr<FTPUserAccount> loggedInUser() const;
     const std::string& peerHost() const { return peerHost_; }
@@ -116,6 +120,7 @@ private:
     const FTPEndpoint local_;
     const std::string peerHost_;
     const std::string peerKey_; // what the limits per address count by (see FTPEndpoint::addressKey)
+    const std::uint64_t serial_;
 
     FTPCommandReader reader_;
     std::deque<FTPCommandReader::Line> lines_;

@@ -214,6 +214,32 @@ TEST_F(FTPHostileClientTest, IdleConnectionsFromOneAddressLeaveRoomForOthers) {
     EXPECT_EQ(next.connect("127.0.0.1", port()).code, 220);
 }
 
+TEST_F(FTPHostileClientTest, WhenFullTheLongestWaitingStrangerMakesRoom) {
+    engine.setMaxClients(12);
+    engine.setMaxClientsPerAddressBeforeLogin(4);
+    FTPTestClient owner;
+    logIn(owner, "127.0.0.9");
+    // Three addresses hold the other eleven places with idle connections.
+    std::vector<std::unique_ptr<FTPTestClient>> idle;
+    for (int a = 0; a < 3; ++a)
+        for (int i = 0; i < 4 && idle.size() < 11; ++i) {
+            idle.push_back(std::make_unique<FTPTestClient>());
+            ASSERT_EQ(idle.back()->connect("127.0.0.1", port(), "127.0.0." + std::to_string(20 + a)).code, 220);
+        }
+    ASSERT_EQ(engine.clientCount(), 12u);
+    // Newcomers still get in: the strangers that waited longest go, oldest first.
+    std::vector<std::unique_ptr<FTPTestClient>> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        newcomers.push_back(std::make_unique<FTPTestClient>());
+        ASSERT_EQ(newcomers.back()->connect("127.0.0.1", port(), "127.0.0.30").code, 220) << i;
+        EXPECT_TRUE(idle[std::size_t(i)]->waitClosed(5)) << i;
+        newcomers.back()->command("USER alice");
+        EXPECT_EQ(newcomers.back()->command("PASS secret").code, 230);
+    }
+    EXPECT_EQ(idle[3]->command("NOOP").code, 200) << "the younger ones stay";
+    EXPECT_EQ(owner.command("PWD").code, 257) << "a logged-in client never gives way";
+}
+
 namespace {
 
 // A client in a process of its own: logs in, stores keep.jpg, sends 64 KiB and waits to be
