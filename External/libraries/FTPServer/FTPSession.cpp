@@ -195,11 +195,12 @@ public:
             char temporary[32];
             std::snprintf(temporary, sizeof temporary, ".upload-%08x%08x", random(), random());
             FTPFileDescriptor file(::openat(target.directory_.get(), temporary,
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!file && errno == EEXIST) continue;
             if (file) {
                 target.temporaryName_ = temporary;
-                if (previousMode) ::fchmod(file.get(), *previousMode & 07777);
+                // The vault's files are its owner's alone, whatever the one replaced allowed.
+                if (previousMode) ::fchmod(file.get(), *previousMode & 0700);
             }
             return file;
         }
@@ -209,7 +210,7 @@ public:
         target.directory_ = std::move(directory);
         target.name_ = std::move(name);
         return FTPFileDescriptor(::openat(target.directory_.get(), target.name_.c_str(),
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     }
     // The existing regular file, positioned at `offset` (its end when appending).
     static FTPFileDescriptor inPlace(UploadTarget& target, FTPFileDescriptor directory, std::string name,
@@ -1380,7 +1381,7 @@ void FTPSession::commandMkd(const FTPCommand& command) {
     auto path = resolve(command.argument);
     if (!path) return;
     auto parent = resolver_->openParent(*path);
-    if (!parent || ::mkdirat(parent->directory.get(), parent->name.c_str(), 0755) != 0)
+    if (!parent || ::mkdirat(parent->directory.get(), parent->name.c_str(), 0700) != 0)
         return reply(550, "Create directory operation failed.");
     reply(257, quoted(*path) + " created.");
     report(FTPEventKind::DirectoryCreated, *path);

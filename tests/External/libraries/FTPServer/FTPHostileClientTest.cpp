@@ -240,6 +240,27 @@ TEST_F(FTPHostileClientTest, WhenFullTheLongestWaitingStrangerMakesRoom) {
     EXPECT_EQ(owner.command("PWD").code, 257) << "a logged-in client never gives way";
 }
 
+TEST_F(FTPHostileClientTest, WhatClientsMakeIsTheOwnersAlone) {
+    writeFile(root + "/shared.jpg", "old");
+    ::chmod((root + "/shared.jpg").c_str(), 0644);
+    FTPTestClient client;
+    logIn(client);
+    ASSERT_EQ(client.command("MKD Holiday").code, 257);
+    for (const std::string store : {"STOR Holiday/new.jpg", "STOR shared.jpg", "STOU unique.jpg"}) {
+        SCOPED_TRACE(store);
+        int data = client.openPassive();
+        ASSERT_EQ(client.command(store).code, 150);
+        FTPTestClient::writeAll(data, "bytes");
+        EXPECT_EQ(client.read().code, 226);
+    }
+    using std::filesystem::perms;
+    auto mode = [](const std::string& path) { return std::filesystem::status(path).permissions(); };
+    EXPECT_EQ(mode(root + "/Holiday"), perms::owner_all);
+    EXPECT_EQ(mode(root + "/Holiday/new.jpg"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(mode(root + "/shared.jpg"), perms::owner_read | perms::owner_write) << "replaced: owner-only too";
+    EXPECT_EQ(mode(root + "/unique.jpg"), perms::owner_read | perms::owner_write);
+}
+
 namespace {
 
 // A client in a process of its own: logs in, stores keep.jpg, sends 64 KiB and waits to be
