@@ -42,7 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -415,6 +418,33 @@ TEST_F(FTPSettingsScreenTest, TheSwitchRunsAndWithdrawsTheService) {
         window->setHidden(true);
         window.reset();
     }
+}
+
+TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWhy) {
+    useFrame(fnd::InterfaceIdiom::Phone);
+    // Another program holds the port.
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const int taken = ntohs(address.sin_port);
+    server().setPort(std::uint32_t(taken));
+
+    auto screen = open();
+    auto toggle = row<SettingsGUIItemSwitch>(*screen, 1, 0);
+    ASSERT_TRUE(toggle);
+    toggle->setOn(true);
+    screen->actionEnabledChanged(toggle.get());
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_FALSE(settings().general()->ftpServerEnabled());
+    EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_NE(MessageAlert::lastAlert()->message().find(std::to_string(taken)), std::string::npos);
+    ::close(holder);
 }
 
 } // namespace
