@@ -227,6 +227,13 @@ bool OstrelAppDelegate::isPreSetup() {
     return !s || s->accounts().empty();
 }
 
+bool OstrelAppDelegate::isFirstAccountUnset() {
+    auto* s = security();
+    if (!s || s->accounts().size() != 1) return false;
+    const auto& only = s->accounts().front();
+    return only->securityType() == QNAccount::SecurityTypePin && !only->pin() && !only->pinObject();
+}
+
 bool OstrelAppDelegate::isSettingUp() {
     if (isPreSetup()) return true;
     const auto& first = security()->accounts().front();
@@ -544,7 +551,7 @@ void OstrelAppDelegate::logout() {
 void OstrelAppDelegate::showKeypad(bool flip) {
     if (isShowingKeypad()) return;
     AutoLockManager::defaultManager().stop();
-    if (isPreSetup()) {
+    if (isPreSetup() || isFirstAccountUnset()) {
         if (setupManager_) return; // the wizard already runs
         applyThemeForAccount(nullptr);
         setupManager_ = std::make_shared<SetupManager>();

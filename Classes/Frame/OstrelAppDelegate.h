@@ -118,6 +118,9 @@ public:
     static bool isPreSetup();
     // No account, or the first account's lock was never set.
     static bool isSettingUp();
+    // The set-up's own account is the only one and was left without its PIN (the first run
+    // ended at the keypad): no code would open it, so the set-up runs again.
+    static bool isFirstAccountUnset();
     bool applicationDidFinishLaunchingWithOptions(ui::Application& app, const fnd::Dictionary& options) override;
     void applicationDidEnterBackground(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;

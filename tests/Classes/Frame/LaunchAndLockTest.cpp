@@ -161,6 +161,49 @@ TEST_F(LaunchAndLockTest, FirstRunMakesTheAccountSetsItsPinAndOpensTheVault) {
     EXPECT_NE(orientations(), kPortraitOnly) << "the vault may turn";
 }
 
+TEST_F(LaunchAndLockTest, AFirstRunCutOffAtTheKeypadRunsTheSetUpAgain) {
+    // Through the wizard's pages to the keypad of the first account.
+    auto toKeypad = [&]() -> std::shared_ptr<QNKeypadChromeViewController> {
+        auto setup = delegate->setupManager();
+        if (!setup) return nullptr;
+        auto wizard = setup->settingsNavController();
+        settle(1);
+        auto welcome = std::dynamic_pointer_cast<SetupWelcomeViewController>(wizard->topViewController());
+        if (!welcome) return nullptr;
+        welcome->actionNew();
+        welcome->nextButton()->sendAction();
+        settle(1);
+        auto cloud = std::dynamic_pointer_cast<SetupCloudEnableViewController>(wizard->topViewController());
+        if (!cloud) return nullptr;
+        cloud->actionDisable();
+        cloud->nextButton()->sendAction();
+        settle(1);
+        auto fresh = std::dynamic_pointer_cast<SetupNewViewController>(wizard->topViewController());
+        if (!fresh) return nullptr;
+        fresh->nextButton()->sendAction();
+        settle(1);
+        return std::dynamic_pointer_cast<QNKeypadChromeViewController>(wizard->topViewController());
+    };
+    launch();
+    ASSERT_TRUE(toKeypad());
+    // Whatever was kept by then reaches the disk (anything may save the settings meanwhile), and
+    // the process ends there.
+    settings().save();
+    quit();
+    restart();
+
+    launch();
+    ASSERT_TRUE(delegate->setupManager()) << "the set-up again, not a lock screen that no code opens";
+    auto keypad = toKeypad();
+    ASSERT_TRUE(keypad);
+    for (const char* code : {"1357", "1357"}) {
+        for (const char* c = code; *c; ++c) keypad->keyEntered(std::string(1, *c));
+        settle(1.5);
+    }
+    ASSERT_EQ(security().accounts().size(), 1u);
+    EXPECT_EQ(security().accounts().front()->pin(), std::optional<std::string>("1357"));
+}
+
 TEST_F(LaunchAndLockTest, AccountShouldLockLocksOnlyWhenAnAdministratorCanOpenTheLockAgain) {
     struct Case {
         const char* name;
