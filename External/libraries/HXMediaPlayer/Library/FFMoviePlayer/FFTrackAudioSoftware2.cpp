@@ -71,7 +71,8 @@ bool FFTrackAudioSoftware2::setup() {
 
 void FFTrackAudioSoftware2::cleanup() {
     swr_free(&swrContext_);
-    swrBuffer_.clear();
+    av_freep(&swrBuffer_);
+    swrCapacity_ = 0;
     av_frame_free(&audioFrame_);
     {
         std::lock_guard lock(framesMutex_);
@@ -152,23 +153,28 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
     const std::int16_t* samples = nullptr;
     int count = 0;
     if (swrContext_) {
-        int codecChannels = std::max(1, codec_->ch_layout.nb_channels);
-        double ratio = outputRate_ / double(codec_->sample_rate);
-        int k = int(c) / codecChannels;
-        unsigned factor = unsigned(std::max(ratio, 1.0) * (k >= 2 ? k : 1) * 2);
-        int capacity = int(factor) * audioFrame_->nb_samples;
-        int needed = av_samples_get_buffer_size(nullptr, int(c), capacity, AV_SAMPLE_FMT_S16, 1);
-        if (needed <= 0) return;
-        if (swrBuffer_.size() < std::size_t(needed)) swrBuffer_.resize(std::size_t(needed));
-        std::uint8_t* outPlanes[1] = {swrBuffer_.data()};
-        count = swr_convert(swrContext_, outPlanes, capacity,
+        // Room for everything the resampler can give now (what it buffered included), allocated
+        // with FFmpeg's alignment and padding: its vectorised code writes whole blocks.
+        int capacity = swr_get_out_samples(swrContext_, audioFrame_->nb_samples);
+        if (capacity <= 0) return;
+        if (capacity > swrCapacity_) {
+            av_freep(&swrBuffer_);
+            swrCapacity_ = 0;
+            if (av_samples_alloc(&swrBuffer_, nullptr, int(c), capacity, AV_SAMPLE_FMT_S16, 0) < 0) {
+                FND_LOG_ERROR(kLog, "no memory for resampled sound");
+                return;
+            }
+            swrCapacity_ = capacity;
+        }
+        std::uint8_t* outPlanes[1] = {swrBuffer_};
+        count = swr_convert(swrContext_, outPlanes, swrCapacity_,
                             const_cast<const std::uint8_t**>(audioFrame_->extended_data),
                             audioFrame_->nb_samples);
         if (count < 0) {
             FND_LOG_WARNING(kLog, "resampling failed");
             return;
         }
-        samples = reinterpret_cast<const std::int16_t*>(swrBuffer_.data());
+        samples = reinterpret_cast<const std::int16_t*>(swrBuffer_);
     } else {
         samples = reinterpret_cast<const std::int16_t*>(audioFrame_->data[0]);
         count = audioFrame_->nb_samples;

@@ -63,7 +63,8 @@ private:
 
     AVFrame* audioFrame_ = nullptr;
     SwrContext* swrContext_ = nullptr;
-    std::vector<std::uint8_t> swrBuffer_;
+    std::uint8_t* swrBuffer_ = nullptr; // av_malloc'ed, swrCapacity_ samples per channel
+    int swrCapacity_ = 0;
     float audioTimeBase_ = 0.025f;
     std::uint32_t outputChannels_ = 0;
     double outputRate_ = 0;
