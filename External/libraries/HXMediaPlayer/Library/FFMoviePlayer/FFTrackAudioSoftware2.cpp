@@ -26,7 +26,12 @@ FFTrackAudioSoftware2::~FFTrackAudioSoftware2() {
 bool FFTrackAudioSoftware2::setup() {
     if (!FFTrackAudio::setup()) return false;
     auto& output = FFAudioUnitManager::audioManager();
-    output.activateAudioSession();
+    // Without an output (no sound device) nothing would ever take the sound, and a clock that
+    // follows it would hold the pictures for good: the movie plays without sound instead.
+    if (!output.activateAudioSession()) {
+        FND_LOG_INFO(kLog, "no sound output");
+        return false;
+    }
     outputChannels_ = output.numOutputChannels();
     outputRate_ = output.samplingRate();
 
@@ -101,6 +106,10 @@ void FFTrackAudioSoftware2::pause() {
 void FFTrackAudioSoftware2::stop() {
     enableAudio(false);
     finished_ = true;
+}
+
+bool FFTrackAudioSoftware2::isOutputPlaying() const {
+    return playing_ && FFAudioUnitManager::audioManager().playing();
 }
 
 void FFTrackAudioSoftware2::finish() {

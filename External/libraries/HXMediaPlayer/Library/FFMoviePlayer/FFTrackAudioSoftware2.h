@@ -39,6 +39,8 @@ public:
     void stop();
     // Started and not paused since.
     bool isPlaying() const { return playing_; }
+    // Playing, and the shared output plays the sound out (it may have failed to start).
+    bool isOutputPlaying() const;
     // Sound that ends at or before `seconds` is decoded and dropped (after a seek to it).
     void skipUntil(double seconds) { skipUntil_ = seconds; }
     void finish() override;
