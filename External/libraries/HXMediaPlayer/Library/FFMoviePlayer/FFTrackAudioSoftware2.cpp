@@ -89,11 +89,16 @@ void FFTrackAudioSoftware2::cleanup() {
 
 void FFTrackAudioSoftware2::start() {
     lastPositionReadTime_ = 0;
+    startedAtTime_ = fnd::Clock::now();
+    startedAtPosition_ = expectedPosition_.load();
+    paced_ = true;
     enableAudio(true);
 }
 
 void FFTrackAudioSoftware2::startAt(double position) {
     expectedPosition_ = position;
+    // Until the output takes its first frame, the sound stands where it starts.
+    position_ = float(position);
     start();
 }
 
@@ -101,6 +106,7 @@ void FFTrackAudioSoftware2::pause() {
     // The output first: a render after the clock froze would start it again.
     enableAudio(false);
     lastPositionReadTime_ = 0;
+    paced_ = false;
 }
 
 void FFTrackAudioSoftware2::stop() {
@@ -222,6 +228,20 @@ double FFTrackAudioSoftware2::currentAudioTime() const {
 void FFTrackAudioSoftware2::audioCallbackFillData(float* data, std::uint32_t frames, std::uint32_t channels) {
     if (frames == 0 || channels == 0) return;
     const double rate = outputRate_ > 0 ? outputRate_ : 44100;
+    // A device that takes samples faster than it plays them (a dummy one consumes them at once)
+    // would race the sound, and the pictures that follow it, through the movie: the output gets
+    // no further ahead of the time passed since the start than a device's buffering.
+    if (paced_) {
+        const double allowed =
+            startedAtPosition_.load() + (fnd::Clock::now() - startedAtTime_.load()) + kMaxOutputLead;
+        // A silence still to play before late sound is part of what the output has not taken.
+        const double standsAt = expectedPosition_.load() - double(silenceFramesLeft_) / rate;
+        const double ahead = standsAt + double(frames) / rate - allowed;
+        if (ahead > 0) {
+            std::memset(data, 0, std::size_t(frames) * channels * sizeof(float));
+            return;
+        }
+    }
     while (frames > 0) {
         if (!currentAudioFrame_) {
             std::lock_guard lock(framesMutex_);

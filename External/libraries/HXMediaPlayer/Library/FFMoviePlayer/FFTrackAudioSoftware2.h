@@ -76,11 +76,15 @@ private:
 
     static constexpr double kGapTolerance = 0.04; // seconds of lateness not worth a silence
     static constexpr double kMaxGap = 10.0;       // longest silence put before late sound
+    static constexpr double kMaxOutputLead = 0.5; // most sound a device may take ahead of its time
 
     std::atomic<float> position_ = 0;
     std::atomic<double> expectedPosition_ = 0; // where the next sample sent out stands
     std::uint32_t silenceFramesLeft_ = 0;      // render thread only
     std::atomic<double> lastPositionReadTime_ = 0;
+    std::atomic<bool> paced_ = false;           // started and not paused since
+    std::atomic<double> startedAtTime_ = 0;     // fnd::Clock time of the last start
+    std::atomic<double> startedAtPosition_ = 0; // where the output stood then
     std::shared_ptr<const FFAudioFrame> currentAudioFrame_; // render thread only
     std::size_t currentAudioFramePos_ = 0;                  // samples played of it
     mutable std::mutex framesMutex_;
