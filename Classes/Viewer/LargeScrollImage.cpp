@@ -287,7 +287,6 @@ void LargeScrollImage::centreContent() {
     const double x = shown.width() < view.width ? (view.width - shown.width()) * 0.5 : 0;
     const double y = shown.height() < view.height ? (view.height - shown.height()) * 0.5 : 0;
     contentView_->setCenter({x + shown.width() * 0.5, y + shown.height() * 0.5});
-    imageRect_ = contentView_->frame();
 }
 
 void LargeScrollImage::scrollViewDidZoom(ui::ScrollView& scrollView) {
