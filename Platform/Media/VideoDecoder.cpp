@@ -256,7 +256,7 @@ std::shared_ptr<gfx::Bitmap> VideoDecoder::pictureBitmap(int width, int height, 
     if (width != rgbWidth_ || height != rgbHeight_) {
         av_freep(&rgb_[0]);
         rgbWidth_ = rgbHeight_ = 0;
-        if (av_image_alloc(rgb_, rgbLineSize_, width, height, AV_PIX_FMT_RGB24, 32) < 0) return nullptr;
+        if (av_image_alloc(rgb_, rgbLineSize_, width, height, AV_PIX_FMT_RGB24, 64) < 0) return nullptr;
         rgbWidth_ = width;
         rgbHeight_ = height;
     }
