@@ -109,7 +109,6 @@ public:
     static constexpr const char* kHXMediaPlayerUserStoppedNotification = "HXMediaPlayerUserStoppedNotification";
     static constexpr const char* kHXMediaPlayerPlayingFinishedNotification = "HXMediaPlayerPlayingFinishedNotification";
     static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
-    static constexpr const char* kTBAccountResignedActiveNotification = "kTBAccountResignedActiveNotification";
 
     // Most background thumbnail loads a screen keeps waiting or running.
     static constexpr int kMaxDiskImageLoads = 15;

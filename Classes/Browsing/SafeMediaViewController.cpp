@@ -4,7 +4,7 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/SortOption.h"
-#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Import/USBImportViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Model/Folder.h"

@@ -6,6 +6,8 @@
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/StreamRootFoldersViewController.h"
 #include "Classes/Browsing/StreamViewController.h"
+#include "Classes/Browsing/TBSyncMediaViewController.h"
+#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Frame/iPad/iPadMasterView.h"
@@ -17,8 +19,6 @@
 #include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
-#include "Classes/TBSync/TBSyncMediaViewController.h"
-#include "Classes/TBSync/TBSyncRootFoldersViewController.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -137,7 +137,7 @@ void iPadDetailViewController::observe() {
         center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification&) { (this->*handler)(); });
     };
     on(kEnableEditModeNotification, &iPadDetailViewController::enableEditMode);
-    on(kDisableEditModeNotification, &iPadDetailViewController::disableEditMode);
+    on(SafeMediaViewController::kDisableEditModeNotification, &iPadDetailViewController::disableEditMode);
     on(kMasterViewAlphaMaskTappedNotification, &iPadDetailViewController::disableEditMode);
     on(AssetImportManagerStartedImportNotification, &iPadDetailViewController::showImporterBusy);
     on(AssetImportManagerFinishedImportNotification, &iPadDetailViewController::hideImporterBusy);

@@ -303,7 +303,7 @@ TEST_F(MediaViewControllerPresentationTest, LockingTheAccountClosesModalScreensA
     fnd::NotificationCenter::defaultCenter().addObserver(
         this, kHXActionSheetDismissNotification, nullptr, [&](const fnd::Notification&) { ++sheetsClosed; });
 
-    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kTBAccountResignedActiveNotification);
+    fnd::NotificationCenter::defaultCenter().post(kTBAccountResignedActiveNotification);
     EXPECT_FALSE(nav->presentedViewController()) << "closed at once, without animation";
     EXPECT_FALSE(modal->isBeingDismissed());
     EXPECT_EQ(sheetsClosed, 1);
