@@ -18,7 +18,6 @@ class HistoryHeaderViewController;
 class RootFoldersViewController : public SafeMediaViewController, public HistoryHeaderViewControllerDelegate {
     FND_OBJECT()
 public:
-
     RootFoldersViewController();
     ~RootFoldersViewController() override;
 

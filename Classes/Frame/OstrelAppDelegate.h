@@ -90,7 +90,9 @@ public:
     const std::shared_ptr<QNBaseViewController>& currentBaseViewController() const { return baseViewController_; }
     ui::View::Ptr currentBaseView() const;
     // The root of the main interface; null while none is built.
-    const ui::ViewController::Ptr& currentApplicationController() const override { return rootViewController_; }
+    const ui::ViewController::Ptr& currentApplicationController() const override {
+        return rootViewController_;
+    }
     const std::shared_ptr<LoginViewController>& loginViewController() const { return loginViewController_; }
     // Presents over the top-most controller presented from the main interface's root, animated.
     void showModal(const ui::ViewController::Ptr& controller) override;

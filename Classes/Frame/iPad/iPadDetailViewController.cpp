@@ -4,6 +4,8 @@
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Browsing/StreamRootFoldersViewController.h"
 #include "Classes/Browsing/StreamViewController.h"
 #include "Classes/Browsing/TBSyncMediaViewController.h"
@@ -142,10 +144,10 @@ void iPadDetailViewController::observe() {
     on(AssetImportManagerStartedImportNotification, &iPadDetailViewController::showImporterBusy);
     on(AssetImportManagerFinishedImportNotification, &iPadDetailViewController::hideImporterBusy);
     on(QNFileSystem::kRefreshViewsNotification, &iPadDetailViewController::refreshViewsNotification);
-    on(kStartedSearchNotification, &iPadDetailViewController::startedSearch);
-    on(kEnteredSearchBarNotification, &iPadDetailViewController::enteredSearchBar);
-    on(kEndedSearchNotification, &iPadDetailViewController::endedSearch);
-    on(kChangedSearchNotification, &iPadDetailViewController::changedSearch);
+    on(MediaViewController::kStartedSearchNotification, &iPadDetailViewController::startedSearch);
+    on(SearchDisplayController::kEnteredSearchBarNotification, &iPadDetailViewController::enteredSearchBar);
+    on(MediaViewController::kEndedSearchNotification, &iPadDetailViewController::endedSearch);
+    on(SearchResultsViewController::kChangedSearchNotification, &iPadDetailViewController::changedSearch);
     on(kQNRestoredUIState, &iPadDetailViewController::restoredUIState);
     on(QNFileSystem::kQNCloudFileStoreWasChanged, &iPadDetailViewController::cloudFileStoreWasChanged);
     on(kTBSyncRegistrationStatusUpdated, &iPadDetailViewController::tbsyncFileStoreWasChanged);
