@@ -6,6 +6,7 @@
 #include "Classes/Browsing/GridCollectionViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/iPadFileListViewController.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/support/AccountsFixture.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"

@@ -6,6 +6,7 @@
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupCloudEnableViewController.h"
 #include "Classes/Settings/Setup/SetupCompleteViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
