@@ -1,15 +1,16 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
 
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Import/URLImportManager.h"
+#include "Classes/Import/USBImportViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
-#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
-#include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/Skellow.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"
@@ -21,6 +22,7 @@
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Settings/QNSettingsRemoteResetViewController.h"
+#include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
@@ -218,6 +220,10 @@ void OstrelAppDelegate::startBluetooth() {
 
 void OstrelAppDelegate::stopBluetooth() {
     if (bluetoothServerController_) bluetoothServerController_->stopServer();
+}
+
+void OstrelAppDelegate::showSettings() {
+    QNSettingsViewController::showFromView(nullptr);
 }
 
 // --- Start-up -------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "Classes/Import/USBImportViewController.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Import/ImportStatusPanelView.h"
 #include "Classes/Import/ImportStatusToolbarView.h"
 #include "Classes/Info Slides/InfoSlidePageView.h"

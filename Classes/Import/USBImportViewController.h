@@ -26,6 +26,10 @@ class File;
 class ImportStatusPanelView;
 class ImportStatusToolbarView;
 
+// Posted when a run of file-sharing imports has ended (here, and by the frame after files
+// received over Bluetooth): the vault's screens reload.
+inline constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
+
 class USBImportViewController : public ui::ViewController,
                                 public InfoSlideViewDelegate,
                                 public FileSystemImportDelegate {

@@ -1,17 +1,18 @@
 // The application's start: first run, lock screen or automatic login; the orientations the window
 // allows; and the lock cycle: locking, logging out, unlocking into the same or a new interface.
 #include "Classes/Browsing/RootFoldersViewController.h"
+#include "Classes/Frame/AppDelegateFixture.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupCloudEnableViewController.h"
 #include "Classes/Settings/Setup/SetupCompleteViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
 #include "Classes/Settings/Setup/SetupNewViewController.h"
 #include "Classes/Settings/Setup/SetupWelcomeViewController.h"
-#include "Classes/Frame/AppDelegateFixture.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "Classes/Frame/SegmentedViewController.h"
-#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 
 namespace {
 
