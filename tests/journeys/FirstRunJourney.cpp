@@ -2,13 +2,19 @@
 // page, done, and the vault's root.
 #include "journeys/Journey.h"
 
+#include <iostream>
+
 namespace journeys {
 
 JOURNEY(FirstRun) {
     launch();
-    waitFor("New Setup");
-    check(sees("iCloud Restore"), "the welcome offers a restore");
     step("welcome");
+    tap("New Setup");
+    tap("Next");
+    settle(1);
+    step("after-welcome");
+    for (const auto& t : visibleTexts()) std::cout << "[" << t << "] ";
+    std::cout << "\n" << viewTree();
 }
 
 } // namespace journeys

@@ -244,7 +244,41 @@ std::vector<std::string> Journey::textsIn(const Element& element) const {
     return texts;
 }
 
-void Journey::tap(const std::string& shows) { tap(find(shows)); }
+namespace {
+
+bool animating(const gfx::Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (sub && animating(*sub)) return true;
+    return false;
+}
+
+} // namespace
+
+void Journey::waitForQuiet(double seconds) {
+    for (double waited = 0; waited < seconds; waited += kTick) {
+        fnd::RunLoop::main().runPending();
+        bool moving = false;
+        for (const auto& window : shownWindows()) moving = moving || animating(*window->layer());
+        if (!moving) return;
+        clock.advance(kTick);
+    }
+}
+
+Element Journey::reach(const std::string& shows, double seconds) {
+    // As a person does: the screen comes to rest, then the control is looked for a while.
+    waitForQuiet();
+    for (double waited = 0; waited < seconds; waited += kTick) {
+        auto found = findAll(shows);
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (reachable(*it)) return *it;
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.002);
+        clock.advance(kTick);
+    }
+    return find(shows);
+}
+
+void Journey::tap(const std::string& shows) { tap(reach(shows)); }
 
 void Journey::tap(const Element& element) { tapAt(element.center()); }
 
@@ -256,7 +290,7 @@ void Journey::tapAt(gfx::Point p) {
 }
 
 void Journey::longPress(const std::string& shows) {
-    const auto p = find(shows).center();
+    const auto p = reach(shows).center();
     screen().touchesDown({p});
     for (int i = 0; i < 24; ++i) clock.advance(kTick);
     screen().touchesUp();
@@ -264,7 +298,7 @@ void Journey::longPress(const std::string& shows) {
 }
 
 void Journey::swipe(const std::string& shows, Direction direction, double distance) {
-    const auto from = find(shows).center();
+    const auto from = reach(shows).center();
     gfx::Point to = from;
     switch (direction) {
     case Direction::Up: to.y -= distance; break;

@@ -68,7 +68,11 @@ protected:
     // The texts shown inside the element's view (a cell, a bar), in reading order.
     std::vector<std::string> textsIn(const Element& element) const;
 
-    // Actions, each through the input path, each followed by a short settle.
+    // Actions, each through the input path, each followed by a short settle. A control named by
+    // its text is waited for: the screen's animations end (3 s at most), then it must show where a
+    // finger reaches it within `seconds`.
+    Element reach(const std::string& shows, double seconds = 3);
+    void waitForQuiet(double seconds = 3);
     void tap(const std::string& shows);
     void tap(const Element& element);
     void tapAt(gfx::Point screenPoint);
