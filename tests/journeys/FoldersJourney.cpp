@@ -13,6 +13,7 @@ JOURNEY(Folders) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
+    check(pad() || (sees("Shared") && !sees("Unknown")), "the root's segments name the shared area");
     step("root");
     // The Add menu's first row makes a folder and opens its name for editing.
     tap(pad() ? "crumb-add" : "toolbar-add");

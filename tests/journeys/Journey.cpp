@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -138,7 +139,14 @@ bool reachable(const Element& e) {
     return false;
 }
 
+// As each frame of the window does before drawing: pending layout runs, so what shows (a bar
+// button enabled a moment ago) is what a finger meets.
+void layOut() {
+    for (const auto& window : shownWindows()) window->layoutIfNeeded();
+}
+
 std::vector<Element> everythingShown() {
+    layOut();
     std::vector<Element> all;
     const gfx::Rect screen = screenBounds();
     for (const auto& window : shownWindows())
@@ -164,6 +172,10 @@ gfx::Point Element::center() const {
 }
 
 Journey::Journey() {
+    // A failure left by an earlier run would read as this run's.
+    std::error_code ec;
+    for (const char* kind : {".png", ".txt"})
+        std::filesystem::remove(testsupport::screenshotFolder("journeys") / (journeyName() + "-failed" + kind), ec);
     fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(pad() ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone));
 }
 
@@ -283,6 +295,7 @@ void Journey::tap(const std::string& shows) { tap(reach(shows)); }
 void Journey::tap(const Element& element) { tapAt(element.center()); }
 
 void Journey::tapAt(gfx::Point p) {
+    layOut();
     screen().touchesDown({p});
     clock.advance(kTick);
     screen().touchesUp();
@@ -291,6 +304,7 @@ void Journey::tapAt(gfx::Point p) {
 
 void Journey::longPress(const std::string& shows) {
     const auto p = reach(shows).center();
+    layOut();
     screen().touchesDown({p});
     for (int i = 0; i < 24; ++i) clock.advance(kTick);
     screen().touchesUp();

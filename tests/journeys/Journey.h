@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ namespace journeys {
 
 enum class Device { iPhone, iPad };
 std::string deviceName(Device device);
+inline void PrintTo(Device device, std::ostream* out) { *out << deviceName(device); }
 
 // Something a person sees on the screen: the view that shows it, where (in the view's bounds),
 // and the text or image name it shows.
