@@ -30,6 +30,13 @@ FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController,
         screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
     });
     c.method("hideSearchBarKeyboard", &MediaViewController::hideSearchBarKeyboard);
+    // The iPad's breadcrumb bar forwards its Add and Sort buttons by name to the screen on top.
+    c.method("actionAdd:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {
+        screen.actionAdd(std::dynamic_pointer_cast<ui::View>(sender));
+    });
+    c.method("actionSort:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {
+        screen.actionSort(std::dynamic_pointer_cast<ui::View>(sender));
+    });
 }
 
 namespace {

@@ -6,7 +6,11 @@
 class TBSyncRootFoldersViewController : public RootFoldersViewController {
     FND_OBJECT()
 public:
-    TBSyncRootFoldersViewController() { setFileSystemTypes(kFileSystemSync); }
+    // Titled as the area it shows, a fixed text: the frame's segment and bar read it.
+    TBSyncRootFoldersViewController() {
+        setFileSystemTypes(kFileSystemSync);
+        setTitle("Shared");
+    }
 
     // The sync service's root folders, each at depth 0.
     void loadData() override;
