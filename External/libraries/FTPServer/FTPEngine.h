@@ -115,7 +115,7 @@ public:
     bool isAccepting() const;
     std::uint16_t port() const; // the listening port, once listening
 
-    // Ends every client session and waits until all are gone.
+    // Ends every client session and waits until all are gone and their threads joined.
     void disconnectAll();
     std::size_t clientCount() const;
 
@@ -140,6 +140,7 @@ private:
     void acceptLoop();
     void acceptOne(int listenFd);
     void sessionEnded(FTPSession* session);
+    void joinEndedSessionThreads();
     bool mayAccept(const std::string& host) const; // with mutex_ held
 
     mutable std::mutex mutex_;
@@ -158,5 +159,9 @@ private:
     std::atomic<bool> accepting_{false};
 
     std::map<FTPSession*, std::shared_ptr<FTPSession>> sessions_;
+    // Each session's thread, joined once the session has ended (no thread outlives the engine's
+    // last disconnectAll()).
+    std::map<FTPSession*, std::thread> sessionThreads_;
+    std::vector<std::thread> endedSessionThreads_;
     std::condition_variable sessionsChanged_;
 };
