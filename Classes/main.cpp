@@ -15,6 +15,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Screen.h"
@@ -57,6 +58,9 @@ constexpr const char* usage =
     "  --help            print this text and exit\n"
     "\n"
     "  In the window: F2 plugs a TV in or out, F3 turns the device on its side and back.\n";
+
+// How long the threads of the application get to end once it has ended.
+constexpr double kThreadsEndWithin = 10.0;
 
 int usageError(const char* format, const char* argument) {
     FND_LOG_ERROR("tamblor", format, argument);
@@ -184,11 +188,24 @@ int main(int argc, char** argv) {
         player->close();
     }
     if (screenWriter) screenWriter->invalidate();
+    // The application ends as on the device: it leaves the foreground (the navigation path is
+    // saved, the Bluetooth receiver stops, the lock closes the vault), then hears that it ends and
+    // stops the services it started. The lock-out has already ended it.
+    if (!app.isTerminated()) app.enterBackground();
     app.terminate();
     sdl.stop();
     finished = true;
     pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher if no signal came
     watcher.join();
+    // Every thread the application started ends and is joined before any static goes: a queue
+    // thread still running then would use what is being destroyed.
+    std::vector<std::string> running = fnd::Thread::endAll(kThreadsEndWithin);
+    if (!running.empty()) {
+        for (const std::string& thread : running)
+            FND_LOG_ERROR("tamblor", "%s did not end", thread.c_str());
+        std::fflush(nullptr);
+        std::_Exit(1); // returning would destroy what those threads still use
+    }
     FND_LOG_INFO("tamblor", "stopped");
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UIKit/Pasteboard.h"
 
@@ -179,10 +180,10 @@ void SafeMediaViewController::pasteboardCopyItems(const FileList& items) {
         store->bulkWriteProtectionForBlock(clear);
     else
         clear();
-    std::thread([self = sharedSelf<SafeMediaViewController>(), items]() mutable {
+    fnd::Thread::detach([self = sharedSelf<SafeMediaViewController>(), items]() mutable {
         SafeMediaViewController& screen = *self;
         screen.pasteboardCopyItemsBackground(items, std::move(self));
-    }).detach();
+    });
 }
 
 void SafeMediaViewController::pasteboardCopyItemsBackground(const FileList& items,
@@ -223,10 +224,10 @@ void SafeMediaViewController::pasteboardPasteItems() {
         target.cacheStore = target.folder->cacheStore();
     }
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) target.videoCacheStore = fileSystem->cacheFileStore();
-    std::thread([self = sharedSelf<SafeMediaViewController>(), target]() mutable {
+    fnd::Thread::detach([self = sharedSelf<SafeMediaViewController>(), target]() mutable {
         SafeMediaViewController& screen = *self;
         screen.pasteboardPasteItemsBackground(target, std::move(self));
-    }).detach();
+    });
 }
 
 void SafeMediaViewController::pasteboardPasteItemsBackground(const PasteTarget& target,

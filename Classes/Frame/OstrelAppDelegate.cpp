@@ -2,6 +2,7 @@
 
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
+#include "Classes/Import/FTPServer.h"
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Import/URLImportManager.h"
 #include "Classes/Import/USBImportViewController.h"
@@ -390,7 +391,14 @@ void OstrelAppDelegate::applicationWillEnterForeground(ui::Application& app) {
     app.setStatusBarHidden(false);
 }
 
-void OstrelAppDelegate::applicationWillTerminate(ui::Application&) { ScreenMirroring::disableScreenMirroring(); }
+void OstrelAppDelegate::applicationWillTerminate(ui::Application&) {
+    ScreenMirroring::disableScreenMirroring();
+    // The receivers that started with the process stop with it: their threads are joined here,
+    // before the process ends the rest of its threads.
+    stopBluetooth();
+    FTPServer::sharedInstance().stop();
+    FTPServer::sharedInstance().disconnectAll();
+}
 
 void OstrelAppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {
     FND_LOG_INFO(kTag, "Application Memory Warning");

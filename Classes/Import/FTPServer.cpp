@@ -161,6 +161,8 @@ void FTPServer::start() {
 
 void FTPServer::stop() { engine().stop(); }
 
+void FTPServer::disconnectAll() { engine().disconnectAll(); }
+
 bool FTPServer::isRunning() const { return engine().isListening() && engine().isAccepting(); }
 
 std::uint16_t FTPServer::listeningPortForTesting() const { return engine().port(); }

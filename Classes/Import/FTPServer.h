@@ -42,6 +42,8 @@ public:
     void start();
     void stop();
     bool isRunning() const;
+    // Ends every connected client and waits for their threads (the application ending).
+    void disconnectAll();
 
     std::uint32_t port() const { return port_; }
     void setPort(std::uint32_t port) { port_ = port; }

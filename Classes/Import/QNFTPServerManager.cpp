@@ -13,7 +13,9 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/FileManagement/FileStore.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NetService.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
@@ -23,6 +25,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -88,6 +91,14 @@ void QNFTPServerManager::resetForTesting() {
 
 QNFTPServerManager::QNFTPServerManager() {
     FTPServer::sharedInstance().setPort(kPort);
+    // The application's own tests run it with the server on one address and a port the system
+    // picks ("127.0.0.1:0"); the port taken is logged when the server starts.
+    const fnd::Value address = fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("FTPServerAddress");
+    if (const std::string* text = address.string(); text && text->find(':') != std::string::npos) {
+        const std::size_t colon = text->rfind(':');
+        FTPServer::sharedInstance().setListenAddressForTesting(text->substr(0, colon));
+        FTPServer::sharedInstance().setPort(static_cast<std::uint32_t>(std::atoi(text->c_str() + colon + 1)));
+    }
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto updated = [this](const fnd::Notification& n) { accountUpdatedNotification(n); };
     center.addObserver(this, QNSettingsSecurity::kQNSettingsAccountAdded, nullptr, updated);
@@ -181,7 +192,11 @@ void QNFTPServerManager::checkServerState() {
     auto& server = FTPServer::sharedInstance();
     if (enabled && !server.isRunning()) {
         server.start();
-        if (server.isRunning()) publishBonjour(kPort);
+        if (server.isRunning()) {
+            FND_LOG_INFO("QNFTPServerManager", "FTP server listening on port %u",
+                         unsigned(server.listeningPortForTesting()));
+            publishBonjour(kPort);
+        }
     } else if (!enabled && server.isRunning()) {
         server.stop();
         unpublishBonjour();

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/URLRequest.h"
 
@@ -23,7 +24,7 @@ struct WorkQueue {
 };
 
 WorkQueue& workQueue() {
-    static auto* queue = new WorkQueue; // never destroyed: the worker outlives static teardown
+    static auto* queue = new WorkQueue; // never destroyed
     return *queue;
 }
 
@@ -112,7 +113,11 @@ bool AsyncImage::requestImage() {
     {
         std::lock_guard guard(queue.mutex);
         if (!queue.workerStarted) {
-            std::thread(&AsyncImage::workerLoop).detach();
+            fnd::Thread::detach(&AsyncImage::workerLoop, [] {
+                auto& queue = workQueue();
+                { std::lock_guard guard(queue.mutex); }
+                queue.wake.notify_all();
+            });
             queue.workerStarted = true;
         }
         requestedImage_ = true;
@@ -142,7 +147,15 @@ void AsyncImage::workerLoop() {
         std::shared_ptr<AsyncImage> held;
         {
             std::unique_lock guard(queue.mutex);
-            queue.wake.wait(guard, [&] { return !queue.loaders.empty(); });
+            queue.wake.wait(guard, [&] { return !queue.loaders.empty() || fnd::Thread::isEnding(); });
+            if (fnd::Thread::isEnding()) {
+                // What was never loaded is let go on the main thread, as every hold ends.
+                std::deque<std::shared_ptr<AsyncImage>> dropped;
+                dropped.swap(queue.loaders);
+                guard.unlock();
+                fnd::performOnMainThreadAndWait([&] { dropped.clear(); });
+                return;
+            }
             held = std::move(queue.loaders.front());
             queue.loaders.pop_front();
         }

@@ -17,7 +17,7 @@ struct ClockState {
     bool manual = false;
     double manualNow = Clock::kManualStart;
     Date manualDate;
-    std::uint64_t switches = 0; // bumped on each switch between the clocks
+    std::uint64_t switches = 0; // bumped on each switch between the clocks and by wakeSleepers()
 
     std::mutex observersMutex;
     std::vector<std::function<void()>> observers;
@@ -135,6 +135,15 @@ void Clock::sleepUntil(double deadline) {
             s.changed.wait_for(lock, std::chrono::duration<double>(left));
         }
     }
+}
+
+void Clock::wakeSleepers() {
+    auto& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        ++s.switches;
+    }
+    s.changed.notify_all();
 }
 
 void Clock::addChangeObserver(std::function<void()> observer) {

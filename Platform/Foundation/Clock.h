@@ -39,6 +39,9 @@ public:
     // on the manual clock, until another thread advances it that far. Switching between the
     // clocks wakes every sleeper, so a test that ends never leaves a thread asleep for good.
     static void sleepUntil(double deadline);
+    // Wakes every thread in sleepUntil() at once, as a switch of clocks does (the process is
+    // ending: sleepers look at their cancel marks instead of sleeping on).
+    static void wakeSleepers();
 
     // Registers `observer` for the life of the process. It is called on the thread that moved
     // the manual clock (after each move, with the clock already at its new time) and after each

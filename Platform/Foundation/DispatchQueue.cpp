@@ -29,8 +29,6 @@ namespace fnd {
 namespace {
 
 constexpr int kMaxThreadsPerPool = 32;
-// How long process exit waits for queue work that is still running.
-constexpr auto kExitGrace = std::chrono::seconds(1);
 
 thread_local DispatchQueue* runningQueue = nullptr;
 
@@ -50,44 +48,12 @@ struct RunningAs {
     DispatchQueue* previous;
 };
 
-// ---- the queue threads, and stopping them at exit ----
+// ---- the queue threads, and stopping them when the process ends ----
 
-std::atomic<bool> exiting{false};
-
-// Every queue thread registers here while it lives, with a way to wake it, so that process exit
-// can stop them before the statics they may use go away. Never destroyed.
-struct QueueThreads {
-    std::mutex mutex;
-    std::condition_variable left;
-    int alive = 0;
-    std::uint64_t nextKey = 0;
-    std::map<std::uint64_t, std::function<void()>> wakers;
-};
-
-void stopQueueThreadsAtExit();
-
-QueueThreads& queueThreads() {
-    static QueueThreads* threads = [] {
-        auto* made = new QueueThreads;
-        std::atexit(stopQueueThreadsAtExit);
-        return made;
-    }();
-    return *threads;
-}
-
-void stopQueueThreadsAtExit() {
-    auto& t = queueThreads();
-    std::vector<std::function<void()>> wakers;
-    {
-        std::lock_guard lock(t.mutex);
-        exiting = true;
-        for (auto& [key, wake] : t.wakers)
-            wakers.push_back(wake);
-    }
-    for (auto& wake : wakers)
-        wake();
-    std::unique_lock lock(t.mutex);
-    t.left.wait_for(lock, kExitGrace, [&] { return t.alive == 0; });
+// Queue threads are fnd::Thread's, so Thread::endAll() wakes and joins them: from then on queues
+// take no work, work not yet started is dropped and running work is waited for.
+bool exiting() {
+    return Thread::isEnding();
 }
 
 // ---- priorities ----
@@ -125,46 +91,37 @@ public:
 
 private:
     Starter() {
-        std::thread([this] {
-            std::unique_lock lock(mutex_);
-            while (true) {
-                wake_.wait(lock, [&] { return !launches_.empty(); });
-                auto launch = std::move(launches_.front());
-                launches_.pop_front();
-                lock.unlock();
-                launch();
-                lock.lock();
-            }
-        }).detach();
+        auto wake = [this] {
+            { std::lock_guard lock(mutex_); }
+            wake_.notify_all();
+        };
+        Thread::detach(
+            [this] {
+                Thread::current()->setName("queue starter");
+                std::unique_lock lock(mutex_);
+                while (true) {
+                    wake_.wait(lock, [&] { return !launches_.empty() || exiting(); });
+                    if (exiting()) return;
+                    auto launch = std::move(launches_.front());
+                    launches_.pop_front();
+                    lock.unlock();
+                    launch();
+                    lock.lock();
+                }
+            },
+            wake);
     }
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> launches_;
 };
 
-// Starts a queue thread running `body`, registered with `wake` until it returns. Returns false
-// (and starts nothing) once the process is exiting.
+// Starts a queue thread running `body`; `wake` makes it notice that the process is ending.
+// Returns false (and starts nothing) once the process is ending.
 bool startQueueThread(std::function<void()> wake, std::function<void()> body) {
-    auto& t = queueThreads();
-    std::uint64_t key;
-    {
-        std::lock_guard lock(t.mutex);
-        if (exiting) return false;
-        ++t.alive;
-        key = t.nextKey++;
-        t.wakers[key] = std::move(wake);
-    }
-    auto launch = [key, body = std::move(body)]() mutable {
-        std::thread([key, body = std::move(body)] {
-            body();
-            auto& t = queueThreads();
-            {
-                std::lock_guard lock(t.mutex);
-                t.wakers.erase(key);
-                --t.alive;
-            }
-            t.left.notify_all();
-        }).detach();
+    if (exiting()) return false;
+    auto launch = [wake = std::move(wake), body = std::move(body)]() mutable {
+        Thread::detach(std::move(body), std::move(wake));
     };
     if (lowered)
         Starter::shared().start(std::move(launch));
@@ -204,7 +161,7 @@ protected:
     void enqueue(Work work) override {
         {
             std::lock_guard lock(worker_->mutex);
-            if (exiting) return;
+            if (exiting()) return;
             worker_->queue.push_back(std::move(work));
         }
         worker_->wake.notify_all();
@@ -237,8 +194,8 @@ private:
                 Work work;
                 {
                     std::unique_lock lock(mutex);
-                    wake.wait(lock, [&] { return !queue.empty() || released || exiting; });
-                    if (exiting) break;
+                    wake.wait(lock, [&] { return !queue.empty() || released || exiting(); });
+                    if (exiting()) break;
                     if (queue.empty()) return; // released and done
                     work = std::move(queue.front());
                     queue.pop_front();
@@ -282,7 +239,7 @@ protected:
         bool spawn = false;
         {
             std::lock_guard lock(mutex_);
-            if (exiting) return;
+            if (exiting()) return;
             const auto seq = nextSeq_++;
             inFlight_.insert(seq);
             queue_.emplace_back(seq, std::move(work));
@@ -331,9 +288,9 @@ private:
         std::unique_lock lock(mutex_);
         while (true) {
             ++idle_;
-            wake_.wait(lock, [&] { return !queue_.empty() || exiting; });
+            wake_.wait(lock, [&] { return !queue_.empty() || exiting(); });
             --idle_;
-            if (exiting) break;
+            if (exiting()) break;
             auto [seq, work] = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
@@ -467,11 +424,11 @@ private:
     }
 
     void run() {
-        while (!exiting) {
+        while (!exiting()) {
             handOverDue(false);
             std::unique_lock lock(mutex_);
             const auto seen = changes_;
-            auto woken = [&] { return changes_ != seen || exiting; };
+            auto woken = [&] { return changes_ != seen || exiting(); };
             if (pending_.empty() || Clock::isManual()) {
                 changed_.wait(lock, woken);
             } else {

@@ -5,8 +5,9 @@
 // Queued work keeps its queue alive until it has run. A serial queue's thread ends once nobody
 // holds the queue and its work is done. Global queues are thread pools, one per priority, that
 // grow while all their threads are busy (up to a cap), so work that blocks does not starve the
-// rest. At process exit the queue threads are told to stop: work not yet started is dropped and
-// the exit waits a moment for running work to return.
+// rest. Queue threads are fnd::Thread's: when the process ends (Thread::endAll()) the queues take
+// no more work, work not yet started is dropped, and running work is waited for and its thread
+// joined.
 //
 // Delayed work (after()) runs on fnd::Clock. On the real clock a timer thread hands it to its
 // queue when due. On the manual clock it is handed over on the thread that advances the clock,

@@ -4,7 +4,12 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <pthread.h>
 #include <thread>
 
@@ -26,23 +31,162 @@ std::shared_ptr<Thread>& mainHandle() {
     return *handle;
 }
 
+std::atomic<bool> ending{false};
+
+// Every thread detach() started, until it is joined. Never destroyed: threads look it up on their
+// way out, whenever that is.
+struct Started {
+    std::shared_ptr<Thread> handle;
+    Thread::Block wake;
+    std::thread thread;
+    bool returned = false;
+};
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::uint64_t, Started> threads;
+    std::uint64_t nextKey = 0;
+    std::size_t running = 0;
+
+    // Takes the threads that returned out of the registry, to be joined outside the lock.
+    std::vector<std::thread> takeReturned() {
+        std::vector<std::thread> done;
+        for (auto it = threads.begin(); it != threads.end();) {
+            if (it->second.returned) {
+                done.push_back(std::move(it->second.thread));
+                it = threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return done;
+    }
+};
+
+void endAtExit();
+
+Registry& registry() {
+    static auto* made = [] {
+        auto* r = new Registry;
+        // A program that returns without endAll() (a test program) still stops its threads
+        // before the statics go, as far as a moment's wait allows.
+        std::atexit(endAtExit);
+        return r;
+    }();
+    return *made;
+}
+
+void joinAll(std::vector<std::thread>& threads) {
+    for (auto& thread : threads)
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+}
+
 } // namespace
 
 Thread::Thread(int number) : number_(number) {}
 
 std::shared_ptr<Thread> Thread::detach(Block block) {
+    return detach(std::move(block), nullptr);
+}
+
+std::shared_ptr<Thread> Thread::detach(Block block, Block wake) {
     auto handle = std::make_shared<Thread>(nextNumber++);
-    std::thread([handle, block = std::move(block)] {
-        currentHandle = handle;
-        // The application's assertion handler aborts; one that throws instead (the test
-        // programs') ends only this thread.
-        try {
-            block();
-        } catch (const AssertionFailure& failure) {
-            assertionEscaped(failure);
-        }
-    }).detach();
+    // A thread started while the process ends still runs (a last save may need one), but knows
+    // at once that it should be brief.
+    if (ending) handle->cancel();
+    auto& r = registry();
+    std::vector<std::thread> returned;
+    {
+        std::lock_guard lock(r.mutex);
+        returned = r.takeReturned();
+        const std::uint64_t key = r.nextKey++;
+        Started& entry = r.threads[key];
+        entry.handle = handle;
+        entry.wake = std::move(wake);
+        ++r.running;
+        // Made under the lock, so the entry holds the thread before the thread can report back.
+        entry.thread = std::thread([key, handle, block = std::move(block)]() mutable {
+            currentHandle = handle;
+            // The application's assertion handler aborts; one that throws instead (the test
+            // programs') ends only this thread.
+            try {
+                block();
+            } catch (const AssertionFailure& failure) {
+                assertionEscaped(failure);
+            }
+            block = nullptr; // what the block holds goes while the process still stands
+            currentHandle.reset();
+            auto& r = registry();
+            {
+                std::lock_guard lock(r.mutex);
+                r.threads[key].returned = true;
+                --r.running;
+            }
+            r.changed.notify_all();
+        });
+    }
+    joinAll(returned);
     return handle;
+}
+
+namespace {
+
+std::vector<std::string> endAllThreads(double timeoutSeconds, bool runMainLoop) {
+    auto& r = registry();
+    std::vector<Thread::Block> wakers;
+    {
+        std::lock_guard lock(r.mutex);
+        ending = true;
+        for (auto& [key, entry] : r.threads) {
+            entry.handle->cancel();
+            if (entry.wake) wakers.push_back(entry.wake);
+        }
+    }
+    for (auto& wake : wakers)
+        wake();
+    Clock::wakeSleepers();
+
+    auto allReturned = [&r] {
+        std::lock_guard lock(r.mutex);
+        return r.running == 0;
+    };
+    if (runMainLoop && Thread::isMainThread()) {
+        RunLoop::main().runUntil(allReturned, timeoutSeconds);
+    } else {
+        std::unique_lock lock(r.mutex);
+        r.changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&r] { return r.running == 0; });
+    }
+
+    std::vector<std::thread> returned;
+    std::vector<std::string> stuck;
+    {
+        std::lock_guard lock(r.mutex);
+        returned = r.takeReturned();
+        for (auto& [key, entry] : r.threads)
+            stuck.push_back(entry.handle->description());
+    }
+    joinAll(returned);
+    return stuck;
+}
+
+void endAtExit() {
+    endAllThreads(1.0, false);
+}
+
+} // namespace
+
+std::vector<std::string> Thread::endAll(double timeoutSeconds) {
+    return endAllThreads(timeoutSeconds, true);
+}
+
+bool Thread::isEnding() {
+    return ending;
+}
+
+std::size_t Thread::runningCount() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.running;
 }
 
 std::shared_ptr<Thread> Thread::current() {
@@ -56,6 +200,8 @@ bool Thread::isMainThread() {
 }
 
 void Thread::sleepFor(double seconds) {
+    // A cancelled thread is on its way out; a process that ends does not wait for its naps.
+    if (currentHandle && currentHandle->isCancelled()) return;
     Clock::sleepUntil(Clock::now() + seconds);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // Threads as the code above sees them: detached threads with a cooperative cancel mark, sleeping on
 // fnd::Clock, and a handle for every thread (the main thread's too) that names it and describes it.
+//
+// "Detached" is how the caller sees it: the process keeps every thread it starts and joins it,
+// threads that ended along the way as new ones start, and the rest in endAll() before main()
+// returns, so no thread is still running while statics are destroyed.
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace fnd {
 
@@ -17,6 +22,20 @@ public:
     // Starts `block` on a new detached thread. The handle may be dropped at once; the thread keeps
     // its own until the block returns.
     static std::shared_ptr<Thread> detach(Block block);
+    // The same for a thread that waits for work: endAll() calls `wake` (from another thread) so
+    // that the thread sees isEnding() and returns.
+    static std::shared_ptr<Thread> detach(Block block, Block wake);
+
+    // Ends the threads of the process; main() calls it once, after the application's termination
+    // path and before it returns. From then on isEnding() holds: every thread's cancel mark is set,
+    // waiting threads are woken (their `wake`, and every sleeper on fnd::Clock) and the caller
+    // waits up to `timeoutSeconds` for all of them to return, running the main loop meanwhile when
+    // called on the main thread (a thread may be waiting for the main thread). Threads that return
+    // are joined. Answers the descriptions of those still running (nothing when all ended).
+    static std::vector<std::string> endAll(double timeoutSeconds);
+    static bool isEnding();
+    // How many threads started by detach() have not returned yet.
+    static std::size_t runningCount();
 
     // The calling thread's handle, made on first use for threads not started by detach().
     static std::shared_ptr<Thread> current();
@@ -24,6 +43,7 @@ public:
 
     // Sleeps the calling thread for `seconds` on fnd::Clock: real time on the real clock; on the
     // manual clock until another thread has advanced it past the deadline (see Clock::sleepUntil).
+    // A thread whose cancel mark is set does not sleep.
     static void sleepFor(double seconds);
 
     // Cancelling only sets the mark; the thread's own code looks at it (usually through

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Thread.h"
 
 #include <SDL2/SDL.h>
 
@@ -15,11 +16,11 @@ namespace {
 
 // SDL keeps state for each thread that starts its audio and frees it only for threads SDL made
 // itself: started on a movie's decode thread, that state was lost when the thread ended. One
-// thread of ours, living as long as the process, starts SDL audio whoever activates the session.
+// thread of ours, living until the process ends, starts SDL audio whoever activates the session.
 class SDLAudioStarter {
 public:
     static SDLAudioStarter& shared() {
-        static auto* starter = new SDLAudioStarter; // never destroyed: its thread outlives main()
+        static auto* starter = new SDLAudioStarter; // never destroyed
         return *starter;
     }
 
@@ -30,19 +31,27 @@ public:
         requested_ = true;
         done_ = false;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return done_; });
-        return result_;
+        changed_.wait(lock, [this] { return done_ || fnd::Thread::isEnding(); });
+        return done_ && result_;
     }
 
 private:
     SDLAudioStarter() {
-        std::thread([this] { serve(); }).detach();
+        fnd::Thread::detach([this] { serve(); },
+                            [this] {
+                                { std::lock_guard lock(mutex_); }
+                                changed_.notify_all();
+                            });
     }
 
     void serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return requested_; });
+            changed_.wait(lock, [this] { return requested_ || fnd::Thread::isEnding(); });
+            if (fnd::Thread::isEnding()) {
+                SDL_TLSCleanup(); // SDL frees its state for threads of its own only
+                return;
+            }
             requested_ = false;
             result_ = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
             done_ = true;

@@ -7,6 +7,7 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Look.h"
+#include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
@@ -189,8 +190,16 @@ void ActionSheet::drawRect(gfx::Context& context, const Rect&) {
 
 void ActionSheet::showInView(const View::Ptr& view) {
     if (visible_) return;
-    View::Ptr host =
-        view ? view : std::static_pointer_cast<View>(Application::sharedApplication().keyWindow());
+    View::Ptr host = view;
+    // Without a view, the sheet rises from the bottom of the interface as it is turned: the key
+    // window's root view (the window itself keeps the portrait screen's axes).
+    if (!host) {
+        auto window = Application::sharedApplication().keyWindow();
+        auto root = window ? window->rootViewController() : nullptr;
+        host = root && root->isViewLoaded() && root->view()->window() == window
+                   ? root->view()
+                   : std::static_pointer_cast<View>(window);
+    }
     if (!host) return;
     visible_ = true;
     self_ = sharedSelf<ActionSheet>();

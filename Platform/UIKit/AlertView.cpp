@@ -1,5 +1,6 @@
 #include "Platform/UIKit/AlertView.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/Application.h"
@@ -8,6 +9,7 @@
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
@@ -92,7 +94,7 @@ AlertView::AlertView(const std::string& title, const std::string& message,
     rebuildButtons();
 }
 
-AlertView::~AlertView() = default;
+AlertView::~AlertView() { fnd::NotificationCenter::defaultCenter().removeObserver(this, ApplicationDidChangeStatusBarOrientationNotification); }
 
 void AlertView::setTitle(const std::string& title) {
     title_ = title;
@@ -286,30 +288,46 @@ void AlertView::show() {
     window_->setBackgroundColor(look::color("ScrimColor").withAlpha(look::metric("ScrimAlpha")));
     previousKeyWindow_ = Application::sharedApplication().keyWindow();
 
-    const Size size = sizeThatFits({kWidth, 0});
-    const Rect area = screen->applicationFrame();
-    setTransform(gfx::AffineTransform());
-    setFrame(Rect(std::round(area.midX() - size.width / 2), std::round(area.midY() - size.height / 2),
-                  size.width, size.height));
+    placeForStatusBarOrientation();
     window_->addSubview(sharedSelf<View>());
     window_->makeKeyAndVisible();
     layoutIfNeeded();
+    // Turned with the interface while shown.
+    std::weak_ptr<AlertView> weak = self_;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, ApplicationDidChangeStatusBarOrientationNotification, nullptr, [weak](const fnd::Notification&) {
+            if (auto alert = weak.lock(); alert && alert->visible_) alert->placeForStatusBarOrientation();
+        });
 
     // Pops in: from slightly small and clear to full size.
     setAlpha(0);
-    setTransform(gfx::AffineTransform::makeScale(0.8, 0.8));
-    std::weak_ptr<AlertView> weak = self_;
+    const gfx::AffineTransform turn = transform();
+    setTransform(gfx::AffineTransform::makeScale(0.8, 0.8).concat(turn));
     animateWithDuration(
         kShowDuration, 0, ViewAnimationOptionCurveEaseOut,
-        [this] {
+        [this, turn] {
             setAlpha(1);
-            setTransform(gfx::AffineTransform());
+            setTransform(turn);
         },
         [weak](bool) {
             auto alert = weak.lock();
             if (!alert || !alert->visible_) return;
             if (auto d = alert->delegate_.lock()) d->didPresentAlertView(*alert);
         });
+}
+
+void AlertView::placeForStatusBarOrientation() {
+    // The alert's window covers the screen as it is held in portrait; the panel is centred in the
+    // application's area and turned as the interface is, so its text reads upright.
+    const InterfaceOrientation o = Application::sharedApplication().statusBarOrientation();
+    const Size size = sizeThatFits({kWidth, 0});
+    const Rect area = Screen::mainScreen()->applicationFrame();
+    const bool sideways = o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
+    const Size across = sideways ? Size{size.height, size.width} : size;
+    setTransform(ViewController::rotationTransform(o));
+    setBounds(Rect(0, 0, size.width, size.height));
+    setCenter({std::round(area.midX() - across.width / 2) + across.width / 2,
+               std::round(area.midY() - across.height / 2) + across.height / 2});
 }
 
 void AlertView::buttonPressed(const Button& button) {
@@ -345,6 +363,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
 void AlertView::finishDismissal(int index) {
     if (!self_) return;
     auto keep = std::move(self_);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this, ApplicationDidChangeStatusBarOrientationNotification);
     if (auto d = delegate_.lock()) d->alertViewDidDismissWithButtonIndex(*this, index);
     removeFromSuperview();
     if (window_) {

@@ -133,6 +133,8 @@ private:
     void buttonPressed(const Button& button);
     void rebuildButtons();
     void finishDismissal(int index);
+    // Centres the panel in the application's area, turned to the status bar's orientation.
+    void placeForStatusBarOrientation();
     // Buttons side by side (exactly two) or stacked.
     bool buttonsInRow() const { return buttonTitles_.size() == 2; }
     // The button indices top to bottom, or left to right in a row.

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/LocalNotification.h"
@@ -36,14 +37,14 @@ std::shared_ptr<Application>& instance() {
 
 // Hands an address to the desktop's opener without waiting for it.
 void openOnDesktop(const std::string& url) {
-    std::thread([url] {
+    fnd::Thread::detach([url] {
         const char* argv[] = {"xdg-open", url.c_str(), nullptr};
         pid_t pid = 0;
         if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
         }
-    }).detach();
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Thread.h"
 
 #include <cerrno>
 #include <sstream>
@@ -96,7 +97,7 @@ bool DocumentInteractionController::present() {
         auto self = weak.lock();
         if (!self) return;
         if (auto d = self->delegate()) d->documentInteractionControllerWillBeginSendingToApplication(*self, application);
-        std::thread([weak, opener, file, application] {
+        fnd::Thread::detach([weak, opener, file, application] {
             const char* argv[] = {opener.c_str(), file.c_str(), nullptr};
             pid_t pid = 0;
             if (posix_spawn(&pid, opener.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
@@ -114,7 +115,7 @@ bool DocumentInteractionController::present() {
                     d->documentInteractionControllerDidDismissOpenInMenu(*self);
                 }
             });
-        }).detach();
+        });
     });
     return true;
 }

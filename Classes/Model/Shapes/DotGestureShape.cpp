@@ -3,6 +3,8 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Graphics/Context.h"
 
+#include <algorithm>
+
 FND_DEFINE_CLASS(DotGestureShape, "DotGestureShape", GestureShape, c) {
     c.factory();
     c.decoder();
@@ -19,11 +21,11 @@ void DotGestureShape::load() {
 
 std::shared_ptr<GestureShape> DotGestureShape::shapeFromTouches(const TouchPoints& points) {
     if (points.empty()) return nullptr;
-    if (points.size() >= 3) {
-        recognitionDebug(fnd::format("!Dot! too many touchPoints %d", static_cast<int>(points.size())));
-        return nullptr;
-    }
-    const float d = points.size() == 2 ? distanceFromPointA(points[0], points[1]) : 0.0f;
+    // A tap is a touch that stays near where it went down: a real finger always moves a little
+    // between press and release, so the moves in between count only by how far they stray.
+    float d = 0;
+    for (const auto& point : points)
+        d = std::max(d, distanceFromPointA(points[0], point));
     if (d > 15) {
         recognitionDebug(fnd::format("!Dot! distance is too long %4.1f", d));
         return nullptr;

@@ -285,12 +285,24 @@ void FTPEngine::acceptOne(int listenFd) {
             }
             session = std::make_shared<FTPSession>(*this, std::move(control), *peer, *local, ++serials_);
             sessions_[session.get()] = session;
+            // Started under the lock, so the thread is on record before its session can end.
+            sessionThreads_[session.get()] = std::thread([this, session] {
+                session->run();
+                sessionEnded(session.get());
+            });
         }
-        std::thread([this, session] {
-            session->run();
-            sessionEnded(session.get());
-        }).detach();
+        joinEndedSessionThreads();
     }
+}
+
+void FTPEngine::joinEndedSessionThreads() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended.swap(endedSessionThreads_);
+    }
+    for (auto& thread : ended)
+        if (thread.get_id() != std::this_thread::get_id()) thread.join();
 }
 
 bool FTPEngine::mayAccept(const std::string& addressKey) {
@@ -321,14 +333,22 @@ void FTPEngine::sessionEnded(FTPSession* session) {
         keep = std::move(it->second);
         sessions_.erase(it);
     }
+    // The thread cannot join itself: whoever starts or ends sessions next joins it.
+    if (auto thread = sessionThreads_.find(session); thread != sessionThreads_.end()) {
+        endedSessionThreads_.push_back(std::move(thread->second));
+        sessionThreads_.erase(thread);
+    }
     sessionsChanged_.notify_all();
 }
 
 void FTPEngine::disconnectAll() {
-    std::unique_lock lock(mutex_);
-    for (auto& [key, session] : sessions_)
-        session->close();
-    sessionsChanged_.wait(lock, [&] { return sessions_.empty(); });
+    {
+        std::unique_lock lock(mutex_);
+        for (auto& [key, session] : sessions_)
+            session->close();
+        sessionsChanged_.wait(lock, [&] { return sessions_.empty(); });
+    }
+    joinEndedSessionThreads();
 }
 
 std::size_t FTPEngine::clientCount() const {

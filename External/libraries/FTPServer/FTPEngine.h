@@ -125,7 +125,7 @@ public:
     bool isAccepting() const;
     std::uint16_t port() const; // the listening port, once listening
 
-    // Ends every client session and waits until all are gone.
+    // Ends every client session and waits until all are gone and their threads joined.
     void disconnectAll();
     std::size_t clientCount() const;
 
@@ -150,6 +150,7 @@ private:
     void acceptLoop();
     void acceptOne(int listenFd);
     void sessionEnded(FTPSession* session);
+    void joinEndedSessionThreads();
     // Whether a client of that address may come in, making room when the engine is full; with
     // mutex_ held.
     bool mayAccept(const std::string& addressKey);
@@ -171,5 +172,9 @@ private:
 
     std::map<FTPSession*, std::shared_ptr<FTPSession>> sessions_;
     std::uint64_t serials_ = 0;
+    // Each session's thread, joined once the session has ended (no thread outlives the engine's
+    // last disconnectAll()).
+    std::map<FTPSession*, std::thread> sessionThreads_;
+    std::vector<std::thread> endedSessionThreads_;
     std::condition_variable sessionsChanged_;
 };

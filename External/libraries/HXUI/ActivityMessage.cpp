@@ -10,12 +10,12 @@
 #include "Platform/UIKit/Keyboard.h"
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 FND_DEFINE_CLASS(ActivityMessage, "ActivityMessage", ui::View, c) {}
 
@@ -45,9 +45,6 @@ std::shared_ptr<ui::Window> firstWindow() {
     return windows.empty() ? nullptr : windows.front();
 }
 
-bool isLandscape(ui::InterfaceOrientation o) {
-    return o == ui::InterfaceOrientation::LandscapeLeft || o == ui::InterfaceOrientation::LandscapeRight;
-}
 
 std::shared_ptr<ui::Label> makeLabel(double fontSize) {
     auto label = std::make_shared<ui::Label>();
@@ -106,6 +103,10 @@ ActivityMessage::ActivityMessage() {
     center.addObserver(this, ui::KeyboardDidHideNotification, nullptr,
                        [this](const fnd::Notification&) { keyboardVisible_ = false; });
     center.addObserver(this, ui::DeviceOrientationDidChangeNotification, nullptr,
+                       [this](const fnd::Notification&) { setProperRotation(true); });
+    // The device turns before the interface does (or without it, where the screen may not turn):
+    // the message follows the interface when it has turned.
+    center.addObserver(this, ui::ApplicationDidChangeStatusBarOrientationNotification, nullptr,
                        [this](const fnd::Notification&) { setProperRotation(true); });
 }
 
@@ -260,25 +261,11 @@ void ActivityMessage::updateFrame() {
 }
 
 void ActivityMessage::setProperRotation(bool animated) {
-    double angle = 0;
-    switch (ui::Application::sharedApplication().statusBarOrientation()) {
-    case ui::InterfaceOrientation::Portrait:
-        angle = 0;
-        break;
-    case ui::InterfaceOrientation::PortraitUpsideDown:
-        angle = std::numbers::pi;
-        break;
-    case ui::InterfaceOrientation::LandscapeRight:
-        angle = std::numbers::pi / 2;
-        break;
-    case ui::InterfaceOrientation::LandscapeLeft:
-        angle = -std::numbers::pi / 2;
-        break;
-    default:
-        applyKeyboardTranslation();
-        return;
-    }
-    const auto rotation = gfx::AffineTransform::makeRotation(angle);
+    // The message lies on the window, which keeps the portrait screen's axes; it takes the turn
+    // that the interface itself has for the status bar's orientation, so it reads as upright as
+    // the screen under it.
+    const auto rotation =
+        ui::ViewController::rotationTransform(ui::Application::sharedApplication().statusBarOrientation());
     if (animated)
         animateWithDuration(0.3, [this, rotation] { setTransform(rotation); });
     else
@@ -288,7 +275,7 @@ void ActivityMessage::setProperRotation(bool animated) {
 
 void ActivityMessage::applyKeyboardTranslation() {
     if (!shownWithKeyboard_) return;
-    if (DeviceType::isiPadUI() && !isLandscape(ui::Application::sharedApplication().statusBarOrientation()))
+    if (DeviceType::isiPadUI() && !ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()))
         return;
     // Up in the interface's orientation: the translation is taken in the turned space.
     setTransform(transform().translated(0, -kKeyboardLift));

@@ -34,7 +34,8 @@ std::size_t RMRequestQueue::waitingCount() const {
 
 void RMRequestQueue::queueThread(std::uint64_t generation) {
     fnd::Thread::current()->setName("RMRequestQueue");
-    auto current = [&] { return running_ && generation_ == generation; };
+    // A cancelled worker is one the process is ending.
+    auto current = [&] { return running_ && generation_ == generation && !fnd::Thread::current()->isCancelled(); };
     while (current()) {
         if (paused_) {
             fnd::Thread::sleepFor(1.0);

@@ -2,13 +2,18 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using fnd::Clock;
@@ -92,4 +97,63 @@ TEST(Thread, DescriptionsTellThreadsApartAndStayTheSame) {
     EXPECT_NE(main->description().find("'main'"), std::string::npos) << main->description();
     for (const auto& d : {plainFirst, queueThread})
         EXPECT_EQ(byDescription.count(d), 0u) << d;
+}
+
+// The process ending (Thread::endAll, run by main before it returns) stops every kind of thread
+// the code starts and joins it: a queue's running work is waited for and the work queued behind it
+// dropped (what it holds let go), a sleeper and a waiting thread are woken, a thread waiting for
+// the main thread is answered. Queues take nothing afterwards. Run in a child process, as the end
+// cannot be undone.
+TEST(ThreadDeathTest, EndingTheProcessStopsAndJoinsEveryThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto endAll = [] {
+        std::atomic<bool> runningEnded{false}, droppedRan{false}, droppedReleased{false}, sleeperEnded{false},
+            waiterEnded{false}, askerAnswered{false}, lateRan{false};
+        std::promise<void> running;
+        auto queue = fnd::DispatchQueue::serial("ending");
+        queue->async([&] {
+            running.set_value();
+            while (!Thread::current()->isCancelled())
+                std::this_thread::yield();
+            runningEnded = true;
+        });
+        auto held = std::shared_ptr<int>(new int(1), [&](int* p) {
+            droppedReleased = true;
+            delete p;
+        });
+        queue->async([&, held] { droppedRan = true; });
+        held.reset();
+        running.get_future().wait();
+
+        Thread::detach([&] {
+            Thread::sleepFor(1000);
+            sleeperEnded = true;
+        });
+        std::mutex mutex;
+        std::condition_variable wake;
+        Thread::detach(
+            [&] {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [] { return Thread::isEnding(); });
+                waiterEnded = true;
+            },
+            [&] {
+                { std::lock_guard lock(mutex); }
+                wake.notify_all();
+            });
+        Thread::detach([&] {
+            while (!Thread::current()->isCancelled())
+                std::this_thread::yield();
+            fnd::RunLoop::main().performAndWait([&] { askerAnswered = true; });
+        });
+
+        const auto left = Thread::endAll(10);
+        queue->async([&] { lateRan = true; });
+        queue.reset();
+        const bool clean = left.empty() && Thread::runningCount() == 0 && runningEnded && !droppedRan &&
+                           droppedReleased && sleeperEnded && waiterEnded && askerAnswered && !lateRan;
+        std::fprintf(stderr, "%s\n", clean ? "all ended" : "threads left");
+        std::exit(clean ? 0 : 1);
+    };
+    EXPECT_EXIT(endAll(), ::testing::ExitedWithCode(0), "all ended");
 }

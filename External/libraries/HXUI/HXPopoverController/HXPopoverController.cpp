@@ -6,6 +6,7 @@
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -33,6 +34,14 @@ void HXPopoverController::observe() {
     center.addObserver(this, HXPopoverAdjustForRotationNotification, nullptr, [weak](const fnd::Notification&) {
         if (auto self = weak.lock()) self->adjustForRotation();
     });
+    // The interface turns on both devices; once it has laid itself out for the new orientation,
+    // the popover follows its anchor (the iPad's frame also asks during its own turn).
+    center.addObserver(this, ui::ApplicationDidChangeStatusBarOrientationNotification, nullptr,
+                       [weak](const fnd::Notification&) {
+                           fnd::RunLoop::main().perform([weak] {
+                               if (auto self = weak.lock()) self->adjustForRotation();
+                           });
+                       });
     center.addObserver(this, kCurrentPopOverResizeToContentNotification, nullptr, [weak](const fnd::Notification&) {
         if (auto self = weak.lock()) self->resizeToContent();
     });
@@ -251,8 +260,24 @@ void HXPopoverController::adjustForRotation() {
     repositionPopover();
 }
 
+bool HXPopoverController::anchorIsShown() const {
+    if (!fromView_ || !inView_) return true; // shown from a rect: nothing to lose
+    if (!fromView_->window() || fromView_->window() != inView_->window()) return false;
+    for (const ui::View* v = fromView_.get(); v; v = v->superview().get())
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    const gfx::Rect anchor = fromView_->convertRectToView(getSourceViewRect(), inView_.get());
+    const gfx::Rect cut = gfx::intersection(anchor, inView_->bounds());
+    return !gfx::isNull(cut) && !cut.isEmpty();
+}
+
 void HXPopoverController::repositionPopover() {
     if (!view_) return;
+    // A turn that took the anchor away (off the screen, hidden, out of its window) would leave
+    // the popover pointing at nothing: it goes instead.
+    if (!anchorIsShown()) {
+        dismissPopoverAnimated(false);
+        return;
+    }
     if (fromView_ && inView_)
         repositionPopoverFromRect(fromView_->convertRectToView(getSourceViewRect(), inView_.get()),
                                   popoverArrowDirection_);

@@ -97,6 +97,8 @@ private:
     HXPopoverController() = default;
     void observe();
     void finishDismissal();
+    // Whether the view the popover points at is still on screen where the popover lives.
+    bool anchorIsShown() const;
     static std::shared_ptr<ui::View> firstRootView();
 
     std::shared_ptr<ui::ViewController> content_;

@@ -113,6 +113,10 @@ TEST_F(GestureShapeTest, TracesGiveTheExpectedKind) {
         {"10 apart", {{50, 50}, {60, 50}}, "DotGestureShape", 0.8f},
         {"15 apart", {{50, 50}, {50, 65}}, "DotGestureShape", 0.8f},
         {"16 apart", {{50, 50}, {66, 50}}, "none", 0},
+        // A real finger moves a pixel or two between press and release: still a tap.
+        {"tap that moved a pixel", {{50, 50}, {51, 50}, {51, 50}}, "DotGestureShape", 1.0f},
+        {"tap that wandered 12", {{50, 50}, {56, 50}, {62, 50}, {58, 51}}, "DotGestureShape", 0.8f},
+        {"touch that strayed 16 and came back", {{50, 50}, {66, 50}, {50, 50}}, "none", 0},
         {"straight stroke of 5 points", stroke({20, 20}, {200, 20}, 4), "LineGestureShape", 0.75f},
         {"straight stroke of 4 points", stroke({20, 20}, {200, 20}, 3), "none", 0},
         {"long straight stroke", stroke({20, 300}, {300, 20}, 40), "LineGestureShape", 0.75f},

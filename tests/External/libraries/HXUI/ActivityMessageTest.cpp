@@ -4,7 +4,9 @@
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Keyboard.h"
+#include "Platform/UIKit/ViewController.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
 #include "support/Screenshots.h"
@@ -216,10 +218,11 @@ TEST_F(ActivityMessageTest, SitsHigherWhenShownWithAKeyboard) {
         ui::Keyboard::show();
         message().displayActivity("Typed");
         const gfx::Point shown = shownAt();
-        // Up in the interface's orientation: the screen's -y when upright, +x turned right.
+        // Up in the interface's orientation: the screen's -y when upright, -x turned right (the
+        // interface's top then lies at the screen's left edge).
         const gfx::Point expected = !c.lifted ? plain
                                     : c.orientation == ui::InterfaceOrientation::LandscapeRight
-                                        ? gfx::Point(plain.x + 90, plain.y)
+                                        ? gfx::Point(plain.x - 90, plain.y)
                                         : gfx::Point(plain.x, plain.y - 90);
         EXPECT_NEAR(shown.x, expected.x, 1e-6);
         EXPECT_NEAR(shown.y, expected.y, 1e-6);
@@ -239,11 +242,12 @@ TEST_F(ActivityMessageTest, SitsHigherWhenShownWithAKeyboard) {
 }
 
 TEST_F(ActivityMessageTest, TurnsWithTheStatusBar) {
+    // The turn of the interface itself (ui::ViewController::rotationTransform).
     const std::pair<ui::InterfaceOrientation, double> cases[] = {
         {ui::InterfaceOrientation::Portrait, 0},
         {ui::InterfaceOrientation::PortraitUpsideDown, std::numbers::pi},
-        {ui::InterfaceOrientation::LandscapeRight, std::numbers::pi / 2},
-        {ui::InterfaceOrientation::LandscapeLeft, -std::numbers::pi / 2},
+        {ui::InterfaceOrientation::LandscapeRight, -std::numbers::pi / 2},
+        {ui::InterfaceOrientation::LandscapeLeft, std::numbers::pi / 2},
     };
     message().displayActivity("Turning");
     for (auto [orientation, angle] : cases) {
@@ -305,3 +309,70 @@ TEST_F(ActivityMessageTest, RenderedOverAScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// A screen that turns every way.
+class AnyWayUp : public ui::ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return 0x1E; }
+};
+
+} // namespace
+
+// "Copied" over an interface turned every way, on both devices, as the person holding the device
+// sees it: the same upright picture as in portrait, in the middle of the screen.
+TEST_F(ActivityMessageTest, ReadsUprightOverATurnedInterface) {
+    const std::pair<ui::DeviceOrientation, const char*> turns[] = {
+        {ui::DeviceOrientation::Portrait, "portrait"},
+        {ui::DeviceOrientation::LandscapeLeft, "landscape-right"},
+        {ui::DeviceOrientation::PortraitUpsideDown, "upside-down"},
+        {ui::DeviceOrientation::LandscapeRight, "landscape-left"},
+    };
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        const std::string device = idiom == fnd::InterfaceIdiom::Pad ? "ipad" : "iphone";
+        testsupport::resetInterface();
+        ActivityMessage::resetForTesting();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+        window_ = makeWindow();
+        auto root = std::make_shared<AnyWayUp>();
+        window_->setRootViewController(root);
+        root->view()->setBackgroundColor(gfx::Color::rgb8(243, 245, 247));
+        gfx::Image::Ptr portrait;
+        for (const auto& [orientation, name] : turns) {
+            SCOPED_TRACE(device + " " + name);
+            ui::Device::currentDevice().setOrientation(orientation);
+            ui::ViewController::attemptRotationToDeviceOrientation();
+            clock.advance(1);
+            message().displayCompleted("Copied", 5);
+            clock.advance(1);
+            backend::Headless headless;
+            EXPECT_TRUE(headless.writeUprightPNG(
+                (testsupport::screenshotFolder("turned-overlays") / (device + "-copied-" + name + ".png")).string()));
+            auto shot = headless.uprightScreenshot();
+            ASSERT_TRUE(shot);
+            // The message's square, cut from the middle of the upright picture.
+            const double side = message().bounds().width();
+            const gfx::Size seen = shot->size();
+            const Rect square(std::round(seen.width / 2 - side / 2), std::round(seen.height / 2 - side / 2), side, side);
+            message().hide();
+            clock.advance(1);
+            if (!portrait) {
+                portrait = shot;
+                continue;
+            }
+            const double s = shot->scale();
+            int differing = 0, total = 0;
+            for (int y = int(square.minY() * s); y < int(square.maxY() * s); ++y)
+                for (int x = int(square.minX() * s); x < int(square.maxX() * s); ++x, ++total) {
+                    const auto p = shot->bitmap()->pixel(x, y);
+                    const auto q = portrait->bitmap()->pixel(x - int(square.minX() * s) +
+                                                                 int(std::round(portrait->size().width / 2 - side / 2) * s),
+                                                             y - int(square.minY() * s) +
+                                                                 int(std::round(portrait->size().height / 2 - side / 2) * s));
+                    if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++differing;
+                }
+            EXPECT_LT(double(differing) / total, 0.01) << "the message is turned";
+        }
+    }
+}

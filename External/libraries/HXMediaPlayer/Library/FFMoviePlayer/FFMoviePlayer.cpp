@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/Media/StreamDecoder.h"
 #include "Platform/UIKit/Application.h"
 
@@ -144,7 +145,12 @@ void FFMoviePlayer::prepareToPlay() {
     stoppedByCaller_ = false;
     FND_LOG_DEBUG(kLog, "starting the decode thread");
     setLoadState(FFMovieLoadState::Playable);
-    std::thread([self = shared_from_this(), number] { self->videoThread(number); }).detach();
+    // The process ending stops the movie as stop() does, so the thread can be joined.
+    std::weak_ptr<FFMoviePlayer> weak = shared_from_this();
+    fnd::Thread::detach([self = shared_from_this(), number] { self->videoThread(number); },
+                        [weak] {
+                            if (auto player = weak.lock()) player->requestEnd(false);
+                        });
 }
 
 void FFMoviePlayer::play() {

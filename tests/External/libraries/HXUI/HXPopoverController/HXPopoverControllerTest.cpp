@@ -3,13 +3,18 @@
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/Keyboard.h"
+#include "Platform/UIKit/ViewController.h"
 #include "support/Finger.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -236,3 +241,62 @@ TEST_F(HXPopoverTest, KeyboardMovesTheBubbleUpAndBackWithOppositeMovements) {
 }
 
 } // namespace
+
+namespace {
+
+// A screen that turns every way, with a button that only the portrait layout shows.
+class TurningScreen : public ui::ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return 0x1E; }
+    void viewDidLayoutSubviews() override {
+        ui::ViewController::viewDidLayoutSubviews();
+        const bool portrait = view()->bounds().height() > view()->bounds().width();
+        stays->setFrame(Rect(20, 60, 44, 30));
+        portraitOnly->setHidden(!portrait);
+        portraitOnly->setFrame(Rect(200, 300, 44, 30));
+    }
+    std::shared_ptr<ui::Button> stays = std::make_shared<ui::Button>(Rect(20, 60, 44, 30));
+    std::shared_ptr<ui::Button> portraitOnly = std::make_shared<ui::Button>(Rect(200, 300, 44, 30));
+};
+
+} // namespace
+
+TEST_F(HXPopoverTest, ATurnMovesThePopoverWithItsAnchorOrDismissesItWhenTheAnchorWent) {
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        SCOPED_TRACE(idiom == fnd::InterfaceIdiom::Pad ? "ipad" : "iphone");
+        testsupport::resetInterface();
+        fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(idiom));
+        auto window = makeWindow();
+        auto screen = std::make_shared<TurningScreen>();
+        window->setRootViewController(screen);
+        screen->view()->addSubview(screen->stays);
+        screen->view()->addSubview(screen->portraitOnly);
+        screen->view()->layoutIfNeeded();
+
+        auto kept = HXPopoverController::make(sized(Size{200, 80}));
+        kept->presentPopoverFromView(screen->stays, screen->view(), ui::PopoverArrowDirectionAny, false);
+        auto lost = HXPopoverController::make(sized(Size{200, 80}));
+        lost->setDoesNotRequireDismiss(true);
+        lost->presentPopoverFromView(screen->portraitOnly, screen->view(), ui::PopoverArrowDirectionAny, false);
+        ASSERT_TRUE(kept->popoverVisible() && lost->popoverVisible());
+
+        ui::Device::currentDevice().setOrientation(ui::DeviceOrientation::LandscapeLeft);
+        ui::ViewController::attemptRotationToDeviceOrientation();
+        clock.advance(1);
+        ASSERT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
+
+        EXPECT_FALSE(lost->popoverVisible()) << "its anchor went with the turn";
+        EXPECT_EQ(lost->view(), nullptr);
+        ASSERT_TRUE(kept->popoverVisible());
+        // Still pointing at its anchor, inside the turned interface.
+        const Rect anchor = screen->stays->convertRectToView(screen->stays->bounds(), screen->view().get());
+        const Rect bubble = kept->view()->frame();
+        const Rect room = screen->view()->bounds();
+        EXPECT_TRUE(bubble.minX() >= room.minX() && bubble.maxX() <= room.maxX() && bubble.minY() >= room.minY() &&
+                    bubble.maxY() <= room.maxY());
+        const double dx = std::max({0.0, anchor.minX() - bubble.maxX(), bubble.minX() - anchor.maxX()});
+        const double dy = std::max({0.0, anchor.minY() - bubble.maxY(), bubble.minY() - anchor.maxY()});
+        EXPECT_LT(dx + dy, 30) << "next to its anchor";
+        kept->dismissPopoverAnimated(false);
+    }
+}
