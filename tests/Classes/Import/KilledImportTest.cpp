@@ -103,8 +103,14 @@ protected:
         std::vector<std::string> environment = {std::string(kAction) + "=" + action,
                                                 "TAMBLOR_KILL_ROOT=" + fnd::Sandbox::root(),
                                                 "TAMBLOR_KILL_ICLOUD=" + fnd::Sandbox::icloudRoot()};
+        // The child's own test folder lies inside this test's, so what a kill leaves of it goes
+        // when this test's folder does.
+        const std::string childTmp = (fs::path(fnd::Sandbox::root()).parent_path() / "children").string();
+        fs::create_directories(childTmp);
+        environment.push_back("TAMBLOR_TEST_TMP=" + childTmp);
         for (char** e = environ; *e; ++e)
-            if (!std::string(*e).starts_with("TAMBLOR_KILL_") && !std::string(*e).starts_with("GTEST_"))
+            if (!std::string(*e).starts_with("TAMBLOR_KILL_") && !std::string(*e).starts_with("GTEST_") &&
+                !std::string(*e).starts_with("TAMBLOR_TEST_TMP="))
                 environment.push_back(*e);
         std::vector<char*> envp;
         for (auto& e : environment) envp.push_back(e.data());
@@ -140,8 +146,10 @@ protected:
                 ++counts[bytesOf(it->path().string())];
         return counts;
     }
-    // No temporary file anywhere in the sandbox.
-    static void expectNoTemporaries() {
+    // No temporary file anywhere in the sandbox, once this process's own job queue (which writes
+    // lists atomically beside them after the start) has nothing left in flight.
+    void expectNoTemporaries() {
+        ASSERT_TRUE(waitForQueueIdle(120));
         std::vector<std::string> found;
         for (auto it = fs::recursive_directory_iterator(fnd::Sandbox::root()); it != fs::recursive_directory_iterator(); ++it) {
             const std::string name = it->path().filename().string();
