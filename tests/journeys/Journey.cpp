@@ -226,6 +226,8 @@ Element Journey::find(const std::string& shows, bool mustBeReachable) {
     fail(where.str());
 }
 
+bool Journey::underFinger(const Element& element) { return reachable(element); }
+
 bool Journey::sees(const std::string& shows) const { return !findAll(shows).empty(); }
 
 int Journey::count(const std::string& shows) const { return int(findAll(shows).size()); }
@@ -385,6 +387,58 @@ bool Journey::notBlack(const gfx::Rect& r) {
             if (p.r + p.g + p.b > 60) ++lit;
         }
     return total > 0 && lit * 10 > total;
+}
+
+std::vector<std::string> Journey::misplaced() const {
+    layOut();
+    auto& application = ui::Application::sharedApplication();
+    // Which way the interface's x axis runs on the (portrait) screen.
+    gfx::Point across{1, 0};
+    switch (application.statusBarOrientation()) {
+    case ui::InterfaceOrientation::Portrait: across = {1, 0}; break;
+    case ui::InterfaceOrientation::PortraitUpsideDown: across = {-1, 0}; break;
+    case ui::InterfaceOrientation::LandscapeLeft: across = {0, 1}; break;
+    case ui::InterfaceOrientation::LandscapeRight: across = {0, -1}; break;
+    }
+    const gfx::Rect screen = screenBounds();
+    const gfx::Rect statusBar = application.statusBarFrame();
+    const gfx::Rect everywhere(-1e6, -1e6, 2e6, 2e6);
+    // A control's frame may overhang an edge by a few points of its transparent margin.
+    constexpr double kEdgeSlack = 3;
+    std::vector<std::string> wrong;
+    auto describe = [](const Element& e, const gfx::Rect& r, const char* why) {
+        std::ostringstream line;
+        line << "\"" << e.shows << "\" (" << className(*e.view) << " at " << r.x() << "," << r.y() << " " << r.width()
+             << "x" << r.height() << ") " << why;
+        return line.str();
+    };
+    for (const auto& e : everythingShown()) {
+        const gfx::Point origin = e.view->layer()->convertPointToLayer({e.rect.x(), e.rect.y()}, nullptr);
+        const gfx::Point right =
+            e.view->layer()->convertPointToLayer({e.rect.x() + std::max(1.0, e.rect.width()), e.rect.y()}, nullptr);
+        const double dx = right.x - origin.x, dy = right.y - origin.y;
+        const double length = std::hypot(dx, dy);
+        const gfx::Rect shown = visiblePart(*e.view, e.rect, everywhere);
+        if (length > 0 && (dx * across.x + dy * across.y) / length < 0.99)
+            wrong.push_back(describe(e, shown, "is turned away from the status bar's orientation"));
+        // A picture on its own is a backdrop or an ornament, and may run under the bars.
+        else if (dynamic_cast<const ui::ImageView*>(e.view.get()))
+            continue;
+        else if (shown.x() < screen.x() - kEdgeSlack || shown.y() < screen.y() - kEdgeSlack ||
+                 shown.maxX() > screen.maxX() + kEdgeSlack || shown.maxY() > screen.maxY() + kEdgeSlack)
+            wrong.push_back(describe(e, shown, "reaches past the screen's edge"));
+        else if (const auto under = gfx::intersection(shown, statusBar); under.width() > kEdgeSlack && under.height() > kEdgeSlack)
+            wrong.push_back(describe(e, shown, "lies under the status bar"));
+    }
+    return wrong;
+}
+
+void Journey::checkUpright(const std::string& where) {
+    const auto wrong = misplaced();
+    if (wrong.empty()) return;
+    std::string message = where + ": not readable as turned:";
+    for (const auto& line : wrong) message += "\n  " + line;
+    fail(message);
 }
 
 double Journey::difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b) {

@@ -64,6 +64,8 @@ protected:
     std::vector<Element> findAll(const std::string& shows) const;
     Element find(const std::string& shows, bool reachable = true);
     bool sees(const std::string& shows) const;
+    // A finger at the element's centre lands on it (nothing covers it).
+    static bool underFinger(const Element& element);
     int count(const std::string& shows) const;
     // Every text and image name shown now, top to bottom, left to right.
     std::vector<std::string> visibleTexts() const;
@@ -96,6 +98,12 @@ protected:
     gfx::Image::Ptr screenshot();
     bool notBlack(const gfx::Rect& screenRect);
     static double difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b);
+    // Everything shown that a person turned with the status bar could not read: drawn at another
+    // turn than the interface's, or (texts and controls) reaching past the screen's edge after what
+    // clips it, or lying under the status bar. One line each; empty when all is well.
+    std::vector<std::string> misplaced() const;
+    // Fails the step, naming what is misplaced, unless nothing is.
+    void checkUpright(const std::string& where);
 
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);

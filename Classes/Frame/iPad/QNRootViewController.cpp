@@ -63,6 +63,8 @@ void QNRootViewController::observe() {
     center.addObserver(this, kSidebarToggleNotification, nullptr, [this](const fnd::Notification&) { actionSidebarButton(); });
     center.addObserver(this, kRootViewControllerShowMasterPopoverNotification, nullptr,
                        [this](const fnd::Notification&) { showMasterPopover(); });
+    center.addObserver(this, kRootViewControllerHideMasterPopoverNotification, nullptr,
+                       [this](const fnd::Notification&) { hideMasterPopover(true); });
     center.addObserver(this, kHXThemeDidChangeNotification, nullptr, [this](const fnd::Notification&) { UIThemeChanged(); });
     center.addObserver(this, ui::ApplicationDidBecomeActiveNotification, nullptr,
                        [this](const fnd::Notification&) { applicationDidBecomeActive(); });

@@ -50,6 +50,12 @@ FND_DEFINE_CLASS(iPadDetailViewController, "iPadDetailViewController", ui::ViewC
 
 namespace {
 
+// A place chosen in the side bar laid over the pane (portrait) is shown at once: the side bar
+// makes way for it.
+void closeSideBarOverlay() {
+    fnd::NotificationCenter::defaultCenter().post(kRootViewControllerHideMasterPopoverNotification);
+}
+
 std::shared_ptr<RootFoldersViewController> rootScreen(const std::string& title, std::int32_t types) {
     auto screen = std::make_shared<RootFoldersViewController>();
     screen->setFileSystemTypes(types);
@@ -229,14 +235,17 @@ void iPadDetailViewController::installLibrary(const std::string& title, std::int
 }
 
 void iPadDetailViewController::masterViewSelectedLocalTitle(const std::shared_ptr<Folder>& folder) {
+    closeSideBarOverlay();
     installLibrary(QNSettings::sharedInstance().localLibraryName(), SafeMediaViewController::kFileSystemLocal, folder);
 }
 
 void iPadDetailViewController::masterViewSelectedCloudTitle(const std::shared_ptr<Folder>& folder) {
+    closeSideBarOverlay();
     installLibrary(fnd::localized("iCloud"), SafeMediaViewController::kFileSystemICloud, folder);
 }
 
 void iPadDetailViewController::masterViewSelectedTBSyncTitle(const std::shared_ptr<Folder>& folder) {
+    closeSideBarOverlay();
     const std::string title = "Shared";
     auto root = std::make_shared<TBSyncRootFoldersViewController>();
     root->setTitle(title);
@@ -250,18 +259,21 @@ void iPadDetailViewController::masterViewSelectedTBSyncTitle(const std::shared_p
 }
 
 void iPadDetailViewController::masterViewSelectedTBSyncGetConnected() {
+    closeSideBarOverlay();
     auto root = std::make_shared<TBSyncRootFoldersViewController>();
     root->setTitle(fnd::localized("Shared"));
     setNewRootControllers({root});
 }
 
 void iPadDetailViewController::masterViewSelectedStreamingGetConnected() {
+    closeSideBarOverlay();
     auto root = std::make_shared<StreamRootFoldersViewController>();
     root->setTitle(fnd::localized("Get Connected"));
     setNewRootControllers({root});
 }
 
 void iPadDetailViewController::masterViewSelectedStreamingFolder(const std::shared_ptr<File>& folder) {
+    closeSideBarOverlay();
     auto root = std::make_shared<StreamRootFoldersViewController>();
     root->setTitle(fnd::localized("Streaming"));
     auto screen = std::make_shared<StreamViewController>(folder);
@@ -270,6 +282,7 @@ void iPadDetailViewController::masterViewSelectedStreamingFolder(const std::shar
 }
 
 void iPadDetailViewController::masterViewSelectedStreamingTitle(const std::optional<std::string>& title) {
+    closeSideBarOverlay();
     // The side bar names the conversion row by a fixed token; the localised title is still
     // accepted, so the row opens the list in every language.
     if (!title || *title == fnd::localized("Streaming")) {

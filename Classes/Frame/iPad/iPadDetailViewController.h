@@ -22,6 +22,7 @@ class MediaViewController;
 
 inline constexpr const char* kSidebarToggleNotification = "SidebarToggle";
 inline constexpr const char* kRootViewControllerShowMasterPopoverNotification = "rootViewControllerShowMasterPopover";
+inline constexpr const char* kRootViewControllerHideMasterPopoverNotification = "rootViewControllerHideMasterPopover";
 inline constexpr const char* kRootViewControllerDidAppearNotification = "rootViewControllerDidAppear";
 inline constexpr const char* kEnableEditModeNotification = "kEnableEditModeNotification";
 
