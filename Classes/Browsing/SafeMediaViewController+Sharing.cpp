@@ -215,10 +215,15 @@ void SafeMediaViewController::actionShare(const FileList& items, const std::shar
     Relaymark::sharedInstance().registerEvent("action-share");
     shareSource_ = sender;
     auto weak = weakSelf<SafeMediaViewController>();
+    // Pushed into a picture's menu, the share sheet is all its popover shows: once the sheet goes
+    // (Copy, a Bluetooth send, Cancel) the menu and its popover go too rather than stay open empty.
+    std::weak_ptr<HXActionSheet> menu;
+    if (popoverNavigationController()) menu = currentActionSheet();
     auto sheet = HXActionSheet::make(
         "Share",
-        [weak](int) {
+        [weak, menu](int) {
             if (auto self = weak.lock()) self->shareSource_ = nullptr;
+            if (auto host = menu.lock(); host && !host->isDismissed()) host->dismissAnimated(true);
         },
         shareSheetItems(items));
     sheet->setLayoutStyle(1);
