@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Screen.h"
 
 #include <algorithm>
 
@@ -25,6 +26,23 @@ std::shared_ptr<HXMediaInterfaceView> movieControls() {
     auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
     auto view = player ? player->mediaPlayerView() : nullptr;
     return view ? view->interfaceView() : nullptr;
+}
+
+// How far into the view the status bar's strip reaches, along the interface's top edge however
+// the device is turned (the strip keeps its thickness while the bar is hidden, so the bars do not
+// jump when it comes and goes).
+double statusBarReach(const ui::View& view) {
+    auto& app = ui::Application::sharedApplication();
+    const double t = std::max(app.statusBarHeight(), 20.0);
+    const auto screen = ui::Screen::mainScreen()->bounds();
+    gfx::Rect strip(0, 0, screen.width(), t);
+    switch (app.statusBarOrientation()) {
+    case ui::InterfaceOrientation::Portrait: break;
+    case ui::InterfaceOrientation::PortraitUpsideDown: strip = {0, screen.height() - t, screen.width(), t}; break;
+    case ui::InterfaceOrientation::LandscapeLeft: strip = {screen.width() - t, 0, t, screen.height()}; break;
+    case ui::InterfaceOrientation::LandscapeRight: strip = {0, 0, t, screen.height()}; break;
+    }
+    return std::max(0.0, view.convertRectFromView(strip, nullptr).maxY());
 }
 } // namespace
 
@@ -167,9 +185,8 @@ void QNPhotoModalViewController::viewDidLayoutSubviews() {
         slideShowViewController_->view()->setFrame(b);
     double barBottom = 0;
     if (navigationBar_) {
-        // Just under the status bar, wherever the frame puts this screen.
-        const double statusBar = std::max(ui::Application::sharedApplication().statusBarHeight(), 20.0);
-        const double y = std::max(0.0, statusBar - host->convertPointToView({0, 0}, nullptr).y);
+        // Just under the status bar, wherever the frame puts this screen and however it is turned.
+        const double y = statusBarReach(*host);
         navigationBar_->setFrame({0, y, b.width(), navigationBar_->frame().height()});
         barBottom = y + navigationBar_->frame().height();
     }
