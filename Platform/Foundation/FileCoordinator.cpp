@@ -23,8 +23,18 @@ struct Registered {
     std::weak_ptr<FilePresenter> presenter;
 };
 
-std::mutex registryMutex;
-std::vector<Registered> registry;
+// Presenters leave the registry from their destructors, and some are destroyed with the
+// process's statics (a file store held by the current account's file system): the registry is
+// never destroyed, so it outlives every one of them whatever order the statics go in.
+struct Registry {
+    std::mutex mutex;
+    std::vector<Registered> entries;
+};
+
+Registry& presenters() {
+    static Registry* const registry = new Registry;
+    return *registry;
+}
 
 // Locks this thread holds, by lock file, with their depth.
 std::map<std::string, int>& heldLocks() {
@@ -150,21 +160,24 @@ private:
 
 void FileCoordinator::addFilePresenter(const std::shared_ptr<FilePresenter>& presenter) {
     if (!presenter) return;
-    std::lock_guard guard(registryMutex);
+    auto& [mutex, registry] = presenters();
+    std::lock_guard guard(mutex);
     for (const auto& entry : registry)
         if (entry.identity == presenter.get()) return;
     registry.push_back({presenter.get(), presenter});
 }
 
 void FileCoordinator::removeFilePresenter(const FilePresenter* presenter) {
-    std::lock_guard guard(registryMutex);
+    auto& [mutex, registry] = presenters();
+    std::lock_guard guard(mutex);
     std::erase_if(registry, [presenter](const Registered& entry) {
         return entry.identity == presenter || entry.presenter.expired();
     });
 }
 
 std::vector<std::shared_ptr<FilePresenter>> FileCoordinator::filePresenters() {
-    std::lock_guard guard(registryMutex);
+    auto& [mutex, registry] = presenters();
+    std::lock_guard guard(mutex);
     std::vector<std::shared_ptr<FilePresenter>> live;
     std::erase_if(registry, [&live](const Registered& entry) {
         auto presenter = entry.presenter.lock();

@@ -18,11 +18,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -88,14 +89,15 @@ public:
     bool started() const { return pid_ > 0; }
     std::string log() const { return readFile(logPath_); }
 
-    // Waits until the log matches `pattern` (the first group), or the bound passes, or the
-    // application ends; empty then.
-    std::string waitForLog(const std::regex& pattern) {
+    // Waits until the log holds one of the markers, or the bound passes, or the application ends:
+    // the marker and the rest of its line, or empty.
+    std::string waitForLog(std::initializer_list<std::string_view> markers) {
         const auto deadline = Clock::now() + kStartBound;
         while (Clock::now() < deadline && !ended()) {
-            std::smatch match;
             const std::string text = log();
-            if (std::regex_search(text, match, pattern)) return match.size() > 1 ? match[1].str() : match[0].str();
+            for (const auto marker : markers)
+                if (const auto at = text.find(marker); at != std::string::npos)
+                    return text.substr(at, text.find('\n', at) - at);
             std::this_thread::sleep_for(std::chrono::milliseconds(20)); // polling a file another process writes
         }
         return {};
@@ -163,7 +165,9 @@ protected:
             env.emplace_back(variable);
         }
         const std::string logs = sanitizerLogs.path().string();
-        env.push_back("ASAN_OPTIONS=detect_leaks=1:log_path=" + logs + "/asan");
+        // The leak checker's list of the suppressions it applied (the font library's caches) is
+        // not a report: only faults may reach the log.
+        env.push_back("ASAN_OPTIONS=detect_leaks=1:print_suppressions=0:log_path=" + logs + "/asan");
         env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=" + logs + "/ubsan");
         env.push_back("TSAN_OPTIONS=halt_on_error=1:log_path=" + logs + "/tsan");
         env.push_back("SDL_VIDEODRIVER=dummy");
@@ -191,8 +195,10 @@ protected:
         ASSERT_TRUE(app.started());
 
         // The FTP server is on: a client logs in as the account and uploads a picture.
-        const std::string port = app.waitForLog(std::regex("FTP server listening on port ([0-9]+)"));
-        ASSERT_FALSE(port.empty()) << app.log();
+        constexpr std::string_view kListening = "FTP server listening on port ";
+        const std::string listening = app.waitForLog({kListening});
+        ASSERT_FALSE(listening.empty()) << app.log();
+        const std::string port = listening.substr(kListening.size());
         {
             testsupport::FTPTestClient ftp;
             ASSERT_EQ(ftp.connect("127.0.0.1", std::stoi(port)).code, 220);
@@ -207,7 +213,7 @@ protected:
             EXPECT_EQ(ftp.command("QUIT").code, 221);
         }
         // Logged in: the vault is shown and the opened file taken in.
-        EXPECT_FALSE(app.waitForLog(std::regex("kQNAccountLoginFinishedNotification|did become active")).empty())
+        EXPECT_FALSE(app.waitForLog({"kQNAccountLoginFinishedNotification", "did become active"}).empty())
             << app.log();
 
         EXPECT_EQ(app.quitWith(signal), 0) << app.log();
