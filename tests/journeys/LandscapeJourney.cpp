@@ -193,7 +193,16 @@ JOURNEY(Landscape) {
     };
     overlay("menu", [&] { pressOnPhoto(); waitFor("Share"); }, closeSheet);
     overlay("share", [&] { pressOnPhoto(); tap("Share"); waitFor("Copy"); }, closeSheet);
-    overlay("copied", [&] { pressOnPhoto(); tap("Share"); tap("Copy"); waitFor("Copied"); },
+    // "Copied" shows for a moment only: the touch is not followed by the usual settle, and the
+    // message is looked for at every tick.
+    auto copy = [&] {
+        const auto at = reach("Copy").center();
+        screen().touchesDown({at});
+        clock.advance(0.05);
+        screen().touchesUp();
+        waitFor("Copied", 30);
+    };
+    overlay("copied", [&] { pressOnPhoto(); tap("Share"); copy(); },
             [&] { waitGone("Copied"); });
     overlay("move", [&] { pressOnPhoto(); tap("Move"); waitFor("Cancel"); }, [&] { tap("Cancel"); settle(1); });
 }

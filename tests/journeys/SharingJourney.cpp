@@ -105,8 +105,13 @@ JOURNEY(Sharing) {
     step("menu");
     tap("Share");
     step("share");
-    tap("Copy");
-    waitFor("Copied");
+    // "Copied" shows for a moment only: the touch is not followed by the usual settle, and the
+    // message is looked for at every tick.
+    const auto copy = reach("Copy").center();
+    screen().touchesDown({copy});
+    clock.advance(0.05);
+    screen().touchesUp();
+    waitFor("Copied", 30);
     step("copied");
     check(!sees("Copy") && !sees("Share") && !sees("Move"), "the menu went once Copy was chosen");
     check(shownViews<HXPopoverContainerView>().empty(), "no popover is left open");
