@@ -21,7 +21,7 @@ FND_DEFINE_CLASS(TBSyncAWSUploadAsync, "TBSyncAWSUploadAsync", TBSyncUpload, c) 
 
 namespace {
 
-constexpr const char* kLogComponent = "TBSyncAWSUploadAsync";
+constexpr const char* kUploadLogComponent = "TBSyncAWSUploadAsync";
 
 // Attribute values are binary property lists, as every attribute of the shared area.
 std::optional<std::string> readUploadID(const std::string& path) {
@@ -169,7 +169,7 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
     fnd::FileError mapError;
     auto mapped = fnd::MappedFile::map(source, &mapError);
     if (!mapped) {
-        FND_LOG_ERROR(kLogComponent, "cannot read the upload's source: %s", mapError.message.c_str());
+        FND_LOG_ERROR(kUploadLogComponent, "cannot read the upload's source: %s", mapError.message.c_str());
         finishWithStatus(StatusFinished, ErrorFileMissing);
         return;
     }
@@ -208,7 +208,7 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
             if (!completeRequest_.empty()) first = completeRequest_.back().number + 1;
             resumed = true;
         } else {
-            FND_LOG_WARNING(kLogComponent, "stored parts differ from the file; starting the upload anew");
+            FND_LOG_WARNING(kUploadLogComponent, "stored parts differ from the file; starting the upload anew");
             client_->abortMultipartUpload(earlier);
         }
     }
@@ -278,7 +278,7 @@ void TBSyncAWSUploadAsync::didComplete(svc::S3PartRequest& request, const std::s
 }
 
 void TBSyncAWSUploadAsync::didFailWithError(svc::S3PartRequest& request, const fnd::URLError& error) {
-    FND_LOG_WARNING(kLogComponent, "didFailWithError: part %d: %s", request.partNumber(),
+    FND_LOG_WARNING(kUploadLogComponent, "didFailWithError: part %d: %s", request.partNumber(),
                     error.localizedDescription().c_str());
     auto self = selfAWS();
     forget(request);
@@ -286,7 +286,7 @@ void TBSyncAWSUploadAsync::didFailWithError(svc::S3PartRequest& request, const f
 }
 
 void TBSyncAWSUploadAsync::didFailWithServiceException(svc::S3PartRequest& request, const svc::S3Error& error) {
-    FND_LOG_WARNING(kLogComponent, "didFailWithServiceException: part %d: %s", request.partNumber(),
+    FND_LOG_WARNING(kUploadLogComponent, "didFailWithServiceException: part %d: %s", request.partNumber(),
                     error.code.c_str());
     auto self = selfAWS();
     forget(request);

@@ -11,7 +11,7 @@ namespace svc {
 
 namespace {
 
-std::string lower(std::string text) {
+std::string lowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
@@ -53,7 +53,7 @@ Pairs canonicalHeaders(const S3SignedRequest& request) {
     Pairs headers;
     bool hasHost = false;
     for (const auto& [name, value] : request.headers) {
-        std::string key = lower(name);
+        std::string key = lowerAscii(name);
         hasHost = hasHost || key == "host";
         headers.emplace_back(std::move(key), trimmedValue(value));
     }
