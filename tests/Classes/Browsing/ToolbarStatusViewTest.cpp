@@ -13,6 +13,7 @@
 #include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/UIKit/Application.h"
 
 #include "support/HTTPTestServer.h"
