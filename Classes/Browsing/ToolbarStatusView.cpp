@@ -84,8 +84,8 @@ void ToolbarStatusView::updateStatus(bool animated) {
             progress = converting->percentDone();
             shown = true;
         }
-    } else if (!uploader.batchQueue().empty() && uploader.batchStatus().total > 0) {
-        const float sent = uploader.batchStatus().fractionSent;
+    } else if (const auto batch = uploader.batchStatus(); batch.total > 0) {
+        const float sent = batch.percentComplete;
         if (uploader.isWaitingForQuotaUpdate()) {
             text = "Morwenth Full\nSyncing Paused";
             createViews();

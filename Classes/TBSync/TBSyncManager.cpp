@@ -1,6 +1,7 @@
 #include "Classes/TBSync/TBSyncManager.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Sandbox.h"
 
 #include <memory>
 
@@ -19,6 +20,12 @@ TBSyncManager& TBSyncManager::sharedInstance() {
 }
 
 void TBSyncManager::resetForTesting() { shared().reset(); }
+
+TBSyncUploader& TBSyncManager::uploader() {
+    if (!uploader_)
+        uploader_ = TBSyncUploader::make(fnd::Sandbox::applicationLibraryDirectory() + "/TBSync/upload.queue");
+    return *uploader_;
+}
 
 void TBSyncManager::setRegistrationStatus(std::int32_t status) {
     if (status == registrationStatus_) return;

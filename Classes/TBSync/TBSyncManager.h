@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,13 +46,14 @@ public:
     const std::optional<fnd::Data>& deviceToken() const { return deviceToken_; }
     const std::vector<fnd::Dictionary>& pushNotifications() const { return pushNotifications_; }
 
-    // The upload queue.
-    TBSyncUploader& uploader() { return uploader_; }
+    // The upload queue, kept in "upload.queue" of the engine's folder; made (and its stored
+    // uploads started) on first use.
+    TBSyncUploader& uploader();
 
 private:
     std::optional<std::string> email_;
     std::int32_t registrationStatus_ = StatusNotRegistered;
     std::optional<fnd::Data> deviceToken_;
     std::vector<fnd::Dictionary> pushNotifications_;
-    TBSyncUploader uploader_;
+    std::shared_ptr<TBSyncUploader> uploader_;
 };

@@ -6,12 +6,14 @@
 
 #include "Classes/Browsing/ToolbarStatusView.h"
 #include "Classes/Import/AssetImportManager.h"
+#include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/ConvertManager.h"
 #include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/UIKit/Application.h"
 
 #include "support/HTTPTestServer.h"
@@ -126,19 +128,31 @@ TEST_F(ToolbarStatusViewTest, ConversionsAndUploadsReadTheirCounts) {
     EXPECT_FALSE(view.isShowing());
     converter.setConvertList({});
 
+    // A batch of two held back (offline): 42 of its 100 bytes are sent.
     auto& uploader = TBSyncManager::sharedInstance().uploader();
-    uploader.setBatchQueue({std::make_shared<ConvertFile>()}); // any upload record
-    uploader.setBatchStatus({1, 3, 0.42f});
+    uploader.setPaused(true);
+    std::vector<std::shared_ptr<TBSyncUpload>> uploads;
+    for (int size : {42, 58}) {
+        const std::string path = fnd::Sandbox::documentsDirectory() + "/upload" + std::to_string(size);
+        ASSERT_TRUE(fnd::FileManager::writeData(path, std::string(size, 'u'), false));
+        uploads.push_back(TBSyncAWSUploadAsync::make(path, "bucket", "key", "user", TBSyncUpload::TypeFile));
+        uploader.addUploadToQueue(uploads.back());
+    }
+    pump();
+    uploads[0]->setStatus(TBSyncUpload::StatusFinished);
+    fnd::NotificationCenter::defaultCenter().post(kTBSyncUploadStatusUpdatedNotification, uploads[0].get());
     EXPECT_EQ(text(view), "Syncing 42%");
     EXPECT_EQ(view.label()->numberOfLines(), 1);
     // Storage full: two lines and no bar, until the quota comes back.
-    uploader.setWaitingForQuotaUpdate(true);
+    uploader.setIsWaitingForQuotaUpdate(true);
+    fnd::NotificationCenter::defaultCenter().post(kTBSyncManagerQuotaUpdated);
     EXPECT_EQ(text(view), "Morwenth Full\nSyncing Paused");
     EXPECT_TRUE(view.progressBar()->isHidden());
     EXPECT_EQ(view.label()->numberOfLines(), 2);
     view.layoutIfNeeded();
     EXPECT_GT(view.label()->frame().height(), 20) << "both lines fit";
-    uploader.setWaitingForQuotaUpdate(false);
+    uploader.setIsWaitingForQuotaUpdate(false);
+    fnd::NotificationCenter::defaultCenter().post(kTBSyncManagerQuotaUpdated);
     EXPECT_FALSE(view.progressBar()->isHidden());
     EXPECT_EQ(text(view), "Syncing 42%");
 }
