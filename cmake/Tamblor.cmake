@@ -1,3 +1,99 @@
+# Build cost. The sanitized build spends most of its time in the headers every source includes
+# (the standard library, Foundation's core, Graphics and UIKit: about 90,000 lines before a
+# source's own): a precompiled header per layer, shared by every library and test program of that
+# layer, parses them once.
+option(TAMBLOR_PCH "Precompile each layer's common headers" ON)
+
+# The headers of each layer's precompiled header: what most of its sources include.
+set(TAMBLOR_PCH_FOUNDATION
+  <algorithm> <any> <atomic> <cmath> <compare> <condition_variable> <cstddef> <cstdint> <cstring>
+  <deque> <functional> <initializer_list> <limits> <map> <memory> <mutex> <optional> <set>
+  <shared_mutex> <span> <stdexcept> <string> <string_view> <tuple> <type_traits> <typeinfo>
+  <unordered_map> <utility> <variant> <vector>
+  [["Platform/Foundation/Assert.h"]] [["Platform/Foundation/Date.h"]]
+  [["Platform/Foundation/Value.h"]] [["Platform/Foundation/Geometry.h"]]
+  [["Platform/Foundation/Object.h"]] [["Platform/Foundation/Selector.h"]]
+  [["Platform/Foundation/ClassRegistry.h"]] [["Platform/Foundation/RunLoop.h"]]
+  [["Platform/Foundation/URL.h"]] [["Platform/Foundation/TargetAction.h"]]
+  [["Platform/Foundation/Text.h"]] [["Platform/Foundation/NotificationCenter.h"]]
+  [["Platform/Foundation/Coder.h"]])
+set(TAMBLOR_PCH_UIKIT ${TAMBLOR_PCH_FOUNDATION}
+  [["Platform/Graphics/Layer.h"]] [["Platform/Graphics/Font.h"]] [["Platform/Graphics/Text.h"]]
+  [["Platform/UIKit/View.h"]] [["Platform/UIKit/ImageView.h"]] [["Platform/UIKit/Label.h"]]
+  [["Platform/UIKit/Control.h"]] [["Platform/UIKit/Application.h"]]
+  [["Platform/UIKit/ViewController.h"]] [["Platform/UIKit/TableView.h"]]
+  [["Platform/UIKit/NavigationBar.h"]] [["Platform/UIKit/Toolbar.h"]]
+  [["Platform/UIKit/Button.h"]] [["Platform/Foundation/Bundle.h"]])
+# What the headers need to be found; imported targets only, so no layer waits for a library.
+set(TAMBLOR_PCH_FOUNDATION_DEPS ${TAMBLOR_FND_DEPS})
+set(TAMBLOR_PCH_UIKIT_DEPS ${TAMBLOR_FND_DEPS} ${TAMBLOR_GFX_DEPS})
+# GoogleTest and the HTTP server for the tests' layers.
+set(TAMBLOR_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <chrono> <cstdlib> <filesystem> <fstream>
+    <sstream> <thread> [["Platform/Foundation/FileManager.h"]])
+
+# Every object is compiled with -pthread (the windowing and text libraries bring it, and with it
+# _REENTRANT, which the standard library's headers test), so one header serves all of a layer.
+set(TAMBLOR_COMMON_COMPILE_OPTIONS -pthread)
+
+# tamblor_precompiled_header(TARGET LAYER)
+# TARGET's sources are compiled with LAYER's precompiled header (foundation, uikit, test_foundation
+# or test_uikit), built once by a target of its own on first use.
+function(tamblor_precompiled_header target layer)
+  if(NOT TAMBLOR_PCH)
+    return()
+  endif()
+  set(owner tamblor_pch_${layer})
+  if(NOT TARGET ${owner})
+    set(source ${PROJECT_BINARY_DIR}/tamblor_pch/${layer}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own target compiles nothing else.\n")
+    add_library(${owner} OBJECT ${source})
+    target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_options(${owner} PRIVATE ${TAMBLOR_COMMON_COMPILE_OPTIONS})
+    string(TOUPPER "${layer}" upper)
+    string(REGEX REPLACE "^TEST_" "" base "${upper}")
+    target_link_libraries(${owner} PRIVATE ${TAMBLOR_PCH_${base}_DEPS})
+    if(upper MATCHES "^TEST_")
+      target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock PkgConfig::HTTPLIB)
+      target_precompile_headers(${owner} PRIVATE ${TAMBLOR_PCH_TEST_HEADERS} ${TAMBLOR_PCH_${base}})
+    else()
+      target_precompile_headers(${owner} PRIVATE ${TAMBLOR_PCH_${base}})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# tamblor_reaches(OUT TARGET...)
+# Whether `ui` is among the targets or what they link, directly or not: such targets are of the
+# UIKit layer.
+function(tamblor_reaches_ui out)
+  set(seen)
+  set(queue ${ARGN})
+  set(found FALSE)
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL "ui")
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(type ${item} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${item} LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # tamblor_library(NAME DIR [PUBLIC_DEPS ...] [EXCLUDE file ...])
 # A static library of every .cpp under DIR (picked up again when files are added).
 # Includes are written from the source root: #include "Platform/Foundation/RunLoop.h".
@@ -15,6 +111,13 @@ function(tamblor_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS})
   set_property(GLOBAL APPEND PROPERTY TAMBLOR_LIBRARY_SOURCES ${sources} ${ARG_EXCLUDE})
+  target_compile_options(${name} PRIVATE ${TAMBLOR_COMMON_COMPILE_OPTIONS})
+  tamblor_reaches_ui(uikit ${name} ${ARG_PUBLIC_DEPS})
+  if(uikit)
+    tamblor_precompiled_header(${name} uikit)
+  else()
+    tamblor_precompiled_header(${name} foundation)
+  endif()
 endfunction()
 
 # tamblor_check_sources(DIR...)
