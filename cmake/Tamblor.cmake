@@ -1,7 +1,12 @@
 # Build cost. The sanitized build spends most of its time in the headers every source includes
 # (the standard library, Foundation's core, Graphics and UIKit: about 90,000 lines before a
-# source's own): a precompiled header per layer, shared by every library and test program of that
-# layer, parses them once.
+# source's own) and in emitting the same inline and template code again in each object. Two levers
+# cut both: a precompiled header per layer, shared by every library and test program of that layer,
+# and unity builds, which compile a batch of sources of one target as one translation unit.
+# docs/build.md has the figures. Unity builds are off until a whole sanitized build and test run
+# with batches of 8 has passed (-DTAMBLOR_UNITY_BATCH_SIZE=8).
+set(TAMBLOR_UNITY_BATCH_SIZE 0 CACHE STRING
+    "Sources a unity batch compiles at once (0: every source on its own)")
 option(TAMBLOR_PCH "Precompile each layer's common headers" ON)
 
 # The headers of each layer's precompiled header: what most of its sources include.
@@ -94,6 +99,32 @@ function(tamblor_reaches_ui out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# tamblor_unity_build(TARGET)
+# Compiles TARGET's sources in batches. A source that cannot share a batch (it defines a file-local
+# name a neighbour defines too, say) is listed with its reason in cmake/unity-skip.txt.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/unity-skip.txt)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-skip.txt TAMBLOR_UNITY_SKIP REGEX "^[^#]")
+list(TRANSFORM TAMBLOR_UNITY_SKIP REPLACE "[ \t]*#.*$" "")
+list(TRANSFORM TAMBLOR_UNITY_SKIP PREPEND "${PROJECT_SOURCE_DIR}/")
+function(tamblor_unity_build target)
+  if(NOT TAMBLOR_UNITY_BATCH_SIZE GREATER 0)
+    return()
+  endif()
+  # In a batch every source is an included file, so GCC takes the classes a source keeps to itself
+  # (test fixtures in an anonymous namespace) for a header's, which would break the one-definition
+  # rule; the batches alone do without that warning, sources compiled on their own keep it.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${TAMBLOR_UNITY_BATCH_SIZE}
+                        UNITY_BUILD_CODE_BEFORE_INCLUDE
+                          "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source IN_LIST TAMBLOR_UNITY_SKIP)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # tamblor_library(NAME DIR [PUBLIC_DEPS ...] [EXCLUDE file ...])
 # A static library of every .cpp under DIR (picked up again when files are added).
 # Includes are written from the source root: #include "Platform/Foundation/RunLoop.h".
@@ -118,6 +149,7 @@ function(tamblor_library name dir)
   else()
     tamblor_precompiled_header(${name} foundation)
   endif()
+  tamblor_unity_build(${name})
 endfunction()
 
 # tamblor_check_sources(DIR...)
