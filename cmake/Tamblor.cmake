@@ -7,7 +7,10 @@
 # with batches of 8 has passed (-DTAMBLOR_UNITY_BATCH_SIZE=8).
 set(TAMBLOR_UNITY_BATCH_SIZE 0 CACHE STRING
     "Sources a unity batch compiles at once (0: every source on its own)")
-option(TAMBLOR_PCH "Precompile each layer's common headers" ON)
+# The libraries' precompiled headers are off by default: measured alone, a small Foundation source
+# took 5.1 s of CPU with the 100 MB header against 2.1 s without (loading it costs more than the
+# parsing it saves); the test programs, whose sources parse far more, keep theirs.
+option(TAMBLOR_PCH "Precompile each layer's common headers for the libraries too" OFF)
 
 # The headers of each layer's precompiled header: what most of its sources include.
 set(TAMBLOR_PCH_FOUNDATION
@@ -44,9 +47,6 @@ set(TAMBLOR_COMMON_COMPILE_OPTIONS -pthread)
 # TARGET's sources are compiled with LAYER's precompiled header (foundation, uikit, test_foundation
 # or test_uikit), built once by a target of its own on first use.
 function(tamblor_precompiled_header target layer)
-  if(NOT TAMBLOR_PCH)
-    return()
-  endif()
   set(owner tamblor_pch_${layer})
   if(NOT TARGET ${owner})
     set(source ${PROJECT_BINARY_DIR}/tamblor_pch/${layer}.cpp)
@@ -144,9 +144,9 @@ function(tamblor_library name dir)
   set_property(GLOBAL APPEND PROPERTY TAMBLOR_LIBRARY_SOURCES ${sources} ${ARG_EXCLUDE})
   target_compile_options(${name} PRIVATE ${TAMBLOR_COMMON_COMPILE_OPTIONS})
   tamblor_reaches_ui(uikit ${name} ${ARG_PUBLIC_DEPS})
-  if(uikit)
+  if(uikit AND TAMBLOR_PCH)
     tamblor_precompiled_header(${name} uikit)
-  else()
+  elseif(TAMBLOR_PCH)
     tamblor_precompiled_header(${name} foundation)
   endif()
   tamblor_unity_build(${name})
