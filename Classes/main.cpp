@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,8 @@ int usageError(const char* format, const char* argument) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the vault writes is its owner's alone: files 0600, folders 0700.
+    ::umask(077);
     std::string home = fnd::Sandbox::defaultRoot();
     std::string icloud; // empty: <home>/iCloud
     std::vector<HXMediaFile::Ptr> playlist;

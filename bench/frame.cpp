@@ -9,11 +9,10 @@
 // - LaunchToLock: the delegate made, the application launched and the lock screen's first frame
 //   drawn.
 // The aims are under 50 ms for an unlock and under 0.5 s for a launch.
-#include "bench/Ratios.h"
 #include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
-#include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Keypads/Shared/QNSecurityTypeViewController.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
@@ -26,6 +25,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
+#include "bench/Ratios.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // shape registry. Recognition runs on the main thread inside touch handling, so it has to fit in a
 // frame with room to spare: besides the time per trace, "budget" gives it as a share of the 16.7 ms
 // frame (0.06 means 6 % of a frame). The per-size runs show the cost growing with the trace.
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Sandbox.h"
 

@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(PLIST    REQUIRED IMPORTED_TARGET libplist-2.0)
+find_package(nlohmann_json 3.11 REQUIRED)
 pkg_check_modules(CURL     REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL  REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(EXPAT    REQUIRED IMPORTED_TARGET expat)
@@ -32,7 +33,7 @@ target_link_libraries(tamblor_litehtml INTERFACE ${LITEHTML_LIBRARY} ${GUMBO_LIB
 
 set(TAMBLOR_FND_DEPS
     PkgConfig::PLIST PkgConfig::CURL PkgConfig::OPENSSL PkgConfig::EXPAT PkgConfig::ICU
-    PkgConfig::UUID Threads::Threads)
+    PkgConfig::UUID Threads::Threads nlohmann_json::nlohmann_json)
 set(TAMBLOR_GFX_DEPS
     PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::JPEG PkgConfig::PNG PkgConfig::TIFF
     PkgConfig::OPENJP2 PkgConfig::EXIF ${GIF_LIBRARY})

@@ -7,18 +7,22 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
-#include "Classes/Frame/QNBaseViewController.h"
-#include "Classes/Frame/SegmentedViewController.h"
+#include "Classes/Import/AssetImportManager.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverContainerView.h"
 #include "External/libraries/UIKit/UI Categories/UINavigationBar+Style.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/BarButtonItem.h"
@@ -217,10 +221,11 @@ void MediaViewController::observeNotifications() {
     on(kCurrentPopOverMovedDueToKeyboardNotification, &MediaViewController::popOverMoved);
     on(kCurrentPopOverRestoredDueToKeyboardNotification, &MediaViewController::popOverMoved);
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
-    onPlain(kAssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
-    onPlain(kAssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
-    on(kHXMediaPlayerUserStoppedNotification, &MediaViewController::moviePlayerFinishedNotification);
-    on(kHXMediaPlayerPlayingFinishedNotification, &MediaViewController::moviePlayerFinishedPlayingNotification);
+    onPlain(AssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
+    onPlain(AssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
+    on(HXMediaPlayerUserStoppedNotification, &MediaViewController::moviePlayerFinishedNotification);
+    on(HXMediaPlayerPlayingFinishedNotification,
+       &MediaViewController::moviePlayerFinishedPlayingNotification);
     onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.restoredUIState(); });
 }
 

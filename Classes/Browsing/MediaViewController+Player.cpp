@@ -5,8 +5,8 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
-#include "Classes/Frame/OstrelAppDelegate.h"
-#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNAccount.h"
@@ -190,7 +190,7 @@ void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui:
         auto movie = std::make_shared<QNMovieModalViewController>(player);
         if (modal) {
             modal->presentViewController(movie, false);
-        } else if (auto app = OstrelAppDelegate::shared()) {
+        } else if (auto app = AppFrame::shared()) {
             // Without a photo modal (the iPad pane, the conversion list) the movie still shows,
             // over the frame's top-most screen.
             app->showModal(movie);

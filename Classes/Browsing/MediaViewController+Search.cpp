@@ -9,8 +9,8 @@
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "Platform/UIKit/NavigationController.h"
 

@@ -5,7 +5,7 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SortOptionsView.h"
-#include "Classes/Frame/SegmentedViewHeaderControl.h"
+#include "Classes/LayeredNavigationController/SegmentedViewHeaderControl.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"

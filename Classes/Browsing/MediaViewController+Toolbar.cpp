@@ -1,21 +1,20 @@
 // The iPhone toolbar and the navigation bar's buttons, multi-selection, an item's context menu,
 // the delete confirmation and the loading view's delayed help button.
 
-#include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/CollectionViewController.h"
+#include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/ToolbarStatusView.h"
-#include "Classes/Frame/OstrelAppDelegate.h"
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
-#include "Classes/Settings/QNSettingsViewController.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/Core/DeviceType.h"
@@ -177,7 +176,7 @@ void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Objec
 void MediaViewController::actionSettings() {
     Relaymark::sharedInstance().registerEvent("action-settings");
     if (isEditing()) setEditing(false, false);
-    QNSettingsViewController::showFromView(nullptr);
+    if (auto frame = AppFrame::shared()) frame->showSettings();
 }
 
 // ---- navigation bar ----
@@ -231,7 +230,7 @@ void MediaViewController::addUserAccountButton() {
 
 void MediaViewController::actionLogout() {
     Relaymark::sharedInstance().registerEvent("action-logout");
-    if (auto app = OstrelAppDelegate::shared()) app->logout();
+    if (auto app = AppFrame::shared()) app->logout();
 }
 
 // ---- multi-selection ----

@@ -6,9 +6,9 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/SearchDisplayController.h"
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/Folder.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
@@ -30,6 +30,13 @@ FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController,
         screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
     });
     c.method("hideSearchBarKeyboard", &MediaViewController::hideSearchBarKeyboard);
+    // The iPad's breadcrumb bar forwards its Add and Sort buttons by name to the screen on top.
+    c.method("actionAdd:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {
+        screen.actionAdd(std::dynamic_pointer_cast<ui::View>(sender));
+    });
+    c.method("actionSort:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {
+        screen.actionSort(std::dynamic_pointer_cast<ui::View>(sender));
+    });
 }
 
 namespace {

@@ -97,19 +97,7 @@ public:
     static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
     static constexpr const char* kDiskImageLoadQueueLabel = "com.brellix.safe.imageLoadQueue";
     // Observed notifications posted elsewhere.
-    static constexpr const char* kInterfaceEngineNotificationUpdatedFolder = "kInterfaceEngineNotificationUpdatedFolder";
-    static constexpr const char* kCurrentPopOverMovedDueToKeyboardNotification =
-        "kCurrentPopOverMovedDueToKeyboardNotification";
-    static constexpr const char* kCurrentPopOverRestoredDueToKeyboardNotification =
-        "kCurrentPopOverRestoredDueToKeyboardNotification";
-    static constexpr const char* kAssetImportManagerStartedImportNotification =
-        "AssetImportManagerStartedImportNotification";
-    static constexpr const char* kAssetImportManagerFinishedImportNotification =
-        "AssetImportManagerFinishedImportNotification";
-    static constexpr const char* kHXMediaPlayerUserStoppedNotification = "HXMediaPlayerUserStoppedNotification";
-    static constexpr const char* kHXMediaPlayerPlayingFinishedNotification = "HXMediaPlayerPlayingFinishedNotification";
     static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
-    static constexpr const char* kTBAccountResignedActiveNotification = "kTBAccountResignedActiveNotification";
 
     // Most background thumbnail loads a screen keeps waiting or running.
     static constexpr int kMaxDiskImageLoads = 15;

@@ -18,10 +18,6 @@ class HistoryHeaderViewController;
 class RootFoldersViewController : public SafeMediaViewController, public HistoryHeaderViewControllerDelegate {
     FND_OBJECT()
 public:
-    // Posted when the last root folder of an iPad list was deleted: the side bar leaves editing.
-    static constexpr const char* kDisableEditModeNotification = "kDisableEditModeNotification";
-    static constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
-
     RootFoldersViewController();
     ~RootFoldersViewController() override;
 

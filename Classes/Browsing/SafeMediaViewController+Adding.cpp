@@ -6,10 +6,10 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/Browser/QNBrowserViewController.h"
 #include "Classes/Info Slides/InfoSlideView.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -303,7 +303,7 @@ void SafeMediaViewController::addMediaFromCamera() {
     picker->setDelegate(weakSelf<SafeMediaViewController>());
     picker->setWantsFullScreenLayout(true);
     if (DeviceType::isiPadUI()) {
-        if (auto app = OstrelAppDelegate::shared()) app->showModal(picker);
+        if (auto app = AppFrame::shared()) app->showModal(picker);
         return;
     }
     presentViewController(picker, true);

@@ -8,7 +8,6 @@
 
 #include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
-#include "Classes/Frame/iPad/iPadDetailViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"
@@ -16,6 +15,7 @@
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNRootFolder.h"
 #include "Classes/Model/Video.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
@@ -23,12 +23,11 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/MessageAlert.h"
-#include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/BarButtonItem.h"
 
 #include <algorithm>

@@ -5,18 +5,18 @@
 
 #include "Classes/Browsing/SafeMediaViewController.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Browsing/TBSyncMediaShareViewController.h"
 #include "Classes/Import/AlbumSender.h"
 #include "Classes/Import/BluetoothClientViewController.h"
 #include "Classes/Import/BluetoothFile.h"
 #include "Classes/Import/MailComposerViewController.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsGeneral.h"
 #include "Classes/Model/Video.h"
-#include "Classes/TBSync/TBSyncMediaShareViewController.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -358,7 +358,7 @@ void SafeMediaViewController::bluetoothItems(const FileList& argument) {
         return;
     }
     // One radio, one role: the receiver stays off while this device sends.
-    if (auto app = OstrelAppDelegate::shared()) app->stopBluetooth();
+    if (auto app = AppFrame::shared()) app->stopBluetooth();
     auto sender = std::make_shared<BluetoothClientViewController>();
     sender->setDelegate(shareDelegate());
     std::vector<std::shared_ptr<BluetoothFile>> files;
@@ -381,7 +381,7 @@ void SafeMediaViewController::bluetoothClientFinished() {
         if (sender->presentingViewController() && !sender->isBeingDismissed()) sender->dismissViewControllerAnimated(true);
     }
     setBluetoothController(nullptr);
-    if (auto app = OstrelAppDelegate::shared()) app->startBluetooth();
+    if (auto app = AppFrame::shared()) app->startBluetooth();
 }
 
 // --- Album -------------------------------------------------------------------------------------------------------
@@ -406,7 +406,7 @@ void SafeMediaViewController::doSendToAlbum(const FileList& items) {
     albumSender_ = sender;
     ui::View::Ptr host;
     if (DeviceType::isiPadUI()) {
-        if (auto app = OstrelAppDelegate::shared())
+        if (auto app = AppFrame::shared())
             if (auto controller = app->currentApplicationController()) host = controller->view();
     } else if (!ui::Application::sharedApplication().windows().empty()) {
         host = ui::Application::sharedApplication().windows().front();

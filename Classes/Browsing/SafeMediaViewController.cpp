@@ -4,7 +4,8 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/SortOption.h"
-#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Import/AssetImportManager.h"
+#include "Classes/Import/USBImportViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Model/Folder.h"
@@ -391,9 +392,10 @@ void SafeMediaViewController::observeFolderNotifications() {
                        [this](const fnd::Notification& n) { downloadManagerUpdated(n); });
     center.addObserver(this, kDownloadManagerFinishedNotification, nullptr,
                        [this](const fnd::Notification& n) { downloadManagerFinished(n); });
-    center.addObserver(this, kAssetImportManagerFinishedImportNotification, nullptr,
-                       [this](const fnd::Notification& n) { assetImportManagerFinishedImportNotification(n); });
-    center.addObserver(this, kAssetImportManagerWantsToHideNotification, nullptr,
+    center.addObserver(
+        this, AssetImportManagerFinishedImportNotification, nullptr,
+        [this](const fnd::Notification& n) { assetImportManagerFinishedImportNotification(n); });
+    center.addObserver(this, AssetImportManagerWantsToHideNotification, nullptr,
                        [this](const fnd::Notification&) { assetPickerWantsToHide(); });
 }
 
@@ -435,7 +437,7 @@ void SafeMediaViewController::viewWillAppear(bool animated) {
 
 void SafeMediaViewController::viewDidAppear(bool animated) {
     fnd::NotificationCenter::defaultCenter().addObserver(
-        this, kAssetImportManagerNeedsDisplayNotification, nullptr,
+        this, AssetImportManagerNeedsDisplayNotification, nullptr,
         [this](const fnd::Notification& n) { showAssetPickerNotification(n); });
     MediaViewController::viewDidAppear(animated);
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem()) fileSystem->setCurrentlyVisibleFolder(folder());
@@ -447,7 +449,7 @@ void SafeMediaViewController::viewWillDisappear(bool animated) {
 }
 
 void SafeMediaViewController::viewDidDisappear(bool animated) {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this, kAssetImportManagerNeedsDisplayNotification);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this, AssetImportManagerNeedsDisplayNotification);
     MediaViewController::viewDidDisappear(animated);
 }
 

@@ -78,9 +78,9 @@ public:
     };
 
     // Notifications this screen posts or answers that the model does not declare.
-    static constexpr const char* kAssetImportManagerNeedsDisplayNotification =
-        "AssetImportManagerNeedsDisplayNotification";
-    static constexpr const char* kAssetImportManagerWantsToHideNotification = "AssetImportManagerWantsToHideNotification";
+    // Posted on the iPad when a multiple selection ends (and when the last root folder of a list
+    // was deleted): the side bar leaves editing.
+    static constexpr const char* kDisableEditModeNotification = "kDisableEditModeNotification";
     static constexpr const char* kSideBarFoldersReloadNotification = "kSideBarFoldersReloadNotification";
 
     // --- Creation -----------------------------------------------------------------------------------

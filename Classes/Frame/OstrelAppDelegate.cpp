@@ -1,15 +1,16 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
 
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Import/URLImportManager.h"
+#include "Classes/Import/USBImportViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
-#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
-#include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/Skellow.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"
@@ -21,6 +22,7 @@
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Settings/QNSettingsRemoteResetViewController.h"
+#include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
@@ -220,11 +222,22 @@ void OstrelAppDelegate::stopBluetooth() {
     if (bluetoothServerController_) bluetoothServerController_->stopServer();
 }
 
+void OstrelAppDelegate::showSettings() {
+    QNSettingsViewController::showFromView(nullptr);
+}
+
 // --- Start-up -------------------------------------------------------------------------------------
 
 bool OstrelAppDelegate::isPreSetup() {
     auto* s = security();
     return !s || s->accounts().empty();
+}
+
+bool OstrelAppDelegate::isFirstAccountUnset() {
+    auto* s = security();
+    if (!s || s->accounts().size() != 1) return false;
+    const auto& only = s->accounts().front();
+    return only->securityType() == QNAccount::SecurityTypePin && !only->pin() && !only->pinObject();
 }
 
 bool OstrelAppDelegate::isSettingUp() {
@@ -544,7 +557,7 @@ void OstrelAppDelegate::logout() {
 void OstrelAppDelegate::showKeypad(bool flip) {
     if (isShowingKeypad()) return;
     AutoLockManager::defaultManager().stop();
-    if (isPreSetup()) {
+    if (isPreSetup() || isFirstAccountUnset()) {
         if (setupManager_) return; // the wizard already runs
         applyThemeForAccount(nullptr);
         setupManager_ = std::make_shared<SetupManager>();

@@ -1,8 +1,8 @@
 #pragma once
 // The application's delegate: the one object that owns the frame (the window, the base container,
 // the lock screen, the root of the main interface) and the services that start with the process.
-// Other code reaches it as the shared application's delegate for the media queue, the modal
-// presentations over the application, logging out and the Bluetooth receiver.
+// Screens reach it as the AppFrame (the modal presentations over the application, logging out, the
+// Bluetooth receiver, the settings), never by this name; the media queue is MediaFile's.
 //
 // At launch it chooses between the first-run wizard (no account yet), the lock screen and an
 // automatic login; it builds the unlocked account's interface, keeps it (with its navigation
@@ -16,10 +16,11 @@
 // Main thread only, except the remote lock poll's request, which runs on a thread of its own and
 // hands its answer back to the main thread.
 
+#include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Import/BluetoothServerViewControllerDelegate.h"
 #include "Classes/Keypads/Login/LoginViewControllerDelegate.h"
-#include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewControllerDelegate.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationControllerDelegate.h"
 #include "Classes/Settings/Setup/SetupManagerDelegate.h"
 #include "External/libraries/HXUI/WebModalViewController.h"
@@ -50,12 +51,8 @@ class TVWindow;
 class UpgradeMigrator;
 class URLImportManager;
 
-inline constexpr const char* kTBAccountResignedActiveNotification = "kTBAccountResignedActiveNotification";
-inline constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
-inline constexpr const char* kQNAccountMuteSwitchEnableChangedNotification =
-    "kQNAccountMuteSwitchEnableChangedNotification";
-
 class OstrelAppDelegate : public ui::ApplicationDelegate,
+                          public AppFrame,
                           public LoginViewControllerDelegate,
                           public SecurityTypeViewControllerDelegate,
                           public BluetoothServerViewControllerDelegate,
@@ -93,19 +90,22 @@ public:
     const std::shared_ptr<QNBaseViewController>& currentBaseViewController() const { return baseViewController_; }
     ui::View::Ptr currentBaseView() const;
     // The root of the main interface; null while none is built.
-    const ui::ViewController::Ptr& currentApplicationController() const { return rootViewController_; }
+    const ui::ViewController::Ptr& currentApplicationController() const override {
+        return rootViewController_;
+    }
     const std::shared_ptr<LoginViewController>& loginViewController() const { return loginViewController_; }
     // Presents over the top-most controller presented from the main interface's root, animated.
-    void showModal(const ui::ViewController::Ptr& controller);
-    void hideModal();
+    void showModal(const ui::ViewController::Ptr& controller) override;
+    void hideModal() override;
     bool isModalShowing() const;
     // The last controller of the chain presented from this one (a plain navigation controller
     // counts as its top controller).
     static ui::ViewController::Ptr topViewController(const ui::ViewController::Ptr& controller);
     void hideBackground();
     void showBackground();
-    void startBluetooth();
-    void stopBluetooth();
+    void startBluetooth() override;
+    void stopBluetooth() override;
+    void showSettings() override;
     bool pellomarNeedsAuth() const { return pellomarNeedsAuth_; }
     const std::shared_ptr<BluetoothServerViewController>& bluetoothServerController() const {
         return bluetoothServerController_;
@@ -118,6 +118,9 @@ public:
     static bool isPreSetup();
     // No account, or the first account's lock was never set.
     static bool isSettingUp();
+    // The set-up's own account is the only one and was left without its PIN (the first run
+    // ended at the keypad): no code would open it, so the set-up runs again.
+    static bool isFirstAccountUnset();
     bool applicationDidFinishLaunchingWithOptions(ui::Application& app, const fnd::Dictionary& options) override;
     void applicationDidEnterBackground(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;
@@ -144,7 +147,7 @@ public:
     // The automatic lock's request.
     void accountShouldLock(bool animated);
     void accountResignedActive();
-    void logout();
+    void logout() override;
     void hideApplicationView();
     bool isShowingKeypad() const;
     // The first-run wizard without an account, else the lock screen; nothing while either shows.

@@ -1,7 +1,7 @@
 #include "Classes/Frame/QNUIStatePreserver.h"
 
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"

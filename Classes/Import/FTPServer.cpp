@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
 
 #include <filesystem>
 
@@ -34,6 +35,12 @@ void eventCallback(const FTPEvent& event) {
             FTPServer::sharedInstance().clientRenamedFile(from, path);
         });
     case FTPEventKind::FileDeleted: return onMain(&FTPServer::clientDeletedFile, event.path);
+    case FTPEventKind::LoginFailed:
+    case FTPEventKind::AccountLocked:
+        return fnd::RunLoop::main().perform(
+            [user = event.userName, address = event.address, locked = event.kind == FTPEventKind::AccountLocked] {
+                FTPServer::sharedInstance().clientLoginFailed(user, address, locked);
+            });
     }
 }
 
@@ -84,6 +91,8 @@ void FTPServer::resetForTesting() {
     applyCreationSettings(engine());
     server.port_ = 2121;
     server.listenAddress_.clear();
+    server.loginStatePath_.clear();
+    server.cleanedRoots_.clear();
     server.setDelegate({});
 }
 
@@ -97,6 +106,7 @@ void FTPServer::addUser(const std::string& name, const std::optional<std::string
         FND_LOG_WARNING("FTPServer", "Invalid path for FTP server user %s %s", name.c_str(), rootPath.c_str());
         return;
     }
+    if (cleanedRoots_.insert(rootPath).second) FTPEngine::removeLeftoverUploads(rootPath);
     auto user = std::make_shared<FTPServerUser>(name, password.value_or(""), rootPath);
     user->addToServer(engine());
     user->setAllPrivileges();
@@ -121,7 +131,25 @@ void FTPServer::removeAllUsers() {
 
 // MARK: - Running
 
+void FTPServer::useLoginStateFile() {
+    std::string path = fnd::Sandbox::preferencesDirectory() + "/ftp-logins";
+    if (path == loginStatePath_) return;
+    loginStatePath_ = path;
+    engine().loginThrottle().setStateFile(path);
+}
+
+bool FTPServer::unlockLogin(const std::string& name) {
+    useLoginStateFile();
+    return engine().loginThrottle().unlockAccount(name);
+}
+
+bool FTPServer::isLoginLocked(const std::string& name) {
+    useLoginStateFile();
+    return engine().loginThrottle().isAccountLocked(name);
+}
+
 void FTPServer::start() {
+    useLoginStateFile();
     FTPEngine& e = engine();
     e.setEventCallback(eventCallback);
     e.setPermissionCallback(permissionCallback);
@@ -184,6 +212,10 @@ void FTPServer::clientDeletedFile(const std::string& path) {
 void FTPServer::clientDownload(const std::string&) {}
 void FTPServer::clientList(const std::string&) {}
 void FTPServer::clientSendReply(const std::string&) {}
+
+void FTPServer::clientLoginFailed(const std::string& userName, const std::string& address, bool locked) {
+    if (auto d = delegate()) d->ftpServerLoginFailed(userName, address, locked);
+}
 
 bool FTPServer::clientPermissionCheck(const std::string& path, const std::string& relativePath,
                                       std::string& errorMessage) {

@@ -5,8 +5,11 @@
 //
 // Use from the main thread; only the permission check runs elsewhere (on the client's thread).
 // Passwords are answered after 0.5 s, and a connection gets 3 tries (the engine's cap): the
-// 3000 tries set here are the engine's upper bound, not what a client gets. An address that
-// keeps failing is refused for a while.
+// 3000 tries set here are the engine's upper bound, not what a client gets. An address (an IPv6
+// /64) that keeps failing is refused for a while. Each login counts its failures over all
+// addresses: every wrong password makes the next one wait longer, and after 10 the login is
+// locked until the owner opens the account in the app (unlockLogin). Those counts are kept in
+// the file "ftp-logins" of the preferences folder, so a restart does not forgive them.
 
 #include "Classes/Import/FTPServerDelegate.h"
 #include "Classes/Import/FTPServerUser.h"
@@ -15,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,8 @@ public:
     // port and the refused addresses.
     static void resetForTesting();
 
-    // Replaces any login of that name. A root directory that does not exist adds nothing.
+    // Replaces any login of that name. A root directory that does not exist adds nothing. The
+    // first time a root is seen, what uploads cut off by an earlier process left there goes.
     void addUser(const std::string& name, const std::optional<std::string>& password, const std::string& rootPath);
     void removeUserWithName(const std::string& name);
     void removeAllUsers();
@@ -55,6 +60,11 @@ public:
     void clientDownload(const std::string& path);
     void clientList(const std::string& path);
     void clientSendReply(const std::string& reply);
+    void clientLoginFailed(const std::string& userName, const std::string& address, bool locked);
+
+    // Lifts the lock of the login of that name (and forgets its failures); whether it was locked.
+    bool unlockLogin(const std::string& name);
+    bool isLoginLocked(const std::string& name);
     // The delegate's answer; no delegate answers NO. On the client's thread.
     bool clientPermissionCheck(const std::string& path, const std::string& relativePath, std::string& errorMessage);
 
@@ -66,10 +76,13 @@ public:
 private:
     FTPServer();
     static FTPEngine& engine();
+    void useLoginStateFile();
 
     std::uint32_t port_ = 2121;
     std::vector<std::shared_ptr<FTPServerUser>> users_;
     mutable std::mutex delegateMutex_; // the permission check reads it on client threads
     std::weak_ptr<FTPServerDelegate> delegate_;
     std::string listenAddress_; // "" is every interface
+    std::string loginStatePath_; // where the engine keeps the logins' failure counts now
+    std::set<std::string> cleanedRoots_; // no upload of this process has been written there before
 };

@@ -24,4 +24,9 @@ public:
     // is what the client is told.
     virtual bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
                                           std::string& errorMessage) = 0;
+
+    // A client at `address` gave a wrong password for `userName` (or one for a login that is
+    // locked); `locked` when that failure locked the login.
+    virtual void ftpServerLoginFailed(const std::string& /*userName*/, const std::string& /*address*/,
+                                      bool /*locked*/) {}
 };

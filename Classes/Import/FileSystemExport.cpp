@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -163,7 +164,14 @@ void FileSystemExport::cleanUpInterruptedExport() {
         if (second == std::string::npos || first != 1) continue;
         const std::string path = unescape(line.substr(second + 1));
         if (line[0] == 'D') folders.push_back(path);
-        else if (line[0] == 'L') removeLink(path, static_cast<ino_t>(std::stoull("0" + line.substr(2, second - 2))));
+        else if (line[0] == 'L') {
+            // A damaged record (a number too long, or none) names no link of ours: it is left.
+            unsigned long long inode = 0;
+            const char* begin = line.data() + 2;
+            const char* end = line.data() + second;
+            auto [at, error] = std::from_chars(begin, end, inode);
+            if (error == std::errc() && at == end && begin != end) removeLink(path, static_cast<ino_t>(inode));
+        }
     }
     removeEmptyDirectories(std::move(folders));
     ::unlink(recordPath().c_str());

@@ -9,23 +9,33 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/Thread.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
+#include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -66,23 +76,34 @@ private:
     int fd_;
 };
 
-// An entry's name as components below the destination: backslashes read as "/", empty and "."
-// components dropped. None for a name that is absolute or climbs with "..", which would reach
-// outside the destination.
+// An entry's name as components below the destination, a backslash read as "/", empty components
+// (a folder's trailing "/") dropped. None for a name that must be refused whole: one holding a
+// NUL or control byte (C functions would cut it short, "..\0x" being ".."), an absolute or drive
+// path, or a "." or ".." component, which would reach outside the destination or name it twice.
 std::optional<std::vector<std::string>> entryComponents(std::string name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f) return std::nullopt;
     std::replace(name.begin(), name.end(), '\\', '/');
     if (name.empty() || name.front() == '/') return std::nullopt;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return std::nullopt;
     std::vector<std::string> components;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find('/', start);
         if (end == std::string::npos) end = name.size();
         std::string component = name.substr(start, end - start);
-        if (component == "..") return std::nullopt;
-        if (!component.empty() && component != ".") components.push_back(std::move(component));
+        if (component == ".." || component == ".") return std::nullopt;
+        if (!component.empty()) components.push_back(std::move(component));
         start = end + 1;
     }
     return components;
+}
+
+// An entry's name as the user can read it: the bytes that cannot be shown become "?".
+std::string shownName(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return name;
 }
 
 // Opens (making it when missing) the folder `components` below `root`, never following a link.
@@ -117,104 +138,437 @@ bool isLinkEntry(const unz_file_info64& info) {
     return host == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
 }
 
+enum class Written {
+    Done,
+    Damaged, // the entry's data could not be read whole (the archive is damaged)
+    Failed,  // the file could not be written (a full disk, a read-only folder)
+};
+
+// The vault's free name for the n-th taken one: "Trip - 1.jpg", as the other imports name it.
+std::string numberedName(const std::string& name, int n) {
+    const std::string base = fnd::text::stringByDeletingPathExtension(name);
+    const std::string extension = fnd::text::pathExtension(name);
+    return extension.empty() ? fnd::format("%@ - %d", base, n) : fnd::format("%@ - %d.%@", base, n, extension);
+}
+
+// Renames `temporary` to `name` in `folder`, or to the first free numbered name when it is taken:
+// an import never replaces what is there (an item of the vault, or an earlier entry of the same
+// archive). The rename itself refuses a taken name, so a name taken meanwhile is never replaced.
+// `choosing` hears each free name just before the rename tries it.
+bool placeUnderFreeName(int folder, const std::string& temporary, const std::string& name,
+                        const std::function<void(const std::string&)>& choosing) {
+    constexpr int kMaxNumber = 100000;
+    for (int n = 0; n <= kMaxNumber; ++n) {
+        const std::string candidate = n == 0 ? name : numberedName(name, n);
+        struct stat taken {};
+        if (::fstatat(folder, candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        if (choosing) choosing(candidate);
+        if (::renameat2(folder, temporary.c_str(), folder, candidate.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        // A file system without RENAME_NOREPLACE: a hard link refuses a taken name too.
+        if (::linkat(folder, temporary.c_str(), folder, candidate.c_str(), 0) == 0) {
+            ::unlinkat(folder, temporary.c_str(), 0);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 // Writes the current entry to `name` in `folder` through a temporary name, so a failed write
-// never leaves a half file under the real name and an existing file is replaced whole.
-bool writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
-                std::vector<char>& buffer) {
+// never leaves a half file under the real name; a taken name gets a free one.
+Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
+                   std::vector<char>& buffer, const std::function<void(const std::string&)>& choosing) {
     static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return Written::Failed;
     }
-    if (fd < 0) return false;
-    bool ok = unzOpenCurrentFile(zip) == UNZ_OK;
-    while (ok) {
+    if (fd < 0) return Written::Failed;
+    Written result = unzOpenCurrentFile(zip) == UNZ_OK ? Written::Done : Written::Damaged;
+    std::uint64_t total = 0;
+    while (result == Written::Done) {
         const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-        if (read < 0) ok = false;
+        if (read < 0) result = Written::Damaged;
         if (read <= 0) break;
+        total += static_cast<std::uint64_t>(read);
+        // More than the directory promised (and the expansion bound was judged on): stop at once.
+        if (total > info.uncompressed_size) {
+            result = Written::Damaged;
+            break;
+        }
         const char* bytes = buffer.data();
         std::size_t left = static_cast<std::size_t>(read);
-        while (ok && left > 0) {
+        while (result == Written::Done && left > 0) {
             const ssize_t written = ::write(fd, bytes, left);
             if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) ok = false;
+            if (written <= 0) result = Written::Failed;
             else {
                 bytes += written;
                 left -= static_cast<std::size_t>(written);
             }
         }
     }
-    // Closing the entry checks the CRC of what was read.
-    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-    if (ok) {
+    // Closing the entry checks the CRC of what was read; minizip checks it only when the size
+    // the directory gives was reached, so a data stream that ends early is caught here.
+    if (unzCloseCurrentFile(zip) != UNZ_OK && result == Written::Done) result = Written::Damaged;
+    if (result == Written::Done && total != info.uncompressed_size) result = Written::Damaged;
+    if (result == Written::Done) {
         if (auto time = entryTime(info)) {
             const timespec times[2] = {*time, *time};
             ::futimens(fd, times);
         }
     }
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
-    if (!ok) ::unlinkat(folder, temporary.c_str(), 0);
-    return ok;
+    if (::close(fd) != 0 && result == Written::Done) result = Written::Failed;
+    if (result == Written::Done && !placeUnderFreeName(folder, temporary, name, choosing)) result = Written::Failed;
+    if (result != Written::Done) ::unlinkat(folder, temporary.c_str(), 0);
+    return result;
 }
 
-// Every entry of the archive below the folder open as `root`. False at the first entry that
-// cannot be read or written, and false (after the other entries) when an entry was left out
-// because it would reach outside the folder.
-bool unpackInto(const std::string& archive, int root) {
+// Little-endian numbers of the archive's end records.
+std::uint64_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Where the end record says the central directory lies and how many entries it holds.
+struct Directory {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t entries = 0;
+};
+
+// The end record (and its 64-bit form where the archive has one), found as minizip finds it: the
+// last end signature within the last 64 KiB and the record's own size.
+std::optional<Directory> readDirectoryEnd(const std::string& archive) {
+    Descriptor fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return std::nullopt;
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    constexpr std::uint64_t kEndSize = 22;
+    if (fileSize < kEndSize) return std::nullopt;
+    const std::uint64_t span = std::min<std::uint64_t>(fileSize, 0xffff + kEndSize + 20 + 56);
+    std::vector<unsigned char> tail(span);
+    if (::pread(fd.get(), tail.data(), span, static_cast<off_t>(fileSize - span)) != static_cast<ssize_t>(span))
+        return std::nullopt;
+    for (std::uint64_t i = span - kEndSize + 1; i-- > 0;) {
+        const unsigned char* end = tail.data() + i;
+        if (littleEndian(end, 4) != 0x06054b50) continue;
+        Directory directory{littleEndian(end + 16, 4), littleEndian(end + 12, 4), littleEndian(end + 10, 2)};
+        const bool wide = directory.offset == 0xffffffff || directory.size == 0xffffffff || directory.entries == 0xffff;
+        if (!wide) return directory;
+        // The 64-bit locator just before, pointing at the 64-bit end record.
+        if (i < 20 || littleEndian(end - 20, 4) != 0x07064b50) return std::nullopt;
+        const std::uint64_t recordAt = littleEndian(end - 12, 8);
+        unsigned char record[56];
+        if (recordAt > fileSize - sizeof record ||
+            ::pread(fd.get(), record, sizeof record, static_cast<off_t>(recordAt)) != static_cast<ssize_t>(sizeof record) ||
+            littleEndian(record, 4) != 0x06064b50)
+            return std::nullopt;
+        return Directory{littleEndian(record + 48, 8), littleEndian(record + 40, 8), littleEndian(record + 32, 8)};
+    }
+    return std::nullopt;
+}
+
+// One entry of the central directory, as read before anything is written.
+struct ArchiveEntry {
+    std::string name; // every byte of it
+    unz64_file_pos position{};
+    unz_file_info64 info{};
+};
+
+// The whole central directory, or none when it does not hold together: every header where the
+// one before ended, as many as the end record counts, ending where the directory ends. minizip
+// stops at the first header it cannot read as if the list had ended there, and trusts the count,
+// so an archive damaged there would look whole with entries missing.
+std::optional<std::vector<ArchiveEntry>> readDirectory(unzFile zip, const std::string& archive) {
+    const auto directory = readDirectoryEnd(archive);
+    unz_global_info64 global{};
+    if (!directory || unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry != directory->entries)
+        return std::nullopt;
+    std::vector<ArchiveEntry> entries;
+    std::uint64_t expected = directory->offset;
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        ArchiveEntry entry;
+        if (unzGetFilePos64(zip, &entry.position) != UNZ_OK || entry.position.pos_in_zip_directory != expected ||
+            unzGetCurrentFileInfo64(zip, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        // The name's every byte: minizip copies it whole, NULs included, and a check of a name
+        // cut at its first NUL would pass a name the file system reads otherwise.
+        entry.name.assign(entry.info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(zip, &entry.info, entry.name.data(), static_cast<uLong>(entry.name.size() + 1),
+                                    nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        constexpr std::uint64_t kHeaderSize = 46;
+        expected += kHeaderSize + entry.info.size_filename + entry.info.size_file_extra + entry.info.size_file_comment;
+        entries.push_back(std::move(entry));
+    }
+    const bool whole = (status == UNZ_END_OF_LIST_OF_FILE || entries.empty()) && entries.size() == directory->entries &&
+                       expected == directory->offset + directory->size;
+    if (!whole) return std::nullopt;
+    return entries;
+}
+
+// What stopped or was left out of an unpacking, in words for the user; the first few say which.
+class Refusals {
+public:
+    void add(std::string reason) {
+        ++count_;
+        if (reasons_.size() < kShown) reasons_.push_back(std::move(reason));
+    }
+    bool empty() const { return count_ == 0; }
+    std::string text() const {
+        std::string text;
+        for (const auto& reason : reasons_)
+            text += (text.empty() ? "" : "; ") + reason;
+        if (count_ > reasons_.size()) text += fnd::format("; and %d more", int(count_ - reasons_.size()));
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kShown = 3;
+    std::vector<std::string> reasons_;
+    std::size_t count_ = 0;
+};
+
+// What went into the vault from one archive (known by its name, size and modification time), so
+// a run that stopped part-way (a damaged entry, a full disk, the app killed) continues where it
+// stopped on the next visit and never brings an entry in twice, nor back after the user deleted
+// it. One append-only file per archive in the Library: "placing <entry> <path>" just before an
+// entry's file takes its name, "placed <entry>" once it has. A placing line without its placed
+// line is settled by looking at the path: the entry's bytes there mean it was placed. The file
+// goes once the archive is gone.
+class ArchiveRecord {
+public:
+    static std::string folder() { return fnd::Sandbox::libraryDirectory() + "/Archive Imports"; }
+
+    explicit ArchiveRecord(const std::string& archive) {
+        struct stat info {};
+        std::string identity = fnd::text::lastPathComponent(archive);
+        if (::stat(archive.c_str(), &info) == 0)
+            identity += "\n" + std::to_string(info.st_size) + "\n" + std::to_string(info.st_mtim.tv_sec) + "." +
+                        std::to_string(info.st_mtim.tv_nsec);
+        path_ = folder() + "/" + fnd::md5Hex(identity) + ".record";
+        read();
+    }
+    // An entry's key: its place in the directory, name, size and checksum.
+    static std::string key(std::size_t index, const ArchiveEntry& entry) {
+        return std::to_string(index) + "-" + std::to_string(entry.info.uncompressed_size) + "-" +
+               std::to_string(entry.info.crc) + "-" + hex(entry.name);
+    }
+    // The entry is in the vault already, or was and the user deleted it.
+    bool placed(const std::string& key, const ArchiveEntry& entry) {
+        if (placed_.contains(key)) return true;
+        auto it = placing_.find(key);
+        if (it == placing_.end() || !holds(it->second, entry)) return false;
+        append("placed " + key);
+        return true;
+    }
+    void placing(const std::string& key, const std::string& path) { append("placing " + key + " " + hex(path)); }
+    void placed(const std::string& key) { append("placed " + key); }
+    void remove() {
+        file_.reset();
+        ::unlink(path_.c_str());
+    }
+
+private:
+    static std::string hex(const std::string& bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    }
+    static std::string unhex(const std::string& text) {
+        auto digit = [](char c) { return c >= 'a' ? c - 'a' + 10 : c - '0'; };
+        std::string out;
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+            out += char(digit(text[i]) << 4 | digit(text[i + 1]));
+        return out;
+    }
+    // The file at `path` holds the entry's bytes (by size and checksum).
+    static bool holds(const std::string& path, const ArchiveEntry& entry) {
+        Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || std::uint64_t(info.st_size) != entry.info.uncompressed_size)
+            return false;
+        uLong crc = ::crc32(0, nullptr, 0);
+        std::vector<unsigned char> buffer(256 * 1024);
+        for (ssize_t n; (n = ::read(fd.get(), buffer.data(), buffer.size())) > 0;)
+            crc = ::crc32(crc, buffer.data(), static_cast<uInt>(n));
+        return crc == entry.info.crc;
+    }
+    void read() {
+        auto data = fnd::FileManager::contentsAtPath(path_);
+        if (!data) return;
+        const std::string text(data->begin(), data->end());
+        std::size_t start = 0;
+        // A line cut short by a kill has no newline yet: it never happened.
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = text.substr(start, end - start);
+            const auto space = line.find(' ');
+            if (space == std::string::npos) continue;
+            const std::string word = line.substr(0, space), rest = line.substr(space + 1);
+            if (word == "placed") placed_.insert(rest);
+            const auto second = rest.find(' ');
+            if (word == "placing" && second != std::string::npos)
+                placing_[rest.substr(0, second)] = unhex(rest.substr(second + 1));
+        }
+    }
+    void append(const std::string& line) {
+        if (!file_.valid()) {
+            fnd::FileManager::createDirectory(folder(), true);
+            file_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+        }
+        const std::string text = line + "\n";
+        // One write per line: a kill leaves whole lines and at most one cut last line.
+        if (!file_.valid() || ::write(file_.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            FND_LOG_WARNING("FileSystemImport", "Could not record archive progress in %s", path_.c_str());
+    }
+
+    std::string path_;
+    Descriptor file_;
+    std::set<std::string> placed_;
+    std::map<std::string, std::string> placing_;
+};
+
+// Bounds no photo or video archive reaches, so a hostile one cannot fill the disk or bury the
+// folder picker under folders.
+constexpr std::uint64_t kMaxExpansion = 200;                  // bytes written per byte stored, per entry
+constexpr std::uint64_t kFreeSpaceMargin = 64ull * 1024 * 1024; // left to the rest of the system
+constexpr std::size_t kMaxFolderDepth = 64;
+
+// The room left on the file system of `folder`, less the margin the rest of the system needs.
+std::uint64_t roomBelow(int folder) {
+    struct statvfs info {};
+    if (::fstatvfs(folder, &info) != 0) return 0;
+    const std::uint64_t free = std::uint64_t(info.f_bavail) * info.f_frsize;
+    return free > kFreeSpaceMargin ? free - kFreeSpaceMargin : 0;
+}
+
+// An entry to write, as the plan sees it before anything is written.
+struct Planned {
+    const ArchiveEntry* entry;
+    std::vector<std::string> components;
+    bool folder;
+    std::string key; // in the archive's record
+};
+
+// Every entry of the archive below the folder open as `root`. The central directory is read
+// whole first and every entry judged before anything is written: a damaged directory, a password
+// or more than the free space writes nothing. An entry refused for its name, for being a link, for
+// expanding past what a photo does, for lying too deep, or because its data is damaged is left
+// out and the others go on; a file that cannot be written stops the archive. Whatever kept the
+// archive from being unpacked whole lands in `refusals`.
+void unpackInto(const std::string& archive, int root, const std::string& rootPath, ArchiveRecord& record,
+                Refusals& refusals) {
     unzFile zip = unzOpen64(archive.c_str());
-    if (!zip) return false;
-    std::vector<char> buffer(256 * 1024);
-    bool ok = true;
-    // An entry left out for safety may still be something the owner wants: the archive stays.
-    bool skippedUnsafe = false;
-    for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            ok = false;
-            break;
-        }
-        std::string name(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size() + 1), nullptr, 0,
-                                    nullptr, 0) != UNZ_OK) {
-            ok = false;
-            break;
-        }
+    if (!zip) {
+        refusals.add("it is damaged or is not a zip archive");
+        return;
+    }
+    const auto entries = readDirectory(zip, archive);
+    if (!entries) {
+        refusals.add("it is damaged (its list of contents does not hold together)");
+        unzClose(zip);
+        return;
+    }
+    std::vector<Planned> plan;
+    std::uint64_t needed = 0;
+    bool encrypted = false;
+    for (std::size_t index = 0; index < entries->size(); ++index) {
+        const ArchiveEntry& entry = (*entries)[index];
+        const std::string& name = entry.name;
         auto components = entryComponents(name);
         if (!components) {
-            FND_LOG_WARNING("FileSystemImport", "Skipped archive entry outside its folder: %s", name.c_str());
-            skippedUnsafe = true;
+            FND_LOG_WARNING("FileSystemImport", "Refused archive entry name: %s", shownName(name).c_str());
+            refusals.add(fnd::format("the entry \"%@\" has a name that is not allowed", shownName(name)));
             continue;
         }
         if (components->empty()) continue;
         if (std::find(components->begin(), components->end(), "__MACOSX") != components->end()) continue;
         if (components->back().starts_with(".")) continue;
-        if (isLinkEntry(info)) {
+        if (isLinkEntry(entry.info)) {
             FND_LOG_WARNING("FileSystemImport", "Skipped link in archive: %s", name.c_str());
-            skippedUnsafe = true;
+            refusals.add(fnd::format("the entry \"%@\" is a link", name));
             continue;
         }
-        if (info.flag & 1) {
-            // Without its password the entry cannot be read: the archive stays as it is.
-            FND_LOG_WARNING("FileSystemImport", "Encrypted archive entry: %s", name.c_str());
-            ok = false;
+        // Without its password the entry cannot be read: the archive stays as it is.
+        if (entry.info.flag & 1) encrypted = true;
+        const bool isFolder = name.back() == '/' || name.back() == '\\';
+        if ((isFolder ? components->size() : components->size() - 1) > kMaxFolderDepth) {
+            refusals.add(fnd::format("the entry \"%@\" lies more than %d folders deep", name, int(kMaxFolderDepth)));
+            continue;
+        }
+        const std::uint64_t size = entry.info.uncompressed_size;
+        if (!isFolder && size > 0 &&
+            (entry.info.compressed_size == 0 || size / kMaxExpansion > entry.info.compressed_size)) {
+            FND_LOG_WARNING("FileSystemImport", "Refused archive entry %s: %llu bytes from %llu", name.c_str(),
+                            (unsigned long long)size, (unsigned long long)entry.info.compressed_size);
+            refusals.add(fnd::format("the entry \"%@\" expands far more than a photo or a video does", name));
+            continue;
+        }
+        std::string key = ArchiveRecord::key(index, entry);
+        if (!isFolder && record.placed(key, entry)) continue; // an earlier run brought it in
+        if (!isFolder) needed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - needed);
+        plan.push_back({&entry, std::move(*components), isFolder, std::move(key)});
+    }
+    if (encrypted) {
+        FND_LOG_WARNING("FileSystemImport", "Encrypted archive: %s", archive.c_str());
+        refusals.add("it is protected with a password");
+        plan.clear();
+    }
+    if (!plan.empty() && needed > roomBelow(root)) {
+        FND_LOG_WARNING("FileSystemImport", "No room for %s: %llu bytes", archive.c_str(), (unsigned long long)needed);
+        refusals.add("it would not fit in the free space");
+        plan.clear();
+    }
+
+    std::vector<char> buffer(256 * 1024);
+    for (auto& planned : plan) {
+        const std::string& name = planned.entry->name;
+        auto& components = planned.components;
+        if (planned.folder) {
+            if (!openFolder(root, components, components.size()).valid()) {
+                refusals.add(fnd::format("the folder \"%@\" could not be made", name));
+                break;
+            }
+            continue;
+        }
+        components.back() = fnd::text::lastPathComponent(FileSystemImport::zipArchiveCheckPath(components.back()));
+        Descriptor folder = openFolder(root, components, components.size() - 1);
+        auto position = planned.entry->position;
+        const Written written = !folder.valid()                              ? Written::Failed
+                                : unzGoToFilePos64(zip, &position) != UNZ_OK ? Written::Damaged
+                                  : writeEntry(zip, folder.get(), components.back(), planned.entry->info, buffer,
+                                               [&](const std::string& chosen) {
+                                                   std::string path = rootPath;
+                                                   for (std::size_t i = 0; i + 1 < components.size(); ++i)
+                                                       path += "/" + components[i];
+                                                   record.placing(planned.key, path + "/" + chosen);
+                                               });
+        if (written == Written::Damaged) {
+            FND_LOG_WARNING("FileSystemImport", "Damaged entry %s in %s", name.c_str(), archive.c_str());
+            refusals.add(fnd::format("the entry \"%@\" is damaged", name));
+            continue;
+        }
+        if (written == Written::Failed) {
+            FND_LOG_WARNING("FileSystemImport", "Could not unpack %s from %s", name.c_str(), archive.c_str());
+            refusals.add(fnd::format("the entry \"%@\" could not be written", name));
             break;
         }
-        const bool isFolder = name.back() == '/' || name.back() == '\\';
-        if (isFolder) {
-            ok = openFolder(root, *components, components->size()).valid();
-            continue;
-        }
-        components->back() = fnd::text::lastPathComponent(FileSystemImport::zipArchiveCheckPath(components->back()));
-        Descriptor folder = openFolder(root, *components, components->size() - 1);
-        ok = folder.valid() && writeEntry(zip, folder.get(), components->back(), info, buffer);
-        if (!ok) FND_LOG_WARNING("FileSystemImport", "Could not unpack %s from %s", name.c_str(), archive.c_str());
+        record.placed(planned.key);
     }
     unzClose(zip);
-    return ok && !skippedUnsafe;
 }
 
 } // namespace
@@ -302,7 +656,8 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
                 stillSeen.push_back(now);
                 continue;
             }
-            if (importFile(file, folder)) {
+            const ImportOutcome outcome = importFile(file, folder);
+            if (outcome) {
                 tellDelegate([&](FileSystemImportDelegate& d) { d.fileImportFileSuccess(file); });
                 ++current_;
             } else {
@@ -310,7 +665,10 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
                     std::lock_guard lock(failedLock_);
                     failed_.insert(file);
                 }
-                tellDelegate([&](FileSystemImportDelegate& d) { d.fileImportFileError(file); });
+                tellDelegate([&](FileSystemImportDelegate& d) {
+                    d.fileImportFileError(file);
+                    if (!outcome.message.empty()) d.fileImportFileRefused(file, outcome.message);
+                });
             }
         }
         pending = std::move(still);
@@ -321,21 +679,31 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
     importing_ = false;
 }
 
-bool FileSystemImport::importFile(const std::string& path, const std::shared_ptr<Folder>& folder) {
+FileSystemImport::ImportOutcome FileSystemImport::importFile(const std::string& path,
+                                                             const std::shared_ptr<Folder>& folder) {
     std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
     if (extension.empty()) extension = "jpg";
     const std::string name = fnd::text::lastPathComponent(path);
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     auto cacheStore = fileSystem ? fileSystem->cacheFileStore() : nullptr;
-    if (contains(Picture::fileExtensions(), extension))
-        return Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path),
-                                   false) != nullptr;
-    if (contains(Video::fileExtensions(), extension))
-        return Video::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path)) !=
-               nullptr;
+    const std::string shown = fnd::text::lastPathComponent(path);
+    if (contains(Picture::fileExtensions(), extension)) {
+        if (Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path),
+                                false))
+            return {true, {}};
+        return {false, fnd::format(kKeptFormat, shown, "it is not a picture that can be shown")};
+    }
+    if (contains(Video::fileExtensions(), extension)) {
+        // A file no player opens would be an item that never plays: it stays, as a broken picture does.
+        if (!Video::isPlayableFile(path))
+            return {false, fnd::format(kKeptFormat, shown, "it is not a video that can be played")};
+        if (Video::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path)))
+            return {true, {}};
+        return {false, fnd::format(kKeptFormat, shown, "it could not be moved into the vault")};
+    }
     if (extension == kArchiveExtension) return unpackArchive(path, folder);
     // A "Picture Import" file of another kind has no import of its own.
-    return false;
+    return {};
 }
 
 std::string FileSystemImport::zipArchiveCheckPath(const std::string& path) {
@@ -344,15 +712,18 @@ std::string FileSystemImport::zipArchiveCheckPath(const std::string& path) {
     return path;
 }
 
-bool FileSystemImport::unpackArchive(const std::string& archive, const std::shared_ptr<Folder>& folder) {
-    if (!folder || !folder->fileStore()) return false;
+FileSystemImport::ImportOutcome FileSystemImport::unpackArchive(const std::string& archive,
+                                                                const std::shared_ptr<Folder>& folder) {
+    if (!folder || !folder->fileStore()) return {};
     const auto& store = folder->fileStore();
-    bool unpacked = false;
+    Refusals refusals;
+    ArchiveRecord record(archive);
     auto unpack = [&](const std::string& destination) {
-        if (destination.empty()) return;
+        if (destination.empty()) return refusals.add("the folder to unpack it into is missing");
         fnd::FileManager::createDirectory(destination, true);
         Descriptor root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        unpacked = root.valid() && unpackInto(archive, root.get());
+        if (!root.valid()) return refusals.add("the folder to unpack it into cannot be opened");
+        unpackInto(archive, root.get(), destination, record, refusals);
     };
     if (dynamic_cast<FileStore*>(store.get())) {
         unpack(store->fullPathForFile(folder->path()));
@@ -360,14 +731,23 @@ bool FileSystemImport::unpackArchive(const std::string& archive, const std::shar
         // iCloud and sync stores hand out their paths only inside their write bracket.
         store->bulkWriteProtectionForBlock([&] { unpack(store->unsafeFullPathForFile(folder->path())); });
     }
-    if (!unpacked) return false;
-    fnd::FileManager::removeItem(archive);
+    // What was written is in the folder either way: the vault learns of it.
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem())
         fileSystem->fileStoreWasChanged(store, {folder->relativePath()});
     folder->clearCache();
     folder->purgeSubItems();
     fnd::RunLoop::main().perform([] { sendRefreshViewsNotification(); });
-    return true;
+    ImportOutcome outcome;
+    if (!refusals.empty()) {
+        outcome.message = fnd::format(kKeptFormat, fnd::text::lastPathComponent(archive), refusals.text());
+        return outcome;
+    }
+    // The archive first: a kill between the two leaves a record no archive matches, never an
+    // archive without its record.
+    fnd::FileManager::removeItem(archive);
+    record.remove();
+    outcome.unpacked = true;
+    return outcome;
 }
 
 std::optional<fnd::FileAttributes> FileSystemImport::fileAttributes(const std::string& path) {

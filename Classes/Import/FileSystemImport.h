@@ -5,8 +5,10 @@
 // second, so a file still being copied is never moved half-written. Pictures and videos are moved
 // into the folder; an archive is unpacked into it and then removed.
 //
-// Unpacking is confined to the folder: entries that are absolute, climb out with "..", or are
-// links are skipped, and nothing is written through a link. An archive that cannot be read
+// Unpacking is confined to the folder: an entry whose name is absolute or a drive path, climbs out
+// with "..", holds "." or a NUL or control byte, or that is a link, is refused whole (a name is
+// never cut short), and nothing is written through a link. The archive's outcome names what was
+// refused, for the user. An archive that cannot be read
 // whole (encrypted, damaged, or a write failed, as on a full disk) stops at that point and stays
 // in the file-sharing folder; files already written stay too. Only a file that became an item, or
 // an archive unpacked, counts as imported; a file that failed is reported apart and left alone
@@ -38,6 +40,8 @@ public:
     static constexpr double kSettleInterval = 1.0;
     static constexpr const char* kArchiveExtension = "zip";
     static constexpr const char* kImportPrefix = "Picture Import";
+    // A file or archive left in the file-sharing folder: its name, then why.
+    static constexpr const char* kKeptFormat = "\"%@\" was left in the file-sharing folder: %@.";
 
     // Watches the Documents folder.
     FileSystemImport();
@@ -54,9 +58,16 @@ public:
     // Where an archive entry is written: "Picture Import…" names without extension become
     // pictures ("<path>.jpg"); everything else as given.
     static std::string zipArchiveCheckPath(const std::string& path);
-    // Unpacks the archive into `folder`'s directory (see the top of this file). True when every
-    // entry was read and every file written; the archive is removed only then.
-    bool unpackArchive(const std::string& archive, const std::shared_ptr<Folder>& folder);
+    // What became of a file or an archive: true when it went into the vault (an archive: every
+    // entry read and every file written, and the archive then removed); otherwise `message`
+    // tells the user which file stayed and why.
+    struct ImportOutcome {
+        bool unpacked = false;
+        std::string message;
+        operator bool() const { return unpacked; }
+    };
+    // Unpacks the archive into `folder`'s directory (see the top of this file).
+    ImportOutcome unpackArchive(const std::string& archive, const std::shared_ptr<Folder>& folder);
 
     static std::optional<fnd::FileAttributes> fileAttributes(const std::string& path);
     static std::optional<fnd::Date> createdDateForPath(const std::string& path);
@@ -84,7 +95,7 @@ public:
 private:
     std::vector<std::string> selection() const;
     void run(std::shared_ptr<Folder> folder);
-    bool importFile(const std::string& path, const std::shared_ptr<Folder>& folder);
+    ImportOutcome importFile(const std::string& path, const std::shared_ptr<Folder>& folder);
     void tellDelegate(const std::function<void(FileSystemImportDelegate&)>& message);
 
     std::string path_;

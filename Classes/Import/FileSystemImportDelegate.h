@@ -16,6 +16,11 @@ public:
     // A file or archive could not be taken; it stays in the file-sharing folder and is not
     // looked at again by this importer.
     virtual void fileImportFileError(const std::string& path) { (void)path; }
+    // Why that file stays, in words for the user; follows fileImportFileError when it is known.
+    virtual void fileImportFileRefused(const std::string& path, const std::string& message) {
+        (void)path;
+        (void)message;
+    }
     virtual void fileImportFilesFinished() {}
     virtual void fileImportFilesCancelled() {}
 };

@@ -8,12 +8,12 @@
 // Make it with make(); subclasses construct and call initWithViewControllers once owned.
 // Main thread only.
 
-#include "Classes/Frame/SegmentedViewController.h"
-#include "Classes/Frame/SegmentedViewControllerDelegate.h"
 #include "Classes/Import/ImageImportHeaderView.h"
 #include "Classes/Import/ImageImportSourceViewController.h"
 #include "Classes/Import/ImageImportViewControllerDelegate.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewControllerDelegate.h"
 
 #include <memory>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Model/LogEntry.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -130,10 +131,10 @@ void QNFTPServerManager::accountUpdated(const std::shared_ptr<QNAccount>& accoun
     if (!account) return;
     removeLoginOfAccount(account->identifier(), account->name());
     const std::string password = account->pin().value_or("");
-    // An empty password opens the login for anybody on the network: only an account that has no
-    // lock of its own may have one. A photo password has no text form, so such an account gets
-    // no login rather than an open one.
-    if (password.empty() && account->securityType() != QNAccount::SecurityTypeNone) return;
+    // An empty password would open the login to anybody on the network (and show that the
+    // account exists, the decoy's included): an account without a PIN gets no login, so its
+    // name is answered like a wrong password. A photo password has no text form either.
+    if (password.empty()) return;
     const std::string root = libraryRoot(*account);
     if (root.empty()) return;
     auto& server = FTPServer::sharedInstance();
@@ -244,6 +245,21 @@ bool QNFTPServerManager::ftpServerPermissionCheck(const std::string&, const std:
     if (fnd::text::pathComponents(relativePath).size() > 2) return true;
     errorMessage = kRootUploadMessage;
     return false;
+}
+
+void QNFTPServerManager::ftpServerLoginFailed(const std::string& userName, const std::string& address, bool) {
+    const auto& security = QNSettings::sharedInstance().security();
+    if (!security) return;
+    std::shared_ptr<SecurityLogger> log = security->securityLogger();
+    for (const auto& account : security->accounts()) {
+        if (account && account->name() == userName && account->securityLogger()) {
+            log = account->securityLogger();
+            break;
+        }
+    }
+    if (!log) return;
+    log->addEvent(LogEntry::LoginFailed, address);
+    QNSettings::sharedInstance().save();
 }
 
 // MARK: - Vault data

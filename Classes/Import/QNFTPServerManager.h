@@ -7,8 +7,8 @@
 // merged into one reload a second after its last change (and a forced one every 50th change).
 //
 // Logins follow the accounts, keyed by the account's identifier so that a renamed account keeps
-// no login under its old name. An account locked by a photo password has no text password, so
-// it gets no login at all: only an account without a lock logs in with an empty password.
+// no login under its old name. An account without a PIN (no lock, the decoy, a photo password)
+// gets no login at all: a name with no password would let anybody on the network in.
 //
 // Main thread only, except the permission check, which reads nothing but its arguments.
 
@@ -82,6 +82,9 @@ public:
     void ftpServerDeletedFile(const std::string& path) override;
     bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
                                   std::string& errorMessage) override;
+    // Each failed FTP login goes into the security log as an unsuccessful login with the
+    // client's address: the account's own log when the name is an account's, else the global one.
+    void ftpServerLoginFailed(const std::string& userName, const std::string& address, bool locked) override;
 
     std::int32_t clientCount() const { return clientCount_; }
     std::int32_t operationCount() const { return operationCount_; }

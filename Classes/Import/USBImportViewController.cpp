@@ -1,6 +1,5 @@
 #include "Classes/Import/USBImportViewController.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Import/ImportStatusPanelView.h"
 #include "Classes/Import/ImportStatusToolbarView.h"
 #include "Classes/Info Slides/InfoSlidePageView.h"
@@ -166,6 +165,10 @@ void USBImportViewController::fileImportFileError(const std::string&) {
     updateProgress();
 }
 
+void USBImportViewController::fileImportFileRefused(const std::string&, const std::string& message) {
+    refusalMessages_.push_back(message);
+}
+
 void USBImportViewController::fileImportFilesFinished() {
     if (importer_ && importer_->hadfilesWithNoExtensions()) {
         showNoExtensionWarning_ = true;
@@ -189,6 +192,13 @@ void USBImportViewController::delayedFinish() {
     if (showNoExtensionWarning_) {
         showNoExtensionWarning_ = false;
         MessageAlert::showErrorMessage(kNoExtensionMessage);
+    }
+    if (!refusalMessages_.empty()) {
+        std::string text;
+        for (const auto& message : refusalMessages_)
+            text += (text.empty() ? "" : "\n") + message;
+        refusalMessages_.clear();
+        MessageAlert::showErrorMessage(text);
     }
     fnd::NotificationCenter::defaultCenter().post(kBulkFileImportFinishedNotification);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fnd {
 class Timer;
@@ -24,6 +25,10 @@ class Toolbar;
 class File;
 class ImportStatusPanelView;
 class ImportStatusToolbarView;
+
+// Posted when a run of file-sharing imports has ended (here, and by the frame after files
+// received over Bluetooth): the vault's screens reload.
+inline constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
 
 class USBImportViewController : public ui::ViewController,
                                 public InfoSlideViewDelegate,
@@ -58,6 +63,7 @@ public:
     void fileImportFilesStarted(const std::vector<std::string>& paths) override;
     void fileImportFileSuccess(const std::string& path) override;
     void fileImportFileError(const std::string& path) override;
+    void fileImportFileRefused(const std::string& path, const std::string& message) override;
     void fileImportFilesFinished() override;
     void fileImportFilesCancelled() override;
 
@@ -70,6 +76,8 @@ public:
     std::int32_t totalFiles() const { return totalFiles_; }
     bool isImporting() const { return isImporting_; }
     bool showNoExtensionWarning() const { return showNoExtensionWarning_; }
+    // Why files stayed in the file-sharing folder, shown once the runs are over.
+    const std::vector<std::string>& refusalMessages() const { return refusalMessages_; }
 
     // Lifecycle, public as the platform's.
     void viewDidLoad() override;
@@ -91,4 +99,5 @@ private:
     std::shared_ptr<fnd::Timer> importTimer_;
     bool isImporting_ = false;
     bool showNoExtensionWarning_ = false;
+    std::vector<std::string> refusalMessages_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // One event of a security log: what happened at a login and when.
 //
-// Keyed archive: "loginStatus" (integer), "date" (date).
+// Keyed archive: "loginStatus" (integer), "date" (date), and for a failed FTP login "address"
+// (text: the client's network address; absent for logins on the device).
 
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class LogEntry : public fnd::Object, public fnd::Coding {
     FND_OBJECT()
@@ -33,6 +35,8 @@ public:
     void setLoginStatus(std::int32_t loginStatus) { loginStatus_ = loginStatus; }
     const std::optional<fnd::Date>& date() const { return date_; }
     void setDate(std::optional<fnd::Date> date) { date_ = date; }
+    const std::optional<std::string>& address() const { return address_; }
+    void setAddress(std::optional<std::string> address) { address_ = std::move(address); }
 
     // Three-way comparisons for sorting lists of entries: -1, 0 or 1 as this entry sorts before,
     // with or after the other. sortByDate puts the oldest first, sortByDateReverse the newest.
@@ -43,4 +47,5 @@ public:
 private:
     std::int32_t loginStatus_ = 0;
     std::optional<fnd::Date> date_;
+    std::optional<std::string> address_;
 };

@@ -92,6 +92,29 @@ void MediaFile::nameImagesFromIdentity() {
     setPreviewFileName(base + "_Preview.jpg");
 }
 
+bool MediaFile::repairAfterInterruption() {
+    const StorePtr store = fileStore();
+    if (!store || !store->hasFile(relativePath())) return false;
+    bool repaired = false;
+    if (!store->hasFile(plistRelativePath())) {
+        // Nothing saved about the item survives but its file: the list is made as an import makes it.
+        nameImagesFromIdentity();
+        saveMetaData();
+        repaired = true;
+    } else {
+        loadMetaData();
+        if (!thumbnailFileName()) nameImagesFromIdentity();
+    }
+    const StorePtr thumbnails = thumbnailFileStore();
+    if (thumbnails && thumbnailFileName() && !thumbnails->hasFile(*thumbnailFileName())) {
+        auto& processor = QNImageProcessor::defaultProcessor();
+        processor.addOperation(Info::OperationPreview, sharedSelf<MediaFile>(), Info::PriorityBackground);
+        processor.addOperation(Info::OperationThumbnail, sharedSelf<MediaFile>(), Info::PriorityBackground);
+        repaired = true;
+    }
+    return repaired;
+}
+
 void MediaFile::postRefreshOnMainThread() {
     auto self = sharedSelf<MediaFile>();
     fnd::performOnMainThread([self, raw = this] {

@@ -241,6 +241,10 @@ bool MediaFile::setRelativePath(const std::string& path) {
     auto& cache = ImageCache::sharedInstance();
     const std::string oldPath = relativePath();
     if (path == oldPath) return true;
+    // The list is written back under the new name below: what it holds (resume position, watched
+    // state, custom order, image names) must be read first, or an item never shown loses it all
+    // and its images stay behind under the old names.
+    loadMetaData();
     const std::string oldPlist = plistRelativePath();
     const auto oldThumbnail = thumbnailFileName();
     const auto oldPreview = previewFileName();
@@ -262,8 +266,12 @@ bool MediaFile::setRelativePath(const std::string& path) {
     const std::string newThumbnail = base + "_Thumbnail.jpg";
     const std::string newPreview = base + "_Preview.jpg";
     if (oldThumbnail && *oldThumbnail != newThumbnail) {
-        if (auto store = thumbnailFileStore(); store && store->hasFile(*oldThumbnail))
-            store->moveFile(*oldThumbnail, newThumbnail);
+        // A custom thumbnail lives in the item's store; one made from the file may still lie in the
+        // cache under the same name, and goes along too rather than stay behind unowned.
+        std::vector<StorePtr> stores = {thumbnailFileStore()};
+        if (auto made = cacheStore(); made && made != stores.front()) stores.push_back(made);
+        for (const auto& store : stores)
+            if (store && store->hasFile(*oldThumbnail)) store->moveFile(*oldThumbnail, newThumbnail);
     }
     if (oldThumbnail) setThumbnailFileName(newThumbnail);
     if (oldPreview && *oldPreview != newPreview) {

@@ -265,6 +265,10 @@ public:
     static double thumbnailHeightPoints();
     // The lower-case MD5 name base of a cache name.
     static std::string imageNameBase(const std::string& thumbnailCacheName);
+    // After the app was stopped part-way (killed during an import or a move): an item whose
+    // metadata list is missing gets one made from the file, and an item whose thumbnail is missing
+    // gets its preview and thumbnail jobs queued again. True when something was repaired.
+    bool repairAfterInterruption();
     // Writes the data to the path in the store atomically, inside the store's protected write.
     static bool storeAtomically(FileStoreProtocol& store, const std::string& path, const fnd::Data& data);
 

@@ -5,8 +5,8 @@
 // Keyed archive: "gestureShapes" (array of gesture shapes), "imageZoomScale" (float),
 // "imageContentOffset" (point), "imageDisplaySize" (size), then the base's "securityType".
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Model/QNAccountPin.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/Foundation/Geometry.h"
 
 #include <memory>

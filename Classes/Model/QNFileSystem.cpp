@@ -31,6 +31,7 @@ std::shared_ptr<QNFileSystem> QNFileSystem::create(const std::string& accountID)
     auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
     fileSystem->accountID_ = accountID;
     fileSystem->syncFileStore_ = std::make_shared<TBSyncFileStore>(accountID);
+    fileSystem->repairAfterInterruption();
     fileSystem->start();
     return fileSystem;
 }

@@ -304,6 +304,10 @@ private:
     };
 
     void start();
+    // Once when the account opens, before anything writes to its stores: the temporary files a
+    // stopped process left there are removed and every item is repaired
+    // (MediaFile::repairAfterInterruption).
+    void repairAfterInterruption();
     StoreKind kindOf(const FileStoreProtocol* store) const;
     // Under stateLock_.
     std::optional<FolderList>& listFor(StoreKind kind);

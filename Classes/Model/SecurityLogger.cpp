@@ -15,6 +15,12 @@ void SecurityLogger::addEvent(std::int32_t loginStatus) {
     addEntry(std::make_shared<LogEntry>(loginStatus, fnd::Date::now()));
 }
 
+void SecurityLogger::addEvent(std::int32_t loginStatus, const std::string& address) {
+    auto entry = std::make_shared<LogEntry>(loginStatus, fnd::Date::now());
+    entry->setAddress(address);
+    addEntry(std::move(entry));
+}
+
 void SecurityLogger::addEntry(std::shared_ptr<LogEntry> entry) {
     if (!entry) return;
     entries_.insert(entries_.begin(), std::move(entry));

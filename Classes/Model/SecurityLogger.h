@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class SecurityLogger : public fnd::Object, public fnd::Coding {
@@ -26,6 +27,8 @@ public:
 
     // Records an event with that code (LogEntry::LoginStatus) at the current time.
     void addEvent(std::int32_t loginStatus);
+    // The same, for an event that came over the network from `address`.
+    void addEvent(std::int32_t loginStatus, const std::string& address);
     // Puts the entry first and drops the oldest beyond the limit.
     void addEntry(std::shared_ptr<LogEntry> entry);
 

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Graphics/ImageRepresentation.h"
 #include "Platform/Media/URLAsset.h"
+#include "Platform/Media/VideoDecoder.h"
 #include "Platform/UIKit/Pasteboard.h"
 
 #include <algorithm>
@@ -91,6 +92,8 @@ void Video::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeInt(std::int32_t(File::duration()), "duration");
     if (auto when = date()) coder.encodeDate(*when, "date");
 }
+
+bool Video::isPlayableFile(const std::string& path) { return av::VideoDecoder::open(path) != nullptr; }
 
 std::shared_ptr<Video> Video::importFile(const std::string& sourcePath, bool move,
                                          const std::shared_ptr<Folder>& folder, StorePtr fileStore,

@@ -46,6 +46,10 @@ public:
                                              const std::optional<std::string>& filename = std::nullopt,
                                              std::optional<fnd::Date> createdDate = std::nullopt);
 
+    // A file FFmpeg opens and finds a stream of pictures in, with a decoder for it: what an import
+    // asks before a file becomes a video item (text, an empty file or sound alone would never play).
+    static bool isPlayableFile(const std::string& path);
+
     // --- Pictures ---------------------------------------------------------------------------------
 
     void createPreviewImage(gfx::Image::Ptr image, bool onMainThread) override;

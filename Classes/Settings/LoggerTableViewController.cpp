@@ -111,6 +111,7 @@ LoggerTableViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, 
             formatter.setDateStyle(fnd::DateFormatter::Style::Medium);
             formatter.setTimeStyle(fnd::DateFormatter::Style::Medium);
             if (entry.date()) text = formatter.stringFromDate(*entry.date());
+            if (entry.address()) text += "  FTP " + *entry.address();
         }
     } else {
         icon = iconNameForStatus(legendStatus(indexPath.row));

@@ -1,6 +1,6 @@
 #include "Classes/Settings/QNSettingsAutoLockViewController.h"
 
-#include "Classes/Keypads/Shared/AutoLockManager.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "External/libraries/Relaymark/Relaymark.h"

@@ -1,8 +1,10 @@
 #include "Classes/Settings/QNSettingsFTPServerViewController.h"
 
+#include "Classes/Import/FTPServer.h"
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemView.h"
@@ -89,6 +91,14 @@ void QNSettingsFTPServerViewController::actionEnabledChanged(SettingsGUIItemSwit
     if (settings.general()) settings.general()->setFtpServerEnabled(item->on());
     settings.save();
     QNFTPServerManager::sharedInstance().checkServerState();
+    // A server that could not start (its port is taken) is not shown as running: the switch goes
+    // back off and the owner is told why.
+    if (item->on() && !FTPServer::sharedInstance().isRunning()) {
+        if (settings.general()) settings.general()->setFtpServerEnabled(false);
+        settings.save();
+        MessageAlert::showErrorMessage(fnd::format(fnd::localized("FTPServerNotStarted", "Settings"),
+                                                   std::to_string(FTPServer::sharedInstance().port())));
+    }
     // Built again, so the address is read afresh.
     reloadSections();
 }

@@ -1,20 +1,20 @@
 #include "Classes/Settings/QNSettingsViewController.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
-#include "Classes/Keypads/Shared/AutoLockManager.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNAccountImage.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Settings/LoggerTableViewController.h"
 #include "Classes/Settings/OrphanedAccountsViewController.h"
-#include "Classes/Settings/QNSettingsAutoLockViewController.h"
-#include "Classes/Settings/QNSettingsiCloudViewController.h"
 #include "Classes/Settings/QNSettingsAccountMirandelViewController.h"
 #include "Classes/Settings/QNSettingsAccountViewController.h"
+#include "Classes/Settings/QNSettingsAutoLockViewController.h"
 #include "Classes/Settings/QNSettingsRemoteResetViewController.h"
 #include "Classes/Settings/QNSettingsSupportViewController.h"
 #include "Classes/Settings/QNSettingsThemeSelectViewController.h"
+#include "Classes/Settings/QNSettingsiCloudViewController.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -120,7 +120,7 @@ QNSettingsViewController::~QNSettingsViewController() {
 }
 
 void QNSettingsViewController::actionDone() {
-    if (auto app = std::dynamic_pointer_cast<OstrelAppDelegate>(ui::Application::sharedApplication().delegate())) {
+    if (auto app = AppFrame::shared()) {
         app->hideModal();
         return;
     }
@@ -494,7 +494,7 @@ void QNSettingsViewController::actionAddAccount(SettingsGUILabelItem*) {
     nav->setContentSizeForViewInPopover(contentSizeForViewInPopover());
     nav->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     if (DeviceType::isiPadUI()) {
-        if (auto app = std::dynamic_pointer_cast<OstrelAppDelegate>(ui::Application::sharedApplication().delegate())) {
+        if (auto app = AppFrame::shared()) {
             app->showModal(nav);
             return;
         }

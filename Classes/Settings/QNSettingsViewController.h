@@ -26,6 +26,9 @@ class SettingsGUIItemList;
 class SettingsGUIItemSwitch;
 class SettingsGUILabelItem;
 
+// Posted when the current account's mute-switch choice changes, for the frame's audio category.
+inline constexpr const char* kQNAccountMuteSwitchEnableChangedNotification =
+    "kQNAccountMuteSwitchEnableChangedNotification";
 // Posted after the cache is cleared, for the streaming screens.
 inline constexpr const char* kRefreshStreamViewController = "kRefreshStreamViewController";
 

@@ -9,7 +9,7 @@
 // Main thread, except the background fetch of a monitor picture. Slide orders and random
 // transitions draw from the process's random() (srandom() seeds it).
 
-#include "Classes/Keypads/Shared/AutoLockManager.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Viewer/AsyncImage.h"

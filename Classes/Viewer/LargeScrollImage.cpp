@@ -280,7 +280,17 @@ ui::View::Ptr LargeScrollImage::viewForZoomingInScrollView(ui::ScrollView& scrol
     return contentView_;
 }
 
+void LargeScrollImage::centreContent() {
+    if (!contentView_) return;
+    const ui::Size view = frame().size;
+    const ui::Rect shown = contentView_->frame();
+    const double x = shown.width() < view.width ? (view.width - shown.width()) * 0.5 : 0;
+    const double y = shown.height() < view.height ? (view.height - shown.height()) * 0.5 : 0;
+    contentView_->setCenter({x + shown.width() * 0.5, y + shown.height() * 0.5});
+}
+
 void LargeScrollImage::scrollViewDidZoom(ui::ScrollView& scrollView) {
+    centreContent();
     if (isNudging()) return;
     if (auto d = imageViewDelegate()) d->imageViewDidZoom(*this);
     if (auto s = slideShowDelegate()) s->zoomScrollViewDidZoom(scrollView.zoomScale());

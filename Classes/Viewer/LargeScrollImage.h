@@ -115,6 +115,9 @@ public:
 private:
     void sharedInit();
     void scrolled();
+    // A zoom leaves the photo at the content's origin: a photo smaller than the view in a
+    // direction goes back to the middle of it in that direction.
+    void centreContent();
     // Drops the decode this instance holds and gives its count back.
     void releaseDecode();
     void finishedFetch(std::uint64_t fetch, std::shared_ptr<const gfx::Bitmap> decode, bool small);

@@ -3,7 +3,7 @@
 // with it, and the viewer's view is then hosted by the full-screen holder. The modal viewer never
 // switches.
 
-#include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -76,7 +76,7 @@ void QNViewerViewController::setFullscreen(bool fullscreen, bool animated) {
         resetImageZooming();
         previewFrame_ = view->frame();
         ui::ViewController::Ptr host;
-        if (auto app = OstrelAppDelegate::shared()) host = app->currentApplicationController();
+        if (auto app = AppFrame::shared()) host = app->currentApplicationController();
         if (!host && view->window()) host = view->window()->rootViewController();
         if (host) {
             if (auto parent = host->parentViewController()) parent->setWantsFullScreenLayout(true);

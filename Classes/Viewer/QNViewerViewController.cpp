@@ -4,9 +4,9 @@
 
 #include "Classes/Viewer/QNViewerViewController.h"
 
-#include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Import/BluetoothClientViewController.h"
 #include "Classes/Import/MailComposerViewController.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNImageProcessor.h"

@@ -107,6 +107,13 @@ std::string percentEncodedComponent(std::string_view text) {
     });
 }
 
+std::string pathSegmentEscaped(std::string_view text) {
+    return escaped(text, [](unsigned char c) {
+        return isAlphanumeric(c) || std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) !=
+                                        std::string_view::npos;
+    });
+}
+
 std::string markupEscaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());

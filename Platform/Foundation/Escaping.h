@@ -32,6 +32,10 @@ std::optional<std::string> formURLDecodedString(std::string_view text);
 // One path segment or query component: only letters, digits and - . _ ~ pass, so "/", "?", "&",
 // "#" and "%" inside the component cannot change the address's structure.
 std::string percentEncodedComponent(std::string_view text);
+// One path segment that keeps every character RFC 3986 allows in a segment as it is (letters,
+// digits, - . _ ~ ! $ & ' ( ) * + , ; = : @), so e-mail addresses and identifiers read as
+// written, while "/", "?", "#", "%", spaces and non-ASCII bytes are escaped.
+std::string pathSegmentEscaped(std::string_view text);
 
 // Text as XML or HTML character data or attribute value: "&", "<", ">", '"' and "'" become
 // entities; everything else passes.

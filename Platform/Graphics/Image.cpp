@@ -1,4 +1,5 @@
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageName.h"
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
@@ -121,7 +122,9 @@ Image::Ptr Image::named(const std::string& name) {
         std::lock_guard lock(registry().mutex);
         lookup = registry().lookup;
     }
-    return lookup ? lookup(name) : platformNamed(name);
+    auto image = lookup ? lookup(name) : platformNamed(name);
+    if (image && !imageName(image)) setImageName(image, name);
+    return image;
 }
 
 Image::NamedLookup Image::exchangeNamedLookup(NamedLookup lookup) {

@@ -12,6 +12,7 @@ namespace av {
 
 namespace {
 
+std::atomic<bool> noHardwareForTesting = false;
 std::mutex tapMutex;
 AudioOutputUnit::Tap& tap() {
     static AudioOutputUnit::Tap* t = new AudioOutputUnit::Tap;
@@ -78,6 +79,7 @@ AudioStatus AudioOutputUnit::setRenderCallback(RenderCallback callback) {
 
 AudioStatus AudioOutputUnit::initialize() {
     if (initialized_) return kAudioNoError;
+    if (noHardwareForTesting) return kAudioSessionNoHardware;
     framesPerBuffer_ =
         framesForDuration(AudioSession::sharedInstance().preferredIOBufferDuration(), format_.sampleRate);
     if (!fnd::Clock::isManual()) {
@@ -145,6 +147,10 @@ bool AudioOutputUnit::isAsleepOnClock() const {
 
 double AudioOutputUnit::clockWakeTime() const {
     return sleeper_.isAsleep() ? sleeper_.deadline() : ClockSleeper::kForever;
+}
+
+void AudioOutputUnit::setNoHardwareForTesting(bool none) {
+    noHardwareForTesting = none;
 }
 
 void AudioOutputUnit::setRenderTapForTesting(Tap t) {

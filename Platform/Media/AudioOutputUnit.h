@@ -89,6 +89,9 @@ public:
     // process-wide, for every unit.
     using Tap = std::function<void(const void* data, std::uint32_t frames, const AudioStreamBasicDescription&)>;
     static void setRenderTapForTesting(Tap tap);
+    // From now on initialize() fails with 'nohw', as on a machine whose sound device cannot be
+    // opened (process-wide; false restores the device).
+    static void setNoHardwareForTesting(bool none);
 
 private:
     AudioOutputUnit() = default;

@@ -6,9 +6,11 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace av {
 
@@ -44,6 +46,49 @@ int streamRotation(const AVStream* stream) {
     if (!std::isfinite(degrees)) return 0;
     long quarter = std::lround(degrees / 90.0) % 4;
     return int((quarter + 4) % 4) * 90;
+}
+
+namespace {
+
+// The sound and picture streams that make up the movie (a cover picture does not).
+bool isMovieStream(const AVStream* stream) {
+    const AVMediaType type = stream->codecpar->codec_type;
+    return (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
+           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+} // namespace
+
+std::int64_t mediaStart(const AVFormatContext* format) {
+    std::int64_t start = std::numeric_limits<std::int64_t>::max();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (!isMovieStream(stream) || stream->start_time == AV_NOPTS_VALUE) continue;
+        start = std::min(start, av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q));
+    }
+    if (start != std::numeric_limits<std::int64_t>::max()) return start;
+    return format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+}
+
+std::int64_t mediaLength(const AVFormatContext* format) {
+    std::int64_t start = std::numeric_limits<std::int64_t>::max();
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (!isMovieStream(stream)) continue;
+        if (stream->start_time == AV_NOPTS_VALUE || stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            continue;
+        std::int64_t first = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+        start = std::min(start, first);
+        end = std::max(end, first + av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
+    }
+    if (end > start) return end - start;
+    // No stream tells its length (Matroska): the container's duration runs from zero to the end,
+    // so the stretch before the first stamp is not part of the file.
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return AV_NOPTS_VALUE;
+    if (format->start_time != AV_NOPTS_VALUE && format->start_time > 0 && format->duration > format->start_time)
+        return format->duration - format->start_time;
+    return format->duration;
 }
 
 } // namespace av

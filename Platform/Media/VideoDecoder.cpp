@@ -34,35 +34,6 @@ void quietLibraryLog() {
 
 constexpr const char* kLog = "VideoDecoder";
 
-// The file's length in AV_TIME_BASE units, from the first sound or picture stream's start to the
-// last one's end, as FFmpeg itself reckons it when a container says nothing; AV_NOPTS_VALUE when
-// unknown. Containers count their own duration differently when the first time stamp is far from
-// zero (MP4 and Matroska count from zero, MPEG-TS from the first stamp), so the streams decide.
-std::int64_t lengthOf(const AVFormatContext* format) {
-    std::int64_t start = std::numeric_limits<std::int64_t>::max();
-    std::int64_t end = std::numeric_limits<std::int64_t>::min();
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVStream* stream = format->streams[i];
-        const AVMediaType type = stream->codecpar->codec_type;
-        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
-        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;
-        if (stream->start_time == AV_NOPTS_VALUE || stream->duration == AV_NOPTS_VALUE ||
-            stream->duration <= 0)
-            continue;
-        std::int64_t first = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
-        start = std::min(start, first);
-        end = std::max(end, first + av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
-    }
-    if (end > start) return end - start;
-    // No stream tells its length (Matroska): the container's duration runs from zero to the end,
-    // so the stretch before the first stamp is not part of the file.
-    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return AV_NOPTS_VALUE;
-    if (format->start_time != AV_NOPTS_VALUE && format->start_time > 0 &&
-        format->duration > format->start_time)
-        return format->duration - format->start_time;
-    return format->duration;
-}
-
 // The clockwise turn in degrees as the orientation of a picture stored that way.
 gfx::Image::Orientation orientationForRotation(int degrees) {
     switch (degrees) {
@@ -124,7 +95,7 @@ std::optional<double> VideoDecoder::probeDuration(const std::string& path) {
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
     std::optional<double> seconds;
     if (avformat_find_stream_info(format, nullptr) >= 0) {
-        std::int64_t length = lengthOf(format);
+        std::int64_t length = av::mediaLength(format);
         if (length != AV_NOPTS_VALUE) seconds = double(length) / AV_TIME_BASE;
     }
     avformat_close_input(&format);
@@ -142,7 +113,7 @@ VideoDecoder::~VideoDecoder() {
 }
 
 double VideoDecoder::duration() const {
-    std::int64_t length = lengthOf(format_);
+    std::int64_t length = av::mediaLength(format_);
     return length == AV_NOPTS_VALUE ? 0 : double(length) / AV_TIME_BASE;
 }
 
@@ -285,7 +256,7 @@ std::shared_ptr<gfx::Bitmap> VideoDecoder::pictureBitmap(int width, int height, 
     if (width != rgbWidth_ || height != rgbHeight_) {
         av_freep(&rgb_[0]);
         rgbWidth_ = rgbHeight_ = 0;
-        if (av_image_alloc(rgb_, rgbLineSize_, width, height, AV_PIX_FMT_RGB24, 32) < 0) return nullptr;
+        if (av_image_alloc(rgb_, rgbLineSize_, width, height, AV_PIX_FMT_RGB24, 64) < 0) return nullptr;
         rgbWidth_ = width;
         rgbHeight_ = height;
     }

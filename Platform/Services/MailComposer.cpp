@@ -1,5 +1,6 @@
 #include "Platform/Services/MailComposer.h"
 
+#include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -37,24 +38,15 @@ std::string oneLine(std::string_view text) {
     return line;
 }
 
+// MIME bodies travel in lines of at most 76 characters.
 std::string base64(std::string_view bytes, bool wrap) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text = fnd::base64(bytes);
+    if (!wrap) return text;
     std::string out;
-    std::size_t lineLength = 0;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const unsigned b0 = static_cast<unsigned char>(bytes[i]);
-        const unsigned b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const unsigned b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
-        const unsigned triple = (b0 << 16) | (b1 << 8) | b2;
-        out += alphabet[(triple >> 18) & 63];
-        out += alphabet[(triple >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(triple >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[triple & 63] : '=';
-        lineLength += 4;
-        if (wrap && lineLength == 76 && i + 3 < bytes.size()) {
-            out += "\r\n";
-            lineLength = 0;
-        }
+    out.reserve(text.size() + text.size() / 76 * 2);
+    for (std::size_t i = 0; i < text.size(); i += 76) {
+        if (i) out += "\r\n";
+        out.append(text, i, 76);
     }
     return out;
 }

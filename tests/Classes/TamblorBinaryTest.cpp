@@ -2,9 +2,11 @@
 // answers --help and refuses what it does not know.
 #include "Platform/Foundation/ClassRegistry.h"
 #include "support/Command.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,22 @@ TEST(TamblorBinary, BadCommandLinesExitWithStatusTwoAndTheUsage) {
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.output.find("usage: tamblor"), std::string::npos) << result.output;
     }
+}
+
+TEST(TamblorBinary, EverythingItWritesIsTheOwnersAlone) {
+    testsupport::TempDir home;
+    // A first start, headless, ended after a while as by the user.
+    runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY= WAYLAND_DISPLAY= timeout -s INT 10 " +
+               tamblor("--home " + shellQuote(home.path().string())) + " >/dev/null 2>&1");
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (entry.is_symlink()) continue;
+        ++seen;
+        const auto others = entry.status().permissions() & (std::filesystem::perms::group_all |
+                                                              std::filesystem::perms::others_all);
+        EXPECT_EQ(others, std::filesystem::perms::none) << entry.path();
+    }
+    EXPECT_GT(seen, 3) << "the sandbox was made";
 }
 
 } // namespace

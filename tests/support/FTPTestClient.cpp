@@ -20,22 +20,41 @@ double monotonic() {
 }
 
 int connectTo(const std::string& host, int port, const std::string& sourceHost) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(port));
-    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return -1;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // IPv4, or IPv6 ("::1") when the host reads as that.
+    sockaddr_storage address{}, source{};
+    socklen_t length = 0;
+    int family = AF_INET;
+    auto fill = [&](const std::string& text, sockaddr_storage& into, std::uint16_t p) {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&into);
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&into);
+        if (family == AF_INET && ::inet_pton(AF_INET, text.c_str(), &v4->sin_addr) == 1) {
+            v4->sin_family = AF_INET;
+            v4->sin_port = htons(p);
+            return socklen_t(sizeof(sockaddr_in));
+        }
+        if (family == AF_INET6 && ::inet_pton(AF_INET6, text.c_str(), &v6->sin6_addr) == 1) {
+            v6->sin6_family = AF_INET6;
+            v6->sin6_port = htons(p);
+            return socklen_t(sizeof(sockaddr_in6));
+        }
+        return socklen_t(0);
+    };
+    length = fill(host, address, std::uint16_t(port));
+    if (length == 0) {
+        family = AF_INET6;
+        length = fill(host, address, std::uint16_t(port));
+    }
+    if (length == 0) return -1;
+    int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (!sourceHost.empty()) {
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, sourceHost.c_str(), &source.sin_addr);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        socklen_t sourceLength = fill(sourceHost, source, 0);
+        if (sourceLength == 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sourceLength) != 0) {
             ::close(fd);
             return -1;
         }
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         ::close(fd);
         return -1;
     }

@@ -4,8 +4,12 @@
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Browsing/StreamRootFoldersViewController.h"
 #include "Classes/Browsing/StreamViewController.h"
+#include "Classes/Browsing/TBSyncMediaViewController.h"
+#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Frame/iPad/iPadMasterView.h"
@@ -17,8 +21,6 @@
 #include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
-#include "Classes/TBSync/TBSyncMediaViewController.h"
-#include "Classes/TBSync/TBSyncRootFoldersViewController.h"
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -137,15 +139,15 @@ void iPadDetailViewController::observe() {
         center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification&) { (this->*handler)(); });
     };
     on(kEnableEditModeNotification, &iPadDetailViewController::enableEditMode);
-    on(kDisableEditModeNotification, &iPadDetailViewController::disableEditMode);
+    on(SafeMediaViewController::kDisableEditModeNotification, &iPadDetailViewController::disableEditMode);
     on(kMasterViewAlphaMaskTappedNotification, &iPadDetailViewController::disableEditMode);
     on(AssetImportManagerStartedImportNotification, &iPadDetailViewController::showImporterBusy);
     on(AssetImportManagerFinishedImportNotification, &iPadDetailViewController::hideImporterBusy);
     on(QNFileSystem::kRefreshViewsNotification, &iPadDetailViewController::refreshViewsNotification);
-    on(kStartedSearchNotification, &iPadDetailViewController::startedSearch);
-    on(kEnteredSearchBarNotification, &iPadDetailViewController::enteredSearchBar);
-    on(kEndedSearchNotification, &iPadDetailViewController::endedSearch);
-    on(kChangedSearchNotification, &iPadDetailViewController::changedSearch);
+    on(MediaViewController::kStartedSearchNotification, &iPadDetailViewController::startedSearch);
+    on(SearchDisplayController::kEnteredSearchBarNotification, &iPadDetailViewController::enteredSearchBar);
+    on(MediaViewController::kEndedSearchNotification, &iPadDetailViewController::endedSearch);
+    on(SearchResultsViewController::kChangedSearchNotification, &iPadDetailViewController::changedSearch);
     on(kQNRestoredUIState, &iPadDetailViewController::restoredUIState);
     on(QNFileSystem::kQNCloudFileStoreWasChanged, &iPadDetailViewController::cloudFileStoreWasChanged);
     on(kTBSyncRegistrationStatusUpdated, &iPadDetailViewController::tbsyncFileStoreWasChanged);

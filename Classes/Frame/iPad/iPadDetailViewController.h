@@ -24,11 +24,6 @@ inline constexpr const char* kSidebarToggleNotification = "SidebarToggle";
 inline constexpr const char* kRootViewControllerShowMasterPopoverNotification = "rootViewControllerShowMasterPopover";
 inline constexpr const char* kRootViewControllerDidAppearNotification = "rootViewControllerDidAppear";
 inline constexpr const char* kEnableEditModeNotification = "kEnableEditModeNotification";
-inline constexpr const char* kDisableEditModeNotification = "kDisableEditModeNotification";
-inline constexpr const char* kStartedSearchNotification = "kStartedSearchNotification";
-inline constexpr const char* kEnteredSearchBarNotification = "kEnteredSearchBarNotification";
-inline constexpr const char* kEndedSearchNotification = "kEndedSearchNotification";
-inline constexpr const char* kChangedSearchNotification = "kChangedSearchNotification";
 
 class iPadDetailViewController : public ui::ViewController,
                                  public iPadMasterViewControllerDelegate,

@@ -1,12 +1,12 @@
 #include "Classes/Frame/iPad/iPadOstrelAppDelegate.h"
 
 #include "Classes/Browsing/MediaViewController.h"
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Frame/iPad/QNRootViewController.h"
 #include "Classes/Frame/iPad/iPadDetailViewController.h"
 #include "Classes/Frame/iPad/iPadMasterViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Platform/UIKit/Application.h"
 
 iPadOstrelAppDelegate::iPadOstrelAppDelegate() = default;

@@ -1,12 +1,12 @@
 #include "Classes/Keypads/Login/LoginViewController.h"
 
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Info Slides/BackgroundView.h"
 #include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
 #include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"

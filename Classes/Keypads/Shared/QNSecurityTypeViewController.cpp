@@ -105,12 +105,17 @@ void QNSecurityTypeViewController::keyReturn() {
         return;
     }
 
+    // During a lock-out no code is checked, the right one included.
+    if (refuseEntryWhileLockedOut()) {
+        resetPin();
+        return;
+    }
     if (auto account = validatePin(currentPin_)) {
         doUnlockForAccount(account);
         return;
     }
     setAttempts(attempts() + 1);
-    checkInvalidAttempts(static_cast<std::int32_t>(attempts()), [this](const std::shared_ptr<QNAccount>& decoy) {
+    checkInvalidAttempts(countFailedAttempt(), [this](const std::shared_ptr<QNAccount>& decoy) {
         if (decoy)
             doUnlockForAccount(decoy);
         else

@@ -1,5 +1,6 @@
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
 
+#include "Classes/Import/FTPServer.h"
 #include "Classes/Keypads/Shared/Skellow.h"
 #include "Classes/Model/LogEntry.h"
 #include "Classes/Model/QNAccount.h"
@@ -11,8 +12,16 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Thread.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UIKit/Application.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
 
 FND_DEFINE_CLASS(SecurityTypeViewController, "SecurityTypeViewController", ui::ViewController, c) {}
 
@@ -25,6 +34,22 @@ void addEvent(const std::shared_ptr<SecurityLogger>& log, std::int32_t status) {
 void addGlobalEvent(std::int32_t status) {
     addEvent(QNSettings::sharedInstance().security()->securityLogger(), status);
 }
+
+// The lock-outs one after the other, in seconds; the last one repeats.
+constexpr double kLockOutDelays[] = {60, 5 * 60, 15 * 60, 60 * 60};
+
+fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
+
+// Written at once: a process that is ended right after (the lock-out alert ends it, and so
+// may whoever guesses) must not give the guesses back.
+void keepLockOutState(std::int64_t failures, std::int64_t lockOuts, double lockedUntil) {
+    auto& d = defaults();
+    d.setInteger(failures, SecurityTypeViewController::kFailedAttemptsKey);
+    d.setInteger(lockOuts, SecurityTypeViewController::kLockOutsKey);
+    d.setDouble(lockedUntil, SecurityTypeViewController::kLockedUntilKey);
+    d.synchronize();
+}
+
 
 } // namespace
 
@@ -99,6 +124,12 @@ void SecurityTypeViewController::unlockedAccount(const std::shared_ptr<QNAccount
     else
         addEvent(account->securityLogger(), LogEntry::LoginSucceeded);
     QNSettings::sharedInstance().save();
+    // The owner's own code ends the count of wrong ones; the decoy's opening does not.
+    if (!account->isMirandel()) keepLockOutState(0, 0, 0);
+    // Opening the account with its own code proves the owner is here: a login that FTP guessing
+    // locked is opened again, and the owner hears of it. The decoy proves nothing.
+    if (!account->isMirandel() && FTPServer::sharedInstance().unlockLogin(account->name()))
+        MessageAlert::showInfoMessage(fnd::localized("FTPLoginUnlocked", "Security"));
 }
 
 // Wrong entries -----------------------------------------------------------------------------------
@@ -120,6 +151,45 @@ void SecurityTypeViewController::checkInvalidAttempts(
         if (auto d = delegate()) d->keypadMaximumPinAttemptsWithMessage(decoy == nullptr);
     }
     if (completion) completion(decoy);
+}
+
+
+std::int32_t SecurityTypeViewController::countFailedAttempt() {
+    auto& d = defaults();
+    std::int64_t failures = std::max<std::int64_t>(0, d.integerForKey(kFailedAttemptsKey)) + 1;
+    std::int64_t lockOuts = std::max<std::int64_t>(0, d.integerForKey(kLockOutsKey));
+    double lockedUntil = d.doubleForKey(kLockedUntilKey);
+    const std::int32_t counted = std::int32_t(std::min<std::int64_t>(failures, INT32_MAX));
+    const std::int32_t maximum = QNSettings::sharedInstance().security()->maxLoginAttempts();
+    if (maximum > 0 && failures >= maximum) {
+        const std::size_t last = std::size(kLockOutDelays) - 1;
+        lockedUntil = fnd::Date::now().secondsSinceReference +
+                      kLockOutDelays[std::min<std::size_t>(std::size_t(lockOuts), last)];
+        lockOuts += 1;
+        failures = 0;
+    }
+    keepLockOutState(failures, lockOuts, lockedUntil);
+    return counted;
+}
+
+double SecurityTypeViewController::lockOutSecondsLeft() {
+    const double left = defaults().doubleForKey(kLockedUntilKey) - fnd::Date::now().secondsSinceReference;
+    // A clock set back does not make a lock-out last longer than the longest.
+    return std::clamp(left, 0.0, kLockOutDelays[std::size(kLockOutDelays) - 1]);
+}
+
+std::string SecurityTypeViewController::waitText(double seconds) {
+    const long minutes = std::max(1L, long(std::ceil(seconds / 60)));
+    return fnd::format(fnd::localized(minutes == 1 ? "LockOutOneMinute" : "LockOutMinutes", "Keypad"),
+                       std::to_string(minutes));
+}
+
+bool SecurityTypeViewController::refuseEntryWhileLockedOut() {
+    const double left = lockOutSecondsLeft();
+    if (left <= 0) return false;
+    MessageAlert::showMessage(fnd::format(fnd::localized("LockOutWait", "Keypad"), waitText(left)),
+                              loginFailedTitle(), "OK", fnd::TargetAction());
+    return true;
 }
 
 void SecurityTypeViewController::takeIntruderPictureIfAsked(std::uint32_t attempts) {
@@ -168,7 +238,11 @@ std::shared_ptr<ui::View> SecurityTypeViewController::containerViewForAvatar() {
 }
 
 std::string SecurityTypeViewController::loginFailedMessage() const {
-    return fnd::localized("MaximumLogin");
+    // The lock-out just started: how long it lasts.
+    std::string message = fnd::localized("MaximumLogin");
+    if (const double left = lockOutSecondsLeft(); left > 0)
+        message += " " + fnd::format(fnd::localized("LockOutWait", "Keypad"), waitText(left));
+    return message;
 }
 
 std::string SecurityTypeViewController::loginFailedTitle() const {

@@ -62,6 +62,25 @@ public:
     void checkInvalidAttempts(std::int32_t count,
                               const std::function<void(const std::shared_ptr<QNAccount>& decoy)>& completion);
 
+    // The lock-out that outlives the screen and the process. Wrong entries on every screen that
+    // checks a code count towards the maximum of attempts, kept in the user defaults until an
+    // account (not the decoy) opens; reaching it starts a lock-out of 1, 5, 15 and then 60
+    // minutes, each one longer than the one before, during which no entry is checked at all. The
+    // decoy still opens at its threshold as before, but its opening does not hand the guesses
+    // back.
+    // A wrong entry: counted, and the count to test the decoy and the maximum with.
+    static std::int32_t countFailedAttempt();
+    // Seconds of the lock-out still to run; 0 when entries are checked.
+    static double lockOutSecondsLeft();
+    // When a lock-out runs: says how long it still lasts (an alert) and answers true; the
+    // entry must then not be checked.
+    bool refuseEntryWhileLockedOut();
+    // "1 minute", "5 minutes": how long a wait of that many seconds is, in whole minutes.
+    static std::string waitText(double seconds);
+    static constexpr const char* kFailedAttemptsKey = "loginFailedAttempts";
+    static constexpr const char* kLockOutsKey = "loginLockOuts";
+    static constexpr const char* kLockedUntilKey = "loginLockedUntil"; // fnd::Date seconds
+
     // What the flip to the application shows on the card's edge; none here.
     virtual gfx::Image::Ptr flipSideImage() { return nullptr; }
     // Where the lock screen puts the chosen account's avatar. Every screen must say.

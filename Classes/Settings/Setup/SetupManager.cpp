@@ -68,7 +68,9 @@ void SetupManager::doPinSetup() {
     // Back from the keypad and on again: the account made the first time is the one to set.
     if (!account && security->accounts().size() == 1) account = security->accounts().front();
     if (!account) return;
-    settings.save();
+    // Not saved yet: an account without its PIN would meet a lock screen no code opens. It is
+    // saved once the keypad has its PIN twice (and should anything save it before, the next
+    // launch finds it without a PIN and runs the set-up again).
     auto keypad =
         std::make_shared<QNKeypadChromeViewController>(QNSecurityTypeViewController::ModeSetNewPin, account, false);
     keypad->setSecurityType(QNAccount::SecurityTypePin);

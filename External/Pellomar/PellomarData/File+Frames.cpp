@@ -12,7 +12,7 @@
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
-#include "External/libraries/HXMediaPlayer/Media Player/Subtitle.h"
+#include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/CrashReport.h"

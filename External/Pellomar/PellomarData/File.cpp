@@ -8,7 +8,7 @@
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/Core/TimeFormatter.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
-#include "External/libraries/HXMediaPlayer/Media Player/Subtitle.h"
+#include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"

@@ -178,3 +178,12 @@ bool FTPEndpoint::sameHost(const FTPEndpoint& other) const {
     return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(&storage_)->sin6_addr,
                        &reinterpret_cast<const sockaddr_in6*>(&other.storage_)->sin6_addr, 16) == 0;
 }
+
+std::string FTPEndpoint::addressKey() const {
+    if (ipv4() || family() != AF_INET6) return hostText();
+    in6_addr network = reinterpret_cast<const sockaddr_in6*>(&storage_)->sin6_addr;
+    std::memset(network.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET6, &network, text, sizeof text);
+    return std::string(text) + "/64";
+}

@@ -36,6 +36,9 @@ public:
     // The IPv4 address, also of an IPv4-mapped IPv6 address.
     std::optional<std::array<std::uint8_t, 4>> ipv4() const;
     bool sameHost(const FTPEndpoint& other) const;
+    // What limits per client address count by: the IPv4 address, or for IPv6 its /64 network
+    // ("2001:db8:1:2::/64"), since one IPv6 host is usually given a whole /64 to pick from.
+    std::string addressKey() const;
 
 private:
     sockaddr_storage storage_{};

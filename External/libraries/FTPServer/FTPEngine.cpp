@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -151,6 +152,20 @@ std::shared_ptr<FTPUserAccount> FTPEngine::findUser(const std::string& name) con
     return nullptr;
 }
 
+int FTPEngine::removeLeftoverUploads(const std::string& rootPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(rootPath, fs::directory_options::skip_permission_denied, error), end;
+    int removed = 0;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(".upload-", 0) != 0) continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(it->symlink_status(ignored)) && fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
+}
+
 int FTPEngine::loggedInCount(const FTPUserAccount& user) const {
     std::lock_guard lock(mutex_);
     int count = 0;
@@ -263,12 +278,12 @@ void FTPEngine::acceptOne(int listenFd) {
         std::shared_ptr<FTPSession> session;
         {
             std::lock_guard lock(mutex_);
-            if (!mayAccept(peer->hostText())) {
+            if (!mayAccept(peer->addressKey())) {
                 static const char busy[] = "421 Too many connections; try again later.\r\n";
                 ::send(control.get(), busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
                 continue;
             }
-            session = std::make_shared<FTPSession>(*this, std::move(control), *peer, *local);
+            session = std::make_shared<FTPSession>(*this, std::move(control), *peer, *local, ++serials_);
             sessions_[session.get()] = session;
         }
         std::thread([this, session] {
@@ -278,13 +293,24 @@ void FTPEngine::acceptOne(int listenFd) {
     }
 }
 
-bool FTPEngine::mayAccept(const std::string& host) const {
-    if (int(sessions_.size()) >= maxClients_) return false;
+bool FTPEngine::mayAccept(const std::string& addressKey) {
     int limit = std::min(maxClientsPerAddressBeforeLogin_, std::max(1, maxClients_ / 2));
-    int waiting = 0;
-    for (const auto& [key, session] : sessions_)
-        if (session->peerHost() == host && !session->loggedInUser()) ++waiting;
-    return waiting < limit;
+    int waiting = 0, live = 0;
+    FTPSession* oldestWaiting = nullptr;
+    for (const auto& [key, session] : sessions_) {
+        if (session->isClosing()) continue; // on its way out: holds no place
+        ++live;
+        if (session->loggedInUser()) continue;
+        if (session->peerKey() == addressKey) ++waiting;
+        if (!oldestWaiting || session->serial() < oldestWaiting->serial()) oldestWaiting = session.get();
+    }
+    if (waiting >= limit) return false;
+    if (live < maxClients_) return true;
+    // Full: a client that has not logged in gives way, the one waiting longest first, so idle
+    // connections of strangers never keep the owner out.
+    if (!oldestWaiting) return false;
+    oldestWaiting->close();
+    return true;
 }
 
 void FTPEngine::sessionEnded(FTPSession* session) {

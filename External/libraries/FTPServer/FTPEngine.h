@@ -41,12 +41,16 @@ enum class FTPEventKind {
     DirectoryDeleted, // path: the removed directory
     FileRenamed,      // path: the new name; fromPath: the old one
     FileDeleted,      // path: the removed file (a rename is only FileRenamed)
+    LoginFailed,      // userName, address: a password was refused (wrong, or the account locked)
+    AccountLocked,    // userName, address: a password was refused, and that locked the account
 };
 
 struct FTPEvent {
     FTPEventKind kind = FTPEventKind::ClientConnected;
     std::string path;     // a full local path, UTF-8 as the client sent it
     std::string fromPath; // renames only
+    std::string userName; // logins only: the name the client gave
+    std::string address;  // logins only: the client's address
 };
 
 // What a client is about to store (STOR, APPE, STOU) or where it renames a file to (RNTO).
@@ -84,7 +88,9 @@ public:
     void setIdleTimeout(double seconds);   // logged in: no command and no transfer, or replies unread [90]
     void setLoginTimeout(double seconds);  // from connecting until logged in [45]
     void setDataTimeout(double seconds);   // a data connection that neither opens nor moves [60]
-    void setMaxClients(int count);         // connected at once, over all users [200]
+    // Connected at once, over all users [200]. When full, the client that has waited longest
+    // without logging in is closed to make room.
+    void setMaxClients(int count);
     // Clients of one address that have not logged in yet [8]; at most half of the clients, so
     // idle connections from one address never keep everybody else out.
     void setMaxClientsPerAddressBeforeLogin(int count);
@@ -103,6 +109,10 @@ public:
                                             const std::string& rootPath);
     void removeUser(const std::shared_ptr<FTPUserAccount>& user);
     std::shared_ptr<FTPUserAccount> findUser(const std::string& name) const;
+    // Removes, below `rootPath`, the hidden files of uploads that never ended (".upload-*", left
+    // by a process that died meanwhile); symbolic links are not followed. Only for a tree no
+    // session of this process writes to yet. How many were removed.
+    static int removeLeftoverUploads(const std::string& rootPath);
 
     // Opens the listening sockets: `host` "" means every interface (IPv4, and IPv6 where the
     // system has it), else one numeric address. Port 0 lets the system choose (see port()).
@@ -140,7 +150,9 @@ private:
     void acceptLoop();
     void acceptOne(int listenFd);
     void sessionEnded(FTPSession* session);
-    bool mayAccept(const std::string& host) const; // with mutex_ held
+    // Whether a client of that address may come in, making room when the engine is full; with
+    // mutex_ held.
+    bool mayAccept(const std::string& addressKey);
 
     mutable std::mutex mutex_;
     Settings settings_;
@@ -158,5 +170,6 @@ private:
     std::atomic<bool> accepting_{false};
 
     std::map<FTPSession*, std::shared_ptr<FTPSession>> sessions_;
+    std::uint64_t serials_ = 0;
     std::condition_variable sessionsChanged_;
 };

@@ -72,7 +72,7 @@ FTPFileDescriptor FTPPathResolver::walk(std::string_view treePath, int lastFlags
         }
         bool last = i + 1 == parts.size();
         int flags = last ? lastFlags : (O_PATH | O_DIRECTORY);
-        current = FTPFileDescriptor(::openat(current.get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644));
+        current = FTPFileDescriptor(::openat(current.get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600));
     }
     if (current && parts.empty() && !(lastFlags & O_PATH))
         current = FTPFileDescriptor(::openat(root_.get(), ".", lastFlags | O_CLOEXEC));

@@ -18,7 +18,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
+#include <linux/sockios.h> // SIOCOUTQ
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <thread>
@@ -34,10 +36,15 @@ constexpr std::size_t kReceiveBuffer = 256 * 1024;
 // all of its step; progress shows in the connection's acknowledged bytes meanwhile.
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
-// How long the end of an upload's data waits for a sign that the client was killed (see
-// controlGone), counted from the first look after the data ended: the control connection's end
-// follows the data connection's within microseconds.
-constexpr auto kClientGoneGrace = std::chrono::microseconds(300);
+// How long the client's control connection must stay open after the end of an upload's data
+// (of unknown size) for the upload to count. A killed client's system closes its connections one
+// after the other, the data connection often first, and on a busy machine the control
+// connection's end can follow milliseconds later.
+constexpr auto kClientGoneGrace = std::chrono::milliseconds(200);
+// How long the end of an upload waits for the client's system to acknowledge the reply's first
+// line before taking the client for gone (a live one answers within a round trip).
+constexpr auto kAcknowledgeLimit = std::chrono::seconds(5);
+constexpr std::uint8_t kTcpEstablished = 1; // tcp_info's state of an open connection
 // How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
 constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 
@@ -188,11 +195,12 @@ public:
             char temporary[32];
             std::snprintf(temporary, sizeof temporary, ".upload-%08x%08x", random(), random());
             FTPFileDescriptor file(::openat(target.directory_.get(), temporary,
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!file && errno == EEXIST) continue;
             if (file) {
                 target.temporaryName_ = temporary;
-                if (previousMode) ::fchmod(file.get(), *previousMode & 07777);
+                // The vault's files are its owner's alone, whatever the one replaced allowed.
+                if (previousMode) ::fchmod(file.get(), *previousMode & 0700);
             }
             return file;
         }
@@ -202,7 +210,7 @@ public:
         target.directory_ = std::move(directory);
         target.name_ = std::move(name);
         return FTPFileDescriptor(::openat(target.directory_.get(), target.name_.c_str(),
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     }
     // The existing regular file, positioned at `offset` (its end when appending).
     static FTPFileDescriptor inPlace(UploadTarget& target, FTPFileDescriptor directory, std::string name,
@@ -223,8 +231,9 @@ public:
         return file;
     }
 
-    // The transfer ended well: the upload becomes the file. Closes `file`.
-    bool commit(FTPFileDescriptor& file) {
+    // The transfer ended well: the upload takes the file's place, the previous version kept
+    // aside until finish() (or put back by discard()). Closes `file`.
+    bool prepare(FTPFileDescriptor& file) {
         // A resumed upload replaces whatever lay past the restart point.
         if (truncateAtEnd_) {
             off_t end = ::lseek(file.get(), 0, SEEK_CUR);
@@ -232,26 +241,42 @@ public:
         }
         if (::close(file.release()) != 0) return false;
         if (!temporaryName_.empty() && !takeName()) return false;
-        committed_ = true;
+        prepared_ = true;
         return true;
     }
-    // The transfer failed: the previous file stays as it was and the partial one goes.
+    // The client heard of it: the previous version goes for good.
+    void finish() {
+        if (swapped_) ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
+        committed_ = true;
+    }
+    // The transfer failed, or ended while its client was gone: the previous file stays (or comes
+    // back) as it was and the partial one goes.
     void discard(FTPFileDescriptor& file) {
         if (committed_) return;
-        if (!temporaryName_.empty())
-            ::unlinkat(directory_.get(), temporaryName_.c_str(), 0);
-        else if (previousLength_ < 0)
-            ::unlinkat(directory_.get(), name_.c_str(), 0);
-        else if (file && ::ftruncate(file.get(), previousLength_) != 0)
-            FND_LOG_WARNING("FTPSession", "could not cut %s back after a failed upload", name_.c_str());
-        committed_ = true; // nothing more to undo
+        committed_ = true; // nothing more to undo after this
+        int dir = directory_.get();
+        if (!temporaryName_.empty()) {
+            if (swapped_ && ::renameat2(dir, temporaryName_.c_str(), dir, name_.c_str(), RENAME_EXCHANGE) != 0) {
+                FND_LOG_WARNING("FTPSession", "could not put %s back after a failed upload", name_.c_str());
+                return; // both versions stay rather than losing the previous one
+            }
+            ::unlinkat(dir, (prepared_ && !swapped_ ? name_ : temporaryName_).c_str(), 0);
+        } else if (previousLength_ < 0) {
+            ::unlinkat(dir, name_.c_str(), 0);
+        } else {
+            FTPFileDescriptor reopened;
+            if (!file) reopened = FTPFileDescriptor(::openat(dir, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+            int fd = file ? file.get() : reopened.get();
+            if (fd < 0 || ::ftruncate(fd, previousLength_) != 0)
+                FND_LOG_WARNING("FTPSession", "could not cut %s back after a failed upload", name_.c_str());
+        }
     }
 
 private:
     // The temporary file takes the target's name. An existing file is swapped out rather than
     // renamed over: a rename that replaces a file makes the file system write the new one out
-    // there and then (about half a second for a GiB), a swap does not. The old version, now under
-    // the temporary name, goes.
+    // there and then (about half a second for a GiB), a swap does not; and a swap can be undone.
+    // The old version stays under the temporary name until finish().
     bool takeName() {
         int dir = directory_.get();
         const char* from = temporaryName_.c_str();
@@ -263,11 +288,12 @@ private:
                 errno = EEXIST;
                 return false;
             }
-            ::unlinkat(dir, from, 0);
+            swapped_ = true;
             return true;
         }
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return false;
-        return ::renameat(dir, from, dir, name_.c_str()) == 0; // nothing to swap with, or no swapping here
+        // Nothing to swap with, or no swapping here.
+        return ::renameat(dir, from, dir, name_.c_str()) == 0;
     }
 
     FTPFileDescriptor directory_;
@@ -275,6 +301,8 @@ private:
     std::string temporaryName_;
     off_t previousLength_ = -1; // writing in place: the length to go back to
     bool truncateAtEnd_ = false;
+    bool prepared_ = false; // the upload is in the file's place
+    bool swapped_ = false;  // and the previous version under the temporary name
     bool committed_ = false;
 };
 
@@ -459,9 +487,11 @@ private:
     }
 };
 
-FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local)
+FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local,
+                       std::uint64_t serial)
     : engine_(engine), control_(std::move(control)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      peer_(std::move(peer)), local_(std::move(local)), peerHost_(peer_.hostText()) {}
+      peer_(std::move(peer)), local_(std::move(local)), peerHost_(peer_.hostText()),
+      peerKey_(peer_.addressKey()), serial_(serial) {}
 
 FTPSession::~FTPSession() = default;
 
@@ -484,8 +514,8 @@ void FTPSession::run() {
     ::setsockopt(control_.get(), SOL_SOCKET, SO_OOBINLINE, &one, sizeof one); // ABOR's urgent byte
     connectedAt_ = lastCommandAt_ = lastOutputAt_ = checkedAt_ = fnd::Clock::now();
     ClockFollowers::shared().add(this, wake_.get(), checkedAt_);
-    engine_.emit(FTPEvent{FTPEventKind::ClientConnected, {}, {}});
-    if (engine_.loginThrottle().isBlocked(peerHost_, connectedAt_)) {
+    engine_.emit(FTPEvent{FTPEventKind::ClientConnected, {}, {}, {}, {}});
+    if (engine_.loginThrottle().isBlocked(peerKey_, connectedAt_)) {
         reply(421, "Too many failed logins from your address; try again later.");
         closing_ = true;
     } else {
@@ -543,6 +573,12 @@ void FTPSession::run() {
 }
 
 void FTPSession::finish() {
+    // A password counted for its account but never answered counts as a wrong one.
+    if (pendingPassword_ && !accountRefused_ && engine_.findUser(userName_)) {
+        bool locked = engine_.loginThrottle().accountFailed(userName_);
+        engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
+                              peerHost_});
+    }
     transfer_.reset(); // an upload still running fails: the client is gone
     channel_.reset();
     if (control_ && !controlClosed_ && !repliesUnread_ && !outbox_.empty()) {
@@ -556,7 +592,7 @@ void FTPSession::finish() {
     outbox_.clear();
     if (control_) ::shutdown(control_.get(), SHUT_RDWR);
     control_.reset();
-    engine_.emit(FTPEvent{FTPEventKind::ClientDisconnected, {}, {}});
+    engine_.emit(FTPEvent{FTPEventKind::ClientDisconnected, {}, {}, {}, {}});
     ClockFollowers::shared().remove(this); // a move of the clock that ended the session returns now
 }
 
@@ -632,7 +668,7 @@ double FTPSession::nextDeadline() const {
     auto settings = engine_.settings();
     double deadline = 1e300;
     if (pendingPassword_) deadline = std::min(deadline, passwordDueAt_);
-    if (!loggedInUser())
+    if (!loggedInUser() && !pendingPassword_)
         deadline = std::min(deadline, connectedAt_ + settings.loginTimeout);
     else if (!outbox_.empty())
         deadline = std::min(deadline, lastOutputAt_ + settings.idleTimeout);
@@ -652,7 +688,9 @@ void FTPSession::checkDeadlines(double now) {
     if (pendingPassword_ && now >= passwordDueAt_) answerPassword();
     if (closing_) return;
     if (!loggedInUser()) {
-        if (now >= connectedAt_ + settings.loginTimeout) {
+        // A password waiting for its answer (an account that failed before answers later) is
+        // not the client's delay.
+        if (!pendingPassword_ && now >= connectedAt_ + settings.loginTimeout) {
             reply(421, "Login time-out; closing the connection.");
             closing_ = true;
         }
@@ -865,7 +903,7 @@ void FTPSession::commandUser(const FTPCommand& command) {
     auto user = engine_.findUser(userName_);
     if (user && !user->hasPassword()) {
         // A login without a password: admitted at once, unless its address is being refused.
-        if (engine_.loginThrottle().isBlocked(peerHost_, fnd::Clock::now())) {
+        if (engine_.loginThrottle().isBlocked(peerKey_, fnd::Clock::now())) {
             reply(421, "Too many failed logins from your address; try again later.");
             closing_ = true;
             return;
@@ -879,8 +917,19 @@ void FTPSession::commandPass(const FTPCommand& command) {
     if (loggedInUser()) return reply(230, "Already logged in.");
     if (!userGiven_) return reply(503, "Log in with USER first.");
     pendingPassword_ = command.argument;
-    passwordDueAt_ = fnd::Clock::now() + engine_.settings().passwordDelay;
-    if (passwordDueAt_ <= fnd::Clock::now()) answerPassword();
+    double now = fnd::Clock::now();
+    passwordDueAt_ = now + engine_.settings().passwordDelay;
+    accountRefused_ = false;
+    // An account that failed before answers later, and a locked one not at all; an unknown name
+    // is answered like a known one that failed, after the usual delay.
+    if (auto user = engine_.findUser(userName_)) {
+        auto due = engine_.loginThrottle().reserveAccountAttempt(user->name(), passwordDueAt_);
+        if (due)
+            passwordDueAt_ = *due;
+        else
+            accountRefused_ = true;
+    }
+    if (passwordDueAt_ <= now) answerPassword();
 }
 
 void FTPSession::answerPassword() {
@@ -888,14 +937,19 @@ void FTPSession::answerPassword() {
     pendingPassword_.reset();
     double now = fnd::Clock::now();
     auto& throttle = engine_.loginThrottle();
-    if (throttle.isBlocked(peerHost_, now)) {
+    if (throttle.isBlocked(peerKey_, now)) {
         reply(421, "Too many failed logins from your address; try again later.");
         closing_ = true;
         return;
     }
     auto user = engine_.findUser(userName_);
-    if (user && user->passwordMatches(attempt)) return logIn(user);
-    throttle.recordFailure(peerHost_, userName_, now);
+    bool reserved = user && !std::exchange(accountRefused_, false);
+    if (reserved && user->passwordMatches(attempt) && throttle.accountSucceeded(user->name()))
+        return logIn(user);
+    throttle.recordFailure(peerKey_, userName_, now);
+    bool locked = reserved && throttle.accountFailed(user->name());
+    engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
+                          peerHost_});
     userGiven_ = false;
     if (++failedPasswords_ >= engine_.settings().maxPasswordAttempts) {
         reply(530, "Login incorrect; closing the connection.");
@@ -914,7 +968,7 @@ void FTPSession::logIn(const std::shared_ptr<FTPUserAccount>& user) {
         closing_ = true;
         return;
     }
-    engine_.loginThrottle().recordSuccess(peerHost_, user->name());
+    engine_.loginThrottle().recordSuccess(peerKey_, user->name());
     resolver_ = std::move(resolver);
     currentDirectory_ = "/";
     {
@@ -957,7 +1011,7 @@ bool FTPSession::askPermission(const char* verb, const std::optional<std::string
 }
 
 void FTPSession::report(FTPEventKind kind, const std::string& treePath, const std::string& fromTreePath) {
-    FTPEvent event{kind, resolver_->fullPath(treePath), {}};
+    FTPEvent event{kind, resolver_->fullPath(treePath), {}, {}, {}};
     if (!fromTreePath.empty()) event.fromPath = resolver_->fullPath(fromTreePath);
     engine_.emit(event);
 }
@@ -1094,21 +1148,56 @@ void FTPSession::transferFinished() {
     // The end of the data connection is the end of the file only while the client is still
     // there: a client that went away (killed mid-upload) has sent part of a file. When every
     // byte it announced came, the file is whole and there is no need to wait for that sign.
-    // The grace counts from this look, not from the data's end: on a busy machine this thread can
-    // come to it late, and the time it lost says nothing of whether the client is still there.
     bool whole = t.announcedSize && t.bytes == *t.announcedSize;
-    auto grace = whole ? std::chrono::microseconds(0) : kClientGoneGrace;
-    if (t.outcome != Outcome::Complete || controlGone(grace))
+    if (t.outcome != Outcome::Complete || controlGone())
         return endTransfer(426, "Connection closed; transfer aborted.", false);
     if (t.announcedSize && t.bytes < *t.announcedSize)
         return endTransfer(451,
                            "Transfer incomplete: " + std::to_string(t.bytes.load()) + " of " +
                                std::to_string(*t.announcedSize) + " bytes arrived.",
                            false);
-    if (!t.upload->commit(t.file))
+    if (!t.upload->prepare(t.file))
         return errno == ENOSPC || errno == EDQUOT ? endTransfer(452, "Insufficient storage space.", false)
                                                   : endTransfer(451, "Could not write the file.", false);
+    // The upload is in place and the previous version kept aside. It stays only if the client is
+    // still there to be told: the first line of the reply must reach a connection that is still
+    // open (a closed socket answers with a reset), and the connection must stay open for a
+    // while after the data's end (a killed client's follows within milliseconds).
+    if (!whole && !clientStaysAfter("226-" + std::to_string(t.bytes.load()) + " bytes received."))
+        return endTransfer(426, "Connection closed; transfer aborted.", false);
+    t.upload->finish();
     endTransfer(226, t.successText, true);
+}
+
+bool FTPSession::clientStaysAfter(const std::string& line) {
+    outbox_ += oneLine(line);
+    outbox_ += "\r\n";
+    flushOutput();
+    const auto start = std::chrono::steady_clock::now();
+    bool acknowledged = false;
+    for (;;) {
+        if (controlClosed_ || !control_ || closeRequested_) return false;
+        pollfd control{control_.get(), short(POLLRDHUP | (outbox_.empty() ? 0 : POLLOUT)), 0};
+        ::poll(&control, 1, 0);
+        if (control.revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+            controlClosed_ = true;
+            return false;
+        }
+        if (control.revents & POLLOUT) flushOutput();
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        int unacknowledged = -1;
+        if (::getsockopt(control_.get(), IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            info.tcpi_state != kTcpEstablished)
+            return false;
+        if (!acknowledged && outbox_.empty() && ::ioctl(control_.get(), SIOCOUTQ, &unacknowledged) == 0)
+            acknowledged = unacknowledged == 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (acknowledged && now >= start + kClientGoneGrace) return true;
+        if (now >= start + kAcknowledgeLimit) return false;
+        pollfd wait{control_.get(), POLLRDHUP, 0};
+        ::poll(&wait, 1, 1);
+    }
 }
 
 void FTPSession::endTransfer(int code, std::string_view text, bool succeeded) {
@@ -1265,7 +1354,7 @@ void FTPSession::commandStore(const FTPCommand& command, StoreMode mode) {
     transfer->upload = std::move(target);
     transfer->announcedSize = announcedSize;
     transfer->ascii = asciiType_;
-    transfer->successEvent = FTPEvent{FTPEventKind::UploadFinished, resolver_->fullPath(*path), {}};
+    transfer->successEvent = FTPEvent{FTPEventKind::UploadFinished, resolver_->fullPath(*path), {}, {}, {}};
     std::string name = lastComponent(*path);
     report(FTPEventKind::UploadStarted, *path);
     beginTransfer(std::move(transfer), mode == StoreMode::Unique ? "FILE: " + name : "Ok to send data.");
@@ -1292,7 +1381,7 @@ void FTPSession::commandMkd(const FTPCommand& command) {
     auto path = resolve(command.argument);
     if (!path) return;
     auto parent = resolver_->openParent(*path);
-    if (!parent || ::mkdirat(parent->directory.get(), parent->name.c_str(), 0755) != 0)
+    if (!parent || ::mkdirat(parent->directory.get(), parent->name.c_str(), 0700) != 0)
         return reply(550, "Create directory operation failed.");
     reply(257, quoted(*path) + " created.");
     report(FTPEventKind::DirectoryCreated, *path);

@@ -26,7 +26,9 @@
 
 class FTPSession {
 public:
-    FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local);
+    // `serial`: the order of connecting (the engine counts up).
+    FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local,
+               std::uint64_t serial = 0);
     ~FTPSession();
     FTPSession(const FTPSession&) = delete;
     FTPSession& operator=(const FTPSession&) = delete;
@@ -35,9 +37,12 @@ public:
     void run();
     // Asks the session to end soon (any thread).
     void close();
+    bool isClosing() const { return closeRequested_; }
+    std::uint64_t serial() const { return serial_; }
     // The user once logged in, else null (any thread).
     std::shared_ptr<FTPUserAccount> loggedInUser() const;
     const std::string& peerHost() const { return peerHost_; }
+    const std::string& peerKey() const { return peerKey_; }
 
 private:
     struct Transfer;
@@ -46,6 +51,10 @@ private:
 
     void readControl();
     bool controlGone(std::chrono::microseconds grace = {});
+    // Sends `line` (the first line of a reply) and waits, bounded, until the client's system has
+    // acknowledged it and the control connection has stayed open for kClientGoneGrace; false
+    // when it closed or was reset meanwhile.
+    bool clientStaysAfter(const std::string& line);
     void processLines();
     void execute(const FTPCommand& command);
     bool waitForTransferOrPassword() const;
@@ -110,6 +119,8 @@ private:
     const FTPEndpoint peer_;
     const FTPEndpoint local_;
     const std::string peerHost_;
+    const std::string peerKey_; // what the limits per address count by (see FTPEndpoint::addressKey)
+    const std::uint64_t serial_;
 
     FTPCommandReader reader_;
     std::deque<FTPCommandReader::Line> lines_;
@@ -128,6 +139,7 @@ private:
     int failedPasswords_ = 0;
     std::optional<std::string> pendingPassword_;
     double passwordDueAt_ = 0;
+    bool accountRefused_ = false; // the pending password's account is locked: it is not checked
 
     std::unique_ptr<FTPPathResolver> resolver_;
     std::string currentDirectory_ = "/";

@@ -6,11 +6,11 @@
 
 #include "BrowsingFixture.h"
 
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/LayerController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/iPhoneMasterViewController.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"

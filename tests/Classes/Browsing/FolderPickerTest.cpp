@@ -5,10 +5,10 @@
 #include "BrowsingFixture.h"
 
 #include "Classes/Browsing/FolderSelectionHeaderView.h"
-#include "Classes/Browsing/TotalCountView.h"
 #include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Browsing/MediaView.h"
-#include "Classes/Frame/SegmentedViewHeaderControl.h"
+#include "Classes/Browsing/TotalCountView.h"
+#include "Classes/LayeredNavigationController/SegmentedViewHeaderControl.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNRootFolder.h"

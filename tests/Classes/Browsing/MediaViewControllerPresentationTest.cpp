@@ -6,6 +6,7 @@
 #include "Classes/Browsing/GridCollectionViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/iPadFileListViewController.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/support/AccountsFixture.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
@@ -303,7 +304,7 @@ TEST_F(MediaViewControllerPresentationTest, LockingTheAccountClosesModalScreensA
     fnd::NotificationCenter::defaultCenter().addObserver(
         this, kHXActionSheetDismissNotification, nullptr, [&](const fnd::Notification&) { ++sheetsClosed; });
 
-    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kTBAccountResignedActiveNotification);
+    fnd::NotificationCenter::defaultCenter().post(kTBAccountResignedActiveNotification);
     EXPECT_FALSE(nav->presentedViewController()) << "closed at once, without animation";
     EXPECT_FALSE(modal->isBeingDismissed());
     EXPECT_EQ(sheetsClosed, 1);

@@ -4,6 +4,7 @@
 
 #include "BrowsingFixture.h"
 
+#include "Classes/Import/AssetImportManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/support/VaultFixture.h"
@@ -159,7 +160,7 @@ TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmp
     content->setFiles(list);
     content->range = {0, 5};
     screen->observeNotifications();
-    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kAssetImportManagerStartedImportNotification);
+    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerStartedImportNotification);
     ASSERT_TRUE(screen->isImporting());
     screen->checkThumbnails();
     ASSERT_TRUE(waitForLoads());
@@ -167,7 +168,7 @@ TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmp
     EXPECT_EQ(inMemory(), span(0, 4));
     for (const auto& updated : content->updated)
         EXPECT_NE(updated, empty);
-    fnd::NotificationCenter::defaultCenter().post(MediaViewController::kAssetImportManagerFinishedImportNotification);
+    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerFinishedImportNotification);
     screen->checkThumbnails();
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 13)) << "list indices 6..14 ahead too";

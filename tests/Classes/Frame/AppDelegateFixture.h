@@ -4,10 +4,10 @@
 // to a messaging service played by a loopback server, so a test can see which ones were reported.
 
 #include "Classes/Frame/OstrelAppDelegate.h"
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
-#include "Classes/Keypads/Shared/AutoLockManager.h"
 #include "Classes/Keypads/Shared/QNSecurityTypeViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/support/AccountsFixture.h"
@@ -25,12 +25,12 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/AudioSession.h"
 #include "Platform/UIKit/AlertView.h"
-#include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Button.h"
 #include "support/HTTPTestServer.h"
-#include "support/UsageEventRecorder.h"
 #include "support/ManualClock.h"
 #include "support/UIKitFixture.h"
+#include "support/UsageEventRecorder.h"
 
 #include <gtest/gtest.h>
 

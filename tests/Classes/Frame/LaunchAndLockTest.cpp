@@ -1,17 +1,18 @@
 // The application's start: first run, lock screen or automatic login; the orientations the window
 // allows; and the lock cycle: locking, logging out, unlocking into the same or a new interface.
 #include "Classes/Browsing/RootFoldersViewController.h"
+#include "Classes/Frame/AppDelegateFixture.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupCloudEnableViewController.h"
 #include "Classes/Settings/Setup/SetupCompleteViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
 #include "Classes/Settings/Setup/SetupNewViewController.h"
 #include "Classes/Settings/Setup/SetupWelcomeViewController.h"
-#include "Classes/Frame/AppDelegateFixture.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
-#include "Classes/Frame/SegmentedViewController.h"
-#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 
 namespace {
 
@@ -159,6 +160,49 @@ TEST_F(LaunchAndLockTest, FirstRunMakesTheAccountSetsItsPinAndOpensTheVault) {
     ASSERT_TRUE(frame());
     EXPECT_TRUE(library()) << "the library's root list";
     EXPECT_NE(orientations(), kPortraitOnly) << "the vault may turn";
+}
+
+TEST_F(LaunchAndLockTest, AFirstRunCutOffAtTheKeypadRunsTheSetUpAgain) {
+    // Through the wizard's pages to the keypad of the first account.
+    auto toKeypad = [&]() -> std::shared_ptr<QNKeypadChromeViewController> {
+        auto setup = delegate->setupManager();
+        if (!setup) return nullptr;
+        auto wizard = setup->settingsNavController();
+        settle(1);
+        auto welcome = std::dynamic_pointer_cast<SetupWelcomeViewController>(wizard->topViewController());
+        if (!welcome) return nullptr;
+        welcome->actionNew();
+        welcome->nextButton()->sendAction();
+        settle(1);
+        auto cloud = std::dynamic_pointer_cast<SetupCloudEnableViewController>(wizard->topViewController());
+        if (!cloud) return nullptr;
+        cloud->actionDisable();
+        cloud->nextButton()->sendAction();
+        settle(1);
+        auto fresh = std::dynamic_pointer_cast<SetupNewViewController>(wizard->topViewController());
+        if (!fresh) return nullptr;
+        fresh->nextButton()->sendAction();
+        settle(1);
+        return std::dynamic_pointer_cast<QNKeypadChromeViewController>(wizard->topViewController());
+    };
+    launch();
+    ASSERT_TRUE(toKeypad());
+    // Whatever was kept by then reaches the disk (anything may save the settings meanwhile), and
+    // the process ends there.
+    settings().save();
+    quit();
+    restart();
+
+    launch();
+    ASSERT_TRUE(delegate->setupManager()) << "the set-up again, not a lock screen that no code opens";
+    auto keypad = toKeypad();
+    ASSERT_TRUE(keypad);
+    for (const char* code : {"1357", "1357"}) {
+        for (const char* c = code; *c; ++c) keypad->keyEntered(std::string(1, *c));
+        settle(1.5);
+    }
+    ASSERT_EQ(security().accounts().size(), 1u);
+    EXPECT_EQ(security().accounts().front()->pin(), std::optional<std::string>("1357"));
 }
 
 TEST_F(LaunchAndLockTest, AccountShouldLockLocksOnlyWhenAnAdministratorCanOpenTheLockAgain) {

@@ -7,11 +7,11 @@
 #include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/StreamRootFoldersViewController.h"
+#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Frame/iPad/iPadMasterView.h"
 #include "Classes/Frame/iPadFrameFixture.h"
 #include "Classes/Model/Folder.h"
-#include "Classes/TBSync/TBSyncRootFoldersViewController.h"
 #include "External/libraries/HXUI/CustomAlertView.h"
 #include "Platform/Foundation/Bundle.h"
 

@@ -3,6 +3,10 @@
 // client on 127.0.0.1.
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Import/QNFTPServerManager.h"
+#include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/Model/LogEntry.h"
+#include "External/libraries/HXUI/MessageAlert.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNImageProcessingInfo.h"
@@ -38,7 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -151,16 +158,87 @@ TEST_F(FTPServerManagerTest, LoginsFollowTheAccountsByIdentifier) {
     carol->setSecurityType(QNAccount::SecurityTypePhotoPassword);
     carol->setPin(std::nullopt);
     fnd::FileManager::createDirectory(root(*carol), true);
+    bob->setPin(std::string("5678"));
     manager().setup();
-    EXPECT_EQ(logins(), (std::vector<std::string>{"alice:1234", "bob:"})) << "no open login for a photo password";
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alice:1234", "bob:5678"})) << "no open login for a photo password";
 
     alice->setName("alicia");
     fnd::NotificationCenter::defaultCenter().post(QNSettings::kQNSettingsAccountUpdated, alice.get());
-    EXPECT_EQ(logins(), (std::vector<std::string>{"alicia:1234", "bob:"})) << "the old name no longer logs in";
+    EXPECT_EQ(logins(), (std::vector<std::string>{"alicia:1234", "bob:5678"})) << "the old name no longer logs in";
     EXPECT_EQ(manager().loginNames().at(alice->identifier()), "alicia");
 
     security().deleteAccount(bob);
     EXPECT_EQ(logins(), std::vector<std::string>{"alicia:1234"});
+}
+
+TEST_F(FTPServerManagerTest, AnAccountWithoutAPinHasNoLoginAndIsAnsweredAsAWrongPassword) {
+    auto decoy = addAccount("Mirandel");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    decoy->setSecurityType(QNAccount::SecurityTypeNone);
+    decoy->setPin(std::nullopt);
+    fnd::FileManager::createDirectory(root(*decoy), true);
+    manager().setup();
+    enable(true);
+    EXPECT_EQ(logins(), std::vector<std::string>{"alice:1234"});
+    for (const std::string name : {"Mirandel", "bob", "nobody"}) {
+        SCOPED_TRACE(name);
+        testsupport::FTPTestClient client;
+        ASSERT_EQ(client.connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
+        EXPECT_EQ(client.command("USER " + name).code, 331) << "a password is asked for, as for any name";
+        client.send("PASS ");
+        auto reply = client.readAdvancingClock(nullptr, 0.25);
+        EXPECT_EQ(reply.code, 530);
+        EXPECT_EQ(reply.last, "Login incorrect.");
+        EXPECT_EQ(client.command("LIST").code, 530);
+    }
+}
+
+TEST_F(FTPServerManagerTest, WrongPasswordsAreLoggedWithTheAddressAndLockTheLoginUntilTheOwnerOpensIt) {
+    manager().setup();
+    enable(true);
+    auto guess = [&](const std::string& source, const std::string& name, const std::string& password) {
+        testsupport::FTPTestClient client;
+        if (client.connect("127.0.0.1", server().listeningPortForTesting(), source).code != 220) return 0;
+        client.command("USER " + name);
+        client.send("PASS " + password);
+        return client.readAdvancingClock(nullptr, 1.0).code;
+    };
+    // Ten guesses from ten addresses, and one at a name that is no account's.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(guess("127.0.0." + std::to_string(20 + i), "alice", std::to_string(5000 + i)), 530);
+    EXPECT_EQ(guess("127.0.0.30", "nobody", "1"), 530);
+    const auto& global = security().securityLogger();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return alice->securityLogger()->entries().size() == 10 && !global->entries().empty(); }, 10));
+    for (const auto& entry : alice->securityLogger()->entries())
+        EXPECT_EQ(entry->loginStatus(), LogEntry::LoginFailed);
+    EXPECT_EQ(alice->securityLogger()->entries().front()->address(), "127.0.0.29");
+    EXPECT_EQ(alice->securityLogger()->entries().back()->address(), "127.0.0.20");
+    EXPECT_EQ(global->entries().front()->address(), "127.0.0.30");
+    EXPECT_TRUE(bob->securityLogger()->entries().empty());
+
+    // Locked: the right password is refused, also after a restart of the server.
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    EXPECT_EQ(guess("127.0.0.31", "alice", "1234"), 530);
+    QNFTPServerManager::resetForTesting();
+    FTPServer::resetForTesting();
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    server().setListenAddressForTesting("127.0.0.1");
+    server().setPort(0);
+    manager().setup();
+    EXPECT_EQ(guess("127.0.0.32", "alice", "1234"), 530);
+
+    // The decoy opening does not unlock it; the owner opening the account does, and is told.
+    auto entry = std::make_shared<SecurityTypeViewController>(nullptr);
+    auto decoy = addAccount("Mirandel");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    entry->unlockedAccount(decoy);
+    EXPECT_TRUE(server().isLoginLocked("alice"));
+    entry->unlockedAccount(alice);
+    EXPECT_FALSE(server().isLoginLocked("alice"));
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_EQ(MessageAlert::lastAlert()->message(), fnd::localized("FTPLoginUnlocked", "Security"));
+    EXPECT_EQ(guess("127.0.0.33", "alice", "1234"), 230);
 }
 
 TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOver) {
@@ -198,12 +276,13 @@ TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOv
 }
 
 TEST_F(FTPServerManagerTest, DeletionsCleanAnyAccountAndRenamesKeepTheMetadata) {
+    bob->setPin(std::string("5678"));
     manager().setup();
     enable(true);
     // Bob is not logged in on the device; his file's pictures still go with it.
     writeFile(root(*bob) + "/Holiday/x.jpg", "x");
     giveVaultData(*bob, "Holiday/x.jpg", "bob");
-    auto removed = curl("-Q " + shellQuote("DELE /Holiday/x.jpg") + " " + shellQuote(url("bob:", "/")));
+    auto removed = curl("-Q " + shellQuote("DELE /Holiday/x.jpg") + " " + shellQuote(url("bob:5678", "/")));
     ASSERT_EQ(removed.status, 0) << removed.output;
     EXPECT_FALSE(fnd::FileManager::fileExists(root(*bob) + "/Holiday/.x.jpg.plist"));
     EXPECT_FALSE(fnd::FileManager::fileExists(cacheRoot(*bob) + "/t-bob.jpg"));
@@ -339,6 +418,33 @@ TEST_F(FTPSettingsScreenTest, TheSwitchRunsAndWithdrawsTheService) {
         window->setHidden(true);
         window.reset();
     }
+}
+
+TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWhy) {
+    useFrame(fnd::InterfaceIdiom::Phone);
+    // Another program holds the port.
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const int taken = ntohs(address.sin_port);
+    server().setPort(std::uint32_t(taken));
+
+    auto screen = open();
+    auto toggle = row<SettingsGUIItemSwitch>(*screen, 1, 0);
+    ASSERT_TRUE(toggle);
+    toggle->setOn(true);
+    screen->actionEnabledChanged(toggle.get());
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_FALSE(settings().general()->ftpServerEnabled());
+    EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
+    ASSERT_TRUE(MessageAlert::lastAlert());
+    EXPECT_NE(MessageAlert::lastAlert()->message().find(std::to_string(taken)), std::string::npos);
+    ::close(holder);
 }
 
 } // namespace

@@ -99,6 +99,16 @@ TEST_F(FileSharingExportTest, AnExportCutShortIsCleanedAtTheNextVisit) {
     EXPECT_EQ(sharedTree(), "./Holiday/\n./Holiday/kept.txt 1\n");
     EXPECT_FALSE(fnd::FileManager::fileExists(FileSystemExport::recordPath()));
     EXPECT_TRUE(fnd::FileManager::fileExists(libraryPath("Holiday/Beach/Day1/c.jpg")));
+
+    // A damaged record is read as far as it makes sense, without ending the process.
+    {
+        std::ofstream record(FileSystemExport::recordPath());
+        record << "L\t99999999999999999999999999\t" << shared("Holiday/kept.txt") << "\n"
+               << "L\t\t" << shared("Holiday/kept.txt") << "\nL\tx1\n";
+    }
+    FileSystemExport::cleanUpInterruptedExport();
+    EXPECT_EQ(sharedTree(), "./Holiday/\n./Holiday/kept.txt 1\n");
+    EXPECT_FALSE(fnd::FileManager::fileExists(FileSystemExport::recordPath()));
 }
 
 // The screen: ticks export at once, unticking and leaving take the export away.

@@ -5,12 +5,14 @@
 #include "Classes/Import/USBImportViewController.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "ImportFixture.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace importtest {
 namespace {
@@ -30,9 +32,13 @@ public:
     void fileImportFileError(const std::string& path) override {
         messages.push_back("error " + fnd::text::lastPathComponent(path));
     }
+    void fileImportFileRefused(const std::string&, const std::string& message) override {
+        refusals.push_back(message);
+    }
     void fileImportFilesFinished() override { messages.push_back("finished"); }
     void fileImportFilesCancelled() override { messages.push_back("cancelled"); }
     std::vector<std::string> messages;
+    std::vector<std::string> refusals;
 };
 
 class FileSharingImportTest : public ImportTest {
@@ -84,6 +90,57 @@ protected:
         EXPECT_EQ(result.status, 0) << result.output;
         return archive;
     }
+    struct Entry {
+        std::string name; // any bytes, NULs included
+        std::string data;
+        bool deflate = true;
+    };
+    // A zip that Python's zipfile writes from `entries`. zipfile cuts a name at a NUL, so such a
+    // name is written with "\x01" in its place and the bytes are mended in the archive afterwards.
+    std::string pythonZip(const std::string& archive, const std::vector<Entry>& entries) {
+        const std::string list = outside.file("entries-" + std::to_string(++zips_));
+        std::string lines;
+        auto hex = [](const std::string& bytes) {
+            static const char* digits = "0123456789abcdef";
+            std::string out;
+            for (unsigned char c : bytes) {
+                out += digits[c >> 4];
+                out += digits[c & 15];
+            }
+            return out;
+        };
+        for (const auto& e : entries)
+            lines += hex(e.name) + " x" + hex(e.data) + " " + (e.deflate ? "1" : "0") + "\n";
+        write(list, lines);
+        const std::string script = R"(
+import sys, zipfile
+archive, listing = sys.argv[1], sys.argv[2]
+names = []
+with zipfile.ZipFile(archive, 'w') as z:
+    for line in open(listing):
+        name, data, deflate = line.split()
+        name, data = bytes.fromhex(name), bytes.fromhex(data[1:])
+        names.append(name)
+        info = zipfile.ZipInfo(name.replace(b'\0', b'\1').decode('latin-1'), (2020, 5, 17, 10, 0, 0))
+        info.compress_type = zipfile.ZIP_DEFLATED if deflate == '1' else zipfile.ZIP_STORED
+        info.external_attr = 0o644 << 16
+        z.writestr(info, data)
+raw = open(archive, 'rb').read()
+for name in names:
+    if b'\0' in name: raw = raw.replace(name.replace(b'\0', b'\1'), name)
+open(archive, 'wb').write(raw)
+)";
+        write(outside.file("makezip.py"), script);
+        const auto result = runCommand("python3 " + shellQuote(outside.file("makezip.py")) + " " + shellQuote(archive) +
+                                       " " + shellQuote(list) + " 2>&1");
+        EXPECT_EQ(result.status, 0) << result.output;
+        return archive;
+    }
+    // Nothing outside the vault's folders was written by an archive, and no temporary is left.
+    static void expectNothingEscaped() {
+        const auto found = runCommand("find " + shellQuote(fnd::Sandbox::root()) + " /tmp -maxdepth 3 -name 'escaped*' -o -name '.unzip-*' 2>/dev/null");
+        EXPECT_EQ(found.output, "");
+    }
     static void write(const std::string& path, const std::string& bytes) {
         fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(path), true);
         ASSERT_TRUE(fnd::FileManager::writeData(path, bytes, false));
@@ -96,6 +153,7 @@ protected:
     std::shared_ptr<RecordingImportDelegate> recorder = std::make_shared<RecordingImportDelegate>();
     std::shared_ptr<FileSystemImport> importer;
     testsupport::TempDir outside;
+    int zips_ = 0;
 };
 
 TEST_F(FileSharingImportTest, SettledPicturesAndVideosGoInWhileOtherFilesStay) {
@@ -146,6 +204,30 @@ TEST_F(FileSharingImportTest, FilesThatCannotBeTakenAreReportedApartAndLeftAlone
     EXPECT_EQ(importer->filesAvailable(), 0) << "not taken again on the next poll";
 }
 
+// A file with a video's extension that no player opens would be an item that never plays.
+TEST_F(FileSharingImportTest, VideosThatCannotPlayStayWithAMessage) {
+    write(shared("notes.mp4"), "a text, not a movie");
+    write(shared("empty.mov"), "");
+    const std::string sound = testsupport::makeAudioOnlyClip(scratch(""), "sound.m4a");
+    ASSERT_TRUE(fnd::FileManager::copyItem(sound, shared("sound.mp4")));
+    const std::string clip = testsupport::makeClip(scratch(""), {.name = "real.mp4"});
+    ASSERT_TRUE(fnd::FileManager::copyItem(clip, shared("real.mp4")));
+    importer->importFilesIntoFolder(folder);
+    waitForPass(1);
+    runToEnd();
+
+    EXPECT_EQ(importedNames(), std::vector<std::string>{"real.mp4"});
+    for (const char* name : {"notes.mp4", "empty.mov", "sound.mp4"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fnd::FileManager::fileExists(shared(name)));
+        EXPECT_NE(std::find(recorder->messages.begin(), recorder->messages.end(), std::string("error ") + name),
+                  recorder->messages.end());
+        const std::string expected = fnd::format(FileSystemImport::kKeptFormat, name, "it is not a video that can be played");
+        EXPECT_NE(std::find(recorder->refusals.begin(), recorder->refusals.end(), expected), recorder->refusals.end());
+    }
+    EXPECT_EQ(importer->current(), 1);
+}
+
 TEST_F(FileSharingImportTest, OneCancelEndsThisRunAndEveryLaterOne) {
     const std::string photo = makePicture("source.jpg", 60, 40);
     ASSERT_TRUE(fnd::FileManager::copyItem(photo, shared("a.jpg")));
@@ -182,8 +264,9 @@ TEST_F(FileSharingImportTest, ArchivesUnpackIntoTheFolderAndThenGo) {
     ASSERT_TRUE(importer->unpackArchive(shared("holiday.zip"), folder));
     EXPECT_FALSE(fnd::FileManager::fileExists(shared("holiday.zip")));
     EXPECT_EQ(read(imported("Picture Import 3.jpg")), jpeg);
-    EXPECT_EQ(read(imported("Trip/beach.jpg")), "new beach") << "an existing file is replaced";
-    EXPECT_NEAR(fnd::FileManager::attributesOfItem(imported("Trip/beach.jpg"))->modificationDate.unixSeconds(),
+    EXPECT_EQ(read(imported("Trip/beach.jpg")), "old beach") << "an existing file is never replaced";
+    EXPECT_EQ(read(imported("Trip/beach - 1.jpg")), "new beach") << "the entry takes the vault's free name";
+    EXPECT_NEAR(fnd::FileManager::attributesOfItem(imported("Trip/beach - 1.jpg"))->modificationDate.unixSeconds(),
                 1'600'000'000, 2);
     for (const char* absent : {"__MACOSX", ".DS_Store", "Trip/.hidden", "Picture Import 3"})
         EXPECT_FALSE(fnd::FileManager::fileExists(imported(absent))) << absent;
@@ -195,6 +278,187 @@ TEST_F(FileSharingImportTest, ArchivesUnpackIntoTheFolderAndThenGo) {
     runToEnd();
     EXPECT_EQ(recorder->messages,
               (std::vector<std::string>{"started 1", "success second.zip", "finished"}));
+}
+
+// A damaged archive is never reported imported nor removed: what its list of contents does not hold
+// together writes nothing, a damaged entry is left out, and the user is told which archive and why.
+TEST_F(FileSharingImportTest, DamagedArchivesStayAndSayWhy) {
+    std::vector<Entry> photos;
+    for (int i = 1; i <= 6; ++i)
+        photos.push_back({"photo-" + std::to_string(i) + ".jpg", std::string(3000 + i, char('a' + i))});
+    // The offset of the n-th (from 0) occurrence of `signature`, from the end when n < 0.
+    auto find = [](const std::string& bytes, const std::string& signature, int n) {
+        std::vector<std::size_t> at;
+        for (auto i = bytes.find(signature); i != std::string::npos; i = bytes.find(signature, i + 1)) at.push_back(i);
+        return at.at(n < 0 ? at.size() + n : std::size_t(n));
+    };
+    const std::string central("PK\1\2", 4), end("PK\5\6", 4);
+    auto poke = [](std::string& bytes, std::size_t at, unsigned value, int count) {
+        for (int i = 0; i < count; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    auto peek = [](const std::string& bytes, std::size_t at) {
+        return unsigned((unsigned char)bytes[at]) | unsigned((unsigned char)bytes[at + 1]) << 8 |
+               unsigned((unsigned char)bytes[at + 2]) << 16 | unsigned((unsigned char)bytes[at + 3]) << 24;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"signature.zip", [&](std::string& b) { b[find(b, central, 3) + 3] = 3; }, "damaged"},
+        {"count-low.zip", [&](std::string& b) { poke(b, find(b, end, -1) + 8, 4, 2), poke(b, find(b, end, -1) + 10, 4, 2); }, "damaged"},
+        {"count-high.zip", [&](std::string& b) { poke(b, find(b, end, -1) + 8, 8, 2), poke(b, find(b, end, -1) + 10, 8, 2); }, "damaged"},
+        {"offset.zip", [&](std::string& b) { poke(b, find(b, end, -1) + 16, peek(b, find(b, end, -1) + 16) - 10, 4); }, "damaged"},
+        {"size.zip", [&](std::string& b) { poke(b, find(b, end, -1) + 12, peek(b, find(b, end, -1) + 12) - 46, 4); }, "damaged"},
+        {"size-high.zip", [&](std::string& b) { poke(b, find(b, end, -1) + 12, peek(b, find(b, end, -1) + 12) + 46, 4); }, "damaged"},
+        {"crc.zip", [&](std::string& b) { b[find(b, central, 2) + 16] ^= 0x5a; }, "the entry \"photo-3.jpg\" is damaged"},
+        {"entry-size.zip", [&](std::string& b) { poke(b, find(b, central, 4) + 24, peek(b, find(b, central, 4) + 24) + 100, 4); },
+         "the entry \"photo-5.jpg\" is damaged"},
+        {"data.zip", [&](std::string& b) { b[find(b, std::string("PK\3\4", 4), 1) + 30 + 11 + 5] ^= 0x5a; },
+         "the entry \"photo-2.jpg\" is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i <= 6; ++i) fnd::FileManager::removeItem(imported("photo-" + std::to_string(i) + ".jpg"));
+        const std::string archive = pythonZip(shared(c.name), photos);
+        std::string bytes = read(archive);
+        c.damage(bytes);
+        write(archive, bytes);
+
+        const auto outcome = importer->unpackArchive(archive, folder);
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(read(archive), bytes) << "the archive stays as it was";
+        EXPECT_NE(outcome.message.find(std::string("\"") + c.name + "\""), std::string::npos) << outcome.message;
+        EXPECT_NE(outcome.message.find(c.reason), std::string::npos) << outcome.message;
+        for (const auto& photo : photos) {
+            if (fnd::FileManager::fileExists(imported(photo.name))) {
+                EXPECT_EQ(read(imported(photo.name)), photo.data) << photo.name;
+            }
+        }
+    }
+    expectNothingEscaped();
+}
+
+// Bounds no photo archive reaches: an entry that expands past 1:200, folders past 64 deep, and an
+// archive that claims more than the free space. Nothing of what is refused is written.
+TEST_F(FileSharingImportTest, ArchivesPastTheBoundsAreRefusedBeforeWriting) {
+    std::string deep, deeper;
+    for (int i = 0; i < 64; ++i) deep += "d/";
+    deeper = deep + "d/";
+    const std::string bombArchive = pythonZip(shared("bomb.zip"), {{"good.txt", "good"},
+                                                                   {"zeros.bin", std::string(30'000'000, '\0')},
+                                                                   {deep + "deep.txt", "deep"},
+                                                                   {deeper + "deeper.txt", "deeper"}});
+    const auto bomb = importer->unpackArchive(bombArchive, folder);
+    EXPECT_FALSE(bomb);
+    EXPECT_TRUE(fnd::FileManager::fileExists(bombArchive));
+    EXPECT_EQ(read(imported("good.txt")), "good");
+    EXPECT_EQ(read(imported(deep + "deep.txt")), "deep") << "64 folders are allowed";
+    EXPECT_FALSE(fnd::FileManager::fileExists(imported("zeros.bin")));
+    EXPECT_FALSE(fnd::FileManager::fileExists(imported(deeper + "deeper.txt")));
+    EXPECT_NE(bomb.message.find("\"bomb.zip\""), std::string::npos) << bomb.message;
+    EXPECT_NE(bomb.message.find("the entry \"zeros.bin\" expands far more than a photo or a video does"), std::string::npos)
+        << bomb.message;
+    EXPECT_NE(bomb.message.find("lies more than 64 folders deep"), std::string::npos) << bomb.message;
+
+    // Entries whose headers claim 4 GB each (at a plausible 1:2), more of them than the disk holds.
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(libraryPath("Imports").c_str(), &disk), 0);
+    const std::uint64_t free = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+    const int count = int(free / 0xfffffffeull) + 2;
+    std::vector<Entry> claims;
+    for (int i = 0; i < count; ++i) claims.push_back({"big-" + std::to_string(1000 + i) + ".jpg", "tiny", false});
+    const std::string hugeArchive = pythonZip(shared("huge.zip"), claims);
+    std::string bytes = read(hugeArchive);
+    for (auto at = bytes.find(std::string("PK\1\2", 4)); at != std::string::npos; at = bytes.find(std::string("PK\1\2", 4), at + 1)) {
+        const unsigned compressed = 0x7fffffffu, uncompressed = 0xfffffffeu;
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 20 + i] = char((compressed >> (8 * i)) & 0xff);
+            bytes[at + 24 + i] = char((uncompressed >> (8 * i)) & 0xff);
+        }
+    }
+    write(hugeArchive, bytes);
+    const auto huge = importer->unpackArchive(hugeArchive, folder);
+    EXPECT_FALSE(huge);
+    EXPECT_EQ(read(hugeArchive), bytes);
+    EXPECT_EQ(huge.message, fnd::format(FileSystemImport::kKeptFormat, "huge.zip", "it would not fit in the free space"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(imported("big-1000.jpg"))) << "nothing written";
+    expectNothingEscaped();
+}
+
+// An archive that stayed (a damaged entry, a full disk) is looked at again on every visit: what
+// came in before is neither brought in twice nor back after the user deleted it.
+TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
+    const std::string archive = pythonZip(shared("retry.zip"), {{"a.txt", std::string(2000, 'a')},
+                                                                {"b.txt", std::string(2000, 'b')},
+                                                                {"c.txt", std::string(2000, 'c')}});
+    std::string bytes = read(archive);
+    const std::string damaged = bytes;
+    // b's data, flipped: that entry cannot be read.
+    const auto b = damaged.find(std::string("PK\3\4", 4), damaged.find("a.txt") + 10);
+    bytes[b + 30 + 5 + 3] ^= 0x5a;
+    write(archive, bytes);
+    EXPECT_FALSE(importer->unpackArchive(archive, folder));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a.txt", "c.txt"}));
+    ASSERT_TRUE(fnd::FileManager::removeItem(imported("a.txt"))) << "the user deletes one";
+
+    for (int visit = 0; visit < 3; ++visit) {
+        auto again = std::make_shared<FileSystemImport>();
+        const auto outcome = again->unpackArchive(archive, folder);
+        EXPECT_FALSE(outcome);
+        EXPECT_NE(outcome.message.find("the entry \"b.txt\" is damaged"), std::string::npos) << outcome.message;
+        EXPECT_EQ(importedNames(), std::vector<std::string>{"c.txt"}) << "visit " << visit;
+    }
+}
+
+TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {
+    const std::string source = outside.file("full");
+    write(source + "/a-first.txt", "first");
+    write(source + "/b-big.bin", runCommand("head -c 3000000 /dev/urandom | base64").output);
+    write(source + "/c-last.txt", "last");
+    const std::string archive = zipUp(source, shared("full.zip"), "a-first.txt b-big.bin c-last.txt");
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1'000'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool first = importer->unpackArchive(archive, folder);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_FALSE(first);
+    ASSERT_EQ(importedNames(), std::vector<std::string>{"a-first.txt"});
+
+    ASSERT_TRUE(importer->unpackArchive(archive, folder)) << "room again: the rest comes in";
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a-first.txt", "b-big.bin", "c-last.txt"}));
+    EXPECT_EQ(read(imported("b-big.bin")), read(source + "/b-big.bin"));
+    EXPECT_FALSE(fnd::FileManager::fileExists(archive));
+    EXPECT_EQ(fnd::FileManager::contentsOfDirectory(fnd::Sandbox::libraryDirectory() + "/Archive Imports")
+                  .value_or(std::vector<std::string>{}),
+              std::vector<std::string>{})
+        << "the record goes with the archive";
+}
+
+// An import never replaces: an item of the folder, or an earlier entry of the same archive.
+TEST_F(FileSharingImportTest, TakenNamesGetTheVaultsFreeNames) {
+    write(imported("Trip/beach.jpg"), "old beach");
+    write(imported("Trip/beach - 1.jpg"), "older beach");
+    write(imported("notes"), "old notes");
+    const std::string archive = pythonZip(shared("trip.zip"), {{"Trip/beach.jpg", "new beach"},
+                                                               {"twice.txt", "first"},
+                                                               {"twice.txt", "second"},
+                                                               {"notes", "new notes"},
+                                                               {"Trip/twice.txt", "inside"}});
+    ASSERT_TRUE(importer->unpackArchive(archive, folder));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Trip/beach.jpg", "old beach"},  {"Trip/beach - 1.jpg", "older beach"}, {"Trip/beach - 2.jpg", "new beach"},
+        {"twice.txt", "first"},           {"twice - 1.txt", "second"},           {"notes", "old notes"},
+        {"notes - 1", "new notes"},       {"Trip/twice.txt", "inside"},
+    };
+    for (const auto& [name, bytes] : expected)
+        EXPECT_EQ(read(imported(name)), bytes) << name;
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"Trip", "notes", "notes - 1", "twice - 1.txt", "twice.txt"}));
 }
 
 // Archives that try to write elsewhere, or cannot be read whole: nothing lands outside the
@@ -249,6 +513,39 @@ TEST_F(FileSharingImportTest, HostileArchivesWriteNothingOutsideTheFolderAndStay
     EXPECT_EQ(runCommand("test -e /tmp/escaped-root").status, 1);
     const auto found = runCommand("find " + shellQuote(fnd::Sandbox::root()) + " -name 'escaped*' -o -name 'passwd' -o -name '.unzip-*'");
     EXPECT_EQ(found.output, "") << "nothing written outside the folder, no temporary left";
+}
+
+// A name is refused whole: cut at a NUL, "..\0x" would be "..", the vault's parent.
+TEST_F(FileSharingImportTest, EntryNamesThatCouldMeanSomethingElseAreRefusedWhole) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"nul-parent.zip", std::string("..\0x/escaped-nul.txt", 20)},
+        {"nul-tail.zip", std::string("escaped-tail.txt\0../../x", 25)},
+        {"control.zip", "escaped\x01control.txt"},
+        {"escape.zip", "escaped\x1b[2J.txt"},
+        {"dot.zip", "Trip/./escaped-dot.txt"},
+        {"lone-dot.zip", "./escaped-lone.txt"},
+        {"drive.zip", "C:/escaped-drive.txt"},
+        {"drive-backslash.zip", "c:\\escaped-drive.txt"},
+        {"absolute-backslash.zip", "\\tmp\\escaped-root.txt"},
+    };
+    for (const auto& [archiveName, entryName] : cases) {
+        SCOPED_TRACE(archiveName);
+        fnd::FileManager::removeItem(imported("good.txt"));
+        std::vector<Entry> entries = {{"good.txt", "good"}, {entryName, "bad"}};
+        // The folder the NUL case climbs through, as its own entry too.
+        if (entryName.starts_with(std::string("..\0", 3))) entries.insert(entries.begin() + 1, {std::string("..\0x/", 5), ""});
+        const std::string archive = pythonZip(shared(archiveName), entries);
+        const auto before = read(archive);
+        const auto outcome = importer->unpackArchive(archive, folder);
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(read(archive), before) << "the archive stays as it was";
+        EXPECT_EQ(read(imported("good.txt")), "good") << "the other entries still come in";
+        EXPECT_NE(outcome.message.find(std::string("\"") + archiveName + "\""), std::string::npos) << outcome.message;
+        EXPECT_NE(outcome.message.find("has a name that is not allowed"), std::string::npos) << outcome.message;
+        EXPECT_EQ(importedNames(), std::vector<std::string>{"good.txt"}) << "nothing under a cut or altered name";
+    }
+    expectNothingEscaped();
+    EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("escaped-nul.txt")));
 }
 
 TEST_F(FileSharingImportTest, AWriteThatFailsStopsTheArchiveAndKeepsIt) {

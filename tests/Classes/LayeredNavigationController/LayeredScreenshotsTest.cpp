@@ -3,8 +3,8 @@
 // over it, and the top layer half dragged away. The pictures go to screens/ beside the test
 // program; the tests check that the header, the bars and the dimmed layer drew where they stand.
 
-#include "Classes/Frame/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"

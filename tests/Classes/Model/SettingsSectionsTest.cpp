@@ -1,10 +1,6 @@
 // Archive forms of the settings sections and of the account-held objects: the keys other
 // versions read, and the values older archives read back as.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/CircleGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/DotGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/LineGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/TriangleGestureShape.h"
 #include "Classes/Model/QNAccountPinPhotoPassword.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsApplicationState.h"
@@ -15,6 +11,10 @@
 #include "Classes/Model/QNSettingsSlideshow.h"
 #include "Classes/Model/QNSettingsStreaming.h"
 #include "Classes/Model/QNSettingsSubtitles.h"
+#include "Classes/Model/Shapes/CircleGestureShape.h"
+#include "Classes/Model/Shapes/DotGestureShape.h"
+#include "Classes/Model/Shapes/LineGestureShape.h"
+#include "Classes/Model/Shapes/TriangleGestureShape.h"
 #include "Platform/Foundation/Coder.h"
 
 #include <gtest/gtest.h>

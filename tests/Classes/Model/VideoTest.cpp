@@ -222,4 +222,58 @@ TEST_F(VideoTest, ALinkInAnICloudFolderIsWrittenThroughTheStore) {
     fnd::UbiquityDaemon::resetForTesting();
 }
 
+// A move of items the grid never showed (their lists never read) keeps what the vault saved about
+// them and carries their images, leaving nothing behind in the caches.
+TEST_F(VideoTest, AMoveKeepsEverySavedFieldAndCarriesTheImages) {
+    auto trips = Folder::folderWithPath("Trips", library, cache);
+    library->createSubFolder("Trips");
+    auto plain = Video::importFile(clip("plain.mp4"), false, folder, library, cache, std::string("plain.mp4"));
+    auto custom = Video::importFile(clip("custom.mp4"), false, folder, library, cache, std::string("custom.mp4"));
+    ASSERT_TRUE(plain && custom && waitForQueueIdle(120));
+    for (auto& video : {plain, custom}) {
+        video->loadMetaData();
+        video->setLastPosition(42.5);
+        video->setWatchedState(2);
+        video->setCustomSortIndex(7);
+    }
+    custom->setCustomThumbnailImage(gfx::Image::fromFile(makePicture("k.png", 64, 64)));
+    const auto customThumbnail = library->getFile(*custom->thumbnailFileName());
+    ASSERT_TRUE(customThumbnail);
+    const auto plainThumbnail = cache->getFile(*plain->thumbnailFileName());
+    ASSERT_TRUE(plainThumbnail);
+    auto filesIn = [](const std::string& path) {
+        return fnd::FileManager::contentsOfDirectory(path).value_or(std::vector<std::string>{});
+    };
+    const std::size_t cacheFiles = filesIn(cache->fsPath()).size();
+    const std::vector<std::string> oldImages = {*plain->thumbnailFileName(), *plain->previewFileName(),
+                                                *custom->thumbnailFileName(), *custom->previewFileName()};
+
+    for (const std::string name : {"plain.mp4", "custom.mp4"}) {
+        SCOPED_TRACE(name);
+        // As the grid would make it when it never drew the item.
+        auto unseen = std::make_shared<Video>("Movies/" + name, library, cache);
+        ASSERT_TRUE(fileSystem->moveFile(unseen, folder, trips));
+        auto moved = std::make_shared<Video>("Trips/" + name, library, cache);
+        moved->loadMetaData();
+        EXPECT_DOUBLE_EQ(moved->lastPosition(), 42.5);
+        EXPECT_EQ(moved->watchedState(), 2);
+        EXPECT_EQ(moved->customSortIndex(), 7);
+        ASSERT_TRUE(moved->thumbnailFileName());
+        EXPECT_EQ(*moved->thumbnailFileName(), MediaFile::imageNameBase(moved->thumbnailCacheName()) + "_Thumbnail.jpg");
+        if (name == "custom.mp4") {
+            EXPECT_TRUE(moved->hasCustomThumbnail());
+            EXPECT_EQ(library->getFile(*moved->thumbnailFileName()), customThumbnail);
+        } else {
+            EXPECT_EQ(cache->getFile(*moved->thumbnailFileName()), plainThumbnail);
+            ASSERT_TRUE(moved->previewFileName());
+            EXPECT_TRUE(cache->hasFile(*moved->previewFileName()));
+        }
+    }
+    EXPECT_EQ(filesIn(cache->fsPath()).size(), cacheFiles) << "moved, not left behind";
+    for (const auto& name : oldImages) {
+        EXPECT_FALSE(cache->hasFile(name)) << name;
+        EXPECT_FALSE(library->hasFile(name)) << name;
+    }
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // security log (what each viewer sees, newest first, with the legend) and the decoy account's
 // screen (the hidden account made and deleted, the threshold saved at once, the warning).
 
-#include "Classes/Keypads/Shared/AutoLockManager.h"
+#include "Classes/Model/AutoLockManager.h"
 #include "Classes/Settings/LoggerTableViewController.h"
 #include "Classes/Settings/QNSettingsAccountMirandelViewController.h"
 #include "Classes/Settings/QNSettingsAutoLockViewController.h"

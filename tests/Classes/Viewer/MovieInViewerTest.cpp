@@ -5,15 +5,18 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerMPMovie.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "Platform/Backend/Headless.h"
 #include "Platform/UIKit/Touch.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
+#include "support/PictureChecks.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
@@ -218,6 +221,50 @@ TEST_F(MovieInViewerTest, AClipThatCannotPlayFailsAndTheViewerStays) {
     EXPECT_EQ(holds(), before);
     coordinator().stopPlaying();
     EXPECT_EQ(holds(), before);
+}
+
+TEST_F(MovieInViewerTest, AVaultVideoShowsItsMovingPictureOnThePageOnScreen) {
+    // The video as the vault holds it, between the two photos, and the viewer on its page.
+    auto video = Video::importFile(clipPath, false, folder, library, cache, std::string("film.mp4"));
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(waitForQueueIdle());
+    folder->loadAllSubItems();
+    viewer->setFolder(folder);
+    const auto items = folder->subItems();
+    ASSERT_TRUE(items);
+    const auto at = std::find_if(items->begin(), items->end(),
+                                 [&](const auto& item) { return item && item->name() == video->name(); });
+    ASSERT_NE(at, items->end());
+    viewer->slideShowView()->reloadData();
+    viewer->slideShowView()->scrollToImage(int(at - items->begin()), false);
+    window->layoutIfNeeded();
+    clock->advance(1);
+
+    auto player = makePlayer(clipPath, "film.mp4");
+    coordinator().playUsingMediaPlayer(player);
+    untilPlaying(player);
+    auto movie = decoder(player);
+    backend::Headless headless;
+    auto page = viewer->slideShowView()->iTwo();
+    ASSERT_TRUE(page);
+    // Where the page shows in the window: the lower part of the picture carries the second's colour.
+    auto secondOnScreen = [&](double at) {
+        EXPECT_TRUE(testsupport::playUntil(movie.get(), [&] { return movie->currentPlaybackTime() >= at; }, 3));
+        player->pause();
+        testsupport::settle(movie.get());
+        window->layoutIfNeeded();
+        auto shot = headless.screenshot();
+        const gfx::Rect shown = page->convertRectToView(page->bounds(), nullptr);
+        const gfx::Point p{shown.midX(), shown.midY() + shown.width() * 9 / 16 / 4};
+        const gfx::Pixel pixel = testsupport::pixelAt(*shot, p.x, p.y);
+        EXPECT_GT(int(pixel.r) + pixel.g + pixel.b, 60) << "not black at " << at;
+        player->play();
+        return testsupport::secondShownAt(*shot->bitmap(), int(p.x * shot->scale()), int(p.y * shot->scale()), 4);
+    };
+    const int first = secondOnScreen(1.0);
+    const int second = secondOnScreen(2.0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2) << "the picture moves";
 }
 
 } // namespace

@@ -5,16 +5,17 @@
 // the toolbar and the tray pulled out, on both frames, go to viewer-samples/.
 
 #include "Classes/Frame/OstrelAppDelegate.h"
-#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Viewer/QNMovieModalViewController.h"
-#include "Classes/Viewer/QNPhotoModalViewController.h"
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
+#include "Classes/Viewer/QNPhotoModalViewController.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "Classes/Viewer/SystemTray.h"
 #include "Classes/Viewer/SystemTrayControlBrightness.h"
+#include "Classes/support/VaultFixture.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
@@ -32,7 +33,6 @@
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
-#include "Classes/support/VaultFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -67,3 +67,20 @@ TEST(Escaping, MarkupTextCannotOpenTagsOrLeaveAttributes) {
     EXPECT_EQ(markupEscaped("plain \u00e9t\u00e9"), "plain \u00e9t\u00e9");
     EXPECT_EQ(markupEscaped(""), "");
 }
+
+TEST(Escaping, PathSegmentsKeepWhatASegmentMayHold) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ann+tag@example.org", "ann+tag@example.org"},
+        {"o'neil!$&*=;:,()~_.-", "o'neil!$&*=;:,()~_.-"},
+        {"../a/b", "..%2Fa%2Fb"},
+        {"x?y#z%", "x%3Fy%23z%25"},
+        {"Ann's iPad", "Ann's%20iPad"},
+        {"jörg", "j%C3%B6rg"},
+        {"[v6]\\", "%5Bv6%5D%5C"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pathSegmentEscaped(c.text), c.expected) << c.text;
+}

@@ -312,6 +312,8 @@ void HXMediaPlayerViewController::playerDidFinish(HXMPlayer& player) {
         post(HXMediaPlayerPlayingFinishedNotification);
         break;
     case HXMediaFinishReasonPlaybackEnded:
+        // The last picture is stamped a frame before the end: the time shown ends at the length.
+        if (auto controls = interfaceView()) controls->setCurrentTime(controls->duration());
         if (item) item->setLastPlaybackTime(item->duration());
         post(HXMediaPlayerPlayingFinishedNotification);
         if (item) item->setLastPlaybackTime(0);

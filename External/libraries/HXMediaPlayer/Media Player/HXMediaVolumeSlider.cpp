@@ -1,5 +1,6 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaVolumeSlider.h"
 
+#include "External/libraries/HXUI/Widgets/TBVolumeSlider.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/AudioSession.h"
 
@@ -14,14 +15,14 @@ HXMediaVolumeSlider::HXMediaVolumeSlider(gfx::Rect frame) : av::VolumeView(frame
     auto& center = fnd::NotificationCenter::defaultCenter();
     // The listeners only announce; the observers below act on the main thread.
     session.addPropertyListener(av::AudioSessionProperty::AudioRouteChange, this, [](av::AudioSessionProperty, float) {
-        fnd::NotificationCenter::defaultCenter().post(VolumeRouteChangedNotification);
+        fnd::NotificationCenter::defaultCenter().post(TBVolumeSlider::kVolumeRouteChangedNotification);
     });
     session.addPropertyListener(av::AudioSessionProperty::CurrentHardwareOutputVolume, this,
                                 [](av::AudioSessionProperty, float) {
-                                    fnd::NotificationCenter::defaultCenter().post(VolumeChangedNotification);
+                                    fnd::NotificationCenter::defaultCenter().post(TBVolumeSlider::kVolumeChangedNotification);
                                 });
-    center.addObserver(this, VolumeChangedNotification, nullptr, [this](const fnd::Notification&) { volumeChanged(); });
-    center.addObserver(this, VolumeRouteChangedNotification, nullptr,
+    center.addObserver(this, TBVolumeSlider::kVolumeChangedNotification, nullptr, [this](const fnd::Notification&) { volumeChanged(); });
+    center.addObserver(this, TBVolumeSlider::kVolumeRouteChangedNotification, nullptr,
                        [this](const fnd::Notification&) { volumeRouteChanged(); });
 }
 

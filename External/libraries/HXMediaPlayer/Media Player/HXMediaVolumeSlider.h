@@ -9,9 +9,6 @@
 #include <memory>
 #include <string>
 
-inline constexpr const char* VolumeRouteChangedNotification = "VolumeRouteChangedNotification";
-inline constexpr const char* VolumeChangedNotification = "VolumeChangedNotification";
-
 class HXMediaVolumeSliderDelegate {
 public:
     virtual ~HXMediaVolumeSliderDelegate() = default;

@@ -1,10 +1,10 @@
 // The lock screen drawn on both device frames: the chooser, the keyboard password, the calculator
 // with and without an avatar, and the card half-way through its turn to the application. The
 // pictures go to theme-samples/ beside the test program; the tests check what a person sees first.
-#include "Classes/Frame/QNBaseViewController.h"
 #include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
 #include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
 #include "Classes/Keypads/Login/LoginViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/support/AccountsFixture.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
@@ -15,8 +15,8 @@
 #include "Platform/UIKit/Look.h"
 #include "support/Finger.h"
 #include "support/Pixels.h"
-#include "support/UIKitFixture.h"
 #include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The lock screen in the base container: chooser or entry screen, the avatar's move, the unlock
 // and the flip to the application.
-#include "Classes/Frame/QNBaseViewController.h"
+#include "Classes/Keypads/Login/LoginViewController.h"
 #include "Classes/Keypads/Calculator/LoginCalculatorViewController.h"
 #include "Classes/Keypads/Keyboard/LoginKeyboardViewController.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordViewController.h"
-#include "Classes/Keypads/Login/LoginViewController.h"
 #include "Classes/Keypads/Shared/QNKeypadChromeViewController.h"
+#include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/support/AccountsFixture.h"
 #include "External/libraries/HXUI/ActivityMessage.h"

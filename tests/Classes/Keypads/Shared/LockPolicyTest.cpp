@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Media/CaptureDevice.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Button.h"
@@ -133,6 +134,30 @@ protected:
         return screen;
     }
 
+    // A device on which no code was ever wrong.
+    static void forgetLockOut() {
+        auto& defaults = fnd::UserDefaults::standard();
+        for (const char* key : {SecurityTypeViewController::kFailedAttemptsKey, SecurityTypeViewController::kLockOutsKey,
+                                SecurityTypeViewController::kLockedUntilKey})
+            defaults.removeObjectForKey(key);
+        defaults.synchronize();
+    }
+    // The message of the alert shown now, if one is.
+    static std::optional<std::string> visibleAlert() {
+        auto alert = MessageAlert::lastAlert();
+        if (!alert || !alert->isVisible()) return std::nullopt;
+        return alert->message();
+    }
+    // As a relaunch: the process's state goes, what was written stays.
+    void relaunch() {
+        if (visibleAlert()) pressAlertButton(0);
+        restart();
+        ui::Application::resetForTesting();
+        ui::Application::sharedApplication().setTerminationHandler([this] { ++ended; });
+        ended = 0;
+        owner = security().accounts().front();
+    }
+
     std::size_t reportCount() {
         std::lock_guard guard(mutex);
         return reports.size();
@@ -175,6 +200,7 @@ TEST_F(LockPolicyTest, DecoyAndLockOutFollowTheCountOfWrongCodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        forgetLockOut();
         restart();
         ui::Application::resetForTesting();
         ui::Application::sharedApplication().setTerminationHandler([this] { ++ended; });
@@ -198,7 +224,7 @@ TEST_F(LockPolicyTest, DecoyAndLockOutFollowTheCountOfWrongCodes) {
         ASSERT_EQ(alert != nullptr, c.lockOut);
         if (alert) {
             EXPECT_EQ(alert->title(), "Too Many Attempts");
-            EXPECT_EQ(alert->message(), fnd::localized("MaximumLogin"));
+            EXPECT_EQ(alert->message(), fnd::localized("MaximumLogin") + " Try again in 1 minute.");
             ASSERT_EQ(alert->numberOfButtons(), 1);
             EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
             EXPECT_EQ(ended, 0);
@@ -215,6 +241,7 @@ TEST_F(LockPolicyTest, DecoyAndLockOutFollowTheCountOfWrongCodes) {
 TEST_F(LockPolicyTest, TheLastAllowedCodeIsReportedOnlyWhileTheServiceIsOn) {
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled ? "service on" : "service off");
+        forgetLockOut();
         security().securityLogger()->setEntries({});
         settings().remoteReset()->setEnabled(enabled);
         security().setMaxLoginAttempts(2);
@@ -440,3 +467,75 @@ TEST_F(LockPolicyTest, EntryScreensStartWithKeysWhenSomeAccountIsHidden) {
 }
 
 } // namespace
+
+TEST_F(LockPolicyTest, LockOutsOutliveTheProcessGrowAndRefuseEveryCode) {
+    security().setMaxLoginAttempts(3);
+    settings().save();
+    // Each lock-out is longer than the one before: 1, 5, 15 and 60 minutes, then 60 again.
+    for (int minutes : {1, 5, 15, 60, 60}) {
+        SCOPED_TRACE(minutes);
+        const std::string wait = minutes == 1 ? "1 minute" : std::to_string(minutes) + " minutes";
+        auto screen = entry();
+        for (int i = 0; i < 3; ++i)
+            screen->type("9876");
+        ASSERT_EQ(visibleAlert(), fnd::localized("MaximumLogin") + " Try again in " + wait + ".");
+        pressAlertButton(0);
+        EXPECT_EQ(ended, 1);
+
+        // Started again, the lock screen checks no code, the right one included, until the
+        // time is up; nothing is counted or logged meanwhile.
+        relaunch();
+        clock.advance(minutes * 60 - 5);
+        lock->calls.clear();
+        const auto logged = security().securityLogger()->entries().size();
+        screen = entry();
+        screen->type("1234");
+        clock.advance(1);
+        EXPECT_EQ(lock->calls, std::vector<std::string>{});
+        EXPECT_EQ(visibleAlert(), "Try again in 1 minute.");
+        EXPECT_EQ(security().securityLogger()->entries().size(), logged);
+        pressAlertButton(0);
+        EXPECT_EQ(ended, 0) << "a refused code does not end the application";
+        clock.advance(5);
+    }
+    // Once it is over, the right code opens the account and the count starts afresh.
+    auto screen = entry();
+    lock->calls.clear();
+    screen->type("1234");
+    clock.advance(1);
+    EXPECT_EQ(lock->calls, (std::vector<std::string>{"unlocked Owner", "finished Owner"}));
+    relaunch();
+    screen = entry();
+    for (int i = 0; i < 3; ++i)
+        screen->type("9876");
+    EXPECT_EQ(visibleAlert(), fnd::localized("MaximumLogin") + " Try again in 1 minute.");
+}
+
+TEST_F(LockPolicyTest, TheDecoyStillOpensButDoesNotHandBackTheGuesses) {
+    // At the defaults: the decoy opens at the third wrong code, the maximum is 3.
+    security().setMaxLoginAttempts(3);
+    addDecoy("Decoy", 3);
+    settings().save();
+    auto screen = entry();
+    for (int i = 0; i < 3; ++i)
+        screen->type("9876");
+    clock.advance(1);
+    EXPECT_EQ(lock->calls, (std::vector<std::string>{"failed 1", "failed 2", "maximum, decoy", "failed 3",
+                                                     "unlocked Decoy", "finished Decoy"}));
+    EXPECT_EQ(visibleAlert(), std::nullopt);
+
+    // Locked again (or started again), the lock screen waits before it takes another code.
+    relaunch();
+    lock->calls.clear();
+    screen = entry();
+    screen->type("1234");
+    clock.advance(1);
+    EXPECT_EQ(lock->calls, std::vector<std::string>{});
+    EXPECT_EQ(visibleAlert(), "Try again in 1 minute.");
+    pressAlertButton(0);
+    clock.advance(60);
+    screen = entry();
+    screen->type("1234");
+    clock.advance(1);
+    EXPECT_EQ(lock->calls, (std::vector<std::string>{"unlocked Owner", "finished Owner"}));
+}

@@ -6,6 +6,7 @@
 #include "Classes/Keypads/iPad/KeypadChromeKeypadView.h"
 #include "Classes/Keypads/iPad/KeypadChromeLedsView.h"
 #include "Classes/Keypads/iPad/QNKeypadChromeView.h"
+#include "Classes/Keypads/Shared/SecurityTypeViewController.h"
 #include "Classes/Model/LogEntry.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
@@ -17,6 +18,7 @@
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/FontFileLoader.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Button.h"
@@ -457,6 +459,11 @@ TEST_F(KeypadChromeTest, ScreensOnBothFrames) {
         owner_.reset();
         security().setAccounts({});
         security().setMaxLoginAttempts(1);
+        // Each frame starts on a device where no code was ever wrong: the last one's lock-out is kept.
+        auto& defaults = fnd::UserDefaults::standard();
+        for (const char* key : {SecurityTypeViewController::kFailedAttemptsKey, SecurityTypeViewController::kLockOutsKey,
+                                SecurityTypeViewController::kLockedUntilKey})
+            defaults.removeObjectForKey(key);
 
         // Verifying: two digits typed.
         show(0, owner());

@@ -4,7 +4,7 @@
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
-#include "External/libraries/HXMediaPlayer/Media Player/Subtitle.h"
+#include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"

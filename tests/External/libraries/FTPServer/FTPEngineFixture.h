@@ -22,6 +22,12 @@ protected:
         std::filesystem::create_directories(outside);
         writeFile(outside + "/secret.txt", "outside secret");
         engine.setPasswordDelay(0);
+        // Each account's own count of wrong passwords (its growing delay and lock) is left out
+        // here: tests of it set it up themselves.
+        FTPLoginThrottle::Policy policy;
+        policy.accountFirstDelay = 0;
+        policy.accountFailuresBeforeLock = 1000;
+        engine.setLoginThrottlePolicy(policy);
         engine.setEventCallback([this](const FTPEvent& event) {
             std::lock_guard lock(eventsMutex);
             events.push_back(event);

@@ -2,7 +2,9 @@
 
 #include "support/HTTPTestServer.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,4 +212,142 @@ TEST_F(FTPHostileClientTest, IdleConnectionsFromOneAddressLeaveRoomForOthers) {
     ASSERT_EQ(idle[0]->command("PASS secret").code, 230);
     FTPTestClient next;
     EXPECT_EQ(next.connect("127.0.0.1", port()).code, 220);
+}
+
+TEST_F(FTPHostileClientTest, WhenFullTheLongestWaitingStrangerMakesRoom) {
+    engine.setMaxClients(12);
+    engine.setMaxClientsPerAddressBeforeLogin(4);
+    FTPTestClient owner;
+    logIn(owner, "127.0.0.9");
+    // Three addresses hold the other eleven places with idle connections.
+    std::vector<std::unique_ptr<FTPTestClient>> idle;
+    for (int a = 0; a < 3; ++a)
+        for (int i = 0; i < 4 && idle.size() < 11; ++i) {
+            idle.push_back(std::make_unique<FTPTestClient>());
+            ASSERT_EQ(idle.back()->connect("127.0.0.1", port(), "127.0.0." + std::to_string(20 + a)).code, 220);
+        }
+    ASSERT_EQ(engine.clientCount(), 12u);
+    // Newcomers still get in: the strangers that waited longest go, oldest first.
+    std::vector<std::unique_ptr<FTPTestClient>> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        newcomers.push_back(std::make_unique<FTPTestClient>());
+        ASSERT_EQ(newcomers.back()->connect("127.0.0.1", port(), "127.0.0.30").code, 220) << i;
+        EXPECT_TRUE(idle[std::size_t(i)]->waitClosed(5)) << i;
+        newcomers.back()->command("USER alice");
+        EXPECT_EQ(newcomers.back()->command("PASS secret").code, 230);
+    }
+    EXPECT_EQ(idle[3]->command("NOOP").code, 200) << "the younger ones stay";
+    EXPECT_EQ(owner.command("PWD").code, 257) << "a logged-in client never gives way";
+}
+
+TEST_F(FTPHostileClientTest, WhatClientsMakeIsTheOwnersAlone) {
+    writeFile(root + "/shared.jpg", "old");
+    ::chmod((root + "/shared.jpg").c_str(), 0644);
+    FTPTestClient client;
+    logIn(client);
+    ASSERT_EQ(client.command("MKD Holiday").code, 257);
+    for (const std::string store : {"STOR Holiday/new.jpg", "STOR shared.jpg", "STOU unique.jpg"}) {
+        SCOPED_TRACE(store);
+        int data = client.openPassive();
+        ASSERT_EQ(client.command(store).code, 150);
+        FTPTestClient::writeAll(data, "bytes");
+        EXPECT_EQ(client.read().code, 226);
+    }
+    using std::filesystem::perms;
+    auto mode = [](const std::string& path) { return std::filesystem::status(path).permissions(); };
+    EXPECT_EQ(mode(root + "/Holiday"), perms::owner_all);
+    EXPECT_EQ(mode(root + "/Holiday/new.jpg"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(mode(root + "/shared.jpg"), perms::owner_read | perms::owner_write) << "replaced: owner-only too";
+    EXPECT_EQ(mode(root + "/unique.jpg"), perms::owner_read | perms::owner_write);
+}
+
+namespace {
+
+// A client in a process of its own: logs in, stores keep.jpg, sends 64 KiB and waits to be
+// killed. "flood" also fills its control connection with commands the server does not read
+// during the transfer, so its end reaches the server only long after the data's; "data-first"
+// gives the data connection the lower descriptor, so it is closed first when the process dies.
+constexpr const char* kKilledClient = R"PY(
+import os, re, socket, sys
+host, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+placeholder = os.open("/dev/null", os.O_RDONLY)
+c = socket.create_connection((host, port))
+f = c.makefile("rb")
+def reply():
+    line = f.readline()
+    while line[3:4] == b"-":
+        line = f.readline()
+    return line
+reply()
+for line in (b"USER alice", b"PASS secret", b"TYPE I"):
+    c.sendall(line + b"\r\n")
+    reply()
+c.sendall(b"EPSV\r\n")
+data_port = int(re.search(rb"\|\|\|(\d+)\|", reply()).group(1))
+d = socket.create_connection((host, data_port))
+if mode == "data-first":
+    os.dup2(d.fileno(), placeholder)
+    d.close()
+    d = socket.socket(fileno=placeholder)
+c.sendall(b"STOR keep.jpg\r\n")
+reply()
+d.sendall(b"x" * 65536)
+if mode == "flood":
+    c.setblocking(False)
+    try:
+        while True:
+            c.send(b"NOOP\r\n" * 1000)
+    except BlockingIOError:
+        pass
+sys.stdout.write("ready\n")
+sys.stdout.flush()
+sys.stdin.read()
+)PY";
+
+} // namespace
+
+TEST_F(FTPHostileClientTest, AStoreWhoseClientIsKilledKeepsTheOriginal) {
+    const std::string script = dir.file("killed-client.py");
+    writeFile(script, kKilledClient);
+    for (const std::string mode : {"plain", "data-first", "flood"}) {
+        SCOPED_TRACE(mode);
+        writeFile(root + "/keep.jpg", "old photo");
+        takeEvents();
+        int toChild[2], fromChild[2];
+        ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
+        const std::string portText = std::to_string(port());
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) { // only what is safe between fork and exec in a process with threads
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            ::execlp("python3", "python3", script.c_str(), "127.0.0.1", portText.c_str(), mode.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        char ready[6] = {};
+        EXPECT_EQ(::read(fromChild[0], ready, 6), 6);
+        EXPECT_EQ(std::string(ready, 6), "ready\n");
+        // Until the server has what was sent, then the client dies.
+        auto received = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(root))
+                if (entry.path().filename().string().rfind(".upload-", 0) == 0 && entry.file_size() == 65536)
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 10000 && !received(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(received());
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        ASSERT_TRUE(waitUntilNoClients());
+        EXPECT_EQ(readFile(root + "/keep.jpg"), "old photo");
+        EXPECT_EQ(rootNames(), std::vector<std::string>{"keep.jpg"});
+        EXPECT_FALSE(uploadFinished());
+    }
 }

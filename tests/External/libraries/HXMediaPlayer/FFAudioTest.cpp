@@ -15,6 +15,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -213,4 +214,38 @@ TEST_F(FFAudioTest, StatusCodesReadAsFourCharactersWhenPrintable) {
     fnd::setLogLevel(previousLevel);
     fnd::setLogSink(previousSink);
     EXPECT_EQ(logged, (std::vector<std::string>{"Couldn't start ('!act')", "Couldn't set (-10868)"}));
+}
+
+TEST_F(FFAudioTest, ADeviceThatTakesSamplesAtOnceStillHearsThemAtTheirTime) {
+    std::string path = tone("gulp.wav", "-ar 44100 -ac 2 -c:a pcm_s16le", 4);
+    OpenSound sound(path);
+    ASSERT_TRUE(sound.track && sound.track->setup());
+    sound.feedAll();
+    sound.track->startAt(0);
+    // The output's own pull waits for the clock; the test plays a device that asks for buffer
+    // after buffer without waiting for them to be heard.
+    ASSERT_TRUE(testsupport::settle(nullptr));
+    auto& output = static_cast<FFAudioUnitManagerImpl&>(FFAudioUnitManager::audioManager());
+    std::vector<std::int16_t> pcm(1024 * 2);
+    av::AudioBufferList io;
+    io.numberBuffers = 1;
+    io.buffers[0] = {2, std::uint32_t(pcm.size() * sizeof(std::int16_t)), pcm.data()};
+    auto gulp = [&] {
+        int loud = 0;
+        for (int i = 0; i < 100; ++i) {
+            output.renderFrames(1024, io);
+            loud += std::any_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return std::abs(v) > 1600; });
+        }
+        return loud;
+    };
+    // 100 buffers are 2.3 s of sound: the device gets the tone as far as a device's buffering
+    // ahead of the time passed, then silence.
+    EXPECT_GT(gulp(), 0);
+    EXPECT_LT(sound.track->currentAudioTime(), 0.6);
+    clock.advance(1.0);
+    ASSERT_TRUE(testsupport::settle(nullptr));
+    gulp();
+    EXPECT_GT(sound.track->currentAudioTime(), 1.0) << "the sound goes on as time passes";
+    EXPECT_LT(sound.track->currentAudioTime(), 1.6);
+    sound.track->pause();
 }

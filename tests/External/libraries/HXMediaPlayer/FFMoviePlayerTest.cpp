@@ -536,3 +536,24 @@ TEST_F(FFMoviePlayerTest, PauseAndPlayWhileTheMovieOpensPlayItThrough) {
     EXPECT_EQ(recorder.events.back(), "finish 0");
     EXPECT_EQ(player->playbackState(), FFMoviePlaybackState::Stopped);
 }
+
+TEST_F(FFMoviePlayerTest, WithoutASoundDeviceThePicturesPlayOnTheClockSilently) {
+    // The shared output cannot open its device ('nohw'): the sound is left out and the pictures
+    // keep their own time instead of waiting for a sound clock that never moves.
+    av::AudioOutputUnit::setNoHardwareForTesting(true);
+    std::string path = clip(dir.path(), "nodevice.mp4", 4, 10, kH264, true);
+    ASSERT_FALSE(path.empty());
+    Recorder recorder;
+    auto player = make(path, recorder, 4);
+    player->prepareToPlay();
+    const bool finished = ended(player, recorder, 6);
+    av::AudioOutputUnit::setNoHardwareForTesting(false);
+    ASSERT_TRUE(finished) << recorder.joined();
+    EXPECT_TRUE(recorder.has("finish 0")) << recorder.joined();
+    EXPECT_FALSE(recorder.has("finish 1"));
+    ASSERT_EQ(recorder.frames.size(), 40u);
+    EXPECT_NEAR(recorder.frames.back().clock - recorder.frames.front().clock, 3.9, 0.02);
+    EXPECT_EQ(recorder.frames.back().audioTime, -1.0) << "no sound track";
+    EXPECT_EQ(recorder.frames[5].second, 0);
+    EXPECT_EQ(recorder.frames.back().second, 3);
+}

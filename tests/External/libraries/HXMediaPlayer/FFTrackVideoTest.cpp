@@ -270,3 +270,58 @@ TEST(FFMoviePlayerView, TheMovieViewFollowsAspectAndScalingMode) {
         EXPECT_NEAR(movie->frame().size.height, c.expected.size.height, 0.01) << c.mode;
     }
 }
+
+TEST(FFTrackVideo, PicturesAreConvertedIntoAlignedPaddedRowsAndDrawnWhole) {
+    // FFmpeg's scaler writes whole vector blocks past a row's last pixel: every slot is 64-byte
+    // aligned with rows padded to 64 bytes, and the padding never shows on screen.
+    struct Slot {
+        int width, height, format;
+    } slots[] = {{170, 96, AV_PIX_FMT_RGBA}, {170, 96, AV_PIX_FMT_RGB565LE}, {1, 1, AV_PIX_FMT_RGBA},
+                 {1024, 576, AV_PIX_FMT_RGBA}};
+    for (const auto& s : slots) {
+        SCOPED_TRACE(s.width);
+        FFVideoFrameData data;
+        ASSERT_TRUE(data.allocate(s.width, s.height, s.format));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data.data()) % 64, 0u);
+        EXPECT_EQ(data.lineSize() % 64, 0);
+        EXPECT_GE(data.lineSize(), s.width * (s.format == AV_PIX_FMT_RGBA ? 4 : 2));
+        const std::uint8_t* before = data.data();
+        ASSERT_TRUE(data.allocate(s.width, s.height, s.format));
+        EXPECT_EQ(data.data(), before) << "kept while it fits";
+    }
+    FFVideoFrameData none;
+    EXPECT_FALSE(none.allocate(0, 10, AV_PIX_FMT_RGBA));
+
+    testsupport::TempDir dir;
+    ClipSpec spec;
+    spec.name = "odd.mp4";
+    spec.width = 170; // 680 and 340 bytes a row: neither a multiple of 64
+    spec.height = 96;
+    spec.seconds = 2;
+    std::string path = testsupport::makeClip(dir.path(), spec);
+    ASSERT_FALSE(path.empty());
+    const auto reference = testsupport::ffmpegFrame(path, 0, 170, 96);
+    ASSERT_FALSE(reference.empty());
+    struct Case {
+        int avFormat;
+        unsigned glType;
+        double tolerance;
+    } cases[] = {{AV_PIX_FMT_RGBA, GL_UNSIGNED_BYTE, 6}, {AV_PIX_FMT_RGB565LE, GL_UNSIGNED_SHORT_5_6_5, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.glType);
+        auto view = sizedView(170, 96);
+        ASSERT_TRUE(view->renderer());
+        view->renderer()->setPixelFormat(c.glType);
+        OpenClip clip(path, c.avFormat, view);
+        ASSERT_TRUE(clip.track && clip.track->setup());
+        std::thread([&] {
+            clip.fillRing(1);
+            std::int64_t pts = -1;
+            ASSERT_TRUE(clip.track->presentFrame(pts));
+            auto pixels = view->renderer()->readPixels();
+            ASSERT_TRUE(pixels);
+            // Rows read at the wrong length would shear the picture.
+            EXPECT_LT(testsupport::meanDifference(*pixels, reference), c.tolerance);
+        }).join();
+    }
+}

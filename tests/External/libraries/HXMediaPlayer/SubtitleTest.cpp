@@ -1,4 +1,4 @@
-#include "External/libraries/HXMediaPlayer/Media Player/Subtitle.h"
+#include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 //
 // Main thread only. Make it with make(), which wires the scroll view back to it.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordShapeView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoTouchView.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/ScrollView.h"
 #include "Platform/UIKit/View.h"

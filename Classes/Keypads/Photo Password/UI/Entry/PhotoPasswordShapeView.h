@@ -2,7 +2,7 @@
 // One recognised gesture drawn over the photo password's picture, in the colour given (a light
 // grey when none is). It takes no touches.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UIKit/View.h"
 

@@ -1,9 +1,9 @@
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordSymbolsView.h"
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/CircleGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/DotGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/LineGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/TriangleGestureShape.h"
+#include "Classes/Model/Shapes/CircleGestureShape.h"
+#include "Classes/Model/Shapes/DotGestureShape.h"
+#include "Classes/Model/Shapes/LineGestureShape.h"
+#include "Classes/Model/Shapes/TriangleGestureShape.h"
 
 #include <cmath>
 

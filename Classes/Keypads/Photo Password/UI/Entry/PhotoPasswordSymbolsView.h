@@ -2,8 +2,8 @@
 // The strip of three symbols under a photo password's picture: the kinds of the gestures drawn
 // so far, and the next one cycling through the kinds.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordSymbolView.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/UIKit/View.h"
 
 #include <array>

@@ -155,6 +155,11 @@ void PhotoPasswordViewController::photoTouchViewFailedToRecogniseShape(PhotoTouc
 }
 
 void PhotoPasswordViewController::validateInput() {
+    // During a lock-out no photo password is checked, the right one included.
+    if (refuseEntryWhileLockedOut()) {
+        reset();
+        return;
+    }
     std::vector<std::shared_ptr<GestureShape>> stored;
     if (auto account = selectedAccount())
         if (auto credential = std::dynamic_pointer_cast<QNAccountPinPhotoPassword>(account->pinObject()))
@@ -191,7 +196,7 @@ void PhotoPasswordViewController::invalidInput() {
     setAttempts(attempts() + 1);
     reset();
     const std::uint32_t count = attempts();
-    checkInvalidAttempts(std::int32_t(count), [this, count](const std::shared_ptr<QNAccount>& decoy) {
+    checkInvalidAttempts(countFailedAttempt(), [this, count](const std::shared_ptr<QNAccount>& decoy) {
         auto delegate = this->delegate();
         if (delegate) delegate->keypadFailedAttempt(count);
         if (decoy) {

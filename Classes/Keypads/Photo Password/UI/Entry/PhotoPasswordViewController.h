@@ -12,10 +12,10 @@
 // Main thread only. The iCloud store's change notice may be posted from any thread.
 
 #include "Classes/Info Slides/EmptyMessageView.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoTouchViewDelegate.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 
 #include <memory>
 #include <vector>

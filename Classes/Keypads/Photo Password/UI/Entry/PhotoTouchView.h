@@ -9,9 +9,9 @@
 //
 // Main thread only. Make it with make(), which wires the shapes view back to it.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoShapeView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoTouchViewDelegate.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/View.h"

@@ -14,10 +14,10 @@
 // Main thread only, except that rendering.
 
 #include "Classes/Import/AssetGroupPickerViewControllerDelegate.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoTouchViewDelegate.h"
 #include "Classes/Keypads/Photo Password/UI/Setup/PhotoPasswordSetupView.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverControllerDelegate.h"
 #include "Platform/UIKit/NavigationController.h"
 

@@ -1,6 +1,7 @@
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFDemuxer.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Media/StreamDecoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -22,6 +23,7 @@ FFDemuxer::~FFDemuxer() {
 void FFDemuxer::close() {
     if (format_) avformat_close_input(&format_);
     videoIndex_ = audioIndex_ = -1;
+    start_ = 0;
 }
 
 int FFDemuxer::interrupted(void* demuxer) {
@@ -70,6 +72,8 @@ bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) 
     }
     format_->streams[videoIndex_]->discard = AVDISCARD_DEFAULT;
     if (audioIndex_ >= 0) format_->streams[audioIndex_]->discard = AVDISCARD_DEFAULT;
+    // A start before zero is the encoder's priming of the sound, not a stretch of the movie.
+    start_ = std::max<std::int64_t>(av::mediaStart(format_), 0);
     return true;
 }
 
@@ -88,7 +92,16 @@ void FFDemuxer::dropAudio() {
 }
 
 double FFDemuxer::duration() const {
-    return format_ && format_->duration > 0 ? double(format_->duration) / AV_TIME_BASE : 0.0;
+    if (!format_) return 0.0;
+    const std::int64_t length = av::mediaLength(format_);
+    return length != AV_NOPTS_VALUE && length > 0 ? double(length) / AV_TIME_BASE : 0.0;
+}
+
+void FFDemuxer::fromStart(AVPacket* packet) const {
+    if (start_ == 0) return;
+    const std::int64_t shift = av_rescale_q(start_, AV_TIME_BASE_Q, format_->streams[packet->stream_index]->time_base);
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts -= shift;
 }
 
 FFDemuxer::Read FFDemuxer::read(AVPacket* packet) {
@@ -107,8 +120,12 @@ FFDemuxer::Read FFDemuxer::read(AVPacket* packet) {
             format_->pb->eof_reached = 0;
             format_->pb->error = 0;
         }
-        if (packet->stream_index == videoIndex_) return Read::Packet;
+        if (packet->stream_index == videoIndex_) {
+            fromStart(packet);
+            return Read::Packet;
+        }
         if (packet->stream_index == audioIndex_) {
+            fromStart(packet);
             if (packet->dts == AV_NOPTS_VALUE || packet->dts < 0) packet->dts = 0;
             packet->dts = std::max(packet->dts, lastAudioDts_);
             lastAudioDts_ = packet->dts;
@@ -123,7 +140,7 @@ bool FFDemuxer::seek(std::int64_t microseconds) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     AVStream* video = videoStream();
     if (!video) return false;
-    std::int64_t target = av_rescale_q(microseconds, AV_TIME_BASE_Q, video->time_base);
+    std::int64_t target = av_rescale_q(microseconds + start_, AV_TIME_BASE_Q, video->time_base);
     lastAudioDts_ = 0;
     // At or before the target on the stream of video, so the picture at the target can be decoded;
     // a container that has no key frame there seeks to the nearest one, or at least to the start.

@@ -315,7 +315,7 @@ bool FFMoviePlayer::openMovie(Run& run) {
         if (!run.audio->setup()) {
             run.audio.reset();
             run.demuxer.dropAudio();
-            FND_LOG_WARNING(kLog, "audio failed setup: playing without sound");
+            FND_LOG_INFO(kLog, "audio failed setup: playing without sound");
         }
     }
     return true;
@@ -336,7 +336,9 @@ void FFMoviePlayer::decodeLoop(Run& run) {
         // a lead of the sound brings later pictures forward.
         std::int64_t delay = run.clock.delayUntil(run.nextPts);
         if (run.frameReady && delay <= 0 && run.clock.isRunning()) {
-            if (run.audio) run.clock.follow(run.nextPts, run.audio->currentAudioTime());
+            // Only sound that goes out moves: an output that does not play would hold the pictures.
+            if (run.audio && run.audio->isOutputPlaying())
+                run.clock.follow(run.nextPts, run.audio->currentAudioTime());
             updatedTime(run.nextPts);
         }
         if (run.primed && run.frameReady && delay <= 0 && !paused_) {

@@ -26,7 +26,12 @@ FFTrackAudioSoftware2::~FFTrackAudioSoftware2() {
 bool FFTrackAudioSoftware2::setup() {
     if (!FFTrackAudio::setup()) return false;
     auto& output = FFAudioUnitManager::audioManager();
-    output.activateAudioSession();
+    // Without an output (no sound device) nothing would ever take the sound, and a clock that
+    // follows it would hold the pictures for good: the movie plays without sound instead.
+    if (!output.activateAudioSession()) {
+        FND_LOG_INFO(kLog, "no sound output");
+        return false;
+    }
     outputChannels_ = output.numOutputChannels();
     outputRate_ = output.samplingRate();
 
@@ -71,7 +76,8 @@ bool FFTrackAudioSoftware2::setup() {
 
 void FFTrackAudioSoftware2::cleanup() {
     swr_free(&swrContext_);
-    swrBuffer_.clear();
+    av_freep(&swrBuffer_);
+    swrCapacity_ = 0;
     av_frame_free(&audioFrame_);
     {
         std::lock_guard lock(framesMutex_);
@@ -83,11 +89,16 @@ void FFTrackAudioSoftware2::cleanup() {
 
 void FFTrackAudioSoftware2::start() {
     lastPositionReadTime_ = 0;
+    startedAtTime_ = fnd::Clock::now();
+    startedAtPosition_ = expectedPosition_.load();
+    paced_ = true;
     enableAudio(true);
 }
 
 void FFTrackAudioSoftware2::startAt(double position) {
     expectedPosition_ = position;
+    // Until the output takes its first frame, the sound stands where it starts.
+    position_ = float(position);
     start();
 }
 
@@ -95,11 +106,16 @@ void FFTrackAudioSoftware2::pause() {
     // The output first: a render after the clock froze would start it again.
     enableAudio(false);
     lastPositionReadTime_ = 0;
+    paced_ = false;
 }
 
 void FFTrackAudioSoftware2::stop() {
     enableAudio(false);
     finished_ = true;
+}
+
+bool FFTrackAudioSoftware2::isOutputPlaying() const {
+    return playing_ && FFAudioUnitManager::audioManager().playing();
 }
 
 void FFTrackAudioSoftware2::finish() {
@@ -152,23 +168,28 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
     const std::int16_t* samples = nullptr;
     int count = 0;
     if (swrContext_) {
-        int codecChannels = std::max(1, codec_->ch_layout.nb_channels);
-        double ratio = outputRate_ / double(codec_->sample_rate);
-        int k = int(c) / codecChannels;
-        unsigned factor = unsigned(std::max(ratio, 1.0) * (k >= 2 ? k : 1) * 2);
-        int capacity = int(factor) * audioFrame_->nb_samples;
-        int needed = av_samples_get_buffer_size(nullptr, int(c), capacity, AV_SAMPLE_FMT_S16, 1);
-        if (needed <= 0) return;
-        if (swrBuffer_.size() < std::size_t(needed)) swrBuffer_.resize(std::size_t(needed));
-        std::uint8_t* outPlanes[1] = {swrBuffer_.data()};
-        count = swr_convert(swrContext_, outPlanes, capacity,
+        // Room for everything the resampler can give now (what it buffered included), allocated
+        // with FFmpeg's alignment and padding: its vectorised code writes whole blocks.
+        int capacity = swr_get_out_samples(swrContext_, audioFrame_->nb_samples);
+        if (capacity <= 0) return;
+        if (capacity > swrCapacity_) {
+            av_freep(&swrBuffer_);
+            swrCapacity_ = 0;
+            if (av_samples_alloc(&swrBuffer_, nullptr, int(c), capacity, AV_SAMPLE_FMT_S16, 0) < 0) {
+                FND_LOG_ERROR(kLog, "no memory for resampled sound");
+                return;
+            }
+            swrCapacity_ = capacity;
+        }
+        std::uint8_t* outPlanes[1] = {swrBuffer_};
+        count = swr_convert(swrContext_, outPlanes, swrCapacity_,
                             const_cast<const std::uint8_t**>(audioFrame_->extended_data),
                             audioFrame_->nb_samples);
         if (count < 0) {
             FND_LOG_WARNING(kLog, "resampling failed");
             return;
         }
-        samples = reinterpret_cast<const std::int16_t*>(swrBuffer_.data());
+        samples = reinterpret_cast<const std::int16_t*>(swrBuffer_);
     } else {
         samples = reinterpret_cast<const std::int16_t*>(audioFrame_->data[0]);
         count = audioFrame_->nb_samples;
@@ -207,6 +228,20 @@ double FFTrackAudioSoftware2::currentAudioTime() const {
 void FFTrackAudioSoftware2::audioCallbackFillData(float* data, std::uint32_t frames, std::uint32_t channels) {
     if (frames == 0 || channels == 0) return;
     const double rate = outputRate_ > 0 ? outputRate_ : 44100;
+    // A device that takes samples faster than it plays them (a dummy one consumes them at once)
+    // would race the sound, and the pictures that follow it, through the movie: the output gets
+    // no further ahead of the time passed since the start than a device's buffering.
+    if (paced_) {
+        const double allowed =
+            startedAtPosition_.load() + (fnd::Clock::now() - startedAtTime_.load()) + kMaxOutputLead;
+        // A silence still to play before late sound is part of what the output has not taken.
+        const double standsAt = expectedPosition_.load() - double(silenceFramesLeft_) / rate;
+        const double ahead = standsAt + double(frames) / rate - allowed;
+        if (ahead > 0) {
+            std::memset(data, 0, std::size_t(frames) * channels * sizeof(float));
+            return;
+        }
+    }
     while (frames > 0) {
         if (!currentAudioFrame_) {
             std::lock_guard lock(framesMutex_);

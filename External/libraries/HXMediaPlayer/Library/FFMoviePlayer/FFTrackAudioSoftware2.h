@@ -39,6 +39,8 @@ public:
     void stop();
     // Started and not paused since.
     bool isPlaying() const { return playing_; }
+    // Playing, and the shared output plays the sound out (it may have failed to start).
+    bool isOutputPlaying() const;
     // Sound that ends at or before `seconds` is decoded and dropped (after a seek to it).
     void skipUntil(double seconds) { skipUntil_ = seconds; }
     void finish() override;
@@ -63,7 +65,8 @@ private:
 
     AVFrame* audioFrame_ = nullptr;
     SwrContext* swrContext_ = nullptr;
-    std::vector<std::uint8_t> swrBuffer_;
+    std::uint8_t* swrBuffer_ = nullptr; // av_malloc'ed, swrCapacity_ samples per channel
+    int swrCapacity_ = 0;
     float audioTimeBase_ = 0.025f;
     std::uint32_t outputChannels_ = 0;
     double outputRate_ = 0;
@@ -73,11 +76,15 @@ private:
 
     static constexpr double kGapTolerance = 0.04; // seconds of lateness not worth a silence
     static constexpr double kMaxGap = 10.0;       // longest silence put before late sound
+    static constexpr double kMaxOutputLead = 0.5; // most sound a device may take ahead of its time
 
     std::atomic<float> position_ = 0;
     std::atomic<double> expectedPosition_ = 0; // where the next sample sent out stands
     std::uint32_t silenceFramesLeft_ = 0;      // render thread only
     std::atomic<double> lastPositionReadTime_ = 0;
+    std::atomic<bool> paced_ = false;           // started and not paused since
+    std::atomic<double> startedAtTime_ = 0;     // fnd::Clock time of the last start
+    std::atomic<double> startedAtPosition_ = 0; // where the output stood then
     std::shared_ptr<const FFAudioFrame> currentAudioFrame_; // render thread only
     std::size_t currentAudioFramePos_ = 0;                  // samples played of it
     mutable std::mutex framesMutex_;

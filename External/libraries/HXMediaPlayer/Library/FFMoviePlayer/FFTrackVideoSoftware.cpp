@@ -124,13 +124,14 @@ bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
     FFVideoFrameData* slot = videoBuffer_->tryGetWriteBuffer();
     if (!slot) return false;
     int width = int(videoDisplaySize_.width), height = int(videoDisplaySize_.height);
-    std::size_t needed = std::size_t(width) * std::size_t(height) * 4;
-    if (slot->data().size() < needed) slot->data().resize(needed);
-
-    std::uint8_t* planes[4] = {};
-    int lineSizes[4] = {};
-    av_image_fill_arrays(planes, lineSizes, slot->data().data(), AVPixelFormat(pixelFormat_), width, height,
-                         1);
+    if (!slot->allocate(width, height, pixelFormat_)) {
+        FND_LOG_ERROR(kLog, "no memory for a %dx%d picture", width, height);
+        videoBuffer_->cancelWriteBuffer();
+        av_frame_unref(frame);
+        return true;
+    }
+    std::uint8_t* planes[4] = {slot->data()};
+    int lineSizes[4] = {slot->lineSize()};
     // The decoded picture's own size and format: a stream may change them on the way.
     imgConvertCtx_ = sws_getCachedContext(
         imgConvertCtx_, frame->width, frame->height, AVPixelFormat(frame->format), width, height,

@@ -19,6 +19,11 @@ void FFVideoFrameBuffer::putWriteBuffer() {
     writeLock_.unlock();
 }
 
+void FFVideoFrameBuffer::cancelWriteBuffer() {
+    std::lock_guard ring(ringLock_);
+    writeLock_.unlock();
+}
+
 FFVideoFrameData* FFVideoFrameBuffer::tryGetReadBuffer() {
     std::lock_guard ring(ringLock_);
     if (writeIndex_ == readIndex_) return nullptr;

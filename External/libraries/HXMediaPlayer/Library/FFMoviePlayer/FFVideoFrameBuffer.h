@@ -18,6 +18,8 @@ public:
     FFVideoFrameData* tryGetWriteBuffer();
     // Commits the slot taken by tryGetWriteBuffer.
     void putWriteBuffer();
+    // Gives the slot taken by tryGetWriteBuffer back unwritten.
+    void cancelWriteBuffer();
     // The oldest picture; null when the ring is empty or a read is in progress.
     FFVideoFrameData* tryGetReadBuffer();
     // The time stamp of the oldest picture, without taking it; false when the ring is empty.

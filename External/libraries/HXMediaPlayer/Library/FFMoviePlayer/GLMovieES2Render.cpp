@@ -89,6 +89,7 @@ std::unique_ptr<GLMovieES2Render> GLMovieES2Render::create() {
         glBindRenderbuffer(GL_RENDERBUFFER, renderer->colorRenderbuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   renderer->colorRenderbuffer_);
+        renderer->hasUnpackRowLength_ = hasGLExtension("GL_EXT_unpack_subimage");
     }
     auto* self = renderer.get();
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -232,11 +233,26 @@ void GLMovieES2Render::renderFrameToTexture(const FFVideoFrameData& frame) {
     if (isInBackground_) return;
     av::GLContext::Scope scope(*context_, contextLock_);
     if (!scope.ok() || !frameTexture_) return;
-    std::size_t bytesPerPixel = pixelFormat_ == GL_UNSIGNED_SHORT_5_6_5 ? 2 : 4;
-    if (frame.data().size() < std::size_t(mFrameW_) * mFrameH_ * bytesPerPixel) return;
+    const int bytesPerPixel = pixelFormat_ == GL_UNSIGNED_SHORT_5_6_5 ? 2 : 4;
+    if (!frame.data() || frame.width() < int(mFrameW_) || frame.height() < int(mFrameH_) ||
+        frame.lineSize() < int(mFrameW_) * bytesPerPixel)
+        return;
     glBindTexture(GL_TEXTURE_2D, frameTexture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mFrameW_), GLsizei(mFrameH_), colorFormat_, pixelFormat_,
-                    frame.data().data());
+    // The slot's rows are padded for the scaler: GL is told their length, or is given them one by one.
+    const int rowPixels = frame.lineSize() / bytesPerPixel;
+    if (rowPixels == int(mFrameW_)) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mFrameW_), GLsizei(mFrameH_), colorFormat_, pixelFormat_,
+                        frame.data());
+    } else if (frame.lineSize() % bytesPerPixel == 0 && hasUnpackRowLength_) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, rowPixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mFrameW_), GLsizei(mFrameH_), colorFormat_, pixelFormat_,
+                        frame.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH_EXT, 0);
+    } else {
+        for (unsigned y = 0; y < mFrameH_; ++y)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), GLsizei(mFrameW_), 1, colorFormat_, pixelFormat_,
+                            frame.data() + std::size_t(y) * std::size_t(frame.lineSize()));
+    }
     hasPicture_ = true;
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)

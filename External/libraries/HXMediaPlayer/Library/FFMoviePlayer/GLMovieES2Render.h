@@ -73,6 +73,7 @@ private:
     float maxS_ = 0, maxT_ = 0;
     int rotation_ = 0;
     bool hasPicture_ = false; // the texture holds an uploaded picture
+    bool hasUnpackRowLength_ = false; // uploads can skip the padding at the end of each row
     float verts_[8] = {};
     float texCoords_[8] = {};
     float mvp_[16] = {};

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Graphics/ImageName.h"
 #include "Platform/UIKit/Look.h"
 
 #include <algorithm>
@@ -157,7 +158,10 @@ gfx::Image::Ptr HXThemeBundle::imageNamed(const std::string& name) {
     if (auto cached = cachedImage(name)) return cached;
     auto image = loadResource(text::stringByDeletingPathExtension(name), text::pathExtension(name));
     FND_ASSERT(image, fnd::format("Image %@ cannot be found", name));
-    if (image) cacheImage(name, image);
+    if (image) {
+        gfx::setImageName(image, name);
+        cacheImage(name, image);
+    }
     return image;
 }
 

@@ -3,7 +3,7 @@
 // coordinates, and a finger that draws them on the screen wherever that view is shown (moved or
 // scaled). Header-only.
 
-#include "Classes/Keypads/Photo Password/Core/Shapes/GestureShape.h"
+#include "Classes/Model/Shapes/GestureShape.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/UIKit/View.h"
 #include "support/Finger.h"

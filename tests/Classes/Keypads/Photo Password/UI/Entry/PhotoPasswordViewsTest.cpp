@@ -1,11 +1,11 @@
-#include "Classes/Keypads/Photo Password/Core/Shapes/CircleGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/DotGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/LineGestureShape.h"
-#include "Classes/Keypads/Photo Password/Core/Shapes/TriangleGestureShape.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordImageView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordShapeView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoPasswordSymbolsView.h"
 #include "Classes/Keypads/Photo Password/UI/Entry/PhotoTouchView.h"
+#include "Classes/Model/Shapes/CircleGestureShape.h"
+#include "Classes/Model/Shapes/DotGestureShape.h"
+#include "Classes/Model/Shapes/LineGestureShape.h"
+#include "Classes/Model/Shapes/TriangleGestureShape.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Graphics/Context.h"
@@ -14,8 +14,8 @@
 #include "support/ManualClock.h"
 #include "support/Pixels.h"
 #include "support/ScopedSandbox.h"
-#include "support/UIKitFixture.h"
 #include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,0 @@
-#include "Classes/TBSync/TBSyncMediaViewController.h"
-
-FND_DEFINE_CLASS(TBSyncMediaViewController, "TBSyncMediaViewController", SafeMediaViewController, c) { c.factory(); }

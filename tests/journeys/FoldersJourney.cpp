@@ -1,0 +1,91 @@
+// Folders: a new folder, renamed in place, a folder inside it, the breadcrumbs down and up on
+// the iPad, and a delete with its confirmation.
+#include "journeys/Journey.h"
+
+#include <algorithm>
+
+namespace journeys {
+
+
+JOURNEY(Folders) {
+    auto ann = account("Ann", "1234");
+    const std::string library = mediaFolder(ann->identifier());
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    check(pad() || (sees("Shared") && !sees("Unknown")), "the root's segments name the shared area");
+    step("root");
+    // The Add menu's first row makes a folder and opens its name for editing.
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    step("add-menu");
+    tap("New Folder");
+    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
+    step("new-folder");
+    typeText(std::string(10, '\b') + "Trips\n");
+    waitFor("Trips");
+    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Trips") && !exists(library + "/New Folder"); });
+    check(!sees("New Folder"), "the old name is gone");
+    step("renamed");
+
+    // Inside it, a second folder.
+    tap("Trips");
+    waitFor(pad() ? "TRIPS" : "Trips");
+    step("inside");
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("New Folder");
+    waitUntil("the inner folder on disk", [&] { return exists(library + "/Trips/New Folder"); });
+    typeText(std::string(10, '\b') + "Day 1\n");
+    waitUntil("the inner folder renamed on disk", [&] { return exists(library + "/Trips/Day 1"); });
+    waitFor("Day 1");
+    step("nested");
+    tap("Day 1");
+    waitFor(pad() ? "DAY 1" : "No Photos or Videos");
+    step("day1");
+
+    // Back up: the breadcrumbs on the iPad, the back buttons on the iPhone.
+    if (pad()) {
+        tap("TRIPS");
+        waitGone("DAY 1");
+        check(sees("Day 1"), "up one level the inner folder shows");
+        tap("LOCAL");
+        waitGone("TRIPS");
+    } else {
+        tap("Trips");   // the back button, titled by the folder below
+        waitFor("Day 1");
+        tap("Local");
+        waitFor("Photos");
+    }
+    check(sees("Trips") && sees("Videos"), "back at the root");
+    step("up");
+
+    // Edit, pick the folder, delete it and confirm.
+    tap(pad() ? "EDIT" : "Edit");
+    step("edit");
+    // On the iPad the side bar lists the folder too: the one in the grid is further right.
+    auto inGrid = [&](const std::string& name) {
+        auto all = findAll(name);
+        check(!all.empty(), "the grid shows " + name);
+        return *std::max_element(all.begin(), all.end(),
+                                 [](const Element& a, const Element& b) { return a.center().x < b.center().x; });
+    };
+    tap(inGrid("Trips"));
+    step("picked");
+    tap("Delete");
+    step("confirm");
+    check(sees("Delete folder 'Trips'?"), "the delete asks first");
+    tap("Delete");
+    waitUntil("the folder gone from disk", [&] { return !exists(library + "/Trips"); });
+    waitGone("Trips");
+    check(sees("Photos") && sees("Videos"), "the other folders stay");
+    tap(pad() ? "DONE" : "Done");
+    step("deleted");
+
+    // Turned sideways the root still shows its folders, nothing cut away.
+    rotate(ui::DeviceOrientation::LandscapeLeft);
+    waitFor("Photos");
+    check(sees("Videos"), "landscape shows the folders");
+    step("landscape");
+    rotate(ui::DeviceOrientation::Portrait);
+}
+
+} // namespace journeys

@@ -1,0 +1,470 @@
+#include "journeys/Journey.h"
+
+#include "Classes/Frame/iPad/iPadOstrelAppDelegate.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/MD5.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/ImageName.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Control.h"
+#include "Platform/UIKit/ImageView.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/SegmentedControl.h"
+#include "Platform/UIKit/TabBar.h"
+#include "Platform/UIKit/TextField.h"
+#include "Platform/UIKit/ViewController.h"
+#include "Platform/UIKit/Window.h"
+#include "support/Screenshots.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace journeys {
+
+std::string deviceName(Device device) { return device == Device::iPad ? "ipad" : "iphone"; }
+
+namespace {
+
+constexpr double kTick = 0.05;
+
+std::string className(const ui::View& view) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(view).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(view).name();
+    std::free(name);
+    return text;
+}
+
+// An image's name as a person would say it: without its folder, "@2x" and extension.
+std::optional<std::string> shownName(const gfx::Image::Ptr& image) {
+    auto name = gfx::imageName(image);
+    if (!name) return std::nullopt;
+    std::string text = *name;
+    if (auto slash = text.rfind('/'); slash != std::string::npos) text.erase(0, slash + 1);
+    if (auto dot = text.rfind('.'); dot != std::string::npos && dot > 0) text.erase(dot);
+    if (text.size() > 3 && text.ends_with("@2x")) text.erase(text.size() - 3);
+    return text;
+}
+
+bool isInsideButton(const ui::View& view) {
+    return dynamic_cast<const ui::Button*>(view.superview().get()) != nullptr;
+}
+
+// What one view shows, each with its rectangle in the view's bounds.
+void shownBy(const ui::View::Ptr& view, std::vector<Element>& out) {
+    const gfx::Rect bounds = view->bounds();
+    auto add = [&](const std::string& text, gfx::Rect rect) {
+        if (!text.empty()) out.push_back({view, rect, text});
+    };
+    if (auto* button = dynamic_cast<ui::Button*>(view.get())) {
+        if (auto title = button->currentTitle()) add(*title, bounds);
+        if (auto name = shownName(button->currentImage())) add(*name, bounds);
+        if (auto name = shownName(button->currentBackgroundImage())) add(*name, bounds);
+    } else if (auto* label = dynamic_cast<ui::Label*>(view.get())) {
+        if (!isInsideButton(*view)) add(label->text(), bounds);
+    } else if (auto* image = dynamic_cast<ui::ImageView*>(view.get())) {
+        if (!isInsideButton(*view))
+            if (auto name = shownName(image->image())) add(*name, bounds);
+    } else if (auto* field = dynamic_cast<ui::TextField*>(view.get())) {
+        add(field->text().empty() ? field->placeholder() : field->text(), bounds);
+    } else if (auto* segments = dynamic_cast<ui::SegmentedControl*>(view.get())) {
+        const auto rects = segments->segmentRects();
+        for (std::size_t i = 0; i < rects.size() && i < segments->numberOfSegments(); ++i)
+            add(segments->titleForSegmentAtIndex(i), rects[i]);
+    } else if (auto* tabs = dynamic_cast<ui::TabBar*>(view.get())) {
+        for (const auto& item : tabs->items())
+            if (auto itemView = tabs->viewForItem(item))
+                add(item->title(), itemView->convertRectToView(itemView->bounds(), view.get()));
+    }
+}
+
+// The part of a rectangle of the view that no clipping ancestor and no screen edge cuts away,
+// in the screen's space; empty when hidden by any ancestor.
+gfx::Rect visiblePart(const ui::View& view, gfx::Rect rect, gfx::Rect screenBounds) {
+    gfx::Rect visible = view.layer()->convertRectToLayer(rect, nullptr);
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) return {};
+        if (v != &view && v->clipsToBounds())
+            visible = gfx::intersection(visible, v->layer()->convertRectToLayer(v->bounds(), nullptr));
+    }
+    return gfx::intersection(visible, screenBounds);
+}
+
+std::vector<std::shared_ptr<ui::Window>> shownWindows() {
+    std::vector<std::shared_ptr<ui::Window>> shown;
+    for (const auto& w : ui::Application::sharedApplication().windows())
+        if (!w->isHidden() && w->alpha() >= 0.01) shown.push_back(w);
+    return shown;
+}
+
+void walk(const ui::View::Ptr& view, const std::function<void(const ui::View::Ptr&)>& visit) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    visit(view);
+    auto subviews = view->subviews();
+    for (const auto& sub : subviews) walk(sub, visit);
+}
+
+gfx::Rect screenBounds() { return ui::Screen::mainScreen()->bounds(); }
+
+std::shared_ptr<ui::Window> windowAt(gfx::Point p) {
+    auto windows = shownWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if ((*it)->isUserInteractionEnabled() && (*it)->frame().contains(p)) return *it;
+    return nullptr;
+}
+
+// A finger at the element's centre lands on it: the view hit there is the element's or one that
+// holds it (a label in a cell, a title in a button).
+bool reachable(const Element& e) {
+    const gfx::Point p = e.center();
+    auto window = windowAt(p);
+    if (!window) return false;
+    auto hit = window->hitTest(window->layer()->convertPointFromLayer(p, nullptr), nullptr);
+    if (!hit) return false;
+    if (hit == e.view || hit->isDescendantOfView(e.view.get()) || e.view->isDescendantOfView(hit.get())) return true;
+    // A clear control laid over a picture or a text of its own (an icon under a button of the same
+    // place) takes the finger for it: the two meet at most two levels above what shows.
+    if (!dynamic_cast<ui::Control*>(hit.get())) return false;
+    const ui::View* up = e.view->superview().get();
+    for (int level = 0; up && level < 2; ++level, up = up->superview().get())
+        if (hit->isDescendantOfView(up)) return true;
+    return false;
+}
+
+// As each frame of the window does before drawing: pending layout runs, so what shows (a bar
+// button enabled a moment ago) is what a finger meets.
+void layOut() {
+    for (const auto& window : shownWindows()) window->layoutIfNeeded();
+}
+
+std::vector<Element> everythingShown() {
+    layOut();
+    std::vector<Element> all;
+    const gfx::Rect screen = screenBounds();
+    for (const auto& window : shownWindows())
+        walk(window, [&](const ui::View::Ptr& view) {
+            std::vector<Element> shown;
+            shownBy(view, shown);
+            for (auto& e : shown) {
+                const gfx::Rect visible = visiblePart(*view, e.rect, screen);
+                if (visible.width() < 1 || visible.height() < 1) continue;
+                if (!visible.contains(e.center())) continue;
+                all.push_back(std::move(e));
+            }
+        });
+    return all;
+}
+
+} // namespace
+
+gfx::Rect Element::screenRect() const { return view->layer()->convertRectToLayer(rect, nullptr); }
+
+gfx::Point Element::center() const {
+    return view->layer()->convertPointToLayer({rect.x() + rect.width() / 2, rect.y() + rect.height() / 2}, nullptr);
+}
+
+Journey::Journey() {
+    // A failure left by an earlier run would read as this run's.
+    std::error_code ec;
+    for (const char* kind : {".png", ".txt"})
+        std::filesystem::remove(testsupport::screenshotFolder("journeys") / (journeyName() + "-failed" + kind), ec);
+    fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(pad() ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone));
+}
+
+Journey::~Journey() { headless_.reset(); }
+
+void Journey::launch() {
+    if (pad())
+        delegate = std::make_shared<iPadOstrelAppDelegate>();
+    else
+        delegate = std::make_shared<OstrelAppDelegate>();
+    headless_ = std::make_unique<backend::Headless>();
+    app().setDelegate(delegate);
+    app().launch();
+    settle(1.5);
+}
+
+void Journey::restart() {
+    headless_.reset();
+    quit();
+    AccountsFixture::restart();
+    frametest::resetServices();
+    fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(pad() ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone));
+    launch();
+}
+
+backend::Headless& Journey::screen() {
+    if (!headless_) headless_ = std::make_unique<backend::Headless>();
+    return *headless_;
+}
+
+std::vector<Element> Journey::findAll(const std::string& shows) const {
+    std::vector<Element> found;
+    for (auto& e : everythingShown())
+        if (e.shows == shows) found.push_back(std::move(e));
+    return found;
+}
+
+Element Journey::find(const std::string& shows, bool mustBeReachable) {
+    auto found = findAll(shows);
+    if (found.empty()) fail("nothing shows \"" + shows + "\"");
+    if (!mustBeReachable) return found.back();
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if (reachable(*it)) return *it;
+    const auto r = found.back().screenRect();
+    std::ostringstream where;
+    where << "\"" << shows << "\" shows at (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+          << ") but a finger there lands on something else (covered or not touchable)";
+    fail(where.str());
+}
+
+bool Journey::sees(const std::string& shows) const { return !findAll(shows).empty(); }
+
+int Journey::count(const std::string& shows) const { return int(findAll(shows).size()); }
+
+std::vector<std::string> Journey::visibleTexts() const {
+    auto all = everythingShown();
+    std::stable_sort(all.begin(), all.end(), [](const Element& a, const Element& b) {
+        const auto pa = a.center(), pb = b.center();
+        if (std::abs(pa.y - pb.y) > 4) return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
+    std::vector<std::string> texts;
+    for (const auto& e : all) texts.push_back(e.shows);
+    return texts;
+}
+
+std::vector<std::string> Journey::textsIn(const Element& element) const {
+    std::vector<Element> inside;
+    for (auto& e : everythingShown())
+        if (e.view == element.view || e.view->isDescendantOfView(element.view.get())) inside.push_back(std::move(e));
+    std::stable_sort(inside.begin(), inside.end(), [](const Element& a, const Element& b) {
+        const auto pa = a.center(), pb = b.center();
+        if (std::abs(pa.y - pb.y) > 4) return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
+    std::vector<std::string> texts;
+    for (const auto& e : inside) texts.push_back(e.shows);
+    return texts;
+}
+
+namespace {
+
+bool animating(const gfx::Layer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (sub && animating(*sub)) return true;
+    return false;
+}
+
+} // namespace
+
+void Journey::waitForQuiet(double seconds) {
+    for (double waited = 0; waited < seconds; waited += kTick) {
+        fnd::RunLoop::main().runPending();
+        bool moving = false;
+        for (const auto& window : shownWindows()) moving = moving || animating(*window->layer());
+        if (!moving) return;
+        clock.advance(kTick);
+    }
+}
+
+Element Journey::reach(const std::string& shows, double seconds) {
+    // As a person does: the screen comes to rest, then the control is looked for a while.
+    waitForQuiet();
+    for (double waited = 0; waited < seconds; waited += kTick) {
+        auto found = findAll(shows);
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (reachable(*it)) return *it;
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.002);
+        clock.advance(kTick);
+    }
+    return find(shows);
+}
+
+void Journey::tap(const std::string& shows) { tap(reach(shows)); }
+
+void Journey::tap(const Element& element) { tapAt(element.center()); }
+
+void Journey::tapAt(gfx::Point p) {
+    layOut();
+    screen().touchesDown({p});
+    clock.advance(kTick);
+    screen().touchesUp();
+    settle();
+}
+
+void Journey::longPress(const std::string& shows) {
+    const auto p = reach(shows).center();
+    layOut();
+    screen().touchesDown({p});
+    for (int i = 0; i < 24; ++i) clock.advance(kTick);
+    screen().touchesUp();
+    settle();
+}
+
+void Journey::swipe(const std::string& shows, Direction direction, double distance) {
+    const auto from = reach(shows).center();
+    gfx::Point to = from;
+    switch (direction) {
+    case Direction::Up: to.y -= distance; break;
+    case Direction::Down: to.y += distance; break;
+    case Direction::Left: to.x -= distance; break;
+    case Direction::Right: to.x += distance; break;
+    }
+    screen().drag(from, to, 6, 0.12);
+    settle();
+}
+
+void Journey::swipe(Direction direction, double distance) {
+    const auto b = screenBounds();
+    const gfx::Point from{b.width() / 2, b.height() / 2};
+    gfx::Point to = from;
+    switch (direction) {
+    case Direction::Up: to.y -= distance; break;
+    case Direction::Down: to.y += distance; break;
+    case Direction::Left: to.x -= distance; break;
+    case Direction::Right: to.x += distance; break;
+    }
+    screen().drag(from, to, 6, 0.12);
+    settle();
+}
+
+void Journey::typeText(const std::string& text) {
+    auto responder = app().firstResponder();
+    check(responder && responder->acceptsTextInput(), "typing \"" + text + "\" with no text field taking it");
+    screen().type(text);
+    settle(0.3);
+}
+
+void Journey::rotate(ui::DeviceOrientation orientation) {
+    ui::Device::currentDevice().setOrientation(orientation);
+    ui::ViewController::attemptRotationToDeviceOrientation();
+    settle(1);
+}
+
+void Journey::waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds) {
+    for (double waited = 0;; waited += kTick) {
+        fnd::RunLoop::main().runPending();
+        if (condition()) return;
+        if (waited >= seconds) break;
+        // Work finishing on other threads comes back through the main loop.
+        fnd::RunLoop::main().runUntil(condition, 0.02);
+        clock.advance(kTick);
+    }
+    fail("waited " + std::to_string(int(seconds)) + " s for " + what);
+}
+
+void Journey::waitFor(const std::string& shows, double seconds) {
+    waitUntil("\"" + shows + "\" to show", [&] { return sees(shows); }, seconds);
+}
+
+void Journey::waitGone(const std::string& shows, double seconds) {
+    waitUntil("\"" + shows + "\" to go", [&] { return !sees(shows); }, seconds);
+}
+
+gfx::Image::Ptr Journey::screenshot() { return screen().uprightScreenshot(); }
+
+bool Journey::notBlack(const gfx::Rect& r) {
+    auto shot = screen().screenshot();
+    if (!shot) return false;
+    const auto& bitmap = *shot->bitmap();
+    const double s = shot->scale();
+    int lit = 0, total = 0;
+    for (int y = int(r.y() * s); y < int((r.y() + r.height()) * s) && y < bitmap.height(); y += 3)
+        for (int x = int(r.x() * s); x < int((r.x() + r.width()) * s) && x < bitmap.width(); x += 3, ++total) {
+            const auto p = bitmap.pixel(std::max(0, x), std::max(0, y));
+            if (p.r + p.g + p.b > 60) ++lit;
+        }
+    return total > 0 && lit * 10 > total;
+}
+
+double Journey::difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b) {
+    if (!a || !b) return 1;
+    const auto& x = *a->bitmap();
+    const auto& y = *b->bitmap();
+    if (x.width() != y.width() || x.height() != y.height()) return 1;
+    int differing = 0, total = 0;
+    for (int row = 0; row < x.height(); row += 3)
+        for (int col = 0; col < x.width(); col += 3, ++total) {
+            const auto p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++differing;
+        }
+    return total ? double(differing) / total : 0;
+}
+
+std::string Journey::journeyName() const {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    if (auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.ends_with("Journey")) name.erase(name.size() - 7);
+    std::string lower;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (std::isupper(static_cast<unsigned char>(c)) && i > 0) lower += '-';
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower + "-" + deviceName(device());
+}
+
+void Journey::step(const std::string& name) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++steps_);
+    const auto path = testsupport::screenshotFolder("journeys") / (journeyName() + "-" + number + "-" + name + ".png");
+    EXPECT_TRUE(screen().writeUprightPNG(path.string())) << path;
+}
+
+void Journey::fail(const std::string& message) {
+    const auto folder = testsupport::screenshotFolder("journeys");
+    const std::string base = journeyName() + "-failed";
+    screen().writeUprightPNG((folder / (base + ".png")).string());
+    const std::string tree = viewTree();
+    std::ofstream(folder / (base + ".txt")) << message << "\n\n" << tree;
+    std::istringstream lines(tree);
+    std::string shown, line;
+    for (int n = 0; n < 200 && std::getline(lines, line); ++n) shown += line + "\n";
+    ADD_FAILURE() << message << "\nthe screen: " << (folder / (base + ".png")).string() << "\nthe view tree (all of it in "
+                  << (folder / (base + ".txt")).string() << "):\n"
+                  << shown;
+    throw JourneyStopped(message);
+}
+
+std::string Journey::viewTree() const {
+    std::ostringstream out;
+    const gfx::Rect screen = screenBounds();
+    std::function<void(const ui::View::Ptr&, int)> dump = [&](const ui::View::Ptr& view, int depth) {
+        if (view->isHidden() || view->alpha() < 0.01) return;
+        const auto r = view->layer()->convertRectToLayer(view->bounds(), nullptr);
+        out << std::string(std::size_t(depth) * 2, ' ') << className(*view) << " (" << r.x() << "," << r.y() << " "
+            << r.width() << "x" << r.height() << ")";
+        if (!view->isUserInteractionEnabled()) out << " no-touch";
+        std::vector<Element> shown;
+        shownBy(view, shown);
+        for (const auto& e : shown) {
+            const auto visible = visiblePart(*view, e.rect, screen);
+            out << " \"" << e.shows << "\"" << (visible.width() < 1 || !visible.contains(e.center()) ? " (off screen)" : "");
+        }
+        out << "\n";
+        for (const auto& sub : view->subviews()) dump(sub, depth + 1);
+    };
+    for (const auto& window : shownWindows()) dump(window, 0);
+    return out.str();
+}
+
+std::string Journey::md5(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fnd::md5Hex(std::string_view(bytes));
+}
+
+std::string Journey::documents() const { return fnd::Sandbox::documentsDirectory(); }
+
+} // namespace journeys

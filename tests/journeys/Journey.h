@@ -1,0 +1,132 @@
+#pragma once
+// The whole application driven as a person drives it, on the iPhone frame or the iPad frame: the
+// real delegate in-process on the headless backend, a fresh sandbox in the test's tmp folder, the
+// manual clock. Controls are found by what they show (a label's or a cell's text, a button's
+// title or image name, a segment's or a tab's title, a text field's text or placeholder) and
+// touched through the backend's input path, so a control that a finger cannot reach fails the
+// journey. A step that fails writes the screen and the view tree into the build folder and stops
+// the journey. See tests/journeys/README.md.
+
+#include "Classes/Frame/AppDelegateFixture.h"
+#include "Platform/Backend/Headless.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/Device.h"
+#include "Platform/UIKit/View.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace journeys {
+
+enum class Device { iPhone, iPad };
+std::string deviceName(Device device);
+inline void PrintTo(Device device, std::ostream* out) { *out << deviceName(device); }
+
+// Something a person sees on the screen: the view that shows it, where (in the view's bounds),
+// and the text or image name it shows.
+struct Element {
+    ui::View::Ptr view;
+    gfx::Rect rect;
+    std::string shows;
+    // Its rectangle and centre in the screen's space.
+    gfx::Rect screenRect() const;
+    gfx::Point center() const;
+};
+
+enum class Direction { Up, Down, Left, Right };
+
+// Thrown to stop a journey at its first failed step; the failure itself is already recorded.
+struct JourneyStopped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Journey : public frametest::AppDelegateTest, public ::testing::WithParamInterface<Device> {
+protected:
+    Journey();
+    ~Journey() override;
+
+    Device device() const { return GetParam(); }
+    bool pad() const { return device() == Device::iPad; }
+
+    // The process starts (the device's own delegate); quit() and restart() end it, restart()
+    // dropping what the process held so the next launch reads only the sandbox.
+    void launch();
+    void restart();
+
+    // Finding what shows. The exact text, or the image's name; the frontmost match a finger can
+    // reach unless `reachable` is false (then any visible one).
+    std::vector<Element> findAll(const std::string& shows) const;
+    Element find(const std::string& shows, bool reachable = true);
+    bool sees(const std::string& shows) const;
+    int count(const std::string& shows) const;
+    // Every text and image name shown now, top to bottom, left to right.
+    std::vector<std::string> visibleTexts() const;
+    // The texts shown inside the element's view (a cell, a bar), in reading order.
+    std::vector<std::string> textsIn(const Element& element) const;
+
+    // Actions, each through the input path, each followed by a short settle. A control named by
+    // its text is waited for: the screen's animations end (3 s at most), then it must show where a
+    // finger reaches it within `seconds`.
+    Element reach(const std::string& shows, double seconds = 3);
+    void waitForQuiet(double seconds = 3);
+    void tap(const std::string& shows);
+    void tap(const Element& element);
+    void tapAt(gfx::Point screenPoint);
+    void longPress(const std::string& shows);
+    // A quick stroke across the element's centre (or the screen's) in that direction.
+    void swipe(const std::string& shows, Direction direction, double distance = 150);
+    void swipe(Direction direction, double distance = 150);
+    void typeText(const std::string& text);
+    void rotate(ui::DeviceOrientation orientation);
+
+    // Waiting: the manual clock moves (and the main loop runs work from other threads) until the
+    // condition holds, at most `seconds` of clock time; the step fails when it never does.
+    void waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds = 10);
+    void waitFor(const std::string& shows, double seconds = 10);
+    void waitGone(const std::string& shows, double seconds = 10);
+    void settle(double seconds = 0.6) { frametest::AppDelegateTest::settle(seconds); }
+
+    // What a person sees: a picture of the screen, upright; a rectangle (screen space) not black.
+    gfx::Image::Ptr screenshot();
+    bool notBlack(const gfx::Rect& screenRect);
+    static double difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b);
+
+    // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
+    void step(const std::string& name);
+    // Records a failure with the view tree and a screenshot, and stops the journey.
+    [[noreturn]] void fail(const std::string& message);
+    void check(bool condition, const std::string& message) {
+        if (!condition) fail(message);
+    }
+
+    // Files: the md5 of a file's bytes; the sandbox's folders.
+    static std::string md5(const std::string& path);
+    std::string documents() const;
+    std::string root() const { return sandbox.dir().path().string(); }
+
+    // The view tree of every visible window, one view a line.
+    std::string viewTree() const;
+
+    backend::Headless& screen();
+
+private:
+    std::string journeyName() const;
+    std::unique_ptr<backend::Headless> headless_;
+    int steps_ = 0;
+};
+
+} // namespace journeys
+
+// A journey: a test run once on each device frame.
+#define JOURNEY(Name)                                                                                  \
+    class Name##Journey : public ::journeys::Journey {};                                               \
+    INSTANTIATE_TEST_SUITE_P(Devices, Name##Journey,                                                   \
+                             ::testing::Values(::journeys::Device::iPhone, ::journeys::Device::iPad), \
+                             [](const auto& info) { return ::journeys::deviceName(info.param); });    \
+    TEST_P(Name##Journey, Run)

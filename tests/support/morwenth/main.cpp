@@ -1,0 +1,67 @@
+// The fake sync service as a program, for a person trying the application against it:
+//   morwenth-fake [--http] [--port N]
+// prints the base address (and the certificate to trust over HTTPS), then serves until ended.
+// Lines typed on standard input drive its hooks; "help" lists them.
+#include "support/MorwenthService.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+int main(int argc, char** argv) {
+    testsupport::MorwenthService::Options options;
+    options.configureProcess = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--http")) options.tls = false;
+        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) options.port = std::atoi(argv[++i]);
+        else {
+            std::cerr << "usage: morwenth-fake [--http] [--port N]\n";
+            return 2;
+        }
+    }
+    // A terminal that closes ends the program through end of input; signals end it as usual.
+    std::signal(SIGPIPE, SIG_IGN);
+    testsupport::MorwenthService service(options);
+    std::cout << "TAMBLOR_INFO_MorwenthBaseURL=" << service.baseURL() << "\n";
+    if (options.tls) std::cout << "certificate: " << service.certificatePath() << "\n";
+    std::cout << "type \"help\" for the hooks" << std::endl;
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command, a, b;
+        words >> command >> a >> b;
+        if (command == "help") {
+            std::cout << "register EMAIL DEVICE    registers a device at once, prints its session\n"
+                         "confirm EMAIL DEVICE     confirms a waiting registration\n"
+                         "deny EMAIL DEVICE        denies a waiting registration\n"
+                         "accept EMAIL FOLDER      the invited user accepts the folder's share\n"
+                         "mismatch N               the next N transaction posts are refused\n"
+                         "expire EMAIL             the user's storage session expires\n"
+                         "log                      the requests so far\n";
+        } else if (command == "register") {
+            std::cout << service.registerDevice(a, b) << "\n";
+        } else if (command == "confirm") {
+            std::cout << (service.confirmRegistration(a, b) ? "confirmed" : "no waiting registration") << "\n";
+        } else if (command == "deny") {
+            std::cout << (service.denyRegistration(a, b) ? "denied" : "no waiting registration") << "\n";
+        } else if (command == "accept") {
+            std::cout << (service.acceptShare(a, b) ? "accepted" : "no invitation") << "\n";
+        } else if (command == "mismatch") {
+            service.forceMismatches(std::atoi(a.c_str()));
+        } else if (command == "expire") {
+            service.expireStorageSession(a);
+        } else if (command == "log") {
+            for (const auto& request : service.requests())
+                std::cout << request.method << " " << request.target << (request.body.empty() ? "" : " ")
+                          << request.body << "\n";
+        } else if (!command.empty()) {
+            std::cout << "unknown command; type \"help\"\n";
+        }
+        std::cout.flush();
+    }
+    return 0;
+}
