@@ -117,12 +117,12 @@ function(tamblor_unity_build target)
                         UNITY_BUILD_BATCH_SIZE ${TAMBLOR_UNITY_BATCH_SIZE}
                         UNITY_BUILD_CODE_BEFORE_INCLUDE
                           "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
-  get_target_property(sources ${target} SOURCES)
-  foreach(source IN LISTS sources)
-    if(source IN_LIST TAMBLOR_UNITY_SKIP)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  # Marked for the target's whole folder, so sources added to the target later (a room's further
+  # folders) are skipped too; an entry whose file is gone does no harm.
+  if(TAMBLOR_UNITY_SKIP)
+    set_source_files_properties(${TAMBLOR_UNITY_SKIP} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
 
 # tamblor_library(NAME DIR [PUBLIC_DEPS ...] [EXCLUDE file ...])
