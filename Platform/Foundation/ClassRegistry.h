@@ -408,17 +408,21 @@ public:                                                                         
 // `Superclass` and opens the body that describes it through `builder` (a ClassBuilder<Class>&).
 // Registration happens when the program starts or on the class's first use, whichever is first.
 #define FND_DEFINE_CLASS(Class, name, Superclass, builder)                                                   \
+    FND_DEFINE_CLASS_AS(__COUNTER__, Class, name, Superclass, builder)
+// The helpers' names are numbered by __COUNTER__, not __LINE__: sources compiled together in one
+// unity batch may define classes on the same line.
+#define FND_DEFINE_CLASS_AS(id, Class, name, Superclass, builder)                                            \
     static_assert(std::is_base_of_v<Superclass, Class>, #Class " does not derive from " #Superclass);        \
-    static void FND_CLASS_CONCAT(fndDescribeClass, __LINE__)(::fnd::ClassBuilder<Class>&);                   \
+    static void FND_CLASS_CONCAT(fndDescribeClass, id)(::fnd::ClassBuilder<Class>&);                         \
     const ::fnd::ClassInfo& Class::staticClassInfo() {                                                       \
         static const ::fnd::ClassInfo& info = ::fnd::ClassRegistry::shared().define<Class>(                  \
-            name, &Superclass::staticClassInfo(), &FND_CLASS_CONCAT(fndDescribeClass, __LINE__));            \
+            name, &Superclass::staticClassInfo(), &FND_CLASS_CONCAT(fndDescribeClass, id));                  \
         return info;                                                                                         \
     }                                                                                                        \
     const ::fnd::ClassInfo& Class::classInfo() const {                                                       \
         return staticClassInfo();                                                                            \
     }                                                                                                        \
-    [[maybe_unused]] static const bool FND_CLASS_CONCAT(fndClassRegistered, __LINE__) =                      \
+    [[maybe_unused]] static const bool FND_CLASS_CONCAT(fndClassRegistered, id) =                            \
         (Class::staticClassInfo(), true);                                                                    \
     static void FND_CLASS_CONCAT(fndDescribeClass,                                                           \
-                                 __LINE__)([[maybe_unused]] ::fnd::ClassBuilder<Class> & builder)
+                                 id)([[maybe_unused]] ::fnd::ClassBuilder<Class> & builder)

@@ -33,7 +33,7 @@ Paths& paths() {
 }
 
 // Paths are handed out without a trailing separator, as the rest of the system joins them with "/".
-std::string text(const std::filesystem::path& p) {
+std::string pathText(const std::filesystem::path& p) {
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
@@ -77,7 +77,7 @@ Paths configuredPaths() {
 }
 
 std::string under(const char* sub) {
-    return text(configuredPaths().root / sub);
+    return pathText(configuredPaths().root / sub);
 }
 
 struct FirstUse {
@@ -120,13 +120,13 @@ bool Sandbox::configure(const std::string& root, const std::string& icloudRoot) 
 
 std::string Sandbox::defaultRoot() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return text(std::filesystem::path(xdg) / "tamblor");
+        return pathText(std::filesystem::path(xdg) / "tamblor");
     const char* home = std::getenv("HOME");
-    return text(std::filesystem::path(home && *home ? home : ".") / ".local/share/tamblor");
+    return pathText(std::filesystem::path(home && *home ? home : ".") / ".local/share/tamblor");
 }
 
 std::string Sandbox::root() {
-    return text(configuredPaths().root);
+    return pathText(configuredPaths().root);
 }
 std::string Sandbox::documentsDirectory() {
     return under("Documents");
@@ -144,7 +144,7 @@ std::string Sandbox::tmpDirectory() {
     return under("tmp");
 }
 std::string Sandbox::icloudRoot() {
-    return text(configuredPaths().icloud);
+    return pathText(configuredPaths().icloud);
 }
 std::string Sandbox::photoLibraryDirectory() {
     return under("PhotoLibrary");
