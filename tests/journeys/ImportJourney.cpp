@@ -93,9 +93,12 @@ JOURNEY(Import) {
     waitUntil("the five videos listed", [&] { return count("clip") == 5; });
     check(sees("Trip"), "the zip's folder is listed");
     step("listed");
-    // Below the grid, what the folder holds.
-    if (!pad()) swipe(Direction::Up, 300);
-    waitFor("1 Picture,5 Videos,1 Folder");
+    // Below the grid, what the folder holds; the phone scrolls down to it.
+    auto seeCount = [&](const std::string& count) {
+        for (int strokes = 0; strokes < 4 && !pad() && !sees(count); ++strokes) swipe(Direction::Up, 300);
+        waitFor(count);
+    };
+    seeCount("1 Picture,5 Videos,1 Folder");
     step("counted");
 
     // Another application hands over a picture, a video and a zip; each time the owner picks the
@@ -154,8 +157,7 @@ JOURNEY(Import) {
     waitGone("Select All");
     step("from-camera-roll");
     check(exists(cameraRoll + "/IMG_0001.jpg"), "the camera roll keeps its picture");
-    if (!pad()) swipe(Direction::Up, 400);
-    waitFor("3 Pictures,7 Videos,2 Folders");
+    seeCount("3 Pictures,7 Videos,2 Folders");
     step("counted-again");
 }
 
