@@ -674,7 +674,11 @@ bool OstrelAppDelegate::applicationOpenURL(ui::Application&, const fnd::URL& url
     // Only files handed over on this device are imported; an address on the network is not a
     // file another application opened here.
     if (url.isFileURL() && (isVideoExtension(extension) || isPictureExtension(extension) || extension == "zip")) {
-        if (openInManager_) openInManager_->setImportURL(url);
+        if (openInManager_) {
+            openInManager_->setImportURL(url);
+            // With the vault open the folder chooser shows now; otherwise once the owner logs in.
+            if (currentAccount() && !isShowingKeypad() && !isPreSetup()) openInManager_->checkImportURL();
+        }
         return true;
     }
     return handleOpenURL(url);

@@ -49,6 +49,8 @@ void AssetImportManager::importIntoFolder(const std::shared_ptr<Folder>& folder)
     picker->setWantsFullScreenLayout(true);
     const char* key = showPhotos_ && showVideos_ ? "Import Media" : showPhotos_ ? "Import Photos" : "Import Videos";
     picker->setTitle(fnd::Bundle::mainBundle()->localizedString(key, ""));
+    // Kept until the owner imports or cancels: the screen that shows it finds it here.
+    offeredPicker_ = picker;
     post(AssetImportManagerNeedsDisplayNotification, picker.get());
 }
 
@@ -58,7 +60,8 @@ void AssetImportManager::displayCurrentImportPicker() {
 
 ui::ViewController::Ptr AssetImportManager::assetPickerViewController() const {
     if (importNavController_) return importNavController_;
-    return assetGroupPicker_;
+    if (assetGroupPicker_) return assetGroupPicker_;
+    return offeredPicker_;
 }
 
 void AssetImportManager::cancelImport() {
@@ -68,6 +71,7 @@ void AssetImportManager::cancelImport() {
 void AssetImportManager::assetGroupPickerStartedImportingAssets(AssetGroupPickerViewController& picker, const MediaList&) {
     importNavController_ = picker.navigationController();
     assetGroupPicker_ = picker.sharedSelf<AssetGroupPickerViewController>();
+    offeredPicker_ = nullptr;
     isImporting_ = true;
     post(AssetImportManagerStartedImportNotification, this);
 }
@@ -123,9 +127,11 @@ void AssetImportManager::assetGroupPickerImportedAssets(AssetGroupPickerViewCont
     }
     importNavController_ = nullptr;
     assetGroupPicker_ = nullptr;
+    offeredPicker_ = nullptr;
 }
 
 void AssetImportManager::assetGroupPickerDidCancel(AssetGroupPickerViewController& picker) {
+    offeredPicker_ = nullptr;
     post(AssetImportManagerCancelledImportNotification, this);
     if (!DeviceType::isiPadUI()) picker.dismissViewControllerAnimated(true);
 }

@@ -46,7 +46,7 @@ public:
     // AssetImportManagerNeedsDisplayNotification presents the notification's object.
     void importIntoFolder(const std::shared_ptr<Folder>& folder);
     void displayCurrentImportPicker();
-    // The running import's screen, else none.
+    // The running import's screen, else the album list offered and not yet used, else none.
     ui::ViewController::Ptr assetPickerViewController() const;
     void cancelImport();
     // The status an import run reports, without a run: screens showing the status line are
@@ -75,6 +75,7 @@ private:
     int currentTotal_ = 0;
     int currentImported_ = 0;
     std::shared_ptr<AssetGroupPickerViewController> assetGroupPicker_;
+    std::shared_ptr<AssetGroupPickerViewController> offeredPicker_;
     bool isHidden_ = false;
     std::shared_ptr<AssetPickerViewController> hiddenPicker_;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Import/URLImportManager.h"
 
+#include "Classes/Import/FileSystemImport.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -9,6 +10,7 @@
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -95,27 +97,45 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
     auto self = shared_from_this();
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::High)->async([self, path, folder] {
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
-        const bool isMedia =
-            contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension);
-        importFile(path, folder);
+        // What the user is told: "Imported", or why the file is not in the folder.
+        std::optional<std::string> refused;
+        if (extension == FileSystemImport::kArchiveExtension) {
+            // An archive is unpacked into the folder, as one dropped into the file-sharing folder is.
+            const std::string name = fnd::text::lastPathComponent(path);
+            auto outcome = std::make_shared<FileSystemImport>()->unpackArchive(path, folder);
+            if (!outcome) {
+                // The unpacker's message says why after the place it names, which is not this one.
+                std::string reason = "it cannot be read";
+                std::string place = fnd::format(FileSystemImport::kKeptFormat, name, std::string());
+                place.pop_back();
+                if (outcome.message.starts_with(place) && outcome.message.size() > place.size() + 1)
+                    reason = outcome.message.substr(place.size(), outcome.message.size() - place.size() - 1);
+                refused = fnd::format("\"%@\" was not imported: %@.", name, reason);
+            }
+        } else if (contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension)) {
+            if (!importFile(path, folder))
+                refused = fnd::format("\"%@\" was not imported.", fnd::text::lastPathComponent(path));
+        } else {
+            refused = "Only pictures and videos can be imported";
+        }
         fnd::FileManager::removeItem(path);
         const std::string inbox = ui::DocumentInbox::inboxDirectory();
         auto entries = fnd::FileManager::contentsOfDirectory(inbox);
         if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
-        fnd::RunLoop::main().performAndWait([self, folder, isMedia] { self->importFinished(folder, isMedia); });
+        fnd::RunLoop::main().performAndWait([self, folder, refused] { self->importFinished(folder, refused); });
     });
     closeChooser({});
     return true;
 }
 
-void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, bool isMedia) {
+void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused) {
     const fnd::Dictionary info{{QNFileSystem::kRefreshViewsNotificationPathDictKey, fnd::Value(folder->relativePath())}};
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.post(QNFileSystem::kPurgeSubItemsNotification, nullptr, info);
     center.post(QNFileSystem::kRefreshViewsNotification, nullptr, info);
-    // A file that is neither a picture nor a video was not imported: say so rather than "Imported".
-    if (isMedia) ActivityMessage::currentMessage()->displayCompleted("Imported");
-    else ActivityMessage::currentMessage()->displayInfo("Only pictures and videos can be imported", kInfoIcon);
+    // A file that was not imported says so rather than "Imported".
+    if (!refused) ActivityMessage::currentMessage()->displayCompleted("Imported");
+    else ActivityMessage::currentMessage()->displayInfo(*refused, kInfoIcon);
     if (!importURLs_.empty()) importURLs_.pop_front();
     importing_ = false;
     checkImportURL();

@@ -55,7 +55,8 @@ public:
 
 private:
     void closeChooser(std::function<void()> then);
-    void importFinished(const std::shared_ptr<Folder>& folder, bool isMedia);
+    // `refused`: why the file is not in the folder; none when it was imported.
+    void importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused);
 
     std::weak_ptr<ui::ViewController> baseViewController_;
     std::deque<fnd::URL> importURLs_;

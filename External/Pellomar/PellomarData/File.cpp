@@ -151,20 +151,20 @@ fnd::Size File::classIconSize() {
 const std::vector<std::string>& File::fileExtensions() {
     static const std::vector<std::string> list = {"mov", "avi",  "mpg",  "mpeg", "mp4", "m4v", "wmv",
                                                   "flv", "rm",   "ogg",  "ogm",  "3gp", "asf", "asx",
-                                                  "mkv", "divx", "xvid", "rmvb", "wtv"};
+                                                  "mkv", "divx", "xvid", "rmvb", "wtv",  "webm"};
     return list;
 }
 
 const std::vector<std::string>& File::directlyDownloadableFileExtensions() {
     static const std::vector<std::string> list = {"avi", "wmv",  "mpg",  "mpeg", "mp4", "m4v", "mkv",
                                                   "mov", "divx", "xvid", "3gp",  "ogg", "ogm", "asx",
-                                                  "rm",  "flv",  "asf",  "rmvb", "wtv"};
+                                                  "rm",  "flv",  "asf",  "rmvb", "wtv", "webm"};
     return list;
 }
 
 const std::vector<std::string>& File::nonNativeFileExtensions() {
     static const std::vector<std::string> list = {"avi", "wmv", "mpg", "mpeg", "mkv", "divx", "xvid", "3gp",
-                                                  "ogg", "ogm", "rm",  "flv",  "asf", "asx",  "rmvb", "wtv"};
+                                                  "ogg", "ogm", "rm",  "flv",  "asf", "asx",  "rmvb", "wtv", "webm"};
     return list;
 }
 

@@ -117,9 +117,9 @@ TEST(File, NamesSizesAndTimesAsTheListsShowThem) {
 }
 
 TEST(File, ExtensionListsAndWhatAnItemSupports) {
-    EXPECT_EQ(File::fileExtensions().size(), 19u);
-    EXPECT_EQ(File::directlyDownloadableFileExtensions().size(), 19u);
-    EXPECT_EQ(File::nonNativeFileExtensions().size(), 16u);
+    EXPECT_EQ(File::fileExtensions().size(), 20u);
+    EXPECT_EQ(File::directlyDownloadableFileExtensions().size(), 20u);
+    EXPECT_EQ(File::nonNativeFileExtensions().size(), 17u);
     EXPECT_EQ(File::nativeFileExtensions(), (std::vector<std::string>{"mov", "mp4", "m4v"}));
     auto sorted = [](std::vector<std::string> v) {
         std::sort(v.begin(), v.end());

@@ -1,0 +1,164 @@
+// Import: pictures, videos of five containers and a zip with a folder inside, dropped into the
+// file-sharing folder and taken in through the Add menu; then files handed over by another
+// application; then the camera roll. Each lands listed, and byte for byte what was given.
+#include "journeys/Journey.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/UIKit/DocumentInbox.h"
+#include "support/Command.h"
+#include "support/MediaClips.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace journeys {
+
+namespace {
+
+using testsupport::runCommand;
+using testsupport::shellQuote;
+
+std::string findUnder(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename() == name) return it->path().string();
+    return {};
+}
+
+} // namespace
+
+JOURNEY(Import) {
+    auto ann = account("Ann", "1234");
+    const std::string library = mediaFolder(ann->identifier());
+    const std::string source = root() + "/made";
+    std::filesystem::create_directories(source + "/Trip");
+    std::filesystem::create_directories(documents());
+    auto picture = [&](const std::string& path, const char* colour) {
+        auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) +
+                               ":s=96x64 -frames:v 1 " + shellQuote(path));
+        check(made.status == 0, "ffmpeg made " + path);
+    };
+    picture(source + "/Trip/beach.jpg", "teal");
+    picture(source + "/harbour.jpg", "orange");
+    auto made = runCommand("cd " + shellQuote(source) + " && zip -q -r " + shellQuote(source + "/holiday.zip") + " Trip");
+    check(made.status == 0, "zip made the archive");
+    const std::vector<std::string> clips = {"clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"};
+    for (const auto& name : clips) {
+        testsupport::ClipSpec spec;
+        spec.name = name;
+        spec.seconds = 2;
+        if (name.ends_with(".webm")) spec.codec = "-c:v libvpx -b:v 200k";
+        check(!testsupport::makeClip(source, spec).empty(), "ffmpeg made " + name);
+    }
+    for (const auto& name : {"harbour.jpg", "holiday.zip", "clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"})
+        std::filesystem::copy_file(source + "/" + name, documents() + "/" + name);
+
+    // The device's camera roll holds a picture and a video.
+    const std::string cameraRoll = fnd::Sandbox::photoLibraryDirectory() + "/Camera Roll";
+    std::filesystem::create_directories(cameraRoll);
+    picture(cameraRoll + "/IMG_0001.jpg", "yellow");
+    testsupport::ClipSpec roll;
+    roll.name = "IMG_0002.mov";
+    check(!testsupport::makeClip(cameraRoll, roll).empty(), "ffmpeg made the camera roll's video");
+
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("New Folder");
+    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
+    typeText(std::string(10, '\b') + "Imports\n");
+    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Imports"); });
+    tap("Imports");
+    waitFor(pad() ? "IMPORTS" : "Imports");
+
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("USB");
+    step("usb");
+    waitUntil("the file-sharing folder emptied", [&] {
+        return !exists(documents() + "/clip.mp4") && !exists(documents() + "/holiday.zip");
+    }, 60);
+    settle(3);
+    step("imported");
+    for (const auto& name : {"harbour.jpg", "beach.jpg", "clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"}) {
+        const std::string stored = findUnder(library + "/Imports", name);
+        check(!stored.empty(), std::string(name) + " is in the vault");
+        check(md5(stored) == md5(findUnder(source, name)), std::string(name) + " stored equals its source");
+    }
+    // Done with the file-sharing screen: the folder lists what came in.
+    if (pad())
+        tapAt({120, 950}); // outside the popover
+    else
+        tap("Done");
+    waitGone("USB Import");
+    waitUntil("the five videos listed", [&] { return count("clip") == 5; });
+    check(sees("Trip"), "the zip's folder is listed");
+    step("listed");
+    // Below the grid, what the folder holds; the phone scrolls down to it.
+    auto seeCount = [&](const std::string& count) {
+        for (int strokes = 0; strokes < 4 && !pad() && !sees(count); ++strokes) swipe(Direction::Up, 300);
+        waitFor(count);
+    };
+    seeCount("1 Picture,5 Videos,1 Folder");
+    step("counted");
+
+    // Another application hands over a picture, a video and a zip; each time the owner picks the
+    // folder it goes into.
+    const std::string handed = root() + "/handed";
+    std::filesystem::create_directories(handed + "/Album");
+    picture(handed + "/shell.jpg", "purple");
+    picture(handed + "/Album/sea.jpg", "navy");
+    testsupport::ClipSpec film;
+    film.name = "film.mp4";
+    check(!testsupport::makeClip(handed, film).empty(), "ffmpeg made film.mp4");
+    made = runCommand("cd " + shellQuote(handed) + " && zip -q -r album.zip Album");
+    check(made.status == 0, "zip made the album");
+    auto openIn = [&](const std::string& name, const std::string& arrives) {
+        check(!ui::DocumentInbox::openDocument(handed + "/" + name, "other").empty(), "the vault takes " + name);
+        waitFor("Select Destination Folder");
+        tap("Imports");
+        tap("Done");
+        waitGone("Select Destination Folder");
+        waitUntil(arrives + " in the vault", [&] { return !findUnder(library + "/Imports", arrives).empty(); }, 30);
+        check(md5(findUnder(library + "/Imports", arrives)) == md5(findUnder(handed, arrives)),
+              arrives + " stored equals what was handed over");
+    };
+    openIn("shell.jpg", "shell.jpg");
+    step("opened-picture");
+    openIn("film.mp4", "film.mp4");
+    openIn("album.zip", "sea.jpg");
+    waitFor("Album");
+    step("opened-zip");
+    check(exists(handed + "/album.zip"), "the other application keeps its file");
+
+    // The camera roll: its album lists what the device holds; both are picked and imported.
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("Camera Roll");
+    step("albums");
+    tap("Camera Roll");
+    waitFor("Select All");
+    step("camera-roll");
+    tap("Select All");
+    tap("Import");
+    // The vault names them by date; they are found by their bytes.
+    auto holdsCopyOf = [&](const std::string& original) {
+        const std::string sum = md5(original);
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(library + "/Imports", error), end; !error && it != end;
+             it.increment(error))
+            if (it->is_regular_file() && md5(it->path().string()) == sum) return true;
+        return false;
+    };
+    waitUntil("the camera roll's picture and video in the folder", [&] {
+        return holdsCopyOf(cameraRoll + "/IMG_0001.jpg") && holdsCopyOf(cameraRoll + "/IMG_0002.mov");
+    }, 60);
+    settle(2);
+    // The phone's picker closes by itself; the tablet's popover stays for more until tapped away.
+    if (pad()) tapAt({120, 950});
+    waitGone("Select All");
+    step("from-camera-roll");
+    check(exists(cameraRoll + "/IMG_0001.jpg"), "the camera roll keeps its picture");
+    seeCount("3 Pictures,7 Videos,2 Folders");
+    step("counted-again");
+}
+
+} // namespace journeys
