@@ -151,6 +151,7 @@ struct PellomarServer::State {
     };
     std::vector<Switch> switches;
     Gate released;
+    std::map<std::string, Probe> probes; // by path: ffprobe runs once per file
 
     // The misbehaviour for this target, used up by one.
     std::optional<Misbehaviour> take(const std::string& target) {
@@ -415,7 +416,18 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             response.set_content(errorReply("No such file"), kXML);
             return;
         }
-        const Probe info = probe(*file);
+        Probe info;
+        {
+            std::unique_lock guard(s.lock);
+            auto known = s.probes.find(file->string());
+            if (known != s.probes.end()) info = known->second;
+            else {
+                guard.unlock();
+                info = probe(*file);
+                guard.lock();
+                s.probes[file->string()] = info;
+            }
+        }
         const int width = std::atoi(attribute(request.body, "width").value_or("0").c_str());
         const int height = std::atoi(attribute(request.body, "height").value_or("0").c_str());
         const double percent = std::atof(attribute(request.body, "percent").value_or("0").c_str());

@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<double> gTimeoutForTesting{0};
+std::atomic<std::int64_t> gMaximumReplyBytesForTesting{0};
 
 void replaceEvery(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -24,13 +25,16 @@ fnd::URLRequest makeStreamingRequest(const std::string& address) {
     fnd::URLRequest request(fnd::URL::parse(address),
                             fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
                             shortened > 0 ? shortened : HTTPRequest::kTimeout);
-    request.setMaximumResponseLength(HTTPRequest::kMaximumReplyBytes);
+    const std::int64_t bound = gMaximumReplyBytesForTesting.load();
+    request.setMaximumResponseLength(bound > 0 ? bound : HTTPRequest::kMaximumReplyBytes);
     return request;
 }
 
 } // namespace
 
 void HTTPRequest::setTimeoutForTesting(double seconds) { gTimeoutForTesting = seconds; }
+
+void HTTPRequest::setMaximumReplyBytesForTesting(std::int64_t bytes) { gMaximumReplyBytesForTesting = bytes; }
 
 std::string HTTPRequest::requestURL() const {
     std::string address = url_;

@@ -68,8 +68,11 @@ public:
     // The multipart body of the form fields.
     static fnd::Data multipartBody(const Params& params);
 
-    // Shortens the time-out of every request (tests of a server that holds its reply); 0 restores it.
+    // Replaces the time-out of every request (tests of a server that holds its reply, or of a
+    // slow one on a loaded machine); 0 restores it.
     static void setTimeoutForTesting(double seconds);
+    // Replaces the 64 MiB bound on replies (tests that need not send 64 MiB); 0 restores it.
+    static void setMaximumReplyBytesForTesting(std::int64_t bytes);
 
 private:
     std::string url_;

@@ -156,14 +156,24 @@ TEST(HTTPRequest, TransportFailuresAnswerNoneWithTheError) {
     EXPECT_EQ(refused.error()->code, fnd::URLError::CannotConnectToHost);
     EXPECT_TRUE(refused.responseHeaders().empty());
 
-    // A reply over 64 MiB is refused rather than kept.
-    testsupport::RawHTTPServer huge([](const Request&) {
-        return Response{200, {}, std::string(std::size_t(HTTPRequest::kMaximumReplyBytes) + 1, 'x')};
+    // A reply over the bound (64 MiB, lowered here) is refused rather than kept: the server
+    // streams one without end.
+    static_assert(HTTPRequest::kMaximumReplyBytes == 64 * 1024 * 1024);
+    HTTPRequest::setMaximumReplyBytesForTesting(1024 * 1024);
+    testsupport::HTTPTestServer huge;
+    huge.server().set_write_timeout(300); // the client decides when it has had enough
+    huge.server().Get("/video/files/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/xml", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string block(256 * 1024, ' ');
+            return sink.write(block.data(), block.size());
+        });
     });
+    huge.start();
     HTTPRequest big;
-    big.setURL("http://127.0.0.1:" + std::to_string(huge.port()) + "/video/files/");
+    big.setURL(huge.url("/video/files/"));
     big.setMethod(1);
     EXPECT_FALSE(big.submit());
+    HTTPRequest::setMaximumReplyBytesForTesting(0);
     ASSERT_TRUE(big.error());
     EXPECT_EQ(big.error()->code, fnd::URLError::DataLengthExceedsMaximum);
 
@@ -184,7 +194,7 @@ TEST(HTTPRequest, TransportFailuresAnswerNoneWithTheError) {
     EXPECT_EQ(held.error()->code, fnd::URLError::TimedOut);
 
     // The next GET starts without the last error.
-    held.setURL("http://127.0.0.1:" + std::to_string(huge.port()) + "/");
+    held.setURL(huge.url("/"));
     huge.stop();
     EXPECT_FALSE(held.get());
     EXPECT_NE(held.error()->code, fnd::URLError::TimedOut);

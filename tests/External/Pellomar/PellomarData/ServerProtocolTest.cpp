@@ -80,14 +80,18 @@ protected:
     ServerProtocol() { reset(); }
     ~ServerProtocol() override {
         reset();
+        HTTPRequest::setTimeoutForTesting(0);
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
     }
     static void reset() {
         InterfaceEngine::resetForTesting();
         Settings::resetForTesting();
-        HTTPRequest::setTimeoutForTesting(0);
+        // The fake draws each thumbnail with ffmpeg, which a loaded machine may take longer than
+        // 15 s to run; these tests are about the protocol, not the time-out.
+        HTTPRequest::setTimeoutForTesting(kPatient);
         fnd::Device::resetForTesting();
     }
+    static constexpr double kPatient = 300;
     static PellomarServer::Options options() {
         PellomarServer::Options o;
         o.media = Library::shared().root();
@@ -416,7 +420,7 @@ TEST_F(ServerProtocol, BadRepliesGiveNothingAndKeepWhatWasThere) {
         EXPECT_EQ(clip->duration(), 42) << "the figures stay: " << int(c.how);
         EXPECT_FALSE(clip->audioStreams()) << int(c.how);
         server.release();
-        HTTPRequest::setTimeoutForTesting(0);
+        HTTPRequest::setTimeoutForTesting(kPatient);
 
         // The server is well again.
         EXPECT_EQ(names(interface->filesForFolder(*serverFolder("/"))), "Films/ Private/ private.mp4") << int(c.how);
