@@ -692,13 +692,13 @@ bool OstrelAppDelegate::handleOpenURL(const fnd::URL& url) {
 }
 
 void OstrelAppDelegate::handleConnectCommand(const std::string& text) {
-    ServerHost host;
+    auto host = std::make_shared<ServerHost>();
     const auto colon = text.find(':');
-    host.host = text.substr(0, colon);
+    host->setHost(text.substr(0, colon));
     if (colon != std::string::npos && text.find(':', colon + 1) == std::string::npos)
-        host.port = portNumber(text.substr(colon + 1)).value_or(ServerHost::kDefaultPort);
+        host->setPort(portNumber(text.substr(colon + 1)).value_or(ServerHost::kDefaultPort));
     // An empty host names no server: nothing to connect to.
-    if (host.host.empty()) return;
+    if (host->host().empty()) return;
     Settings::sharedInstance().general().setLastKnownHost(host);
     InterfaceEngine::sharedInstance().connectTo(host, true);
 }

@@ -131,6 +131,8 @@ struct URLConnection::Transfer : std::enable_shared_from_this<URLConnection::Tra
     HTTPHeaderFields headers;
     bool skippingRedirect = false;
     bool responseSent = false;
+    std::int64_t bodyReceived = 0;
+    bool bodyTooLong = false; // over the request's maximum: the load fails
 
     Steady::duration timeout{};
     Steady::time_point lastActivity;
@@ -246,6 +248,12 @@ std::size_t onData(char* buffer, std::size_t size, std::size_t count, void* user
         return CURL_WRITEFUNC_PAUSE; // curl hands the same bytes again after resuming
     }
     t.lastActivity = Steady::now();
+    const std::int64_t limit = t.request.maximumResponseLength();
+    if (limit >= 0 && t.bodyReceived + std::int64_t(n) > limit) {
+        t.bodyTooLong = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    t.bodyReceived += std::int64_t(n);
     if (!t.responseSent) sendResponse(t);
     if (n > 0) t.appendBody(buffer, n);
     return n;
@@ -298,6 +306,7 @@ int onSeek(void* user, curl_off_t offset, int origin) {
 }
 
 URLError errorFor(CURLcode code, const Transfer& t) {
+    if (t.bodyTooLong) return makeError(URLError::DataLengthExceedsMaximum, t.request, "body over the maximum");
     int mapped = URLError::Unknown;
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:

@@ -26,6 +26,8 @@ std::string URLError::localizedDescription() const {
         return "The server's answer could not be read.";
     case FileDoesNotExist:
         return "The file does not exist.";
+    case DataLengthExceedsMaximum:
+        return "The resource exceeds the maximum size.";
     case SecureConnectionFailed:
         return "A secure connection to the server could not be made.";
     case ServerCertificateUntrusted:

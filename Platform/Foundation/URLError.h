@@ -24,6 +24,7 @@ struct URLError {
         NotConnectedToInternet = -1009,
         BadServerResponse = -1011,
         FileDoesNotExist = -1100,
+        DataLengthExceedsMaximum = -1103,
         SecureConnectionFailed = -1200,
         ServerCertificateUntrusted = -1202,
         CannotReadBody = -1021, // the request's body could not be read

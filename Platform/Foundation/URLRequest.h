@@ -56,6 +56,11 @@ public:
     void setValue(std::string_view value, std::string_view field) { headers_.set(field, value); }
     void addValue(std::string_view value, std::string_view field) { headers_.add(field, value); }
 
+    // The most body bytes a load accepts; one that sends more fails with DataLengthExceedsMaximum
+    // (a synchronous load then answers no body). -1: no limit.
+    std::int64_t maximumResponseLength() const { return maximumResponseLength_; }
+    void setMaximumResponseLength(std::int64_t bytes) { maximumResponseLength_ = bytes; }
+
     const Data& httpBody() const { return body_; }
     void setHTTPBody(Data body);
     // `length` -1 sends to the end of the file.
@@ -76,6 +81,7 @@ private:
     double timeoutInterval_ = defaultTimeoutInterval;
     std::string method_ = "GET";
     HTTPHeaderFields headers_;
+    std::int64_t maximumResponseLength_ = -1;
     Data body_;
     std::string bodyFile_;
     std::int64_t bodyFileOffset_ = 0;

@@ -43,7 +43,10 @@ std::string makeClip(const std::filesystem::path& dir, const ClipSpec& spec) {
         }
     }
     std::string path = (dir / spec.name).string();
-    std::string encoded = spec.rotate ? (dir / ("unturned-" + spec.name)).string() : path;
+    const bool tracks = spec.audioTracks > 0 || spec.subtitle;
+    std::string encoded = spec.rotate ? (dir / ("unturned-" + spec.name)).string()
+                          : tracks    ? (dir / ("plain-" + spec.name)).string()
+                                      : path;
     std::string command = kQuiet;
     if (spec.audioFirst)
         command += "-f lavfi -i sine=frequency=440:duration=" + std::to_string(spec.seconds) + " ";
@@ -59,6 +62,29 @@ std::string makeClip(const std::filesystem::path& dir, const ClipSpec& spec) {
         ok = run(std::string(kQuiet) + "-i " + shellQuote(encoded) +
                  " -c copy -metadata:s:v:0 rotate=" + std::to_string(spec.rotate) + " " + shellQuote(path));
         std::filesystem::remove(encoded);
+    }
+    if (ok && tracks) {
+        static const char* kLanguages[] = {"eng", "fra", "deu", "spa", "ita", "nld"};
+        std::string command = std::string(kQuiet) + "-i " + shellQuote(encoded) + " ";
+        for (int a = 0; a < spec.audioTracks; ++a)
+            command += "-f lavfi -i sine=frequency=" + std::to_string(330 + 110 * a) +
+                       ":duration=" + std::to_string(spec.seconds) + " ";
+        std::string srt = (dir / (spec.name + ".srt")).string();
+        if (spec.subtitle) {
+            std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
+            command += "-i " + shellQuote(srt) + " ";
+        }
+        command += "-map 0:v ";
+        for (int a = 0; a < spec.audioTracks; ++a)
+            command += "-map " + std::to_string(a + 1) + ":a ";
+        if (spec.subtitle) command += "-map " + std::to_string(spec.audioTracks + 1) + ":s ";
+        command += "-c:v copy -c:a aac -c:s srt ";
+        for (int a = 0; a < spec.audioTracks; ++a)
+            command += "-metadata:s:a:" + std::to_string(a) + " language=" + kLanguages[a % 6] + " ";
+        if (spec.subtitle) command += "-metadata:s:s:0 language=eng ";
+        ok = run(command + shellQuote(path));
+        std::filesystem::remove(encoded);
+        std::filesystem::remove(srt);
     }
     return ok ? path : std::string();
 }

@@ -31,6 +31,10 @@ struct ClipSpec {
     std::string codec = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p";
     bool audioFirst = false; // an audio stream ahead of the video stream
     int rotate = 0;          // a "rotate" value written on the video stream afterwards
+    // Sound tracks after the video, tagged "eng", "fra", "deu"... in turn, and a SubRip subtitle
+    // tagged "eng" (the container must hold them: ".mkv").
+    int audioTracks = 0;
+    bool subtitle = false;
 };
 
 // The clip in `dir`; its path, or empty when ffmpeg failed.

@@ -1,7 +1,9 @@
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Value.h"
 
@@ -62,9 +64,47 @@ std::int32_t InterfaceEngine::findConnectionCount() const {
     return findConnectionCount_;
 }
 
-void InterfaceEngine::connectTo(const ServerHost& host, bool) {
-    setCurrentInterface(std::make_shared<ServerInterface>(host.host, host.port));
+void InterfaceEngine::connectTo(std::shared_ptr<ServerHost> host, bool userSelected) {
+    {
+        std::lock_guard guard(lock_);
+        userSelectedInterface_ = userSelected;
+    }
     setStatus(kInterfaceStatusConnecting);
+    setCurrentInterface(std::make_shared<ServerInterface>(std::move(host)));
+}
+
+std::optional<fnd::Data> InterfaceEngine::executeAndValidateRequest(HTTPRequest& request) {
+    auto interface = currentInterface();
+    request.setUserObject(interface);
+    const std::string address = request.url();
+    auto reply = request.submit();
+
+    if (currentInterface() != interface) {
+        // The server changed while this request ran: its reply belongs to a session that is gone.
+        FND_LOG_INFO("InterfaceEngine", "A request returned but does not belong to this interface.. so lets ignore I guess");
+        request.setUserObject(nullptr);
+        return std::nullopt;
+    }
+    if (status() != kInterfaceStatusConnected) return reply;
+    if (!reply) {
+        // Set directly: observers next hear the status the new search sets.
+        {
+            std::lock_guard guard(lock_);
+            status_ = kInterfaceStatusNotConnected;
+        }
+        findConnection();
+        return std::nullopt;
+    }
+    if (!interface || interface->errorForResult(std::string(reply->begin(), reply->end()))) return reply;
+
+    // The server forgot the session: one new announce, and the request once more with its session.
+    if (interface->announce() == ServerInterface::kAnnounceAccepted) {
+        request.setURL(address);
+        request.setSessionID(interface->sessionID());
+        return request.submit();
+    }
+    setStatus(kInterfaceStatusUnauthorized);
+    return reply;
 }
 
 void InterfaceEngine::resetForTesting() {
@@ -73,4 +113,5 @@ void InterfaceEngine::resetForTesting() {
     engine.currentInterface_ = nullptr;
     engine.status_ = kInterfaceStatusStartup;
     engine.findConnectionCount_ = 0;
+    engine.userSelectedInterface_ = false;
 }

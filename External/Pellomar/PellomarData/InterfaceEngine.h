@@ -3,13 +3,17 @@
 // talk to and keeps the session with it. The media items ask it for the interface of the server
 // now connected, to request server thumbnails.
 
+#include "Platform/Foundation/Value.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+class HTTPRequest;
+class ServerHost;
 class ServerInterface;
-struct ServerHost;
 
 // Posted on the main thread when the status changes; user-info "status": the new status.
 inline constexpr const char* kInterfaceEngineNotificationUpdatedStatus = "kInterfaceEngineNotificationUpdatedStatus";
@@ -46,7 +50,17 @@ public:
     // moves to the searching status.
     void findConnection();
     // Starts a session with the server: status "connecting" and a new current interface.
-    void connectTo(const ServerHost& host, bool userSelected);
+    void connectTo(std::shared_ptr<ServerHost> host, bool userSelected = false);
+
+    // Sends a request of the current session (background threads only) and checks the reply:
+    //  - the request is tagged with the current interface and submitted with its session;
+    //  - a reply that returns after another interface became current answers none;
+    //  - while connected, no reply at all means the server is gone: the status drops to "not
+    //    connected" without a notification and a new search starts; answers none;
+    //  - while connected, a reply saying the session lapsed makes one new announce: accepted, the
+    //    request goes once more with the new session and that reply is answered; otherwise the
+    //    status becomes "unauthorised" and the first reply is answered.
+    std::optional<fnd::Data> executeAndValidateRequest(HTTPRequest& request);
     std::int32_t findConnectionCount() const;
 
     // No server connected, status back to start-up.
@@ -62,4 +76,5 @@ private:
     std::shared_ptr<ServerInterface> currentInterface_;
     std::int32_t status_ = kInterfaceStatusStartup;
     std::int32_t findConnectionCount_ = 0;
+    bool userSelectedInterface_ = false;
 };

@@ -2,38 +2,45 @@
 
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/Pellomar/PellomarData/Settings.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
+#include "External/Pellomar/PellomarData/TBAccount.h"
+#include "External/Pellomar/PellomarData/XMLParse.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/HTTPHeaderFields.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MD5.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Text.h"
-#include "Platform/Foundation/URLConnection.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/XMLParser.h"
 
 namespace {
-
-// Every POST of the protocol says multipart, even with a plain XML body.
-constexpr const char* kContentType = "multipart/form-data; boundary=0xKhTmLbOuNdArY";
-constexpr double kTimeout = 15.0;
 
 std::string header(const fnd::HTTPHeaderFields& headers, const std::string& name) {
     return headers.value(name).value_or("");
 }
 
-// The tracks the reply lists under "tb-<kind>stream.<n>.*".
+// The tracks the reply lists under "tb-<kind>stream.<n>.*": at most kMaximumStreams, and none
+// after the first without an identifier, so a count from the server cannot run away.
 std::vector<FileStreamInfo> streams(const fnd::HTTPHeaderFields& headers, const std::string& kind,
                                     int count) {
     std::vector<FileStreamInfo> list;
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < std::min(count, ServerInterface::kMaximumStreams); ++n) {
         const std::string prefix = fnd::format("tb-%@stream.%d.", kind, n);
         FileStreamInfo info;
         info.streamID = headers.value(prefix + "id");
+        if (!info.streamID) break;
         info.locale = header(headers, prefix + "locale");
         info.descr = header(headers, prefix + "descr");
         info.techDescr = header(headers, prefix + "techdescr");
@@ -41,6 +48,32 @@ std::vector<FileStreamInfo> streams(const fnd::HTTPHeaderFields& headers, const 
     }
     return list;
 }
+
+// The text from the first "<name>" to the next "</name>"; none without both.
+std::optional<std::string> replyField(std::string_view reply, std::string_view name) {
+    const std::string open = "<" + std::string(name) + ">", close = "</" + std::string(name) + ">";
+    const auto start = reply.find(open);
+    if (start == std::string_view::npos) return std::nullopt;
+    const auto end = reply.find(close, start + open.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(reply.substr(start + open.size(), end - start - open.size()));
+}
+
+bool replyContains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Equal to or above `minimum`, part by part; true while the version is unknown.
+bool atLeast(const std::optional<std::string>& version, std::string_view minimum) {
+    return !version || DeviceType::compareVersions(*version, minimum) >= 0;
+}
+
+std::string deviceTypeName() {
+    if (DeviceType::isIPhone()) return "iphone";
+    if (DeviceType::isiPadDevice()) return "ipad";
+    if (DeviceType::isIPOD()) return "ipod";
+    return fnd::Device::model();
+}
+
+std::string replyText(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
 void applyMetadata(File& file, const fnd::HTTPHeaderFields& headers) {
     if (auto text = headers.value("tb-durationseconds")) {
@@ -72,9 +105,18 @@ struct ServerInterface::Reply {
     fnd::HTTPHeaderFields headers;
 };
 
-ServerInterface::ServerInterface(std::string host, int port)
-    : host_(std::move(host)), port_(port), baseURL_(fnd::format("http://%@:%i", host_, port_)),
+ServerInterface::ServerInterface(std::shared_ptr<ServerHost> host)
+    : host_(host ? std::move(host) : std::make_shared<ServerHost>()),
+      baseURL_(fnd::format("http://%@:%i", host_->host(), host_->port())),
       streaming_(std::make_shared<SettingsStreaming>()) {}
+
+ServerInterface::ServerInterface(std::string host, int port)
+    : ServerInterface(std::make_shared<ServerHost>(std::move(host), std::string(), port)) {}
+
+std::optional<std::string> ServerInterface::authPin() const {
+    std::lock_guard guard(lock_);
+    return authPin_;
+}
 
 std::optional<std::string> ServerInterface::sessionID() const {
     std::lock_guard guard(lock_);
@@ -84,6 +126,11 @@ std::optional<std::string> ServerInterface::sessionID() const {
 void ServerInterface::setSessionID(std::optional<std::string> sessionID) {
     std::lock_guard guard(lock_);
     sessionID_ = std::move(sessionID);
+}
+
+std::optional<std::string> ServerInterface::lookupName() const {
+    std::lock_guard guard(lock_);
+    return lookupName_;
 }
 
 std::optional<std::string> ServerInterface::serverVersion() const {
@@ -96,14 +143,71 @@ void ServerInterface::setServerVersion(std::optional<std::string> version) {
     serverVersion_ = std::move(version);
 }
 
-bool ServerInterface::supportsVideoOptions() const {
-    auto version = serverVersion();
-    return !version || DeviceType::compareVersions(*version, "1.0.0") >= 0;
+std::int32_t ServerInterface::videoSegmentLength() const {
+    std::lock_guard guard(lock_);
+    return videoSegmentLength_;
 }
 
+ServerInterface::AnnounceResult ServerInterface::announce() {
+    std::string body = "<Pellomar>\n\t<Announce>\n";
+    body += fnd::format("\t\t<Name>%@</Name>\n", fnd::Device::name());
+    body += fnd::format("\t\t<UniqueID>%@</UniqueID>\n", DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
+    body += fnd::format("\t\t<DeviceType>%@</DeviceType>\n", deviceTypeName());
+    body += fnd::format("\t\t<Version>%@</Version>\n", fnd::Device::systemVersion());
+    const fnd::Value version = fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion");
+    body += fnd::format("\t\t<AppVersion>%@</AppVersion>\n", version.string() ? *version.string() : "");
+    body += "\t</Announce>\n</Pellomar>\n";
+
+    // Sent as it is: the announce opens the session the engine would otherwise add.
+    HTTPRequest request;
+    request.setURL(fnd::format("%@/%@", baseURL_, "video/announce/"));
+    const auto data = request.postString(body);
+    const std::string reply = data ? replyText(*data) : std::string();
+
+    if (replyContains(reply, "Unauthorized")) {
+        {
+            std::lock_guard guard(lock_);
+            authPin_ = replyField(reply, "PIN");
+        }
+        fnd::NotificationCenter::defaultCenter().post(kNewAuthorisationPinNotification);
+        return kAnnounceUnauthorized;
+    }
+    if (replyContains(reply, "Accepted")) return kAnnounceAccepted;
+    if (replyContains(reply, "SessionID")) {
+        std::lock_guard guard(lock_);
+        sessionID_ = replyField(reply, "SessionID");
+        lookupName_ = replyField(reply, "LookupName");
+        serverVersion_ = replyContains(reply, "ServerVersion") ? replyField(reply, "ServerVersion").value_or(kUnknownVersion)
+                                                          : std::string(kUnknownVersion);
+        videoSegmentLength_ = replyContains(reply, "VideoSegmentLength")
+                                  ? fnd::text::intValue(replyField(reply, "VideoSegmentLength").value_or(""))
+                                  : kDefaultVideoSegmentLength;
+        return kAnnounceAccepted;
+    }
+    if (replyContains(reply, "<Pellomar>")) return kAnnounceUndecided;
+    return kAnnounceFailed;
+}
+
+bool ServerInterface::errorForResult(std::string_view reply) {
+    const auto message = replyField(reply, "ErrorMsg");
+    return !message ||
+           fnd::text::caseInsensitiveCompare(*message, "Session is not authorized") != fnd::text::Ordering::Same;
+}
+
+bool ServerInterface::supportsLastSeekRequestTime() const { return atLeast(serverVersion(), "0.9.9"); }
+bool ServerInterface::supportsVideoOptions() const { return atLeast(serverVersion(), "1.0.0"); }
+bool ServerInterface::supportsStreamingConverted() const { return atLeast(serverVersion(), "1.0.0"); }
+bool ServerInterface::supportsStreamingAndDownloadingWithOutConversion() const {
+    return atLeast(serverVersion(), "1.0.1");
+}
 bool ServerInterface::supportsWebVVT() const {
-    auto version = serverVersion();
-    return (!version || DeviceType::compareVersions(*version, "1.4") >= 0) && DeviceType::is6OrHigher();
+    return atLeast(serverVersion(), "1.4") && DeviceType::is6OrHigher();
+}
+
+std::string ServerInterface::conversionClientIdentifier() {
+    auto account = Settings::sharedInstance().security().currentAccount();
+    const std::string database = account ? account->databaseFile().value_or("") : std::string();
+    return fnd::md5Hex(fnd::format("%@%@", DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""), database));
 }
 
 std::shared_ptr<SettingsStreaming> ServerInterface::streaming() const {
@@ -116,21 +220,47 @@ void ServerInterface::setStreaming(std::shared_ptr<SettingsStreaming> streaming)
     streaming_ = std::move(streaming);
 }
 
-std::optional<fnd::URL> ServerInterface::addressFor(const std::string& word, const std::string& path) const {
-    std::string address =
-        fnd::format("%@/%@%@", baseURL_, word, fnd::text::stringByAddingPercentEscapes(path).value_or(""));
-    if (auto session = sessionID())
-        address +=
-            fnd::format("%@SessionID=%@", address.find('?') == std::string::npos ? "?" : "&", *session);
-    return fnd::URL::parse(address);
+std::string ServerInterface::addressFor(const std::string& word, const std::string& path) const {
+    return fnd::format("%@/%@%@", baseURL_, word, fnd::text::stringByAddingPercentEscapes(path).value_or(""));
+}
+
+HTTPRequest ServerInterface::requestFor(std::string address, std::int32_t method) const {
+    HTTPRequest request;
+    request.setURL(std::move(address));
+    request.setMethod(method);
+    request.setSessionID(sessionID());
+    return request;
+}
+
+File::FileList ServerInterface::filesForFolder(const File& folder, bool withHidden, bool subItems) {
+    HTTPRequest request = requestFor(
+        fnd::format("%@/%@%@?SubItems=%i", baseURL_, "video/files",
+                    fnd::text::stringByAddingPercentEscapes(folder.absolutePath()).value_or(""), subItems ? 1 : 0),
+        1);
+    const auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return {};
+    XMLParse parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    File::FileList items = parse.files();
+    for (const auto& item : items)
+        item->setParentAbsolutePath(folder.absolutePath());
+
+    auto account = Settings::sharedInstance().security().currentAccount();
+    auto hidden = account ? account->hiddenFolders() : nullptr;
+    if (withHidden || !hidden || hidden->empty()) return items;
+    std::erase_if(items, [&](const std::shared_ptr<File>& item) {
+        if (!item->isDirectory()) return false;
+        const std::string name = item->filename().value_or("");
+        return std::any_of(hidden->begin(), hidden->end(), [&](const std::shared_ptr<File>& entry) {
+            return entry && fnd::text::caseInsensitiveCompare(entry->filename().value_or(""), name) ==
+                                fnd::text::Ordering::Same;
+        });
+    });
+    return items;
 }
 
 std::optional<ServerInterface::Reply>
 ServerInterface::postThumbnailRequest(const std::string& word, const std::string& path, int width, int height,
                                       float seconds, float fraction) const {
-    auto url = addressFor(word, path);
-    if (!url) return std::nullopt;
-
     std::string body = "<Pellomar>\n";
     body += fnd::format("\t\t<resolution width=\"%i\" height=\"%i\"/>\n", width, height);
     if (fraction > 0)
@@ -140,22 +270,11 @@ ServerInterface::postThumbnailRequest(const std::string& word, const std::string
         body += fnd::format("\t\t<TimeOffset seconds=\"%i\"></TimeOffset>\n", int(seconds));
     body += "</Pellomar>\n";
 
-    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
-                            kTimeout);
-    request.setHTTPMethod("POST");
-    request.setValue(kContentType, "Content-Type");
-    request.setHTTPBody(fnd::Data(body.begin(), body.end()));
-    std::optional<fnd::HTTPURLResponse> response;
-    std::optional<fnd::URLError> error;
-    auto data = fnd::URLConnection::sendSynchronousRequest(request, &response, &error);
-    if (!data) {
-        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
-                        error ? error->localizedDescription().c_str() : "");
-        return std::nullopt;
-    }
-    Reply reply{std::move(*data), {}};
-    if (response) reply.headers = response->allHeaderFields();
-    return reply;
+    HTTPRequest request = requestFor(addressFor(word, path), 0);
+    request.setPostData(std::move(body));
+    auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return std::nullopt;
+    return Reply{std::move(*data), request.responseHeaders()};
 }
 
 gfx::Image::Ptr ServerInterface::thumbnailForFile(File& file, int width, int height, float seconds,
@@ -226,7 +345,7 @@ std::optional<std::string> streamAt(const File::StreamList& list, std::int32_t i
 } // namespace
 
 std::optional<std::string> ServerInterface::playFile(File& file) {
-    std::optional<fnd::URL> url;
+    std::string url;
     if (auto* job = dynamic_cast<ConvertFile*>(&file)) {
         // A finished conversion is asked for by its file name on the server, without the session
         // query its download address carries.
@@ -236,7 +355,6 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
     } else {
         url = addressFor("video/play", file.absolutePath());
     }
-    if (!url) return std::nullopt;
 
     auto settings = streaming();
     VideoOptions options(settings ? settings->quality() : 0);
@@ -268,18 +386,10 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
         body += fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\"/>\n", audio.value_or(""), *video);
     if (file.playWithoutConversion()) body += "\t\t<PlayWithoutConversion/>\n";
     body += "</Pellomar>\n";
-    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
-                            kTimeout);
-    request.setHTTPMethod("POST");
-    request.setValue(kContentType, "Content-Type");
-    request.setHTTPBody(fnd::Data(body.begin(), body.end()));
-    std::optional<fnd::URLError> error;
-    auto data = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error);
-    if (!data) {
-        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
-                        error ? error->localizedDescription().c_str() : "");
-        return std::nullopt;
-    }
+    HTTPRequest request = requestFor(std::move(url), 0);
+    request.setPostData(std::move(body));
+    auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return std::nullopt;
     PlayReplyReader reader;
     fnd::XMLParser parser(std::string(data->begin(), data->end()));
     parser.parse(reader);
@@ -310,17 +420,9 @@ void ServerInterface::deleteConvertFile(const ConvertFile& job) {
         path += '/';
         start = slash + 1;
     }
-    std::string address = fnd::format("%@/%@%@", baseURL_, "video/convertdelete/", path);
-    if (auto session = sessionID()) address += fnd::format("?SessionID=%@", *session);
-    auto url = fnd::URL::parse(address);
-    if (!url) return;
-    fnd::URLRequest request(*url, fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
-                            kTimeout);
-    // The server's answer says nothing the client acts on; a failure only goes to the console.
-    std::optional<fnd::URLError> error;
-    if (!fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error))
-        FND_LOG_WARNING("ServerInterface", "HTTPRequest Error ! %s",
-                        error ? error->localizedDescription().c_str() : "");
+    // The server's answer says nothing the client acts on.
+    HTTPRequest request = requestFor(fnd::format("%@/%@%@", baseURL_, "video/convertdelete/", path), 1);
+    InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
 }
 
 std::shared_ptr<SettingsConversion> ServerInterface::conversion() const {

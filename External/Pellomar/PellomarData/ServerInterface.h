@@ -1,40 +1,87 @@
 #pragma once
-// The requests to one streaming server, as the connection engine keeps it for the server now
-// connected. The media items use its thumbnail request, whose reply also tells a video's duration,
-// picture size and tracks.
+// The requests to one streaming server: the announce that opens a session (or asks for the PIN
+// the server shows), the version gates, folder listings, and the thumbnail request whose reply
+// also tells a video's duration, picture size and tracks; then playing and conversions. The
+// connection engine keeps one as its current interface.
 //
-// Requests run synchronously on the calling thread (a background thread: up to 15 s each).
-// Thread-safe: the session identifier may be replaced while requests run.
+// Requests run synchronously on the calling thread (a background thread: up to 15 s each). All
+// but the announce go through InterfaceEngine::executeAndValidateRequest, which adds the session
+// and notices a lapsed one. Thread-safe: the session fields may be replaced while requests run.
 
-#include "Platform/Foundation/URL.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class ConvertFile;
-class File;
+class HTTPRequest;
+class ServerHost;
 class SettingsConversion;
 class SettingsStreaming;
 
+// Posted on the announcing thread when the server asks for its PIN (no object, no user info).
+inline constexpr const char* kNewAuthorisationPinNotification = "newAuthorisationPinNotification";
+
 class ServerInterface {
 public:
-    // The server at host:port, addressed as "http://<host>:<port>".
+    enum AnnounceResult : std::int32_t {
+        kAnnounceUnauthorized = 0, // the server shows a PIN to confirm this device with
+        kAnnounceAccepted = 1,
+        kAnnounceUndecided = 2, // the server answered without a decision
+        kAnnounceFailed = 3,    // no answer, or not this protocol
+    };
+    static constexpr int kDefaultVideoSegmentLength = 5;
+    static constexpr const char* kUnknownVersion = "0.9.8"; // a session reply without a version
+    // Tracks of one kind a thumbnail reply may list; more are ignored.
+    static constexpr int kMaximumStreams = 64;
+
+    // The server at the host's address, "http://<host>:<port>".
+    explicit ServerInterface(std::shared_ptr<ServerHost> host);
     ServerInterface(std::string host, int port);
 
+    const std::shared_ptr<ServerHost>& host() const { return host_; }
     const std::string& baseURL() const { return baseURL_; }
+    // The PIN of the last "Unauthorized" reply.
+    std::optional<std::string> authPin() const;
     std::optional<std::string> sessionID() const;
     void setSessionID(std::optional<std::string> sessionID);
+    std::optional<std::string> lookupName() const;
     // The server's version as its session reply gave it; none while unknown, when every feature
     // gate below answers true.
     std::optional<std::string> serverVersion() const;
     void setServerVersion(std::optional<std::string> version);
-    // Track choice in play requests (1.0.0 and later).
-    bool supportsVideoOptions() const;
-    // Subtitle tracks in play requests (1.4 and later, on system 6 or later).
-    bool supportsWebVVT() const;
+    // Seconds of one stream segment.
+    std::int32_t videoSegmentLength() const;
+
+    // Greets the server with this device's name, identifier, type and versions (no session, not
+    // validated). Accepted with a session: its identifier, the server's lookup name, version and
+    // segment length are kept. Unauthorised: the PIN is kept and
+    // kNewAuthorisationPinNotification posted on this thread.
+    AnnounceResult announce();
+    // False exactly when the reply's "ErrorMsg" says the session is not authorised.
+    static bool errorForResult(std::string_view reply);
+
+    // Version gates: the server's version is at least the one named.
+    bool supportsLastSeekRequestTime() const;                      // 0.9.9
+    bool supportsVideoOptions() const;                             // 1.0.0: track choice in play requests
+    bool supportsStreamingConverted() const;                       // 1.0.0
+    bool supportsStreamingAndDownloadingWithOutConversion() const; // 1.0.1
+    bool supportsWebVVT() const;                                   // 1.4, on system 6 or later
+
+    // Marks the conversions this client started: MD5 of the device identifier and the current
+    // streaming account's database name.
+    static std::string conversionClientIdentifier();
+
+    // The folder's items in reply order, each with the folder's path as parent path, and with
+    // subItems their first level of sub-items. Unless withHidden, folders the current streaming
+    // account hides (by name, ignoring case) are left out; videos never are. Empty without a reply.
+    File::FileList filesForFolder(const File& folder, bool withHidden = false, bool subItems = true);
 
     // The playback quality settings play requests follow (the streaming client's own until the
     // application hands over an account's).
@@ -67,20 +114,23 @@ public:
 
 private:
     struct Reply;
-    // "<base>/<word><escaped path>" with the session as the query key "SessionID"; none when the
-    // address does not parse.
-    std::optional<fnd::URL> addressFor(const std::string& word, const std::string& path) const;
-    // POSTs the thumbnail body to "<base>/<word><escaped path>" with the session; none when the
+    // "<base>/<word><escaped path>".
+    std::string addressFor(const std::string& word, const std::string& path) const;
+    // A request of this session for the address.
+    HTTPRequest requestFor(std::string address, std::int32_t method) const;
+    // POSTs the thumbnail body to "<base>/<word><escaped path>" through the engine; none when the
     // transport fails.
     std::optional<Reply> postThumbnailRequest(const std::string& word, const std::string& path, int width,
                                               int height, float seconds, float fraction) const;
 
-    std::string host_;
-    int port_ = 0;
+    std::shared_ptr<ServerHost> host_;
     std::string baseURL_;
     mutable std::mutex lock_;
+    std::optional<std::string> authPin_;
     std::optional<std::string> sessionID_;
+    std::optional<std::string> lookupName_;
     std::optional<std::string> serverVersion_;
+    std::int32_t videoSegmentLength_ = kDefaultVideoSegmentLength;
     std::shared_ptr<SettingsStreaming> streaming_;
     std::shared_ptr<SettingsConversion> conversion_;
 };

@@ -5,4 +5,8 @@ Settings& Settings::sharedInstance() {
     return settings;
 }
 
-void Settings::resetForTesting() { sharedInstance() = Settings(); }
+void Settings::resetForTesting() {
+    auto& settings = sharedInstance();
+    settings.general_ = SettingsGeneral();
+    settings.security_.setCurrentAccount(nullptr);
+}

@@ -1,20 +1,23 @@
 #pragma once
 // The streaming client's own settings. So far the general section's last known server, which the
-// connection engine tries first; the rest comes with the streaming screens.
+// connection engine tries first, and the security section's current account; the rest comes with
+// the streaming screens.
 //
-// Main thread only.
+// Main thread only, but for security(), which is thread-safe.
 
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/Pellomar/PellomarData/SettingsSecurity.h"
 
-#include <optional>
+#include <memory>
 
 class SettingsGeneral {
 public:
-    const std::optional<ServerHost>& lastKnownHost() const { return lastKnownHost_; }
-    void setLastKnownHost(ServerHost host) { lastKnownHost_ = std::move(host); }
+    // The server last connected to; the engine compares it with discovered ones by identity.
+    const std::shared_ptr<ServerHost>& lastKnownHost() const { return lastKnownHost_; }
+    void setLastKnownHost(std::shared_ptr<ServerHost> host) { lastKnownHost_ = std::move(host); }
 
 private:
-    std::optional<ServerHost> lastKnownHost_;
+    std::shared_ptr<ServerHost> lastKnownHost_;
 };
 
 class Settings {
@@ -23,7 +26,9 @@ public:
     static void resetForTesting();
 
     SettingsGeneral& general() { return general_; }
+    SettingsSecurity& security() { return security_; }
 
 private:
     SettingsGeneral general_;
+    SettingsSecurity security_;
 };

@@ -64,17 +64,28 @@ Choice conversionChoice(bool tablet, std::int32_t level) {
 void VideoOptions::setupForStreaming(const File& file, bool isWiFi) {
     if (conversionQuality_ == 0) conversionQuality_ = isWiFi ? 1 : 2;
     const Choice c = streamingChoice(DeviceType::isiPadUI(), isWiFi, conversionQuality_);
-    apply(file, c.maximum, c.factor, c.cap);
+    apply(file.videoSize(), c.maximum, c.factor, c.cap);
 }
 
 void VideoOptions::setupForConversion(const File& file) {
     const Choice c = conversionChoice(DeviceType::isiPadUI(), conversionQuality_);
-    apply(file, c.maximum, c.factor, c.cap);
+    apply(file.videoSize(), c.maximum, c.factor, c.cap);
 }
 
-void VideoOptions::apply(const File& file, fnd::Size maximum, double factor, std::int32_t cap) {
+void VideoOptions::setupForStreaming(bool isWiFi) {
+    if (conversionQuality_ == 0) conversionQuality_ = isWiFi ? 1 : 2;
+    const Choice c = streamingChoice(DeviceType::isiPadUI(), isWiFi, conversionQuality_);
+    apply({0, 0}, c.maximum, c.factor, c.cap);
+}
+
+void VideoOptions::setupForConversion() {
+    const Choice c = conversionChoice(DeviceType::isiPadUI(), conversionQuality_);
+    apply({0, 0}, c.maximum, c.factor, c.cap);
+}
+
+void VideoOptions::apply(fnd::Size video, fnd::Size maximum, double factor, std::int32_t cap) {
     videoSize_ = {320, 240};
-    videoSize_ = resizeVideoSize(file.videoSize(), maximum);
+    videoSize_ = resizeVideoSize(video, maximum);
     bitrate_ = calculateBitRateForQuality(factor, videoSize_, cap);
 }
 

@@ -19,6 +19,10 @@ public:
 
     void setupForStreaming(const File& file, bool isWiFi);
     void setupForConversion(const File& file);
+    // The same for no video in particular (what a level means, as the settings show it): the
+    // level's maximum size and its bitrate.
+    void setupForStreaming(bool isWiFi);
+    void setupForConversion();
 
     // The video's size cut to the maximum, each side on its own and made even; the maximum itself
     // for a video of unknown size or one that ends up under 10 pixels on a side.
@@ -32,7 +36,7 @@ public:
     std::int32_t bitrate() const { return bitrate_; }
 
 private:
-    void apply(const File& file, fnd::Size maximum, double factor, std::int32_t cap);
+    void apply(fnd::Size video, fnd::Size maximum, double factor, std::int32_t cap);
 
     std::int32_t conversionQuality_ = 0;
     fnd::Size videoSize_{320, 240};

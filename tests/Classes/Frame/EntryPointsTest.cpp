@@ -97,7 +97,7 @@ TEST_F(EntryPointsTest, OpenedURLsConnectImportOrAreRefused) {
             EXPECT_EQ(server->baseURL(), "http://" + *c.host + ":" + std::to_string(c.port));
             EXPECT_EQ(InterfaceEngine::sharedInstance().status(), InterfaceEngine::kInterfaceStatusConnecting);
             ASSERT_TRUE(Settings::sharedInstance().general().lastKnownHost());
-            EXPECT_EQ(Settings::sharedInstance().general().lastKnownHost()->host, *c.host);
+            EXPECT_EQ(Settings::sharedInstance().general().lastKnownHost()->host(), *c.host);
         } else {
             EXPECT_FALSE(server) << "no connection";
         }

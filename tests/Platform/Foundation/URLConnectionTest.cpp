@@ -520,3 +520,40 @@ TEST_F(URLConnectionTest, SynchronousRequestsNeedNoRunLoop) {
 }
 
 } // namespace
+
+TEST_F(URLConnectionTest, BodiesOverTheRequestsMaximumFail) {
+    http.server().Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+        const auto size = std::stoul(req.get_param_value("n"));
+        if (req.has_param("chunked"))
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [size](std::size_t, httplib::DataSink& sink) {
+                                                 const std::string part(size / 4, 'c');
+                                                 for (int i = 0; i < 4; ++i)
+                                                     sink.write(part.data(), part.size());
+                                                 sink.done();
+                                                 return true;
+                                             });
+        else
+            res.set_content(std::string(size, 'b'), "application/octet-stream");
+    });
+    http.start();
+
+    struct Case {
+        std::string query;
+        std::int64_t maximum;
+        bool answered;
+    };
+    for (const Case& c : {Case{"n=1000", 1000, true}, Case{"n=1000", 999, false}, Case{"n=1000", -1, true},
+                          Case{"n=40000&chunked=1", 39999, false}, Case{"n=40000&chunked=1", 40000, true},
+                          Case{"n=0", 0, true}}) {
+        URLRequest request(URL::parse(http.url("/sized?" + c.query)));
+        request.setMaximumResponseLength(c.maximum);
+        std::optional<URLError> error;
+        auto body = URLConnection::sendSynchronousRequest(request, nullptr, &error);
+        EXPECT_EQ(body.has_value(), c.answered) << c.query << " at most " << c.maximum;
+        if (!c.answered) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code, URLError::DataLengthExceedsMaximum);
+        }
+    }
+}

@@ -88,6 +88,7 @@ TEST_F(RemoteThumbnails, TheThumbnailReplyCarriesTheVideosFigures) {
                             {"TB-VideoStream.1.Id", "v1"},
                             {"TB-VideoStream.1.Descr", "1080p"},
                             {"TB-AudioStreamCount", "1"},
+                            {"TB-AudioStream.0.Id", "a0"},
                             {"TB-AudioStream.0.Locale", "en"},
                             {"TB-AudioStream.0.TechDescr", "AAC 2.0"},
                             {"TB-SubtitleStreamCount", "2"},

@@ -1,0 +1,68 @@
+#pragma once
+// Reads one XML reply of a streaming server into the client's records, completely, inside the
+// constructor: the media items of a folder listing (folders with their first level of
+// sub-items), the server's conversion jobs, and, for flat replies, the text of each element by
+// name.
+//
+// Driven by element names wherever they occur: the root and unknown elements are not checked.
+// The document never reaches beyond itself: entity declarations end the parse (no external
+// entities, no expansion). A malformed document ends the parse at the error: the items completed
+// before it stay, the one being built is dropped. Names from the server are kept as display text,
+// "/" and ".." included; whoever makes a local path of one must reduce it first.
+//
+// A parser belongs to the thread that made it.
+
+#include "External/Pellomar/PellomarData/File.h"
+#include "Platform/Foundation/XMLParser.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ConvertFile;
+class ServerHost;
+
+class XMLParse : private fnd::XMLParserDelegate {
+public:
+    using ConvertFileList = std::vector<std::shared_ptr<ConvertFile>>;
+
+    // Parses `xml` at once. With processContentElements, every element's text is collected into
+    // contentElements() (a later element of the same name adds to its text).
+    explicit XMLParse(std::string_view xml, bool processContentElements = false);
+
+    // The top-level items of a listing, in document order; the caller sets their parent path.
+    const File::FileList& files() const { return files_; }
+    // The conversion jobs, in document order.
+    const ConvertFileList& convertFiles() const { return convertFiles_; }
+    const std::map<std::string, std::string>& contentElements() const { return contentElements_; }
+    // Not set by any request; kept with the record.
+    const std::shared_ptr<ServerHost>& serverHost() const { return serverHost_; }
+
+private:
+    void didStartElement(fnd::XMLParser&, const std::string& name,
+                         const std::map<std::string, std::string>& attributes) override;
+    void didEndElement(fnd::XMLParser&, const std::string& name) override;
+    void foundCharacters(fnd::XMLParser&, const std::string& text) override;
+    void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharacters(parser, text); }
+
+    void startCollecting(const char* element);
+    // The collected text without its line breaks.
+    std::string collected() const;
+    void attach(std::shared_ptr<File> item);
+    void finishConvertFile();
+
+    File::FileList files_;
+    ConvertFileList convertFiles_;
+    std::map<std::string, std::string> contentElements_;
+    bool processContentElements_ = false;
+    std::string contentStringElement_;
+    std::string currentString_;
+    std::string currentElement_;
+    std::shared_ptr<File> currentFile_;
+    std::shared_ptr<File> currentParentFile_;
+    std::shared_ptr<File::FileList> currentSubItems_;
+    std::shared_ptr<ConvertFile> currentConvertFile_;
+    std::shared_ptr<ServerHost> serverHost_;
+};

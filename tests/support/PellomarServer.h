@@ -1,0 +1,98 @@
+#pragma once
+// A stand-in for a `Pellomar` streaming server on 127.0.0.1, serving a folder of real videos on
+// this machine: the announce with its PIN confirmation and sessions, folder listings of the
+// folder's tree, and thumbnails drawn by ffmpeg with the video's length, size and tracks in
+// "tb-" headers probed by ffprobe.
+//
+// Switches make it misbehave on chosen requests: truncated XML, a 100 MB body, a wrong content
+// type, an error status, a reply held until released, a connection cut mid-body. Control routes
+// under "/fake/" do the same over HTTP for a person trying the application:
+//   /fake/authorise                   the PIN was typed on the server
+//   /fake/lapse                       the session lapses ("Session is not authorized")
+//   /fake/misbehave?path=P&how=H&count=N   H: truncated, huge, wrongtype, error, hold, cut
+//   /fake/version?v=V                 the version the next sessions report ("" for none)
+//   /fake/announce?mode=M             M: session, accepted, undecided, foreign
+//   /fake/log                         the requests so far, each with its exact bytes
+//
+// Requests of the protocol label plain XML as multipart form data; the server's library would
+// refuse them before any handler, so a pre-routing step relabels them and keeps the original
+// label for the log. Every member is thread-safe: requests are served on the server's threads.
+
+#include "support/HTTPTestServer.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class PellomarServer {
+public:
+    enum class AnnounceMode {
+        Session,  // a session with its identifier, lookup name, version and segment length
+        Accepted, // "Accepted" and nothing else
+        Undecided, // a reply of the protocol without a decision
+        Foreign,  // not this protocol
+    };
+    enum class Misbehaviour { Truncated, Huge, WrongType, Error, Hold, Cut };
+
+    struct Options {
+        std::string media;                 // the folder served as the library's root "/"
+        int port = 0;                      // 0: one the system chooses
+        std::optional<std::string> pin;    // asked for until typed (authorise())
+        std::optional<std::string> version = std::string("1.4"); // none: replies carry no version
+        int videoSegmentLength = 10;
+        std::string lookupName = "den-server";
+    };
+
+    // One request as it arrived: method, target as sent (path and query, still escaped), the
+    // Content-Type it came with and the body.
+    struct Request {
+        std::string method;
+        std::string target;
+        std::string contentType;
+        std::string body;
+    };
+
+    explicit PellomarServer(Options options);
+    ~PellomarServer();
+    PellomarServer(const PellomarServer&) = delete;
+    PellomarServer& operator=(const PellomarServer&) = delete;
+
+    int port() const { return port_; }
+    std::string baseURL() const;
+    void stop();
+
+    std::vector<Request> requests() const;
+    void clearRequests();
+
+    // The PIN was typed: the next announce opens a session.
+    void authorise();
+    // The current session lapses: requests are answered "Session is not authorized" until the
+    // next announce.
+    void lapseSession();
+    // The session the last accepting announce opened ("" before one).
+    std::string sessionID() const;
+    void setAnnounceMode(AnnounceMode mode);
+    void setVersion(std::optional<std::string> version);
+    // The next `count` requests whose target contains `targetPart` misbehave as told. A held
+    // request waits until release() or stop().
+    void misbehave(const std::string& targetPart, Misbehaviour how, int count = 1);
+    void release();
+
+    struct State;
+
+private:
+    void serve(const httplib::Request& request, httplib::Response& response);
+
+    Options options_;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+} // namespace testsupport

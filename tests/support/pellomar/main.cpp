@@ -1,0 +1,81 @@
+// The fake streaming server as a program, for a person trying the application against it:
+//   pellomar-fake --media DIR [--port N] [--pin NNNN] [--version V]
+// prints the base address, then serves the folder's videos until ended. Lines typed on standard
+// input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
+#include "support/PellomarServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+int main(int argc, char** argv) {
+    testsupport::PellomarServer::Options options;
+    options.port = 8683;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--media") && i + 1 < argc) options.media = argv[++i];
+        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) options.port = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--pin") && i + 1 < argc) options.pin = argv[++i];
+        else if (!std::strcmp(argv[i], "--version") && i + 1 < argc) {
+            options.version = argv[++i];
+            if (options.version->empty()) options.version.reset();
+        } else {
+            options.media.clear();
+            break;
+        }
+    }
+    if (options.media.empty()) {
+        std::cerr << "usage: pellomar-fake --media DIR [--port N] [--pin NNNN] [--version V]\n";
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    testsupport::PellomarServer server(options);
+    std::cout << "serving " << options.media << " at " << server.baseURL() << "\n"
+              << "type \"help\" for the switches" << std::endl;
+
+    using Misbehaviour = testsupport::PellomarServer::Misbehaviour;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command, a, b;
+        words >> command >> a >> b;
+        if (command == "help") {
+            std::cout << "NNNN (the PIN)      authorises the device that asked\n"
+                         "lapse               the session lapses\n"
+                         "session             prints the current session\n"
+                         "version [V]         the version later sessions report (none without V)\n"
+                         "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
+                         "                    truncated huge wrongtype error hold cut\n"
+                         "release             answers held requests\n"
+                         "log                 the requests so far\n";
+        } else if (options.pin && command == *options.pin) {
+            server.authorise();
+            std::cout << "authorised\n";
+        } else if (command == "lapse") {
+            server.lapseSession();
+        } else if (command == "session") {
+            std::cout << server.sessionID() << "\n";
+        } else if (command == "version") {
+            server.setVersion(a.empty() ? std::nullopt : std::optional(a));
+        } else if (command == "misbehave") {
+            const std::pair<const char*, Misbehaviour> kinds[] = {
+                {"truncated", Misbehaviour::Truncated}, {"huge", Misbehaviour::Huge}, {"wrongtype", Misbehaviour::WrongType},
+                {"error", Misbehaviour::Error},         {"hold", Misbehaviour::Hold}, {"cut", Misbehaviour::Cut}};
+            bool known = false;
+            for (const auto& [name, how] : kinds)
+                if (b == name) server.misbehave(a, how), known = true;
+            if (!known) std::cout << "HOW: truncated huge wrongtype error hold cut\n";
+        } else if (command == "release") {
+            server.release();
+        } else if (command == "log") {
+            for (const auto& request : server.requests())
+                std::cout << request.method << " " << request.target << "\n" << request.body << "\n";
+        } else if (!command.empty()) {
+            std::cout << "unknown command; type \"help\"\n";
+        }
+        std::cout.flush();
+    }
+    return 0;
+}
