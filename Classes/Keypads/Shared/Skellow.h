@@ -62,6 +62,7 @@ public:
     std::optional<fnd::Data> sendPost(const std::string& address, const fnd::Data& data);
 
     void stillCamera(StillCameraCapture& camera, const fnd::Data& jpeg) override;
+    void stillCameraFailed(StillCameraCapture& camera) override;
 
     bool needsPinReset() const { return needsPinReset_; }
     void setNeedsPinReset(bool value) { needsPinReset_ = value; }

@@ -365,6 +365,23 @@ TEST_F(SkellowTest, IntruderPictureIsUploadedAsAJPEGThatDecodes) {
     EXPECT_FALSE(front->isRunning());
 }
 
+TEST_F(SkellowTest, AFrameThatGivesNoPictureSendsNothingAndTurnsTheCameraOff) {
+    auto front = std::make_shared<testsupport::TestCamera>();
+    av::CaptureDevice::installDevicesForTesting(
+        {testsupport::TestCamera::device(front, av::CaptureDevicePosition::Front, "front")});
+    auto client = std::make_shared<Skellow>();
+    std::weak_ptr<Skellow> weak = client;
+    client->capturePictureWithCamera();
+    client.reset();
+    ASSERT_FALSE(weak.expired()) << "waits for the camera";
+
+    ASSERT_TRUE(front->pushSized(40000, 1));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }));
+    EXPECT_FALSE(front->isRunning());
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(service.count(), 0u);
+}
+
 TEST_F(SkellowTest, WithoutACameraNothingIsSentAndNothingLingers) {
     av::CaptureDevice::installDevicesForTesting({});
     auto client = std::make_shared<Skellow>();
