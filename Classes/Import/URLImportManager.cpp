@@ -7,6 +7,7 @@
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -95,27 +96,38 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
     auto self = shared_from_this();
     fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::High)->async([self, path, folder] {
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
-        const bool isMedia =
-            contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension);
-        importFile(path, folder);
+        const bool isVideo = contains(Video::fileExtensions(), extension);
+        const bool isMedia = contains(Picture::fileExtensions(), extension) || isVideo;
+        std::optional<std::string> refusal;
+        if (!importFile(path, folder) && isVideo && !Video::isPlayableFile(path))
+            refusal = Video::refusedMessage(fnd::text::lastPathComponent(path));
         fnd::FileManager::removeItem(path);
         const std::string inbox = ui::DocumentInbox::inboxDirectory();
         auto entries = fnd::FileManager::contentsOfDirectory(inbox);
         if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
-        fnd::RunLoop::main().performAndWait([self, folder, isMedia] { self->importFinished(folder, isMedia); });
+        fnd::RunLoop::main().performAndWait(
+            [self, folder, isMedia, refusal] { self->importFinished(folder, isMedia, refusal); });
     });
     closeChooser({});
     return true;
 }
 
-void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, bool isMedia) {
+void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, bool isMedia,
+                                      const std::optional<std::string>& refusal) {
     const fnd::Dictionary info{{QNFileSystem::kRefreshViewsNotificationPathDictKey, fnd::Value(folder->relativePath())}};
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.post(QNFileSystem::kPurgeSubItemsNotification, nullptr, info);
     center.post(QNFileSystem::kRefreshViewsNotification, nullptr, info);
     // A file that is neither a picture nor a video was not imported: say so rather than "Imported".
-    if (isMedia) ActivityMessage::currentMessage()->displayCompleted("Imported");
-    else ActivityMessage::currentMessage()->displayInfo("Only pictures and videos can be imported", kInfoIcon);
+    if (refusal) {
+        // Told as the file-sharing import tells it: the file's name and why.
+        ActivityMessage::currentMessage()->hide();
+        MessageAlert::showErrorMessage(*refusal);
+    } else if (isMedia) {
+        ActivityMessage::currentMessage()->displayCompleted("Imported");
+    } else {
+        ActivityMessage::currentMessage()->displayInfo("Only pictures and videos can be imported", kInfoIcon);
+    }
     if (!importURLs_.empty()) importURLs_.pop_front();
     importing_ = false;
     checkImportURL();

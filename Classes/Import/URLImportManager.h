@@ -55,7 +55,8 @@ public:
 
 private:
     void closeChooser(std::function<void()> then);
-    void importFinished(const std::shared_ptr<Folder>& folder, bool isMedia);
+    // `refusal`: what the user is told of a file the vault refused.
+    void importFinished(const std::shared_ptr<Folder>& folder, bool isMedia, const std::optional<std::string>& refusal);
 
     std::weak_ptr<ui::ViewController> baseViewController_;
     std::deque<fnd::URL> importURLs_;
