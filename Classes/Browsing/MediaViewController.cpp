@@ -177,8 +177,10 @@ void MediaViewController::setPreventLoading(bool prevent) {
         runPending = !prevent && deferedLoadPending_;
     }
     if (runPending) {
-        reloadData();
+        // Cleared first: a reload that is held back again (an item's menu still open) marks it anew
+        // and must find the mark when that hold ends.
         deferedLoadPending_ = false;
+        reloadData();
     }
 }
 

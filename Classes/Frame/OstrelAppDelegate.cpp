@@ -750,6 +750,7 @@ void OstrelAppDelegate::bluetoothReceivedFile(const BluetoothReceivedFile& file)
         name += "." + type;
     }
     std::shared_ptr<MediaFile> item;
+    std::optional<std::string> refusal;
     if (isPictureExtension(type)) {
         FND_LOG_INFO(kTag, "BT: Receieved Picture %s Target [%s]", file.tempPath.c_str(), name.c_str());
         item = Picture::importFile(file.tempPath, true, folder, folder->fileStore(), fileSystem->cacheFileStore(), name,
@@ -758,12 +759,14 @@ void OstrelAppDelegate::bluetoothReceivedFile(const BluetoothReceivedFile& file)
         FND_LOG_INFO(kTag, "BT: Receieved Video %s  Target [%s]", file.tempPath.c_str(), name.c_str());
         item = Video::importFile(file.tempPath, true, folder, folder->fileStore(), fileSystem->cacheFileStore(), name,
                                  fnd::Clock::date());
+        if (!item && !Video::isPlayableFile(file.tempPath)) refusal = Video::refusedMessage(name);
     } else {
         FND_LOG_INFO(kTag, "BT: Unknown!");
     }
     if (!item) {
         // Nothing keeps a file the vault did not take.
         std::remove(file.tempPath.c_str());
+        if (refusal) MessageAlert::showErrorMessage(*refusal);
         return;
     }
     fileSystem->fileStoreWasChanged(library, {item->relativePath()});

@@ -642,8 +642,13 @@ void AssetPickerViewController::importOne(AssetPickerItem& item, const std::shar
     if (item.isVideo()) {
         const std::string path = libraryDirectory + "/" + kVideoTempName;
         if (copyAsset(item, path)) {
-            created = Video::importFile(path, true, folder, folder ? folder->fileStore() : nullptr, cacheStore,
-                                        importName(asset, true), asset.date());
+            const std::string name = importName(asset, true);
+            created = Video::importFile(path, true, folder, folder ? folder->fileStore() : nullptr, cacheStore, name,
+                                        asset.date());
+            if (!created && folder && !Video::isPlayableFile(path)) {
+                std::lock_guard lock(assetsLock_);
+                refusals_.push_back(Video::refusedMessage(asset.fileName()));
+            }
         }
         // A copy that failed, or that the vault refused, leaves nothing behind.
         if (!created) fnd::FileManager::removeItem(path);
@@ -768,6 +773,18 @@ void AssetPickerViewController::sendRefreshViewNotification() {
 void AssetPickerViewController::finishedImport() {
     importing_ = false;
     shouldCancelImporting_ = false;
+    std::vector<std::string> refusals;
+    {
+        std::lock_guard lock(assetsLock_);
+        refusals.swap(refusals_);
+    }
+    // Told as the file-sharing import tells it: each refused file's name and why.
+    if (!refusals.empty()) {
+        std::string text;
+        for (const auto& refusal : refusals)
+            text += (text.empty() ? "" : "\n") + refusal;
+        MessageAlert::showErrorMessage(text);
+    }
     if (auto delegate = delegate_.lock()) delegate->assetPickerImportedAssets(*this, importedAssets());
     setNavigationBarModeImporting(false);
     hideImportStatusView(true);

@@ -167,9 +167,11 @@ private:
 
     std::shared_ptr<svc::PhotoLibrary> library_;
     ItemList allAssets_, photoAssets_, videoAssets_;
-    mutable std::mutex assetsLock_; // guards importAssets_ and importedAssets_
+    mutable std::mutex assetsLock_; // guards importAssets_, importedAssets_ and refusals_
     ItemList importAssets_;
     MediaList importedAssets_;
+    // What the user is told, at the run's end, of assets the vault refused.
+    std::vector<std::string> refusals_;
     std::shared_ptr<GridListView> gridListView_;
     bool loaded_ = false;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;

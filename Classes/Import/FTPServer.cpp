@@ -55,6 +55,10 @@ bool permissionCallback(const FTPPermissionRequest& request, std::string& messag
     return FTPServer::sharedInstance().clientPermissionCheck(request.fullPath, relative, message);
 }
 
+bool uploadCheckCallback(const std::string& path, std::string& message) {
+    return FTPServer::sharedInstance().clientUploadCheck(path, message);
+}
+
 void applyCreationSettings(FTPEngine& engine) {
     engine.setMaxPasswordAttempts(3000);
     engine.setPasswordDelay(0.5);
@@ -153,6 +157,7 @@ void FTPServer::start() {
     FTPEngine& e = engine();
     e.setEventCallback(eventCallback);
     e.setPermissionCallback(permissionCallback);
+    e.setUploadCheckCallback(uploadCheckCallback);
     if (e.listen(listenAddress_, static_cast<std::uint16_t>(port_))) e.startAccepting();
     if (!e.setDataPortRange(3000, 4000)) {
         FND_LOG_ERROR("FTPServer", "ERROR SETTING DATA PORT RANGE");
@@ -223,4 +228,9 @@ bool FTPServer::clientPermissionCheck(const std::string& path, const std::string
                                       std::string& errorMessage) {
     auto d = delegate();
     return d && d->ftpServerPermissionCheck(path, relativePath, errorMessage);
+}
+
+bool FTPServer::clientUploadCheck(const std::string& path, std::string& errorMessage) {
+    auto d = delegate();
+    return !d || d->ftpServerUploadCheck(path, errorMessage);
 }

@@ -69,6 +69,7 @@ public:
     bool isLoginLocked(const std::string& name);
     // The delegate's answer; no delegate answers NO. On the client's thread.
     bool clientPermissionCheck(const std::string& path, const std::string& relativePath, std::string& errorMessage);
+    bool clientUploadCheck(const std::string& path, std::string& errorMessage);
 
     // Tests listen on one address instead of every interface, and read the port the system chose
     // for port 0.

@@ -25,6 +25,11 @@ public:
     virtual bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
                                           std::string& errorMessage) = 0;
 
+    // Whether an upload that arrived whole at `path` may stay (called on the client's thread, as
+    // the permission check is); a refusal undoes it and its `errorMessage`, when set, is what the
+    // client is told.
+    virtual bool ftpServerUploadCheck(const std::string& /*path*/, std::string& /*errorMessage*/) { return true; }
+
     // A client at `address` gave a wrong password for `userName` (or one for a login that is
     // locked); `locked` when that failure locked the login.
     virtual void ftpServerLoginFailed(const std::string& /*userName*/, const std::string& /*address*/,

@@ -142,6 +142,7 @@ enum class Written {
     Done,
     Damaged, // the entry's data could not be read whole (the archive is damaged)
     Failed,  // the file could not be written (a full disk, a read-only folder)
+    Unplayable, // a video no player opens: it would be an item that never plays
 };
 
 // The vault's free name for the n-th taken one: "Trip - 1.jpg", as the other imports name it.
@@ -181,10 +182,15 @@ bool placeUnderFreeName(int folder, const std::string& temporary, const std::str
 Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
                    std::vector<char>& buffer, const std::function<void(const std::string&)>& choosing) {
     static std::atomic<unsigned> counter{0};
+    // A video is looked at before it takes its name; its extension goes on the temporary name,
+    // which the player's format probe may need.
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
+    const bool video = contains(Video::fileExtensions(), extension);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        if (video) temporary += "." + extension;
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) return Written::Failed;
     }
@@ -224,6 +230,9 @@ Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_f
         }
     }
     if (::close(fd) != 0 && result == Written::Done) result = Written::Failed;
+    if (result == Written::Done && video &&
+        !Video::isPlayableFile("/proc/self/fd/" + std::to_string(folder) + "/" + temporary))
+        result = Written::Unplayable;
     if (result == Written::Done && !placeUnderFreeName(folder, temporary, name, choosing)) result = Written::Failed;
     if (result != Written::Done) ::unlinkat(folder, temporary.c_str(), 0);
     return result;
@@ -556,6 +565,11 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
                                                        path += "/" + components[i];
                                                    record.placing(planned.key, path + "/" + chosen);
                                                });
+        if (written == Written::Unplayable) {
+            FND_LOG_WARNING("FileSystemImport", "Unplayable video %s in %s", name.c_str(), archive.c_str());
+            refusals.add(fnd::format("the entry \"%@\" is not a video that can be played", name));
+            continue;
+        }
         if (written == Written::Damaged) {
             FND_LOG_WARNING("FileSystemImport", "Damaged entry %s in %s", name.c_str(), archive.c_str());
             refusals.add(fnd::format("the entry \"%@\" is damaged", name));

@@ -262,6 +262,13 @@ bool QNFTPServerManager::ftpServerPermissionCheck(const std::string&, const std:
     return false;
 }
 
+bool QNFTPServerManager::ftpServerUploadCheck(const std::string& path, std::string& errorMessage) {
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
+    if (!hasExtensionIn(extension, Video::fileExtensions()) || Video::isPlayableFile(path)) return true;
+    errorMessage = Video::refusedMessage(fnd::text::lastPathComponent(path));
+    return false;
+}
+
 void QNFTPServerManager::ftpServerLoginFailed(const std::string& userName, const std::string& address, bool) {
     const auto& security = QNSettings::sharedInstance().security();
     if (!security) return;

@@ -82,6 +82,8 @@ public:
     void ftpServerDeletedFile(const std::string& path) override;
     bool ftpServerPermissionCheck(const std::string& path, const std::string& relativePath,
                                   std::string& errorMessage) override;
+    // A video no player opens is refused, as every import refuses it: it would never play.
+    bool ftpServerUploadCheck(const std::string& path, std::string& errorMessage) override;
     // Each failed FTP login goes into the security log as an unsuccessful login with the
     // client's address: the account's own log when the name is an account's, else the global one.
     void ftpServerLoginFailed(const std::string& userName, const std::string& address, bool locked) override;

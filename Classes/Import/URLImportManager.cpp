@@ -8,6 +8,7 @@
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
@@ -99,6 +100,7 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
         // What the user is told: "Imported", or why the file is not in the folder.
         std::optional<std::string> refused;
+        bool unplayable = false;
         if (extension == FileSystemImport::kArchiveExtension) {
             // An archive is unpacked into the folder, as one dropped into the file-sharing folder is.
             const std::string name = fnd::text::lastPathComponent(path);
@@ -113,8 +115,12 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
                 refused = fnd::format("\"%@\" was not imported: %@.", name, reason);
             }
         } else if (contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension)) {
-            if (!importFile(path, folder))
-                refused = fnd::format("\"%@\" was not imported.", fnd::text::lastPathComponent(path));
+            if (!importFile(path, folder)) {
+                const std::string name = fnd::text::lastPathComponent(path);
+                // A video no player opens is told as the file-sharing import tells it, in an alert.
+                unplayable = contains(Video::fileExtensions(), extension) && !Video::isPlayableFile(path);
+                refused = unplayable ? Video::refusedMessage(name) : fnd::format("\"%@\" was not imported.", name);
+            }
         } else {
             refused = "Only pictures and videos can be imported";
         }
@@ -122,20 +128,28 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
         const std::string inbox = ui::DocumentInbox::inboxDirectory();
         auto entries = fnd::FileManager::contentsOfDirectory(inbox);
         if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
-        fnd::RunLoop::main().performAndWait([self, folder, refused] { self->importFinished(folder, refused); });
+        fnd::RunLoop::main().performAndWait(
+            [self, folder, refused, unplayable] { self->importFinished(folder, refused, unplayable); });
     });
     closeChooser({});
     return true;
 }
 
-void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused) {
+void URLImportManager::importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused,
+                                      bool asAlert) {
     const fnd::Dictionary info{{QNFileSystem::kRefreshViewsNotificationPathDictKey, fnd::Value(folder->relativePath())}};
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.post(QNFileSystem::kPurgeSubItemsNotification, nullptr, info);
     center.post(QNFileSystem::kRefreshViewsNotification, nullptr, info);
     // A file that was not imported says so rather than "Imported".
-    if (!refused) ActivityMessage::currentMessage()->displayCompleted("Imported");
-    else ActivityMessage::currentMessage()->displayInfo(*refused, kInfoIcon);
+    if (!refused) {
+        ActivityMessage::currentMessage()->displayCompleted("Imported");
+    } else if (asAlert) {
+        ActivityMessage::currentMessage()->hide();
+        MessageAlert::showErrorMessage(*refused);
+    } else {
+        ActivityMessage::currentMessage()->displayInfo(*refused, kInfoIcon);
+    }
     if (!importURLs_.empty()) importURLs_.pop_front();
     importing_ = false;
     checkImportURL();

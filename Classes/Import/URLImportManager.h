@@ -55,8 +55,10 @@ public:
 
 private:
     void closeChooser(std::function<void()> then);
-    // `refused`: why the file is not in the folder; none when it was imported.
-    void importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused);
+    // `refused`: why the file is not in the folder, none when it was imported; `asAlert` for a
+    // video no player opens, told in an alert as the file-sharing import tells it.
+    void importFinished(const std::shared_ptr<Folder>& folder, const std::optional<std::string>& refused,
+                        bool asAlert);
 
     std::weak_ptr<ui::ViewController> baseViewController_;
     std::deque<fnd::URL> importURLs_;

@@ -73,13 +73,16 @@ void QNDownloadManager::downloadFinished(const std::shared_ptr<Download>& downlo
         auto convert = std::dynamic_pointer_cast<ConvertFile>(job);
         if (convert) convert->setDownloadStatus(download->status());
         switch (download->status()) {
-        case Download::Completed:
-            if (convert && !importFinishedDownload(convert)) {
+        case Download::Completed: {
+            std::string refusal;
+            if (convert && !importFinishedDownload(convert, refusal)) {
                 // The file is nobody's once its job is gone: it must not linger in the caches.
                 job->remove();
-                MessageAlert::showInfoMessage(kDownloadFailedMessage);
+                if (refusal.empty()) MessageAlert::showInfoMessage(kDownloadFailedMessage);
+                else MessageAlert::showErrorMessage(refusal);
             }
             break;
+        }
         case Download::Cancelled:
         case Download::Failed:
             job->remove();
@@ -92,7 +95,7 @@ void QNDownloadManager::downloadFinished(const std::shared_ptr<Download>& downlo
     DownloadManager::downloadFinished(download);
 }
 
-bool QNDownloadManager::importFinishedDownload(const std::shared_ptr<ConvertFile>& job) {
+bool QNDownloadManager::importFinishedDownload(const std::shared_ptr<ConvertFile>& job, std::string& refusal) {
     auto vaultJob = std::dynamic_pointer_cast<QNConvertFile>(job);
     auto folder = vaultJob ? vaultJob->destinationFolder() : nullptr;
     // A job without a folder has nowhere to go: its file stays where it landed.
@@ -112,6 +115,9 @@ bool QNDownloadManager::importFinishedDownload(const std::shared_ptr<ConvertFile
                                           fnd::Date::now())
                       : nullptr;
         imported = item != nullptr;
+        // A refused file is still where it landed, and says why.
+        if (!imported && source && !Video::isPlayableFile(*source))
+            refusal = Video::refusedMessage(filename.value_or(fnd::text::lastPathComponent(name)));
         // Deleted on the server only once the file is safe in the vault, and only when the server
         // converted it for us: a download from anywhere else may share a path with an unrelated
         // file there.

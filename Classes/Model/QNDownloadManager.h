@@ -52,7 +52,8 @@ public:
     static std::optional<std::string> importFileName(const std::string& name);
 
 private:
-    // Imports the completed download of a vault job; false when the store refused it.
-    bool importFinishedDownload(const std::shared_ptr<ConvertFile>& job);
+    // Imports the completed download of a vault job; false when the store refused it, with
+    // `refusal` set when the user is to hear why (a video no player opens).
+    bool importFinishedDownload(const std::shared_ptr<ConvertFile>& job, std::string& refusal);
     bool autoDeleteEnabled() const;
 };

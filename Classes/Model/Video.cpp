@@ -11,6 +11,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/CrashReport.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Text.h"
@@ -95,11 +96,21 @@ void Video::encodeWithCoder(fnd::Coder& coder) const {
 
 bool Video::isPlayableFile(const std::string& path) { return av::VideoDecoder::open(path) != nullptr; }
 
+std::string Video::refusedMessage(const std::string& name) {
+    return fnd::format("\"%@\" was not imported: it is not a video that can be played.", name);
+}
+
 std::shared_ptr<Video> Video::importFile(const std::string& sourcePath, bool move,
                                          const std::shared_ptr<Folder>& folder, StorePtr fileStore,
                                          StorePtr cacheStore, const std::optional<std::string>& filename,
                                          std::optional<fnd::Date> createdDate) {
     if (!folder || !fileStore) return nullptr;
+    // A file no player opens would be an item that never plays: it stays where it was, as a
+    // file that is no picture does.
+    if (!isPlayableFile(sourcePath)) {
+        FND_LOG_WARNING("Video", "not imported: %s is no video that can be played", sourcePath.c_str());
+        return nullptr;
+    }
     auto video = std::make_shared<Video>();
     std::string extension = fnd::text::pathExtension(sourcePath);
     if (extension.empty()) extension = "mp4";

@@ -39,7 +39,9 @@ public:
 
     // Imports a movie file (moved or copied) into the folder under `filename` as given, or
     // "Video - <date>.<extension of the source, else mp4>", made free of conflicts; preview and
-    // thumbnail queued. Null when the store did not take the file (it then leaves the folder).
+    // thumbnail queued. Null, the source left where it was, when no player opens the file (see
+    // isPlayableFile; an import then tells the user refusedMessage), or when the store did not
+    // take the file (it then leaves the folder).
     static std::shared_ptr<Video> importFile(const std::string& sourcePath, bool move,
                                              const std::shared_ptr<Folder>& folder, StorePtr fileStore,
                                              StorePtr cacheStore,
@@ -49,6 +51,8 @@ public:
     // A file FFmpeg opens and finds a stream of pictures in, with a decoder for it: what an import
     // asks before a file becomes a video item (text, an empty file or sound alone would never play).
     static bool isPlayableFile(const std::string& path);
+    // What an import tells the user of a file named `name` it refused for that reason.
+    static std::string refusedMessage(const std::string& name);
 
     // --- Pictures ---------------------------------------------------------------------------------
 

@@ -151,6 +151,14 @@ void QNSettingsRemoteResetViewController::actionDone() {
         return;
     }
 
+    // The owner's address, the device and every report go only to a service reached over
+    // HTTPS: with any other address the service cannot be switched on, and nothing is stored.
+    if (enabled_ && !Skellow::usesVerifiedService()) {
+        MessageAlert::showMessage(fnd::localized("SkellowInsecureAddressMessage"),
+                                  fnd::localized("Registration Failed"), "OK", fnd::TargetAction{});
+        return;
+    }
+
     auto& stored = storedSettings();
     previousEmail_ = stored.email();
     previousEnabled_ = stored.enabled();

@@ -45,6 +45,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 FND_DEFINE_CLASS(QNSettingsViewController, "QNSettingsViewController", QNSettingsBaseViewController, c) {
@@ -618,21 +619,31 @@ void QNSettingsViewController::clearThumbnailCache() {
 void QNSettingsViewController::removeThumbnailFiles() {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Folders are walked with error codes: a folder that cannot be read further ends its walk
+    // instead of throwing out of the main thread. Each entry goes once the walk has passed it.
+    auto forEachEntry = [](const std::string& folder, const std::function<void(const fs::path&)>& work) {
+        std::error_code error;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            entries.push_back(it->path());
+        for (const auto& entry : entries)
+            work(entry);
+    };
     // The streaming items' thumbnails: only "*.thumb" directly in the application's caches.
-    for (const auto& entry : fs::directory_iterator(ApplicationCategories::cacheDirectory(), ec)) {
-        if (entry.path().extension() != ".thumb") continue;
+    forEachEntry(ApplicationCategories::cacheDirectory(), [](const fs::path& entry) {
+        if (entry.extension() != ".thumb") return;
         std::error_code ignored;
-        fs::remove_all(entry.path(), ignored);
-    }
+        fs::remove_all(entry, ignored);
+    });
     // The current account's thumbnails and previews: everything in its cache store's folder.
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     if (auto store = fileSystem ? std::dynamic_pointer_cast<FileStore>(fileSystem->cacheFileStore()) : nullptr) {
         const std::string folder = store->fsPath();
         if (!folder.empty() && fs::is_directory(fs::symlink_status(folder, ec))) {
-            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            forEachEntry(folder, [](const fs::path& entry) {
                 std::error_code ignored;
-                fs::remove_all(entry.path(), ignored);
-            }
+                fs::remove_all(entry, ignored);
+            });
         }
     }
     ImageCache::sharedInstance().clearCache();

@@ -1,5 +1,8 @@
 #include "support/HTTPTestServer.h"
 
+#include "support/Command.h"
+#include "support/TempDir.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,13 +29,50 @@ bool Gate::wait(double boundSeconds) const {
     return opened_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
 }
 
+namespace {
+
+// The certificate and key of the program's HTTPS servers, made once (a key takes a while) and
+// removed with the program's temporary folder when it ends.
+struct Certificate {
+    TempDir dir;
+    std::string cert = dir.file("cert.pem");
+    std::string key = dir.file("key.pem");
+    Certificate() {
+        auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                               "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                               shellQuote(key) + " -out " + shellQuote(cert) + " 2>&1");
+        if (made.status != 0) throw std::runtime_error("openssl could not make a certificate: " + made.output);
+    }
+};
+
+const Certificate& programCertificate() {
+    static Certificate made;
+    return made;
+}
+
+} // namespace
+
+HTTPTestServer::HTTPTestServer(Scheme scheme) {
+    if (scheme == Scheme::HTTPS) {
+        const auto& made = programCertificate();
+        certificate_ = made.cert;
+        server_ = std::make_unique<httplib::SSLServer>(made.cert.c_str(), made.key.c_str());
+        // A handshake on a busy machine may take longer than the library's few seconds.
+        server_->set_read_timeout(60);
+        server_->set_write_timeout(60);
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
+    server_->set_keep_alive_max_count(1);
+}
+
 void HTTPTestServer::start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server could not bind to 127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     // The socket already listens, so connections queue from now on; stop() needs the serving loop
     // to have begun, or it would have nothing to stop.
-    while (!server_.is_running())
+    while (!server_->is_running())
         std::this_thread::yield();
 }
 
@@ -43,13 +83,14 @@ void HTTPTestServer::stop() {
             gate.open();
     }
     if (thread_.joinable()) {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 }
 
 std::string HTTPTestServer::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return (certificate_.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_) +
+           std::string(path);
 }
 
 Gate& HTTPTestServer::gate() {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,21 +32,27 @@ private:
 
 class HTTPTestServer {
 public:
+    enum class Scheme { HTTP, HTTPS };
+
     // One request per connection: a kept-alive connection would hold stop() for the keep-alive
     // time-out. Tests that need keep-alive raise the count on server() before start().
-    HTTPTestServer() { server_.set_keep_alive_max_count(1); }
+    // HTTPS shows a certificate for 127.0.0.1 made for the test program (certificate()), which
+    // no client trusts until the test says so (fnd::URLConnection::trustOnlyCertificatesForTesting).
+    explicit HTTPTestServer(Scheme scheme = Scheme::HTTP);
     ~HTTPTestServer() { stop(); }
     HTTPTestServer(const HTTPTestServer&) = delete;
     HTTPTestServer& operator=(const HTTPTestServer&) = delete;
 
-    httplib::Server& server() { return server_; }
+    httplib::Server& server() { return *server_; }
     // Binds, starts serving and returns once the server accepts connections.
     void start();
     void stop();
 
     int port() const { return port_; }
-    // "http://127.0.0.1:PORT" followed by `path`.
+    // "http://127.0.0.1:PORT" (or "https://") followed by `path`.
     std::string url(std::string_view path) const;
+    // HTTPS: the PEM file of the server's certificate; "" for HTTP.
+    const std::string& certificate() const { return certificate_; }
     // A gate that stop() opens.
     Gate& gate();
 
@@ -53,7 +60,8 @@ public:
     static int unusedPort();
 
 private:
-    httplib::Server server_;
+    std::string certificate_;
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = -1;
     std::mutex gatesMutex_;

@@ -40,6 +40,14 @@ public:
         handler_(std::move(frame));
         return true;
     }
+    // Delivers one frame of its own size (one no picture can be made of, for a failing camera);
+    // false when the camera is not running.
+    bool pushSized(int width, int height) {
+        std::lock_guard lock(mutex_);
+        if (!handler_) return false;
+        handler_(av::PixelBuffer::make(width, height));
+        return true;
+    }
     bool isRunning() const {
         std::lock_guard lock(mutex_);
         return handler_ != nullptr;

@@ -10,8 +10,10 @@
 // queue the client picks itself.
 //
 // The service's base address is the Info.plist value "SkellowBaseURL" (TAMBLOR_INFO_SkellowBaseURL
-// overrides it). It is HTTPS with the certificate verified; the PINs in the forms go out only over
-// HTTPS and are sent empty over plain HTTP. Form names and values are percent-encoded.
+// overrides it). It must be HTTPS, the certificate verified: with any other address no request
+// is made (each fails as without a network) and no picture is taken, since every request names
+// the device and carries the owner's address, PINs, position or picture. Form names and values
+// are percent-encoded.
 
 #include "Classes/Keypads/Shared/StillCameraCaptureDelegate.h"
 #include "Platform/Foundation/Value.h"
@@ -45,8 +47,8 @@ public:
     // Sets both flags from the service's status list; a failed request or an answer that is not a
     // dictionary list leaves them as they were. True when the service answered at all.
     bool updateStatus();
-    // Whether the service is reached over HTTPS, its certificate verified: only then can its
-    // answers be trusted to come from the service.
+    // Whether the service's address is HTTPS (its certificate is then verified): only then is
+    // anything sent, and only then can its answers be trusted to come from the service.
     static bool usesVerifiedService();
 
     // Main thread: takes one picture with the front camera (else the back one) and uploads it.
@@ -62,6 +64,7 @@ public:
     std::optional<fnd::Data> sendPost(const std::string& address, const fnd::Data& data);
 
     void stillCamera(StillCameraCapture& camera, const fnd::Data& jpeg) override;
+    void stillCameraFailed(StillCameraCapture& camera) override;
 
     bool needsPinReset() const { return needsPinReset_; }
     void setNeedsPinReset(bool value) { needsPinReset_ = value; }
@@ -74,7 +77,8 @@ public:
 
     // "name=value" pairs joined by "&", each side form-encoded.
     static std::string formBody(const Form& params);
-    // "<base>/device/<kind>/<device id>"; none without a base address or device identifier.
+    // "<base>/device/<kind>/<device id>"; none without an HTTPS base address or a device
+    // identifier.
     static std::optional<std::string> serviceAddress(const std::string& kind);
 
 private:

@@ -101,6 +101,11 @@ void FTPEngine::setPermissionCallback(PermissionCallback callback) {
     permissionCallback_ = std::move(callback);
 }
 
+void FTPEngine::setUploadCheckCallback(UploadCheckCallback callback) {
+    std::lock_guard lock(mutex_);
+    uploadCheckCallback_ = std::move(callback);
+}
+
 FTPEngine::Settings FTPEngine::settings() const {
     std::lock_guard lock(mutex_);
     return settings_;
@@ -122,6 +127,15 @@ bool FTPEngine::checkPermission(const FTPPermissionRequest& request, std::string
         callback = permissionCallback_;
     }
     return !callback || callback(request, message);
+}
+
+bool FTPEngine::checkUpload(const std::string& path, std::string& message) {
+    UploadCheckCallback callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = uploadCheckCallback_;
+    }
+    return !callback || callback(path, message);
 }
 
 // MARK: - Users

@@ -70,6 +70,10 @@ public:
     // Answers whether the command may go ahead; when it may not, `message` (if not left empty)
     // is sent to the client as the refusal's text.
     using PermissionCallback = std::function<bool(const FTPPermissionRequest&, std::string& message)>;
+    // Answers whether an upload that arrived whole (at its full local path, the name the client
+    // gave) may stay; when it may not, the upload is undone (a file it replaced comes back) and
+    // `message` (if not left empty) is what the client is told.
+    using UploadCheckCallback = std::function<bool(const std::string& path, std::string& message)>;
 
     // Failed passwords one connection may send before it is closed. A higher setting is capped
     // here: with 4-digit PINs as passwords, each connection gets only a few guesses.
@@ -102,6 +106,7 @@ public:
 
     void setEventCallback(EventCallback callback);
     void setPermissionCallback(PermissionCallback callback);
+    void setUploadCheckCallback(UploadCheckCallback callback);
 
     // Users. addUser refuses (null) an empty name, a name or password with a line break or NUL,
     // and a name already present. Removing a user ends the sessions logged in as that user.
@@ -143,6 +148,8 @@ public:
     void emit(const FTPEvent& event);
     // Asks the permission callback; true when there is none.
     bool checkPermission(const FTPPermissionRequest& request, std::string& message);
+    // Asks the upload check callback; true when there is none.
+    bool checkUpload(const std::string& path, std::string& message);
     // Logged-in sessions of `user` now (the caller's own included once it logged in).
     int loggedInCount(const FTPUserAccount& user) const;
 
@@ -161,6 +168,7 @@ private:
     int maxClientsPerAddressBeforeLogin_ = 8;
     EventCallback eventCallback_;
     PermissionCallback permissionCallback_;
+    UploadCheckCallback uploadCheckCallback_;
     std::vector<std::shared_ptr<FTPUserAccount>> users_;
     FTPLoginThrottle throttle_;
 

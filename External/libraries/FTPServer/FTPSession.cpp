@@ -1159,6 +1159,10 @@ void FTPSession::transferFinished() {
     if (!t.upload->prepare(t.file))
         return errno == ENOSPC || errno == EDQUOT ? endTransfer(452, "Insufficient storage space.", false)
                                                   : endTransfer(451, "Could not write the file.", false);
+    // The whole file is in its place under its own name: what it holds may still be refused, and
+    // is then undone as a failed upload is.
+    if (std::string refusal; t.successEvent && !engine_.checkUpload(t.successEvent->path, refusal))
+        return endTransfer(550, refusal.empty() ? "The file was not accepted." : refusal, false);
     // The upload is in place and the previous version kept aside. It stays only if the client is
     // still there to be told: the first line of the reply must reach a connection that is still
     // open (a closed socket answers with a reset), and the connection must stay open for a

@@ -172,6 +172,23 @@ TEST_F(ToolbarAndSelectionTest, ALongPressEditsWhileSelectingAndOpensTheMenuOthe
     EXPECT_FALSE(screen->currentActionSheet());
 }
 
+TEST_F(ToolbarAndSelectionTest, AReloadHeldByTheMenuOutlivesAHoldOnLoadsEndingMeanwhile) {
+    auto folder = item("Trips", true);
+    auto screen = shown({folder});
+    screen->selectedFileLongPress(folder, nullptr);
+    ASSERT_TRUE(screen->currentActionSheet());
+    const int loads = screen->loads;
+    screen->reloadData();
+    // Loads are held and let go while the menu is still open: the reload waits on for the menu.
+    screen->setPreventLoading(true);
+    screen->setPreventLoading(false);
+    EXPECT_EQ(screen->loads, loads);
+    EXPECT_TRUE(screen->deferedLoadPending());
+    screen->hxActionSheetDidDismissWithButtonIndex(*screen->currentActionSheet(), 0);
+    EXPECT_EQ(screen->loads, loads + 1);
+    EXPECT_FALSE(screen->deferedLoadPending());
+}
+
 TEST_F(ToolbarAndSelectionTest, TheHelpButtonShowsAfterTheDelayUnlessAConnectionComesFirst) {
     Relaymark::sharedInstance().setApplicationProperties({{"connectionHelpDelay", fnd::Value(3)}});
     for (bool connect : {false, true}) {

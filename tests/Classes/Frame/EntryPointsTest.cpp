@@ -13,6 +13,7 @@
 #include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/Command.h"
+#include "support/MediaClips.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -179,6 +180,25 @@ TEST_F(EntryPointsTest, BluetoothFilesLandUnderSafeNamesInTheirFolder) {
     std::sort(expected.begin(), expected.end());
     ASSERT_TRUE(bluetoothFolder()) << "the first file made the folder";
     EXPECT_EQ(bluetoothNames(), expected);
+}
+
+TEST_F(EntryPointsTest, ABluetoothVideoNoPlayerOpensIsRefusedWithItsNameAndWhy) {
+    openVault();
+    auto receiver = delegate->bluetoothServerController();
+    ASSERT_TRUE(receiver);
+    const std::string broken = makeFile("incoming.mp4", false);
+    receiver->receivedFile({"/peer/film.mp4", "film.mp4", broken});
+    EXPECT_FALSE(exists(broken));
+    auto alert = MessageAlert::lastAlert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->message(), "\"film.mp4\" was not imported: it is not a video that can be played.");
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(bluetoothNames(), std::vector<std::string>{});
+
+    // A playable one lands.
+    const std::string clip = testsupport::makeClip(scratch.path(), {.name = "incoming-2.mp4"});
+    receiver->receivedFile({"/peer/clip.mp4", "clip.mp4", clip});
+    EXPECT_EQ(bluetoothNames(), std::vector<std::string>{"clip.mp4"});
 }
 
 TEST_F(EntryPointsTest, NoBluetoothFileIsTakenWhileTheVaultIsLocked) {

@@ -100,7 +100,8 @@ TEST_F(RemotePinResetTest, DisabledSendsNothingAndLogsNothing) {
 }
 
 TEST_F(RemotePinResetTest, ActivationsWithinTwoSecondsPollOnceAndEachAnswerIsLogged) {
-    LockService service(false);
+    LockService service(true);
+    service.resetPin = false;
     enable(true);
     launch();
     activate(service, 1); // the launch's own activation polled
@@ -111,14 +112,27 @@ TEST_F(RemotePinResetTest, ActivationsWithinTwoSecondsPollOnceAndEachAnswerIsLog
     activate(service, 2);
     EXPECT_EQ(globalEvents(), 2u);
     EXPECT_EQ(security().securityLogger()->entries().back()->loginStatus(), LogEntry::LoginSucceeded);
-    // Over plain HTTP anyone on the network could answer: no reset is offered.
+}
+
+TEST_F(RemotePinResetTest, OverPlainHTTPNothingIsAskedLoggedOrOffered) {
+    LockService service(false);
+    enable(true);
+    launch();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));
+    clock.advance(3);
+    app().resignActive();
+    app().becomeActive();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));
+    // The device's identifier would cross the network in clear, and anyone on it could answer.
+    EXPECT_EQ(service.statusRequests, 0);
+    EXPECT_EQ(globalEvents(), 0u);
     EXPECT_FALSE(MessageAlert::lastAlert() && MessageAlert::lastAlert()->isVisible());
     EXPECT_EQ(ann->securityType(), QNAccount::SecurityTypePassword);
 }
 
 TEST_F(RemotePinResetTest, AnUnansweredPollLogsNothing) {
     ::setenv("TAMBLOR_INFO_SkellowBaseURL",
-             ("http://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
+             ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
     enable(true);
     launch();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));

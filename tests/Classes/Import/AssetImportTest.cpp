@@ -1,5 +1,6 @@
 // The camera-roll import: the grid's copy run into a vault folder, through the coordinator.
 #include "Classes/Model/QNFileSystem.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -140,6 +141,24 @@ TEST_F(AssetImportTest, DamagedAssetsAreRefusedWithNothingLeftAndTheRunGoesOn) {
     EXPECT_EQ(grid->importedAssets().size(), 3u);
     for (const char* temporary : {"/import-picture.png", "/import-picture.jpg", "/import-temp.mov"})
         EXPECT_FALSE(fnd::FileManager::fileExists(ApplicationCategories::libraryDirectory() + temporary)) << temporary;
+}
+
+TEST_F(AssetImportTest, AVideoNoPlayerOpensIsRefusedWithItsNameAndWhy) {
+    const std::string roll = albumPath("Camera Roll");
+    ASSERT_TRUE(fnd::FileManager::writeData(roll + "/voice.mov", std::string_view("a text, not a movie"), false));
+    ASSERT_FALSE(addVideo("Camera Roll", "whole.mov").empty());
+    auto list = openList();
+    auto grid = openGrid(*list, "Camera Roll");
+    ASSERT_TRUE(grid);
+    grid->actionSelectAll();
+    ASSERT_EQ(grid->importAssets().size(), 2u);
+    ASSERT_TRUE(importAll(*grid));
+    EXPECT_EQ(importedNames().size(), 1u) << "the playable video only";
+    auto alert = MessageAlert::lastAlert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->message(), "\"voice.mov\" was not imported: it is not a video that can be played.");
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_FALSE(fnd::FileManager::fileExists(ApplicationCategories::libraryDirectory() + "/import-temp.mov"));
 }
 
 TEST_F(AssetImportTest, AVideoThatShrinksWhileBeingCopiedIsNotImported) {

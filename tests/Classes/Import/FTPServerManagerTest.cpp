@@ -35,8 +35,10 @@
 #include "support/Command.h"
 #include "support/FTPTestClient.h"
 #include "support/ManualClock.h"
+#include "support/MediaClips.h"
 #include "support/ScopedServiceRegistry.h"
 #include "support/Screenshots.h"
+#include "support/TempDir.h"
 #include "support/UIKitFixture.h"
 #include "Classes/support/ThemedFrame.h"
 
@@ -273,6 +275,41 @@ TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOv
               std::string::npos)
         << refused.output;
     EXPECT_FALSE(fnd::FileManager::fileExists(root(*alice) + "/photo.jpg"));
+}
+
+TEST_F(FTPServerManagerTest, AnUploadedVideoNoPlayerOpensIsRefusedAndWhatItWouldReplaceStays) {
+    manager().setup();
+    enable(true);
+    ASSERT_TRUE(server().isRunning());
+    testsupport::TempDir scratch;
+    const std::string clip = testsupport::makeClip(scratch.path(), {.name = "clip.mp4"});
+    ASSERT_FALSE(clip.empty());
+    const std::string text = scratch.file("notes.txt");
+    writeFile(text, "a text, not a movie");
+
+    auto good = curl("-T " + shellQuote(clip) + " " + shellQuote(url("alice:1234", "/Holiday/film.mp4")));
+    ASSERT_EQ(good.status, 0) << good.output;
+    const std::string stored = root(*alice) + "/Holiday/film.mp4";
+    ASSERT_EQ(runCommand("cmp -s " + shellQuote(clip) + " " + shellQuote(stored)).status, 0);
+
+    for (const char* name : {"/Holiday/new.mp4", "/Holiday/film.mp4"}) {
+        SCOPED_TRACE(name);
+        auto refused = curl("-T " + shellQuote(text) + " " + shellQuote(url("alice:1234", name)));
+        EXPECT_NE(refused.status, 0);
+        const std::string shown = fnd::text::lastPathComponent(name);
+        EXPECT_NE(refused.output.find("550 \"" + shown + "\" was not imported: it is not a video that can be played."),
+                  std::string::npos)
+            << refused.output;
+    }
+    EXPECT_FALSE(fnd::FileManager::fileExists(root(*alice) + "/Holiday/new.mp4"));
+    EXPECT_EQ(runCommand("cmp -s " + shellQuote(clip) + " " + shellQuote(stored)).status, 0) << "the original stays";
+    auto entries = fnd::FileManager::contentsOfDirectory(root(*alice) + "/Holiday");
+    ASSERT_TRUE(entries);
+    for (const auto& entry : *entries) EXPECT_FALSE(entry.starts_with(".upload-")) << entry;
+
+    // Other kinds are not looked at here.
+    auto other = curl("-T " + shellQuote(text) + " " + shellQuote(url("alice:1234", "/Holiday/notes.txt")));
+    EXPECT_EQ(other.status, 0) << other.output;
 }
 
 TEST_F(FTPServerManagerTest, DeletionsCleanAnyAccountAndRenamesKeepTheMetadata) {

@@ -280,6 +280,39 @@ TEST_F(FileSharingImportTest, ArchivesUnpackIntoTheFolderAndThenGo) {
               (std::vector<std::string>{"started 1", "success second.zip", "finished"}));
 }
 
+// Inside an archive as outside: a video no player opens stays out with a message naming the
+// archive and the entry, the rest comes in, and the archive stays until all of it could.
+TEST_F(FileSharingImportTest, VideosInArchivesThatCannotPlayStayOutWithAMessage) {
+    const std::string source = outside.file("mixed");
+    write(source + "/clips/notes.mp4", "a text, not a movie");
+    write(source + "/clips/empty.mov", "");
+    ASSERT_TRUE(fnd::FileManager::copyItem(testsupport::makeAudioOnlyClip(scratch(""), "sound.m4a"),
+                                           source + "/clips/sound.MP4"));
+    const std::string clip = testsupport::makeClip(scratch(""), {.name = "real.mp4"});
+    ASSERT_TRUE(fnd::FileManager::copyItem(clip, source + "/clips/real.mp4"));
+    ASSERT_TRUE(fnd::FileManager::copyItem(testsupport::makeClip(scratch(""), {.name = "bare.mkv", .codec = "-c:v mpeg4"}),
+                                           source + "/clips/other.mkv"));
+    zipUp(source, shared("mixed.zip"), "-r clips");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto outcome = importer->unpackArchive(shared("mixed.zip"), folder);
+        EXPECT_FALSE(outcome);
+        EXPECT_TRUE(fnd::FileManager::fileExists(shared("mixed.zip")));
+        EXPECT_NE(outcome.message.find("\"mixed.zip\" was left in the file-sharing folder"), std::string::npos)
+            << outcome.message;
+        for (const char* name : {"clips/notes.mp4", "clips/empty.mov", "clips/sound.MP4"})
+            EXPECT_NE(outcome.message.find(fnd::format("the entry \"%@\" is not a video that can be played", name)),
+                      std::string::npos)
+                << outcome.message;
+        EXPECT_EQ(read(imported("clips/real.mp4")), read(clip));
+        EXPECT_TRUE(fnd::FileManager::fileExists(imported("clips/other.mkv")));
+        for (const char* absent : {"clips/notes.mp4", "clips/empty.mov", "clips/sound.MP4", "clips/real - 1.mp4"})
+            EXPECT_FALSE(fnd::FileManager::fileExists(imported(absent))) << absent;
+    }
+    expectNothingEscaped();
+}
+
 // A damaged archive is never reported imported nor removed: what its list of contents does not hold
 // together writes nothing, a damaged entry is left out, and the user is told which archive and why.
 TEST_F(FileSharingImportTest, DamagedArchivesStayAndSayWhy) {

@@ -6,6 +6,7 @@
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/Video.h"
 #include "External/libraries/HXUI/ActivityMessageProgressBar.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/DocumentInbox.h"
@@ -104,6 +105,27 @@ TEST_F(OpenInTest, FilesThatAreNotMediaAreRemovedWithAMessageAndCancelKeepsTheFi
     EXPECT_FALSE(fnd::FileManager::fileExists(inboxZip));
     EXPECT_NE(headsUp(), "Imported") << "a file that is not a picture or video is not called imported";
     EXPECT_TRUE(fnd::FileManager::fileExists(fnd::Sandbox::documentsDirectory() + "/Inbox")) << "still holds a file";
+}
+
+TEST_F(OpenInTest, AVideoNoPlayerOpensIsRefusedWithItsNameAndWhy) {
+    handOver(makeFile("notes.mp4", "a text, not a movie"));
+    const std::string clip = testsupport::makeClip(scratch(""), {.name = "film.mov"});
+    handOver(clip);
+    login();
+    chooseTheFolder();
+    EXPECT_TRUE(importedNames().empty());
+    auto alert = MessageAlert::lastAlert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->message(), "\"notes.mp4\" was not imported: it is not a video that can be played.");
+    EXPECT_NE(headsUp(), "Imported");
+    alert->dismissWithClickedButtonIndex(0, false);
+    settle();
+
+    // A playable one still comes in.
+    ASSERT_TRUE(manager->chooser());
+    chooseTheFolder();
+    EXPECT_EQ(importedNames(), std::vector<std::string>{"film.mov"});
+    EXPECT_EQ(headsUp(), "Imported");
 }
 
 TEST_F(OpenInTest, InboxNamesNeverLeaveTheFolderNorHide) {

@@ -3,6 +3,8 @@
 #include "Classes/Import/AssetPickerViewController.h"
 #include "Classes/Import/RootFoldersImportViewController.h"
 #include "Classes/Import/SafeMediaImportViewController.h"
+#include "Classes/Model/QNImageProcessingInfo.h"
+#include "Classes/Model/QNImageProcessor.h"
 #include "ThumbnailChooserFixture.h"
 #include "support/Finger.h"
 
@@ -79,9 +81,15 @@ TEST_F(VideoSourceTest, ARestingFingerMakesTheFrameUnderItTheCandidate) {
 TEST_F(VideoSourceTest, ACorruptVideoLeavesTheCellsEmptyAndTheCandidateAsItWas) {
     auto into = Folder::folderWithPath("Movies", library, cache);
     fnd::FileManager::createDirectory(libraryPath("Movies"), true);
-    auto broken = Video::importFile(makeFile("bad.mp4", std::string(4096, 'x')), false, into, library, cache,
-                                    std::string("bad.mp4"));
-    ASSERT_TRUE(broken);
+    // Imports refuse such a file; it still reaches the vault from sync, iCloud or an older vault.
+    const std::string bytes(4096, 'x');
+    ASSERT_TRUE(library->storeFile("Movies/bad.mp4", fnd::Data(bytes.begin(), bytes.end())));
+    auto broken = std::make_shared<Video>("Movies/bad.mp4", library, cache);
+    into->addSubItem(broken);
+    broken->saveMetaData();
+    auto& processor = QNImageProcessor::defaultProcessor();
+    processor.addOperation(QNImageProcessingInfo::OperationPreview, broken, QNImageProcessingInfo::PriorityBackground);
+    processor.addOperation(QNImageProcessingInfo::OperationThumbnail, broken, QNImageProcessingInfo::PriorityBackground);
     ASSERT_TRUE(waitForQueueIdle());
     present(broken);
     auto p = picker();

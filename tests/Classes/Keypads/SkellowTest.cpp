@@ -112,6 +112,7 @@ protected:
     SkellowTest() : service(server.server()) {
         server.start();
         ::setenv("TAMBLOR_INFO_SkellowBaseURL", server.url("").c_str(), 1);
+        fnd::URLConnection::trustOnlyCertificatesForTesting(server.certificate());
         deviceID = DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("");
         fnd::TimeZone::setDefault("UTC");
     }
@@ -127,7 +128,7 @@ protected:
     void setDataTypes(std::int32_t types) { settings().remoteReset()->setDataTypes(types); }
 
     testsupport::ManualClock clock; // the wall clock reads 2023-11-14 22:13:20 UTC
-    testsupport::HTTPTestServer server;
+    testsupport::HTTPTestServer server{testsupport::HTTPTestServer::Scheme::HTTPS};
     RecordingService service;
     std::string deviceID;
 };
@@ -172,7 +173,7 @@ TEST_F(SkellowTest, RegistrationFormCarriesNamesAndValuesIntact) {
     auto fields = formMap(requests[0].body);
     EXPECT_EQ(fields["email"], "ann+vault@example.org");
     EXPECT_EQ(fields["device_name"], "Ann & Bob's = +1 Tëléfono");
-    EXPECT_EQ(fields["pin"], ""); // never over plain HTTP
+    EXPECT_EQ(fields["pin"], "12&=+ 4");
 }
 
 TEST_F(SkellowTest, PlainValuesGoOutUnchanged) {
@@ -278,13 +279,37 @@ TEST_F(SkellowTest, StatusFlagsComeFromTheDictionaryList) {
 
 TEST_F(SkellowTest, NoServiceMeansFailureAndNoFlags) {
     ::setenv("TAMBLOR_INFO_SkellowBaseURL",
-             ("http://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
+             ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
     auto client = std::make_shared<Skellow>();
     EXPECT_FALSE(client->registerEmail("owner@example.org", "1234"));
     client->updateStatus();
     EXPECT_FALSE(client->needsPinReset());
     EXPECT_FALSE(client->needsDeviceReset());
     client->registerInvalidLogin("1"); // lost without a retry, and without harm
+}
+
+TEST_F(SkellowTest, AnAddressThatIsNotHTTPSIsSentNothingAndNoPictureIsTaken) {
+    testsupport::HTTPTestServer plain;
+    RecordingService recorder(plain.server());
+    plain.start();
+    auto front = std::make_shared<testsupport::TestCamera>();
+    av::CaptureDevice::installDevicesForTesting(
+        {testsupport::TestCamera::device(front, av::CaptureDevicePosition::Front, "front")});
+    for (const std::string& base : std::vector<std::string>{plain.url(""), "ftp://127.0.0.1:1", "127.0.0.1", ""}) {
+        SCOPED_TRACE(base);
+        ::setenv("TAMBLOR_INFO_SkellowBaseURL", base.c_str(), 1);
+        EXPECT_FALSE(Skellow::usesVerifiedService());
+        for (const char* kind : {"register", "invalid", "status", "picture"})
+            EXPECT_FALSE(Skellow::serviceAddress(kind)) << kind;
+        auto client = std::make_shared<Skellow>();
+        EXPECT_FALSE(client->registerEmail("owner@example.org", "1234"));
+        client->registerInvalidLogin("9999");
+        EXPECT_FALSE(client->updateStatus());
+        Skellow::capturePicture();
+    }
+    EXPECT_EQ(front->starts(), 0) << "no picture is taken that could not be sent";
+    EXPECT_EQ(recorder.count(), 0u);
+    EXPECT_EQ(service.count(), 0u);
 }
 
 // A TLS server on 127.0.0.1 with a certificate made for the test.
@@ -363,6 +388,23 @@ TEST_F(SkellowTest, IntruderPictureIsUploadedAsAJPEGThatDecodes) {
     EXPECT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.output.substr(0, 11), "P6\n480 360\n");
     EXPECT_FALSE(front->isRunning());
+}
+
+TEST_F(SkellowTest, AFrameThatGivesNoPictureSendsNothingAndTurnsTheCameraOff) {
+    auto front = std::make_shared<testsupport::TestCamera>();
+    av::CaptureDevice::installDevicesForTesting(
+        {testsupport::TestCamera::device(front, av::CaptureDevicePosition::Front, "front")});
+    auto client = std::make_shared<Skellow>();
+    std::weak_ptr<Skellow> weak = client;
+    client->capturePictureWithCamera();
+    client.reset();
+    ASSERT_FALSE(weak.expired()) << "waits for the camera";
+
+    ASSERT_TRUE(front->pushSized(40000, 1));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }));
+    EXPECT_FALSE(front->isRunning());
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(service.count(), 0u);
 }
 
 TEST_F(SkellowTest, WithoutACameraNothingIsSentAndNothingLingers) {

@@ -13,7 +13,9 @@ using testsupport::TestCamera;
 
 struct Recorder : StillCameraCaptureDelegate {
     void stillCamera(StillCameraCapture&, const fnd::Data& jpeg) override { pictures.push_back(jpeg); }
+    void stillCameraFailed(StillCameraCapture&) override { ++failures; }
     std::vector<fnd::Data> pictures;
+    int failures = 0;
 };
 
 class StillCameraCaptureTest : public ::testing::Test {
@@ -89,6 +91,26 @@ TEST_F(StillCameraCaptureTest, TheFirstFrameBecomesTheOnlyPicture) {
     EXPECT_GT(p.r, 230);
     EXPECT_LT(p.b, 30);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(StillCameraCaptureTest, AFirstFrameThatGivesNoPictureTurnsTheCameraOff) {
+    auto front = std::make_shared<TestCamera>();
+    install({TestCamera::device(front, av::CaptureDevicePosition::Front, "front")});
+    auto camera = StillCameraCapture::make();
+    std::weak_ptr<StillCameraCapture> weak = camera;
+    camera->setDelegate(recorder);
+    camera->captureVideoFrame();
+    camera.reset();
+
+    // Wider than any picture can be: no JPEG comes of it.
+    ASSERT_TRUE(front->pushSized(40000, 1));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->failures > 0; }));
+    EXPECT_FALSE(front->isRunning());
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(recorder->failures, 1);
+    EXPECT_TRUE(recorder->pictures.empty());
+    // The capture queue lets go of the object once its frame's work has returned.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }));
 }
 
 TEST_F(StillCameraCaptureTest, WithoutACameraTheDelegateIsNeverTold) {

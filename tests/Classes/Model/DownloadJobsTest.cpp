@@ -269,6 +269,19 @@ TEST_F(DownloadJobs, AFileTheVaultRefusesIsReportedAndNotLeftBehind) {
     EXPECT_EQ(purged, std::vector<std::string>{"Movies"});
 }
 
+TEST_F(DownloadJobs, AVideoNoPlayerOpensIsRefusedWithItsNameAndWhy) {
+    http.server().Get("/page.mp4", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("a text, not a movie", "application/octet-stream");
+    });
+    http.start();
+    auto [job, download] = makeJob("trailer.mp4", http.url("/page.mp4"));
+    DownloadManager::sharedInstance().queueDownload(download);
+    ASSERT_TRUE(runUntilEnded(download));
+    EXPECT_EQ(alertMessage(), "\"trailer.mp4\" was not imported: it is not a video that can be played.");
+    EXPECT_FALSE(fnd::FileManager::fileExists(*job->fullLocalPath())) << "no orphan in the caches folder";
+    EXPECT_EQ(folderListing(), std::vector<std::string>{});
+}
+
 TEST_F(DownloadJobs, AJobSurvivesARestartWithItsKeysAndLandsInItsFolder) {
     const std::string clip = testsupport::makeClip(scratch(""), {"clip.mp4", 160, 90, 2, 1});
     ASSERT_FALSE(clip.empty());

@@ -1,6 +1,8 @@
 #include "Classes/Model/Video.h"
 
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/QNImageProcessingInfo.h"
+#include "Classes/Model/QNImageProcessor.h"
 #include "Classes/Model/VideoURL.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
@@ -13,6 +15,7 @@
 #include "Platform/UIKit/Pasteboard.h"
 
 #include "Classes/support/VaultFixture.h"
+#include "support/Command.h"
 #include "support/MediaClips.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +46,22 @@ protected:
         video.duration();
         fnd::RunLoop::main().runUntil([&] { return video.duration() > 0; }, 30);
         return video.duration();
+    }
+
+    // A video item whose file no player opens, with its pictures queued as an import queues them:
+    // imports refuse such files, but they still reach the vault from sync, iCloud or an older
+    // vault.
+    std::shared_ptr<Video> unplayableItem(const std::string& name, const std::string& bytes) {
+        const std::string path = "Movies/" + name;
+        EXPECT_TRUE(library->storeFile(path, fnd::Data(bytes.begin(), bytes.end())));
+        auto video = std::make_shared<Video>(path, library, cache);
+        folder->addSubItem(video);
+        video->saveMetaData();
+        auto& processor = QNImageProcessor::defaultProcessor();
+        processor.addOperation(QNImageProcessingInfo::OperationPreview, video, QNImageProcessingInfo::PriorityBackground);
+        processor.addOperation(QNImageProcessingInfo::OperationThumbnail, video,
+                               QNImageProcessingInfo::PriorityBackground);
+        return video;
     }
 
     std::shared_ptr<Folder> folder;
@@ -103,9 +122,45 @@ TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {
     EXPECT_NEAR(probedDuration(*avi), 3.0, 0.6);
 }
 
+TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
+    const std::string audio = scratch("sound.mp4");
+    ASSERT_EQ(testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 " +
+                                      testsupport::shellQuote(audio))
+                  .status,
+              0);
+    const struct {
+        const char* name;
+        std::string source;
+    } refused[] = {
+        {"text", makeFile("notes.mp4", "not a movie")},
+        {"empty", makeFile("empty.mov", "")},
+        {"sound alone", audio},
+        {"the start of a clip only", makeFile("cut.mp4", std::string("\0\0\0\x18" "ftypmp42", 12))},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto before = fnd::FileManager::contentsAtPath(c.source);
+        for (bool move : {true, false})
+            EXPECT_FALSE(Video::importFile(c.source, move, folder, library, cache, std::string("clip.mp4")));
+        EXPECT_EQ(fnd::FileManager::contentsAtPath(c.source), before) << "the source stays as it was";
+    }
+    EXPECT_TRUE(folder->subItems()->empty());
+    EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("Movies/clip.mp4")));
+    EXPECT_EQ(Video::refusedMessage("clip.mp4"), "\"clip.mp4\" was not imported: it is not a video that can be played.");
+
+    // Playable clips of other containers and without an extension still come in.
+    const std::string bare = scratch("noext");
+    ASSERT_TRUE(fnd::FileManager::copyItem(clip("x.mp4"), bare));
+    for (const std::string& source :
+         {bare, testsupport::makeClip(scratch(""), {"y.mkv", 160, 90, 2, 2, "-c:v mpeg4"}),
+          testsupport::makeClip(scratch(""), {"z.avi", 160, 90, 2, 2, "-c:v mpeg4"})}) {
+        SCOPED_TRACE(source);
+        EXPECT_TRUE(Video::importFile(source, false, folder, library, cache));
+    }
+}
+
 TEST_F(VideoTest, AnUnplayableFileGetsNoDurationAndNoPreviewAttempts) {
-    auto broken = Video::importFile(makeFile("bad.mp4", "not a movie"), false, folder, library, cache,
-                                    std::string("bad.mp4"));
+    auto broken = unplayableItem("bad.mp4", "not a movie");
     ASSERT_TRUE(broken);
     ASSERT_TRUE(waitForQueueIdle(60));
     EXPECT_EQ(broken->thumbStatus(), File::ThumbStatusFailed);

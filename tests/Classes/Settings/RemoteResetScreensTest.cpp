@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Services/LocationManager.h"
 #include "Platform/UIKit/AlertView.h"
@@ -27,10 +28,13 @@ namespace {
 
 using Screen = QNSettingsRemoteResetViewController;
 
-// The remote lock service: records each registration's form and answers as the test says.
+// The remote lock service over HTTPS, its certificate trusted: records each registration's form
+// and answers as the test says. Over plain HTTP (the service's address misconfigured), untrusted.
 class RegistrationService {
 public:
-    RegistrationService() {
+    explicit RegistrationService(testsupport::HTTPTestServer::Scheme scheme = testsupport::HTTPTestServer::Scheme::HTTPS)
+        : server_(scheme) {
+        if (!server_.certificate().empty()) fnd::URLConnection::trustOnlyCertificatesForTesting(server_.certificate());
         server_.server().Post(R"(/device/register/.*)", [this](const httplib::Request& request,
                                                                httplib::Response& response) {
             std::lock_guard lock(mutex_);
@@ -40,7 +44,10 @@ public:
         server_.start();
     }
     // The server stops before the record it writes to goes.
-    ~RegistrationService() { server_.stop(); }
+    ~RegistrationService() {
+        server_.stop();
+        fnd::URLConnection::trustOnlyCertificatesForTesting("");
+    }
     std::string base() const { return server_.url(""); }
     void setReply(std::string reply) {
         std::lock_guard lock(mutex_);
@@ -312,6 +319,46 @@ TEST_F(RemoteResetScreensTest, AFailedRegistrationStaysAndTheNextDoneRegistersAg
     ASSERT_EQ(service.bodies().size(), 2u);
     EXPECT_EQ(formValue(service.bodies()[1], "email"), "new@example.org");
     EXPECT_EQ(settings().remoteReset()->email(), "new@example.org");
+}
+
+TEST_F(RemoteResetScreensTest, AServiceAddressThatIsNotHTTPSIsRefusedWithNothingSentOrStored) {
+    RegistrationService plain(testsupport::HTTPTestServer::Scheme::HTTP);
+    ::setenv("TAMBLOR_INFO_SkellowBaseURL", plain.base().c_str(), 1);
+    const struct {
+        const char* name;
+        bool storedEnabled;
+        std::optional<std::string> storedEmail;
+        std::string typed;
+    } cases[] = {
+        {"switched on with a new address", false, std::nullopt, "owner@example.org"},
+        {"a new address for a service that is on", true, "old@example.org", "new@example.org"},
+        {"switched on with the stored address", false, "owner@example.org", "owner@example.org"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(c.storedEnabled, c.storedEmail);
+        auto screen = pushScreen();
+        if (!c.storedEnabled) turn(*enabledRow(*screen), true);
+        type(*emailRow(*screen), c.typed);
+        press(*screen, true);
+        EXPECT_EQ(takeAlert(fnd::localized("Registration Failed")), fnd::localized("SkellowInsecureAddressMessage"));
+        EXPECT_NE(fnd::localized("SkellowInsecureAddressMessage"), "SkellowInsecureAddressMessage");
+        EXPECT_EQ(nav->topViewController(), screen) << "the screen stays";
+        EXPECT_FALSE(screen->spinnerLabel());
+        EXPECT_EQ(settings().remoteReset()->enabled(), c.storedEnabled);
+        EXPECT_EQ(settings().remoteReset()->email(), c.storedEmail);
+    }
+    EXPECT_TRUE(plain.bodies().empty());
+    EXPECT_TRUE(service.bodies().empty());
+
+    // Switching the service off needs no service.
+    store(true, "owner@example.org");
+    auto screen = pushScreen();
+    turn(*enabledRow(*screen), false);
+    press(*screen, true);
+    settle();
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_FALSE(settings().remoteReset()->enabled());
 }
 
 TEST_F(RemoteResetScreensTest, ReportRowAndScreen) {

@@ -14,6 +14,7 @@
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/TimeZone.h"
+#include "Platform/Foundation/URLConnection.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationBar.h"
@@ -46,10 +47,12 @@ protected:
         });
         service.start();
         ::setenv("TAMBLOR_INFO_SkellowBaseURL", service.url("").c_str(), 1);
+        fnd::URLConnection::trustOnlyCertificatesForTesting(service.certificate());
     }
     ~SecurityScreenshotsTest() override {
         service.stop(); // opens the gates first
         ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::URLConnection::trustOnlyCertificatesForTesting("");
     }
 
     // Full screen on the iPhone; a form sheet over the theme's background on the iPad.
@@ -83,7 +86,7 @@ protected:
         EXPECT_EQ(cell.backgroundColor(), theme.colorForConstant("SurfaceColor"));
     }
 
-    testsupport::HTTPTestServer service;
+    testsupport::HTTPTestServer service{testsupport::HTTPTestServer::Scheme::HTTPS};
     // The gate the next registration waits at; the server's thread reads it.
     std::atomic<testsupport::Gate*> release{&service.gate()};
     const std::filesystem::path folder = screensFolder();

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Media/CaptureDevice.h"
 #include "Platform/UIKit/Application.h"
@@ -103,6 +104,7 @@ protected:
         });
         server.start();
         ::setenv("TAMBLOR_INFO_SkellowBaseURL", server.url("").c_str(), 1);
+        fnd::URLConnection::trustOnlyCertificatesForTesting(server.certificate());
         ui::Application::sharedApplication().setTerminationHandler([this] { ++ended; });
         owner = addAccount("Owner");
         owner->setPin("1234");
@@ -112,6 +114,7 @@ protected:
     ~LockPolicyTest() override {
         if (auto alert = MessageAlert::lastAlert(); alert && alert->isVisible()) pressAlertButton(0);
         ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::URLConnection::trustOnlyCertificatesForTesting("");
         av::CaptureDevice::resetForTesting();
         testsupport::resetInterface();
     }
@@ -164,7 +167,7 @@ protected:
     }
 
     testsupport::ManualClock clock;
-    testsupport::HTTPTestServer server;
+    testsupport::HTTPTestServer server{testsupport::HTTPTestServer::Scheme::HTTPS};
     std::mutex mutex;
     std::vector<std::string> reports;
     int ended = 0;
@@ -254,8 +257,7 @@ TEST_F(LockPolicyTest, TheLastAllowedCodeIsReportedOnlyWhileTheServiceIsOn) {
             ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return reportCount() == 1; }));
             std::lock_guard guard(mutex);
             EXPECT_EQ(reports[0].rfind("/device/invalid/", 0), 0u) << reports[0];
-            // Over plain HTTP the code itself is left out of the form.
-            EXPECT_EQ(reports[0].find("2468"), std::string::npos) << reports[0];
+            EXPECT_NE(reports[0].find("pin=2468"), std::string::npos) << reports[0];
             EXPECT_EQ(events(security().securityLogger()), (std::vector<std::int32_t>{0, 3, 0}));
         } else {
             clock.advance(1);

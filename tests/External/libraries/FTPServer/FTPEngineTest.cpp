@@ -428,3 +428,51 @@ TEST_F(FTPEngineFixture, PassivePortsComeFromTheConfiguredRange) {
         EXPECT_LT(p, 40200);
     }
 }
+
+TEST_F(FTPEngineFixture, AnUploadTheCheckRefusesIsUndoneWhateverTheCommand) {
+    std::vector<std::string> checked;
+    std::mutex mutex;
+    engine.setUploadCheckCallback([&](const std::string& path, std::string& message) {
+        std::lock_guard lock(mutex);
+        checked.push_back(path);
+        if (readFile(path).find("bad") == std::string::npos) return true;
+        message = "Not taken.\r\n230 injected";
+        return false;
+    });
+    writeFile(root + "/old.txt", "old");
+    FTPTestClient client;
+    logIn(client);
+    struct Case {
+        const char* command;
+        const char* data;
+        int code;
+    } cases[] = {
+        {"STOR new.txt", "bad", 550},   // a new file goes again
+        {"STOR old.txt", "bad", 550},   // the file it was to replace comes back
+        {"APPE old.txt", "+bad", 550},  // cut back to its old length
+        {"STOU", "bad", 550},           // its reserved name goes
+        {"STOR good.txt", "good", 226}, // taken
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        int data = client.openPassive();
+        ASSERT_EQ(client.command(c.command).code, 150);
+        FTPTestClient::writeAll(data, c.data);
+        FTPReply reply = client.read();
+        EXPECT_EQ(reply.code, c.code);
+        if (c.code == 550) {
+            EXPECT_EQ(reply.last, "Not taken.  230 injected");
+        }
+        EXPECT_EQ(client.command("NOOP").code, 200);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"good.txt", "old.txt"}));
+    EXPECT_EQ(readFile(root + "/old.txt"), "old");
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(checked.size(), 5u);
+    EXPECT_EQ(checked[0], root + "/new.txt");
+    EXPECT_EQ(checked[1], root + "/old.txt");
+}
