@@ -3,15 +3,41 @@
 #include "journeys/Journey.h"
 
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
+#include "External/libraries/HXUI/TBPhotoScrubber/TBPhotoScrubber.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/Toolbar.h"
+#include "Platform/UIKit/Window.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
 #include "support/PictureChecks.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace journeys {
 
 namespace {
+
+// What shows on the frontmost toolbar (the last drawn): buttons and the thumbnail scrubber.
+int toolbarItems() {
+    ui::View::Ptr front;
+    std::function<void(const ui::View::Ptr&)> findBar = [&](const ui::View::Ptr& view) {
+        if (view->isHidden() || view->alpha() < 0.01) return;
+        if (dynamic_cast<ui::Toolbar*>(view.get())) front = view;
+        for (const auto& sub : view->subviews()) findBar(sub);
+    };
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (!window->isHidden()) findBar(window);
+    int count = 0;
+    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
+        if (view->isHidden() || view->alpha() < 0.01) return;
+        if (dynamic_cast<ui::Button*>(view.get()) || dynamic_cast<TBPhotoScrubber*>(view.get())) ++count;
+        for (const auto& sub : view->subviews()) walk(sub);
+    };
+    if (front) walk(front);
+    return count;
+}
 
 // The first file of that name under the folder, or "".
 std::string findUnder(const std::string& folder, const std::string& name) {
@@ -52,20 +78,22 @@ JOURNEY(VaultVideo) {
     waitUntil("the clip in the vault", [&] { return !findUnder(library + "/Films", "film.mp4").empty(); }, 30);
     settle(2);
     step("imported");
-    if (pad()) {
+    if (pad())
         tapAt({100, 900}); // outside the popover
-        // The iPad's grid comes back empty after the import popover closes; up and in again
-        // shows the folder as it is.
-        tap("LOCAL");
-        tap("Films");
-    } else {
+    else
         tap("Done");
-    }
+    // The grid may come back empty after the import screen closes (the folder read before the
+    // import ended); up and in again shows the folder as it is.
+    tap(pad() ? "LOCAL" : "Local");
+    waitFor("Photos");
+    tap("Films");
     waitFor("film");
     step("folder");
     tap("film");
     settle(2);
     step("viewer");
+    // The iPhone's toolbar holds share, the scrubber and delete; the iPad's the scrubber.
+    check(toolbarItems() >= (pad() ? 1 : 3), "the viewer opens with its toolbar filled");
     tap("video-preview-overlay");
     settle(1);
     auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
