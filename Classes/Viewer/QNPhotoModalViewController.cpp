@@ -88,10 +88,9 @@ void QNPhotoModalViewController::setupNavigationController() {
     auto self = sharedSelf<QNPhotoModalViewController>();
     auto viewer = slideShowViewController_;
     viewer->view()->setFrame(host->bounds());
-    // A child first: its view then appears with this screen, and the viewer loads its pages.
-    addChildViewController(viewer);
-    host->addSubview(viewer->view());
 
+    // The bars are the viewer's before its view appears: it puts its buttons on them as it
+    // appears, and a toolbar handed in later would stay empty.
     navigationItem()->setTitle(parentTitle_.value_or(""));
     navigationBar_ = std::make_shared<ui::NavigationBar>();
     navigationBar_->setTranslucent(true);
@@ -101,11 +100,15 @@ void QNPhotoModalViewController::setupNavigationController() {
     navigationBar_->pushNavigationItem(viewer->navigationItem(), false);
     host->addSubview(navigationBar_);
     viewer->setNavigationBar(navigationBar_);
-
     toolbar_ = std::make_shared<ui::Toolbar>();
     host->addSubview(toolbar_);
     toolbar_->sizeToFit();
     viewer->setToolbar(toolbar_);
+
+    // A child first: its view then appears with this screen, and the viewer loads its pages. It
+    // lies below the bars.
+    addChildViewController(viewer);
+    host->insertSubviewBelowSubview(viewer->view(), navigationBar_);
 
     pinchGesture_ = std::make_shared<ui::PinchGestureRecognizer>(
         fnd::TargetAction(self, "gesturePinch:", &QNPhotoModalViewController::gesturePinch));

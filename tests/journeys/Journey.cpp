@@ -1,6 +1,7 @@
 #include "journeys/Journey.h"
 
 #include "Classes/Frame/iPad/iPadOstrelAppDelegate.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -182,6 +183,8 @@ Journey::Journey() {
 Journey::~Journey() { headless_.reset(); }
 
 void Journey::launch() {
+    // As the program's start does: the platform movie player decodes with the FFmpeg player.
+    FFMoviePlayerEngine::install();
     if (pad())
         delegate = std::make_shared<iPadOstrelAppDelegate>();
     else
