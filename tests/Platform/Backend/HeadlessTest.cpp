@@ -45,7 +45,7 @@ private:
     }
 };
 
-class Label : public View {
+class TitleView : public View {
 public:
     using View::View;
 
@@ -89,7 +89,7 @@ TEST_F(HeadlessTest, ScreenshotShowsViewsImagesShadowsAndRoundCornersAtTheScreen
     card->layer()->setShadowOpacity(1);
     card->layer()->setShadowOffset({0, 20});
     card->layer()->setShadowRadius(0);
-    auto label = std::make_shared<Label>(Rect(0, 400, 320, 40));
+    auto label = std::make_shared<TitleView>(Rect(0, 400, 320, 40));
     label->setBackgroundColor(gfx::Color(0, 0, 0));
     window->addSubview(red);
     window->addSubview(picture);
