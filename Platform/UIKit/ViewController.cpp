@@ -444,6 +444,13 @@ bool ViewController::allowsInterfaceOrientation(InterfaceOrientation o) const {
 bool ViewController::attemptRotationToDeviceOrientation() {
     auto window = Application::sharedApplication().keyWindow();
     Ptr root = window ? window->rootViewController() : nullptr;
+    // An alert's window is key while it shows but holds no controller: the interface beneath it
+    // (the topmost window that has one) still turns, and the alert follows the status bar.
+    if (!root) {
+        const auto& windows = Application::sharedApplication().windows();
+        for (auto it = windows.rbegin(); it != windows.rend() && !root; ++it)
+            if (!(*it)->isHidden()) root = (*it)->rootViewController();
+    }
     if (!root) return false;
     InterfaceOrientation o;
     switch (Device::currentDevice().orientation()) {

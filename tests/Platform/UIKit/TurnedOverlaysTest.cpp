@@ -131,7 +131,9 @@ TEST_F(TurnedOverlaysTest, AnAlertReadsUprightCentredBelowTheStatusBarEveryWayUp
                 portrait = shot;
                 portraitPanel = panel;
             } else {
-                ASSERT_EQ(panel.size, portraitPanel.size);
+                // Turned back upright the sizes may differ in the last bits.
+                ASSERT_NEAR(panel.width(), portraitPanel.width(), 1e-6);
+                ASSERT_NEAR(panel.height(), portraitPanel.height(), 1e-6);
                 EXPECT_LT(differing(*shot, panel, *portrait, portraitPanel), 0.01) << "the panel is turned";
             }
             alert->dismissWithClickedButtonIndex(0, false);
