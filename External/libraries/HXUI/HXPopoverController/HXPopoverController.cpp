@@ -255,6 +255,9 @@ void HXPopoverController::updatePopoverContentForNavigationController(
 
 void HXPopoverController::adjustForRotation() {
     if (!view_) return;
+    // The turned interface lays itself out first, so the anchor is judged where it now is.
+    if (inView_)
+        if (auto window = inView_->window()) window->layoutIfNeeded();
     if (auto superview = view_->superview()) readdToView(superview);
     resizeToContentAnimated(false);
     repositionPopover();
