@@ -263,8 +263,13 @@ TEST_F(GestureShapeTest, DegenerateTracesNeverGiveNaN) {
     } bearings[] = {{{0, -10}, 0}, {{10, 0}, 90}, {{0, 10}, 180}, {{-10, 0}, 270}, {{10, -10}, 45}, {{-10, -10}, 315}};
     for (const auto& b : bearings) EXPECT_FLOAT_EQ(GestureShape::angleFromPointA({0, 0}, b.to), b.bearing);
 
+    // A finger held still is a dot, however many times it was sampled.
     Points repeated(200, fnd::Point{40, 40});
-    EXPECT_EQ(kindOf(GestureShape::shapeForTouches(repeated)), "none");
+    auto held = GestureShape::shapeForTouches(repeated);
+    EXPECT_EQ(kindOf(held), "DotGestureShape");
+    if (held) {
+        EXPECT_FALSE(std::isnan(held->score()));
+    }
     Points stuttering;
     for (const fnd::Point& p : loop({160, 200}, 60, true)) stuttering.insert(stuttering.end(), 3, p);
     auto shape = GestureShape::shapeForTouches(stuttering);
