@@ -4,6 +4,7 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "support/ManualClock.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using fnd::Clock;
@@ -155,5 +157,13 @@ TEST(ThreadDeathTest, EndingTheProcessStopsAndJoinsEveryThread) {
         std::fprintf(stderr, "%s\n", clean ? "all ended" : "threads left");
         std::exit(clean ? 0 : 1);
     };
+    // The child ends by std::exit, past the test program's own clean-up: its sandbox goes in a
+    // folder this process removes.
+    testsupport::TempDir childTmp;
+    const char* before = std::getenv("TAMBLOR_TEST_TMP");
+    const std::string restore = before ? before : "";
+    ::setenv("TAMBLOR_TEST_TMP", childTmp.path().c_str(), 1);
     EXPECT_EXIT(endAll(), ::testing::ExitedWithCode(0), "all ended");
+    if (before) ::setenv("TAMBLOR_TEST_TMP", restore.c_str(), 1);
+    else ::unsetenv("TAMBLOR_TEST_TMP");
 }
