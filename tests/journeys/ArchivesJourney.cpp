@@ -14,14 +14,6 @@ namespace {
 using testsupport::runCommand;
 using testsupport::shellQuote;
 
-// The first file of that name under the folder, or "".
-std::string findUnder(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename() == name) return it->path().string();
-    return {};
-}
-
 } // namespace
 
 JOURNEY(Archives) {
@@ -42,14 +34,8 @@ JOURNEY(Archives) {
     unlockWith("1234");
     waitFor("Photos");
     // Imports go into a folder: make one and open it.
-    tap(pad() ? "crumb-add" : "toolbar-add");
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Trips\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Trips"); });
-    waitFor("Trips");
-    tap("Trips");
-    waitFor(pad() ? "TRIPS" : "Trips");
+    makeFolder(library, "Trips");
+    openFolder("Trips");
 
     tap(pad() ? "crumb-add" : "toolbar-add");
     step("add-menu");

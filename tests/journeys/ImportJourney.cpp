@@ -17,13 +17,6 @@ namespace {
 using testsupport::runCommand;
 using testsupport::shellQuote;
 
-std::string findUnder(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename() == name) return it->path().string();
-    return {};
-}
-
 } // namespace
 
 JOURNEY(Import) {
@@ -63,13 +56,8 @@ JOURNEY(Import) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    tap(pad() ? "crumb-add" : "toolbar-add");
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Imports\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Imports"); });
-    tap("Imports");
-    waitFor(pad() ? "IMPORTS" : "Imports");
+    makeFolder(library, "Imports");
+    openFolder("Imports");
 
     tap(pad() ? "crumb-add" : "toolbar-add");
     tap("USB");

@@ -21,6 +21,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <cstdio>
@@ -520,6 +521,31 @@ std::string Journey::md5(const std::string& path) {
     if (!in) return {};
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return fnd::md5Hex(std::string_view(bytes));
+}
+
+std::string Journey::findUnder(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename() == name) return it->path().string();
+    return {};
+}
+
+void Journey::makeFolder(const std::string& library, const std::string& name) {
+    const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("New Folder");
+    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
+    typeText(std::string(10, '\b') + name + "\n");
+    waitUntil(name + " on disk", [&] { return exists(library + "/" + name); });
+    waitFor(name);
+}
+
+void Journey::openFolder(const std::string& name) {
+    tap(name);
+    // The iPad's trail shows the open folder in capitals; the iPhone's bar shows its name.
+    std::string title = name;
+    if (pad()) std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
+    waitFor(title);
 }
 
 std::string Journey::documents() const { return fnd::Sandbox::documentsDirectory(); }

@@ -105,6 +105,11 @@ protected:
     // Fails the step, naming what is misplaced, unless nothing is.
     void checkUpright(const std::string& where);
 
+    // In the open account's root: a folder made through the Add menu and named in place, waited
+    // for on disk under `library` (the account's media folder) and on screen; then opened.
+    void makeFolder(const std::string& library, const std::string& name);
+    void openFolder(const std::string& name);
+
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);
     // Records a failure with the view tree and a screenshot, and stops the journey.
@@ -113,8 +118,10 @@ protected:
         if (!condition) fail(message);
     }
 
-    // Files: the md5 of a file's bytes; the sandbox's folders.
+    // Files: the md5 of a file's bytes; the first file of that name under a folder, or "";
+    // the sandbox's folders.
     static std::string md5(const std::string& path);
+    static std::string findUnder(const std::string& folder, const std::string& name);
     std::string documents() const;
     std::string root() const { return sandbox.dir().path().string(); }
 

@@ -61,13 +61,8 @@ JOURNEY(Photos) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    tap(pad() ? "crumb-add" : "toolbar-add");
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Trip\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Trip"); });
-    tap("Trip");
-    waitFor(pad() ? "TRIP" : "Trip");
+    makeFolder(library, "Trip");
+    openFolder("Trip");
     tap(pad() ? "crumb-add" : "toolbar-add");
     tap("USB");
     waitUntil("the photos taken in", [&] { return !exists(documents() + "/p09.jpg") && !exists(documents() + "/p00.jpg"); }, 30);

@@ -39,14 +39,6 @@ int toolbarItems() {
     return count;
 }
 
-// The first file of that name under the folder, or "".
-std::string findUnder(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename() == name) return it->path().string();
-    return {};
-}
-
 } // namespace
 
 JOURNEY(VaultVideo) {
@@ -65,13 +57,8 @@ JOURNEY(VaultVideo) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    tap(pad() ? "crumb-add" : "toolbar-add");
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Films\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Films"); });
-    tap("Films");
-    waitFor(pad() ? "FILMS" : "Films");
+    makeFolder(library, "Films");
+    openFolder("Films");
     tap(pad() ? "crumb-add" : "toolbar-add");
     tap("USB");
     waitUntil("the clip taken in", [&] { return !exists(documents() + "/film.mp4"); }, 30);
