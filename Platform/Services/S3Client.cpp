@@ -1,6 +1,7 @@
 #include "Platform/Services/S3Client.h"
 
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/SHA256.h"
 #include "Platform/Foundation/XMLParser.h"
 
@@ -58,20 +59,6 @@ std::optional<S3XmlElement> parseS3Xml(std::string_view xml) {
     S3XmlTreeBuilder builder;
     if (!parser.parse(builder)) return std::nullopt;
     return std::move(builder.root);
-}
-
-std::string escapeXmlText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
 }
 
 void setError(S3Error* error, S3Error value) {
@@ -182,7 +169,7 @@ bool S3Client::completeMultipartUpload(const S3MultipartUpload& upload, const st
                                        S3Error* error) const {
     std::string xml = "<CompleteMultipartUpload>";
     for (const auto& part : parts)
-        xml += "<Part><PartNumber>" + std::to_string(part.number) + "</PartNumber><ETag>" + escapeXmlText(part.etag) +
+        xml += "<Part><PartNumber>" + std::to_string(part.number) + "</PartNumber><ETag>" + fnd::text::markupEscaped(part.etag) +
                "</ETag></Part>";
     xml += "</CompleteMultipartUpload>";
     auto request = signedRequest("POST", upload.bucket, upload.key, {{"uploadId", upload.uploadId}},

@@ -1,6 +1,8 @@
 #include "Platform/Services/S3Signer.h"
 
+#include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/SHA256.h"
+#include "Platform/Foundation/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +12,6 @@
 namespace svc {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 // Header values are signed trimmed, with inner runs of spaces folded to one.
 std::string trimmedValue(std::string_view value) {
@@ -53,7 +50,7 @@ Pairs canonicalHeaders(const S3SignedRequest& request) {
     Pairs headers;
     bool hasHost = false;
     for (const auto& [name, value] : request.headers) {
-        std::string key = lowerAscii(name);
+        std::string key = fnd::text::lowercaseString(name);
         hasHost = hasHost || key == "host";
         headers.emplace_back(std::move(key), trimmedValue(value));
     }
@@ -82,19 +79,16 @@ std::string signedHeaderNames(const Pairs& headers) {
 } // namespace
 
 std::string S3Signer::uriEncode(std::string_view text, bool keepSlash) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (!keepSlash) return fnd::text::percentEncodedComponent(text);
+    // A key's path keeps its separators: each segment is encoded on its own.
     std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || (keepSlash && c == '/')) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0f]);
-        }
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = text.find('/', start);
+        out += fnd::text::percentEncodedComponent(text.substr(start, slash - start));
+        if (slash == std::string_view::npos) return out;
+        out += '/';
+        start = slash + 1;
     }
-    return out;
 }
 
 std::string S3Signer::amzDate(fnd::Date when) {
