@@ -673,8 +673,10 @@ TEST_F(USBImportScreenTest, RunsCloseTogetherNotifyOnce) {
     // A second file a second later: the second run starts before the first one's finish.
     clock.advance(1.0);
     ASSERT_TRUE(fnd::FileManager::copyItem(photo, shared("two.jpg")));
+    // Counted before the poll: the run it starts may make its first pass before poll() returns.
+    const int passes = importer->passesForTesting();
     poll();
-    waitForPass(importer->passesForTesting() + 1);
+    waitForPass(passes + 1);
     nextLook();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !importer->importing(); }, 10));
     EXPECT_EQ(finished, 0);
