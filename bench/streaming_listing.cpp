@@ -16,7 +16,7 @@
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/XMLParse.h"
 #include "Platform/Foundation/Sandbox.h"
-#include "support/PellomarServer.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include "LoopbackServer.h"
 #include "PeerRatio.h"
@@ -89,9 +89,9 @@ struct Environment {
             if (n % 10 == 0) std::filesystem::create_directories(media / ("Season " + std::to_string(n)));
             else std::ofstream(media / ("Episode " + std::to_string(n) + ".mkv"));
         }
-        testsupport::PellomarServer::Options options;
+        fakepellomar::PellomarServer::Options options;
         options.media = (folder / "media").string();
-        server = std::make_unique<testsupport::PellomarServer>(options);
+        server = std::make_unique<fakepellomar::PellomarServer>(options);
         interface = std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Bench", server->port()));
         interface->announce();
         InterfaceEngine::sharedInstance().setCurrentInterface(interface);
@@ -107,7 +107,7 @@ struct Environment {
     }
 
     std::filesystem::path folder;
-    std::unique_ptr<testsupport::PellomarServer> server;
+    std::unique_ptr<fakepellomar::PellomarServer> server;
     std::shared_ptr<ServerInterface> interface;
     std::shared_ptr<File> films;
     std::string address;

@@ -14,10 +14,10 @@
 
 #include "support/HTTPTestServer.h"
 #include "support/MediaClips.h"
-#include "support/PellomarServer.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 
 namespace {
 
-using testsupport::PellomarServer;
+using fakepellomar::PellomarServer;
 using Misbehaviour = PellomarServer::Misbehaviour;
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 // The fake streaming server as a program, for a person trying the application against it:
-//   pellomar-fake --media DIR [--port N] [--pin NNNN] [--version V]
+//   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]
 // prints the base address, then serves the folder's videos until ended. Lines typed on standard
 // input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
-#include "support/PellomarServer.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    testsupport::PellomarServer::Options options;
+    fakepellomar::PellomarServer::Options options;
     options.port = 8683;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--media") && i + 1 < argc) options.media = argv[++i];
@@ -27,15 +27,15 @@ int main(int argc, char** argv) {
         }
     }
     if (options.media.empty()) {
-        std::cerr << "usage: pellomar-fake --media DIR [--port N] [--pin NNNN] [--version V]\n";
+        std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    testsupport::PellomarServer server(options);
+    fakepellomar::PellomarServer server(options);
     std::cout << "serving " << options.media << " at " << server.baseURL() << "\n"
               << "type \"help\" for the switches" << std::endl;
 
-    using Misbehaviour = testsupport::PellomarServer::Misbehaviour;
+    using Misbehaviour = fakepellomar::PellomarServer::Misbehaviour;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);

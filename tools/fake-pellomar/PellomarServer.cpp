@@ -1,11 +1,11 @@
-#include "support/PellomarServer.h"
-
-#include "support/Command.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include "Platform/Foundation/Escaping.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,12 +15,57 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
-namespace testsupport {
+namespace fakepellomar {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What ffprobe or ffmpeg printed, and how it ended (-1: not run, or killed).
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+CommandResult runCommand(const std::string& commandLine) {
+    CommandResult result;
+    FILE* pipe = ::popen(commandLine.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string shellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Where held replies wait until release() or stop(). The wait is bounded only so that a server
+// nobody releases still ends.
+class Gate {
+public:
+    void open() {
+        std::lock_guard guard(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void wait(double boundSeconds) const {
+        std::unique_lock guard(mutex_);
+        opened_.wait_for(guard, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    bool open_ = false;
+};
 
 constexpr const char* kOriginalType = "X-Fake-Original-Content-Type";
 constexpr const char* kXML = "text/xml; charset=utf-8";
@@ -468,4 +513,4 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
     response.set_content(errorReply("Unknown request"), kXML);
 }
 
-} // namespace testsupport
+} // namespace fakepellomar

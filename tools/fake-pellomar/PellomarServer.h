@@ -18,7 +18,7 @@
 // refuse them before any handler, so a pre-routing step relabels them and keeps the original
 // label for the log. Every member is thread-safe: requests are served on the server's threads.
 
-#include "support/HTTPTestServer.h"
+#include <httplib.h>
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsupport {
+namespace fakepellomar {
 
 class PellomarServer {
 public:
@@ -95,4 +95,4 @@ private:
     int port_ = -1;
 };
 
-} // namespace testsupport
+} // namespace fakepellomar
