@@ -5,7 +5,7 @@
 // storage client as the upload queue drives it (the file mapped, each part's request started on
 // the main run loop when the one before has its ETag); the peer is one node process running the
 // SDK's createMultipartUpload, uploadPart and completeMultipartUpload on the same file, so its
-// figure includes starting node and loading the SDK (about a tenth of a second, printed apart).
+// figure includes starting node and loading the SDK, measured apart as start/aws-sdk.
 // Compare upload/S3Client with upload/aws-sdk.
 //
 // Needs the npm packages bench/npm installs into the build folder (s3rver and aws-sdk).
@@ -143,6 +143,7 @@ void Upload_awssdk(benchmark::State& state) {
     if (!e) return;
     ::setenv("NODE_PATH", (npmFolder() + "/node_modules").c_str(), 1);
     ::setenv("NODE_EXTRA_CA_CERTS", e->server->certificatePath().c_str(), 1);
+    ::setenv("AWS_SDK_JS_SUPPRESS_MAINTENANCE_MODE_MESSAGE", "1", 1);
     const std::string script = std::string(TAMBLOR_SOURCE_DIR) + "/bench/npm/upload-parts.js";
     const std::string endpoint = "https://127.0.0.1:" + std::to_string(e->server->port());
     {
@@ -160,6 +161,7 @@ BENCHMARK(Upload_awssdk)->Name("upload/aws-sdk")->Unit(benchmark::kMillisecond)-
 void Start_awssdk(benchmark::State& state) {
     if (!environment(state)) return;
     ::setenv("NODE_PATH", (npmFolder() + "/node_modules").c_str(), 1);
+    ::setenv("AWS_SDK_JS_SUPPRESS_MAINTENANCE_MODE_MESSAGE", "1", 1);
     for (auto _ : state)
         if (!benchsupport::runPeerTool(state, {"node", "-e", "require('aws-sdk')"})) break;
 }
