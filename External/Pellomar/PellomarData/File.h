@@ -90,8 +90,8 @@ public:
 
     fnd::Size videoSize() const { return videoSize_; }
     void setVideoSize(fnd::Size size) { videoSize_ = size; }
-    const std::optional<std::string>& dateString() const { return rareOrNone().dateString; }
-    void setDateString(std::optional<std::string> text) { rare().dateString = std::move(text); }
+    const std::optional<std::string>& dateString() const { return dateString_; }
+    void setDateString(std::optional<std::string> text) { dateString_ = std::move(text); }
     const std::optional<std::string>& name() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }
     const std::optional<std::string>& parentRelativePath() const { return parentRelativePath_; }
@@ -335,7 +335,6 @@ private:
     // It is made the first time one of them is set: a vault folder lists thousands of items that
     // never touch any of it, and each would otherwise carry, build and free it all the same.
     struct Rare {
-        std::optional<std::string> dateString;
         std::optional<std::string> uniqueID;
         std::optional<std::string> localPath;
         std::optional<fnd::URL> remoteURL;
@@ -377,6 +376,7 @@ private:
 
     fnd::Size videoSize_;
     mutable std::optional<fnd::Date> date_;
+    std::optional<std::string> dateString_; // every listed server item has one, so it is not rare
     std::optional<std::string> name_;
     std::optional<std::string> parentAbsolutePath_;
     std::optional<std::string> parentRelativePath_;
