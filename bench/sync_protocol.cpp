@@ -4,7 +4,8 @@
 // posted in one request to the project's fake sync service on 127.0.0.1, which applies them,
 // then the files deleted; the peer is one curl process posting the same JSON body
 // (--data-binary) to the same service. The files are written again, untimed, before each run.
-// Compare /TBSync with /curl.
+// Compare /TBSync with /curl; post-entries/TBSync is the post of the same entries already read,
+// without the files.
 //
 // Decode: a reply of 10,000 log entries read into the client's records (the envelope and its
 // decoded list); the peer is nlohmann's parse of the same bytes into its own document, which is
@@ -24,9 +25,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -76,17 +79,38 @@ Environment& environment() {
 
 void Post_TBSync(benchmark::State& state) {
     auto& e = environment();
-    benchpeer::Timer timer(state, "post/TBSync", 1);
+    // Timed by hand: the logs written between runs (paused) stay out of the figure.
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.writeLogs();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         auto sent = e.sync->sendTransactionLogs(e.sync->logFiles(), {}, 0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!sent || sent->status() != 0) state.SkipWithError("the post was not committed");
     }
+    if (!state.error_occurred() && state.iterations() > 0)
+        benchpeer::secondsPerItem()["post/TBSync"] = seconds / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kLogs * kEntriesPerLog);
 }
 BENCHMARK(Post_TBSync)->Name("post/TBSync")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The post alone, the same entries already read: what the client adds to the exchange curl makes
+// (its JSON and request), without reading and deleting the 1,000 files.
+void PostEntries_TBSync(benchmark::State& state) {
+    auto& e = environment();
+    e.writeLogs();
+    const fnd::Array entries = TBSync::logContentsForLogFiles(e.sync->logFiles());
+    for (const std::string& path : e.sync->logFiles()) std::filesystem::remove(path);
+    benchpeer::Timer timer(state, "post-entries/TBSync", 1);
+    for (auto _ : state) {
+        auto sent = e.sync->postTransactionData(entries, {}, 0);
+        if (sent.status() != 0) state.SkipWithError("the post was not committed");
+    }
+    state.SetItemsProcessed(state.iterations() * kLogs * kEntriesPerLog);
+}
+BENCHMARK(PostEntries_TBSync)->Name("post-entries/TBSync")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Post_curl(benchmark::State& state) {
     auto& e = environment();
@@ -98,10 +122,18 @@ void Post_curl(benchmark::State& state) {
     const std::string bodyFile = (e.folder / "body.json").string();
     std::ofstream(bodyFile) << *fnd::JSONSerialization::stringWithJSONObject(body);
     const std::string url = e.service.baseURL() + "/user/" + e.session + "/transaction";
-    benchpeer::Timer timer(state, "post/curl", 1);
-    for (auto _ : state)
-        if (!benchsupport::runPeerTool(state, {"curl", "-s", "-f", "-o", "/dev/null", "--data-binary", "@" + bodyFile, url}))
-            break;
+    const std::string replyFile = (e.folder / "reply.json").string();
+    {
+        benchpeer::Timer timer(state, "post/curl", 1);
+        for (auto _ : state)
+            if (!benchsupport::runPeerTool(state, {"curl", "-s", "-f", "-o", replyFile, "--data-binary", "@" + bodyFile, url}))
+                break;
+    }
+    // The last reply: the service applied the entries, as it did ours.
+    std::ifstream in(replyFile);
+    const std::string reply((std::istreambuf_iterator<char>(in)), {});
+    if (!state.error_occurred() && reply.find("\"transaction_status\":\"OK\"") == std::string::npos)
+        state.SkipWithError(("the service did not apply curl's post: " + reply).c_str());
     state.SetItemsProcessed(state.iterations() * kLogs * kEntriesPerLog);
 }
 BENCHMARK(Post_curl)->Name("post/curl")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -154,6 +186,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     benchpeer::printRatio("post 10,000 entries", "post/TBSync", "post/curl");
+    benchpeer::printRatio("post 10,000 entries read", "post-entries/TBSync", "post/curl");
     benchpeer::printRatio("decode 10,000 entries", "decode/TBSync", "decode/nlohmann");
     return 0;
 }
