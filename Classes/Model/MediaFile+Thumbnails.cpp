@@ -19,6 +19,8 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Bitmap.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageContext.h"
 #include "Platform/Graphics/ImageRepresentation.h"
 
 #include <algorithm>
@@ -42,6 +44,30 @@ gfx::Image::Ptr drawableThumbnail(const gfx::Image::Ptr& image) {
                               (bitmap->layout() == gfx::BitmapLayout::RGBXLittle ||
                                bitmap->layout() == gfx::BitmapLayout::RGBALittle);
     return upright && screenLayout ? image : decompressImage(*image);
+}
+
+// A thumbnail is stored as a JPEG, which keeps no transparency: the clear parts of a picture (a
+// PNG's) would turn black. They are laid on the ground the grid shows them on instead.
+gfx::Image::Ptr onGridGround(gfx::Image::Ptr thumbnail) {
+    const auto& bitmap = thumbnail ? thumbnail->bitmap() : nullptr;
+    if (!bitmap || !bitmap->hasAlpha() || bitmap->isImageMask()) return thumbnail;
+    bool clear = false;
+    for (int y = 0; y < bitmap->height() && !clear; ++y)
+        for (int x = 0; x < bitmap->width() && !clear; ++x)
+            clear = bitmap->pixel(x, y).a < 255;
+    if (!clear) return thumbnail;
+    auto theme = HXThemeManager::defaultManager().currentTheme();
+    const auto ground = theme ? theme->colorForConstant("MediaViewBackgroundColor") : std::nullopt;
+    if (!ground) return thumbnail;
+    const gfx::Rect whole({0, 0}, thumbnail->size());
+    gfx::beginImageContext(whole.size, true, thumbnail->scale());
+    gfx::Context* context = gfx::currentContext();
+    context->setFillColor(*ground);
+    context->fillRect(whole);
+    thumbnail->draw(*context, whole);
+    auto flat = gfx::imageFromCurrentImageContext();
+    gfx::endImageContext();
+    return flat ? flat : thumbnail;
 }
 
 } // namespace
@@ -215,8 +241,8 @@ gfx::Image::Ptr MediaFile::createThumbnailImageNow(gfx::Image::Ptr image) {
     const auto& bitmap = image->bitmap();
     if (image->orientation() == gfx::Image::Orientation::Up && bitmap && !bitmap->isImageMask())
         if (auto reduced = bitmap->scaled(int(width), int(std::round(height))))
-            return gfx::Image::make(reduced);
-    return rescaleImageToSize(*image, {width, height});
+            return onGridGround(gfx::Image::make(reduced));
+    return onGridGround(rescaleImageToSize(*image, {width, height}));
 }
 
 void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {

@@ -195,9 +195,9 @@ void SegmentedControl::drawRect(gfx::Context& context, const Rect&) {
         const Segment& s = segments_[i];
         bool on = int(i) == shownSelected;
         if (on) {
-            // Bar style darkens its tint; the others fill with it.
-            context.setFillColor(bar ? gfx::Color(tint.red() * 0.6, tint.green() * 0.6, tint.blue() * 0.6)
-                                     : tint);
+            // The chosen segment turns over: on a bar (filled with the tint) it lights up white, so
+            // it never reads as one more of the unchosen ones; elsewhere it fills with the tint.
+            context.setFillColor(bar ? gfx::Color::whiteColor() : tint);
             context.fillRect(rects[i]);
         }
         if (i > 0) {
@@ -210,7 +210,8 @@ void SegmentedControl::drawRect(gfx::Context& context, const Rect&) {
             Rect r(rects[i].midX() - is.width / 2, rects[i].midY() - is.height / 2, is.width, is.height);
             s.image->draw(context, r, gfx::BlendMode::Normal, alpha);
         } else if (!s.title.empty()) {
-            gfx::Color text = (on || bar) ? gfx::Color::whiteColor() : gfx::Color::white(0.3);
+            gfx::Color text = on ? (bar ? tint : gfx::Color::whiteColor())
+                                 : (bar ? gfx::Color::whiteColor() : gfx::Color::white(0.3));
             double h = std::ceil(f->lineHeight());
             Rect r(rects[i].x() + 4, rects[i].midY() - h / 2, std::max(0.0, rects[i].width() - 8), h);
             gfx::drawText(context, s.title, r, *f, LineBreakMode::TruncateTail, TextAlignment::Center,

@@ -272,6 +272,8 @@ void ViewController::placePresentedView(const Ptr& controller, Window& window) {
         window.addSubview(dimmingView_);
     }
     placeTurned(*v, area, size, o);
+    // A sheet is a card of its own: what moves inside it (a navigation's push) stays on the card.
+    if (controller->presentedAsSheet_) v->setClipsToBounds(true);
     window.addSubview(v);
 }
 

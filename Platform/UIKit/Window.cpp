@@ -82,9 +82,10 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     if (!controller) return;
     View::Ptr v = controller->view();
     if (shown) controller->beginAppearanceTransition(true, false);
-    // The root view takes the window's space below the status bar, as the screen gives it.
+    // The root view takes the window's space below the status bar, as the screen gives it; one
+    // that wants the full screen takes all of it, where a turn of the device places it too.
     Rect frame = bounds();
-    if (auto s = screen()) {
+    if (auto s = screen(); s && !controller->wantsFullScreenLayout()) {
         Rect app = s->applicationFrame();
         frame = Rect(app.x() - this->frame().x(), app.y() - this->frame().y(), app.width(), app.height());
     }

@@ -2,7 +2,33 @@
 // page, done, and the vault's root.
 #include "journeys/Journey.h"
 
+#include "Platform/UIKit/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 namespace journeys {
+
+namespace {
+
+// Pixels that differ between two upright screenshots outside a rectangle (screen points), below
+// the top `skip` points.
+int changedOutside(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b, const gfx::Rect& inside, double skip) {
+    const auto& x = *a->bitmap();
+    const auto& y = *b->bitmap();
+    const double s = a->scale();
+    int changed = 0;
+    for (int row = int(skip * s); row < std::min(x.height(), y.height()); ++row)
+        for (int col = 0; col < std::min(x.width(), y.width()); ++col) {
+            if (inside.contains({(col + 0.5) / s, (row + 0.5) / s})) continue;
+            const auto p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++changed;
+        }
+    return changed;
+}
+
+} // namespace
 
 JOURNEY(FirstRun) {
     launch();
@@ -14,7 +40,26 @@ JOURNEY(FirstRun) {
     settle(1);
     step("cloud");
     tap("Disable iCloud");
-    tap("Next");
+    if (pad()) {
+        // The tablet's setup is a form sheet: the next page slides in on the sheet, and what lies
+        // around the sheet stays as it was while it does.
+        const Element next = reach("Next");
+        ui::View::Ptr sheet = next.view;
+        while (sheet->superview() && !dynamic_cast<ui::Window*>(sheet->superview().get())) sheet = sheet->superview();
+        const gfx::Rect card = Element{sheet, sheet->bounds(), ""}.screenRect();
+        const auto before = screenshot();
+        screen().touchesDown({next.center()});
+        clock.advance(0.05);
+        screen().touchesUp();
+        clock.advance(0.15);
+        const auto midway = screenshot();
+        step("sliding-in");
+        // Below the status bar (its clock may turn over) and a point off the sheet's edges.
+        const int spilled = changedOutside(before, midway, gfx::inset(card, -1, -1), 20);
+        check(spilled == 0, std::to_string(spilled) + " pixels changed outside the sheet while its page slid in");
+    } else {
+        tap("Next");
+    }
     settle(1);
     step("new-setup");
     tap("Next");
@@ -49,6 +94,17 @@ JOURNEY(FirstRun) {
     check(sees("Videos"), "the root lists the library's folders");
     step("vault");
     check(security().accounts().size() == 1, "one account made");
+    if (pad()) {
+        // The frame's first layout after the set-up is the one a turn and back comes to.
+        const double first = find("LOCAL").screenRect().y();
+        rotate(ui::DeviceOrientation::LandscapeLeft);
+        rotate(ui::DeviceOrientation::Portrait);
+        waitFor("LOCAL");
+        step("turned-back");
+        const double turned = find("LOCAL").screenRect().y();
+        check(first == turned, "the trail sits at y " + std::to_string(first) + " after the set-up and at " +
+                                   std::to_string(turned) + " after a turn");
+    }
 }
 
 } // namespace journeys

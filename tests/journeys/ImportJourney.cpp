@@ -2,8 +2,10 @@
 // file-sharing folder and taken in through the Add menu; then files handed over by another
 // application; then the camera roll. Each lands listed, and byte for byte what was given.
 #include "journeys/Journey.h"
+
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/UIKit/DocumentInbox.h"
+#include "Platform/UIKit/SegmentedControl.h"
 #include "support/Command.h"
 #include "support/MediaClips.h"
 
@@ -125,6 +127,18 @@ JOURNEY(Import) {
     tap("Camera Roll");
     waitFor("Select All");
     step("camera-roll");
+    {
+        // The chosen kind ("All") shows as chosen: lighter than the kinds not chosen, and every
+        // kind's title readable on its segment.
+        const Element all = find("All");
+        auto* kinds = dynamic_cast<ui::SegmentedControl*>(all.view.get());
+        check(kinds && kinds->selectedSegmentIndex() == 0, "the picker's kinds start on All");
+        const auto shot = screenshot();
+        const gfx::Rect chosen = all.screenRect();
+        const gfx::Rect other = Element{all.view, kinds->segmentRects()[1], ""}.screenRect();
+        check(luminance(shot, chosen) > luminance(shot, other) + 0.2, "the chosen segment stands out lighter");
+        check(textContrast(shot, chosen) >= 3 && textContrast(shot, other) >= 3, "the segments' titles read");
+    }
     tap("Select All");
     tap("Import");
     // The vault names them by date; they are found by their bytes.

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace journeys {
@@ -457,6 +458,62 @@ double Journey::difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b) {
             if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++differing;
         }
     return total ? double(differing) / total : 0;
+}
+
+namespace {
+
+double channel(int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const gfx::Pixel& p) {
+    return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b);
+}
+
+// The pixels of an upright screenshot inside a rectangle of screen points.
+template <typename Visit> void eachPixel(const gfx::Image::Ptr& shot, const gfx::Rect& r, Visit visit) {
+    if (!shot) return;
+    const auto& bitmap = *shot->bitmap();
+    const double s = shot->scale();
+    for (int y = std::max(0, int(r.y() * s)); y < int((r.y() + r.height()) * s) && y < bitmap.height(); ++y)
+        for (int x = std::max(0, int(r.x() * s)); x < int((r.x() + r.width()) * s) && x < bitmap.width(); ++x)
+            visit(bitmap.pixel(x, y));
+}
+
+} // namespace
+
+double Journey::luminance(const gfx::Image::Ptr& shot, const gfx::Rect& r) {
+    double sum = 0;
+    int n = 0;
+    eachPixel(shot, r, [&](const gfx::Pixel& p) {
+        sum += relativeLuminance(p);
+        ++n;
+    });
+    return n ? sum / n : 0;
+}
+
+double Journey::textContrast(const gfx::Image::Ptr& shot, const gfx::Rect& r) {
+    // The ground is the commonest colour (binned, so gradients and noise fall together); the text
+    // is the pixel whose luminance lies furthest from it.
+    std::map<int, std::pair<int, double>> bins;
+    std::vector<double> all;
+    eachPixel(shot, r, [&](const gfx::Pixel& p) {
+        const double l = relativeLuminance(p);
+        auto& bin = bins[(p.r / 16) * 256 + (p.g / 16) * 16 + p.b / 16];
+        ++bin.first;
+        bin.second += l;
+        all.push_back(l);
+    });
+    if (all.empty()) return 1;
+    const auto ground = std::max_element(bins.begin(), bins.end(), [](const auto& a, const auto& b) {
+        return a.second.first < b.second.first;
+    });
+    const double g = ground->second.second / ground->second.first;
+    double text = g;
+    for (double l : all)
+        if (std::abs(l - g) > std::abs(text - g)) text = l;
+    return (std::max(g, text) + 0.05) / (std::min(g, text) + 0.05);
 }
 
 std::string Journey::journeyName() const {

@@ -98,6 +98,11 @@ protected:
     gfx::Image::Ptr screenshot();
     bool notBlack(const gfx::Rect& screenRect);
     static double difference(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b);
+    // Of an upright screenshot: the mean relative luminance (0 black .. 1 white) of a rectangle
+    // (screen points), and the contrast ratio (1..21) of the text an element shows against the
+    // ground it lies on (the rectangle's commonest colour against the colour furthest from it).
+    static double luminance(const gfx::Image::Ptr& shot, const gfx::Rect& screenRect);
+    static double textContrast(const gfx::Image::Ptr& shot, const gfx::Rect& screenRect);
     // Everything shown that a person turned with the status bar could not read: drawn at another
     // turn than the interface's, or (texts and controls) reaching past the screen's edge after what
     // clips it, or lying under the status bar. One line each; empty when all is well.
