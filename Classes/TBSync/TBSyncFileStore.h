@@ -7,7 +7,8 @@
 // questions answer as they do for a path that does not exist.
 //
 // Keyed archive: "accountID" only; the directory is found again when the store connects.
-// Threads: any thread; the connection flag is atomic and nothing else changes after creation.
+// Threads: any thread; the connection flag is atomic, the video export under way is guarded, and
+// nothing else changes after creation.
 
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "Platform/Foundation/ClassRegistry.h"

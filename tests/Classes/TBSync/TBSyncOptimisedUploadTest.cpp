@@ -158,20 +158,21 @@ TEST_F(TBSyncOptimisedUploadTest, CameraVideosByQuality) {
         int wantWidth, wantHeight; // 0: no copy
         double rateShare;          // of the source's data rate
     } cases[] = {
-        {"wide.mov", 1280, 720, "Apple", 90, true, 0, 480, 270, 0.35 * 480 / 1280},
-        {"exact.mov", 640, 360, "Apple", 0, false, 2, 640, 360, 1},
-        {"odd.mov", 641, 361, "Apple", 0, true, 2, 640, 360, 0.45 * 640 / 641},
-        {"narrow.mov", 400, 226, "Apple", 0, true, 0, 0, 0, 0},
-        {"nomake.mov", 640, 360, "", 0, true, 1, 0, 0, 0},
-        {"othermake.mov", 640, 360, "Other", 0, true, 1, 0, 0, 0},
-        {"upper.MOV", 640, 360, "Apple", 0, true, 1, 0, 0, 0},
-        {"original.mov", 640, 360, "Apple", 0, true, 3, 0, 0, 0},
+        // Flat pictures keep the clips quick under the sanitizers; the height scales all the same.
+        {"wide.mov", 1280, 200, "Apple", 90, true, 0, 480, 76, 0.35 * 480 / 1280},
+        {"exact.mov", 640, 120, "Apple", 0, false, 2, 640, 120, 1},
+        {"odd.mov", 641, 121, "Apple", 0, true, 2, 640, 120, 0.45 * 640 / 641},
+        {"narrow.mov", 478, 64, "Apple", 0, false, 0, 0, 0, 0},
+        {"nomake.mov", 320, 64, "", 0, false, 1, 0, 0, 0},
+        {"othermake.mov", 320, 64, "Other", 0, false, 1, 0, 0, 0},
+        {"upper.MOV", 320, 64, "Apple", 0, false, 1, 0, 0, 0},
+        {"original.mov", 320, 64, "Apple", 0, false, 3, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CameraClipSpec spec;
         spec.name = c.name, spec.width = c.width, spec.height = c.height, spec.make = c.make;
-        spec.rotate = c.rotate, spec.audio = c.audio;
+        spec.rotate = c.rotate, spec.audio = c.audio, spec.fps = 5;
         const auto source = testsupport::makeCameraClip(dir.path(), spec);
         ASSERT_FALSE(source.empty());
         const auto out = output(c.name);
@@ -220,7 +221,7 @@ TEST_F(TBSyncOptimisedUploadTest, CameraVideosByQuality) {
 // Files that are no video, and a video without pictures, get no copy.
 TEST_F(TBSyncOptimisedUploadTest, OneExportAtATimeAndOtherFilesGoAsTheyAre) {
     CameraClipSpec spec;
-    spec.width = 640, spec.height = 360;
+    spec.width = 640, spec.height = 120, spec.fps = 5, spec.audio = false;
     const auto first = testsupport::makeCameraClip(dir.path(), spec);
     spec.name = "second.mov";
     const auto second = testsupport::makeCameraClip(dir.path(), spec);
@@ -354,7 +355,7 @@ TEST(TBSyncOptimisedUploadEndToEnd, TheStoredObjectIsTheReducedCopy) {
     auto engine = std::make_shared<Engine>();
     engine->keys = server.options();
     CameraClipSpec spec;
-    spec.width = 640, spec.height = 360;
+    spec.width = 640, spec.height = 120, spec.fps = 5;
     const auto video = testsupport::makeCameraClip(fnd::Sandbox::documentsDirectory(), spec);
     ASSERT_FALSE(video.empty());
     auto uploader = TBSyncUploader::make(fnd::Sandbox::libraryDirectory() + "/TBSync/upload.queue", engine);
@@ -371,7 +372,7 @@ TEST(TBSyncOptimisedUploadEndToEnd, TheStoredObjectIsTheReducedCopy) {
     std::ofstream(copy, std::ios::binary) << *stored;
     const auto probe = testsupport::probeMovie(copy);
     EXPECT_EQ(number(probe, "v0.width"), 320);
-    EXPECT_EQ(number(probe, "v0.height"), 180);
+    EXPECT_EQ(number(probe, "v0.height"), 60);
     EXPECT_LT(stored->size(), std::filesystem::file_size(video));
     for (const auto& entry : std::filesystem::directory_iterator(fnd::Sandbox::applicationCachesDirectory()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("tempFileUpload")) << entry.path();

@@ -120,7 +120,7 @@ TEST(AssetExportSession, ReencodesTheVideoAndCopiesTheSound) {
         SCOPED_TRACE(c.name);
         CameraClipSpec spec;
         spec.name = c.name, spec.width = c.width, spec.height = c.height, spec.rotate = c.rotate;
-        spec.audio = c.audio, spec.bitRate = 1'000'000;
+        spec.audio = c.audio, spec.bitRate = 1'000'000, spec.fps = 5;
         const auto source = testsupport::makeCameraClip(dir.path(), spec);
         ASSERT_FALSE(source.empty());
         const auto output = dir.file(std::string("out-") + c.name);
@@ -158,7 +158,7 @@ TEST(AssetExportSession, ReencodesTheVideoAndCopiesTheSound) {
 TEST(AssetExportSession, AFailedOrCancelledExportLeavesNoOutput) {
     testsupport::TempDir dir;
     CameraClipSpec spec;
-    spec.width = 320, spec.height = 180, spec.seconds = 2;
+    spec.width = 320, spec.height = 180, spec.seconds = 2, spec.fps = 5;
     const auto source = testsupport::makeCameraClip(dir.path(), spec);
     ASSERT_FALSE(source.empty());
     const auto notAMovie = dir.file("text.mov");
