@@ -17,7 +17,7 @@ using testsupport::CameraClipSpec;
 
 namespace {
 
-std::shared_ptr<URLAsset> assetAt(const std::string& path) {
+std::shared_ptr<URLAsset> movieAsset(const std::string& path) {
     return URLAsset::make(fnd::URL::fileURLWithPath(path, false));
 }
 
@@ -42,7 +42,7 @@ struct Ending {
 
 std::shared_ptr<AssetExportSession> session(const std::string& source, const std::string& output, int width,
                                             int height, std::int64_t rate) {
-    auto s = AssetExportSession::make(assetAt(source));
+    auto s = AssetExportSession::make(movieAsset(source));
     s->setOutputFileType(av::kFileTypeMOV);
     s->setOutputURL(fnd::URL::fileURLWithPath(output));
     av::VideoSettings video;
@@ -72,7 +72,7 @@ TEST(URLAsset, TracksTellSizeRateAndTurnAndTheMakeComesFromTheContainer) {
     ASSERT_FALSE(camera.empty());
     ASSERT_FALSE(plain.empty());
 
-    auto asset = assetAt(camera);
+    auto asset = movieAsset(camera);
     const auto video = asset->tracksWithMediaType(av::kMediaTypeVideo);
     ASSERT_EQ(video.size(), 1u);
     EXPECT_EQ(video[0].naturalSize.width, 320);
@@ -90,13 +90,13 @@ TEST(URLAsset, TracksTellSizeRateAndTurnAndTheMakeComesFromTheContainer) {
     EXPECT_EQ(metadata[0].commonKey, "make");
     EXPECT_EQ(metadata[0].value, "Apple");
 
-    auto untagged = assetAt(plain);
+    auto untagged = movieAsset(plain);
     ASSERT_EQ(untagged->tracksWithMediaType(av::kMediaTypeVideo).size(), 1u);
     EXPECT_TRUE(untagged->tracksWithMediaType(av::kMediaTypeVideo)[0].preferredTransform.isIdentity());
     EXPECT_TRUE(untagged->tracksWithMediaType(av::kMediaTypeAudio).empty());
     EXPECT_TRUE(untagged->commonMetadata().empty());
 
-    auto missing = assetAt(dir.file("none.mov"));
+    auto missing = movieAsset(dir.file("none.mov"));
     EXPECT_TRUE(missing->tracksWithMediaType(av::kMediaTypeVideo).empty());
     EXPECT_TRUE(missing->commonMetadata().empty());
 }
@@ -124,7 +124,7 @@ TEST(AssetExportSession, ReencodesTheVideoAndCopiesTheSound) {
         const auto source = testsupport::makeCameraClip(dir.path(), spec);
         ASSERT_FALSE(source.empty());
         const auto output = dir.file(std::string("out-") + c.name);
-        auto asset = assetAt(source);
+        auto asset = movieAsset(source);
         auto s = session(source, output, c.outWidth, c.outHeight, 200'000);
         s->setVideoTransform(asset->tracksWithMediaType(av::kMediaTypeVideo)[0].preferredTransform);
         Ending ending;
