@@ -7,7 +7,8 @@
 // questions answer as they do for a path that does not exist.
 //
 // Keyed archive: "accountID" only; the directory is found again when the store connects.
-// Threads: any thread; the connection flag is atomic and nothing else changes after creation.
+// Threads: any thread; the connection flag is atomic, the video export under way is guarded, and
+// nothing else changes after creation.
 
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "Platform/Foundation/ClassRegistry.h"
@@ -15,13 +16,20 @@
 #include "Platform/Foundation/Object.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 class TBSyncFileStore;
 class TBSyncManager;
+class TBSyncUpload;
+class TBSyncUserSettingsResponse;
+namespace av {
+class AssetExportSession;
+}
 
 // What the store tells the account's file system. All required.
 class TBSyncFileStoreDelegate {
@@ -107,6 +115,35 @@ public:
     bool canAddFile(const std::string&) override { return fsPath_.has_value(); }
     bool isEqualToFileStore(const FileStoreProtocol* other) override;
 
+    // --- Optimised upload copy ---
+
+    // What a quality of the user's upload settings makes of a video and of a photo.
+    struct UploadQuality {
+        int videoTargetWidth = 0;   // pixels; 0: no copy
+        double videoBitRateFactor = 0;
+        double photoJPEGQuality = 0;
+        int photoLongestSide = 0;   // pixels; 0: no copy
+    };
+    static constexpr int kUploadQualityOriginal = 3;
+    // Photos of this many bytes or fewer go up as they are.
+    static constexpr std::uint64_t kPhotoOptimisationThreshold = 524'288;
+    // The quality of a setting's value: 1 "Low", 2 "High", 3 "Original", anything else 0 "Medium".
+    static UploadQuality uploadQuality(int value);
+
+    // The engine's question before an upload's transfer, asked on the upload's dispatch queue with
+    // the engine's user settings: writes a reduced copy of `forFile` to `outputFile` (a camera video
+    // re-encoded narrower, a large photo as a smaller JPEG) and calls `completion` exactly once:
+    // true when the copy was written and goes up instead, false when the file goes up as it is. A
+    // photo, and every refusal, completes before this returns; a video completes later, on the
+    // upload's dispatch queue. Answers whether a copy is under way or was made. A copy that fails
+    // leaves nothing at `outputFile`. One video is re-encoded at a time; meanwhile others go as
+    // they are.
+    bool tbsyncManagerOptimisedUpload(const std::shared_ptr<TBSyncUpload>& upload, const std::string& outputFile,
+                                      const std::string& forFile, const TBSyncUserSettingsResponse& settings,
+                                      std::function<void(bool optimised)> completion);
+    // The video re-encoding under way, if any.
+    std::shared_ptr<av::AssetExportSession> currentExport() const;
+
     // --- fnd::Coding ---
     void encodeWithCoder(fnd::Coder& coder) const override;
 
@@ -117,4 +154,7 @@ private:
     std::optional<std::string> fsPath_;
     std::weak_ptr<TBSyncFileStoreDelegate> delegate_;
     std::atomic<bool> connected_{false};
+    // Set and cleared on the upload queue's dispatch queue; read from anywhere.
+    mutable std::mutex exportLock_;
+    std::shared_ptr<av::AssetExportSession> currentExport_;
 };

@@ -3,7 +3,29 @@
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Media/VideoDecoder.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
 namespace av {
+
+namespace {
+
+// The platform's transform from a display matrix: both hold a, b, c, d, tx, ty, the scale in 16.16
+// and the translation in 16.16 too (as the container stores it).
+gfx::AffineTransform transformOfMatrix(const std::int32_t* m) {
+    constexpr double kOne = 65536.0;
+    return {m[0] / kOne, m[1] / kOne, m[3] / kOne, m[4] / kOne, m[6] / kOne, m[7] / kOne};
+}
+
+float streamDataRate(const AVFormatContext* format, const AVStream* stream) {
+    if (stream->codecpar->bit_rate > 0) return float(stream->codecpar->bit_rate);
+    // A container that does not tell each stream's rate: the whole file's, the best there is.
+    return format->bit_rate > 0 ? float(format->bit_rate) : 0.f;
+}
+
+} // namespace
 
 std::shared_ptr<URLAsset> URLAsset::make(fnd::URL url, Options options) {
     return std::shared_ptr<URLAsset>(new URLAsset(std::move(url), options));
@@ -59,6 +81,63 @@ void URLAsset::loadDuration() {
         duration_ = Time::invalid();
         durationStatus_ = KeyValueStatus::Failed;
     }
+}
+
+std::vector<AssetTrack> URLAsset::tracksWithMediaType(std::string_view mediaType) {
+    loadTracks();
+    std::lock_guard guard(lock_);
+    std::vector<AssetTrack> found;
+    for (const auto& track : tracks_)
+        if (track.mediaType == mediaType) found.push_back(track);
+    return found;
+}
+
+std::vector<MetadataItem> URLAsset::commonMetadata() {
+    loadTracks();
+    std::lock_guard guard(lock_);
+    return commonMetadata_;
+}
+
+void URLAsset::loadTracks() {
+    {
+        std::lock_guard guard(lock_);
+        if (tracksLoaded_) return;
+    }
+    std::vector<AssetTrack> tracks;
+    std::vector<MetadataItem> metadata;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, location().c_str(), nullptr, nullptr) == 0) {
+        if (avformat_find_stream_info(format, nullptr) >= 0) {
+            for (unsigned i = 0; i < format->nb_streams; ++i) {
+                const AVStream* stream = format->streams[i];
+                AssetTrack track;
+                track.trackID = int(i);
+                const AVMediaType type = stream->codecpar->codec_type;
+                // A cover picture is a stream to FFmpeg but no track of the movie.
+                if (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+                    track.mediaType = kMediaTypeVideo;
+                    track.naturalSize = {double(stream->codecpar->width), double(stream->codecpar->height)};
+                    std::size_t size = 0;
+                    const auto* matrix = reinterpret_cast<const std::int32_t*>(
+                        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+                    if (matrix && size >= 9 * sizeof(std::int32_t)) track.preferredTransform = transformOfMatrix(matrix);
+                } else if (type == AVMEDIA_TYPE_AUDIO) {
+                    track.mediaType = kMediaTypeAudio;
+                }
+                track.estimatedDataRate = streamDataRate(format, stream);
+                tracks.push_back(track);
+            }
+        }
+        // FFmpeg names the maker's tag "make" in every container that has one (av_dict_get ignores case).
+        if (const AVDictionaryEntry* make = av_dict_get(format->metadata, "make", nullptr, 0))
+            metadata.push_back({kMetadataCommonKeyMake, make->value});
+        avformat_close_input(&format);
+    }
+    std::lock_guard guard(lock_);
+    if (tracksLoaded_) return; // another thread read the same file first
+    tracks_ = std::move(tracks);
+    commonMetadata_ = std::move(metadata);
+    tracksLoaded_ = true;
 }
 
 } // namespace av

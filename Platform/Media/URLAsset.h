@@ -1,7 +1,8 @@
 #pragma once
 // A movie at an address, as the platform's URL asset: made at once, it reads nothing until a
 // value is asked for. Stands in for the platform's asset reader over FFmpeg, so every container
-// FFmpeg reads is an asset here. The one value an asset loads is its "duration".
+// FFmpeg reads is an asset here. The one value an asset loads is its "duration"; its tracks and
+// common metadata are read on the calling thread when first asked for, then kept.
 //
 // Precise duration and timing may be asked for; it changes nothing here, as the duration is always
 // the container's own (exact for every indexed format).
@@ -9,11 +10,14 @@
 // Thread-safe: values may be asked and loaded from any thread.
 
 #include "Platform/Foundation/URL.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/Graphics/Geometry.h"
 #include "Platform/Media/Time.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +26,27 @@ namespace av {
 
 struct URLAssetOptions {
     bool preferPreciseDurationAndTiming = false;
+};
+
+inline constexpr const char* kMediaTypeVideo = "vide";
+inline constexpr const char* kMediaTypeAudio = "soun";
+inline constexpr const char* kMetadataCommonKeyMake = "make";
+
+// One stream of the container, as the platform describes a track.
+struct AssetTrack {
+    std::string mediaType;  // kMediaTypeVideo, kMediaTypeAudio, or empty for anything else
+    int trackID = 0;        // the container's stream index
+    gfx::Size naturalSize;  // the stored picture's size (0 × 0 for sound)
+    float estimatedDataRate = 0; // bits per second
+    // Maps the stored picture to the shown one: the stream's display matrix (a turn of a phone's
+    // camera lies here, not in the pictures); identity when it declares none.
+    gfx::AffineTransform preferredTransform;
+};
+
+// A container tag under the key all formats share.
+struct MetadataItem {
+    std::string commonKey;
+    std::string value;
 };
 
 class URLAsset : public std::enable_shared_from_this<URLAsset> {
@@ -46,9 +71,15 @@ public:
     // cannot be read or tells none.
     Time duration();
 
+    // The streams of `mediaType`, in the container's order; none when the movie cannot be read.
+    std::vector<AssetTrack> tracksWithMediaType(std::string_view mediaType);
+    // The container's tags that have a common key ("make": the camera's maker).
+    std::vector<MetadataItem> commonMetadata();
+
 private:
     URLAsset(fnd::URL url, Options options) : url_(std::move(url)), options_(options) {}
     void loadDuration();
+    void loadTracks();
 
     const fnd::URL url_;
     const Options options_;
@@ -56,6 +87,9 @@ private:
     KeyValueStatus durationStatus_ = KeyValueStatus::Unknown;
     bool otherKeysAsked_ = false;
     Time duration_;
+    bool tracksLoaded_ = false;
+    std::vector<AssetTrack> tracks_;
+    std::vector<MetadataItem> commonMetadata_;
 };
 
 } // namespace av
