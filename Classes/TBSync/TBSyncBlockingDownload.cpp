@@ -4,7 +4,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 namespace {
-constexpr const char* kLog = "TBSyncBlockingDownload";
+constexpr const char* kDownloadLog = "TBSyncBlockingDownload";
 }
 
 std::shared_ptr<TBSyncBlockingDownload> TBSyncBlockingDownload::make(const std::string& url,
@@ -21,7 +21,7 @@ TBSyncBlockingDownload::TBSyncBlockingDownload(Private, const std::string& url, 
 
 bool TBSyncBlockingDownload::downloadWithProgressBlock(std::function<void(float)> progress) {
     if (fnd::RunLoop::isMainThread()) {
-        FND_LOG_ERROR(kLog, "a blocking download on the main thread would never end");
+        FND_LOG_ERROR(kDownloadLog, "a blocking download on the main thread would never end");
         return false;
     }
     {
@@ -36,16 +36,16 @@ bool TBSyncBlockingDownload::downloadWithProgressBlock(std::function<void(float)
     });
     std::unique_lock lock(mutex_);
     condition_.wait(lock, [this] { return !isDownloading_; });
-    FND_LOG_DEBUG(kLog, "Out the other end");
+    FND_LOG_DEBUG(kDownloadLog, "Out the other end");
     return download_->status() == Download::Completed;
 }
 
 void TBSyncBlockingDownload::downloadStarted(const std::shared_ptr<Download>&) {
-    FND_LOG_DEBUG(kLog, "downloadStarted");
+    FND_LOG_DEBUG(kDownloadLog, "downloadStarted");
 }
 
 void TBSyncBlockingDownload::downloadUpdated(const std::shared_ptr<Download>& download) {
-    FND_LOG_DEBUG(kLog, "download.percentDone %f\n", double(download->percentDone()));
+    FND_LOG_DEBUG(kDownloadLog, "download.percentDone %f\n", double(download->percentDone()));
     std::function<void(float)> block;
     {
         std::lock_guard lock(mutex_);
@@ -57,7 +57,7 @@ void TBSyncBlockingDownload::downloadUpdated(const std::shared_ptr<Download>& do
 // Comes once a transfer ends, finished or not; a download handed back for a later retry has
 // given up as far as this caller is concerned.
 void TBSyncBlockingDownload::downloadFinished(const std::shared_ptr<Download>&) {
-    FND_LOG_DEBUG(kLog, "downloadFinished");
+    FND_LOG_DEBUG(kDownloadLog, "downloadFinished");
     {
         std::lock_guard lock(mutex_);
         isDownloading_ = false;

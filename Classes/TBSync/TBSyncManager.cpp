@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kLog = "TBSyncManager";
+constexpr const char* kManagerLog = "TBSyncManager";
 constexpr const char* kAlertQuotaChange = "alertQuotaChange";
 
 std::shared_ptr<TBSyncManager>& shared() {
@@ -455,7 +455,7 @@ std::optional<fnd::Data> TBSyncManager::storageResource(const std::string& addre
     if (status == 403 || status == 400) {
         const std::string text = body ? std::string(body->begin(), body->end()) : std::string();
         if (text.find("expired") != std::string::npos && !ignoreExpiryCheck) {
-            FND_LOG_INFO(kLog, "storage session expired; renewing");
+            FND_LOG_INFO(kManagerLog, "storage session expired; renewing");
             setNewStorageSession(sync_->storageSession());
             return storageResource(address, true);
         }

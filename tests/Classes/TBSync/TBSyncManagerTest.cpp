@@ -97,7 +97,7 @@ struct Store : TBSyncManagerDelegate {
     void tbsyncManagerSetFileCreationDate(const std::string&, fnd::Date) override {}
 };
 
-std::string patterned(std::size_t size, unsigned seed = 3) {
+std::string storedBytes(std::size_t size, unsigned seed = 3) {
     std::string bytes(size, '\0');
     std::uint32_t state = seed;
     for (auto& byte : bytes) {
@@ -107,7 +107,7 @@ std::string patterned(std::size_t size, unsigned seed = 3) {
     return bytes;
 }
 
-std::string text(const std::optional<fnd::Data>& data) {
+std::string bodyText(const std::optional<fnd::Data>& data) {
     return data ? std::string(data->begin(), data->end()) : std::string("<none>");
 }
 
@@ -405,7 +405,7 @@ protected:
         trustServiceAndStorage();
         signIn({fake.options().bucket, fake.options().accessKey, fake.options().secretKey, fake.options().sessionToken},
                fake.endpoint());
-        fake.putObject("c/r/photo.jpg", patterned(70'000));
+        fake.putObject("c/r/photo.jpg", storedBytes(70'000));
         service.clearRequests();
     }
     std::string stored(const std::string& key) const { return fake.options().bucket + "." + fake.endpoint() + "/" + key; }
@@ -426,12 +426,12 @@ protected:
 
 TEST_F(TBSyncStorageTest, PresignedGetsAreFetchedAndAnExpiredOneIsRefused) {
     const std::string address = engine->storageResourceSignedURL(stored("c/r/photo.jpg"));
-    EXPECT_EQ(text(engine->storageResource(stored("c/r/photo.jpg"))), patterned(70'000));
+    EXPECT_EQ(bodyText(engine->storageResource(stored("c/r/photo.jpg"))), storedBytes(70'000));
     // Anyone holding the address may fetch it.
     const auto curl = testsupport::runCommand("curl -sf --cacert '" + testsupport::storageCertificate().cert + "' '" +
                                               address + "'");
     EXPECT_EQ(curl.status, 0);
-    EXPECT_EQ(curl.output, patterned(70'000));
+    EXPECT_EQ(curl.output, storedBytes(70'000));
 
     // Signed two hours ago: the storage refuses it, and curl gets nothing either.
     fnd::Clock::useManualClock(fnd::Date::fromUnix(double(std::time(nullptr)) - 7200));
@@ -455,7 +455,7 @@ TEST_F(TBSyncStorageTest, AnExpiredRefusalRenewsTheSessionOnceAndRetriesOnce) {
     fake.expireToken(false);
     stall.release.open();
     worker.join();
-    EXPECT_EQ(text(answer), patterned(70'000));
+    EXPECT_EQ(bodyText(answer), storedBytes(70'000));
     EXPECT_EQ(requestsTo("/session/storage"), 1);
 
     // Refused again after the renewal: none, and no second renewal.
@@ -480,7 +480,7 @@ TEST_F(TBSyncStorageTest, TheServiceHostsFilesWithTheTokenAndItsErrorPagesAnswer
     EXPECT_NE(requests.back().target.find("?session="), std::string::npos) << requests.back().target;
     // A 200 is the resource.
     service.answerNext("/files/thumb.jpg", "thumbnail bytes", 200);
-    EXPECT_EQ(text(fetchOffMain(address)), "thumbnail bytes");
+    EXPECT_EQ(bodyText(fetchOffMain(address)), "thumbnail bytes");
     // Any other refusal answers none at once.
     service.answerNext("/files/thumb.jpg", "forbidden", 403);
     EXPECT_FALSE(fetchOffMain(address));
@@ -543,7 +543,7 @@ protected:
 };
 
 TEST_F(TBSyncDownloadTest, HundredMebibytesArriveWithProgress) {
-    const std::string bytes = patterned(100u << 20);
+    const std::string bytes = storedBytes(100u << 20);
     put("c/r/movie.mp4", bytes);
     const std::string url = engine->storageResourceSignedURL(s3rver->bucket() + "." + s3rver->endpoint() + "/c/r/movie.mp4");
     const std::string target = tmp.file("movie.mp4");
