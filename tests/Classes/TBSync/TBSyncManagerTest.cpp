@@ -5,7 +5,10 @@
 #include "Classes/TBSync/TBSyncBlockingDownload.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncQuotaView.h"
+#include "External/libraries/HXUI/HXStackBar.h"
+#include "External/libraries/HXUI/HXStackBarLegend.h"
 #include "External/libraries/HXUI/HXStackBarSegment.h"
+#include "Platform/UIKit/Label.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/FileManager.h"
@@ -689,6 +692,24 @@ TEST_F(TBSyncManagerTest, UploadsQueuedWithinATenthOfASecondPublishOnce) {
     setQuota(12, 100, 4, 8);
     EXPECT_FALSE(uploader->isWaitingForQuotaUpdate());
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TBSyncQuotaViewTest, BarLegendAndLabelAreLaidOutBelowEachOther) {
+    auto view = TBSyncQuotaView::make({0, 0, 320, 200}, TBSyncQuota(201, 1000, 1, 200));
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(view->stackBar()->frame(), gfx::Rect(15, 0, 290, 50));
+    EXPECT_EQ(view->stackBarLegend()->frame(), gfx::Rect(15, 50, 290, 20));
+    EXPECT_EQ(view->label()->frame(), gfx::Rect(15, 90, 290, 60));
+    EXPECT_EQ(view->label()->numberOfLines(), 10);
+    EXPECT_EQ(view->label()->text(), "");
+    EXPECT_EQ(view->stackBar()->segments().size(), 3u);
+    EXPECT_EQ(view->stackBarLegend()->segments(), view->stackBar()->segments());
+    EXPECT_EQ(view->stackBar()->superview(), view);
 }
 
 } // namespace
