@@ -53,7 +53,7 @@ void ToolbarStatusView::updateStatus(bool animated) {
     auto& importer = AssetImportManager::sharedInstance();
     auto& downloads = DownloadManager::sharedInstance();
     auto& converter = ConvertManager::sharedInstance();
-    auto& uploader = TBSyncManager::sharedInstance().uploader();
+    const auto uploader = TBSyncManager::sharedInstance().uploader();
     if (importer.isImporting()) {
         const int done = importer.currentImported(), total = importer.currentTotal();
         text = total == 0 ? std::string("Preparing to import") : fnd::format("Importing %i of %i", done + 1, total);
@@ -84,9 +84,9 @@ void ToolbarStatusView::updateStatus(bool animated) {
             progress = converting->percentDone();
             shown = true;
         }
-    } else if (const auto batch = uploader.batchStatus(); batch.total > 0) {
+    } else if (const auto batch = uploader ? uploader->batchStatus() : TBSyncUploader::BatchStatus{}; batch.total > 0) {
         const float sent = batch.percentComplete;
-        if (uploader.isWaitingForQuotaUpdate()) {
+        if (uploader->isWaitingForQuotaUpdate()) {
             text = "Morwenth Full\nSyncing Paused";
             createViews();
             progressBar_->setHidden(true);

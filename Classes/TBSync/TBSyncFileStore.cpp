@@ -114,7 +114,8 @@ bool TBSyncFileStore::isEqualToFileStore(const FileStoreProtocol* other) {
 }
 
 const std::shared_ptr<TBSyncManager>& TBSyncFileStore::syncManager() {
-    if (!syncManager_) syncManager_ = std::make_shared<TBSyncManager>();
+    // One engine serves the process: the store of the account connected last.
+    if (!syncManager_) syncManager_ = TBSyncManager::sharedPointer();
     return syncManager_;
 }
 

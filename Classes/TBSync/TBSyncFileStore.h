@@ -63,7 +63,7 @@ public:
     void disconnect();
     // Between connect() and disconnect().
     bool isConnected() const { return connected_; }
-    // The sync engine of this store's account, made on first use.
+    // The process's sync engine (TBSyncManager::sharedInstance()).
     const std::shared_ptr<TBSyncManager>& syncManager();
     // Once the device is registered with the sync service.
     bool isRegistered();

@@ -1,26 +1,91 @@
 #pragma once
-// The sync service's engine: the registration of this device with the service and the push
-// notifications the service sends. For now it keeps what the application hands it (the device
-// token, the notifications) and its registration state; talking to the service comes with the
-// sync screens.
+// The engine of the `Morwenth` sync service, one per process: this device's registration with the
+// service, the serial queue every service request runs on, the storage session with its
+// object-storage client, the usage figures and the upload queue. The account's sync file store is
+// its delegate and hands it the e-mail address and, once registered, the sync folder.
 //
-// Main thread only.
+// Registration status: 0 not checked since launch, 1 not registered, 2 registering, 3 waiting for
+// the user's confirmation by e-mail, 4 registered, 5 service unavailable, 6 denied, 7 registration
+// just completed (reported, then replaced by 4 in the same step). While the status is 3 or 5 a
+// check runs every 10 s until the service answers "registered".
+//
+// Threads: requests run one after another on the request queue and their completions on the main
+// thread; timers, reachability and publication of the usage figures run on the main thread. The
+// status and the running flags are atomic; the storage session and its client are swapped
+// together under one lock, so a caller on any thread sees a matching pair; the service's usage
+// figures, the user state, the registration reply and the share lists are guarded too.
+//
+// Failures: requests that get no usable answer leave status 5 (retried by the timer). Storage
+// fetches answer none rather than an error page; with no delegate connected, metadata reads answer
+// none and writes NO.
 
+#include "Classes/TBSync/TBSync.h"
+#include "Classes/TBSync/TBSyncQuota.h"
 #include "Classes/TBSync/TBSyncUploader.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Value.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-// Posted when the registration status changes; object: the engine.
+namespace fnd {
+class Reachability;
+}
+namespace svc {
+class S3Client;
+}
+
+// Posted by the store when it heard of a new registration status; object: the engine.
 inline constexpr const char* kTBSyncRegistrationStatusUpdated = "kTBSyncRegistrationStatusUpdated";
 
-class TBSyncManager {
+class TBSyncManager;
+
+// What the engine asks of the account's sync file store. All required.
+class TBSyncManagerDelegate {
+public:
+    virtual ~TBSyncManagerDelegate() = default;
+
+    // On the request queue (7, and 4 right after it) or on the main thread.
+    virtual void tbsyncManagerRegistrationStatusUpdated(std::int32_t status) = 0;
+    // Relative paths ("/" for everything); on the request queue or the main thread.
+    virtual void tbsyncManagerWasChanged(TBSyncManager& manager, const std::vector<std::string>& changes) = 0;
+    virtual void tbsyncManagerThumbnailUpdatedForPath(const std::string& path) = 0;
+    virtual void tbsyncManagerPreviewUpdatedForPath(const std::string& path) = 0;
+    virtual bool tbsyncManagerShouldUploadPreview(const std::string& path) = 0;
+    // Writes a smaller copy of `file` to `outputFile` and calls `completion`; the upload queue's thread.
+    virtual bool tbsyncManagerOptimisedUpload(const std::shared_ptr<TBSyncUpload>& upload,
+                                              const std::string& outputFile, const std::string& file,
+                                              std::function<void(bool)> completion) = 0;
+    // Usage plus the estimate of the queued file uploads; under the upload queue's lock.
+    virtual TBSyncQuota tbsyncManagerAdjustQuota(const TBSyncQuota& quota,
+                                                 const std::vector<std::shared_ptr<TBSyncUpload>>& uploadQueue) = 0;
+    virtual TBSyncQuota tbsyncManagerAdjustQuotaForDelete(const TBSyncQuota& quota, const std::string& path) = 0;
+    virtual bool tbsyncManagerIsQuotaExceededForUpload(const std::shared_ptr<TBSyncUpload>& upload,
+                                                       const std::optional<std::string>& filePath) = 0;
+    // Main thread.
+    virtual void tbsyncManagerQuotaUpdated(const TBSyncQuota& quota) = 0;
+    virtual bool tbsyncManagerSetExtendedAttribute(const std::string& key, const fnd::Value& value,
+                                                   const std::string& file) = 0;
+    virtual std::optional<fnd::Value> tbsyncManagerGetExtendedAttribute(const std::string& key,
+                                                                        const std::string& file) = 0;
+    virtual void tbsyncManagerSetFileCreationDate(const std::string& path, fnd::Date date) = 0;
+};
+
+class TBSyncManager : public TBSyncUploaderDelegate, public std::enable_shared_from_this<TBSyncManager> {
 public:
     enum Status : std::int32_t {
+        StatusNotChecked = 0,
         StatusNotRegistered = 1,
         StatusRegistering = 2,
         StatusAwaitingConfirmation = 3,
@@ -29,31 +94,208 @@ public:
         StatusDenied = 6,
         StatusJustCompleted = 7,
     };
+    static constexpr double kRegistrationCheckInterval = 10;
+    static constexpr double kChangesCheckInterval = 10;
+    static constexpr double kQuotaPublishDelay = 0.1;
+    static constexpr int kSignedURLLifetime = 3600;
+    static constexpr double kResourceTimeout = 60;
+    // Badge and alert, no sound.
+    static constexpr unsigned kRemoteNotificationTypes = 5;
+    static constexpr const char* kQuotaExceededReason = "You have exceeded your Morwenth Quota";
+    static constexpr const char* kUnreachableReason = "Morwenth is currently unreachable.";
 
-    // The engine that knows the e-mail address registered with the service.
     static TBSyncManager& sharedInstance();
+    static std::shared_ptr<TBSyncManager> sharedPointer();
+    // Drops the engine after its queued requests ran; the next use makes a new one.
     static void resetForTesting();
 
-    const std::optional<std::string>& email() const { return email_; }
-    void setEmail(std::optional<std::string> email) { email_ = std::move(email); }
+    struct Private {};
+    explicit TBSyncManager(Private);
+    ~TBSyncManager() override;
+    TBSyncManager(const TBSyncManager&) = delete;
+    TBSyncManager& operator=(const TBSyncManager&) = delete;
+
+    // --- Request queue -------------------------------------------------------------------------------
+    // Runs `request` with the client on the request queue, then `onComplete` with its result on the
+    // main thread. A request answering nothing (void) gives a completion without arguments.
+    template <class Request, class Complete>
+    void syncRequest(Request request, Complete onComplete);
+
+    // --- Registration --------------------------------------------------------------------------------
+    void checkRegistrationStatus(std::function<void(std::int32_t)> completion = {});
+    void registerEmail(const std::string& email);
+    void startRegistrationCheck();
+    void stopRegistrationCheck();
+    bool registrationCheckRunning() const { return registrationTimer_ != nullptr; }
+    void postRegistrationSetup(std::int32_t previousStatus);
+    void updateRegistrationStatusWithNotification(std::int32_t status);
 
     std::int32_t registrationStatus() const { return registrationStatus_; }
-    void setRegistrationStatus(std::int32_t status);
+    bool isRegistered() const { return registrationStatus_ == StatusRegistered; }
+    std::optional<std::string> email() const;
+    void setEmail(std::optional<std::string> email);
+    std::optional<TBSyncRegistrationResponse> currentRegistration() const;
+    TBSyncUserSettingsResponse userSettings() const;
+    void setUserSettings(TBSyncUserSettingsResponse settings);
+    std::optional<TBSyncUserStateResponse> userState() const;
+    TBSync& sync() { return *sync_; }
+    const std::string& systemDirectory() const { return systemDirectory_; }
+    std::shared_ptr<TBSyncManagerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TBSyncManagerDelegate> delegate);
+    std::optional<std::string> baseDirectory() const;
+    void setBaseDirectory(std::optional<std::string> path);
+    // None until the base directory was first set.
+    std::shared_ptr<TBSyncUploader> uploader() const;
 
-    void didRegisterForPushNotification(const fnd::Data& deviceToken) { deviceToken_ = deviceToken; }
-    void handlePushNotification(const fnd::Dictionary& userInfo) { pushNotifications_.push_back(userInfo); }
+    void applicationDidBecomeActive();
+    // Change polling; applying remote changes comes with the sync of shared folders.
+    void checkForChanges(bool forced);
+    // The saved transaction log is sent here once local changes are recorded.
+    void transactionLogTimerTick() {}
+    void syncUserState(const TBSyncUserStateResponse& state);
+    void syncFolderShares(const std::vector<TBSyncShare>& shares);
+    // Share lists by root folder id: others' members of this user's folders, and folders joined.
+    std::map<std::string, std::vector<TBSyncShare>> folderShares() const;
+    std::map<std::string, std::vector<TBSyncShare>> folderJoins() const;
+    void debugFolders() {}
+    void debugDirectory(const std::string&, int) {}
 
-    const std::optional<fnd::Data>& deviceToken() const { return deviceToken_; }
-    const std::vector<fnd::Dictionary>& pushNotifications() const { return pushNotifications_; }
+    // --- Metadata through the delegate -------------------------------------------------------------------
+    bool setExtendedAttribute(const std::string& key, const fnd::Value& value, const std::string& file);
+    std::optional<fnd::Value> getExtendedAttribute(const std::string& key, const std::string& file);
 
-    // The upload queue, kept in "upload.queue" of the engine's folder; made (and its stored
-    // uploads started) on first use.
-    TBSyncUploader& uploader();
+    // --- Storage ---------------------------------------------------------------------------------------
+    // Adopts a complete session and builds its client; none (or an incomplete one) keeps the old.
+    void setNewStorageSession(const std::optional<TBSyncStorageSettingsResponse>& session);
+    std::optional<TBSyncStorageSettingsResponse> storageSettings() const;
+    std::shared_ptr<const svc::S3Client> amazonClient() const;
+    // Fetches a session on the request queue and adopts it.
+    void storageSessionRefresh();
+    // An address the device can fetch: a pre-signed GET for storage addresses, the download token
+    // for the service's own, anything else unchanged. Addresses without a scheme are https.
+    std::string storageResourceSignedURL(const std::string& address) const;
+    // The body of a 2xx answer, or none; an "expired" refusal renews the session once and retries.
+    std::optional<fnd::Data> storageResource(const std::string& address) {
+        return storageResource(address, false);
+    }
+    std::optional<fnd::Data> storageResource(const std::string& address, bool ignoreExpiryCheck);
+    std::optional<fnd::Data> storageResourceGet(const std::string& address) const;
+    // The storage provider's host ("MorwenthStorageHost"), with ":port" when it has one.
+    static std::string storageHost();
+
+    // --- Reachability ----------------------------------------------------------------------------------
+    void reachabilityChanged();
+    bool paused() const { return paused_; }
+    void setPaused(bool paused) { paused_ = paused; }
+    bool serviceAvailable() const;
+
+    // --- Usage -----------------------------------------------------------------------------------------
+    TBSyncQuota quota() const;
+    TBSyncQuota serverQuota() const;
+    void setServerQuota(const TBSyncQuota& quota);
+    bool quotaExceeded() const;
+    bool folderCanAddFile(const std::string& path, std::string* reason);
+    void quotaUpdated();
+    void quotaUpdatedFromServer();
+    void alertQuotaChange();
+
+    // --- Push (kept for the share prompts) ---------------------------------------------------------------
+    void didRegisterForPushNotification(const fnd::Data& deviceToken);
+    void handlePushNotification(const fnd::Dictionary& userInfo);
+    std::optional<fnd::Data> deviceToken() const;
+    std::vector<fnd::Dictionary> pushNotifications() const;
+
+    // --- TBSyncUploaderDelegate -------------------------------------------------------------------------
+    void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+    void uploaderUploadProgressUpdated(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+    void uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+    bool uploaderWriteOptimisedFile(TBSyncUploader& uploader, const std::string& outputPath,
+                                    const std::shared_ptr<TBSyncUpload>& upload,
+                                    std::function<void(bool optimised)> completion) override;
+    bool uploaderUploadIsQuotaExceededForFile(TBSyncUploader& uploader, const std::shared_ptr<TBSyncUpload>& upload,
+                                              const std::optional<std::string>& path) override;
+    void uploaderNeedsAuthorization(TBSyncUploader& uploader, std::function<void()> completion) override;
+    std::string uploaderSecretKey(TBSyncUploader& uploader) override;
+    std::string uploaderAccessKey(TBSyncUploader& uploader) override;
+    std::string uploaderSessionToken(TBSyncUploader& uploader) override;
+
+    // The request queue (tests wait for it to drain).
+    const std::shared_ptr<fnd::DispatchQueue>& requestQueue() const { return requestQueue_; }
 
 private:
+    struct StorageSession {
+        TBSyncStorageSettingsResponse settings;
+        std::shared_ptr<const svc::S3Client> client;
+    };
+
+    void start();
+    void teardown();
+    // Runs `work` on the main thread: at once when already there.
+    static void onMainThread(std::function<void()> work);
+    std::shared_ptr<const StorageSession> storage() const;
+    void applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus);
+    void reportStatus(std::int32_t status);
+    void setCurrentRegistration(std::optional<TBSyncRegistrationResponse> reply);
+
+    std::shared_ptr<fnd::DispatchQueue> requestQueue_;
+    std::shared_ptr<fnd::Timer> registrationTimer_;   // main thread
+    std::shared_ptr<fnd::Timer> transactionLogTimer_; // never scheduled
+    std::shared_ptr<fnd::Timer> changesCheckTimer_;
+    std::atomic<bool> syncingUserState_{false};
+    std::atomic<bool> checkingChanges_{false};
+    std::atomic<bool> syncingTransactionLog_{false};
+    std::atomic<bool> checkingRegistrationStatus_{false};
+    std::atomic<bool> sharesNeedRefresh_{true};
     std::optional<std::string> email_;
-    std::int32_t registrationStatus_ = StatusNotRegistered;
+    std::unique_ptr<TBSync> sync_;
+    std::string systemDirectory_;
+    TBSyncUserSettingsResponse userSettings_;
+    TBSyncQuota serverQuota_;
+    std::shared_ptr<const StorageSession> storage_;
+    std::weak_ptr<TBSyncManagerDelegate> delegate_;
+    std::optional<std::string> baseDirectory_;
+    std::atomic<bool> applicationIsFocused_{false};
+    std::optional<TBSyncUserStateResponse> userState_;
+    std::map<std::string, std::string> folderIDCacheMap_;
+    bool uploadAfterServerConfirmation_ = false;
+    std::atomic<std::int32_t> registrationStatus_{StatusNotChecked};
+    std::map<std::string, std::string> resourceIDCacheMap_;
+    std::map<std::string, std::vector<TBSyncShare>> folderJoins_;
+    std::map<std::string, std::vector<TBSyncShare>> folderShares_;
+    std::atomic<bool> paused_{false};
+    std::optional<TBSyncRegistrationResponse> currentRegistration_;
+    std::shared_ptr<TBSyncUploader> uploader_;
+
     std::optional<fnd::Data> deviceToken_;
     std::vector<fnd::Dictionary> pushNotifications_;
-    std::shared_ptr<TBSyncUploader> uploader_;
+    std::shared_ptr<fnd::Reachability> reachability_;
+
+    // One lock for the plain fields above that several threads touch (e-mail, settings, user
+    // state, registration reply, share lists, base directory, uploader, push records); the storage
+    // session and the service's usage figures have their own, as they are read on hot paths.
+    mutable std::mutex stateMutex_;
+    mutable std::mutex storageMutex_;
+    mutable std::mutex quotaMutex_;
 };
+
+template <class Request, class Complete>
+void TBSyncManager::syncRequest(Request request, Complete onComplete) {
+    using Result = std::invoke_result_t<Request&, TBSync&>;
+    std::weak_ptr<TBSyncManager> weak = weak_from_this();
+    // The engine outlives its queue's work (its teardown drains the queue), so the request may
+    // use the client directly; the completion finds the engine through the weak reference.
+    TBSync* client = sync_.get();
+    requestQueue_->async([weak, client, request = std::move(request), onComplete = std::move(onComplete)]() mutable {
+        if constexpr (std::is_void_v<Result>) {
+            request(*client);
+            fnd::performOnMainThread([weak, onComplete = std::move(onComplete)]() mutable {
+                if (auto alive = weak.lock()) onComplete();
+            });
+        } else {
+            auto result = std::make_shared<Result>(request(*client));
+            fnd::performOnMainThread([weak, result, onComplete = std::move(onComplete)]() mutable {
+                if (auto alive = weak.lock()) onComplete(std::move(*result));
+            });
+        }
+    });
+}

@@ -166,6 +166,14 @@ public:
     // test hooks below play the service's answers.
     void registerForRemoteNotifications() { state_.remoteRegistrationRequested = true; }
     bool remoteNotificationRegistrationRequested() const { return state_.remoteRegistrationRequested; }
+    // The types are a mask: 1 badge, 2 sound, 4 alert; the last request's are kept.
+    enum RemoteNotificationType : unsigned { RemoteNotificationBadge = 1, RemoteNotificationSound = 2,
+                                             RemoteNotificationAlert = 4 };
+    void registerForRemoteNotificationTypes(unsigned types) {
+        state_.remoteRegistrationRequested = true;
+        state_.remoteNotificationTypes = types;
+    }
+    unsigned requestedRemoteNotificationTypes() const { return state_.remoteNotificationTypes; }
     void simulateRemoteNotificationRegistration(const fnd::Data& deviceToken);
     void simulateRemoteNotificationRegistrationFailure(const std::string& error);
     void simulateRemoteNotification(const fnd::Dictionary& userInfo);
@@ -206,6 +214,7 @@ private:
         bool external = false;
         bool terminated = false;
         bool remoteRegistrationRequested = false;
+        unsigned remoteNotificationTypes = 0;
         std::function<void()> terminationHandler;
         std::weak_ptr<Window> keyWindow;
         std::weak_ptr<Responder> firstResponder;

@@ -137,6 +137,7 @@ struct MorwenthService::State {
     int forcedMismatches = 0;
     std::vector<Failing> failures;
     std::vector<Answer> answers;
+    std::optional<StorageKeys> storageKeys;
     std::list<std::pair<std::string, Stall>> stalls; // pending first; kept alive until the end
     std::atomic<bool> stopping{false};
 
@@ -180,10 +181,10 @@ struct MorwenthService::State {
     }
     json& storage(User& u) {
         if (u.storage.is_null()) {
-            u.storage = {{"bucket", "morwenth-test"},
-                         {"access_key", "AK" + randomHex(18)},
-                         {"secret_key", randomHex(40)},
-                         {"session_token", "ST" + randomHex(30)},
+            u.storage = {{"bucket", storageKeys ? storageKeys->bucket : "morwenth-test"},
+                         {"access_key", storageKeys ? storageKeys->accessKey : "AK" + randomHex(18)},
+                         {"secret_key", storageKeys ? storageKeys->secretKey : randomHex(40)},
+                         {"session_token", storageKeys ? storageKeys->sessionToken : "ST" + randomHex(30)},
                          {"user_container", u.udid},
                          {"session_token_download", "DT" + randomHex(30)},
                          {"session_expiry", serviceDate(std::time(nullptr) + 3600)}};
@@ -799,6 +800,12 @@ void MorwenthService::expireStorageSession(const std::string& email) {
     std::lock_guard lock(state_->mutex);
     auto u = state_->users.find(email);
     if (u != state_->users.end()) u->second.storage = nullptr;
+}
+
+void MorwenthService::setStorageKeys(StorageKeys keys) {
+    std::lock_guard lock(state_->mutex);
+    state_->storageKeys = std::move(keys);
+    for (auto& [email, u] : state_->users) u.storage = nullptr;
 }
 
 void MorwenthService::failRequests(const std::string& targetPart, int count, Failure failure) {

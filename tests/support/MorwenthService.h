@@ -109,6 +109,15 @@ public:
     void forceMismatches(int count);
     // The user's storage session expires now: the next storage request hands out a new one.
     void expireStorageSession(const std::string& email);
+    // Storage sessions handed out from now on carry these credentials (those of the object storage
+    // a test runs), each with a download token of its own; sessions already out are dropped.
+    struct StorageKeys {
+        std::string bucket;
+        std::string accessKey;
+        std::string secretKey;
+        std::string sessionToken;
+    };
+    void setStorageKeys(StorageKeys keys);
     // The next `count` requests whose target contains `targetPart` fail as `failure`.
     void failRequests(const std::string& targetPart, int count, Failure failure);
     // The next request whose target contains `targetPart` is answered with this body instead.

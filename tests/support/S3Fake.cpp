@@ -191,6 +191,11 @@ void S3Fake::onRequest(std::function<void(const std::string&, int)> hook) {
     state_->hook = std::move(hook);
 }
 
+void S3Fake::putObject(const std::string& key, std::string bytes) {
+    std::lock_guard lock(state_->mutex);
+    state_->objects[key] = std::move(bytes);
+}
+
 std::optional<std::string> S3Fake::object(const std::string& key) const {
     std::lock_guard lock(state_->mutex);
     auto found = state_->objects.find(key);

@@ -75,6 +75,8 @@ public:
     void onRequest(std::function<void(const std::string& operation, int partNumber)> hook);
 
     std::optional<std::string> object(const std::string& key) const;
+    // Stores an object as a finished upload would (for tests that only fetch).
+    void putObject(const std::string& key, std::string bytes);
     std::vector<Upload> incompleteUploads() const;
     Counts counts() const;
     // The reason of the last refusal ("SignatureDoesNotMatch"...), for messages.

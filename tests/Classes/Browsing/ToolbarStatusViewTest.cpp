@@ -129,7 +129,10 @@ TEST_F(ToolbarStatusViewTest, ConversionsAndUploadsReadTheirCounts) {
     converter.setConvertList({});
 
     // A batch of two held back (offline): 42 of its 100 bytes are sent.
-    auto& uploader = TBSyncManager::sharedInstance().uploader();
+    // The upload queue comes with the sync folder.
+    TBSyncManager::sharedInstance().setBaseDirectory(fnd::Sandbox::documentsDirectory());
+    ASSERT_TRUE(TBSyncManager::sharedInstance().uploader());
+    auto& uploader = *TBSyncManager::sharedInstance().uploader();
     uploader.setPaused(true);
     std::vector<std::shared_ptr<TBSyncUpload>> uploads;
     for (int size : {42, 58}) {
