@@ -9,6 +9,7 @@
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Browsing/iPadFileListViewController.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNMediaControllerState.h"
 #include "Classes/Model/QNSettings.h"
@@ -160,7 +161,12 @@ fnd::EdgeInsets MediaViewController::mediaContentInset() {
     auto root = mediaView();
     if (root->frame().y() == 0) {
         const bool pad = DeviceType::isiPadUI();
-        if (auto bar = navigationBarOf(navigationController()); bar && bar->isTranslucent()) top += kNavigationBarHeight;
+        // The layered navigation lays its bar over the top of every layer's content, opaque or not:
+        // without room for it the first row would sit under the bar.
+        const auto container = navigationController();
+        const bool layered = std::dynamic_pointer_cast<LayeredNavigationController>(container) != nullptr;
+        if (auto bar = navigationBarOf(container); bar && (bar->isTranslucent() || (layered && !pad)))
+            top += kNavigationBarHeight;
         top += segmentedHeaderHeight();
         if (!pad) top += ApplicationCategories::statusBarHeight();
         bottom = pad ? 0 : kIPhoneBottomInset;

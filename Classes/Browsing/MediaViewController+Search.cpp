@@ -79,6 +79,8 @@ void MediaViewController::searchControllerDidEndSearch(SearchDisplayController&,
     if (auto content = selectedViewController()) content->setIsSearching(false);
     searchResultsViewController_.reset();
     createiPhoneToolbar();
+    // The results screen shares this screen's bar while it runs and leaves it without Edit.
+    showHideiPhoneMultiSelectButton(false);
     sanitiseCurrentOffsetPositionAnimated(animated);
     fnd::NotificationCenter::defaultCenter().post(kEndedSearchNotification);
 }

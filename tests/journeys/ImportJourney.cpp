@@ -81,7 +81,6 @@ JOURNEY(Import) {
         tap("Done");
     waitGone("USB Import");
     waitUntil("the five videos listed", [&] { return count("clip") == 5; });
-    check(sees("Trip"), "the zip's folder is listed");
     step("listed");
     // Below the grid, what the folder holds; the phone scrolls down to it.
     auto seeCount = [&](const std::string& count) {
@@ -89,6 +88,7 @@ JOURNEY(Import) {
         waitFor(count);
     };
     seeCount("1 Picture,5 Videos,1 Folder");
+    check(sees("Trip"), "the zip's folder is listed");
     step("counted");
 
     // Another application hands over a picture, a video and a zip; each time the owner picks the
@@ -116,6 +116,7 @@ JOURNEY(Import) {
     step("opened-picture");
     openIn("film.mp4", "film.mp4");
     openIn("album.zip", "sea.jpg");
+    for (int strokes = 0; strokes < 4 && !pad() && !sees("Album"); ++strokes) swipe(Direction::Up, 300);
     waitFor("Album");
     step("opened-zip");
     check(exists(handed + "/album.zip"), "the other application keeps its file");

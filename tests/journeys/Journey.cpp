@@ -11,9 +11,11 @@
 #include "Platform/UIKit/Control.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/SegmentedControl.h"
 #include "Platform/UIKit/TabBar.h"
 #include "Platform/UIKit/TextField.h"
+#include "Platform/UIKit/Toolbar.h"
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 #include "support/Screenshots.h"
@@ -232,6 +234,24 @@ Element Journey::find(const std::string& shows, bool mustBeReachable) {
 }
 
 bool Journey::underFinger(const Element& element) { return reachable(element); }
+
+bool Journey::clearOfBars(const Element& element) {
+    layOut();
+    const gfx::Rect shown = element.screenRect();
+    auto overlaps = [&](const gfx::Rect& bar) {
+        const auto under = gfx::intersection(shown, bar);
+        return under.width() > 2 && under.height() > 2;
+    };
+    if (overlaps(ui::Application::sharedApplication().statusBarFrame())) return false;
+    bool clear = true;
+    for (const auto& window : shownWindows())
+        walk(window, [&](const ui::View::Ptr& view) {
+            if (view == element.view || element.view->isDescendantOfView(view.get())) return;
+            if (!dynamic_cast<ui::NavigationBar*>(view.get()) && !dynamic_cast<ui::Toolbar*>(view.get())) return;
+            if (overlaps(visiblePart(*view, view->bounds(), screenBounds()))) clear = false;
+        });
+    return clear;
+}
 
 bool Journey::sees(const std::string& shows) const { return !findAll(shows).empty(); }
 

@@ -66,6 +66,8 @@ protected:
     bool sees(const std::string& shows) const;
     // A finger at the element's centre lands on it (nothing covers it).
     static bool underFinger(const Element& element);
+    // No navigation bar, toolbar or status bar lies over any part of it.
+    static bool clearOfBars(const Element& element);
     int count(const std::string& shows) const;
     // Every text and image name shown now, top to bottom, left to right.
     std::vector<std::string> visibleTexts() const;

@@ -80,11 +80,11 @@ TEST_F(BrowsingContainersTest, InTheLayersTheSegmentedContainerStandsInForTheScr
     EXPECT_EQ(library->navigationController(), layered) << "the layered navigation, through the container";
     EXPECT_EQ(library->navigationItem(), segmented->navigationItem());
 
-    // Content under the bars, the status bar and the container's header.
+    // Content under the bars, the status bar and the container's header. The layers lay their bar
+    // over the content, opaque or not, so the first row starts below it.
     ASSERT_GT(segmented->headerHeight(), 0);
-    const auto bar = layered->navigationBar();
-    const double top = (bar && bar->isTranslucent() ? 44 : 0) + segmented->headerHeight() +
-                       ApplicationCategories::statusBarHeight();
+    ASSERT_TRUE(layered->navigationBar());
+    const double top = 44 + segmented->headerHeight() + ApplicationCategories::statusBarHeight();
     if (library->view()->frame().y() == 0)
         EXPECT_EQ(library->mediaContentInset(), (fnd::EdgeInsets{top, 0, 64, 0}));
     else
