@@ -32,11 +32,13 @@
 #include "Classes/Viewer/TVWindow.h"
 #include "External/Pellomar/PellomarData/ConvertManager.h"
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/Settings.h"
+#include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/MigrationFixBackupFlags.h"
@@ -496,6 +498,15 @@ void OstrelAppDelegate::initStreamingMode() {
         if (auto d = weak.lock()) d->delayedStartConnection();
     });
     ConvertManager::sharedInstance().startUpdating();
+    // The streaming account's cache database: made (and the account list saved) the first time.
+    auto& settings = Settings::sharedInstance();
+    auto account = settings.security().currentAccount();
+    if (!account) return;
+    if (!account->databaseFile()) {
+        account->createDatabase();
+        settings.saveSecurity();
+    }
+    FileCacheManager::sharedInstance().loadDatabaseForAccount(account);
 }
 
 void OstrelAppDelegate::delayedStartConnection() { InterfaceEngine::sharedInstance().findConnection(); }

@@ -173,8 +173,9 @@ public:
     void loadMetaData();
     // Writes the metadata list atomically, unless one exists while the item is not downloaded.
     void saveMetaData();
-    std::int32_t customSortIndex();
-    void setCustomSortIndex(std::int32_t index);
+    // Virtual: the streaming folders keep theirs in the account's state, not in a metadata list.
+    virtual std::int32_t customSortIndex();
+    virtual void setCustomSortIndex(std::int32_t index);
 
     // --- Deletion and abstract operations ----------------------------------------------------------
 

@@ -96,6 +96,7 @@ const fnd::Coder::ClassList& QNSettings::archiveClasses() {
         "QNSettingsConversion",
         "QNSettingsSubtitles",
         "QNSettingsStreaming",
+        "ServerHost", // the servers an account entered by hand
         "SecurityLogger",
         "LogEntry",
         "QNAccountPin",

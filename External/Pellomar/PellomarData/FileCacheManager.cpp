@@ -1,9 +1,16 @@
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/TBAccount.h"
+#include "External/Pellomar/PellomarData/TBDB.h"
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/Sandbox.h"
+
+#include <algorithm>
 
 FileCacheManager& FileCacheManager::sharedInstance() {
     static FileCacheManager* manager = new FileCacheManager;
@@ -15,6 +22,8 @@ void FileCacheManager::resetForTesting() {
     std::lock_guard guard(manager.lock_);
     manager.fileCacheTypeServer_.clear();
     manager.fileCacheTypeLocal_.clear();
+    manager.db_.reset();
+    manager.currentAccount_.reset();
 }
 
 std::string FileCacheManager::standardised(const std::string& path) {
@@ -28,18 +37,47 @@ std::string FileCacheManager::folderKey(const std::string& path) {
     return standardised(fnd::text::stringByDeletingLastPathComponent(standardised(path)));
 }
 
-std::map<std::string, FileCacheManager::FolderMap>& FileCacheManager::fileCacheForType(int type) {
+std::map<std::string, FileCacheManager::FolderMap>& FileCacheManager::cacheForType(int type) {
     FND_ASSERT(type == kTypeServer || type == kTypeLocal, "Unknown type");
     return type == kTypeServer ? fileCacheTypeServer_ : fileCacheTypeLocal_;
 }
 
+std::map<std::string, FileCacheManager::FolderMap> FileCacheManager::fileCacheForType(int type) {
+    std::lock_guard guard(lock_);
+    return cacheForType(type);
+}
+
+void FileCacheManager::loadDatabaseForAccount(const std::shared_ptr<TBAccount>& account) {
+    if (!account) return;
+    std::lock_guard guard(lock_);
+    if (db_ && currentAccount_.lock() == account) return;
+    if (db_) {
+        db_->close();
+        db_.reset();
+    }
+    auto db = std::make_shared<TBDB>(account->fullDatabasePath());
+    db->open();
+    db_ = std::move(db);
+    currentAccount_ = account;
+}
+
+std::shared_ptr<TBDB> FileCacheManager::db() {
+    std::lock_guard guard(lock_);
+    return db_;
+}
+
 void FileCacheManager::loadFilesForPath(const std::string& folderPath) {
     if (folderPath.empty()) {
-        FND_LOG_WARNING("FileCacheManager", "No path");
+        FND_LOG_WARNING("FileCacheManager", "No path ?");
         return;
     }
+    const std::string key = standardised(folderPath);
     std::lock_guard guard(lock_);
-    fileCacheTypeServer_[standardised(folderPath)] = FolderMap();
+    FolderMap records;
+    if (db_)
+        for (auto& record : db_->filesForParentPath(key, kTypeServer))
+            records[record->absolutePath()] = std::move(record);
+    fileCacheTypeServer_[key] = std::move(records);
 }
 
 void FileCacheManager::clearFilesForPath(const std::string& folderPath) {
@@ -49,16 +87,16 @@ void FileCacheManager::clearFilesForPath(const std::string& folderPath) {
 
 std::shared_ptr<File> FileCacheManager::getFileForPath(const std::string& path, int type) {
     std::lock_guard guard(lock_);
-    auto& cache = fileCacheForType(type);
+    auto& cache = cacheForType(type);
     auto folder = cache.find(folderKey(path));
-    if (folder == cache.end()) return nullptr;
+    if (folder == cache.end()) return db_ ? db_->getFileForPath(path, type) : nullptr;
     auto record = folder->second.find(path);
     return record == folder->second.end() ? nullptr : record->second;
 }
 
 void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& path, int type) {
     std::lock_guard guard(lock_);
-    auto& cache = fileCacheForType(type);
+    auto& cache = cacheForType(type);
     const std::string key = folderKey(path);
     auto folder = cache.find(key);
     if (folder == cache.end()) {
@@ -71,6 +109,17 @@ void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& pa
 void FileCacheManager::addOrUpdateFile(const std::shared_ptr<File>& file) {
     if (!file || file->localType() == 1) return;
     const std::string path = file->absolutePath();
+    std::lock_guard guard(lock_);
+    if (db_) {
+        if (auto record = getFileForPath(path, file->type())) {
+            // A listed item carries no row id of its own; it becomes the folder's record below,
+            // and a play added to the history later must name the row.
+            if (file->identifier() <= 0) file->setIdentifier(record->identifier());
+            db_->updateFile(*file);
+        } else {
+            db_->addFile(*file);
+        }
+    }
     setFile(file, path, file->type());
 }
 
@@ -79,10 +128,80 @@ bool FileCacheManager::populateFileData(File& file) {
     auto record = getFileForPath(file.absolutePath(), file.type());
     if (!record) return false;
     file.setPopulated(true);
+    if (file.identifier() <= 0) file.setIdentifier(record->identifier()); // the row it was filled from
     file.setWatched(record->watched());
     if (file.lastPosition() == 0) file.setLastPosition(record->lastPosition());
     file.setDate(record->date());
     if (file.duration() == 0) file.setDuration(record->duration());
     file.setVideoSize(record->videoSize());
     return true;
+}
+
+void FileCacheManager::addToHistory(const std::shared_ptr<File>& file) {
+    if (!file || file->localType() == 1) return;
+    std::lock_guard guard(lock_);
+    if (!db_) return;
+    auto record = getFileForPath(file->absolutePath(), file->type());
+    if (!record) {
+        db_->addFile(*file);
+        record = file;
+    }
+    db_->clearFileFromHistory(*record);
+    db_->addFileToHistory(*record);
+}
+
+void FileCacheManager::clearFileFromHistory(const File& file) {
+    std::lock_guard guard(lock_);
+    if (db_) db_->clearFileFromHistory(file);
+}
+
+void FileCacheManager::clearAllFilesFromHistory() {
+    std::lock_guard guard(lock_);
+    if (db_) db_->clearHistory();
+}
+
+FileCacheManager::FileList FileCacheManager::history() {
+    std::lock_guard guard(lock_);
+    return db_ ? db_->history() : FileList();
+}
+
+void FileCacheManager::clearFile(const File& file) {
+    std::lock_guard guard(lock_);
+    if (db_) db_->clearFile(file);
+}
+
+bool FileCacheManager::localFileExists(const File& file) {
+    std::lock_guard guard(lock_);
+    return db_ && db_->getFileForPath(file.absolutePath(), kTypeLocal) != nullptr;
+}
+
+FileCacheManager::FileList FileCacheManager::filesForType(int type, bool includeDocumentsDir) {
+    FileList files;
+    if (includeDocumentsDir && type == kTypeLocal) {
+        const std::string folder = fnd::Sandbox::documentsDirectory();
+        const auto& extensions = File::fileExtensions();
+        for (const auto& name : fnd::FileManager::contentsOfDirectory(folder).value_or(std::vector<std::string>())) {
+            const std::string extension = fnd::text::pathExtension(name);
+            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+            const std::string path = fnd::format("%@/%@", folder, name);
+            auto file = std::make_shared<File>();
+            file->setFilename(name);
+            file->setName(name);
+            file->setAbsolutePath(path);
+            file->setLocalPath(path);
+            file->setLocalType(1);
+            file->setType(1);
+            if (auto attributes = fnd::FileManager::attributesOfItem(path)) {
+                file->setDate(attributes->creationDate);
+                file->setTotalBytes(attributes->size);
+            }
+            files.push_back(std::move(file));
+        }
+    }
+    std::lock_guard guard(lock_);
+    if (db_) {
+        auto stored = db_->filesForType(type);
+        files.insert(files.end(), std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()));
+    }
+    return files;
 }

@@ -1,22 +1,25 @@
 #pragma once
 // The streaming client's cache of file records, one per process: what it learned about server
-// videos (watched state, last position, duration, picture size, dates), kept per folder of the
-// server in memory so that listed items can be filled from it.
+// videos (watched state, last position, duration, picture size, dates) and which were played
+// recently. The records of the folders on screen live in maps by folder; the current streaming
+// account's cache database (TBDB) answers for folders not in memory and takes every change.
 //
-// The records of the folders on screen live in maps by folder; the account's cache database joins
-// them with the streaming account, and until one is open, lookups of folders not in memory answer
-// none and writes reach only the maps.
+// Without an open database, lookups of folders not in memory answer none and writes reach only the
+// maps. Local files (localType 1) are never written to the database.
 //
-// Callers use it from one thread at a time (the screens on the main thread, a duration sort on the
-// thread that sorts); its maps are guarded all the same, so a sort on a loading queue cannot break
-// them.
+// Threads: screens call it on the main thread, folder loads and duration sorts on loading queues.
+// One lock covers the maps and the database connection, so those callers take turns.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class File;
+class TBAccount;
+class TBDB;
 
 class FileCacheManager {
 public:
@@ -24,25 +27,48 @@ public:
     static constexpr int kTypeServer = 0;
     static constexpr int kTypeLocal = 1;
     using FolderMap = std::map<std::string, std::shared_ptr<File>>; // item path → record
+    using FileList = std::vector<std::shared_ptr<File>>;
 
     static FileCacheManager& sharedInstance();
 
-    // Starts a map for the folder (the folder's stored records go in it). "No path ?" for an empty path.
+    // Opens the account's database; the same account again keeps the open one, another closes it
+    // first. The maps stay as they are.
+    void loadDatabaseForAccount(const std::shared_ptr<TBAccount>& account);
+    std::shared_ptr<TBDB> db();
+
+    // Caches the folder's stored records (the LIKE prefix match of its path), replacing its map.
+    // "No path ?" for an empty path.
     void loadFilesForPath(const std::string& folderPath);
     void clearFilesForPath(const std::string& folderPath);
     // The record of that path and type: from the folder's map when the folder is cached (possibly
-    // none), else none.
+    // none, the database is not asked), else from the database.
     std::shared_ptr<File> getFileForPath(const std::string& path, int type);
     // Puts the record into its folder's map when that folder is cached.
     void setFile(std::shared_ptr<File> file, const std::string& path, int type);
-    // Writes the item's record (not for local files, whose localType is 1) and keeps the item as the
-    // record of its path and type.
+    // A copy of the maps of that type (0 or 1; anything else is a programming error).
+    std::map<std::string, FolderMap> fileCacheForType(int type);
+    // Writes the item's record (updating the stored row of its path and type, else adding one) and
+    // keeps the item as the record in its folder's map.
     void addOrUpdateFile(const std::shared_ptr<File>& file);
-    // Fills an unpopulated item from its record: watched state, date and picture size, and its last
-    // position and duration where it has none. True when filled now or before.
+    // Fills an unpopulated item from its record: row id (when it has none), watched state, date and
+    // picture size, and its last position and duration where it has none. True when filled now or before.
     bool populateFileData(File& file);
 
-    // Empty maps.
+    // Moves the item's record to the newest place of the history (adding the record first when the
+    // item has none).
+    void addToHistory(const std::shared_ptr<File>& file);
+    void clearFileFromHistory(const File& file);
+    void clearAllFilesFromHistory();
+    // The played records, each once, oldest play first, dated by the play.
+    FileList history();
+    void clearFile(const File& file);
+    // Whether a local record of the item's absolute path is stored.
+    bool localFileExists(const File& file);
+    // The stored records of a type; for type 1 with `includeDocumentsDir`, first the videos lying in
+    // the file-sharing folder (by File's extensions, compared as written), which are not stored.
+    FileList filesForType(int type, bool includeDocumentsDir = true);
+
+    // Empty maps and no database.
     static void resetForTesting();
 
     FileCacheManager(const FileCacheManager&) = delete;
@@ -53,9 +79,12 @@ private:
     // The folder key of a path: standardised, without its last component.
     static std::string folderKey(const std::string& path);
     static std::string standardised(const std::string& path);
-    std::map<std::string, FolderMap>& fileCacheForType(int type);
+    std::map<std::string, FolderMap>& cacheForType(int type);
 
-    std::mutex lock_;
+    // Recursive: a store looks its record up and files it under the same turn.
+    std::recursive_mutex lock_;
+    std::shared_ptr<TBDB> db_;
+    std::weak_ptr<TBAccount> currentAccount_;
     std::map<std::string, FolderMap> fileCacheTypeServer_; // folder → records
     std::map<std::string, FolderMap> fileCacheTypeLocal_;
 };

@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/SettingsConversion.h"
 
-#include "Platform/Foundation/UserDefaults.h"
+#include "External/Pellomar/PellomarData/SettingsArchive.h"
 
 FND_DEFINE_CLASS(SettingsConversion, "SettingsConversion", fnd::Object, c) {
     c.factory();
@@ -13,6 +13,12 @@ SettingsConversion::SettingsConversion(fnd::Coder& coder)
 void SettingsConversion::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeBool(autoDelete_, "autoDelete");
     coder.encodeInt(quality_, "quality");
+}
+
+std::shared_ptr<SettingsConversion> SettingsConversion::settingsFromDefaults() {
+    if (auto stored = settingsarchive::unarchivedFromDefaults<SettingsConversion>(kDefaultsKey, {"SettingsConversion"}))
+        return stored;
+    return std::make_shared<SettingsConversion>();
 }
 
 void SettingsConversion::save() {

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Object.h"
 
 #include <cstdint>
+#include <memory>
 
 class SettingsConversion : public fnd::Object, public fnd::Coding {
     FND_OBJECT()
@@ -21,6 +22,8 @@ public:
     explicit SettingsConversion(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 
+    // The stored object when readable, else the defaults.
+    static std::shared_ptr<SettingsConversion> settingsFromDefaults();
     virtual void save();
 
     std::int32_t quality() const { return quality_; }

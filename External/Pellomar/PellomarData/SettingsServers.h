@@ -1,11 +1,12 @@
 #pragma once
 // The streaming servers the user entered by hand, in the user's order.
 //
-// Keyed archive: "servers" (array of the server address records). The records are kept as the
-// objects the archive held; decoding keeps those of the classes the reader allowed. save() stores
+// Keyed archive: "servers" (array of ServerHost); entries of other classes are left out on
+// decoding. save() stores
 // the archive under "settingsServers" in the user defaults; the vault's per-account kind
 // (QNSettingsServers) saves the vault's settings root instead.
 
+#include "External/Pellomar/PellomarData/ServerHost.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"
@@ -22,12 +23,14 @@ public:
     explicit SettingsServers(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 
+    // The stored object when readable, else an empty list.
+    static std::shared_ptr<SettingsServers> settingsFromDefaults();
     virtual void save();
 
-    const std::vector<std::shared_ptr<fnd::Object>>& servers() const { return servers_; }
-    void setServers(std::vector<std::shared_ptr<fnd::Object>> servers) { servers_ = std::move(servers); }
-    void addServer(std::shared_ptr<fnd::Object> server) { servers_.push_back(std::move(server)); }
+    const std::vector<std::shared_ptr<ServerHost>>& servers() const { return servers_; }
+    void setServers(std::vector<std::shared_ptr<ServerHost>> servers) { servers_ = std::move(servers); }
+    void addServer(std::shared_ptr<ServerHost> server) { servers_.push_back(std::move(server)); }
 
 private:
-    std::vector<std::shared_ptr<fnd::Object>> servers_;
+    std::vector<std::shared_ptr<ServerHost>> servers_;
 };

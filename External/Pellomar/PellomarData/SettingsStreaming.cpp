@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 
-#include "Platform/Foundation/UserDefaults.h"
+#include "External/Pellomar/PellomarData/SettingsArchive.h"
 
 FND_DEFINE_CLASS(SettingsStreaming, "SettingsStreaming", fnd::Object, c) {
     c.factory();
@@ -13,6 +13,12 @@ SettingsStreaming::SettingsStreaming(fnd::Coder& coder)
 void SettingsStreaming::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeInt(quality_, "quality");
     coder.encodeBool(mp4Direct_, "mp4Direct");
+}
+
+std::shared_ptr<SettingsStreaming> SettingsStreaming::settingsFromDefaults() {
+    if (auto stored = settingsarchive::unarchivedFromDefaults<SettingsStreaming>(kDefaultsKey, {"SettingsStreaming"}))
+        return stored;
+    return std::make_shared<SettingsStreaming>();
 }
 
 void SettingsStreaming::save() {

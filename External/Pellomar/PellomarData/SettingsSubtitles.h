@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,11 @@ public:
     explicit SettingsSubtitles(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 
+    // The stored object when readable, else colour "fde465", font 8, size 0.
+    static std::shared_ptr<SettingsSubtitles> settingsFromDefaults();
     virtual void save();
+    // The family of a font number; 0 and unknown numbers give "Helvetica".
+    static std::string subtitleFontFamilyForFont(std::int32_t font);
 
     const std::optional<std::string>& colour() const { return colour_; }
     void setColour(std::optional<std::string> colour) { colour_ = std::move(colour); }
