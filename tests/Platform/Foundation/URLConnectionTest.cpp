@@ -452,7 +452,8 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
         std::this_thread::yield();
     EXPECT_GT(URLConnection::pausesForTesting(), pausesBefore);
     EXPECT_LT(written.load(), kTotal / 2);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return counter->ended; }, 30.0));
+    // Only a guard against a hang: 64 MB through the sanitized loader takes a while on a busy machine.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return counter->ended; }, 180.0));
     EXPECT_EQ(counter->events.back(), "finish");
     EXPECT_EQ(received, kTotal);
     EXPECT_TRUE(inOrder);

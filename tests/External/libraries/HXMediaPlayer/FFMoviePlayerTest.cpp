@@ -233,7 +233,9 @@ TEST_F(FFMoviePlayerTest, TurnedClipsPlayUprightAtTheirTurnedSize) {
 }
 
 TEST_F(FFMoviePlayerTest, SoundAndPicturesStayTogetherForAMinute) {
-    std::string path = clip(dir.path(), "minute.mp4", 60, 25, kH264, true);
+    // Ten pictures a second: drift shows over the minute, not in how many pictures fill it, and
+    // each picture costs decoding and drawing under the sanitizers.
+    std::string path = clip(dir.path(), "minute.mp4", 60, 10, kH264, true);
     ASSERT_FALSE(path.empty());
     std::vector<float> heard; // the left channel as the output renders it
     std::mutex heardMutex;
@@ -250,13 +252,13 @@ TEST_F(FFMoviePlayerTest, SoundAndPicturesStayTogetherForAMinute) {
     ASSERT_TRUE(ended(player, recorder, 65));
     av::AudioOutputUnit::setRenderTapForTesting(nullptr);
 
-    ASSERT_EQ(recorder.frames.size(), 1500u);
+    ASSERT_EQ(recorder.frames.size(), 600u);
     double worst = 0;
     for (const auto& f : recorder.frames)
         if (f.pts >= 200'000) worst = std::max(worst, std::abs(double(f.pts) / 1e6 - f.audioTime));
     EXPECT_LT(worst, 0.040);
     // The last picture falls due a minute after the first.
-    EXPECT_NEAR(recorder.frames.back().clock - recorder.frames.front().clock, 59.96, 0.05);
+    EXPECT_NEAR(recorder.frames.back().clock - recorder.frames.front().clock, 59.9, 0.05);
     // The tone reached the output for the whole minute (ffmpeg's sine is above 0.05 for 60 % of
     // its period).
     std::lock_guard lock(heardMutex);

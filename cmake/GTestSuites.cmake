@@ -1,0 +1,36 @@
+# Registers each test suite of a GoogleTest program as one CTest test (run as a script after the
+# program links). A suite runs in one process: starting a sanitized program costs more than most
+# of its tests, so one process per test spent more time starting than testing. EACH_TEST=ON
+# registers every test on its own instead, for programs whose tests need a process each.
+#   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D TEST_ENVIRONMENT=... -D TEST_TIMEOUT=...
+#         -D TEST_FIXTURE=... [-D EACH_TEST=ON] -P GTestSuites.cmake
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${status}):\n${errors}")
+endif()
+set(script "")
+macro(register name filter)
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
+    " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==] TIMEOUT ${TEST_TIMEOUT})\n")
+endmacro()
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+foreach(line IN LISTS lines)
+  # Suites start at the left margin ("Suite." or "Prefix/Suite.  # TypeParam = ..."), their tests
+  # are indented ("  Test" or "  Test/0  # GetParam() = ...").
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+    if(suite MATCHES "^DISABLED_")
+      set(suite "")
+    elseif(NOT EACH_TEST)
+      register("${suite}" "${suite}.*")
+    endif()
+  elseif(EACH_TEST AND suite AND line MATCHES "^  ([^ #]+)" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+    register("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
