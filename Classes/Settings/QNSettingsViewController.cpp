@@ -175,12 +175,15 @@ void QNSettingsViewController::findOrphanedAccounts() {
     // The search reads only what is handed to it here; the accounts list stays on this thread.
     const std::vector<std::string> known = settings().security()->accountIdentifiers();
     const bool cloud = settings().iCloudEnabled();
+    const std::uint64_t search = ++orphanSearch_;
     std::weak_ptr<QNSettingsViewController> weak = sharedSelf<QNSettingsViewController>();
-    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([weak, known, cloud] {
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([weak, known, cloud, search] {
         auto found = QNSettings::findOrphanedAccounts(known, cloud);
-        fnd::DispatchQueue::main()->async([weak, found = std::move(found)]() mutable {
+        fnd::DispatchQueue::main()->async([weak, search, found = std::move(found)]() mutable {
             auto self = weak.lock();
-            if (!self) return;
+            // An earlier search that answers late would bring back rows that are gone.
+            if (!self || search != self->orphanSearch_) return;
+            self->orphanSearchAnswered_ = search;
             self->setOrphanedAccounts(std::move(found));
             if (showing() && !self->orphanedAccounts().empty()) self->reloadSections();
         });

@@ -58,6 +58,8 @@ public:
 
     const AccountList& orphanedAccounts() const { return orphanedAccounts_; }
     void setOrphanedAccounts(AccountList accounts) { orphanedAccounts_ = std::move(accounts); }
+    // Whether a search for orphaned accounts has not answered yet.
+    bool isSearchingForOrphans() const { return orphanSearchAnswered_ != orphanSearch_; }
     bool reloadOnAppear() const { return reloadOnAppear_; }
 
     void loadSections() override;
@@ -114,4 +116,7 @@ private:
 
     bool reloadOnAppear_ = false;
     AccountList orphanedAccounts_;
+    // Each search is numbered: searches run side by side, and only the latest one's answer is kept.
+    std::uint64_t orphanSearch_ = 0;
+    std::uint64_t orphanSearchAnswered_ = 0;
 };

@@ -62,6 +62,7 @@ TEST_F(OrphanedAccountsTest, AnUnlockedOrphanIsRestoredByOneTapAndTheRowGoes) {
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the main settings";
     auto root = std::dynamic_pointer_cast<QNSettingsViewController>(nav->topViewController());
     ASSERT_TRUE(root);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !root->isSearchingForOrphans(); }, 30));
     EXPECT_TRUE(root->orphanedAccounts().empty());
 }
 
@@ -103,6 +104,9 @@ TEST_F(OrphanedAccountsTest, SwipingDeletesTheLibraryAndICloudFolders) {
     EXPECT_FALSE(exists(cloudFolder(lost->identifier())));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     auto root = std::dynamic_pointer_cast<QNSettingsViewController>(nav->topViewController());
+    ASSERT_TRUE(root);
+    // The main settings look again when they reappear, on a background queue.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !root->isSearchingForOrphans(); }, 30));
     EXPECT_TRUE(root->orphanedAccounts().empty()) << "no row left on the main settings";
 }
 
