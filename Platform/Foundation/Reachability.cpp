@@ -17,9 +17,17 @@ namespace {
 // Interfaces come and go rarely; reading their list every few seconds costs next to nothing.
 constexpr double kCheckInterval = 2.0;
 
-std::mutex gMutex;
-std::optional<Reachability::Status> gOverride;
-std::vector<std::weak_ptr<Reachability>> gNotifiers;
+// Never destroyed: a notifier owned by something that lives until exit (an account's sync engine)
+// stops after the statics of this file would have gone.
+struct Registry {
+    std::mutex mutex;
+    std::optional<Reachability::Status> override;
+    std::vector<std::weak_ptr<Reachability>> notifiers;
+};
+Registry& registry() {
+    static auto* const instance = new Registry;
+    return *instance;
+}
 
 Reachability::Status interfaceStatus() {
     ifaddrs* list = nullptr;
@@ -43,9 +51,9 @@ Reachability::Status interfaceStatus() {
 
 std::vector<std::shared_ptr<Reachability>> liveNotifiers() {
     std::vector<std::shared_ptr<Reachability>> live;
-    std::lock_guard lock(gMutex);
-    std::erase_if(gNotifiers, [](const auto& weak) { return weak.expired(); });
-    for (const auto& weak : gNotifiers)
+    std::lock_guard lock(registry().mutex);
+    std::erase_if(registry().notifiers, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : registry().notifiers)
         if (auto strong = weak.lock()) live.push_back(std::move(strong));
     return live;
 }
@@ -74,8 +82,8 @@ std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(std::string
 Reachability::Status Reachability::currentReachabilityStatus() const {
     std::optional<Status> fixed;
     {
-        std::lock_guard lock(gMutex);
-        fixed = gOverride;
+        std::lock_guard lock(registry().mutex);
+        fixed = registry().override;
     }
     Status status = fixed ? *fixed : interfaceStatus();
     if (kind_ == Kind::LocalWiFi && status != Status::ReachableViaWiFi) return Status::NotReachable;
@@ -89,8 +97,8 @@ bool Reachability::startNotifier() {
     timer_ = Timer::scheduled(kCheckInterval, true, [weak](Timer&) {
         if (auto self = weak.lock()) self->check();
     });
-    std::lock_guard lock(gMutex);
-    gNotifiers.push_back(weak);
+    std::lock_guard lock(registry().mutex);
+    registry().notifiers.push_back(weak);
     return true;
 }
 
@@ -98,8 +106,8 @@ void Reachability::stopNotifier() {
     if (!timer_) return;
     timer_->invalidate();
     timer_.reset();
-    std::lock_guard lock(gMutex);
-    std::erase_if(gNotifiers, [this](const auto& weak) {
+    std::lock_guard lock(registry().mutex);
+    std::erase_if(registry().notifiers, [this](const auto& weak) {
         auto strong = weak.lock();
         return !strong || strong.get() == this;
     });
@@ -113,8 +121,8 @@ void Reachability::check() {
 
 void Reachability::setOverrideStatus(std::optional<Status> status) {
     {
-        std::lock_guard lock(gMutex);
-        gOverride = status;
+        std::lock_guard lock(registry().mutex);
+        registry().override = status;
     }
     for (const auto& notifier : liveNotifiers()) {
         notifier->lastStatus_ = notifier->currentReachabilityStatus();
@@ -124,8 +132,8 @@ void Reachability::setOverrideStatus(std::optional<Status> status) {
 
 void Reachability::resetForTesting() {
     {
-        std::lock_guard lock(gMutex);
-        gOverride.reset();
+        std::lock_guard lock(registry().mutex);
+        registry().override.reset();
     }
     for (const auto& notifier : liveNotifiers())
         notifier->stopNotifier();
