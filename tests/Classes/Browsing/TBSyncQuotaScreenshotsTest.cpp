@@ -2,6 +2,7 @@
 // full figures, under a navigation bar. The pictures go to screens/ beside the test program.
 
 #include "BrowsingFixture.h"
+#include "Classes/support/TBSyncStoreStandIn.h"
 
 #include "Classes/Browsing/TBSyncQuotaSpaceViewController.h"
 #include "Classes/Settings/QNSettingsTBSyncQuotaView.h"
@@ -27,6 +28,8 @@ protected:
         TBSyncManager::resetForTesting();
     }
     void useFigures(float used, float total, float photos, float videos) {
+        // The store counts what waits to go up into the working figures; nothing waits here.
+        TBSyncManager::sharedInstance().setDelegate(store);
         TBSyncUserStateResponse state;
         state.setQuota(TBSyncQuota(used, total, photos, videos));
         TBSyncManager::sharedInstance().syncUserState(state);
@@ -40,6 +43,7 @@ protected:
         settle();
         return screen;
     }
+    std::shared_ptr<tbsynctest::Store> store = std::make_shared<tbsynctest::Store>();
 };
 
 TEST_F(TBSyncQuotaScreenshotsTest, TypicalAndNearlyFullOnBothFrames) {
