@@ -24,23 +24,6 @@ namespace {
 using testsupport::runCommand;
 using testsupport::shellQuote;
 
-// The first cell of that kind showing, top left first.
-template <class Cell> ui::View::Ptr firstCell() {
-    ui::View::Ptr best;
-    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
-        if (view->isHidden()) return;
-        if (dynamic_cast<Cell*>(view.get())) {
-            const auto r = view->convertRectToView(view->bounds(), nullptr);
-            const auto b = best ? best->convertRectToView(best->bounds(), nullptr) : gfx::Rect();
-            if (!best || r.y() < b.y() || (r.y() == b.y() && r.x() < b.x())) best = view;
-        }
-        for (const auto& sub : view->subviews()) walk(sub);
-    };
-    for (const auto& window : ui::Application::sharedApplication().windows())
-        if (!window->isHidden()) walk(window);
-    return best;
-}
-
 } // namespace
 
 JOURNEY(Browse) {
@@ -75,10 +58,10 @@ JOURNEY(Browse) {
     waitFor("Album");
     openFolder("Album");
     waitFor("3 Pictures");
-    waitUntil("the grid's pictures", [&] { return firstCell<GridPhotoCell>() != nullptr; });
+    waitUntil("the grid's pictures", [&] { return firstShown<GridPhotoCell>() != nullptr; });
     step("grid");
     // The first row shows whole, below the bars.
-    check(clearOfBars({firstCell<GridPhotoCell>(), firstCell<GridPhotoCell>()->bounds(), "first picture"}),
+    check(clearOfBars({firstShown<GridPhotoCell>(), firstShown<GridPhotoCell>()->bounds(), "first picture"}),
           "the grid's first row is clear of the bars");
 
     // The list: the names in the order they show.
@@ -114,8 +97,8 @@ JOURNEY(Browse) {
 
     // Search: in the folder, then across the account.
     swipe("apple", Direction::Down, 120);
-    waitUntil("the search bar", [&] { return firstCell<UISpinnerSearchBar>() != nullptr; });
-    auto bar = firstCell<UISpinnerSearchBar>();
+    waitUntil("the search bar", [&] { return firstShown<UISpinnerSearchBar>() != nullptr; });
+    auto bar = firstShown<UISpinnerSearchBar>();
     tap(Element{bar, bar->bounds(), "search bar"});
     step("search");
     typeText("ap");

@@ -10,8 +10,10 @@
 #include "Classes/Frame/AppDelegateFixture.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/View.h"
+#include "Platform/UIKit/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,26 @@ namespace journeys {
 enum class Device { iPhone, iPad };
 std::string deviceName(Device device);
 inline void PrintTo(Device device, std::ostream* out) { *out << deviceName(device); }
+
+// The first view of that class showing on screen, top left first (a grid's first cell, a bar).
+template <class Kind> ui::View::Ptr firstShown() {
+    ui::View::Ptr best;
+    gfx::Rect bestRect;
+    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
+        if (view->isHidden()) return;
+        if (dynamic_cast<Kind*>(view.get())) {
+            const auto r = view->convertRectToView(view->bounds(), nullptr);
+            if (!best || r.y() < bestRect.y() || (r.y() == bestRect.y() && r.x() < bestRect.x())) {
+                best = view;
+                bestRect = r;
+            }
+        }
+        for (const auto& sub : view->subviews()) walk(sub);
+    };
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (!window->isHidden()) walk(window);
+    return best;
+}
 
 // Something a person sees on the screen: the view that shows it, where (in the view's bounds),
 // and the text or image name it shows.

@@ -24,23 +24,6 @@ using testsupport::shellQuote;
 
 constexpr int kPhotos = 10;
 
-// The first photo cell showing, top left first.
-ui::View::Ptr firstPhotoCell() {
-    ui::View::Ptr best;
-    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
-        if (view->isHidden()) return;
-        if (dynamic_cast<GridPhotoCell*>(view.get())) {
-            const auto r = view->convertRectToView(view->bounds(), nullptr);
-            const auto b = best ? best->convertRectToView(best->bounds(), nullptr) : gfx::Rect();
-            if (!best || r.y() < b.y() || (r.y() == b.y() && r.x() < b.x())) best = view;
-        }
-        for (const auto& sub : view->subviews()) walk(sub);
-    };
-    for (const auto& window : ui::Application::sharedApplication().windows())
-        if (!window->isHidden()) walk(window);
-    return best;
-}
-
 } // namespace
 
 JOURNEY(Photos) {
@@ -76,11 +59,11 @@ JOURNEY(Photos) {
     tap(pad() ? "LOCAL" : "Local");
     waitFor("Photos");
     tap("Trip");
-    waitUntil("the photos in the grid", [&] { return firstPhotoCell() != nullptr; });
+    waitUntil("the photos in the grid", [&] { return firstShown<GridPhotoCell>() != nullptr; });
     settle(2);
     step("grid");
 
-    auto cell = firstPhotoCell();
+    auto cell = firstShown<GridPhotoCell>();
     tapAt(cell->convertPointToView({cell->bounds().midX(), cell->bounds().midY()}, nullptr));
     settle(1);
     waitForQuiet();
