@@ -210,7 +210,13 @@ void MediaViewController::reloadData() {
 }
 
 void MediaViewController::reloadDataShowLoading(bool show) {
-    if (isLoading_ && !needsReload_) return; // the running load serves this request
+    if (isLoading_ && !needsReload_) {
+        // A load still waiting for the queue serves this request. One already listing may have
+        // read the folder before what this request is about (files an import just moved in):
+        // one more load follows it.
+        if (listing_) reloadAfterLoad_ = true;
+        return;
+    }
     setIsLoading(show);
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
@@ -250,6 +256,7 @@ void MediaViewController::loadDataThread() {
     }
     const double start = fnd::Clock::now();
     std::unique_lock loadLock(dataLoadLock_);
+    listing_ = true;
     loadData();
     // One hand-back to the main thread takes the counts and the finish, which follows them there
     // without waiting for a second turn of the main loop.
@@ -263,6 +270,7 @@ void MediaViewController::loadDataThread() {
             InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
             finishedLoadingDataOnMain();
     });
+    listing_ = false;
     loadLock.unlock();
     FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
 }
@@ -271,6 +279,10 @@ void MediaViewController::finishedLoadingDataOnMain() {
     loadedData_ = true;
     setIsLoading(false, std::nullopt);
     finishedLoadingData();
+    if (reloadAfterLoad_.exchange(false)) {
+        listing_ = false; // this load has listed; the next one waits for the queue
+        reloadDataShowLoading(false);
+    }
 }
 
 void MediaViewController::finishedLoadingData() {

@@ -699,6 +699,10 @@ private:
     std::atomic<bool> isLoading_{false};
     bool loadedData_ = false;
     bool needsReload_ = false;
+    // A reload asked for while a load ran; it runs when that load has finished.
+    std::atomic<bool> reloadAfterLoad_{false};
+    // Whether the running load has begun to read the folder.
+    std::atomic<bool> listing_{false};
     bool reloadDataOnAppear_ = false;
     bool preventLoading_ = false; // under monitor_
     std::atomic<bool> deferedLoadPending_{false};
