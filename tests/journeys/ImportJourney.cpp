@@ -116,6 +116,11 @@ JOURNEY(Import) {
     step("opened-picture");
     openIn("film.mp4", "film.mp4");
     openIn("album.zip", "sea.jpg");
+    // The open folder does not always list what came in until it is opened again (its counts
+    // do, so nothing on screen tells when): it is opened again.
+    settle(2);
+    tap(pad() ? "LOCAL" : "Local");
+    openFolder("Imports");
     for (int strokes = 0; strokes < 4 && !pad() && !sees("Album"); ++strokes) swipe(Direction::Up, 300);
     waitFor("Album");
     step("opened-zip");
