@@ -11,10 +11,13 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${status}):\n${errors}")
 endif()
 set(script "")
+# Named after the program too ("test_settings:Suite"): two programs may hold suites of one name,
+# and CTest keys its fixtures by name.
+get_filename_component(program "${TEST_EXECUTABLE}" NAME)
 macro(register name filter)
   string(APPEND script
-    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
+    "add_test([==[${program}:${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${program}:${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
     " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==] TIMEOUT ${TEST_TIMEOUT})\n")
 endmacro()
 string(REPLACE "\n" ";" lines "${listing}")
@@ -29,8 +32,11 @@ foreach(line IN LISTS lines)
     elseif(NOT EACH_TEST)
       register("${suite}" "${suite}.*")
     endif()
-  elseif(EACH_TEST AND suite AND line MATCHES "^  ([^ #]+)" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-    register("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+  elseif(EACH_TEST AND suite AND line MATCHES "^  ([^ #]+)")
+    set(test "${CMAKE_MATCH_1}")
+    if(NOT test MATCHES "^DISABLED_")
+      register("${suite}.${test}" "${suite}.${test}")
+    endif()
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
