@@ -64,6 +64,13 @@ JOURNEY(Sharing) {
         waitFor("2 files imported");
         tap("Done");
     }
+    // The open folder does not always list what came in until it is opened again.
+    settle(2);
+    if (shownViews<GridPhotoCell>().empty()) {
+        if (pad()) tapAt({120, 950}); // outside the popover
+        tap(pad() ? "LOCAL" : "Local");
+        openFolder("Trips");
+    }
     auto photo = [&] {
         Element e;
         waitUntil("a picture in the grid", [&] { return !shownViews<GridPhotoCell>().empty(); });
