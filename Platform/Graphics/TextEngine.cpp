@@ -83,8 +83,9 @@ PangoContext* measuringContext() {
 
 } // namespace gfx::text
 
-// Fontconfig and Pango keep their font caches for the life of the process by design; the leak
-// checker of sanitizer builds would report them at exit. This file is linked whenever text is.
+// Fontconfig and Pango keep their font caches for the life of the process by design, as does
+// D-Bus, which SDL's X11 window opens once; the leak checker of sanitizer builds would report them
+// at exit. This file is linked whenever text is.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\n";
+    return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libdbus-1.so\n";
 }
