@@ -63,11 +63,12 @@ void Toolbar::setTranslucent(bool translucent) {
 
 void Toolbar::setTintColor(std::optional<gfx::Color> color) {
     tintColor_ = std::move(color);
-    // Button faces follow the bar's colour.
+    // The faces the bar made for its items follow its colour; an item's own view (a custom view,
+    // often a button with its own picture) is the item's to draw and stays as it is.
     for (auto& [item, view] : itemViews_)
         if (auto* b = dynamic_cast<Button*>(view.get()))
             for (const auto& i : items_)
-                if (i.get() == item)
+                if (i.get() == item && !i->customView())
                     updateBarButton(*b, *i, baseColor(), false, barMetricsForHeight(bounds().height()));
     setNeedsLayout();
     setNeedsDisplay();

@@ -81,6 +81,27 @@ TEST_F(ToolbarTest, SystemAndTitledItemsAreButtonsThatSendTheirAction) {
     EXPECT_EQ(target->count, 1);
 }
 
+TEST_F(ToolbarTest, ANewTintRecoloursTheBarsButtonsAndLeavesCustomViewsAlone) {
+    auto window = makeWindow();
+    auto bar = std::make_shared<Toolbar>(Rect(0, 436, 320, 44));
+    window->addSubview(bar);
+    auto picture = gfx::Image::make(gfx::Bitmap::make(24, 24));
+    auto own = Button::buttonWithType(ButtonType::Custom);
+    own->setFrame({0, 0, 32, 30});
+    own->setImage(picture, ControlStateNormal);
+    auto custom = std::make_shared<BarButtonItem>(own);
+    auto trash = std::make_shared<BarButtonItem>(BarButtonSystemItem::Trash);
+    bar->setItems({custom, flexible(), trash});
+    bar->layoutIfNeeded();
+
+    bar->setTintColor(gfx::Color(0.2, 0.6, 0.5, 1));
+    bar->layoutIfNeeded();
+    EXPECT_EQ(own->imageForState(ControlStateNormal), picture) << "the item's own button keeps its picture";
+    auto trashView = std::dynamic_pointer_cast<Button>(bar->viewForItem(trash));
+    ASSERT_TRUE(trashView);
+    EXPECT_TRUE(trashView->imageForState(ControlStateNormal)) << "the bar's own face is drawn again";
+}
+
 TEST_F(ToolbarTest, BackgroundImageForThePositionAndMetricsOrTheStyleColours) {
     auto bar = std::make_shared<Toolbar>(Rect(0, 0, 320, 44));
     auto green = testsupport::solidImage({4, 4}, gfx::Color(0, 1, 0));
