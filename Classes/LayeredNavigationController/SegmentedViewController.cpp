@@ -91,8 +91,10 @@ void SegmentedViewController::updateSegmentedControl() {
 void SegmentedViewController::updateViewController() {
     if (auto current = currentViewController_) {
         current->willMoveToParentViewController(nullptr);
-        current->removeFromParentViewController();
+        // The view goes while the screen is still a child, so that it disappears: shown again
+        // later it appears again and puts its bar buttons and toolbar back.
         if (current->isViewLoaded()) current->view()->removeFromSuperview();
+        current->removeFromParentViewController();
         tellChild(current, nullptr);
     }
     if (auto item = layeredNavigationItem(*this)) {

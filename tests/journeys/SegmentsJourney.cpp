@@ -1,0 +1,38 @@
+// The iPhone root's segments: the shared area and back, the bars keep their buttons.
+#include "journeys/Journey.h"
+
+#include <algorithm>
+
+namespace journeys {
+
+JOURNEY(Segments) {
+    account("Ann", "1234");
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    if (pad()) return; // the iPad shows the areas in its side bar, not as segments
+    const char* controls[] = {"bar-logout", "Edit", "toolbar-sort", "toolbar-list", "toolbar-add", "toolbar-settings"};
+    for (const char* control : controls) check(sees(control), std::string("the root shows ") + control);
+    step("local");
+    // The bar's title reads "Local" too: the segment is the lower of the two.
+    auto segment = [&](const std::string& name) {
+        auto all = findAll(name);
+        check(!all.empty(), "a segment named " + name);
+        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
+            return a.screenRect().y() < b.screenRect().y();
+        }));
+    };
+    segment("Shared");
+    waitFor("No Photos or Videos");
+    step("shared");
+    segment("Local");
+    waitFor("Photos");
+    waitForQuiet();
+    step("local-again");
+    std::string missing;
+    for (const char* control : controls)
+        if (!sees(control)) missing += std::string(missing.empty() ? "" : ", ") + control;
+    check(missing.empty(), "back on Local, the root lost " + missing);
+}
+
+} // namespace journeys
