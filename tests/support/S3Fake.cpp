@@ -3,8 +3,6 @@
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/SHA256.h"
 #include "Platform/Foundation/URLConnection.h"
-#include "support/Command.h"
-#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,29 +97,15 @@ std::string errorXml(const std::string& code, const std::string& message) {
 
 } // namespace
 
-const StorageCertificate& storageCertificate() {
-    struct Made {
-        TempDir dir;
-        StorageCertificate files;
-        Made() {
-            files.cert = dir.file("s3-cert.pem");
-            files.key = dir.file("s3-key.pem");
-            auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                                   "-days 2 -subj /CN=s3.localhost -addext "
-                                   "subjectAltName=DNS:s3.localhost,DNS:*.s3.localhost,IP:127.0.0.1 -keyout " +
-                                   shellQuote(files.key) + " -out " + shellQuote(files.cert) + " 2>/dev/null");
-            if (made.status != 0) throw std::runtime_error("openssl could not make the storage's certificate");
-        }
-    };
-    static Made made;
-    return made.files;
+const TestCertificate& storageCertificate() {
+    static const TestCertificate made("s3.localhost", "DNS:s3.localhost,DNS:*.s3.localhost,IP:127.0.0.1");
+    return made;
 }
 
 struct S3Fake::State {
     mutable std::mutex mutex;
     std::map<std::string, Upload> uploads; // by upload id
     std::map<std::string, std::string> objects;
-    std::list<Gate> gates;
     std::map<int, Gate*> held;
     std::map<int, Gate*> arrived;
     std::function<void(const std::string&, int)> hook;
@@ -132,10 +116,8 @@ struct S3Fake::State {
 
 S3Fake::S3Fake() : S3Fake(Options{}) {}
 
-S3Fake::S3Fake(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {
-    const auto& made = storageCertificate();
-    server_ = std::make_unique<httplib::SSLServer>(made.cert.c_str(), made.key.c_str());
-    server_->set_keep_alive_max_count(1);
+S3Fake::S3Fake(Options options)
+    : options_(std::move(options)), state_(std::make_unique<State>()), server_(storageCertificate()) {
     auto handler = [this](const std::string& method) {
         return [this, method](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) {
@@ -147,40 +129,33 @@ S3Fake::S3Fake(Options options) : options_(std::move(options)), state_(std::make
             serve(method, request, body, response);
         };
     };
-    server_->Post(".*", handler("POST"));
-    server_->Put(".*", handler("PUT"));
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    auto& http = server_.server();
+    http.Post(".*", handler("POST"));
+    http.Put(".*", handler("PUT"));
+    http.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve("GET", request, std::string(), response);
     });
-    server_->Delete(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    http.Delete(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve("DELETE", request, std::string(), response);
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the storage fake could not bind to 127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-    if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting(made.cert);
+    server_.start();
+    if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting(server_.certificate());
 }
 
 S3Fake::~S3Fake() {
-    {
-        std::lock_guard lock(state_->mutex);
-        for (auto& gate : state_->gates) gate.open();
-    }
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    server_.stop(); // opens the gates of held parts first
     if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting("");
 }
 
-std::string S3Fake::endpoint() const { return "s3.localhost:" + std::to_string(port_); }
+std::string S3Fake::endpoint() const { return "s3.localhost:" + std::to_string(port()); }
 
 const std::string& S3Fake::certificatePath() const { return storageCertificate().cert; }
 
 Gate& S3Fake::holdPart(int number, Gate** arrived) {
+    Gate& gate = server_.gate();
+    Gate& came = server_.gate();
     std::lock_guard lock(state_->mutex);
-    Gate& gate = state_->gates.emplace_back();
     state_->held[number] = &gate;
-    Gate& came = state_->gates.emplace_back();
     state_->arrived[number] = &came;
     if (arrived) *arrived = &came;
     return gate;
