@@ -1,7 +1,9 @@
 #include "support/S3Fake.h"
 
+#include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/SHA256.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
 
 #include <algorithm>
@@ -64,11 +66,6 @@ Pairs queryPairs(std::string_view query) {
     return pairs;
 }
 
-std::string lowerText(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string field(std::string_view text, std::string_view name) {
     const auto at = text.find(name);
     if (at == std::string_view::npos) return {};
@@ -77,22 +74,9 @@ std::string field(std::string_view text, std::string_view name) {
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string xmlText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string errorXml(const std::string& code, const std::string& message) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
-           xmlText(message) + "</Message></Error>";
+           fnd::text::markupEscaped(message) + "</Message></Error>";
 }
 
 } // namespace
@@ -281,7 +265,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
     std::stringstream names(signedHeaders);
     for (std::string name; std::getline(names, name, ';');) {
         if (!request.has_header(name)) return refuse(403, "AccessDenied", "signed header " + name + " missing");
-        canonical += lowerText(name) + ':' + request.get_header_value(name) + '\n';
+        canonical += fnd::text::lowercaseString(name) + ':' + request.get_header_value(name) + '\n';
     }
     canonical += '\n' + signedHeaders + '\n' + payloadHash;
     const std::string toSign = "AWS4-HMAC-SHA256\n" + amzDate + '\n' + scope.substr(scope.find('/') + 1) + '\n' +
@@ -339,7 +323,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         const std::string id = "upload-" + std::to_string(state_->nextId++);
         state_->uploads[id] = Upload{key, id, {}};
         response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<InitiateMultipartUploadResult><Bucket>" +
-                                 bucket + "</Bucket><Key>" + xmlText(key) + "</Key><UploadId>" + id +
+                                 bucket + "</Bucket><Key>" + fnd::text::markupEscaped(key) + "</Key><UploadId>" + id +
                                  "</UploadId></InitiateMultipartUploadResult>",
                              "application/xml");
     } else if (operation == "part") {
@@ -355,7 +339,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         ++state_->counts.list;
         const int marker = std::atoi(param("part-number-marker").value_or("0").c_str());
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListPartsResult><Bucket>" + bucket +
-                          "</Bucket><Key>" + xmlText(key) + "</Key><UploadId>" + *uploadId + "</UploadId>";
+                          "</Bucket><Key>" + fnd::text::markupEscaped(key) + "</Key><UploadId>" + *uploadId + "</UploadId>";
         int listed = 0, last = 0;
         bool truncated = false;
         for (const auto& [n, bytes] : upload->second.parts) {
@@ -411,7 +395,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         }
         state_->objects[key] = std::move(assembled);
         state_->uploads.erase(upload);
-        response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CompleteMultipartUploadResult><Key>" + xmlText(key) +
+        response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CompleteMultipartUploadResult><Key>" + fnd::text::markupEscaped(key) +
                                  "</Key></CompleteMultipartUploadResult>",
                              "application/xml");
     } else if (operation == "abort") {
