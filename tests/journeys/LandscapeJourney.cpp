@@ -83,12 +83,7 @@ JOURNEY(Landscape) {
     overlay("add-menu", [&] { tap(add); waitFor("New Folder"); }, closeMenu);
 
     // A folder.
-    tap(add);
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Trips\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Trips"); });
-    waitFor("Trips");
+    makeFolder(library, "Trips");
 
     // Inside the folder, the pictures of the file-sharing folder taken in.
     tap("Trips");
