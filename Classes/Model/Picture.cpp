@@ -3,6 +3,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
 #include "Classes/Model/ThumbnailScaler.h"
+#include "External/Pellomar/PellomarData/PictureExtensions.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -58,8 +59,7 @@ bool isReadableImage(const std::string& path) {
 } // namespace
 
 const std::vector<std::string>& Picture::fileExtensions() {
-    static const std::vector<std::string> list = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "jpf"};
-    return list;
+    return ::pictureFileExtensions();
 }
 
 // --- Making and archiving --------------------------------------------------------------------------------

@@ -39,6 +39,11 @@ void writeUploadID(const std::string& path, const std::string& uploadID) {
 
 std::string quotedMD5(std::span<const std::uint8_t> bytes) { return '"' + fnd::md5Hex(bytes) + '"'; }
 
+// What a failed storage call ends an upload with: an expired session asks for new credentials.
+int failureOf(const svc::S3Error& error) {
+    return error.isExpiredToken() ? TBSyncUpload::ErrorCredentials : TBSyncUpload::ErrorTransferFailed;
+}
+
 } // namespace
 
 std::string TBSyncAWSUploadAsync::storageHost() {
@@ -180,7 +185,7 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
     svc::S3Error error;
     auto started = client_->initiateMultipartUpload(bucket_, key_, &error);
     if (!started) {
-        finishWithStatus(StatusFinished, error.isExpiredToken() ? ErrorCredentials : ErrorTransferFailed);
+        finishWithStatus(StatusFinished, failureOf(error));
         return;
     }
     completeRequest_.clear();
@@ -264,13 +269,10 @@ void TBSyncAWSUploadAsync::didComplete(svc::S3PartRequest& request, const std::s
         svc::S3Error error;
         if (status_ == StatusCancelled) {
             const bool aborted = client_->abortMultipartUpload(*currentUpload_, &error);
-            finishWithStatus(StatusCancelled,
-                             aborted ? ErrorNone : error.isExpiredToken() ? ErrorCredentials : ErrorTransferFailed);
+            finishWithStatus(StatusCancelled, aborted ? ErrorNone : failureOf(error));
         } else {
             const bool completed = client_->completeMultipartUpload(*currentUpload_, completeRequest_, &error);
-            finishWithStatus(StatusFinished, completed               ? ErrorNone
-                                             : error.isExpiredToken() ? ErrorCredentials
-                                                                      : ErrorTransferFailed);
+            finishWithStatus(StatusFinished, completed ? ErrorNone : failureOf(error));
         }
         return;
     }

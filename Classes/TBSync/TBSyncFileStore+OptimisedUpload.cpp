@@ -6,6 +6,7 @@
 #include "Classes/TBSync/TBSyncUpload.h"
 #include "Classes/TBSync/TBSyncUserSettingsResponse.h"
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/PictureExtensions.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
@@ -25,13 +26,6 @@ namespace {
 constexpr const char* kLogComponent = "TBSyncFileStore";
 // Camera videos carry their maker's name; only those are re-encoded.
 constexpr const char* kCameraMake = "Apple";
-
-// The vault's picture extensions (`Picture`'s list). The store sits below the model, so it keeps
-// its own copy; the two must stay alike.
-const std::vector<std::string>& photoExtensions() {
-    static const std::vector<std::string> list = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "jpf"};
-    return list;
-}
 
 bool listed(const std::vector<std::string>& list, const std::string& extension) {
     return std::find(list.begin(), list.end(), extension) != list.end();
@@ -143,7 +137,7 @@ bool TBSyncFileStore::tbsyncManagerOptimisedUpload(const std::shared_ptr<TBSyncU
         return true;
     }
 
-    if (listed(photoExtensions(), extension)) {
+    if (listed(pictureFileExtensions(), extension)) {
         const int qualityValue = settings.photoUploadQuality();
         if (extension == "gif" || qualityValue == kUploadQualityOriginal) return refuse();
         if (sizeOfFile(forFile) <= kPhotoOptimisationThreshold) return refuse();

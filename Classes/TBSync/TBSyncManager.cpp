@@ -7,6 +7,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Services/S3Client.h"
@@ -41,16 +42,9 @@ std::string withScheme(const std::string& address) {
 
 // "host" or "host:port" of an address, in lower case.
 std::string authorityOf(const fnd::URL& url) {
-    std::string authority = url.host();
-    std::transform(authority.begin(), authority.end(), authority.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::string authority = fnd::text::lowercaseString(url.host());
     if (url.port()) authority += ":" + std::to_string(*url.port());
     return authority;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 } // namespace
@@ -426,7 +420,7 @@ std::string TBSyncManager::storageResourceSignedURL(const std::string& stored) c
     const std::string authority = authorityOf(*url);
     const auto current = storage();
     // The storage's own hosts only: "bucket.<storage host>", matched whole, never as a substring.
-    const std::string domain = lowered(storageHost());
+    const std::string domain = fnd::text::lowercaseString(storageHost());
     if (current && current->client && !domain.empty() && authority.size() > domain.size() + 1 &&
         authority.compare(authority.size() - domain.size() - 1, std::string::npos, "." + domain) == 0) {
         const std::string host = url->host();
@@ -437,7 +431,8 @@ std::string TBSyncManager::storageResourceSignedURL(const std::string& stored) c
     }
     // The download token is this device's credential: it goes to the service's own host only.
     const auto service = fnd::URL::parse(fnd::Bundle::mainBundle()->objectForInfoDictionaryKey(TBSync::kBaseURLInfoKey).stringValue());
-    if (current && service && authorityOf(*service) == authority && lowered(url->scheme()) == lowered(service->scheme())) {
+    if (current && service && authorityOf(*service) == authority &&
+        fnd::text::lowercaseString(url->scheme()) == fnd::text::lowercaseString(service->scheme())) {
         const char* joint = url->query() ? "&" : "?";
         return address + joint + "session=" + current->settings.sessionTokenDownload();
     }

@@ -27,6 +27,21 @@ void onMainThread(std::function<void()> work) {
         fnd::performOnMainThread(std::move(work));
 }
 
+// On the main loop, replaces a call of `selector` still waiting with one after `delay`: a burst
+// of requests runs `action` once.
+void performOnceAfter(std::weak_ptr<TBSyncUploader> weak, const char* selector, double delay,
+                      std::function<void(TBSyncUploader&)> action) {
+    onMainThread([weak, selector, delay, action = std::move(action)] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto& loop = fnd::RunLoop::main();
+        loop.cancelPreviousPerformRequests(self.get(), selector);
+        loop.performAfterDelay(delay, self.get(), selector, fnd::Value(), [weak, action] {
+            if (auto uploader = weak.lock()) action(*uploader);
+        });
+    });
+}
+
 bool waitsOrRuns(const std::shared_ptr<TBSyncUpload>& upload) {
     const int status = upload->status();
     return status == TBSyncUpload::StatusQueued || status == TBSyncUpload::StatusRunning;
@@ -104,16 +119,7 @@ void TBSyncUploader::saveQueue() {
 }
 
 void TBSyncUploader::scheduleSave() {
-    std::weak_ptr<TBSyncUploader> weak = weak_from_this();
-    onMainThread([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto& loop = fnd::RunLoop::main();
-        loop.cancelPreviousPerformRequests(self.get(), kSaveSelector);
-        loop.performAfterDelay(kSaveDelay, self.get(), kSaveSelector, fnd::Value(), [weak] {
-            if (auto uploader = weak.lock()) uploader->saveQueue();
-        });
-    });
+    performOnceAfter(weak_from_this(), kSaveSelector, kSaveDelay, [](TBSyncUploader& self) { self.saveQueue(); });
 }
 
 void TBSyncUploader::addUploadToQueue(const std::shared_ptr<TBSyncUpload>& upload) {
@@ -203,17 +209,9 @@ void TBSyncUploader::startNext() {
         if (next) next->setStatus(TBSyncUpload::StatusRunning);
     }
     if (!next) {
-        if (earliest > 0) {
-            std::weak_ptr<TBSyncUploader> weak = weak_from_this();
-            onMainThread([weak, delay = earliest - now] {
-                auto self = weak.lock();
-                if (!self) return;
-                fnd::RunLoop::main().cancelPreviousPerformRequests(self.get(), kBackoffSelector);
-                fnd::RunLoop::main().performAfterDelay(delay, self.get(), kBackoffSelector, fnd::Value(), [weak] {
-                    if (auto uploader = weak.lock()) uploader->startNext();
-                });
-            });
-        }
+        if (earliest > 0)
+            performOnceAfter(weak_from_this(), kBackoffSelector, earliest - now,
+                             [](TBSyncUploader& self) { self.startNext(); });
         return;
     }
     auto engine = delegate();
@@ -263,16 +261,8 @@ void TBSyncUploader::endBackgroundTask() {
 }
 
 void TBSyncUploader::retryLater(double delay) {
-    std::weak_ptr<TBSyncUploader> weak = weak_from_this();
-    onMainThread([weak, delay] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto& loop = fnd::RunLoop::main();
-        loop.cancelPreviousPerformRequests(self.get(), kRetrySelector);
-        loop.performAfterDelay(delay, self.get(), kRetrySelector, fnd::Value(), [weak] {
-            if (auto uploader = weak.lock()) uploader->startNextDelayedBecauseOfPause();
-        });
-    });
+    performOnceAfter(weak_from_this(), kRetrySelector, delay,
+                     [](TBSyncUploader& self) { self.startNextDelayedBecauseOfPause(); });
 }
 
 void TBSyncUploader::startNextDelayedBecauseOfPause() {

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/MD5.h"
 
+#include "Platform/Foundation/SHA256.h"
+
 #include <openssl/evp.h>
 
 namespace fnd {
@@ -9,14 +11,7 @@ std::string md5Hex(std::span<const std::uint8_t> bytes) {
     unsigned int length = 0;
     // EVP_Digest only fails when OpenSSL cannot allocate; an empty name is then the honest answer.
     if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        text.push_back(kHex[digest[i] >> 4]);
-        text.push_back(kHex[digest[i] & 0x0f]);
-    }
-    return text;
+    return hexLower({digest, length});
 }
 
 std::string md5Hex(std::string_view text) {

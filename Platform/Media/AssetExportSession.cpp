@@ -12,7 +12,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -22,15 +21,6 @@ namespace av {
 namespace {
 
 constexpr const char* kLogComponent = "AssetExportSession";
-
-// FFmpeg and libx264 write their statistics and every damaged packet to standard error; our own
-// log says why an export failed. Only a level nobody in the process chose is changed.
-void quietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
-    });
-}
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -183,17 +173,8 @@ bool AssetExportSession::run() {
         // The translation moves the turned picture back into view, so it follows the new size.
         const double sx = sourceWidth > 0 ? double(width) / sourceWidth : 1;
         const double sy = sourceHeight > 0 ? double(height) / sourceHeight : 1;
-        auto* matrix = reinterpret_cast<std::int32_t*>(
-            av_stream_new_side_data(outVideo, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
-        if (matrix) {
-            const auto& t = videoTransform_;
-            const auto fixed = [](double v, double one) { return std::int32_t(std::lround(v * one)); };
-            matrix[0] = fixed(t.a, 65536), matrix[1] = fixed(t.b, 65536), matrix[2] = 0;
-            matrix[3] = fixed(t.c, 65536), matrix[4] = fixed(t.d, 65536), matrix[5] = 0;
-            matrix[6] = fixed(t.tx * (std::abs(t.c) > 0.5 ? sy : sx), 65536);
-            matrix[7] = fixed(t.ty * (std::abs(t.b) > 0.5 ? sx : sy), 65536);
-            matrix[8] = 1 << 30;
-        }
+        const auto& t = videoTransform_;
+        setStreamTransform(outVideo, t, t.tx * (std::abs(t.c) > 0.5 ? sy : sx), t.ty * (std::abs(t.b) > 0.5 ? sx : sy));
     }
 
     // Sound goes across untouched, where the container can hold it.

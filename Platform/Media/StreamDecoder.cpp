@@ -11,8 +11,16 @@ extern "C" {
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace av {
+
+void quietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
+    });
+}
 
 AVCodecContext* openStreamDecoder(const AVStream* stream, int threads) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -46,6 +54,32 @@ int streamRotation(const AVStream* stream) {
     if (!std::isfinite(degrees)) return 0;
     long quarter = std::lround(degrees / 90.0) % 4;
     return int((quarter + 4) % 4) * 90;
+}
+
+namespace {
+
+constexpr double kMatrixOne = 65536.0; // 16.16
+
+} // namespace
+
+gfx::AffineTransform streamTransform(const AVStream* stream) {
+    std::size_t size = 0;
+    const auto* m = reinterpret_cast<const std::int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (!m || size < 9 * sizeof(std::int32_t)) return {};
+    return {m[0] / kMatrixOne, m[1] / kMatrixOne, m[3] / kMatrixOne,
+            m[4] / kMatrixOne, m[6] / kMatrixOne, m[7] / kMatrixOne};
+}
+
+void setStreamTransform(AVStream* stream, const gfx::AffineTransform& t, double tx, double ty) {
+    auto* m = reinterpret_cast<std::int32_t*>(
+        av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+    if (!m) return;
+    const auto fixed = [](double v) { return std::int32_t(std::lround(v * kMatrixOne)); };
+    m[0] = fixed(t.a), m[1] = fixed(t.b), m[2] = 0;
+    m[3] = fixed(t.c), m[4] = fixed(t.d), m[5] = 0;
+    m[6] = fixed(tx), m[7] = fixed(ty);
+    m[8] = 1 << 30; // 2.30
 }
 
 namespace {

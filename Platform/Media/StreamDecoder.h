@@ -3,6 +3,8 @@
 // stream's parameters and knows the stream's time base. Shared by every reader of media here (the
 // still-picture decoder and the movie player's tracks), so decoders are set up one way.
 
+#include "Platform/Graphics/AffineTransform.h"
+
 #include <cstdint>
 
 struct AVCodecContext;
@@ -10,6 +12,11 @@ struct AVFormatContext;
 struct AVStream;
 
 namespace av {
+
+// FFmpeg reports every damaged packet and every file it cannot place on standard error; our own
+// log says what went wrong. Keeps only the fatal messages, unless somebody in the process already
+// chose a level. Every reader and writer of media calls it before opening a file.
+void quietLibraryLog();
 
 // An open decoder context the caller frees with avcodec_free_context; null when FFmpeg has no
 // decoder for the stream's codec or it cannot be opened. `threads` is FFmpeg's thread count (0:
@@ -19,6 +26,13 @@ AVCodecContext* openStreamDecoder(const AVStream* stream, int threads);
 // The clockwise turn (0, 90, 180 or 270 degrees) that shows the stream's pictures upright, from its
 // display matrix, else its "rotate" tag; 0 when it declares none.
 int streamRotation(const AVStream* stream);
+
+// The stream's display matrix as the platform's transform (a, b, c, d, tx, ty; the container keeps
+// each in 16.16); identity when it declares none.
+gfx::AffineTransform streamTransform(const AVStream* stream);
+// Writes `transform` as the stream's display matrix, the translation given apart (in pixels of
+// the stored picture); before the container's header is written.
+void setStreamTransform(AVStream* stream, const gfx::AffineTransform& transform, double tx, double ty);
 
 // Where a movie's time begins, in AV_TIME_BASE units: the first stamp of its first sound or picture
 // stream (a clip may begin at 1000 s); 0 when no stream tells. Every reader counts times from here.

@@ -1,23 +1,16 @@
 #include "Platform/Media/URLAsset.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Media/StreamDecoder.h"
 #include "Platform/Media/VideoDecoder.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 }
 
 namespace av {
 
 namespace {
-
-// The platform's transform from a display matrix: both hold a, b, c, d, tx, ty, the scale in 16.16
-// and the translation in 16.16 too (as the container stores it).
-gfx::AffineTransform transformOfMatrix(const std::int32_t* m) {
-    constexpr double kOne = 65536.0;
-    return {m[0] / kOne, m[1] / kOne, m[3] / kOne, m[4] / kOne, m[6] / kOne, m[7] / kOne};
-}
 
 float streamDataRate(const AVFormatContext* format, const AVStream* stream) {
     if (stream->codecpar->bit_rate > 0) return float(stream->codecpar->bit_rate);
@@ -117,10 +110,7 @@ void URLAsset::loadTracks() {
                 if (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
                     track.mediaType = kMediaTypeVideo;
                     track.naturalSize = {double(stream->codecpar->width), double(stream->codecpar->height)};
-                    std::size_t size = 0;
-                    const auto* matrix = reinterpret_cast<const std::int32_t*>(
-                        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
-                    if (matrix && size >= 9 * sizeof(std::int32_t)) track.preferredTransform = transformOfMatrix(matrix);
+                    track.preferredTransform = streamTransform(stream);
                 } else if (type == AVMEDIA_TYPE_AUDIO) {
                     track.mediaType = kMediaTypeAudio;
                 }

@@ -22,16 +22,6 @@ namespace av {
 
 namespace {
 
-// FFmpeg reports every damaged packet and every file it cannot place on standard error. Pictures
-// are asked of whatever the user keeps in the vault, so keep only the fatal messages, unless
-// somebody in the process already chose a level.
-void quietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
-    });
-}
-
 constexpr const char* kLog = "VideoDecoder";
 
 // The clockwise turn in degrees as the orientation of a picture stored that way.

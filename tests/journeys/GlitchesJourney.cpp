@@ -102,12 +102,7 @@ JOURNEY(Glitches) {
     else
         tap("Done");
     waitGone("USB Import");
-    // The open folder does not always list what came in until it is opened again.
-    settle(2);
-    if (!sees("1 Picture")) {
-        tap(pad() ? "LOCAL" : "Local");
-        openFolder("My_Trip");
-    }
+    reopenAfterImport("My_Trip", [&] { return sees("1 Picture"); });
     waitUntil("the thumbnail shown", [&] { return redBox(screenshot()).width() > 4; }, 30);
     step("clear-picture");
     {

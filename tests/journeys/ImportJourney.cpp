@@ -84,7 +84,7 @@ JOURNEY(Import) {
     step("listed");
     // Below the grid, what the folder holds; the phone scrolls down to it.
     auto seeCount = [&](const std::string& count) {
-        for (int strokes = 0; strokes < 4 && !pad() && !sees(count); ++strokes) swipe(Direction::Up, 300);
+        scrollUntilSeen(count);
         waitFor(count);
     };
     seeCount("1 Picture,5 Videos,1 Folder");
@@ -116,12 +116,8 @@ JOURNEY(Import) {
     step("opened-picture");
     openIn("film.mp4", "film.mp4");
     openIn("album.zip", "sea.jpg");
-    // The open folder does not always list what came in until it is opened again (its counts
-    // do, so nothing on screen tells when): it is opened again.
-    settle(2);
-    tap(pad() ? "LOCAL" : "Local");
-    openFolder("Imports");
-    for (int strokes = 0; strokes < 4 && !pad() && !sees("Album"); ++strokes) swipe(Direction::Up, 300);
+    reopenAfterImport("Imports");
+    scrollUntilSeen("Album");
     waitFor("Album");
     step("opened-zip");
     check(exists(handed + "/album.zip"), "the other application keeps its file");

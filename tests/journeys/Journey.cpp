@@ -607,6 +607,13 @@ std::string Journey::findUnder(const std::string& folder, const std::string& nam
     return {};
 }
 
+bool Journey::holds(const std::string& folder, const std::string& prefix) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with(prefix)) return true;
+    return false;
+}
+
 void Journey::makeFolder(const std::string& library, const std::string& name) {
     const auto exists = [](const std::string& path) { return std::filesystem::exists(path); };
     tap(pad() ? "crumb-add" : "toolbar-add");
@@ -623,6 +630,23 @@ void Journey::openFolder(const std::string& name) {
     std::string title = name;
     if (pad()) std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
     waitFor(title);
+}
+
+void Journey::reopenAfterImport(const std::string& folder, const std::function<bool()>& listed) {
+    settle(2);
+    if (listed && listed()) return;
+    // The iPad's import screen lies in the Add popover, which a touch outside it closes.
+    if (pad() && sees("USB Import")) {
+        tapAt({120, 950});
+        waitGone("USB Import");
+    }
+    tap(pad() ? "LOCAL" : "Local");
+    waitFor(folder);
+    openFolder(folder);
+}
+
+void Journey::scrollUntilSeen(const std::string& shows) {
+    for (int strokes = 0; strokes < 4 && !pad() && !sees(shows); ++strokes) swipe(Direction::Up, 300);
 }
 
 std::string Journey::documents() const { return fnd::Sandbox::documentsDirectory(); }

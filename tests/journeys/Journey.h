@@ -50,6 +50,20 @@ template <class Kind> ui::View::Ptr firstShown() {
     return best;
 }
 
+// Every view of that class showing on screen (not hidden, not faded out), in the order the tree
+// holds them.
+template <class Kind> std::vector<ui::View::Ptr> allShown() {
+    std::vector<ui::View::Ptr> found;
+    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
+        if (view->isHidden() || view->alpha() < 0.01) return;
+        if (dynamic_cast<Kind*>(view.get())) found.push_back(view);
+        for (const auto& sub : view->subviews()) walk(sub);
+    };
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (!window->isHidden()) walk(window);
+    return found;
+}
+
 // Something a person sees on the screen: the view that shows it, where (in the view's bounds),
 // and the text or image name it shows.
 struct Element {
@@ -116,6 +130,12 @@ protected:
     void waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds = 10);
     void waitFor(const std::string& shows, double seconds = 10);
     void waitGone(const std::string& shows, double seconds = 10);
+    // The first shown view of that class (tree order), waited for, as an element to touch.
+    template <class Kind> Element waitForShown(const std::string& what) {
+        waitUntil(what + " shown", [] { return !allShown<Kind>().empty(); });
+        const auto view = allShown<Kind>().front();
+        return {view, view->bounds(), what};
+    }
     void settle(double seconds = 0.6) { frametest::AppDelegateTest::settle(seconds); }
 
     // What a person sees: a picture of the screen, upright; a rectangle (screen space) not black.
@@ -138,6 +158,13 @@ protected:
     // for on disk under `library` (the account's media folder) and on screen; then opened.
     void makeFolder(const std::string& library, const std::string& name);
     void openFolder(const std::string& name);
+    // After an import into the open folder: the folder does not always list what came in until it
+    // is opened again (its counts do, so nothing on screen tells when). After a settle, unless
+    // `listed` holds (when given), the import screen still over it is closed and the folder is
+    // opened again from the account's root.
+    void reopenAfterImport(const std::string& folder, const std::function<bool()>& listed = {});
+    // On the iPhone, strokes up (four at most) until the text shows; the iPad's grid shows it all.
+    void scrollUntilSeen(const std::string& shows);
 
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);
@@ -148,9 +175,10 @@ protected:
     }
 
     // Files: the md5 of a file's bytes; the first file of that name under a folder, or "";
-    // the sandbox's folders.
+    // whether a name starting so lies under a folder; the sandbox's folders.
     static std::string md5(const std::string& path);
     static std::string findUnder(const std::string& folder, const std::string& name);
+    static bool holds(const std::string& folder, const std::string& prefix);
     std::string documents() const;
     std::string root() const { return sandbox.dir().path().string(); }
 

@@ -27,27 +27,6 @@ const std::array<Turn, 4> kTurns{{{ui::DeviceOrientation::LandscapeLeft, "left"}
                                   {ui::DeviceOrientation::LandscapeRight, "right"},
                                   {ui::DeviceOrientation::Portrait, "portrait"}}};
 
-bool holds(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().starts_with(name)) return true;
-    return false;
-}
-
-// The visible views of a kind, in the order the tree holds them.
-template <typename Kind>
-std::vector<ui::View::Ptr> shownViews() {
-    std::vector<ui::View::Ptr> found;
-    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
-        if (view->isHidden() || view->alpha() < 0.01) return;
-        if (dynamic_cast<Kind*>(view.get())) found.push_back(view);
-        for (const auto& sub : view->subviews()) walk(sub);
-    };
-    for (const auto& window : ui::Application::sharedApplication().windows())
-        if (!window->isHidden()) walk(window);
-    return found;
-}
-
 } // namespace
 
 JOURNEY(Landscape) {
@@ -104,12 +83,7 @@ JOURNEY(Landscape) {
     overlay("add-menu", [&] { tap(add); waitFor("New Folder"); }, closeMenu);
 
     // A folder.
-    tap(add);
-    tap("New Folder");
-    waitUntil("the new folder on disk", [&] { return exists(library + "/New Folder"); });
-    typeText(std::string(10, '\b') + "Trips\n");
-    waitUntil("the folder renamed on disk", [&] { return exists(library + "/Trips"); });
-    waitFor("Trips");
+    makeFolder(library, "Trips");
 
     // Inside the folder, the pictures of the file-sharing folder taken in.
     tap("Trips");
@@ -123,21 +97,8 @@ JOURNEY(Landscape) {
         waitFor("2 files imported");
         tap("Done");
     }
-    // The open folder does not always list what came in until it is opened again.
-    settle(2);
-    if (shownViews<GridPhotoCell>().empty()) {
-        if (pad()) tapAt({120, 950}); // outside the popover
-        tap(pad() ? "LOCAL" : "Local");
-        openFolder("Trips");
-    }
-    auto photo = [&] {
-        Element e;
-        waitUntil("a picture in the grid", [&] { return !shownViews<GridPhotoCell>().empty(); });
-        e.view = shownViews<GridPhotoCell>().front();
-        e.rect = e.view->bounds();
-        e.shows = "a picture";
-        return e;
-    };
+    reopenAfterImport("Trips", [] { return !allShown<GridPhotoCell>().empty(); });
+    auto photo = [&] { return waitForShown<GridPhotoCell>("a picture"); };
     auto pressOnPhoto = [&] {
         const auto at = photo().center();
         waitForQuiet();
@@ -148,7 +109,7 @@ JOURNEY(Landscape) {
     };
     if (pad()) {
         // The popover stays; once the pictures show behind it, a tap beside it closes it.
-        waitUntil("the pictures behind the popover", [&] { return shownViews<GridPhotoCell>().size() == 2; }, 30);
+        waitUntil("the pictures behind the popover", [&] { return allShown<GridPhotoCell>().size() == 2; }, 30);
         tapOutside();
         waitGone("USB Import");
     }

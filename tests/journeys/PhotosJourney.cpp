@@ -54,11 +54,7 @@ JOURNEY(Photos) {
         tapAt({100, 900}); // outside the popover
     else
         tap("Done");
-    // The grid may come back empty after the import screen closes (the folder read before the
-    // import ended); up and in again shows the folder as it is.
-    tap(pad() ? "LOCAL" : "Local");
-    waitFor("Photos");
-    tap("Trip");
+    reopenAfterImport("Trip");
     waitUntil("the photos in the grid", [&] { return firstShown<GridPhotoCell>() != nullptr; });
     settle(2);
     step("grid");

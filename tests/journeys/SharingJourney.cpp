@@ -15,31 +15,6 @@
 
 namespace journeys {
 
-namespace {
-
-bool holds(const std::string& folder, const std::string& name) {
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().starts_with(name)) return true;
-    return false;
-}
-
-// The visible views of a kind, in the order the tree holds them.
-template <typename Kind>
-std::vector<ui::View::Ptr> shownViews() {
-    std::vector<ui::View::Ptr> found;
-    std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
-        if (view->isHidden() || view->alpha() < 0.01) return;
-        if (dynamic_cast<Kind*>(view.get())) found.push_back(view);
-        for (const auto& sub : view->subviews()) walk(sub);
-    };
-    for (const auto& window : ui::Application::sharedApplication().windows())
-        if (!window->isHidden()) walk(window);
-    return found;
-}
-
-} // namespace
-
 JOURNEY(Sharing) {
     auto ann = account("Ann", "1234");
     const std::string library = mediaFolder(ann->identifier());
@@ -64,27 +39,14 @@ JOURNEY(Sharing) {
         waitFor("2 files imported");
         tap("Done");
     }
-    // The open folder does not always list what came in until it is opened again.
-    settle(2);
-    if (shownViews<GridPhotoCell>().empty()) {
-        if (pad()) tapAt({120, 950}); // outside the popover
-        tap(pad() ? "LOCAL" : "Local");
-        openFolder("Trips");
-    }
-    auto photo = [&] {
-        Element e;
-        waitUntil("a picture in the grid", [&] { return !shownViews<GridPhotoCell>().empty(); });
-        e.view = shownViews<GridPhotoCell>().front();
-        e.rect = e.view->bounds();
-        e.shows = "a picture";
-        return e;
-    };
+    reopenAfterImport("Trips", [] { return !allShown<GridPhotoCell>().empty(); });
+    auto photo = [&] { return waitForShown<GridPhotoCell>("a picture"); };
     settle(2);
     step("imported");
 
     if (pad()) {
         // The popover stays; once the pictures show behind it, a tap beside it closes it.
-        waitUntil("the pictures behind the popover", [&] { return shownViews<GridPhotoCell>().size() == 2; }, 30);
+        waitUntil("the pictures behind the popover", [&] { return allShown<GridPhotoCell>().size() == 2; }, 30);
         tapAt({400, 900});
         waitGone("USB Import");
     }
@@ -121,7 +83,7 @@ JOURNEY(Sharing) {
     waitFor("Copied", 30);
     step("copied");
     check(!sees("Copy") && !sees("Share") && !sees("Move"), "the menu went once Copy was chosen");
-    check(shownViews<HXPopoverContainerView>().empty(), "no popover is left open");
+    check(allShown<HXPopoverContainerView>().empty(), "no popover is left open");
 }
 
 } // namespace journeys

@@ -69,11 +69,7 @@ JOURNEY(VaultVideo) {
         tapAt({100, 900}); // outside the popover
     else
         tap("Done");
-    // The grid may come back empty after the import screen closes (the folder read before the
-    // import ended); up and in again shows the folder as it is.
-    tap(pad() ? "LOCAL" : "Local");
-    waitFor("Photos");
-    tap("Films");
+    reopenAfterImport("Films");
     waitFor("film");
     step("folder");
     tap("film");

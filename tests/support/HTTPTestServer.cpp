@@ -1,7 +1,6 @@
 #include "support/HTTPTestServer.h"
 
 #include "support/Command.h"
-#include "support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,34 +28,34 @@ bool Gate::wait(double boundSeconds) const {
     return opened_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
 }
 
+TestCertificate::TestCertificate(const std::string& commonName, const std::string& altNames) {
+    const auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                                 "-subj /CN=" + commonName + " -addext subjectAltName=" + altNames + " -keyout " +
+                                 shellQuote(key) + " -out " + shellQuote(cert) + " 2>&1");
+    if (made.status != 0) throw std::runtime_error("openssl could not make a certificate: " + made.output);
+}
+
 namespace {
 
-// The certificate and key of the program's HTTPS servers, made once (a key takes a while) and
-// removed with the program's temporary folder when it ends.
-struct Certificate {
-    TempDir dir;
-    std::string cert = dir.file("cert.pem");
-    std::string key = dir.file("key.pem");
-    Certificate() {
-        auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                               "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                               shellQuote(key) + " -out " + shellQuote(cert) + " 2>&1");
-        if (made.status != 0) throw std::runtime_error("openssl could not make a certificate: " + made.output);
-    }
-};
-
-const Certificate& programCertificate() {
-    static Certificate made;
+// The certificate of the program's HTTPS servers, removed with the program's temporary folder
+// when it ends.
+const TestCertificate& programCertificate() {
+    static const TestCertificate made("127.0.0.1", "IP:127.0.0.1");
     return made;
 }
 
 } // namespace
 
-HTTPTestServer::HTTPTestServer(Scheme scheme) {
-    if (scheme == Scheme::HTTPS) {
-        const auto& made = programCertificate();
-        certificate_ = made.cert;
-        server_ = std::make_unique<httplib::SSLServer>(made.cert.c_str(), made.key.c_str());
+HTTPTestServer::HTTPTestServer(Scheme scheme)
+    : HTTPTestServer(scheme == Scheme::HTTPS ? programCertificate().cert : std::string(),
+                     scheme == Scheme::HTTPS ? programCertificate().key : std::string()) {}
+
+HTTPTestServer::HTTPTestServer(const TestCertificate& certificate)
+    : HTTPTestServer(certificate.cert, certificate.key) {}
+
+HTTPTestServer::HTTPTestServer(const std::string& cert, const std::string& key) : certificate_(cert) {
+    if (!cert.empty()) {
+        server_ = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
         // A handshake on a busy machine may take longer than the library's few seconds.
         server_->set_read_timeout(60);
         server_->set_write_timeout(60);

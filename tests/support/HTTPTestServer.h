@@ -3,6 +3,8 @@
 // thread. Register handlers on server() before start(); stop() (also run by the destructor) opens
 // every gate made by gate() first, so a handler held at one never keeps the server from ending.
 
+#include "support/TempDir.h"
+
 #include <httplib.h>
 
 #include <condition_variable>
@@ -30,6 +32,17 @@ private:
     bool open_ = false;
 };
 
+// A self-signed certificate and its key, PEM files made with openssl for `commonName` and the
+// subject alternative names `altNames` ("DNS:a,IP:127.0.0.1") in a temporary folder that goes with
+// this object. Making a key takes a while: a test program keeps one of each kind. Throws when
+// openssl fails.
+struct TestCertificate {
+    TestCertificate(const std::string& commonName, const std::string& altNames);
+    TempDir dir;
+    std::string cert = dir.file("cert.pem");
+    std::string key = dir.file("key.pem");
+};
+
 class HTTPTestServer {
 public:
     enum class Scheme { HTTP, HTTPS };
@@ -39,6 +52,8 @@ public:
     // HTTPS shows a certificate for 127.0.0.1 made for the test program (certificate()), which
     // no client trusts until the test says so (fnd::URLConnection::trustOnlyCertificatesForTesting).
     explicit HTTPTestServer(Scheme scheme = Scheme::HTTP);
+    // HTTPS showing `certificate` instead (it must outlive the server).
+    explicit HTTPTestServer(const TestCertificate& certificate);
     ~HTTPTestServer() { stop(); }
     HTTPTestServer(const HTTPTestServer&) = delete;
     HTTPTestServer& operator=(const HTTPTestServer&) = delete;
@@ -60,6 +75,8 @@ public:
     static int unusedPort();
 
 private:
+    HTTPTestServer(const std::string& cert, const std::string& key);
+
     std::string certificate_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;

@@ -1,8 +1,6 @@
 #include "support/MorwenthService.h"
 
 #include "Platform/Foundation/URLConnection.h"
-#include "support/Command.h"
-#include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,22 +19,8 @@ namespace {
 using json = nlohmann::json;
 
 // One certificate for every service of the process: making a key costs more than a test.
-struct Certificate {
-    TempDir dir;
-    std::string cert;
-    std::string key;
-    Certificate() {
-        cert = dir.file("morwenth-cert.pem");
-        key = dir.file("morwenth-key.pem");
-        auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                               "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                               shellQuote(key) + " -out " + shellQuote(cert) + " 2>/dev/null");
-        if (made.status != 0) throw std::runtime_error("openssl could not make the sync service's certificate");
-    }
-};
-
-const Certificate& certificate() {
-    static Certificate made;
+const TestCertificate& certificate() {
+    static const TestCertificate made("127.0.0.1", "IP:127.0.0.1");
     return made;
 }
 
@@ -393,7 +377,7 @@ std::string MorwenthService::State::transaction(User& u, const std::string& devi
 
 MorwenthService::MorwenthService(Options options) : options_(options), state_(std::make_unique<State>()) {
     if (options_.tls) {
-        const Certificate& made = certificate();
+        const TestCertificate& made = certificate();
         certificate_ = made.cert;
         server_ = std::make_unique<httplib::SSLServer>(made.cert.c_str(), made.key.c_str());
     } else {

@@ -1,10 +1,10 @@
 #include "support/S3Fake.h"
 
+#include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/SHA256.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/URLConnection.h"
-#include "support/Command.h"
-#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,11 +66,6 @@ Pairs queryPairs(std::string_view query) {
     return pairs;
 }
 
-std::string lowerText(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string field(std::string_view text, std::string_view name) {
     const auto at = text.find(name);
     if (at == std::string_view::npos) return {};
@@ -79,49 +74,22 @@ std::string field(std::string_view text, std::string_view name) {
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string xmlText(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string errorXml(const std::string& code, const std::string& message) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
-           xmlText(message) + "</Message></Error>";
+           fnd::text::markupEscaped(message) + "</Message></Error>";
 }
 
 } // namespace
 
-const StorageCertificate& storageCertificate() {
-    struct Made {
-        TempDir dir;
-        StorageCertificate files;
-        Made() {
-            files.cert = dir.file("s3-cert.pem");
-            files.key = dir.file("s3-key.pem");
-            auto made = runCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-                                   "-days 2 -subj /CN=s3.localhost -addext "
-                                   "subjectAltName=DNS:s3.localhost,DNS:*.s3.localhost,IP:127.0.0.1 -keyout " +
-                                   shellQuote(files.key) + " -out " + shellQuote(files.cert) + " 2>/dev/null");
-            if (made.status != 0) throw std::runtime_error("openssl could not make the storage's certificate");
-        }
-    };
-    static Made made;
-    return made.files;
+const TestCertificate& storageCertificate() {
+    static const TestCertificate made("s3.localhost", "DNS:s3.localhost,DNS:*.s3.localhost,IP:127.0.0.1");
+    return made;
 }
 
 struct S3Fake::State {
     mutable std::mutex mutex;
     std::map<std::string, Upload> uploads; // by upload id
     std::map<std::string, std::string> objects;
-    std::list<Gate> gates;
     std::map<int, Gate*> held;
     std::map<int, Gate*> arrived;
     std::function<void(const std::string&, int)> hook;
@@ -132,10 +100,8 @@ struct S3Fake::State {
 
 S3Fake::S3Fake() : S3Fake(Options{}) {}
 
-S3Fake::S3Fake(Options options) : options_(std::move(options)), state_(std::make_unique<State>()) {
-    const auto& made = storageCertificate();
-    server_ = std::make_unique<httplib::SSLServer>(made.cert.c_str(), made.key.c_str());
-    server_->set_keep_alive_max_count(1);
+S3Fake::S3Fake(Options options)
+    : options_(std::move(options)), state_(std::make_unique<State>()), server_(storageCertificate()) {
     auto handler = [this](const std::string& method) {
         return [this, method](const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) {
@@ -147,40 +113,33 @@ S3Fake::S3Fake(Options options) : options_(std::move(options)), state_(std::make
             serve(method, request, body, response);
         };
     };
-    server_->Post(".*", handler("POST"));
-    server_->Put(".*", handler("PUT"));
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    auto& http = server_.server();
+    http.Post(".*", handler("POST"));
+    http.Put(".*", handler("PUT"));
+    http.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve("GET", request, std::string(), response);
     });
-    server_->Delete(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    http.Delete(".*", [this](const httplib::Request& request, httplib::Response& response) {
         serve("DELETE", request, std::string(), response);
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the storage fake could not bind to 127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-    if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting(made.cert);
+    server_.start();
+    if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting(server_.certificate());
 }
 
 S3Fake::~S3Fake() {
-    {
-        std::lock_guard lock(state_->mutex);
-        for (auto& gate : state_->gates) gate.open();
-    }
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    server_.stop(); // opens the gates of held parts first
     if (options_.configureProcess) fnd::URLConnection::trustOnlyCertificatesForTesting("");
 }
 
-std::string S3Fake::endpoint() const { return "s3.localhost:" + std::to_string(port_); }
+std::string S3Fake::endpoint() const { return "s3.localhost:" + std::to_string(port()); }
 
 const std::string& S3Fake::certificatePath() const { return storageCertificate().cert; }
 
 Gate& S3Fake::holdPart(int number, Gate** arrived) {
+    Gate& gate = server_.gate();
+    Gate& came = server_.gate();
     std::lock_guard lock(state_->mutex);
-    Gate& gate = state_->gates.emplace_back();
     state_->held[number] = &gate;
-    Gate& came = state_->gates.emplace_back();
     state_->arrived[number] = &came;
     if (arrived) *arrived = &came;
     return gate;
@@ -306,7 +265,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
     std::stringstream names(signedHeaders);
     for (std::string name; std::getline(names, name, ';');) {
         if (!request.has_header(name)) return refuse(403, "AccessDenied", "signed header " + name + " missing");
-        canonical += lowerText(name) + ':' + request.get_header_value(name) + '\n';
+        canonical += fnd::text::lowercaseString(name) + ':' + request.get_header_value(name) + '\n';
     }
     canonical += '\n' + signedHeaders + '\n' + payloadHash;
     const std::string toSign = "AWS4-HMAC-SHA256\n" + amzDate + '\n' + scope.substr(scope.find('/') + 1) + '\n' +
@@ -364,7 +323,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         const std::string id = "upload-" + std::to_string(state_->nextId++);
         state_->uploads[id] = Upload{key, id, {}};
         response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<InitiateMultipartUploadResult><Bucket>" +
-                                 bucket + "</Bucket><Key>" + xmlText(key) + "</Key><UploadId>" + id +
+                                 bucket + "</Bucket><Key>" + fnd::text::markupEscaped(key) + "</Key><UploadId>" + id +
                                  "</UploadId></InitiateMultipartUploadResult>",
                              "application/xml");
     } else if (operation == "part") {
@@ -380,7 +339,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         ++state_->counts.list;
         const int marker = std::atoi(param("part-number-marker").value_or("0").c_str());
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListPartsResult><Bucket>" + bucket +
-                          "</Bucket><Key>" + xmlText(key) + "</Key><UploadId>" + *uploadId + "</UploadId>";
+                          "</Bucket><Key>" + fnd::text::markupEscaped(key) + "</Key><UploadId>" + *uploadId + "</UploadId>";
         int listed = 0, last = 0;
         bool truncated = false;
         for (const auto& [n, bytes] : upload->second.parts) {
@@ -436,7 +395,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         }
         state_->objects[key] = std::move(assembled);
         state_->uploads.erase(upload);
-        response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CompleteMultipartUploadResult><Key>" + xmlText(key) +
+        response.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CompleteMultipartUploadResult><Key>" + fnd::text::markupEscaped(key) +
                                  "</Key></CompleteMultipartUploadResult>",
                              "application/xml");
     } else if (operation == "abort") {

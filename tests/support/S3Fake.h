@@ -20,18 +20,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
 
 // The storage's test certificate and key (PEM files), made once per process with openssl: names
 // "s3.localhost", "*.s3.localhost" and 127.0.0.1.
-struct StorageCertificate {
-    std::string cert;
-    std::string key;
-};
-const StorageCertificate& storageCertificate();
+const TestCertificate& storageCertificate();
 
 class S3Fake {
 public:
@@ -60,7 +55,7 @@ public:
     S3Fake(const S3Fake&) = delete;
     S3Fake& operator=(const S3Fake&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return server_.port(); }
     // "s3.localhost:PORT".
     std::string endpoint() const;
     const Options& options() const { return options_; }
@@ -89,9 +84,7 @@ private:
 
     Options options_;
     std::unique_ptr<State> state_;
-    std::unique_ptr<httplib::SSLServer> server_;
-    std::thread thread_;
-    int port_ = -1;
+    HTTPTestServer server_;
     std::atomic<bool> expired_{false};
 };
 

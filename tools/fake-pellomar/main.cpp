@@ -2,13 +2,13 @@
 //   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]
 // prints the base address, then serves the folder's videos until ended. Lines typed on standard
 // input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
+#include "tools/FakeConsole.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -36,21 +36,16 @@ int main(int argc, char** argv) {
               << "type \"help\" for the switches" << std::endl;
 
     using Misbehaviour = fakepellomar::PellomarServer::Misbehaviour;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string command, a, b;
-        words >> command >> a >> b;
-        if (command == "help") {
-            std::cout << "NNNN (the PIN)      authorises the device that asked\n"
-                         "lapse               the session lapses\n"
-                         "session             prints the current session\n"
-                         "version [V]         the version later sessions report (none without V)\n"
-                         "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
-                         "                    truncated huge wrongtype error hold cut\n"
-                         "release             answers held requests\n"
-                         "log                 the requests so far\n";
-        } else if (options.pin && command == *options.pin) {
+    const char* help = "NNNN (the PIN)      authorises the device that asked\n"
+                       "lapse               the session lapses\n"
+                       "session             prints the current session\n"
+                       "version [V]         the version later sessions report (none without V)\n"
+                       "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
+                       "                    truncated huge wrongtype error hold cut\n"
+                       "release             answers held requests\n"
+                       "log                 the requests so far\n";
+    auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
+        if (options.pin && command == *options.pin) {
             server.authorise();
             std::cout << "authorised\n";
         } else if (command == "lapse") {
@@ -61,8 +56,9 @@ int main(int argc, char** argv) {
             server.setVersion(a.empty() ? std::nullopt : std::optional(a));
         } else if (command == "misbehave") {
             const std::pair<const char*, Misbehaviour> kinds[] = {
-                {"truncated", Misbehaviour::Truncated}, {"huge", Misbehaviour::Huge}, {"wrongtype", Misbehaviour::WrongType},
-                {"error", Misbehaviour::Error},         {"hold", Misbehaviour::Hold}, {"cut", Misbehaviour::Cut}};
+                {"truncated", Misbehaviour::Truncated}, {"huge", Misbehaviour::Huge},
+                {"wrongtype", Misbehaviour::WrongType}, {"error", Misbehaviour::Error},
+                {"hold", Misbehaviour::Hold},           {"cut", Misbehaviour::Cut}};
             bool known = false;
             for (const auto& [name, how] : kinds)
                 if (b == name) server.misbehave(a, how), known = true;
@@ -72,10 +68,11 @@ int main(int argc, char** argv) {
         } else if (command == "log") {
             for (const auto& request : server.requests())
                 std::cout << request.method << " " << request.target << "\n" << request.body << "\n";
-        } else if (!command.empty()) {
-            std::cout << "unknown command; type \"help\"\n";
+        } else {
+            return false;
         }
-        std::cout.flush();
-    }
+        return true;
+    };
+    fakeconsole::run(help, handle);
     return 0;
 }

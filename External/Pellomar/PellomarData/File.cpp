@@ -2,6 +2,7 @@
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/Pellomar/PellomarData/PictureExtensions.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/SQLiteResultSet.h"
@@ -152,6 +153,11 @@ const std::vector<std::string>& File::fileExtensions() {
     static const std::vector<std::string> list = {"mov", "avi",  "mpg",  "mpeg", "mp4", "m4v", "wmv",
                                                   "flv", "rm",   "ogg",  "ogm",  "3gp", "asf", "asx",
                                                   "mkv", "divx", "xvid", "rmvb", "wtv",  "webm"};
+    return list;
+}
+
+const std::vector<std::string>& pictureFileExtensions() {
+    static const std::vector<std::string> list = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff", "jpf"};
     return list;
 }
 

@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/SettingsFacebook.h"
 
-#include "Platform/Foundation/UserDefaults.h"
+#include "External/Pellomar/PellomarData/SettingsArchive.h"
 
 FND_DEFINE_CLASS(SettingsFacebook, "SettingsFacebook", fnd::Object, c) {
     c.factory();
@@ -43,8 +43,8 @@ void SettingsFacebook::encodeWithCoder(fnd::Coder& coder) const {
 }
 
 std::shared_ptr<SettingsFacebook> SettingsFacebook::settingsFromDefaults() {
-    if (auto data = fnd::UserDefaults::standard().dataForKey(kDefaultsKey))
-        if (auto stored = fnd::Coder::unarchiveObject<SettingsFacebook>(*data, {"SettingsFacebook"})) return stored;
+    if (auto stored = settingsarchive::unarchivedFromDefaults<SettingsFacebook>(kDefaultsKey, {"SettingsFacebook"}))
+        return stored;
     return std::make_shared<SettingsFacebook>();
 }
 

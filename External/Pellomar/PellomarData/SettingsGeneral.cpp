@@ -9,20 +9,6 @@ FND_DEFINE_CLASS(SettingsGeneral, "SettingsGeneral", fnd::Object, c) {
     c.decoder();
 }
 
-namespace {
-
-std::int32_t integerProperty(const fnd::Dictionary& properties, const char* key) {
-    auto found = properties.find(key);
-    return found == properties.end() ? 0 : static_cast<std::int32_t>(found->second.integerValue());
-}
-
-bool boolProperty(const fnd::Dictionary& properties, const char* key) {
-    auto found = properties.find(key);
-    return found != properties.end() && found->second.boolValue();
-}
-
-} // namespace
-
 SettingsGeneral::SettingsGeneral() { observeApplicationProperties(); }
 
 SettingsGeneral::SettingsGeneral(fnd::Coder& coder) : SettingsGeneral() {
@@ -97,14 +83,15 @@ void SettingsGeneral::save() {
 }
 
 void SettingsGeneral::appSettingsUpdated() {
-    const fnd::Dictionary properties = Relaymark::sharedInstance().applicationProperties();
+    // An absent key reads as the null value: 0 or NO.
+    const fnd::Value properties(Relaymark::sharedInstance().applicationProperties());
     std::lock_guard guard(lock_);
-    adFrequency_ = integerProperty(properties, "adFrequencySeconds");
-    adDuration_ = integerProperty(properties, "adDurationSeconds");
-    fullWidthiPadAds_ = boolProperty(properties, "fullWidthiPadAds");
-    animateFullScreeniPadAds_ = boolProperty(properties, "animateFullScreeniPadAds");
-    connectionHelpDelay_ = integerProperty(properties, "connectionHelpDelay");
-    autoSendLogOnHelp_ = boolProperty(properties, "autoSendLogOnHelp");
+    adFrequency_ = properties["adFrequencySeconds"].intValue();
+    adDuration_ = properties["adDurationSeconds"].intValue();
+    fullWidthiPadAds_ = properties["fullWidthiPadAds"].boolValue();
+    animateFullScreeniPadAds_ = properties["animateFullScreeniPadAds"].boolValue();
+    connectionHelpDelay_ = properties["connectionHelpDelay"].intValue();
+    autoSendLogOnHelp_ = properties["autoSendLogOnHelp"].boolValue();
 }
 
 std::optional<std::string> SettingsGeneral::lookupName() {

@@ -3,12 +3,12 @@
 // prints the base address (and the certificate to trust over HTTPS), then serves until ended.
 // Lines typed on standard input drive its hooks; "help" lists them.
 #include "support/MorwenthService.h"
+#include "tools/FakeConsole.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -29,23 +29,19 @@ int main(int argc, char** argv) {
     if (options.tls) std::cout << "certificate: " << service.certificatePath() << "\n";
     std::cout << "type \"help\" for the hooks" << std::endl;
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string command, a, b;
-        words >> command >> a >> b;
-        if (command == "help") {
-            std::cout << "register EMAIL DEVICE    registers a device at once, prints its session\n"
-                         "confirm EMAIL DEVICE     confirms a waiting registration\n"
-                         "deny EMAIL DEVICE        denies a waiting registration\n"
-                         "accept EMAIL FOLDER      the invited user accepts the folder's share\n"
-                         "mismatch N               the next N transaction posts are refused\n"
-                         "expire EMAIL             the user's storage session expires\n"
-                         "log                      the requests so far\n";
-        } else if (command == "register") {
+    const char* help = "register EMAIL DEVICE    registers a device at once, prints its session\n"
+                       "confirm EMAIL DEVICE     confirms a waiting registration\n"
+                       "deny EMAIL DEVICE        denies a waiting registration\n"
+                       "accept EMAIL FOLDER      the invited user accepts the folder's share\n"
+                       "mismatch N               the next N transaction posts are refused\n"
+                       "expire EMAIL             the user's storage session expires\n"
+                       "log                      the requests so far\n";
+    auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
+        if (command == "register") {
             std::cout << service.registerDevice(a, b) << "\n";
         } else if (command == "confirm") {
-            std::cout << (service.confirmRegistration(a, b) ? "confirmed" : "no waiting registration") << "\n";
+            std::cout << (service.confirmRegistration(a, b) ? "confirmed" : "no waiting registration")
+                      << "\n";
         } else if (command == "deny") {
             std::cout << (service.denyRegistration(a, b) ? "denied" : "no waiting registration") << "\n";
         } else if (command == "accept") {
@@ -58,10 +54,11 @@ int main(int argc, char** argv) {
             for (const auto& request : service.requests())
                 std::cout << request.method << " " << request.target << (request.body.empty() ? "" : " ")
                           << request.body << "\n";
-        } else if (!command.empty()) {
-            std::cout << "unknown command; type \"help\"\n";
+        } else {
+            return false;
         }
-        std::cout.flush();
-    }
+        return true;
+    };
+    fakeconsole::run(help, handle);
     return 0;
 }
