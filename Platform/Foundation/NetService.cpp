@@ -53,6 +53,11 @@ template <class F> void NetService::tell(F&& f) {
 bool NetService::writeRecord(const std::string& path, int* lockFd) {
     Dictionary record{{"domain", Value(domain_)}, {"type", Value(type_)},    {"name", Value(name_)},
                       {"port", Value(port_)},     {"txt", Value(txt_)},      {"pid", Value(long(::getpid()))}};
+    if (!publishedAddresses_.empty()) {
+        Array addresses;
+        for (const auto& text : publishedAddresses_) addresses.push_back(Value(text));
+        record["addresses"] = Value(std::move(addresses));
+    }
     return serviceregistry::writeLocked(path, Value(std::move(record)).toPlistData(), lockFd);
 }
 
@@ -156,12 +161,29 @@ bool NetService::tryResolve() {
     if (const Data* txt = (*record)["txt"].data()) txt_ = *txt;
     // Every service here lives on this machine; "localhost" resolves without a name service.
     hostName_ = "localhost";
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port_));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-    addresses_.assign(1, Data(bytes, bytes + sizeof address));
+    std::vector<std::string> texts;
+    if (const Array* listed = (*record)["addresses"].array())
+        for (const auto& text : *listed) texts.push_back(text.stringValue());
+    if (texts.empty()) texts.push_back("127.0.0.1");
+    addresses_.clear();
+    for (const auto& text : texts) {
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+        if (::inet_pton(AF_INET, text.c_str(), &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            v4.sin_port = htons(static_cast<std::uint16_t>(port_));
+            bytes = reinterpret_cast<const std::uint8_t*>(&v4);
+            size = sizeof v4;
+        } else if (::inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
+            v6.sin6_family = AF_INET6;
+            v6.sin6_port = htons(static_cast<std::uint16_t>(port_));
+            bytes = reinterpret_cast<const std::uint8_t*>(&v6);
+            size = sizeof v6;
+        }
+        if (bytes) addresses_.emplace_back(bytes, bytes + size);
+    }
     return true;
 }
 

@@ -59,11 +59,15 @@ public:
     const std::string& name() const { return name_; }
     int port() const { return port_; }               // -1 until resolved when not given
     const std::string& hostName() const { return hostName_; } // empty until resolved
-    // Each a struct sockaddr_in in its bytes, as the platform hands them out.
+    // Each a struct sockaddr_in (or sockaddr_in6) in its bytes, as the platform hands them out.
     const std::vector<Data>& addresses() const { return addresses_; }
     const Data& TXTRecordData() const { return txt_; }
     // Replaces the TXT record; a published service's record is rewritten in place.
     bool setTXTRecordData(Data txt);
+    // The addresses a resolve of this service answers, in this order, as numeric texts ("127.0.0.1",
+    // "::1"); set before publish(). Empty (the default): 127.0.0.1 alone. Texts that are not
+    // numeric addresses are left out when resolving.
+    void setPublishedAddresses(std::vector<std::string> addresses) { publishedAddresses_ = std::move(addresses); }
 
     void setDelegate(std::weak_ptr<NetServiceDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -93,6 +97,7 @@ private:
     std::string hostName_;
     std::vector<Data> addresses_;
     Data txt_;
+    std::vector<std::string> publishedAddresses_;
     std::weak_ptr<NetServiceDelegate> delegate_;
     class RunLoop* loop_ = nullptr;
     std::string filePath_; // while published

@@ -1,4 +1,5 @@
 #include "tools/fake-pellomar/PellomarServer.h"
+#include "tools/fake-pellomar/PellomarFinding.h"
 
 #include "Platform/Foundation/Escaping.h"
 
@@ -238,11 +239,13 @@ PellomarServer::PellomarServer(Options options)
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running())
         std::this_thread::yield();
+    startFinding();
 }
 
 PellomarServer::~PellomarServer() { stop(); }
 
 void PellomarServer::stop() {
+    stopFinding();
     state_->released.open();
     if (thread_.joinable()) {
         server_->stop();
@@ -326,6 +329,9 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             if (how == kinds.end()) answer = "how: truncated huge wrongtype error hold cut\n";
             else misbehave(request.get_param_value("path"), how->second, count);
         } else if (route == "/fake/release") release();
+        else if (route == "/fake/lookup") setLookupAnswer(request.get_param_value("answer").empty()
+                                                              ? std::nullopt
+                                                              : std::optional(request.get_param_value("answer")));
         else if (route == "/fake/log") {
             answer.clear();
             for (const auto& r : requests())

@@ -13,6 +13,12 @@
 //   /fake/version?v=V                 the version the next sessions report ("" for none)
 //   /fake/announce?mode=M             M: session, accepted, undecided, foreign
 //   /fake/log                         the requests so far, each with its exact bytes
+//   /fake/lookup?answer=A             the lookup service answers A ("" for the true answer)
+//
+// It can also make itself found, as a server on the network does: a record in this machine's
+// service registry ("_pellomar._tcp." in "local."), an announcement datagram to 127.0.0.1 on a
+// given port every few seconds ("ServerName" and "HttpPort"), and a public lookup service on a
+// port of its own answering "/server/find/<its lookup name>" with "127.0.0.1,<port>".
 //
 // Requests of the protocol label plain XML as multipart form data; the server's library would
 // refuse them before any handler, so a pre-routing step relabels them and keeps the original
@@ -46,6 +52,17 @@ public:
         std::optional<std::string> version = std::string("1.4"); // none: replies carry no version
         int videoSegmentLength = 10;
         std::string lookupName = "den-server";
+        // Finding the server. A registry record under this name (none: not published), which
+        // resolves to these addresses in order (empty: 127.0.0.1).
+        std::optional<std::string> registryName;
+        std::vector<std::string> registryAddresses;
+        // Datagrams to 127.0.0.1:udpPort (0: none), every udpInterval seconds of real time (0:
+        // only when sendAnnouncement() is called).
+        int udpPort = 0;
+        double udpInterval = 2.0;
+        // The lookup service, on lookupPort (0: one the system chooses) when `lookup` is set.
+        bool lookup = false;
+        int lookupPort = 0;
     };
 
     // One request as it arrived: method, target as sent (path and query, still escaped), the
@@ -83,16 +100,32 @@ public:
     void misbehave(const std::string& targetPart, Misbehaviour how, int count = 1);
     void release();
 
+    // The announcement datagram: "ServerName" (the registry name, else "Fake") and "HttpPort".
+    std::string announcement() const;
+    // Sends the announcement (or these bytes) to 127.0.0.1:udpPort now.
+    void sendAnnouncement(const std::optional<std::string>& bytes = std::nullopt);
+    // The registry record's name as published ("Name (2)" when the name was taken); empty while
+    // none is published.
+    std::string registryName() const;
+    // The lookup service's port (-1 without one) and its answer for the server's own name: none
+    // for the true one, else the text given (a test of bad answers).
+    int lookupPort() const;
+    void setLookupAnswer(std::optional<std::string> answer);
+
     struct State;
+    struct Finding;
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
+    void startFinding();
+    void stopFinding();
 
     Options options_;
     std::unique_ptr<State> state_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = -1;
+    std::unique_ptr<Finding> finding_;
 };
 
 } // namespace fakepellomar

@@ -1,9 +1,16 @@
 // The fake streaming server as a program, for a person trying the application against it:
-//   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]
-// prints the base address, then serves the folder's videos until ended. Lines typed on standard
+//   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V] [--name NAME] [--no-registry]
+//                 [--no-udp] [--lookup-port P]
+// prints the base address, then serves the folder's videos until ended. It makes itself found
+// as a server on the network does: a record in this machine's service registry under NAME, and
+// an announcement datagram every 2 s to 127.0.0.1 on the application's "TBUDPPort" (read from its
+// Info.plist, TAMBLOR_INFO_TBUDPPort overriding it); --lookup-port serves the public lookup of its
+// lookup name. Lines typed on standard
 // input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
 #include "tools/FakeConsole.h"
 #include "tools/fake-pellomar/PellomarServer.h"
+
+#include "Platform/Foundation/Bundle.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +21,9 @@
 int main(int argc, char** argv) {
     fakepellomar::PellomarServer::Options options;
     options.port = 8683;
+    options.registryName = "Fake Pellomar";
+    options.udpPort = fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("TBUDPPort").intValue();
+    options.udpInterval = 2.0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--media") && i + 1 < argc) options.media = argv[++i];
         else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) options.port = std::atoi(argv[++i]);
@@ -21,19 +31,34 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--version") && i + 1 < argc) {
             options.version = argv[++i];
             if (options.version->empty()) options.version.reset();
+        } else if (!std::strcmp(argv[i], "--name") && i + 1 < argc) {
+            options.registryName = argv[++i];
+        } else if (!std::strcmp(argv[i], "--no-registry")) {
+            options.registryName.reset();
+        } else if (!std::strcmp(argv[i], "--no-udp")) {
+            options.udpPort = 0;
+        } else if (!std::strcmp(argv[i], "--lookup-port") && i + 1 < argc) {
+            options.lookup = true;
+            options.lookupPort = std::atoi(argv[++i]);
         } else {
             options.media.clear();
             break;
         }
     }
     if (options.media.empty()) {
-        std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]\n";
+        std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V] [--name NAME]\n"
+                     "                     [--no-registry] [--no-udp] [--lookup-port P]\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
     fakepellomar::PellomarServer server(options);
     std::cout << "serving " << options.media << " at " << server.baseURL() << "\n"
               << "type \"help\" for the switches" << std::endl;
+    if (!server.registryName().empty()) std::cout << "published as \"" << server.registryName() << "\"\n";
+    if (options.udpPort > 0) std::cout << "announcing to 127.0.0.1:" << options.udpPort << " every 2 s\n";
+    if (server.lookupPort() > 0)
+        std::cout << "lookup service at http://127.0.0.1:" << server.lookupPort() << " for \"" << options.lookupName
+                  << "\"\n";
 
     using Misbehaviour = fakepellomar::PellomarServer::Misbehaviour;
     const char* help = "NNNN (the PIN)      authorises the device that asked\n"
@@ -43,7 +68,8 @@ int main(int argc, char** argv) {
                        "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
                        "                    truncated huge wrongtype error hold cut\n"
                        "release             answers held requests\n"
-                       "log                 the requests so far\n";
+                       "log                 the requests so far\n"
+                       "lookup [ANSWER]     the lookup service answers ANSWER (the truth without)\n";
     auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
         if (options.pin && command == *options.pin) {
             server.authorise();
@@ -65,6 +91,8 @@ int main(int argc, char** argv) {
             if (!known) std::cout << "HOW: truncated huge wrongtype error hold cut\n";
         } else if (command == "release") {
             server.release();
+        } else if (command == "lookup") {
+            server.setLookupAnswer(a.empty() ? std::nullopt : std::optional(a));
         } else if (command == "log") {
             for (const auto& request : server.requests())
                 std::cout << request.method << " " << request.target << "\n" << request.body << "\n";

@@ -1,34 +1,67 @@
 #pragma once
-// The streaming client's connection engine, one per process: it decides which streaming server to
-// talk to and keeps the session with it. The media items ask it for the interface of the server
-// now connected, to request server thumbnails.
+// The streaming client's connection engine, one per process. It chooses the server to talk to (one
+// discovery found, the last one that worked, or the one the public lookup service knows by the
+// server's lookup name), opens the session with the announce, waits while the server asks for its
+// PIN, keeps the session alive with a ping every 5 s and tries again when the server, the network
+// or a request fails. Screens read its status and its current interface; every request of a
+// session goes through executeAndValidateRequest().
+//
+// Threads: one announce thread per attempt (a newer attempt drops an older one's result), one
+// ping thread at a time, short threads for the PIN checks (one checking at a time) and for the
+// lookup, and the callers' own threads in executeAndValidateRequest(). Status changes are posted
+// on the main thread and the caller waits until the observers ran; timers run on the main loop,
+// on fnd::Clock. The status, the time-out and the flags are atomic; the interface is locked.
+//
+// Remote application properties, in seconds: "lastKnownHostTimeout", "publicHostTimeout" and
+// "defaultTimeout"; each absent or not above 0 means 10 s. The lookup service's address is the
+// Info.plist value "PellomarLookupHost".
 
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Value.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+namespace fnd {
+class Thread;
+struct Notification;
+} // namespace fnd
+
+class File;
 class HTTPRequest;
 class ServerHost;
 class ServerInterface;
 
-// Posted on the main thread when the status changes; user-info "status": the new status.
+// Posted on the main thread for every status change and every setting of status 5; object: the
+// engine; user-info "status": the status. Status 8 is handled before it is posted, never seen.
 inline constexpr const char* kInterfaceEngineNotificationUpdatedStatus = "kInterfaceEngineNotificationUpdatedStatus";
+// Posted on the main thread when the ping first listed the server's root folder, and when the
+// root folder's item count changed; object: the engine; user-info "updatedFile": the folder's
+// path ("/"), whose items rootFolder() holds.
 inline constexpr const char* kInterfaceEngineNotificationLoadedRootFolder = "kInterfaceEngineNotificationLoadedRootFolder";
 inline constexpr const char* kInterfaceEngineNotificationUpdatedFolder = "kInterfaceEngineNotificationUpdatedFolder";
 
 class InterfaceEngine {
 public:
+    static constexpr double kDefaultTimeout = 10.0;
+    static constexpr double kQueuedFindDelay = 10.0;
+    static constexpr double kRetryUserSelectionDelay = 1.0;
+    static constexpr double kAuthCheckInterval = 1.0;
+    static constexpr double kPingInterval = 5.0;
+
     static InterfaceEngine& sharedInstance();
 
-    // The server connected now; null while none is.
+    // The server being connected or connected; null before the first attempt.
     std::shared_ptr<ServerInterface> currentInterface() const;
     void setCurrentInterface(std::shared_ptr<ServerInterface> server);
 
-    // The connection's state as the browsing screens show it.
     enum InterfaceStatus : std::int32_t {
         kInterfaceStatusStartup = 0,
         kInterfaceStatusSearching = 1,
@@ -40,16 +73,23 @@ public:
         kInterfaceStatusConnected = 7,
         kInterfaceStatusErrorConnecting = 8,
     };
-    std::int32_t status() const;
-    // Main thread: records the status and posts kInterfaceEngineNotificationUpdatedStatus.
+    std::int32_t status() const { return status_; }
+    // Any thread. The same status again does nothing, except 5. 8 is handled at once (a retry,
+    // the lookup, discovery, or a new try in 10 s); 7 keeps the host as the last known one
+    // (unless it came from the lookup) and starts the ping. Then the status is posted on the main
+    // thread and this call waits for the observers.
     void setStatus(std::int32_t status);
-    // "kInterfaceStatusStartup" ... "kInterfaceStatusErrorConnecting"; empty outside 0-8.
+    // "kInterfaceStatusStartup" ... "kInterfaceStatusErrorConnecting"; "%i is an Unknown Status".
     static std::string descriptionForStatus(std::int32_t status);
 
-    // Looks for a server to talk to. Until discovery comes with the streaming screens this only
-    // moves to the searching status.
+    // Any thread. Chooses a discovered server (not the very record kept as the last known one),
+    // else, from statuses 0, 2, 3 and 4, searches: on Wi-Fi the last known host, on a cellular
+    // network the public lookup (or status 4 and a new try in 10 s); without network, status 2.
     void findConnection();
-    // Starts a session with the server: status "connecting" and a new current interface.
+    // Main thread: findConnection() in 10 s (a later findConnection() cancels it).
+    void queueFindConnection();
+    // Starts an attempt on the host: status 6, a new current interface and its announce, and the
+    // attempt's time-out. A user-chosen host is retried every second until it answers.
     void connectTo(std::shared_ptr<ServerHost> host, bool userSelected = false);
 
     // Sends a request of the current session (background threads only) and checks the reply:
@@ -61,20 +101,77 @@ public:
     //    request goes once more with the new session and that reply is answered; otherwise the
     //    status becomes "unauthorised" and the first reply is answered.
     std::optional<fnd::Data> executeAndValidateRequest(HTTPRequest& request);
-    std::int32_t findConnectionCount() const;
 
-    // No server connected, status back to start-up.
+    // Status 7 (the stand-alone screens' test hook).
+    void forceAuth() { setStatus(kInterfaceStatusConnected); }
+    // In status 0 or 1: a new discovery search, even while one runs.
+    void checkDiscoveryState();
+
+    // The server's library root ("/", named "Videos"); its items once the ping listed them.
+    std::shared_ptr<File> rootFolder() const { return rootFolder_; }
+    std::shared_ptr<File> checkUpdateFolder() const;
+    bool checkingAuth() const { return checkingAuth_; }
+    // How often findConnection() ran (for tests of its callers).
+    std::int32_t findConnectionCount() const { return findConnectionCount_; }
+
+    // Drops every attempt, timer, ping and search and waits for the engine's threads; status 0,
+    // no interface, the root folder empty.
     static void resetForTesting();
 
     InterfaceEngine(const InterfaceEngine&) = delete;
     InterfaceEngine& operator=(const InterfaceEngine&) = delete;
 
 private:
-    InterfaceEngine() = default;
+    InterfaceEngine();
 
-    mutable std::mutex lock_;
+    // Runs `work` on a new thread the engine counts; `generation` is the engine's at the start.
+    std::shared_ptr<fnd::Thread> spawn(std::function<void(std::uint64_t generation)> work);
+    bool live(std::uint64_t generation) const { return generation == generation_; }
+    fnd::Reachability::Status network() const;
+    static double timeoutProperty(const char* key);
+    void postStatusUpdated(std::int32_t status);
+    void handleErrorConnecting();
+
+    void findPublicIP(std::uint64_t generation);
+    void startAnnounce(const std::shared_ptr<ServerInterface>& interface, std::uint64_t generation);
+    void finishedAnnounce(const std::shared_ptr<fnd::Thread>& thread);
+    void cancelAnnounce();
+    void timeoutCheck();
+    void startTimeoutTimer();
+    void startAuthTimer();
+    void stopAuthTimer();
+    void authTimerTick();
+    void _authTimerTick(std::uint64_t generation);
+    void scheduleRetryUserSelection();
+    void retryUserSelection();
+    void backgroundPing(const std::shared_ptr<ServerInterface>& interface, std::uint64_t generation);
+    // Waits `seconds` on fnd::Clock; true when the ping was asked to stop meanwhile.
+    bool pingWait(double seconds);
+    void checkFolderUpdated(const std::shared_ptr<ServerInterface>& interface, const std::shared_ptr<File>& folder);
+    void reachabilityChanged();
+    void discoveryEngineFoundHost(const fnd::Notification& notification);
+    void applicationDidBecomeActive();
+
+    mutable std::mutex lock_; // guards currentInterface_ and checkUpdateFolder_
     std::shared_ptr<ServerInterface> currentInterface_;
-    std::int32_t status_ = kInterfaceStatusStartup;
-    std::int32_t findConnectionCount_ = 0;
-    bool userSelectedInterface_ = false;
+    std::mutex statusLock_; // makes "the same status again" one decision
+    std::atomic<std::int32_t> status_{kInterfaceStatusStartup};
+    std::shared_ptr<fnd::Timer> authTimer_;    // main thread
+    std::shared_ptr<fnd::Timer> timeoutTimer_; // main thread
+    std::atomic<bool> userSelectedInterface_{false};
+    std::atomic<double> connectionTimeout_{kDefaultTimeout};
+    std::atomic<std::int32_t> searchOnConnectFail_{0};
+    std::mutex announceLock_;
+    std::shared_ptr<fnd::Thread> currentAnnounceThread_;
+    std::mutex pingLock_;
+    std::condition_variable pingChanged_;
+    bool backgroundPingActive_ = false;     // pingLock_
+    bool shouldStopBackgroundPing_ = false; // pingLock_
+    std::shared_ptr<File> checkUpdateFolder_;
+    std::shared_ptr<File> rootFolder_;
+    std::atomic<bool> checkingAuth_{false};
+    std::shared_ptr<fnd::Reachability> reachability_;
+    std::atomic<std::int32_t> findConnectionCount_{0};
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<int> threads_{0};
 };

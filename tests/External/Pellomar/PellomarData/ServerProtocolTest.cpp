@@ -11,8 +11,10 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Reachability.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/ManualClock.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
@@ -104,6 +106,18 @@ protected:
         EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
         return interface;
     }
+    // The engine connected to the interface, once the session ping's first round (its announce
+    // and its listing of the root) is over; the next ping waits for the manual clock.
+    static void connectEngine(const PellomarServer& server, const std::shared_ptr<ServerInterface>& interface) {
+        auto& engine = InterfaceEngine::sharedInstance();
+        engine.setCurrentInterface(interface);
+        engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
+        fnd::RunLoop::main().runUntil([&] {
+            for (const auto& request : server.requests())
+                if (request.target.find("SubItems=0") != std::string::npos) return true;
+            return false;
+        }, 60);
+    }
     static std::string names(const File::FileList& items) {
         std::string out;
         for (const auto& item : items)
@@ -112,6 +126,7 @@ protected:
     }
 
     testsupport::ScopedSandbox sandbox;
+    testsupport::ManualClock clock;
 };
 
 } // namespace
@@ -440,8 +455,7 @@ TEST_F(ServerProtocol, ALapsedSessionIsRenewedOnceAndNoLogLineCarriesIt) {
     PellomarServer server(options());
     auto& engine = InterfaceEngine::sharedInstance();
     auto interface = connected(server);
-    engine.setCurrentInterface(interface);
-    engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
+    connectEngine(server, interface);
     const std::string first = server.sessionID();
 
     server.lapseSession();
@@ -463,8 +477,13 @@ TEST_F(ServerProtocol, ALapsedSessionIsRenewedOnceAndNoLogLineCarriesIt) {
     EXPECT_TRUE(interface->filesForFolder(*serverFolder("/")).empty());
     EXPECT_EQ(engine.status(), InterfaceEngine::kInterfaceStatusUnauthorized);
 
-    // No answer at all while connected: not connected, and a new search.
-    engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
+    // No answer at all while connected: not connected, and a new search (on Wi-Fi, with no
+    // server known, the search waits for discovery).
+    server.setAnnounceMode(PellomarServer::AnnounceMode::Session);
+    server.clearRequests();
+    connectEngine(server, interface);
+    fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+    Settings::sharedInstance().general().setLastKnownHost(nullptr);
     server.stop();
     HTTPRequest request;
     request.setURL(interface->baseURL() + "/video/files/?SubItems=0");
@@ -472,6 +491,7 @@ TEST_F(ServerProtocol, ALapsedSessionIsRenewedOnceAndNoLogLineCarriesIt) {
     EXPECT_FALSE(engine.executeAndValidateRequest(request));
     EXPECT_EQ(engine.findConnectionCount(), 1);
     EXPECT_EQ(engine.status(), InterfaceEngine::kInterfaceStatusSearching);
+    fnd::Reachability::setOverrideStatus(std::nullopt);
 
     fnd::setLogSink(previousSink);
     fnd::setLogLevel(previousLevel);
@@ -485,8 +505,7 @@ TEST_F(ServerProtocol, AReplyForAnEarlierInterfaceIsDropped) {
     PellomarServer server(options());
     auto& engine = InterfaceEngine::sharedInstance();
     auto interface = connected(server);
-    engine.setCurrentInterface(interface);
-    engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
+    connectEngine(server, interface);
     server.misbehave("/video/files", Misbehaviour::Hold);
     server.clearRequests();
 
