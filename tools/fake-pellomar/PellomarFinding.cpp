@@ -40,11 +40,12 @@ void PellomarServer::startFinding() {
         f.lookup = std::make_unique<httplib::Server>();
         f.lookup->set_keep_alive_max_count(1);
         f.lookup->Get("/server/find/(.*)", [this, &f](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard guard(f.lock);
+            ++f.lookups;
             if (request.matches[1] != options_.lookupName) {
                 response.status = 404;
                 return;
             }
-            std::lock_guard guard(f.lock);
             response.set_content(f.lookupAnswer.value_or("127.0.0.1," + std::to_string(port_)), "text/plain");
         });
         f.lookupPort = options_.lookupPort ? (f.lookup->bind_to_port("127.0.0.1", options_.lookupPort) ? options_.lookupPort : -1)
@@ -96,6 +97,12 @@ std::string PellomarServer::registryName() const {
 }
 
 int PellomarServer::lookupPort() const { return finding_ ? finding_->lookupPort : -1; }
+
+int PellomarServer::lookupCount() const {
+    if (!finding_) return 0;
+    std::lock_guard guard(finding_->lock);
+    return finding_->lookups;
+}
 
 void PellomarServer::setLookupAnswer(std::optional<std::string> answer) {
     if (!finding_) return;

@@ -21,6 +21,7 @@ struct PellomarServer::Finding {
     std::thread lookupThread;
     int lookupPort = -1;
     std::optional<std::string> lookupAnswer;
+    int lookups = 0;
 };
 
 } // namespace fakepellomar

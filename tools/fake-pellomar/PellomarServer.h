@@ -110,6 +110,8 @@ public:
     // The lookup service's port (-1 without one) and its answer for the server's own name: none
     // for the true one, else the text given (a test of bad answers).
     int lookupPort() const;
+    // Lookups asked so far, of any name.
+    int lookupCount() const;
     void setLookupAnswer(std::optional<std::string> answer);
 
     struct State;

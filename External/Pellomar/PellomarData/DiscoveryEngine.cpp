@@ -40,6 +40,7 @@ std::optional<int> datagramPort(const std::string& text) {
 // One datagram listener: its thread waits on the socket and on `wakeFd`, which ends the wait.
 struct DiscoveryEngine::Listener {
     int wakeFd = -1;
+    std::atomic<bool> bound{false};
     std::atomic<bool> ended{false};
 
     Listener() : wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
@@ -136,6 +137,12 @@ int DiscoveryEngine::listenerCount() const {
                                           [](const auto& listener) { return !listener->ended; }));
 }
 
+bool DiscoveryEngine::listening() const {
+    std::lock_guard guard(listenersLock_);
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [](const auto& listener) { return listener->bound && !listener->ended; });
+}
+
 void DiscoveryEngine::UDPListenBackground() {
     const int port = udpPort();
     if (port < 1 || port > 65535) return;
@@ -164,6 +171,7 @@ void DiscoveryEngine::UDPListenBackground() {
                 ::close(fd);
                 return;
             }
+            listener->bound = true;
             fnd::Dictionary info;
             while (!fnd::Thread::isEnding()) {
                 pollfd fds[2] = {{fd, POLLIN, 0}, {listener->wakeFd, POLLIN, 0}};

@@ -68,8 +68,9 @@ public:
 
     // Starts a listener for one datagram on its own thread (the port from Info.plist).
     void UDPListenBackground();
-    // Listeners waiting now (for tests: one bind per port at a time).
+    // Listeners started and not ended yet; whether one has its port and waits for a datagram.
     int listenerCount() const;
+    bool listening() const;
 
     // Stops browsing, ends every listener and waits for it, forgets the servers and both flags.
     static void resetForTesting();

@@ -178,7 +178,12 @@ void InterfaceEngine::setStatus(std::int32_t status) {
 void InterfaceEngine::handleErrorConnecting() {
     std::int32_t tryLookup = 1;
     if (userSelectedInterface_) {
-        onMain([this] { scheduleRetryUserSelection(); });
+        // scheduleRetryUserSelection() with its status set here: this call posts it, once.
+        status_ = kInterfaceStatusConnecting;
+        onMain([this] {
+            fnd::RunLoop::main().performAfterDelay(kRetryUserSelectionDelay, this, "retryUserSelection", fnd::Value(),
+                                                   [this] { retryUserSelection(); });
+        });
     } else if (searchOnConnectFail_.compare_exchange_strong(tryLookup, 0)) {
         // The last known host failed: ask the lookup once.
         status_ = kInterfaceStatusSearching;
