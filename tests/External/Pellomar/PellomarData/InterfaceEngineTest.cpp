@@ -270,3 +270,25 @@ TEST_F(ConnectionEngine, AServerThatDiesOrDropsEveryReplyNeverMakesTheEngineSpin
     EXPECT_EQ(posted, (Statuses{6, 1}));
     EXPECT_FALSE(general().lastKnownHost());
 }
+
+TEST_F(ConnectionEngine, AnUnansweredAttemptEndsAfterTenSecondsAndItsLateAnswerIsDropped) {
+    setProperties(0, 0, -5); // no usable "defaultTimeout"
+    PellomarServer den(fakeOptions());
+    den.misbehave("/video/announce/", Misbehaviour::Hold);
+    engine().findConnection();
+    ASSERT_TRUE(waitFor([] { return discovery().listening(); }));
+    den.sendAnnouncement();
+    ASSERT_TRUE(waitFor([&] { return lastPosted(S::kInterfaceStatusConnecting) && !den.requests().empty(); }));
+    clock.advance(9.9);
+    EXPECT_EQ(posted, (Statuses{1, 6}));
+    clock.advance(0.1);
+    EXPECT_EQ(posted, (Statuses{1, 6, 1})) << "timed out; discovery again";
+    EXPECT_FALSE(general().lastKnownHost());
+
+    den.release(); // the server accepts now, for an attempt given up
+    pump(1);
+    EXPECT_TRUE(waitFor([&] { return den.sessionID() != ""; }));
+    pump(1);
+    EXPECT_EQ(posted, (Statuses{1, 6, 1}));
+    EXPECT_EQ(engine().status(), S::kInterfaceStatusSearching);
+}
