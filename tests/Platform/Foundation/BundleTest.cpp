@@ -46,7 +46,7 @@ TEST(BundleTest, EnvironmentOverridesTheMainBundlesInfoValues) {
     unsetenv("TAMBLOR_INFO_TBUDPPort");
 
     EXPECT_EQ(main->objectForInfoDictionaryKey("HelpURL").stringValue(), shipped);
-    EXPECT_TRUE(main->objectForInfoDictionaryKey("TBUDPPort").isNull());
+    EXPECT_EQ(main->objectForInfoDictionaryKey("TBUDPPort").intValue(), 8684) << "the shipped value again";
 }
 
 // A theme-like bundle with resources at the top, in en.lproj and in sub-bundles.
