@@ -4,6 +4,12 @@
 // object-storage client, the usage figures and the upload queue. The account's sync file store is
 // its delegate and hands it the e-mail address and, once registered, the sync folder.
 //
+// Keeping the sync folder in step: the store reports each local change, which becomes a command of
+// a transaction log sent 5 s after the last change; the change check polls the service and replays
+// its user log (root folders) and folder logs (files) into the sync folder; shares and the
+// service's notifications of new shares and devices are handled here too. Sources:
+// TBSyncManager+Transactions.cpp, +Changes.cpp and +Shares.cpp.
+//
 // Registration status: 0 not checked since launch, 1 not registered, 2 registering, 3 waiting for
 // the user's confirmation by e-mail, 4 registered, 5 service unavailable, 6 denied, 7 registration
 // just completed (reported, then replaced by 4 in the same step). While the status is 3 or 5 a
@@ -13,7 +19,9 @@
 // thread; timers, reachability and publication of the usage figures run on the main thread. The
 // status and the running flags are atomic; the storage session and its client are swapped
 // together under one lock, so a caller on any thread sees a matching pair; the service's usage
-// figures, the user state, the registration reply and the share lists are guarded too.
+// figures, the user state, the registration reply and the share lists are guarded too, and so
+// are the two id maps; store events on any thread test, record and end the open transaction under
+// one lock. Replays run on the request queue.
 //
 // Failures: requests that get no usable answer leave status 5 (retried by the timer). Storage
 // fetches answer none rather than an error page; with no delegate connected, metadata reads answer
