@@ -191,8 +191,11 @@ void TBSync::resourceDelete(const std::string& resourceID) {
 
 void TBSync::resourceAdd(const std::string& resourceID, const std::string& filename,
                          const std::string& parentResourceID, const std::string& userInfo, fnd::Dictionary metadata) {
+    // A folder without an id gives an entry without a parent.
+    std::optional<std::string> parent;
+    if (!parentResourceID.empty()) parent = parentResourceID;
     record(commandParameters("add", fnd::Array{fnd::Value(filename), fnd::Value(std::move(metadata))}, resourceID,
-                             parentResourceID, userInfo));
+                             std::move(parent), userInfo));
 }
 
 void TBSync::resourceUploaded(const std::string& resourceID, const std::string& uploadURL, std::int64_t filesize) {

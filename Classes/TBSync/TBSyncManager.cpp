@@ -225,6 +225,7 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
             if (status != previous) reportStatus(status);
             if (completion) completion(status);
             checkingRegistrationStatus_ = false;
+            if (status == StatusRegistered) runPendingConfirmations();
         });
 }
 
@@ -247,6 +248,7 @@ void TBSyncManager::registerEmail(const std::string& address) {
             const std::int32_t status = registrationStatus_;
             if (status == StatusAwaitingConfirmation) startRegistrationCheck();
             reportStatus(status);
+            if (status == StatusRegistered) runPendingConfirmations();
         });
 }
 
@@ -290,6 +292,12 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
         std::lock_guard lock(stateMutex_);
         baseDirectory_ = std::move(path);
     }
+    refreshFolderIDCacheMap();
+    {
+        // Paths remembered for another folder mean nothing in this one.
+        std::lock_guard lock(cacheMutex_);
+        resourceIDCacheMap_.clear();
+    }
     std::weak_ptr<TBSyncManager> weak = weak_from_this();
     onMainThread([weak] {
         auto self = weak.lock();
@@ -310,37 +318,8 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
 }
 
 void TBSyncManager::applicationDidBecomeActive() {
-    checkForChanges(false);
-}
-
-void TBSyncManager::checkForChanges(bool) {
-    // Nothing is polled while offline, unregistered or already polling.
-    if (paused_ || !isRegistered() || checkingChanges_) return;
-}
-
-void TBSyncManager::syncUserState(const TBSyncUserStateResponse& state) {
-    TBSyncQuota before;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (userState_) before = userState_->quota();
-        userState_ = state;
-    }
-    setServerQuota(state.quota());
-    if (state.quota().used() != before.used() || state.quota().total() != before.total()) quotaUpdatedFromServer();
-}
-
-void TBSyncManager::syncFolderShares(const std::vector<TBSyncShare>& shares) {
-    std::map<std::string, std::vector<TBSyncShare>> members, joins;
-    for (const TBSyncShare& share : shares) {
-        if (share.shareStatus() == TBSyncShare::ShareStatusJoined)
-            joins[share.resourceID()].push_back(share);
-        else
-            members[share.resourceID()].push_back(share);
-    }
-    std::lock_guard lock(stateMutex_);
-    folderShares_ = std::move(members);
-    folderJoins_ = std::move(joins);
-    sharesNeedRefresh_ = false;
+    changesCheckTimerTick(false);
+    checkFolderShares();
 }
 
 bool TBSyncManager::setExtendedAttribute(const std::string& key, const fnd::Value& value, const std::string& file) {
@@ -351,28 +330,6 @@ bool TBSyncManager::setExtendedAttribute(const std::string& key, const fnd::Valu
 std::optional<fnd::Value> TBSyncManager::getExtendedAttribute(const std::string& key, const std::string& file) {
     auto d = delegate();
     return d ? d->tbsyncManagerGetExtendedAttribute(key, file) : std::nullopt;
-}
-
-// --- Push ------------------------------------------------------------------------------------------------
-
-void TBSyncManager::didRegisterForPushNotification(const fnd::Data& deviceToken) {
-    std::lock_guard lock(stateMutex_);
-    deviceToken_ = deviceToken;
-}
-
-void TBSyncManager::handlePushNotification(const fnd::Dictionary& userInfo) {
-    std::lock_guard lock(stateMutex_);
-    pushNotifications_.push_back(userInfo);
-}
-
-std::optional<fnd::Data> TBSyncManager::deviceToken() const {
-    std::lock_guard lock(stateMutex_);
-    return deviceToken_;
-}
-
-std::vector<fnd::Dictionary> TBSyncManager::pushNotifications() const {
-    std::lock_guard lock(stateMutex_);
-    return pushNotifications_;
 }
 
 // --- Storage ---------------------------------------------------------------------------------------------

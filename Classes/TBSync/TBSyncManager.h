@@ -4,6 +4,12 @@
 // object-storage client, the usage figures and the upload queue. The account's sync file store is
 // its delegate and hands it the e-mail address and, once registered, the sync folder.
 //
+// Keeping the sync folder in step: the store reports each local change, which becomes a command of
+// a transaction log sent 5 s after the last change; the change check polls the service and replays
+// its user log (root folders) and folder logs (files) into the sync folder; shares and the
+// service's notifications of new shares and devices are handled here too. Sources:
+// TBSyncManager+Transactions.cpp, +Changes.cpp and +Shares.cpp.
+//
 // Registration status: 0 not checked since launch, 1 not registered, 2 registering, 3 waiting for
 // the user's confirmation by e-mail, 4 registered, 5 service unavailable, 6 denied, 7 registration
 // just completed (reported, then replaced by 4 in the same step). While the status is 3 or 5 a
@@ -13,7 +19,9 @@
 // thread; timers, reachability and publication of the usage figures run on the main thread. The
 // status and the running flags are atomic; the storage session and its client are swapped
 // together under one lock, so a caller on any thread sees a matching pair; the service's usage
-// figures, the user state, the registration reply and the share lists are guarded too.
+// figures, the user state, the registration reply and the share lists are guarded too, and so
+// are the two id maps; store events on any thread test, record and end the open transaction under
+// one lock. Replays run on the request queue.
 //
 // Failures: requests that get no usable answer leave status 5 (retried by the timer). Storage
 // fetches answer none rather than an error page; with no delegate connected, metadata reads answer
@@ -48,6 +56,8 @@ class S3Client;
 
 // Posted by the store when it heard of a new registration status; object: the engine.
 inline constexpr const char* kTBSyncRegistrationStatusUpdated = "kTBSyncRegistrationStatusUpdated";
+// The share lists changed; object: the engine. Main thread.
+inline constexpr const char* kTBSyncManagerFolderSharesUpdated = "kTBSyncManagerFolderSharesUpdated";
 
 class TBSyncManager;
 
@@ -148,17 +158,143 @@ public:
     std::shared_ptr<TBSyncUploader> uploader() const;
 
     void applicationDidBecomeActive();
-    // Change polling; applying remote changes comes with the sync of shared folders.
-    void checkForChanges(bool forced);
-    // The saved transaction log is sent here once local changes are recorded.
-    void transactionLogTimerTick() {}
-    void syncUserState(const TBSyncUserStateResponse& state);
-    void syncFolderShares(const std::vector<TBSyncShare>& shares);
+    void debugFolders() {}
+    void debugDirectory(const std::string&, int) {}
+
+    // --- Metadata of the sync folder's items ---------------------------------------------------------
+    // Paths are relative to the sync folder, without a leading "/"; "/" is the sync folder itself.
+    static constexpr const char* kDateFormat = "yyyy-MM-dd'T'HH:mm:ss.SSSZZZ";
+    static std::string generateNewResourceID();
+    // None for hidden names (a last component starting with ".").
+    std::optional<std::string> resourceIDForFolder(const std::string& path);
+    void setResourceID(const std::string& resourceID, const std::string& path);
+    std::int64_t revisionForFolder(const std::string& path);
+    void setRevision(std::int64_t revision, const std::string& path);
+    void setPermission(std::int32_t permission, const std::string& path);
+    void setIsOwner(bool owner, const std::string& path);
+    void setOwnerName(const std::string& name, const std::string& path);
+    void setOwnerUDID(const std::string& udid, const std::string& path);
+    // The stored "permission"; without one 15 for a folder the user owns, else 0.
+    std::int32_t permissionsForDirectory(const std::string& path);
+    bool isOwnerOfDirectory(const std::string& path);
+    std::optional<std::string> ownerNameForDirectory(const std::string& path);
+    // The item's "owner_udid" is the user's; also when no registration is known.
+    bool isOwnerOfFile(const std::string& path);
+    // The "revision" of the sync folder itself; 0 while there is none.
+    std::int64_t revisionForUser();
+    void setRevisionForUser(std::int64_t revision);
+    std::optional<fnd::Value> metaDataValueForKey(const std::string& key, const std::string& file) {
+        return getExtendedAttribute(key, file);
+    }
+    bool setMetaDataValue(const fnd::Value& value, const std::string& key, const std::string& file) {
+        return setExtendedAttribute(key, value, file);
+    }
+    bool setMetaDataAttributes(const fnd::Dictionary& attributes, const std::string& file);
+    // "<sync folder>/<path>" ("" while there is no sync folder).
+    std::string fullPathForFile(const std::string& path) const;
+    std::string relativePathForFullPath(const std::string& fullPath) const;
+    static std::string baseFolderForPath(const std::string& path);
+    static std::string pathWithoutBaseFolder(const std::string& path);
+    static std::string parentDirectoryForFile(const std::string& path);
+    // {"id", "revision"} of every root folder that has an id.
+    fnd::Array folderRevisions();
+
+    // --- Local changes (store events), on the store operation's thread -------------------------------
+    // One lock spans the test for an open transaction, the recording and the end, so events from
+    // two threads never end each other's transaction half-way; an event inside an open bracket
+    // joins it. Every event is recorded even while unregistered or offline.
+    bool beginFolderTransactions();
+    // Writes the transaction's log and sends the logs 5 s later (cancelling a pending send or retry).
+    void endFolderTransactions();
+    bool inFolderTransaction() const;
+    void folderCreated(const std::string& path);
+    void folderDeleted(const std::string& path);
+    void folderRenamed(const std::string& path, const std::string& newPath);
+    void folderAddedFile(const std::string& path, bool isVideo);
+    void folderDeletedFile(const std::string& path);
+    void folderRenamedFile(const std::string& path, const std::string& newPath);
+    void folderUpdatedThumbnail(const std::string& thumbnailPath, const std::string& file);
+    void folderUpdatedPreview(const std::string& previewPath, const std::string& file);
+    void setDeletingRootFolder(const std::optional<std::string>& path);
+    std::optional<std::string> deletingRootFolder() const;
+    bool isDeletingSharedFolder() const { return isDeletingSharedFolder_; }
+    void queueForUpload(const std::string& path);
+    void processTransactions(const fnd::Array& transactions);
+
+    // --- Sending the transaction logs ----------------------------------------------------------------
+    static constexpr double kTransactionLogSendDelay = 5.0;
+    static constexpr double kTransactionLogRetryDelay = 10.0;
+    static constexpr int kMaxRevisionMismatchRounds = 100;
+    static constexpr const char* kTransactionLogTimerTick = "transactionLogTimerTick";
+    // Sends now, while unpaused and registered; a failure retries 10 s later.
+    void transactionLogTimerTick() { transactionLogSync(); }
+    void transactionLogSync(std::function<void(const fnd::Array& committed)> completion = {});
+    bool syncingTransactionLog() const { return syncingTransactionLog_; }
+    void syncUserSettings();
+
+    // --- Remote changes (request queue unless said) --------------------------------------------------
+    static constexpr double kDefaultChangesCheckRate = 60;
+    // Main thread: polls the user state at the service's rate (always when forced).
+    void changesCheckTimerTick(bool force = false);
+    void checkForChanges(bool forced) { changesCheckTimerTick(forced); }
+    bool applicationIsFocused() const { return applicationIsFocused_; }
+    void setApplicationIsFocused(bool focused);
+    std::optional<double> lastChangesCheck() const;
+    void syncUserState(const TBSyncUserStateResponse& state) { syncUserState(state, false); }
+    void syncUserState(const TBSyncUserStateResponse& state, bool ignoreTransactionCheck);
+    void syncUserToRevision(std::int64_t revision);
+    // False when the log could not be fetched.
+    bool updateUserItemsFromRevision(std::int64_t revision);
+    void createUserFolders(const std::vector<TBSyncFolder>& folders);
+    void createUserFolder(const TBSyncFolder& folder);
+    void createFolderItems(const fnd::Array& items, const std::optional<std::string>& path);
+    void syncRootFolders(const std::vector<TBSyncFolder>& revisions);
+    std::vector<std::string> updateFolderItemsForPath(const std::string& folder);
+    std::vector<std::string> updateFolderItemsForFolderPath(const std::string& folder, const std::string& resourceID,
+                                                            std::int64_t revision);
+    void updateFolderRevisions(const std::vector<TBSyncFolder>& revisions);
+    // The item that carries the id now: a remembered path only while its "resourceID" still says
+    // so, else found by walking `startFolder` (the sync folder when none).
+    std::optional<std::string> filePathForResourceID(const std::string& resourceID,
+                                                     const std::optional<std::string>& startFolder);
+    // "Trip", "Trip 1", "Trip 1 2", ...: the first that does not exist.
+    std::string uniqueNameForPath(const std::string& path, bool isFullPath, const std::string& resourceID = {});
+    void refreshFolderIDCacheMap();
+    std::map<std::string, std::string> folderIDCacheMap() const;
+    void checkForUpdates(std::function<void(TBSyncManager&)> completion = {});
+    // A name from the service is used only as one path component of its own.
+    static bool isSafeName(const std::string& name);
+
+    // --- Shares and remote notifications -------------------------------------------------------------
+    static constexpr const char* kNewShareTitle = "Folder Shared";
+    static constexpr const char* kNewShareButton = "Accept";
+    static constexpr const char* kNewDeviceTitle = "New Device";
+    static constexpr const char* kNewDeviceButton = "Allow";
+    static constexpr const char* kPromptCancelButton = "Cancel";
+    // Installs the lists (on the main thread) and posts kTBSyncManagerFolderSharesUpdated; a list
+    // not given leaves them.
+    void syncFolderShares(const std::optional<std::vector<TBSyncShare>>& shares);
+    void syncFolderShares(const std::vector<TBSyncShare>& shares) {
+        syncFolderShares(std::optional<std::vector<TBSyncShare>>(shares));
+    }
     // Share lists by root folder id: others' members of this user's folders, and folders joined.
     std::map<std::string, std::vector<TBSyncShare>> folderShares() const;
     std::map<std::string, std::vector<TBSyncShare>> folderJoins() const;
-    void debugFolders() {}
-    void debugDirectory(const std::string&, int) {}
+    void setFolderShares(std::map<std::string, std::vector<TBSyncShare>> shares);
+    void setFolderJoins(std::map<std::string, std::vector<TBSyncShare>> joins);
+    std::optional<std::vector<TBSyncShare>> sharesForFolder(const std::string& path);
+    std::optional<TBSyncShare> joinForFolder(const std::string& path);
+    void inviteUser(const std::string& email, const std::string& folder);
+    void revokeShare(const TBSyncShare& share);
+    void updateSharePermissions(const TBSyncShare& share);
+    // Main thread: fetches the lists when registered.
+    void checkFolderShares();
+    bool sharesNeedRefresh() const { return sharesNeedRefresh_; }
+    void setSharesNeedRefresh(bool refresh) { sharesNeedRefresh_ = refresh; }
+    // Main thread. A confirmation given before the device is registered waits until it is.
+    void handlePushNotificationNewShare(const std::string& code, const std::string& message);
+    void handlePushNotificationNewRegistration(const std::string& code, const std::string& message);
+    std::size_t pendingConfirmations() const { return pendingConfirmations_.size(); }
 
     // --- Metadata through the delegate -------------------------------------------------------------------
     bool setExtendedAttribute(const std::string& key, const fnd::Value& value, const std::string& file);
@@ -199,16 +335,19 @@ public:
     void quotaUpdatedFromServer();
     void alertQuotaChange();
 
-    // --- Push (kept for the share prompts) ---------------------------------------------------------------
+    // --- Push -----------------------------------------------------------------------------------------
+    // Records the token for the service (sent with the next transaction logs).
     void didRegisterForPushNotification(const fnd::Data& deviceToken);
+    // Main thread: "new_share" and "new_registration" prompt; other types are ignored.
     void handlePushNotification(const fnd::Dictionary& userInfo);
     std::optional<fnd::Data> deviceToken() const;
+    // Every payload handed over, for tests.
     std::vector<fnd::Dictionary> pushNotifications() const;
 
     // --- TBSyncUploaderDelegate -------------------------------------------------------------------------
-    void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+    void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>& upload) override;
     void uploaderUploadProgressUpdated(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
-    void uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+    void uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>& upload) override;
     bool uploaderWriteOptimisedFile(TBSyncUploader& uploader, const std::string& outputPath,
                                     const std::shared_ptr<TBSyncUpload>& upload,
                                     std::function<void(bool optimised)> completion) override;
@@ -236,6 +375,18 @@ private:
     void applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus);
     void reportStatus(std::int32_t status);
     void setCurrentRegistration(std::optional<TBSyncRegistrationResponse> reply);
+    // Records with `record` into the open transaction, or into one opened and ended here.
+    void recordInTransaction(const std::function<void(TBSync&)>& record);
+    void scheduleTransactionLogSend(double delay);
+    // Builds an upload of the item (type 0, 1 or 2) from `source` and queues it.
+    void queueUpload(const std::string& file, const std::string& source, const std::string& relativePath, int type);
+    // Remembered ids follow a move of `from` (and what lies below it) to `to`; `to` empty drops them.
+    void moveCachedPaths(const std::string& from, const std::string& to);
+    std::optional<std::string> cachedPath(const std::string& resourceID);
+    void cachePath(const std::string& resourceID, const std::string& path);
+    void promptConfirmation(bool share, const std::string& code, const std::string& message);
+    void confirm(bool share, const std::string& code);
+    void runPendingConfirmations();
 
     std::shared_ptr<fnd::DispatchQueue> requestQueue_;
     std::shared_ptr<fnd::Timer> registrationTimer_;   // main thread
@@ -266,6 +417,11 @@ private:
     std::optional<TBSyncRegistrationResponse> currentRegistration_;
     std::shared_ptr<TBSyncUploader> uploader_;
 
+    std::optional<std::string> deletingRootFolder_;
+    std::atomic<bool> isDeletingSharedFolder_{false};
+    std::optional<double> lastChangesCheck_; // on the clock's time line
+    std::vector<std::pair<bool, std::string>> pendingConfirmations_; // main thread: (share?, code)
+
     std::optional<fnd::Data> deviceToken_;
     std::vector<fnd::Dictionary> pushNotifications_;
     std::shared_ptr<fnd::Reachability> reachability_;
@@ -276,6 +432,10 @@ private:
     mutable std::mutex stateMutex_;
     mutable std::mutex storageMutex_;
     mutable std::mutex quotaMutex_;
+    // The two id maps, read and changed by store events and by the request queue.
+    mutable std::mutex cacheMutex_;
+    // Around each test-record-end of the open transaction (recursive: an event's helpers record too).
+    mutable std::recursive_mutex transactionMutex_;
 };
 
 template <class Request, class Complete>

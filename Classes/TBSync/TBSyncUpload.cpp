@@ -64,3 +64,10 @@ void TBSyncUpload::postStatusUpdated() {
         fnd::NotificationCenter::defaultCenter().post(kTBSyncUploadStatusUpdatedNotification, upload.get());
     });
 }
+
+void TBSyncUpload::retarget(std::string path, std::string relativePath) {
+    path_ = std::move(path);
+    localUrl_ = fnd::URL::fileURLWithPath(path_).absoluteString();
+    relativePath_ = std::move(relativePath);
+    filesize_ = 0;
+}

@@ -64,6 +64,8 @@ public:
     const std::optional<std::string>& optimisedPath() const { return optimisedPath_; }
     const std::string& remoteURL() const { return remoteURL_; }
     const std::string& relativePath() const { return relativePath_; }
+    // The item moved before its upload started (under the queue's lock, never while it runs).
+    void retarget(std::string path, std::string relativePath);
     void setRelativePath(std::string path) { relativePath_ = std::move(path); }
     const std::string& userInfo() const { return userInfo_; }
     void setUserInfo(std::string info) { userInfo_ = std::move(info); }

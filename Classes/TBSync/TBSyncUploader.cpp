@@ -164,6 +164,18 @@ void TBSyncUploader::removeUpload(const std::shared_ptr<TBSyncUpload>& upload) {
 
 void TBSyncUploader::removePath(const std::string& path) { removeUpload(findUploadByPath(path)); }
 
+void TBSyncUploader::retargetUploads(const std::string& userInfo, const std::string& path,
+                                     const std::string& relativePath) {
+    {
+        std::lock_guard lock(queueLock_);
+        for (const auto& upload : queue_)
+            if (upload->userInfo() == userInfo && upload->uploadType() == TBSyncUpload::TypeFile &&
+                upload->status() == TBSyncUpload::StatusQueued)
+                upload->retarget(path, relativePath);
+    }
+    scheduleSave();
+}
+
 void TBSyncUploader::removeByUserInfo(const std::string& userInfo) {
     std::vector<std::shared_ptr<TBSyncUpload>> found;
     {

@@ -52,6 +52,9 @@ public:
     void removePath(const std::string& path);
     void removeUpload(const std::shared_ptr<TBSyncUpload>& upload);
     void removeByUserInfo(const std::string& userInfo);
+    // File uploads of `userInfo` (the item's id) that wait take their item's new place; a running
+    // one keeps the file it has open.
+    void retargetUploads(const std::string& userInfo, const std::string& path, const std::string& relativePath);
     void startNext();
     void saveQueue();
     void loadQueue();

@@ -122,6 +122,7 @@ struct MorwenthService::State {
     std::vector<Failing> failures;
     std::vector<Answer> answers;
     std::optional<StorageKeys> storageKeys;
+    double rateHigh = 10, rateLow = 60;
     std::list<std::pair<std::string, Stall>> stalls; // pending first; kept alive until the end
     std::atomic<bool> stopping{false};
 
@@ -520,8 +521,8 @@ void MorwenthService::serve(const httplib::Request& request, const std::string& 
         return reply(envelope(1, {{"registration_status", "REGISTERED"},
                                   {"user_session_id", r->sessionID},
                                   {"user_udid", u.udid},
-                                  {"changes_check_rate_high", 10},
-                                  {"changes_check_rate_low", 60},
+                                  {"changes_check_rate_high", s.rateHigh},
+                                  {"changes_check_rate_low", s.rateLow},
                                   {"message", nullptr},
                                   {"relaymark_event", nullptr},
                                   {"user_settings", u.settings},
@@ -763,6 +764,12 @@ void MorwenthService::setQuota(const std::string& email, double used, double tot
     u.total = total;
     u.usedPhotos = usedPhotos;
     u.usedVideos = usedVideos;
+}
+
+void MorwenthService::setChangesCheckRates(double high, double low) {
+    std::lock_guard lock(state_->mutex);
+    state_->rateHigh = high;
+    state_->rateLow = low;
 }
 
 std::vector<MorwenthService::Push> MorwenthService::pushes() const {

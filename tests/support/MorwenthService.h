@@ -99,6 +99,8 @@ public:
     // A folder of the user made directly at the service (as another device would); its listing.
     void addFolder(const std::string& email, const std::string& folderID, const std::string& name);
     void setQuota(const std::string& email, double used, double total, double usedPhotos, double usedVideos);
+    // The change-check rates registration replies carry from now on (10 and 60 s at first).
+    void setChangesCheckRates(double high, double low);
 
     // --- Hooks ---------------------------------------------------------------------------------------
     // Pushes sent so far; a push also goes to the callback when one is set (on a server thread,

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
                        "accept EMAIL FOLDER      the invited user accepts the folder's share\n"
                        "mismatch N               the next N transaction posts are refused\n"
                        "expire EMAIL             the user's storage session expires\n"
+                       "rates HIGH LOW           change-check rates (s) of later registration replies\n"
                        "log                      the requests so far\n";
     auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
         if (command == "register") {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
             service.forceMismatches(std::atoi(a.c_str()));
         } else if (command == "expire") {
             service.expireStorageSession(a);
+        } else if (command == "rates") {
+            service.setChangesCheckRates(std::atof(a.c_str()), std::atof(b.c_str()));
         } else if (command == "log") {
             for (const auto& request : service.requests())
                 std::cout << request.method << " " << request.target << (request.body.empty() ? "" : " ")

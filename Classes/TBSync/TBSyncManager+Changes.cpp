@@ -1,0 +1,508 @@
+// The engine's side of changes made elsewhere: the change check at the service's rate, and the
+// replay of the user log (root folders) and of each root folder's log (files) into the sync folder.
+//
+// Every name here comes from the service, written by other users' devices: it is used only as one
+// path component of its own (isSafeName), so no entry can reach outside the sync folder. An entry
+// with any other name is skipped and logged, and the revision still advances past it.
+#include "Classes/TBSync/TBSyncManager.h"
+
+#include "External/libraries/Core/DateFormatter.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/PathText.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kLog = "TBSyncManager";
+
+// An empty file, made only where nothing is (a remote add never replaces a local item).
+bool createPlaceholder(const std::string& fullPath) {
+    const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::optional<std::string> textOf(const fnd::Value& value) {
+    if (!value.string()) return std::nullopt;
+    return *value.string();
+}
+
+} // namespace
+
+bool TBSyncManager::isSafeName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// --- Change check ----------------------------------------------------------------------------------------
+
+std::optional<double> TBSyncManager::lastChangesCheck() const {
+    std::lock_guard lock(stateMutex_);
+    return lastChangesCheck_;
+}
+
+void TBSyncManager::setApplicationIsFocused(bool focused) {
+    applicationIsFocused_ = focused;
+    if (focused) changesCheckTimerTick(false);
+}
+
+void TBSyncManager::changesCheckTimerTick(bool force) {
+    if (paused_ || !isRegistered()) return;
+    if (syncingTransactionLog_) {
+        FND_LOG_DEBUG(kLog, "_syncingTransactionLog");
+        return;
+    }
+    const auto registration = currentRegistration();
+    double rate = registration ? (applicationIsFocused_ ? registration->changesCheckRateHigh()
+                                                        : registration->changesCheckRateLow())
+                               : 0;
+    if (rate <= 0) rate = kDefaultChangesCheckRate;
+    const double now = fnd::Clock::now();
+    if (!force) {
+        const auto last = lastChangesCheck();
+        if (last && now - *last < rate) return;
+    }
+    struct Outcome {
+        bool ran = false;
+        bool noState = false;
+    };
+    syncRequest(
+        [this](TBSync& client) {
+            Outcome outcome;
+            if (checkingChanges_.exchange(true)) return outcome;
+            outcome.ran = true;
+            {
+                std::lock_guard lock(stateMutex_);
+                lastChangesCheck_ = fnd::Clock::now();
+            }
+            auto state = client.userState();
+            if (!state)
+                outcome.noState = true;
+            else if (!syncingTransactionLog_)
+                syncUserState(*state);
+            return outcome;
+        },
+        [this](Outcome outcome) {
+            if (outcome.noState) {
+                updateRegistrationStatusWithNotification(StatusUnavailable);
+                startRegistrationCheck();
+            }
+            if (outcome.ran) checkingChanges_ = false;
+        });
+}
+
+void TBSyncManager::checkForUpdates(std::function<void(TBSyncManager&)> completion) {
+    if (!isRegistered()) return;
+    syncRequest(
+        [this](TBSync& client) {
+            if (auto state = client.userState()) syncUserState(*state);
+        },
+        [this, completion = std::move(completion)] {
+            if (completion) completion(*this);
+        });
+}
+
+// --- User state ------------------------------------------------------------------------------------------
+
+void TBSyncManager::syncUserState(const TBSyncUserStateResponse& state, bool ignoreTransactionCheck) {
+    // Local changes go first: the service's answer to them brings the revisions to build on.
+    if (!ignoreTransactionCheck && !sync_->logFiles().empty()) return;
+    TBSyncQuota before;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (userState_) before = userState_->quota();
+    }
+    if (syncingUserState_.exchange(true)) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        userState_ = state;
+    }
+    setServerQuota(state.quota());
+    const auto session = storageSettings();
+    const std::optional<fnd::Date> current = session ? session->sessionExpiry() : std::nullopt;
+    if (state.storageSessionExpiryDate() != current) setNewStorageSession(sync_->storageSession());
+    syncUserToRevision(state.userRevision());
+    syncRootFolders(state.folderRevisions());
+    if (state.quota().used() != before.used() || state.quota().total() != before.total()) quotaUpdatedFromServer();
+    syncingUserState_ = false;
+}
+
+void TBSyncManager::syncUserToRevision(std::int64_t revision) {
+    // Nothing to mirror into until the store connected the sync folder.
+    if (!baseDirectory()) return;
+    const std::int64_t stored = revisionForUser();
+    if (revision == stored) return;
+    bool fetched = true;
+    if (stored == 0) {
+        auto folders = sync_->rootFolders();
+        fetched = folders.has_value();
+        if (folders) createUserFolders(*folders);
+    } else {
+        fetched = updateUserItemsFromRevision(stored);
+    }
+    // Moving on without the log would skip its folders for good; the next check asks again.
+    if (!fetched) {
+        FND_LOG_WARNING(kLog, "the user log could not be fetched; the user revision stays at %lld",
+                        static_cast<long long>(stored));
+        return;
+    }
+    setRevisionForUser(revision);
+    if (auto d = delegate()) d->tbsyncManagerWasChanged(*this, {"/"});
+}
+
+bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
+    auto entries = sync_->userLogsFromRevision(revision);
+    if (!entries) return false;
+    std::int64_t latest = revision;
+    for (const fnd::Value& entry : *entries) {
+        if (const std::int64_t at = entry["revision"].integerValue(); at >= 1) latest = at;
+        const std::string command = entry["command"].stringValue();
+        const std::string resourceID = entry["resource_id"].stringValue();
+        const fnd::Value& param = entry["param"];
+        std::string name;
+        if (command == "foldercreate" || command == "sharejoined") {
+            name = param.stringValue();
+            if (!isSafeName(name)) {
+                FND_LOG_WARNING(kLog, "skipped \"%s\" of a folder with an unusable name", command.c_str());
+                continue;
+            }
+        } else {
+            std::lock_guard lock(cacheMutex_);
+            auto found = folderIDCacheMap_.find(resourceID);
+            if (found != folderIDCacheMap_.end()) name = found->second;
+        }
+        if (name.empty()) continue;
+
+        if (command == "foldercreate" || command == "sharejoined") {
+            TBSyncFolder folder;
+            folder.setTitle(name);
+            folder.setResourceID(resourceID);
+            createUserFolder(folder);
+        } else if (command == "folderrename") {
+            const std::string wanted = param.stringValue();
+            if (!isSafeName(wanted)) {
+                FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
+                continue;
+            }
+            const std::string free = uniqueNameForPath(wanted, false, resourceID);
+            if (free != name && fnd::FileManager::moveItem(fullPathForFile(name), fullPathForFile(free))) {
+                moveCachedPaths(name, free);
+                std::lock_guard lock(cacheMutex_);
+                folderIDCacheMap_[resourceID] = free;
+            }
+        } else if (command == "folderdelete" || command == "sharerevoke") {
+            fnd::FileManager::removeItem(fullPathForFile(name));
+            moveCachedPaths(name, "");
+            std::lock_guard lock(cacheMutex_);
+            folderIDCacheMap_.erase(resourceID);
+        } else if (command == "sharepermission") {
+            setPermission(static_cast<std::int32_t>(param.integerValue()), name);
+        }
+    }
+    if (latest != revision) setRevisionForUser(latest);
+    return true;
+}
+
+void TBSyncManager::createUserFolders(const std::vector<TBSyncFolder>& folders) {
+    for (const TBSyncFolder& folder : folders) createUserFolder(folder);
+}
+
+void TBSyncManager::createUserFolder(const TBSyncFolder& record) {
+    auto answer = sync_->folder(record.resourceID(), true);
+    std::string name = record.title();
+    if (answer && !answer->title().empty()) name = answer->title();
+    if (!isSafeName(name)) {
+        FND_LOG_WARNING(kLog, "skipped a root folder with an unusable name");
+        return;
+    }
+    name = uniqueNameForPath(name, false, record.resourceID());
+    if (fnd::FileManager::fileExists(fullPathForFile(name))) return; // the folder is here already
+    if (!fnd::FileManager::createDirectory(fullPathForFile(name), false)) {
+        FND_LOG_WARNING(kLog, "could not make the root folder %s", name.c_str());
+        return;
+    }
+    {
+        std::lock_guard lock(cacheMutex_);
+        folderIDCacheMap_[record.resourceID()] = name;
+    }
+    if (!answer) {
+        setResourceID(record.resourceID(), name);
+        return;
+    }
+    setResourceID(record.resourceID(), name);
+    setRevision(answer->revision(), name);
+    setPermission(answer->permission(), name);
+    setIsOwner(answer->isOwner(), name);
+    setOwnerName(answer->ownerName(), name);
+    setOwnerUDID(answer->ownerUDID(), name);
+    createFolderItems(answer->items(), name);
+}
+
+void TBSyncManager::createFolderItems(const fnd::Array& items, const std::optional<std::string>& path) {
+    for (const fnd::Value& item : items) {
+        const std::string filename = item["filename"].stringValue();
+        if (!isSafeName(filename)) {
+            FND_LOG_WARNING(kLog, "skipped a listed item with an unusable name");
+            continue;
+        }
+        const std::string relative = path ? join(*path, filename) : filename;
+        const std::string full = fullPathForFile(relative);
+        if (item["is_directory"].boolValue()) {
+            fnd::FileManager::createDirectory(full, false);
+            if (const fnd::Array* inside = item["items"].array()) createFolderItems(*inside, relative);
+            continue;
+        }
+        if (fnd::FileManager::fileExists(full) || !createPlaceholder(full)) continue;
+        if (auto text = textOf(item["file_creation_date"]))
+            if (auto date = DateFormatter::sharedInstance().dateFromString(*text, kDateFormat))
+                if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(relative, *date);
+        for (const char* key : {"url", "thumb_url", "preview_url", "owner_udid"})
+            if (auto text = textOf(item[key])) setExtendedAttribute(key, fnd::Value(*text), relative);
+        if (auto udid = textOf(item["udid"])) {
+            setResourceID(*udid, relative);
+            cachePath(*udid, relative);
+        }
+        if (!item["downloaded"].isNull()) setExtendedAttribute("downloaded", fnd::Value(item["downloaded"].boolValue()), relative);
+        setExtendedAttribute("uploaded", fnd::Value(true), relative);
+    }
+}
+
+// --- Root folders ----------------------------------------------------------------------------------------
+
+void TBSyncManager::syncRootFolders(const std::vector<TBSyncFolder>& revisions) {
+    if (!baseDirectory()) return;
+    refreshFolderIDCacheMap();
+    std::vector<std::string> changed;
+    for (const TBSyncFolder& record : revisions) {
+        std::string name;
+        {
+            std::lock_guard lock(cacheMutex_);
+            auto found = folderIDCacheMap_.find(record.resourceID());
+            if (found == folderIDCacheMap_.end()) continue;
+            name = found->second;
+        }
+        const std::int64_t stored = revisionForFolder(name);
+        if (record.revision() <= 0 || record.revision() <= stored) continue;
+        auto paths = updateFolderItemsForFolderPath(name, record.resourceID(), stored);
+        changed.insert(changed.end(), paths.begin(), paths.end());
+    }
+    if (!changed.empty())
+        if (auto d = delegate()) d->tbsyncManagerWasChanged(*this, changed);
+}
+
+std::vector<std::string> TBSyncManager::updateFolderItemsForPath(const std::string& folder) {
+    const auto resourceID = resourceIDForFolder(folder);
+    if (!resourceID) return {};
+    return updateFolderItemsForFolderPath(folder, *resourceID, revisionForFolder(folder));
+}
+
+std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std::string& folderPath,
+                                                                       const std::string& folderID,
+                                                                       std::int64_t revision) {
+    std::vector<std::string> changed;
+    auto entries = sync_->folderLogs(folderID, revision);
+    if (!entries) return changed;
+    std::string folder = folderPath;
+    std::int64_t latest = revision;
+    for (const fnd::Value& entry : *entries) {
+        if (const std::int64_t at = entry["revision"].integerValue(); at >= 1) latest = at;
+        const std::string command = entry["command"].stringValue();
+        const std::string resourceID = entry["resource_id"].stringValue();
+        const fnd::Value& param = entry["param"];
+        std::optional<std::string> path;
+        if (command == "folderdelete" || command == "folderrename") {
+            path = folder;
+        } else if (command == "add") {
+            if (isSafeName(param.stringValue()))
+                path = join(folder, param.stringValue());
+            else
+                FND_LOG_WARNING(kLog, "skipped an added file with an unusable name");
+        } else if (!resourceID.empty()) {
+            path = filePathForResourceID(resourceID, folder);
+        }
+        if (!path) continue;
+        changed.push_back(*path);
+
+        if (command == "add") {
+            if (!createPlaceholder(fullPathForFile(*path))) continue;
+            if (!resourceID.empty()) {
+                cachePath(resourceID, *path);
+                setResourceID(resourceID, *path);
+            }
+            setExtendedAttribute("downloaded", fnd::Value(false), *path);
+            setExtendedAttribute("uploaded", fnd::Value(true), *path);
+            if (auto owner = textOf(entry["user_udid"])) setExtendedAttribute("owner_udid", fnd::Value(*owner), *path);
+            if (auto text = textOf(entry["values"]["file_creation_date"]))
+                if (auto date = DateFormatter::sharedInstance().dateFromString(*text, kDateFormat))
+                    if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(*path, *date);
+        } else if (command == "rename") {
+            const std::string wanted = param.stringValue();
+            if (!isSafeName(wanted)) {
+                FND_LOG_WARNING(kLog, "skipped a rename to an unusable name");
+                continue;
+            }
+            const std::string target = join(parentDirectoryForFile(*path), wanted);
+            // Never over an item already there: the item keeps its name then.
+            if (fnd::FileManager::moveItem(fullPathForFile(*path), fullPathForFile(target))) {
+                moveCachedPaths(*path, target);
+                if (auto queue = uploader()) queue->retargetUploads(resourceID, fullPathForFile(target), target);
+            }
+            changed.push_back(target);
+        } else if (command == "delete") {
+            if (auto queue = uploader()) queue->removeByUserInfo(resourceID);
+            fnd::FileManager::removeItem(fullPathForFile(*path));
+            moveCachedPaths(*path, "");
+        } else if (command == "thumbuploaded") {
+            setExtendedAttribute("thumb_url", fnd::Value(param.stringValue()), *path);
+            if (auto d = delegate()) d->tbsyncManagerThumbnailUpdatedForPath(*path);
+        } else if (command == "previewuploaded") {
+            setExtendedAttribute("preview_url", fnd::Value(param.stringValue()), *path);
+            if (auto d = delegate()) d->tbsyncManagerPreviewUpdatedForPath(*path);
+        } else if (command == "fileuploaded") {
+            setExtendedAttribute("url", fnd::Value(param.stringValue()), *path);
+        } else if (command == "folderdelete") {
+            fnd::FileManager::removeItem(fullPathForFile(folder));
+            moveCachedPaths(folder, "");
+            std::lock_guard lock(cacheMutex_);
+            folderIDCacheMap_.erase(folderID);
+        } else if (command == "folderrename") {
+            const std::string wanted = param.stringValue();
+            if (!isSafeName(wanted)) {
+                FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
+                continue;
+            }
+            const std::string free = uniqueNameForPath(wanted, false, folderID);
+            if (free != folder && fnd::FileManager::moveItem(fullPathForFile(folder), fullPathForFile(free))) {
+                moveCachedPaths(folder, free);
+                {
+                    std::lock_guard lock(cacheMutex_);
+                    folderIDCacheMap_[folderID] = free;
+                }
+                folder = free;
+            }
+        }
+    }
+    if (latest != revision) setRevision(latest, folder);
+    return changed;
+}
+
+void TBSyncManager::updateFolderRevisions(const std::vector<TBSyncFolder>& revisions) {
+    bool empty = false;
+    {
+        std::lock_guard lock(cacheMutex_);
+        empty = folderIDCacheMap_.empty();
+    }
+    if (empty) refreshFolderIDCacheMap();
+    for (const TBSyncFolder& record : revisions) {
+        std::string name;
+        {
+            std::lock_guard lock(cacheMutex_);
+            auto found = folderIDCacheMap_.find(record.resourceID());
+            if (found == folderIDCacheMap_.end()) continue;
+            name = found->second;
+        }
+        setRevision(record.revision(), name);
+    }
+}
+
+// --- Finding items ---------------------------------------------------------------------------------------
+
+std::optional<std::string> TBSyncManager::cachedPath(const std::string& resourceID) {
+    std::lock_guard lock(cacheMutex_);
+    auto found = resourceIDCacheMap_.find(resourceID);
+    if (found == resourceIDCacheMap_.end()) return std::nullopt;
+    return found->second;
+}
+
+void TBSyncManager::cachePath(const std::string& resourceID, const std::string& path) {
+    std::lock_guard lock(cacheMutex_);
+    resourceIDCacheMap_[resourceID] = path;
+}
+
+void TBSyncManager::moveCachedPaths(const std::string& from, const std::string& to) {
+    std::lock_guard lock(cacheMutex_);
+    for (auto entry = resourceIDCacheMap_.begin(); entry != resourceIDCacheMap_.end();) {
+        std::string& path = entry->second;
+        const bool below = path.size() > from.size() && path.compare(0, from.size(), from) == 0 && path[from.size()] == '/';
+        if (path != from && !below) {
+            ++entry;
+            continue;
+        }
+        if (to.empty()) {
+            entry = resourceIDCacheMap_.erase(entry);
+            continue;
+        }
+        path = to + path.substr(from.size());
+        ++entry;
+    }
+}
+
+std::optional<std::string> TBSyncManager::filePathForResourceID(const std::string& resourceID,
+                                                                const std::optional<std::string>& startFolder) {
+    if (resourceID.empty()) return std::nullopt;
+    if (auto cached = cachedPath(resourceID)) {
+        // The id decides: a path remembered from before a move may hold another item by now.
+        if (resourceIDForFolder(*cached) == resourceID) return cached;
+        std::lock_guard lock(cacheMutex_);
+        resourceIDCacheMap_.erase(resourceID);
+    }
+    if (!baseDirectory()) return std::nullopt;
+    std::function<std::optional<std::string>(const std::string&)> walk =
+        [&](const std::string& folder) -> std::optional<std::string> {
+        auto entries = fnd::FileManager::contentsOfDirectoryWithTypes(folder.empty() ? *baseDirectory()
+                                                                                      : fullPathForFile(folder));
+        if (!entries) return std::nullopt;
+        std::sort(entries->begin(), entries->end());
+        for (const fnd::DirectoryEntry& entry : *entries) {
+            if (entry.name.empty() || entry.name.front() == '.') continue;
+            const std::string relative = join(folder, entry.name);
+            if (auto id = resourceIDForFolder(relative)) {
+                cachePath(*id, relative);
+                if (*id == resourceID) return relative;
+            }
+            if (entry.type == fnd::FileType::Directory)
+                if (auto found = walk(relative)) return found;
+        }
+        return std::nullopt;
+    };
+    return walk(startFolder.value_or(""));
+}
+
+std::string TBSyncManager::uniqueNameForPath(const std::string& path, bool isFullPath, const std::string& resourceID) {
+    // A name held by the item with this very id is its own: a folder rename that arrives through
+    // both the user log and the folder log then moves it once, not to "Trip 1" and on to "Trip 1 2".
+    auto taken = [&](const std::string& attempt) {
+        if (!fnd::FileManager::fileExists(isFullPath ? attempt : fullPathForFile(attempt))) return false;
+        return isFullPath || resourceID.empty() || resourceIDForFolder(attempt) != resourceID;
+    };
+    std::string attempt = path;
+    for (int counter = 1; taken(attempt); ++counter) attempt += " " + std::to_string(counter);
+    return attempt;
+}
+
+void TBSyncManager::refreshFolderIDCacheMap() {
+    std::map<std::string, std::string> map;
+    if (const auto base = baseDirectory())
+        if (auto names = fnd::FileManager::contentsOfDirectory(*base))
+            for (const std::string& name : *names) {
+                if (name.empty() || name.front() == '.') continue;
+                if (auto id = resourceIDForFolder(name)) map[*id] = name;
+            }
+    std::lock_guard lock(cacheMutex_);
+    folderIDCacheMap_ = std::move(map);
+}
+
+std::map<std::string, std::string> TBSyncManager::folderIDCacheMap() const {
+    std::lock_guard lock(cacheMutex_);
+    return folderIDCacheMap_;
+}

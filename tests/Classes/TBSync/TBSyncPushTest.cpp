@@ -1,0 +1,289 @@
+// Local changes in the sync folder become transactions, sent 5 s after the last of them, with the
+// service's newer changes pulled in first when it refuses them for a revision mismatch.
+
+#include "TBSyncFolderTest.h"
+
+#include "Classes/TBSync/TBSyncUploader.h"
+#include "Platform/Foundation/Text.h"
+
+#include <thread>
+
+namespace {
+
+using tbsynctest::TBSyncFolderTest;
+
+class TBSyncPushTest : public TBSyncFolderTest {
+public:
+    // A root folder made on this device and sent.
+    std::string makeFolder(const std::string& name) {
+        fnd::FileManager::createDirectory(path(name), false);
+        engine->folderCreated(name);
+        advance(5);
+        return text("resourceID", name);
+    }
+    void addFile(const std::string& relative, bool video = false) {
+        makeFile(relative);
+        engine->folderAddedFile(relative, video);
+    }
+    int posts() { return requestsTo("/transaction"); }
+};
+
+TEST_F(TBSyncPushTest, ANewRootFolderCarriesItsOwnerAndIsSentOnce) {
+    signIn();
+    fnd::FileManager::createDirectory(path("Trip"), false);
+    engine->folderCreated("Trip");
+    const std::set<std::string> expected{"resourceID", "revision", "owner", "permission", "owner_name", "owner_udid"};
+    EXPECT_EQ(attributeNames("Trip"), expected);
+    const std::string id = text("resourceID", "Trip");
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(id, fnd::text::uppercaseString(id));
+    EXPECT_EQ(folder->attribute("revision", "Trip")->integerValue(), 1);
+    EXPECT_EQ(engine->permissionsForDirectory("Trip"), 15);
+    EXPECT_TRUE(engine->isOwnerOfDirectory("Trip"));
+    EXPECT_EQ(engine->ownerNameForDirectory("Trip"), std::optional<std::string>(email));
+    EXPECT_EQ(text("owner_udid", "Trip"), service.userUDID(email));
+    EXPECT_EQ(waitingLogs(), 1u);
+
+    advance(4);
+    EXPECT_EQ(posts(), 0);
+    advance(1);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(appliedCommands(), std::vector<std::string>{"foldercreate"});
+    EXPECT_EQ(waitingLogs(), 0u);
+    // The device takes the revisions the service answered, so its own change is not replayed.
+    EXPECT_EQ(engine->revisionForUser(), service.userRevision(email));
+    EXPECT_EQ(engine->revisionForFolder("Trip"), service.folderRevision(id));
+    advance(60);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(fnd::FileManager::contentsOfDirectory(folder->root)->size(), 1u);
+}
+
+TEST_F(TBSyncPushTest, ABracketMakesOneLogAndABurstOfSingleAddsOnePost) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    service.clearRequests();
+
+    engine->beginFolderTransactions();
+    for (int i = 0; i < 10; ++i) addFile("Trip/bracket" + std::to_string(i) + ".jpg");
+    engine->endFolderTransactions();
+    EXPECT_EQ(waitingLogs(), 1u);
+    advance(4);
+    EXPECT_EQ(posts(), 0);
+    advance(1);
+    EXPECT_EQ(posts(), 1);
+
+    // Each add is a transaction of its own, each less than 5 s after the one before.
+    for (int i = 0; i < 10; ++i) {
+        addFile("Trip/single" + std::to_string(i) + ".jpg", i % 2 == 1);
+        advance(4);
+    }
+    EXPECT_EQ(waitingLogs(), 10u);
+    EXPECT_EQ(posts(), 1);
+    advance(1);
+    EXPECT_EQ(posts(), 2);
+    EXPECT_EQ(waitingLogs(), 0u);
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 20);
+    EXPECT_EQ(service.folderRevision(tripID), engine->revisionForFolder("Trip"));
+    // Every file carries what the service needs to know it again.
+    for (const std::string name : {"Trip/bracket0.jpg", "Trip/single9.jpg"}) {
+        EXPECT_EQ(attributeNames(name),
+                  (std::set<std::string>{"resourceID", "downloaded", "local", "owner_udid", "upload_queued"}))
+            << name;
+        EXPECT_EQ(engine->filePathForResourceID(text("resourceID", name), std::nullopt),
+                  std::optional<std::string>(name));
+    }
+    // The posted add names its folder, its name and the metadata of the file.
+    const std::string last = service.appliedEntries(email).back();
+    EXPECT_NE(last.find("\"parentResourceID\":\"" + tripID + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"type\":1"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"file_creation_date\":\"20"), std::string::npos) << last;
+}
+
+TEST_F(TBSyncPushTest, OwnedAndJoinedFoldersAreDeletedWithOneCommandEach) {
+    signIn();
+    makeFolder("Trip");
+    makeFolder("Home");
+    for (const char* name : {"Trip/a.jpg", "Trip/b.jpg", "Home/c.jpg"}) addFile(name);
+    advance(5);
+    // A folder someone else shares with this user.
+    fnd::FileManager::createDirectory(path("Joined"), false);
+    engine->setResourceID("JOINED-FOLDER", "Joined");
+    engine->setIsOwner(false, "Joined");
+    engine->setRevision(1, "Joined");
+    makeFile("Joined/d.jpg");
+    engine->setResourceID("JOINED-FILE", "Joined/d.jpg");
+    service.clearRequests();
+    engine->setServerQuota(TBSyncQuota(10, 100, 10, 0));
+    const std::size_t before = service.appliedEntries(email).size();
+    auto deleteRoot = [&](const std::string& root, std::vector<std::string> files) {
+        engine->setDeletingRootFolder(root);
+        for (const std::string& file : files) {
+            engine->folderDeletedFile(file);
+            fnd::FileManager::removeItem(path(file));
+        }
+        engine->folderDeleted(root);
+        fnd::FileManager::removeItem(path(root));
+        engine->setDeletingRootFolder(std::nullopt);
+    };
+
+    deleteRoot("Trip", {"Trip/a.jpg", "Trip/b.jpg"});
+    EXPECT_FLOAT_EQ(engine->serverQuota().used(), 8) << "each file of an owned folder lowers the usage";
+    deleteRoot("Joined", {"Joined/d.jpg"});
+    EXPECT_FLOAT_EQ(engine->serverQuota().used(), 8) << "a joined folder is counted against its owner";
+    EXPECT_FALSE(engine->isDeletingSharedFolder());
+    engine->folderDeletedFile("Home/c.jpg");
+    EXPECT_FLOAT_EQ(engine->serverQuota().used(), 7);
+    advance(5);
+    EXPECT_EQ(posts(), 1);
+    auto applied = service.appliedEntries(email);
+    applied.erase(applied.begin(), applied.begin() + static_cast<long>(before));
+    ASSERT_EQ(applied.size(), 3u);
+    EXPECT_NE(applied[0].find("\"command\":\"folderdelete\""), std::string::npos) << applied[0];
+    // Leaving: "sharerevoke" for the folder, with no e-mail.
+    EXPECT_NE(applied[1].find("\"command\":\"sharerevoke\""), std::string::npos) << applied[1];
+    EXPECT_NE(applied[1].find("JOINED-FOLDER"), std::string::npos) << applied[1];
+    EXPECT_EQ(applied[1].find("params"), std::string::npos) << applied[1];
+    EXPECT_NE(applied[2].find("\"command\":\"delete\""), std::string::npos) << applied[2];
+}
+
+TEST_F(TBSyncPushTest, OnlyTheOwnerRenamesARootFolderAndFilesFollowTheirRenames) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    fnd::FileManager::createDirectory(path("Theirs"), false);
+    engine->setResourceID("THEIR-FOLDER", "Theirs");
+    engine->setOwnerUDID("someone else", "Theirs");
+    service.clearRequests();
+
+    engine->folderRenamed("Theirs", "Mine now");
+    fnd::FileManager::moveItem(path("Theirs"), path("Mine now"));
+    EXPECT_EQ(waitingLogs(), 0u) << "a member's rename stays on the device";
+    advance(10);
+    EXPECT_EQ(posts(), 0);
+
+    engine->folderRenamed("Trip", "Journey");
+    fnd::FileManager::moveItem(path("Trip"), path("Journey"));
+    addFile("Journey/a.jpg");
+    engine->folderRenamedFile("Journey/a.jpg", "Journey/b.jpg");
+    fnd::FileManager::moveItem(path("Journey/a.jpg"), path("Journey/b.jpg"));
+    advance(5);
+    EXPECT_EQ(posts(), 1);
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
+              (std::vector<std::string>{"folderrename", "add", "rename"}));
+    EXPECT_EQ(engine->folderIDCacheMap().at(tripID), "Journey");
+    EXPECT_EQ(engine->filePathForResourceID(text("resourceID", "Journey/b.jpg"), std::nullopt),
+              std::optional<std::string>("Journey/b.jpg"));
+}
+
+TEST_F(TBSyncPushTest, MismatchesPullEachTimeThenFailAfterAHundredResendsAndRetryInTenSeconds) {
+    signIn();
+    makeFolder("Trip");
+    addFile("Trip/a.jpg");
+    service.clearRequests();
+    service.forceMismatches(101);
+    advance(5);
+    EXPECT_EQ(posts(), 101) << "the first send and 100 resends";
+    EXPECT_EQ(waitingLogs(), 1u) << "the changes stay for the next send";
+    advance(9);
+    EXPECT_EQ(posts(), 101);
+    advance(1);
+    EXPECT_EQ(posts(), 102);
+    EXPECT_EQ(waitingLogs(), 0u);
+    const auto commands = appliedCommands();
+    EXPECT_EQ(commands.back(), "add");
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 1);
+}
+
+TEST_F(TBSyncPushTest, AConflictPullsTheOtherDevicesChangesBeforeSendingAgain) {
+    signIn();
+    otherDeviceSignsIn();
+    const std::string tripID = makeFolder("Trip");
+    // Meanwhile the other device adds to the folder and makes a folder of its own.
+    remote({add("theirs.jpg", "THEIR-FILE", tripID), entry("foldercreate", fnd::Value("Remote"), "REMOTE-FOLDER")});
+    service.clearRequests();
+    addFile("Trip/mine.jpg");
+    advance(5);
+    EXPECT_EQ(posts(), 2) << "refused once, then sent after the pull";
+    EXPECT_TRUE(exists("Remote"));
+    EXPECT_TRUE(exists("Trip/theirs.jpg"));
+    EXPECT_EQ(text("resourceID", "Trip/theirs.jpg"), "THEIR-FILE");
+    EXPECT_EQ(waitingLogs(), 0u);
+    EXPECT_EQ(engine->revisionForUser(), service.userRevision(email));
+    EXPECT_EQ(engine->revisionForFolder("Trip"), service.folderRevision(tripID));
+}
+
+TEST_F(TBSyncPushTest, AThumbnailGoesUpOnceAndAPreviewEachTimeOnlyForOwnItems) {
+    signIn();
+    makeFolder("Trip");
+    addFile("Trip/a.jpg");
+    const std::string thumb = tmp.file("thumb.jpg"), preview = tmp.file("preview.jpg");
+    fnd::FileManager::writeData(thumb, "thumbnail", false);
+    fnd::FileManager::writeData(preview, "preview", false);
+    auto queued = [&](int type) {
+        int count = 0;
+        auto queue = engine->uploader();
+        queue->lockQueue();
+        for (const auto& upload : queue->queue()) count += upload->uploadType() == type;
+        queue->unlockQueue();
+        return count;
+    };
+    auto drop = [&](int type) {
+        auto queue = engine->uploader();
+        queue->lockQueue();
+        auto list = queue->queue();
+        queue->unlockQueue();
+        for (const auto& upload : list)
+            if (upload->uploadType() == type) queue->removeUpload(upload);
+    };
+    EXPECT_EQ(queued(TBSyncUpload::TypeFile), 1);
+
+    engine->folderUpdatedThumbnail(thumb, "Trip/a.jpg");
+    EXPECT_EQ(queued(TBSyncUpload::TypeThumbnail), 1);
+    drop(TBSyncUpload::TypeThumbnail);
+    engine->setMetaDataValue(fnd::Value("bucket.host/c/r/a-thumb.jpg"), "thumb_url", "Trip/a.jpg");
+    engine->folderUpdatedThumbnail(thumb, "Trip/a.jpg");
+    EXPECT_EQ(queued(TBSyncUpload::TypeThumbnail), 0) << "the service has it already";
+
+    for (int i = 0; i < 2; ++i) {
+        engine->folderUpdatedPreview(preview, "Trip/a.jpg");
+        EXPECT_EQ(queued(TBSyncUpload::TypePreview), 1) << i;
+        drop(TBSyncUpload::TypePreview);
+    }
+    folder->uploadPreviews = false;
+    engine->folderUpdatedPreview(preview, "Trip/a.jpg");
+    EXPECT_EQ(queued(TBSyncUpload::TypePreview), 0) << "the store did not want it";
+
+    // Another user's file in the folder: neither.
+    folder->uploadPreviews = true;
+    makeFile("Trip/theirs.jpg");
+    engine->setOwnerUDID("someone else", "Trip/theirs.jpg");
+    engine->folderUpdatedThumbnail(thumb, "Trip/theirs.jpg");
+    engine->folderUpdatedPreview(preview, "Trip/theirs.jpg");
+    EXPECT_EQ(queued(TBSyncUpload::TypeThumbnail) + queued(TBSyncUpload::TypePreview), 0);
+}
+
+TEST_F(TBSyncPushTest, AFileRenamedWhileItsUploadWaitsStillUploads) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    addFile("Trip/a.jpg");
+    const std::string id = text("resourceID", "Trip/a.jpg");
+    engine->folderRenamedFile("Trip/a.jpg", "Trip/b.jpg");
+    ASSERT_TRUE(fnd::FileManager::moveItem(path("Trip/a.jpg"), path("Trip/b.jpg")));
+    advance(5);
+
+    engine->uploader()->setPaused(false);
+    engine->uploader()->startNext();
+    const std::string key = service.userUDID(email) + "/" + tripID + "/" + id + ".jpg";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return storage.object(key).has_value(); }, 60))
+        << storage.lastRefusal();
+    EXPECT_EQ(*storage.object(key), "local bytes");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return text("uploaded", "Trip/b.jpg") != "<none>"; }, 30));
+    EXPECT_TRUE(folder->attribute("uploaded", "Trip/b.jpg")->boolValue());
+    // The end of the upload is a transaction of its own, sent 5 s later.
+    advance(5);
+    const auto commands = appliedCommands();
+    EXPECT_EQ(commands.back(), "fileuploaded");
+}
+
+} // namespace
