@@ -4,6 +4,24 @@
 // folder's tree, and thumbnails drawn by ffmpeg with the video's length, size and tracks in
 // "tb-" headers probed by ffprobe.
 //
+// It also prepares videos for playing and converts them, with ffmpeg:
+//   video/play       HLS at the asked size and bitrate with the chosen tracks, "segment-%d.ts"
+//                    segments of the segment length under "/video/stream/<id>/"; the answer's
+//                    "URL" comes once the first segment exists, the playlist once all do. With
+//                    PlayWithoutConversion the file itself under "/video/stream/<id>/<name>".
+//   video/playcached a finished conversion, by its file name, the same way
+//   video/stop, video/lastseektime/<id>/lastseektime, video/stream/<id>/segment-N.ts
+//   video/subtitle   SubRip of the asked track, or of the sidecar "<name>.srt" (track "sidecar");
+//                    "PELLOMAR_SUBTITLE_FORMAT_NOT_SUPPORTED" for picture tracks
+//   video/convert    a job per request: Queued, Active (percentComplete from ffmpeg's progress),
+//                    Finished with a URL to the MP4 under "/video/converted/"; kept with the
+//                    client identifier it came with. video/convertstatus/ lists every job,
+//                    video/convertcancel and video/convertdelete/ end them. With manual pace the
+//                    jobs move only when stepped (stepConversions, or /fake/convert/step).
+//   video/direct     the file itself, with the session; a lapsed session answers 403
+// Stream, converted and direct files are served with Range. Stream files need no session: their
+// addresses are the server's own.
+//
 // Switches make it misbehave on chosen requests: truncated XML, a 100 MB body, a wrong content
 // type, an error status, a reply held until released, a connection cut mid-body. Control routes
 // under "/fake/" do the same over HTTP for a person trying the application:
@@ -13,6 +31,7 @@
 //   /fake/version?v=V                 the version the next sessions report ("" for none)
 //   /fake/announce?mode=M             M: session, accepted, undecided, foreign
 //   /fake/log                         the requests so far, each with its exact bytes
+//   /fake/convert/step                the conversion jobs move one step (manual pace)
 //
 // Requests of the protocol label plain XML as multipart form data; the server's library would
 // refuse them before any handler, so a pre-routing step relabels them and keeps the original
@@ -46,6 +65,17 @@ public:
         std::optional<std::string> version = std::string("1.4"); // none: replies carry no version
         int videoSegmentLength = 10;
         std::string lookupName = "den-server";
+        // Conversion jobs wait for stepConversions() instead of running at once.
+        bool manualConversions = false;
+    };
+
+    // A conversion job as the status list shows it.
+    struct Conversion {
+        std::string path;   // the server path of the source
+        std::string client; // the client identifier it came with
+        std::string status; // "Queued", "Active", "Finished" or "Failed"
+        double percent = 0;
+        std::string url;    // the converted file's address once finished
     };
 
     // One request as it arrived: method, target as sent (path and query, still escaped), the
@@ -83,10 +113,20 @@ public:
     void misbehave(const std::string& targetPart, Misbehaviour how, int count = 1);
     void release();
 
+    std::vector<Conversion> conversions() const;
+    // A job the server lists as it is (no file behind it), as if another client had asked.
+    void addConversion(Conversion job);
+    // Manual pace: every queued job starts converting; every active one is waited for and
+    // finishes. Returns when the step is done.
+    void stepConversions();
+
     struct State;
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
+    // The routes that prepare, stream and convert videos; false when the request is none of them.
+    bool serveMedia(const httplib::Request& request, httplib::Response& response);
+    void startConversion(int id);
 
     Options options_;
     std::unique_ptr<State> state_;

@@ -1,5 +1,5 @@
 // The fake streaming server as a program, for a person trying the application against it:
-//   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]
+//   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V] [--convert-pace auto|manual]
 // prints the base address, then serves the folder's videos until ended. Lines typed on standard
 // input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
 #include "tools/FakeConsole.h"
@@ -21,13 +21,17 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--version") && i + 1 < argc) {
             options.version = argv[++i];
             if (options.version->empty()) options.version.reset();
+        } else if (!std::strcmp(argv[i], "--convert-pace") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "auto") || !std::strcmp(argv[i + 1], "manual"))) {
+            options.manualConversions = !std::strcmp(argv[++i], "manual");
         } else {
             options.media.clear();
             break;
         }
     }
     if (options.media.empty()) {
-        std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]\n";
+        std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V]"
+                     " [--convert-pace auto|manual]\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
                        "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
                        "                    truncated huge wrongtype error hold cut\n"
                        "release             answers held requests\n"
+                       "step                conversion jobs move one step (manual pace)\n"
                        "log                 the requests so far\n";
     auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
         if (options.pin && command == *options.pin) {
@@ -65,6 +70,8 @@ int main(int argc, char** argv) {
             if (!known) std::cout << "HOW: truncated huge wrongtype error hold cut\n";
         } else if (command == "release") {
             server.release();
+        } else if (command == "step") {
+            server.stepConversions();
         } else if (command == "log") {
             for (const auto& request : server.requests())
                 std::cout << request.method << " " << request.target << "\n" << request.body << "\n";
