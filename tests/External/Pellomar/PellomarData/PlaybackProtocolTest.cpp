@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Reachability.h"
 
+#include "support/Command.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
@@ -23,6 +24,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -421,6 +423,33 @@ TEST_F(PlaybackProtocol, BadRepliesGiveNothingAndHangNothing) {
     server.stop();
     EXPECT_FALSE(interface->subtitleForFile(*file, "3"));
     EXPECT_TRUE(interface->convertingFiles().empty());
+}
+
+TEST_F(PlaybackProtocol, TheChosenSoundTrackIsTheOneStreamed) {
+    PellomarServer server(options());
+    auto interface = connected(server);
+    // ffmpeg decodes the stream's sound; a tone of f Hz crosses zero 2f times a second.
+    auto crossingsPerSecond = [&](const std::string& address) {
+        const auto pcm = testsupport::runCommand("ffmpeg -v error -nostdin -i " + testsupport::shellQuote(address) +
+                                                 " -map 0:a:0 -ac 1 -ar 8000 -f s16le - 2>/dev/null");
+        std::vector<std::int16_t> samples(pcm.output.size() / 2);
+        std::memcpy(samples.data(), pcm.output.data(), samples.size() * 2);
+        int crossings = 0;
+        for (std::size_t i = 1; i < samples.size(); ++i)
+            crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+        return samples.empty() ? 0.0 : crossings / (double(samples.size()) / 8000);
+    };
+    for (const auto& [track, tone] : {std::pair{0, 330.0}, std::pair{1, 440.0}}) {
+        SCOPED_TRACE(tone);
+        auto file = serverFile("/Films/tracks.mkv");
+        file->setVideoSize({160, 90});
+        file->setAudioStreams(std::vector<FileStreamInfo>{{"1", "eng", "", ""}, {"2", "fra", "", ""}});
+        file->setVideoStreams(std::vector<FileStreamInfo>{{"0", "", "", ""}});
+        file->setSelectedAudioStreamIndex(track);
+        const auto address = interface->playFile(*file);
+        ASSERT_TRUE(address);
+        EXPECT_NEAR(crossingsPerSecond(*address), 2 * tone, 0.05 * tone);
+    }
 }
 
 TEST(PlayReplies, AnAddressOfFivePartsIsAnsweredButNamesNoStream) {
