@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -300,6 +301,7 @@ struct PellomarServer::State {
         std::string direct; // the name the file itself is served under, when not converted
         pid_t pid = -1;
         bool finished = false;
+        int status = 0; // how ffmpeg ended (-1: it could not start, or was killed)
         int lastSegment = -1;
     };
     struct Job {
@@ -344,7 +346,11 @@ struct PellomarServer::State {
         pid_t pid = -1;
         {
             std::lock_guard guard(lock);
-            if (stopping || ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ) != 0) pid = -1;
+            // A machine out of processes for a moment refuses with EAGAIN; a few more tries.
+            int failure = EAGAIN;
+            for (int attempt = 0; !stopping && failure == EAGAIN && attempt < 5; ++attempt)
+                failure = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+            if (stopping || failure != 0) pid = -1;
             else *slot = pid;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -884,8 +890,9 @@ bool PellomarServer::serveMedia(const httplib::Request& request, httplib::Respon
                 shellQuote((stream.dir / "segment-%d.ts").string()) + " -progress pipe:1 -nostats " +
                 shellQuote((stream.dir / "list.m3u8").string());
             s.workers.emplace_back([&s, &stream, command] {
-                s.run(command, &stream.pid, [&](const std::string&) { s.changed.notify_all(); });
+                const int status = s.run(command, &stream.pid, [&](const std::string&) { s.changed.notify_all(); });
                 std::lock_guard guard(s.lock);
+                stream.status = status;
                 stream.finished = true;
                 s.changed.notify_all();
             });
@@ -893,7 +900,9 @@ bool PellomarServer::serveMedia(const httplib::Request& request, httplib::Respon
             s.waitFor(guard, [&] { return stream.finished || isFile(first); });
             if (!isFile(first)) {
                 response.status = 500;
-                response.set_content(errorReply("The video could not be prepared"), kXML);
+                response.set_content(
+                    errorReply("The video could not be prepared (ffmpeg ended with " + std::to_string(stream.status) + ")"),
+                    kXML);
                 return true;
             }
         }

@@ -85,12 +85,20 @@ protected:
         screen->view()->setFrame(window->bounds());
         window->addSubview(screen->view());
         screen->play();
+        // The screen's own steps want a little clock time; the player's opening gives up after 15 s
+        // of it, so the clock moves at most 3 s however long the server takes in real time.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        double moved = 0;
         while (!movie() && std::chrono::steady_clock::now() < limit) {
             fnd::RunLoop::main().runUntil([&] { return movie() != nullptr; }, 0.05);
-            if (!movie()) clock.advance(0.01);
+            if (!movie() && moved < 3) {
+                clock.advance(0.01);
+                moved += 0.01;
+            }
         }
-        return movie() != nullptr;
+        // Opening reads the stream over HTTP in real time: the clock waits until the movie knows
+        // its length, so playing starts from an open movie however slow the machine is.
+        return fnd::RunLoop::main().runUntil([&] { return movie() && movie()->duration() > 0; }, 120);
     }
     std::shared_ptr<FFMoviePlayer> movie() const { return testsupport::decoderOf(screen); }
     bool playTo(double seconds) {
@@ -130,7 +138,12 @@ TEST_F(StreamingPlaybackTest, EachSecondShowsItsColourOverHLSAndOverTheFileItsel
         file->setAbsolutePath("/Films/tracks.mp4");
         file->setVideoSize({160, 90});
         file->setPlayWithoutConversion(direct);
-        ASSERT_TRUE(open(file));
+        ASSERT_TRUE(open(file)) << [&] {
+            std::string log = "the server saw:";
+            for (const auto& request : server->requests())
+                log += " " + request.method + " " + request.target;
+            return log;
+        }();
         EXPECT_NE(file->uniqueID(), std::nullopt);
         // The last second is left out: the player ends at its last picture and shows black.
         for (int second : {0, 1, 2}) {
