@@ -14,9 +14,20 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <fstream>
+#include <functional>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace fakepellomar {
 
@@ -179,6 +190,91 @@ Probe probe(const fs::path& path) {
     return result;
 }
 
+// The server path after the route's word, resolved inside the media folder: "." and ".." are
+// refused, so no request reaches outside it.
+std::optional<fs::path> resolveInside(const std::string& media, const std::string& requestPath,
+                                      const std::string& word) {
+    if (requestPath.rfind(word, 0) != 0) return std::nullopt;
+    fs::path path = media;
+    std::istringstream parts(requestPath.substr(word.size()));
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part == "." || part == "..") return std::nullopt;
+        if (!part.empty()) path /= part;
+    }
+    return path;
+}
+
+// The text between "<name>" and "</name>"; none without both.
+std::optional<std::string> element(const std::string& body, const std::string& name) {
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    const auto start = body.find(open);
+    if (start == std::string::npos) return std::nullopt;
+    const auto end = body.find(close, start + open.size());
+    if (end == std::string::npos) return std::nullopt;
+    return body.substr(start + open.size(), end - start - open.size());
+}
+
+int number(const std::optional<std::string>& text) { return text ? std::atoi(text->c_str()) : 0; }
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string successReply(const std::string& message) {
+    return "<Pellomar>\n\t<SuccessMsg>" + escaped(message) + "</SuccessMsg>\n</Pellomar>\n";
+}
+
+// The file served whole or by Range.
+void serveFile(httplib::Response& response, const fs::path& path, const char* type) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) {
+        response.status = 404;
+        response.set_content(errorReply("No such file"), kXML);
+        return;
+    }
+    auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
+    response.set_content_provider(size, type, [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        char buffer[64 * 1024];
+        file->clear();
+        file->seekg(std::streamoff(offset));
+        file->read(buffer, std::streamsize(std::min(length, sizeof buffer)));
+        const auto got = file->gcount();
+        if (got <= 0) return false;
+        return sink.write(buffer, std::size_t(got));
+    });
+}
+
+const char* typeFor(const std::string& name) {
+    if (name.ends_with(".m3u8")) return "application/vnd.apple.mpegurl";
+    if (name.ends_with(".ts")) return "video/mp2t";
+    if (name.ends_with(".mp4") || name.ends_with(".m4v")) return "video/mp4";
+    return "application/octet-stream";
+}
+
+// The ffmpeg options shared by streams and conversions: the chosen tracks, the frame size fitted
+// inside the asked one (even sides), and the bitrates in kbit/s.
+std::string encodeOptions(const std::string& body) {
+    std::string options;
+    const std::string video = attribute(body, "Video").value_or("");
+    const std::string audio = attribute(body, "Audio").value_or("");
+    options += allDigits(video) ? "-map 0:" + video + " " : "-map 0:v:0 ";
+    options += allDigits(audio) ? "-map 0:" + audio + " " : "-map 0:a:0? ";
+    const int width = number(attribute(body, "width")), height = number(attribute(body, "height"));
+    if (width > 1 && height > 1)
+        options += shellQuote("-vf") + " " +
+                   shellQuote("scale=w=" + std::to_string(width) + ":h=" + std::to_string(height) +
+                              ":force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2") +
+                   " ";
+    options += "-c:v libx264 -preset ultrafast -pix_fmt yuv420p ";
+    const int target = number(attribute(body, "target")), tolerance = number(attribute(body, "tolerance"));
+    if (target > 0)
+        options += "-b:v " + std::to_string(target) + "k -maxrate " + std::to_string(std::max(target, tolerance)) +
+                   "k -bufsize " + std::to_string(2 * std::max(target, tolerance)) + "k ";
+    return options + "-c:a aac -b:a 96k ";
+}
+
 } // namespace
 
 struct PellomarServer::State {
@@ -199,6 +295,88 @@ struct PellomarServer::State {
     Gate released;
     std::map<std::string, Probe> probes; // by path: ffprobe runs once per file
 
+    // Prepared streams and conversion jobs; entries are never erased (their pid slots stay put).
+    struct Stream {
+        std::string serverPath;
+        fs::path source, dir;
+        std::string direct; // the name the file itself is served under, when not converted
+        pid_t pid = -1;
+        bool finished = false;
+        int status = 0; // how ffmpeg ended (-1: it could not start, or was killed)
+        int lastSegment = -1;
+    };
+    struct Job {
+        Conversion shown;
+        fs::path source, output;
+        std::string options;
+        double duration = 0;
+        pid_t pid = -1;
+        bool done = false, ok = false, removed = false;
+        std::time_t started = 0;
+    };
+    fs::path work; // streams and converted files
+    std::map<std::string, Stream> streams;
+    std::map<int, Job> jobs;
+    int streamCount = 0, jobCount = 0;
+    bool stopping = false;
+    std::condition_variable changed; // with lock: a stream or job moved on
+    std::vector<std::thread> workers;
+
+    Probe probed(const fs::path& file) {
+        std::unique_lock guard(lock);
+        auto known = probes.find(file.string());
+        if (known != probes.end()) return known->second;
+        guard.unlock();
+        Probe info = probe(file);
+        guard.lock();
+        return probes[file.string()] = info;
+    }
+
+    // Runs the command through sh (exec'd, so the pid is the program's), handing each line it
+    // prints to `line`; its pid is kept in `slot` while it runs, under the lock. The exit status,
+    // or -1 when it could not start or was killed.
+    int run(const std::string& command, pid_t* slot, const std::function<void(const std::string&)>& line) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        std::string script = "exec " + command;
+        char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), script.data(), nullptr};
+        pid_t pid = -1;
+        {
+            std::lock_guard guard(lock);
+            // A machine out of processes for a moment refuses with EAGAIN; a few more tries.
+            int failure = EAGAIN;
+            for (int attempt = 0; !stopping && failure == EAGAIN && attempt < 5; ++attempt)
+                failure = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+            if (stopping || failure != 0) pid = -1;
+            else *slot = pid;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            return -1;
+        }
+        FILE* out = ::fdopen(fds[0], "r");
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof buffer, out))
+            line(buffer);
+        std::fclose(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::lock_guard guard(lock);
+        *slot = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits (bounded, so a stuck ffmpeg cannot hold a request forever) until `ready` holds.
+    template <class Ready> bool waitFor(std::unique_lock<std::mutex>& guard, Ready ready) {
+        return changed.wait_for(guard, std::chrono::seconds(120), [&] { return stopping || ready(); }) && !stopping;
+    }
+
     // The misbehaviour for this target, used up by one.
     std::optional<Misbehaviour> take(const std::string& target) {
         std::lock_guard guard(lock);
@@ -215,6 +393,9 @@ struct PellomarServer::State {
 PellomarServer::PellomarServer(Options options)
     : options_(std::move(options)), state_(std::make_unique<State>()), server_(std::make_unique<httplib::Server>()) {
     state_->authorised = !options_.pin;
+    char work[] = "/tmp/fake-pellomar-XXXXXX";
+    if (!::mkdtemp(work)) throw std::runtime_error("the fake streaming server could not make its work folder");
+    state_->work = work;
     state_->version = options_.version;
     // One request per connection, so that stop() is not held by a kept-alive connection.
     server_->set_keep_alive_max_count(1);
@@ -242,15 +423,110 @@ PellomarServer::PellomarServer(Options options)
     startFinding();
 }
 
-PellomarServer::~PellomarServer() { stop(); }
+PellomarServer::~PellomarServer() {
+    stop();
+    std::error_code error;
+    fs::remove_all(state_->work, error);
+}
 
 void PellomarServer::stop() {
     stopFinding();
+    {
+        std::lock_guard guard(state_->lock);
+        state_->stopping = true;
+        for (const auto& [id, stream] : state_->streams)
+            if (stream.pid > 0) ::kill(stream.pid, SIGKILL);
+        for (const auto& [id, job] : state_->jobs)
+            if (job.pid > 0) ::kill(job.pid, SIGKILL);
+    }
+    state_->changed.notify_all();
     state_->released.open();
     if (thread_.joinable()) {
         server_->stop();
         thread_.join();
     }
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard guard(state_->lock);
+        workers.swap(state_->workers);
+    }
+    for (auto& worker : workers)
+        worker.join();
+}
+
+std::vector<PellomarServer::Conversion> PellomarServer::conversions() const {
+    std::lock_guard guard(state_->lock);
+    std::vector<Conversion> list;
+    for (const auto& [id, job] : state_->jobs)
+        if (!job.removed) list.push_back(job.shown);
+    return list;
+}
+
+void PellomarServer::addConversion(Conversion job) {
+    std::lock_guard guard(state_->lock);
+    State::Job entry;
+    entry.shown = std::move(job);
+    entry.done = true;
+    state_->jobs[++state_->jobCount] = std::move(entry);
+}
+
+void PellomarServer::stepConversions() {
+    State& s = *state_;
+    std::vector<int> starting, finishing;
+    {
+        std::lock_guard guard(s.lock);
+        for (const auto& [id, job] : s.jobs) {
+            if (job.removed || job.source.empty()) continue;
+            if (job.shown.status == "Queued") starting.push_back(id);
+            else if (job.shown.status == "Active") finishing.push_back(id);
+        }
+    }
+    for (int id : starting)
+        startConversion(id);
+    for (int id : finishing) {
+        std::unique_lock guard(s.lock);
+        State::Job& job = s.jobs[id];
+        s.waitFor(guard, [&] { return job.done; });
+        if (job.removed) continue;
+        job.shown.status = job.ok ? "Finished" : "Failed";
+        if (job.ok) job.shown.url = baseURL() + "/video/converted/" + job.output.filename().string();
+    }
+}
+
+void PellomarServer::startConversion(int id) {
+    State& s = *state_;
+    std::lock_guard guard(s.lock);
+    State::Job& job = s.jobs[id];
+    if (s.stopping || job.removed || job.shown.status != "Queued") return;
+    job.shown.status = "Active";
+    job.started = std::time(nullptr);
+    const bool manual = options_.manualConversions;
+    s.workers.emplace_back([this, &s, &job, manual] {
+        const fs::path part = job.output.string() + ".part";
+        const std::string command = "ffmpeg -v error -nostdin -threads 1 -y -i " + shellQuote(job.source.string()) +
+                                    " " + job.options + "-movflags +faststart -f mp4 -progress pipe:1 -nostats " +
+                                    shellQuote(part.string());
+        const int status = s.run(command, &job.pid, [&](const std::string& line) {
+            // "out_time_us=N" (older ffmpeg: "out_time_ms=N", also microseconds).
+            for (const char* key : {"out_time_us=", "out_time_ms="})
+                if (line.rfind(key, 0) == 0 && job.duration > 0) {
+                    const double seconds = std::atof(line.c_str() + std::strlen(key)) / 1e6;
+                    std::lock_guard guard(s.lock);
+                    job.shown.percent = std::clamp(seconds / job.duration * 100, 0.0, 100.0);
+                }
+        });
+        std::error_code error;
+        const bool ok = status == 0 && (fs::rename(part, job.output, error), !error);
+        std::lock_guard guard(s.lock);
+        job.done = true;
+        job.ok = ok;
+        if (ok) job.shown.percent = 100;
+        if (!manual && !job.removed) {
+            job.shown.status = ok ? "Finished" : "Failed";
+            if (ok) job.shown.url = baseURL() + "/video/converted/" + job.output.filename().string();
+        }
+        s.changed.notify_all();
+    });
 }
 
 std::string PellomarServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -332,6 +608,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         else if (route == "/fake/lookup") setLookupAnswer(request.get_param_value("answer").empty()
                                                               ? std::nullopt
                                                               : std::optional(request.get_param_value("answer")));
+        else if (route == "/fake/convert/step") stepConversions();
         else if (route == "/fake/log") {
             answer.clear();
             for (const auto& r : requests())
@@ -418,28 +695,25 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         return;
     }
 
+    // Stream files carry no session: their addresses are the server's own.
+    if (request.path.rfind("/video/stream/", 0) == 0 && !request.has_param("SessionID") &&
+        serveMedia(request, response))
+        return;
+
     // --- Session check --------------------------------------------------------------------------------
     {
         std::lock_guard guard(s.lock);
         if (s.session.empty() || s.lapsed || request.get_param_value("SessionID") != s.session) {
+            // A file download must not save the refusal as the file.
+            if (request.path.rfind("/video/direct/", 0) == 0 || request.path.rfind("/video/converted/", 0) == 0)
+                response.status = 403;
             response.set_content(errorReply("Session is not authorized"), kXML);
             return;
         }
     }
+    if (serveMedia(request, response)) return;
 
-    // The server path after the route's word, resolved inside the media folder: "." and ".." are
-    // refused, so no request reaches outside it.
-    auto local = [&](const std::string& word) -> std::optional<fs::path> {
-        if (request.path.rfind(word, 0) != 0) return std::nullopt;
-        fs::path path = options_.media;
-        std::istringstream parts(request.path.substr(word.size()));
-        std::string part;
-        while (std::getline(parts, part, '/')) {
-            if (part == "." || part == "..") return std::nullopt;
-            if (!part.empty()) path /= part;
-        }
-        return path;
-    };
+    auto local = [&](const std::string& word) { return resolveInside(options_.media, request.path, word); };
 
     if (auto folder = local("/video/files")) {
         std::error_code error;
@@ -509,6 +783,14 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             response.set_header(prefix + "techdescr",
                                 stream.codec + (stream.channels.empty() ? "" : " " + stream.channels + " ch"));
         }
+        std::error_code sidecarError;
+        if (fs::is_regular_file(fs::path(*file).replace_extension(".srt"), sidecarError)) {
+            const std::string prefix = "tb-subtitlestream." + std::to_string(counts["subtitle"]++) + ".";
+            response.set_header(prefix + "id", "sidecar");
+            response.set_header(prefix + "locale", "");
+            response.set_header(prefix + "descr", "SubRip file");
+            response.set_header(prefix + "techdescr", "subrip");
+        }
         for (const char* kind : {"video", "audio", "subtitle"})
             response.set_header(std::string("tb-") + kind + "streamcount", std::to_string(counts[kind]));
         if (picture.status == 0 && !picture.output.empty()) response.set_content(picture.output, "image/png");
@@ -517,6 +799,262 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
     }
     response.status = 404;
     response.set_content(errorReply("Unknown request"), kXML);
+}
+
+bool PellomarServer::serveMedia(const httplib::Request& request, httplib::Response& response) {
+    State& s = *state_;
+    const std::string& path = request.path;
+    auto local = [&](const std::string& word) { return resolveInside(options_.media, path, word); };
+    auto isFile = [](const fs::path& file) {
+        std::error_code error;
+        return fs::is_regular_file(file, error);
+    };
+    auto missing = [&] {
+        response.status = 404;
+        response.set_content(errorReply("No such file"), kXML);
+        return true;
+    };
+    const int segmentLength = std::max(1, options_.videoSegmentLength);
+
+    // --- Prepared streams ---------------------------------------------------------------------------
+    if (path.rfind("/video/stream/", 0) == 0) {
+        const std::string rest = path.substr(std::strlen("/video/stream/"));
+        const auto slash = rest.find('/');
+        if (slash == std::string::npos) return missing();
+        const std::string id = rest.substr(0, slash), name = rest.substr(slash + 1);
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return missing();
+        std::unique_lock guard(s.lock);
+        auto found = s.streams.find(id);
+        if (found == s.streams.end()) return missing();
+        State::Stream& stream = found->second;
+        if (!stream.direct.empty()) {
+            if (name != stream.direct) return missing();
+            const fs::path source = stream.source;
+            guard.unlock();
+            serveFile(response, source, typeFor(name));
+            return true;
+        }
+        int segment = -1;
+        if (name.rfind("segment-", 0) == 0 && name.ends_with(".ts")) {
+            const std::string digits = name.substr(8, name.size() - 11);
+            if (!allDigits(digits)) return missing();
+            segment = std::atoi(digits.c_str());
+            stream.lastSegment = segment;
+        }
+        // The playlist once it is complete; a segment once it exists (ffmpeg renames each into
+        // place when it is whole).
+        const fs::path file = stream.dir / name;
+        s.waitFor(guard, [&] { return stream.finished || (segment >= 0 && isFile(file)); });
+        guard.unlock();
+        if (!isFile(file)) return missing();
+        serveFile(response, file, typeFor(name));
+        return true;
+    }
+
+    // --- Play -----------------------------------------------------------------------------------------
+    std::optional<fs::path> source;
+    std::string serverPath;
+    if (path.rfind("/video/playcached/", 0) == 0) {
+        const std::string name = path.substr(std::strlen("/video/playcached/"));
+        std::lock_guard guard(s.lock);
+        for (const auto& [id, job] : s.jobs)
+            if (!job.removed && job.ok && job.output.filename() == name) source = job.output, serverPath = path;
+        if (!source) {
+            response.status = 404;
+            response.set_content(errorReply("No such conversion"), kXML);
+            return true;
+        }
+    } else if (auto file = local("/video/play")) {
+        if (!isFile(*file)) return missing();
+        source = *file;
+        serverPath = path.substr(std::strlen("/video/play"));
+    }
+    if (source) {
+        std::unique_lock guard(s.lock);
+        if (s.stopping) {
+            response.status = 503;
+            return true;
+        }
+        const std::string id = "P" + std::to_string(++s.streamCount);
+        State::Stream& stream = s.streams[id];
+        stream.serverPath = serverPath;
+        stream.source = *source;
+        stream.dir = s.work / "streams" / id;
+        std::string name = "list.m3u8";
+        if (request.body.find("<PlayWithoutConversion/>") != std::string::npos) {
+            stream.direct = name = source->filename().string();
+            stream.finished = true;
+        } else {
+            std::error_code error;
+            fs::create_directories(stream.dir, error);
+            const std::string command =
+                "ffmpeg -v error -nostdin -threads 1 -y -i " + shellQuote(source->string()) + " " +
+                encodeOptions(request.body) + "-force_key_frames " +
+                shellQuote("expr:gte(t,n_forced*" + std::to_string(segmentLength) + ")") +
+                " -f hls -hls_time " + std::to_string(segmentLength) +
+                " -hls_list_size 0 -hls_playlist_type vod -hls_flags temp_file -hls_segment_filename " +
+                shellQuote((stream.dir / "segment-%d.ts").string()) + " -progress pipe:1 -nostats " +
+                shellQuote((stream.dir / "list.m3u8").string());
+            s.workers.emplace_back([&s, &stream, command] {
+                const int status = s.run(command, &stream.pid, [&](const std::string&) { s.changed.notify_all(); });
+                std::lock_guard guard(s.lock);
+                stream.status = status;
+                stream.finished = true;
+                s.changed.notify_all();
+            });
+            const fs::path first = stream.dir / "segment-0.ts";
+            s.waitFor(guard, [&] { return stream.finished || isFile(first); });
+            if (!isFile(first)) {
+                response.status = 500;
+                response.set_content(
+                    errorReply("The video could not be prepared (ffmpeg ended with " + std::to_string(stream.status) + ")"),
+                    kXML);
+                return true;
+            }
+        }
+        response.set_content("<Pellomar>\n\t<URL>" + escaped(baseURL() + "/video/stream/" + id + "/" + name) +
+                                 "</URL>\n</Pellomar>\n",
+                             kXML);
+        return true;
+    }
+
+    if (auto file = local("/video/stop")) {
+        const std::string stopped = path.substr(std::strlen("/video/stop"));
+        std::lock_guard guard(s.lock);
+        for (const auto& [id, stream] : s.streams)
+            if (stream.serverPath == stopped && stream.pid > 0) ::kill(stream.pid, SIGKILL);
+        response.set_content(successReply("Stopped"), kXML);
+        return true;
+    }
+    if (path.rfind("/video/lastseektime/", 0) == 0) {
+        const std::string rest = path.substr(std::strlen("/video/lastseektime/"));
+        const std::string id = rest.substr(0, rest.find('/'));
+        std::lock_guard guard(s.lock);
+        auto found = s.streams.find(id);
+        if (found == s.streams.end()) return missing();
+        response.set_content(successReply(std::to_string(std::max(0, found->second.lastSegment) * segmentLength)),
+                             kXML);
+        return true;
+    }
+
+    // --- Subtitles ----------------------------------------------------------------------------------
+    if (auto file = local("/video/subtitle")) {
+        if (!isFile(*file)) return missing();
+        const std::string id = element(request.body, "ID").value_or("");
+        if (id == "sidecar") {
+            const fs::path sidecar = fs::path(*file).replace_extension(".srt");
+            if (!isFile(sidecar)) return missing();
+            serveFile(response, sidecar, "application/x-subrip");
+            return true;
+        }
+        const Probe info = s.probed(*file);
+        const auto stream = std::find_if(info.streams.begin(), info.streams.end(),
+                                         [&](const Probe::Stream& st) { return st.index == id && st.kind == "subtitle"; });
+        if (!allDigits(id) || stream == info.streams.end()) return missing();
+        static const char* const pictures[] = {"dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle", "xsub"};
+        if (std::find(std::begin(pictures), std::end(pictures), stream->codec) != std::end(pictures)) {
+            response.set_content("PELLOMAR_SUBTITLE_FORMAT_NOT_SUPPORTED", "text/plain");
+            return true;
+        }
+        const auto text = runCommand("ffmpeg -v error -nostdin -threads 1 -i " + shellQuote(file->string()) +
+                                     " -map 0:" + id + " -f srt - 2>/dev/null </dev/null");
+        if (text.status != 0) {
+            response.status = 500;
+            response.set_content(errorReply("The subtitle could not be read"), kXML);
+        } else {
+            response.set_content(text.output, "application/x-subrip");
+        }
+        return true;
+    }
+
+    // --- Conversions ----------------------------------------------------------------------------------
+    if (path == "/video/convertstatus/") {
+        std::lock_guard guard(s.lock);
+        std::string xml = "<Pellomar>\n";
+        for (const auto& [id, job] : s.jobs) {
+            if (job.removed) continue;
+            std::error_code error;
+            const auto bytes = job.ok ? fs::file_size(job.output, error) : 0;
+            char percent[32];
+            std::snprintf(percent, sizeof percent, "%.1f", job.shown.percent);
+            xml += "\t<convertVideo>\n\t\t<filename>" + escaped(job.shown.path) + "</filename>\n\t\t<status>" +
+                   escaped(job.shown.status) + "</status>\n\t\t<percentComplete>" + percent +
+                   "</percentComplete>\n\t\t<elapsedSeconds>" +
+                   std::to_string(job.started ? std::time(nullptr) - job.started : 0) +
+                   "</elapsedSeconds>\n\t\t<TotalBytes>" + std::to_string(error ? 0 : bytes) +
+                   "</TotalBytes>\n\t\t<clientIdentifier>" + escaped(job.shown.client) + "</clientIdentifier>\n";
+            if (!job.shown.url.empty()) xml += "\t\t<URL>" + escaped(job.shown.url) + "</URL>\n";
+            xml += "\t</convertVideo>\n";
+        }
+        response.set_content(xml + "</Pellomar>\n", kXML);
+        return true;
+    }
+    if (path.rfind("/video/convertcancel", 0) == 0) {
+        const std::string cancelled = path.substr(std::strlen("/video/convertcancel"));
+        std::lock_guard guard(s.lock);
+        for (auto& [id, job] : s.jobs)
+            if (!job.removed && job.shown.path == cancelled && job.shown.status != "Finished") {
+                job.removed = true;
+                if (job.pid > 0) ::kill(job.pid, SIGKILL);
+            }
+        s.changed.notify_all();
+        response.set_content(successReply("Cancelled"), kXML);
+        return true;
+    }
+    if (path.rfind("/video/convertdelete/", 0) == 0) {
+        const std::string name = fs::path(path).filename().string();
+        std::lock_guard guard(s.lock);
+        for (auto& [id, job] : s.jobs)
+            if (!job.removed && job.ok && job.output.filename() == name) {
+                job.removed = true;
+                std::error_code error;
+                fs::remove(job.output, error);
+            }
+        response.set_content(successReply("Deleted"), kXML);
+        return true;
+    }
+    if (path.rfind("/video/converted/", 0) == 0) {
+        const std::string name = path.substr(std::strlen("/video/converted/"));
+        std::optional<fs::path> output;
+        {
+            std::lock_guard guard(s.lock);
+            for (const auto& [id, job] : s.jobs)
+                if (!job.removed && job.ok && job.output.filename() == name) output = job.output;
+        }
+        if (!output) return missing();
+        serveFile(response, *output, "video/mp4");
+        return true;
+    }
+    if (auto file = local("/video/convert")) {
+        if (!isFile(*file)) return missing();
+        const Probe info = s.probed(*file);
+        int id;
+        {
+            std::lock_guard guard(s.lock);
+            id = ++s.jobCount;
+            State::Job& job = s.jobs[id];
+            job.shown.path = path.substr(std::strlen("/video/convert"));
+            job.shown.client = element(request.body, "ClientIdentifier").value_or("");
+            job.shown.status = "Queued";
+            job.source = *file;
+            job.output = s.work / "converted" / ("C" + std::to_string(id) + "-" + file->stem().string() + ".mp4");
+            job.options = encodeOptions(request.body);
+            job.duration = info.duration;
+            std::error_code error;
+            fs::create_directories(job.output.parent_path(), error);
+        }
+        if (!options_.manualConversions) startConversion(id);
+        response.set_content(successReply("Queued"), kXML);
+        return true;
+    }
+
+    // --- Direct downloads -------------------------------------------------------------------------------
+    if (auto file = local("/video/direct")) {
+        if (!isFile(*file)) return missing();
+        serveFile(response, *file, typeFor(file->filename().string()));
+        return true;
+    }
+    return false;
 }
 
 } // namespace fakepellomar

@@ -4,6 +4,24 @@
 // folder's tree, and thumbnails drawn by ffmpeg with the video's length, size and tracks in
 // "tb-" headers probed by ffprobe.
 //
+// It also prepares videos for playing and converts them, with ffmpeg:
+//   video/play       HLS at the asked size and bitrate with the chosen tracks, "segment-%d.ts"
+//                    segments of the segment length under "/video/stream/<id>/"; the answer's
+//                    "URL" comes once the first segment exists, the playlist once all do. With
+//                    PlayWithoutConversion the file itself under "/video/stream/<id>/<name>".
+//   video/playcached a finished conversion, by its file name, the same way
+//   video/stop, video/lastseektime/<id>/lastseektime, video/stream/<id>/segment-N.ts
+//   video/subtitle   SubRip of the asked track, or of the sidecar "<name>.srt" (track "sidecar");
+//                    "PELLOMAR_SUBTITLE_FORMAT_NOT_SUPPORTED" for picture tracks
+//   video/convert    a job per request: Queued, Active (percentComplete from ffmpeg's progress),
+//                    Finished with a URL to the MP4 under "/video/converted/"; kept with the
+//                    client identifier it came with. video/convertstatus/ lists every job,
+//                    video/convertcancel and video/convertdelete/ end them. With manual pace the
+//                    jobs move only when stepped (stepConversions, or /fake/convert/step).
+//   video/direct     the file itself, with the session; a lapsed session answers 403
+// Stream, converted and direct files are served with Range. Stream files need no session: their
+// addresses are the server's own.
+//
 // Switches make it misbehave on chosen requests: truncated XML, a 100 MB body, a wrong content
 // type, an error status, a reply held until released, a connection cut mid-body. Control routes
 // under "/fake/" do the same over HTTP for a person trying the application:
@@ -14,6 +32,7 @@
 //   /fake/announce?mode=M             M: session, accepted, undecided, foreign
 //   /fake/log                         the requests so far, each with its exact bytes
 //   /fake/lookup?answer=A             the lookup service answers A ("" for the true answer)
+//   /fake/convert/step                the conversion jobs move one step (manual pace)
 //
 // It can also make itself found, as a server on the network does: a record in this machine's
 // service registry ("_pellomar._tcp." in "local."), an announcement datagram to 127.0.0.1 on a
@@ -63,6 +82,17 @@ public:
         // The lookup service, on lookupPort (0: one the system chooses) when `lookup` is set.
         bool lookup = false;
         int lookupPort = 0;
+        // Conversion jobs wait for stepConversions() instead of running at once.
+        bool manualConversions = false;
+    };
+
+    // A conversion job as the status list shows it.
+    struct Conversion {
+        std::string path;   // the server path of the source
+        std::string client; // the client identifier it came with
+        std::string status; // "Queued", "Active", "Finished" or "Failed"
+        double percent = 0;
+        std::string url;    // the converted file's address once finished
     };
 
     // One request as it arrived: method, target as sent (path and query, still escaped), the
@@ -113,6 +143,12 @@ public:
     // Lookups asked so far, of any name.
     int lookupCount() const;
     void setLookupAnswer(std::optional<std::string> answer);
+    std::vector<Conversion> conversions() const;
+    // A job the server lists as it is (no file behind it), as if another client had asked.
+    void addConversion(Conversion job);
+    // Manual pace: every queued job starts converting; every active one is waited for and
+    // finishes. Returns when the step is done.
+    void stepConversions();
 
     struct State;
     struct Finding;
@@ -121,6 +157,9 @@ private:
     void serve(const httplib::Request& request, httplib::Response& response);
     void startFinding();
     void stopFinding();
+    // The routes that prepare, stream and convert videos; false when the request is none of them.
+    bool serveMedia(const httplib::Request& request, httplib::Response& response);
+    void startConversion(int id);
 
     Options options_;
     std::unique_ptr<State> state_;

@@ -1,11 +1,11 @@
 // The fake streaming server as a program, for a person trying the application against it:
 //   fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V] [--name NAME] [--no-registry]
-//                 [--no-udp] [--lookup-port P]
+//                 [--no-udp] [--lookup-port P] [--convert-pace auto|manual]
 // prints the base address, then serves the folder's videos until ended. It makes itself found
 // as a server on the network does: a record in this machine's service registry under NAME, and
 // an announcement datagram every 2 s to 127.0.0.1 on the application's "TBUDPPort" (read from its
 // Info.plist, TAMBLOR_INFO_TBUDPPort overriding it); --lookup-port serves the public lookup of its
-// lookup name. Lines typed on standard
+// lookup name; --convert-pace manual holds conversion jobs until stepped. Lines typed on standard
 // input drive its switches ("help" lists them); the same switches answer under /fake/ over HTTP.
 #include "tools/FakeConsole.h"
 #include "tools/fake-pellomar/PellomarServer.h"
@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--lookup-port") && i + 1 < argc) {
             options.lookup = true;
             options.lookupPort = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--convert-pace") && i + 1 < argc &&
+                   (!std::strcmp(argv[i + 1], "auto") || !std::strcmp(argv[i + 1], "manual"))) {
+            options.manualConversions = !std::strcmp(argv[++i], "manual");
         } else {
             options.media.clear();
             break;
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
     }
     if (options.media.empty()) {
         std::cerr << "usage: fake-pellomar --media DIR [--port N] [--pin NNNN] [--version V] [--name NAME]\n"
-                     "                     [--no-registry] [--no-udp] [--lookup-port P]\n";
+                     "                     [--no-registry] [--no-udp] [--lookup-port P] [--convert-pace auto|manual]\n";
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -68,8 +71,9 @@ int main(int argc, char** argv) {
                        "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
                        "                    truncated huge wrongtype error hold cut\n"
                        "release             answers held requests\n"
-                       "log                 the requests so far\n"
-                       "lookup [ANSWER]     the lookup service answers ANSWER (the truth without)\n";
+                       "lookup [ANSWER]     the lookup service answers ANSWER (the truth without)\n"
+                       "step                conversion jobs move one step (manual pace)\n"
+                       "log                 the requests so far\n";
     auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
         if (options.pin && command == *options.pin) {
             server.authorise();
@@ -93,6 +97,8 @@ int main(int argc, char** argv) {
             server.release();
         } else if (command == "lookup") {
             server.setLookupAnswer(a.empty() ? std::nullopt : std::optional(a));
+        } else if (command == "step") {
+            server.stepConversions();
         } else if (command == "log") {
             for (const auto& request : server.requests())
                 std::cout << request.method << " " << request.target << "\n" << request.body << "\n";

@@ -1,39 +1,82 @@
 #include "External/Pellomar/PellomarData/ConvertManager.h"
 
 #include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/libraries/Relaymark/Relaymark.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Thread.h"
 
+#include <algorithm>
+#include <set>
+
 ConvertManager& ConvertManager::sharedInstance() {
-    // Kept for the process: update threads may still be finishing when it ends.
+    // Kept for the process: poll and request threads may still be finishing when it ends.
     static ConvertManager* manager = new ConvertManager;
     return *manager;
 }
 
 void ConvertManager::resetForTesting() {
     auto& manager = sharedInstance();
-    std::unique_lock guard(manager.lock_);
-    manager.updateEnded_.wait(guard, [&] { return !manager.updateInProgress_; });
-    manager.updateTickSkippedCount_ = 0;
-    manager.updating_ = false;
-    manager.convertList_.clear();
+    std::shared_ptr<fnd::Timer> timer;
+    {
+        std::unique_lock guard(manager.lock_);
+        manager.idle_.wait(guard, [&] { return !manager.updateInProgress_ && manager.requestsRunning_ == 0; });
+        timer = std::exchange(manager.updateTimer_, nullptr);
+        manager.updatingTimerActive_ = false;
+        manager.updateTickSkippedCount_ = 0;
+        manager.convertList_.clear();
+        manager.pendingList_.clear();
+        manager.readyList_.clear();
+        manager.expectingPending_ = false;
+        manager.pendingCount_ = 0;
+    }
+    if (timer) timer->invalidate();
 }
 
 void ConvertManager::startUpdating() {
-    std::lock_guard guard(lock_);
-    updating_ = true;
+    double interval = 0;
+    {
+        std::lock_guard guard(lock_);
+        if (updatingTimerActive_) return;
+        updatingTimerActive_ = true;
+        const fnd::Dictionary properties = Relaymark::sharedInstance().applicationProperties();
+        if (auto found = properties.find("conversionCheckInterval"); found != properties.end())
+            interval = double(found->second.integerValue());
+        // Absent or not above 0, the timer would fire without pause and hammer the server.
+        if (interval <= 0) interval = kDefaultCheckInterval;
+    }
+    auto timer = fnd::Timer::scheduled(fnd::RunLoop::main(), interval, true, [this](fnd::Timer&) { updateTick(); });
+    {
+        std::lock_guard guard(lock_);
+        updateTimer_ = timer;
+    }
+    updateTick();
 }
 
 void ConvertManager::stopUpdating() {
-    std::lock_guard guard(lock_);
-    updating_ = false;
+    std::shared_ptr<fnd::Timer> timer;
+    {
+        std::lock_guard guard(lock_);
+        if (!updatingTimerActive_) return;
+        updatingTimerActive_ = false;
+        timer = std::exchange(updateTimer_, nullptr);
+    }
+    if (timer) timer->invalidate();
+    updateLists();
 }
 
 bool ConvertManager::isUpdating() const {
     std::lock_guard guard(lock_);
-    return updating_;
+    return updatingTimerActive_;
+}
+
+double ConvertManager::checkInterval() const {
+    std::lock_guard guard(lock_);
+    return updateTimer_ ? updateTimer_->interval() : 0;
 }
 
 void ConvertManager::updateTick() {
@@ -49,15 +92,104 @@ void ConvertManager::updateTick() {
 }
 
 void ConvertManager::update() {
-    didUpdate();
+    auto server = InterfaceEngine::sharedInstance().currentInterface();
+    ConvertList list = server ? server->convertingFiles() : ConvertList();
+    // The lists are worked out where the download queue lives. The poll ends before that work is
+    // queued, so whoever hears of it finds the poll over; a later poll's work runs after it.
+    {
+        std::lock_guard guard(lock_);
+        updateInProgress_ = false;
+        idle_.notify_all();
+    }
+    fnd::performOnMainThread([this, list = std::move(list)]() mutable {
+        {
+            std::lock_guard guard(lock_);
+            convertList_ = std::move(list);
+        }
+        updateLists();
+        didUpdate();
+    });
+}
+
+void ConvertManager::updateLists() {
+    // Paths of the jobs the download queue holds (main thread only).
+    std::set<std::string> queued;
+    for (const auto& download : DownloadManager::sharedInstance().pendingDownloads())
+        if (auto job = download ? std::dynamic_pointer_cast<File>(download->object()) : nullptr)
+            queued.insert(job->absolutePath());
+
     std::lock_guard guard(lock_);
-    updateInProgress_ = false;
-    updateEnded_.notify_all();
+    ConvertList pending, ready;
+    for (const auto& job : convertList_) {
+        if (!job) continue;
+        if (job->status() != ConvertFile::StatusReady) {
+            pending.push_back(job);
+        } else if (!queued.count(job->absolutePath()) &&
+                   std::find(ready.begin(), ready.end(), job) == ready.end()) {
+            ready.push_back(job);
+        }
+    }
+    pendingList_ = std::move(pending);
+    readyList_ = std::move(ready);
+    const auto listed = static_cast<std::int32_t>(pendingList_.size());
+    // A request the server has not listed yet keeps its place in the count.
+    if (expectingPending_ && listed < pendingCount_) return;
+    pendingCount_ = listed;
+    expectingPending_ = false;
 }
 
 void ConvertManager::didUpdate() {
-    fnd::performOnMainThread(
-        [this] { fnd::NotificationCenter::defaultCenter().post(kConvertManagerUpdated, this); });
+    fnd::NotificationCenter::defaultCenter().post(kConvertManagerUpdated, this);
+}
+
+void ConvertManager::convertFile(const std::shared_ptr<File>& file) {
+    if (!file) return;
+    {
+        std::lock_guard guard(lock_);
+        ++pendingCount_;
+        expectingPending_ = true;
+        ++requestsRunning_;
+    }
+    didUpdate();
+    fnd::NotificationCenter::defaultCenter().post(kConvertManagerFileAddedForConversion, this);
+    fnd::Thread::detach([this, file] { queueFileForConvert(file); });
+}
+
+void ConvertManager::queueFileForConvert(const std::shared_ptr<File>& file) {
+    if (auto server = InterfaceEngine::sharedInstance().currentInterface()) server->convertFile(*file);
+    std::lock_guard guard(lock_);
+    --requestsRunning_;
+    idle_.notify_all();
+}
+
+ConvertManager::ConvertList ConvertManager::convertList() const {
+    std::lock_guard guard(lock_);
+    return convertList_;
+}
+
+ConvertManager::ConvertList ConvertManager::pendingList() const {
+    std::lock_guard guard(lock_);
+    return pendingList_;
+}
+
+ConvertManager::ConvertList ConvertManager::readyList() const {
+    std::lock_guard guard(lock_);
+    return readyList_;
+}
+
+std::int32_t ConvertManager::pendingCount() const {
+    std::lock_guard guard(lock_);
+    return pendingCount_;
+}
+
+std::int32_t ConvertManager::readyCount() const {
+    std::lock_guard guard(lock_);
+    return static_cast<std::int32_t>(readyList_.size());
+}
+
+bool ConvertManager::expectingPending() const {
+    std::lock_guard guard(lock_);
+    return expectingPending_;
 }
 
 bool ConvertManager::updateInProgress() const {
@@ -70,15 +202,11 @@ std::int32_t ConvertManager::updateTickSkippedCount() const {
     return updateTickSkippedCount_;
 }
 
-std::int32_t ConvertManager::pendingCount() const {
-    std::int32_t count = 0;
-    for (const auto& job : convertList_)
-        if (job && (job->status() == ConvertFile::StatusWaiting || job->status() == ConvertFile::StatusConverting))
-            ++count;
-    return count;
-}
-
-void ConvertManager::setConvertList(std::vector<std::shared_ptr<ConvertFile>> list) {
-    convertList_ = std::move(list);
-    fnd::NotificationCenter::defaultCenter().post(kConvertManagerUpdated, this);
+void ConvertManager::setConvertList(ConvertList list) {
+    {
+        std::lock_guard guard(lock_);
+        convertList_ = std::move(list);
+    }
+    updateLists();
+    didUpdate();
 }

@@ -6,6 +6,7 @@
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/Settings.h"
+#include "External/Pellomar/PellomarData/SettingsConversion.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/Pellomar/PellomarData/XMLParse.h"
@@ -24,6 +25,9 @@
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/XMLParser.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -342,6 +346,34 @@ std::optional<std::string> streamAt(const File::StreamList& list, std::int32_t i
     return (*list)[std::size_t(index)].streamID;
 }
 
+// The item's own width over its height. An unknown size gives "nan" on the wire, as the servers
+// know it; 0/0 would otherwise print with a sign on this machine.
+double aspectOf(fnd::Size size) {
+    const double aspect = size.width / size.height;
+    return std::isnan(aspect) ? std::numeric_limits<double>::quiet_NaN() : aspect;
+}
+
+std::string resolutionLine(const VideoOptions& options, const File& file) {
+    const fnd::Size size = options.videoSize();
+    return fnd::format("\t\t<Resolution width=\"%i\" height=\"%i\" aspect=\"%0.6f\"/>\n", int(size.width),
+                       int(size.height), aspectOf(file.videoSize()));
+}
+
+std::string bitrateLine(std::int32_t bitrate, double tolerance) {
+    return fnd::format("\t\t<Bitrate target=\"%i\" tolerance=\"%i\"/>\n", bitrate,
+                       int(double(bitrate) * tolerance));
+}
+
+// No Streams line without a video track; an unknown audio track goes as empty text.
+std::string streamsLine(const std::optional<std::string>& audio, const std::optional<std::string>& video,
+                        const std::optional<std::string>& subtitle) {
+    if (!video) return {};
+    if (subtitle)
+        return fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\" Subtitle=\"%@\"/>\n", audio.value_or(""), *video,
+                           *subtitle);
+    return fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\"/>\n", audio.value_or(""), *video);
+}
+
 } // namespace
 
 std::optional<std::string> ServerInterface::playFile(File& file) {
@@ -372,18 +404,10 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
     if (supportsWebVVT() && file.selectedSubtitleStreamIndex() > 0)
         subtitle = streamAt(file.subtitleStreams(), file.selectedSubtitleStreamIndex());
 
-    const fnd::Size own = file.videoSize();
-    const fnd::Size size = options.videoSize();
     std::string body = "<Pellomar>\n";
-    body += fnd::format("\t\t<Resolution width=\"%i\" height=\"%i\" aspect=\"%0.6f\"/>\n", int(size.width),
-                        int(size.height), own.width / own.height);
-    body += fnd::format("\t\t<Bitrate target=\"%i\" tolerance=\"%i\"/>\n", options.bitrate(),
-                        int(double(options.bitrate()) * 1.2));
-    if (video && subtitle)
-        body += fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\" Subtitle=\"%@\"/>\n", audio.value_or(""), *video,
-                            *subtitle);
-    else if (video)
-        body += fnd::format("\t\t<Streams Audio=\"%@\" Video=\"%@\"/>\n", audio.value_or(""), *video);
+    body += resolutionLine(options, file);
+    body += bitrateLine(options.bitrate(), 1.2);
+    body += streamsLine(audio, video, subtitle);
     if (file.playWithoutConversion()) body += "\t\t<PlayWithoutConversion/>\n";
     body += "</Pellomar>\n";
     HTTPRequest request = requestFor(std::move(url), 0);
@@ -391,7 +415,7 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
     auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
     if (!data) return std::nullopt;
     PlayReplyReader reader;
-    fnd::XMLParser parser(std::string(data->begin(), data->end()));
+    fnd::XMLParser parser(replyText(*data));
     parser.parse(reader);
     if (!reader.url) return std::nullopt;
     const std::string address = fnd::text::trimWhitespaceAndNewlines(*reader.url);
@@ -405,6 +429,101 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
     }
     if (parts.size() >= 6) file.setUniqueID(parts[5]);
     return fnd::text::stringByAddingPercentEscapes(address);
+}
+
+std::string ServerInterface::directDownloadUrl(const File& file) const {
+    return fnd::format("%@/%@%@?SessionID=%@", baseURL_, "video/direct",
+                       fnd::text::stringByAddingPercentEscapes(file.absolutePath()).value_or(""),
+                       sessionID().value_or(""));
+}
+
+std::optional<std::string> ServerInterface::subtitleForFile(const File& file, const std::string& streamID) {
+    HTTPRequest request = requestFor(addressFor("video/subtitle", file.absolutePath()), 0);
+    request.setPostData("<Pellomar>\n" + fnd::format("\t\t<ID>%@</ID>\n", streamID) + "</Pellomar>\n");
+    auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return std::nullopt;
+    // UTF-8 first, then ASCII (which UTF-8 already covers): any other bytes are not text.
+    std::string text = replyText(*data);
+    if (!fnd::text::isValidUTF8(text)) return std::nullopt;
+    return text;
+}
+
+bool ServerInterface::stopFile(const File& file) {
+    HTTPRequest request = requestFor(addressFor("video/stop", file.absolutePath()), 1);
+    InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    return true;
+}
+
+double ServerInterface::lastSeekRequestTime(const File& file) {
+    HTTPRequest request = requestFor(
+        fnd::format("%@/%@/%@/lastseektime", baseURL_, "video/lastseektime", file.uniqueID().value_or("")), 1);
+    auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return 0;
+    return fnd::text::intValue(replyField(replyText(*data), "SuccessMsg").value_or(""));
+}
+
+void ServerInterface::touchSegment(std::int32_t segment, const File& file) {
+    HTTPRequest request = requestFor(fnd::format("%@/%@/%@/segment-%i.ts", baseURL_, "video/stream",
+                                                 file.uniqueID().value_or(""), segment),
+                                     1);
+    InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+}
+
+void ServerInterface::convertFile(File& file) {
+    const fnd::Size own = file.videoSize();
+    if (own.width == 0 || own.height == 0) thumbnailForFile(file, 32, 32, 30.0f);
+
+    auto settings = conversion();
+    VideoOptions options(settings ? settings->quality() : 0);
+    options.setupForConversion(file);
+
+    if (!file.audioStreams() && !file.videoStreams()) {
+        auto current = InterfaceEngine::sharedInstance().currentInterface();
+        (current ? *current : *this).thumbnailForFile(file, 4, 4, 1.0f);
+    }
+    const auto audio = streamAt(file.audioStreams(), file.selectedAudioStreamIndex());
+    const auto video = streamAt(file.videoStreams(), file.selectedVideoStreamIndex());
+
+    std::string body = "<Pellomar>\n";
+    // No line feed after this one: the servers read the lines as they come.
+    body += fnd::format("\t\t<ClientIdentifier>%@</ClientIdentifier>", conversionClientIdentifier());
+    body += resolutionLine(options, file);
+    body += bitrateLine(options.bitrate(), 1.1);
+    body += streamsLine(audio, video, std::nullopt);
+    body += "</Pellomar>\n";
+    HTTPRequest request = requestFor(addressFor("video/convert", file.absolutePath()), 0);
+    request.setPostData(std::move(body));
+    InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+}
+
+std::vector<std::shared_ptr<ConvertFile>> ServerInterface::convertingFiles() {
+    HTTPRequest request = requestFor(fnd::format("%@/%@", baseURL_, "video/convertstatus/"), 1);
+    auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+    if (!data) return {};
+    XMLParse parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    const std::string session = sessionID().value_or("");
+    const std::string client = conversionClientIdentifier();
+    std::vector<std::shared_ptr<ConvertFile>> jobs;
+    for (const auto& job : parse.convertFiles()) {
+        if (job->clientIdentifier() != client && job->clientIdentifier() != "*") continue;
+        if (job->downloadURL() && !replyContains(*job->downloadURL(), "SessionID"))
+            job->setDownloadURL(fnd::format("%@?SessionID=%@", *job->downloadURL(), session));
+        jobs.push_back(job);
+    }
+    return jobs;
+}
+
+void ServerInterface::cancelConvertFile(const ConvertFile& job) {
+    HTTPRequest request = requestFor(addressFor("video/convertcancel", job.absolutePath()), 1);
+    InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
+}
+
+fnd::Size ServerInterface::resizeVideoSize(fnd::Size video, fnd::Size maximum) {
+    return VideoOptions::resizeVideoSize(video, maximum);
+}
+
+std::int32_t ServerInterface::calculateBitRateForQuality(double factor, fnd::Size size, std::int32_t max) {
+    return VideoOptions::calculateBitRateForQuality(factor, size, max);
 }
 
 void ServerInterface::deleteConvertFile(const ConvertFile& job) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ConvertFile;
 class HTTPRequest;
@@ -107,10 +108,36 @@ public:
     // item's track lists. The address's sixth "/"-part, when it has one, becomes the item's unique
     // identifier.
     std::optional<std::string> playFile(File& file);
+    // The address the item downloads from as it is ("video/direct"), with the session; sends
+    // nothing.
+    std::string directDownloadUrl(const File& file) const;
+    // The SubRip text of the item's subtitle track `streamID`; none without a reply or when the
+    // bytes are neither UTF-8 nor ASCII.
+    std::optional<std::string> subtitleForFile(const File& file, const std::string& streamID);
+    // Tells the server to stop preparing the item; always true.
+    bool stopFile(const File& file);
+    // The server's time of the last seek in the item's prepared stream, in seconds (0 without).
+    double lastSeekRequestTime(const File& file);
+    // Marks a segment of the item's prepared stream as wanted; the reply is not looked at.
+    void touchSegment(std::int32_t segment, const File& file);
 
+    // Sends the item for conversion at the conversion quality, with the chosen tracks; may first
+    // fetch the item's size and track lists. The reply is not looked at: the next status list
+    // shows the job.
+    void convertFile(File& file);
+    // The server's conversion jobs of this client and of every client ("*"), in reply order, each
+    // download address with the session; empty without a reply.
+    std::vector<std::shared_ptr<ConvertFile>> convertingFiles();
     // Asks the server to delete the converted file of the job ("video/convertdelete/" and the job's
     // download path). The reply is read and not looked at.
     void deleteConvertFile(const ConvertFile& job);
+    // Asks the server to cancel the job ("video/convertcancel" and its path); the reply is not
+    // looked at.
+    void cancelConvertFile(const ConvertFile& job);
+
+    // The same helpers as VideoOptions has.
+    static fnd::Size resizeVideoSize(fnd::Size video, fnd::Size maximum);
+    static std::int32_t calculateBitRateForQuality(double factor, fnd::Size size, std::int32_t max);
 
 private:
     struct Reply;

@@ -8,8 +8,10 @@
 #include "Platform/Foundation/NotificationCenter.h"
 
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/Application.h"
 
 #include <algorithm>
+#include <atomic>
 
 TBRemoteImageProcessor& TBRemoteImageProcessor::defaultProcessor() {
     static TBRemoteImageProcessor* processor = new TBRemoteImageProcessor;
@@ -53,6 +55,11 @@ std::size_t TBRemoteImageProcessor::queueCount() const {
     return processingQueue_.size();
 }
 
+bool TBRemoteImageProcessor::isRunning() const {
+    std::lock_guard guard(lock_);
+    return isRunning_;
+}
+
 float TBRemoteImageProcessor::thumbnailTimeForFile(const File& file) {
     return file.isDirectory() ? 60.0f : 12.0f;
 }
@@ -66,9 +73,28 @@ void TBRemoteImageProcessor::checkIsRunning() {
     if (isRunning_ || processingQueue_.empty()) return;
     isRunning_ = true;
     fnd::DispatchQueue::global()->async([this] {
+        // Background time is asked for and given back on the main thread, which owns the
+        // application object; when it runs out the worker ends after its current request.
+        auto task = std::make_shared<std::atomic<ui::BackgroundTaskIdentifier>>(ui::BackgroundTaskInvalid);
+        fnd::performOnMainThread([this, task] {
+            *task = ui::Application::sharedApplication().beginBackgroundTaskWithExpirationHandler([this, task] {
+                {
+                    // A worker that already ended must not stop the next one before it starts.
+                    std::lock_guard guard(lock_);
+                    if (isRunning_) shouldStopRunning_ = true;
+                }
+                ui::Application::sharedApplication().endBackgroundTask(task->exchange(ui::BackgroundTaskInvalid));
+            });
+        });
         performProcessing();
-        std::lock_guard guard(lock_);
-        isRunning_ = false;
+        {
+            std::lock_guard guard(lock_);
+            isRunning_ = false;
+        }
+        fnd::performOnMainThread([task] {
+            const auto id = task->exchange(ui::BackgroundTaskInvalid);
+            if (id != ui::BackgroundTaskInvalid) ui::Application::sharedApplication().endBackgroundTask(id);
+        });
     });
 }
 

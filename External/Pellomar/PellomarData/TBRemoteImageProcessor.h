@@ -3,7 +3,8 @@
 // newest first, worked through one at a time on a background worker. A file on the device makes
 // its own frame; any other item asks the connected server. Each result is announced on the main
 // thread (the worker waits for the delivery) with the request as object, also when no image came,
-// and the item that asked picks it up.
+// and the item that asked picks it up. The worker runs under a platform background task; when
+// background time runs out it ends after the request in hand, and the next addFile starts it again.
 //
 // Thread-safe: items queue themselves from the main thread and from loading queues.
 
@@ -32,6 +33,8 @@ public:
     void addFile(const std::shared_ptr<File>& file, fnd::Size iconSize);
     void clearQueue();
     std::size_t queueCount() const;
+    // The worker runs.
+    bool isRunning() const;
 
     // The time into the video and the fraction of its length the thumbnail is taken at.
     static float thumbnailTimeForFile(const File& file);

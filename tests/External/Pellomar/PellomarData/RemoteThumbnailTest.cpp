@@ -11,9 +11,16 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Codecs.h"
 
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/ServerHost.h"
+#include "Platform/UIKit/Application.h"
+
 #include "support/HTTPTestServer.h"
+#include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
+#include "support/TempDir.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +238,67 @@ TEST_F(RemoteThumbnails, TimesAndFractionsByItemAndFrame) {
         EXPECT_EQ(TBRemoteImageProcessor::thumbnailTimeForFile(*file), c.time);
         EXPECT_EQ(TBRemoteImageProcessor::thumbnailTimePercentageForFile(*file), c.fraction);
     }
+}
+
+TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughTheEngine) {
+    testsupport::TempDir media;
+    testsupport::ClipSpec clip;
+    clip.fps = 4; // a frame near the end, where the fake takes a 12 s frame of a 3 s clip
+    ASSERT_FALSE(testsupport::makeClip(media.path(), clip).empty());
+    fakepellomar::PellomarServer::Options options;
+    options.media = media.path().string();
+    fakepellomar::PellomarServer server(options);
+    // The fake draws each frame with ffmpeg, which a loaded machine may take long to run.
+    HTTPRequest::setTimeoutForTesting(300);
+    auto interface =
+        std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
+    ASSERT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
+    InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+    std::vector<std::shared_ptr<TBRemoteImageProcessingInfo>> done; // main thread
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        this, kTBRemoteImageProcessorDidProcessFileNotification, nullptr, [&](const fnd::Notification& note) {
+            done.push_back(std::make_shared<TBRemoteImageProcessingInfo>(
+                *static_cast<const TBRemoteImageProcessingInfo*>(note.object)));
+        });
+    auto& app = ui::Application::sharedApplication();
+    auto& loop = fnd::RunLoop::main();
+    auto thumbnailRequests = [&] {
+        std::vector<fakepellomar::PellomarServer::Request> list;
+        for (const auto& request : server.requests())
+            if (request.target.rfind("/video/thumbnails/", 0) == 0) list.push_back(request);
+        return list;
+    };
+
+    // The first request waits at the server while six more arrive: five wait, newest first.
+    server.misbehave("/video/thumbnails", fakepellomar::PellomarServer::Misbehaviour::Hold);
+    auto& queue = TBRemoteImageProcessor::defaultProcessor();
+    const fnd::Size size{32, 18};
+    queue.addFile(serverFile("/clip.mp4"), size);
+    ASSERT_TRUE(loop.runUntil([&] { return thumbnailRequests().size() == 1 && app.backgroundTaskCount() == 1; }, 60));
+    for (int n = 1; n <= 6; ++n)
+        queue.addFile(serverFile("/f" + std::to_string(n) + ".mp4"), size);
+    EXPECT_EQ(queue.queueCount(), 5u);
+
+    // Background time runs out: the request in hand finishes, with its picture, and no other starts.
+    app.expireBackgroundTasks();
+    EXPECT_EQ(app.backgroundTaskCount(), 0u);
+    server.release();
+    ASSERT_TRUE(loop.runUntil([&] { return done.size() == 1 && !queue.isRunning(); }, 120));
+    ASSERT_TRUE(done[0]->rawThumbnail());
+    EXPECT_EQ(done[0]->rawThumbnail()->pixelWidth(), 32);
+    EXPECT_EQ(queue.queueCount(), 5u);
+    EXPECT_EQ(thumbnailRequests().size(), 1u);
+
+    // The screen clears the queue when shown again; the next request starts a worker (and a task).
+    queue.clearQueue();
+    queue.addFile(serverFile("/f1.mp4"), size);
+    ASSERT_TRUE(loop.runUntil([&] { return done.size() == 2 && !queue.isRunning(); }, 120));
+    EXPECT_FALSE(done[1]->rawThumbnail()) << "the server has no such file";
+    ASSERT_TRUE(loop.runUntil([&] { return app.backgroundTaskCount() == 0; }, 60));
+    const auto sent = thumbnailRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].target, "/video/thumbnails/f1.mp4?SessionID=" + server.sessionID());
+    EXPECT_EQ(sent[1].body, "<Pellomar>\n\t\t<resolution width=\"32\" height=\"18\"/>\n"
+                            "\t\t<TimeOffset seconds=\"12\"></TimeOffset>\n</Pellomar>\n");
+    HTTPRequest::setTimeoutForTesting(0);
 }

@@ -1,0 +1,196 @@
+// Server videos as the player screen plays them: the streaming back end asks the fake streaming
+// server for a stream (HLS it makes with ffmpeg, or the file itself), and the FFmpeg player decodes
+// it over HTTP, drawn headless on the manual clock.
+
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/Pellomar/PellomarData/Settings.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerPellomar.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/Reachability.h"
+
+#include "support/MediaClips.h"
+#include "support/MovieDriver.h"
+#include "support/PictureChecks.h"
+#include "support/Pixels.h"
+#include "support/ScopedSandbox.h"
+#include "support/TempDir.h"
+#include "support/UIKitFixture.h"
+#include "tools/fake-pellomar/PellomarServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+class StreamingPlaybackTest : public testsupport::InterfaceTest {
+protected:
+    StreamingPlaybackTest() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        testsupport::resetAudio();
+        HXThemeBundle::resetForTesting();
+        InterfaceEngine::resetForTesting();
+        Settings::resetForTesting();
+        // ffmpeg prepares each stream at the server, which a loaded machine may take long to do.
+        HTTPRequest::setTimeoutForTesting(300);
+        fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+        FFMoviePlayerEngine::install();
+        window = makeWindow();
+
+        // Four seconds at two pictures a second, with two sound tracks.
+        testsupport::ClipSpec spec;
+        spec.name = "tracks.mp4";
+        spec.seconds = 4;
+        spec.fps = 2;
+        spec.audioTracks = 2;
+        std::filesystem::create_directories(media.path() / "Films");
+        clipMade = !testsupport::makeClip(media.path() / "Films", spec).empty();
+        fakepellomar::PellomarServer::Options options;
+        options.media = media.path().string();
+        options.videoSegmentLength = 1;
+        server = std::make_unique<fakepellomar::PellomarServer>(options);
+        interface =
+            std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server->port()));
+        announced = interface->announce() == ServerInterface::kAnnounceAccepted;
+        InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+    }
+    ~StreamingPlaybackTest() override {
+        fnd::NotificationCenter::defaultCenter().removeObserver(this);
+        if (screen) screen->close();
+        screen.reset();
+        testsupport::settle(nullptr);
+        av::MoviePlayerController::setEngineFactory(nullptr);
+        testsupport::resetAudio();
+        server.reset();
+        InterfaceEngine::resetForTesting();
+        HTTPRequest::setTimeoutForTesting(0);
+        fnd::Reachability::resetForTesting();
+    }
+
+    // The screen playing the server's item until the decoder runs. The address comes from a
+    // background thread in real time; the player then moves on the manual clock.
+    bool open(const std::shared_ptr<File>& file) {
+        auto item = HXMediaFile::mediaWithURL(fnd::URL::parse(interface->directDownloadUrl(*file)), 0, file,
+                                              HXMediaSourceTypeStreaming);
+        item->setTitle(std::string("Film"));
+        screen = HXMediaPlayerViewController::create(std::make_shared<HXMediaPlaylist>(std::vector{item}));
+        screen->view()->setFrame(window->bounds());
+        window->addSubview(screen->view());
+        screen->play();
+        // The screen's own steps want a little clock time; the player's opening gives up after 15 s
+        // of it, so the clock moves at most 3 s however long the server takes in real time.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        double moved = 0;
+        while (!movie() && std::chrono::steady_clock::now() < limit) {
+            fnd::RunLoop::main().runUntil([&] { return movie() != nullptr; }, 0.05);
+            if (!movie() && moved < 3) {
+                clock.advance(0.01);
+                moved += 0.01;
+            }
+        }
+        // Opening reads the stream over HTTP in real time: the clock waits until the movie knows
+        // its length, so playing starts from an open movie however slow the machine is.
+        return fnd::RunLoop::main().runUntil([&] { return movie() && movie()->duration() > 0; }, 120);
+    }
+    std::shared_ptr<FFMoviePlayer> movie() const { return testsupport::decoderOf(screen); }
+    bool playTo(double seconds) {
+        auto m = movie();
+        return m && testsupport::playUntil(m.get(), [&] { return m->currentPlaybackTime() >= seconds; }, 10);
+    }
+    // The second the picture on the screen comes from (-1 for black).
+    int secondOnScreen() {
+        testsupport::settle(movie().get());
+        window->layoutIfNeeded();
+        auto shot = headless.screenshot();
+        auto view = screen->mediaPlayerView()->moviePlayerView();
+        if (!shot || !view) return -1;
+        const gfx::Rect shown = view->convertRectToView(view->bounds(), nullptr);
+        const gfx::Point p{shown.midX(), shown.midY() + shown.width() * 9 / 16 / 4};
+        const gfx::Pixel pixel = testsupport::pixelAt(*shot, p.x, p.y);
+        if (int(pixel.r) + pixel.g + pixel.b < 60) return -1;
+        return testsupport::secondShownAt(*shot->bitmap(), int(p.x * shot->scale()), int(p.y * shot->scale()), 64);
+    }
+
+    testsupport::ScopedSandbox sandbox;
+    testsupport::TempDir media;
+    bool clipMade = false, announced = false;
+    std::unique_ptr<fakepellomar::PellomarServer> server;
+    std::shared_ptr<ServerInterface> interface;
+    std::shared_ptr<ui::Window> window;
+    backend::Headless headless;
+    std::shared_ptr<HXMediaPlayerViewController> screen;
+};
+
+TEST_F(StreamingPlaybackTest, EachSecondShowsItsColourOverHLSAndOverTheFileItself) {
+    ASSERT_TRUE(clipMade);
+    ASSERT_TRUE(announced);
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "the file itself" : "HLS");
+        auto file = std::make_shared<File>();
+        file->setAbsolutePath("/Films/tracks.mp4");
+        file->setVideoSize({160, 90});
+        file->setPlayWithoutConversion(direct);
+        ASSERT_TRUE(open(file)) << [&] {
+            std::string log = "the server saw:";
+            for (const auto& request : server->requests())
+                log += " " + request.method + " " + request.target;
+            return log;
+        }();
+        EXPECT_NE(file->uniqueID(), std::nullopt);
+        // The last second is left out: the player ends at its last picture and shows black.
+        for (int second : {0, 1, 2}) {
+            ASSERT_TRUE(playTo(second + 0.25)) << second;
+            EXPECT_EQ(secondOnScreen(), second);
+        }
+        screen->close();
+        screen.reset();
+        testsupport::settle(nullptr);
+    }
+    const auto sent = server->requests();
+    int plays = 0;
+    for (const auto& request : sent)
+        plays += request.target.rfind("/video/play/Films/tracks.mp4?SessionID=", 0) == 0;
+    EXPECT_EQ(plays, 2);
+}
+
+TEST_F(StreamingPlaybackTest, AStreamTheServerCannotPrepareFailsTheLoad) {
+    ASSERT_TRUE(announced);
+    auto file = std::make_shared<File>();
+    file->setAbsolutePath("/Films/missing.mp4");
+    file->setVideoSize({160, 90});
+    bool failed = false;
+    auto item = HXMediaFile::mediaWithURL(fnd::URL::parse(interface->directDownloadUrl(*file)), 0, file,
+                                          HXMediaSourceTypeStreaming);
+    auto player = std::make_shared<HXMPlayerPellomar>(item);
+    struct Delegate : HXMPlayerDelegate {
+        bool* failed;
+        void playerFailedLoad(HXMPlayer&) override { *failed = true; }
+        void playerWillLoad(HXMPlayer&) override {}
+        void playerDidLoad(HXMPlayer&) override {}
+        void playerDidFinish(HXMPlayer&) override {}
+        void playerWillTeardown(HXMPlayer&) override {}
+        void playerDidTeardown(HXMPlayer&) override {}
+        void playerDidUpdatePlaybackState(HXMPlayer&) override {}
+        void playerDidUpdateLoadState(HXMPlayer&) override {}
+        void playerUpdatedDuration(HXMPlayer&) override {}
+        void playerUpdatedCurrentPlaybackTime(HXMPlayer&) override {}
+        void playerUpdatedNaturalSize(HXMPlayer&) override {}
+        void playerAirplayActiveChanged(HXMPlayer&) override {}
+    };
+    auto delegate = std::make_shared<Delegate>();
+    delegate->failed = &failed;
+    player->setDelegate(delegate);
+    player->prepareToPlay();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed; }, 120));
+    EXPECT_FALSE(player->moviePlayer());
+}
+
+} // namespace
