@@ -205,6 +205,30 @@ public:
     std::optional<fnd::Data> deviceToken() const;
     std::vector<fnd::Dictionary> pushNotifications() const;
 
+    // --- Changes made through the account's sync file store ----------------------------------------------
+    // Relative paths; called on the thread of the store's operation. Each records its command into
+    // the open transaction, opening and ending one when none is open.
+    bool beginFolderTransactions();
+    void endFolderTransactions();
+    bool inFolderTransaction() const;
+    // A new root folder, after its directory exists.
+    void folderCreated(const std::string& path);
+    // A root folder, before it is removed.
+    void folderDeleted(const std::string& path);
+    // A root folder to a root folder, before the move.
+    void folderRenamed(const std::string& path, const std::string& newPath);
+    // A file in place in the shared area.
+    void folderAddedFile(const std::string& path, bool isVideo);
+    // Any item but a root folder, before it is removed.
+    void folderDeletedFile(const std::string& path);
+    // Any other rename, before the move.
+    void folderRenamedFile(const std::string& path, const std::string& newPath);
+    void folderUpdatedThumbnail(const std::string& thumbnailPath, const std::string& file);
+    void folderUpdatedPreview(const std::string& previewPath, const std::string& file);
+    // The root folder being deleted as a whole, or none once it is gone.
+    void setDeletingRootFolder(const std::optional<std::string>& path);
+    std::optional<std::string> deletingRootFolder() const;
+
     // --- TBSyncUploaderDelegate -------------------------------------------------------------------------
     void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
     void uploaderUploadProgressUpdated(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
@@ -265,6 +289,7 @@ private:
     std::atomic<bool> paused_{false};
     std::optional<TBSyncRegistrationResponse> currentRegistration_;
     std::shared_ptr<TBSyncUploader> uploader_;
+    std::optional<std::string> deletingRootFolder_;
 
     std::optional<fnd::Data> deviceToken_;
     std::vector<fnd::Dictionary> pushNotifications_;
