@@ -1,6 +1,5 @@
 #include "Classes/TBSync/TBSyncFileStore.h"
 
-#include "Classes/TBSync/TBSyncBlockingDownload.h"
 #include "Classes/TBSync/TBSyncUpload.h"
 #include "Classes/TBSync/TBSyncUserSettingsResponse.h"
 #include "External/libraries/Core/StringCategories.h"
@@ -19,7 +18,6 @@
 #include "Platform/Graphics/Image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 
 FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
