@@ -234,7 +234,9 @@ void TBSyncFileStore::disconnectRootDirectory() {
         fsPath_.reset();
         directory_.reset();
     }
-    syncManager()->setBaseDirectory(std::nullopt);
+    // Setting the base directory also makes the upload queue: an engine without one needs neither.
+    auto engine = syncManager();
+    if (engine->baseDirectory()) engine->setBaseDirectory(std::nullopt);
     if (auto d = storeDelegate()) d->tbsyncFileStoreWasReloaded(*this);
 }
 
