@@ -1,12 +1,54 @@
 #include "Classes/TBSync/TBSyncFileStore.h"
 
-#include "Classes/TBSync/TBSyncManager.h"
-
+#include "Classes/TBSync/TBSyncUpload.h"
+#include "Classes/TBSync/TBSyncUserSettingsResponse.h"
 #include "External/libraries/Core/StringCategories.h"
+#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/PictureExtensions.h"
+#include "External/libraries/FileManagement/StorePath.h"
+#include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Graphics/Image.h"
+
+#include <algorithm>
+#include <iostream>
 
 FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
     c.decoder();
 }
+
+namespace {
+
+constexpr const char* kLogComponent = "TBSyncFileStore";
+constexpr const char* kAccountsFile = "tbSyncAccounts";
+
+// A user id from the service names a folder under "TBSync/": only a plain name may, or an empty
+// id would make "TBSync/" itself the mirror and ".." the Library folder.
+bool isSafeComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool isVideoPath(const std::string& path) {
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
+    const auto& videos = File::fileExtensions();
+    return std::find(videos.begin(), videos.end(), extension) != videos.end();
+}
+
+void createParentOf(const std::string& full) {
+    fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(full), true);
+}
+
+bool itemExists(const std::string& full) { return fnd::FileManager::attributesOfItem(full).has_value(); }
+
+} // namespace
 
 TBSyncFileStore::TBSyncFileStore(std::string accountID) : accountID_(std::move(accountID)) {}
 
@@ -16,17 +58,212 @@ void TBSyncFileStore::encodeWithCoder(fnd::Coder& coder) const {
     coder.encodeText(accountID_, "accountID");
 }
 
+std::optional<std::string> TBSyncFileStore::directory() const {
+    std::lock_guard guard(lock_);
+    return directory_;
+}
+
+std::optional<std::string> TBSyncFileStore::fsPath() const { return rootPath(); }
+
+std::optional<std::string> TBSyncFileStore::rootPath() const {
+    std::lock_guard guard(lock_);
+    return fsPath_;
+}
+
+std::optional<std::string> TBSyncFileStore::lastAddFileErrorMessage() const {
+    std::lock_guard guard(lock_);
+    return lastAddFileErrorMessage_;
+}
+
+void TBSyncFileStore::setLastAddFileErrorMessage(std::optional<std::string> message) {
+    std::lock_guard guard(lock_);
+    lastAddFileErrorMessage_ = std::move(message);
+}
+
+std::shared_ptr<TBSyncManager> TBSyncFileStore::syncManager() {
+    std::lock_guard guard(lock_);
+    // One engine serves the process: the store of the account connected last.
+    if (!syncManager_) syncManager_ = TBSyncManager::sharedPointer();
+    return syncManager_;
+}
+
+bool TBSyncFileStore::isRegistered() { return syncManager()->registrationStatus() == TBSyncManager::StatusRegistered; }
+
+// --- Paths -------------------------------------------------------------------------------------------------
+
+std::string TBSyncFileStore::absolute(const std::string& path) const {
+    const auto root = rootPath();
+    if (!root) return {};
+    // The mirror root itself is addressed as "/".
+    if (path == "/" || path.empty()) return *root;
+    return StorePath::absolutePath(*root, path);
+}
+
+std::string TBSyncFileStore::absoluteForWriting(const std::string& path) const {
+    const auto root = rootPath();
+    if (!root) return {};
+    if (path == "/" || path.empty()) return *root;
+    return StorePath::absolutePathForWriting(*root, path);
+}
+
+bool TBSyncFileStore::isFileRootFolder(const std::string& path) {
+    return !path.empty() && path.find('/') == std::string::npos && !StringCategories::isHiddenFile(path) &&
+           fnd::text::pathExtension(path).empty();
+}
+
+// --- Connecting ----------------------------------------------------------------------------------------
+
+std::string TBSyncFileStore::saveFile() {
+    return fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder + "/" + kAccountsFile;
+}
+
+fnd::Dictionary& TBSyncFileStore::accountDict() {
+    std::lock_guard guard(lock_);
+    if (!accountDict_) {
+        accountDict_.emplace();
+        if (auto root = fnd::Coder::unarchiveFile(saveFile(), {})) {
+            if (const auto* entries = root->dictionary()) {
+                for (const auto& [account, mail] : *entries)
+                    if (mail.scalar() && mail.scalar()->isString()) (*accountDict_)[account] = *mail.scalar();
+            }
+        }
+    }
+    return *accountDict_;
+}
+
+void TBSyncFileStore::load() {
+    std::optional<std::string> mail;
+    {
+        std::lock_guard guard(lock_);
+        const auto& entries = accountDict();
+        auto found = entries.find(accountID_);
+        if (found != entries.end()) mail = found->second.stringValue();
+    }
+    auto engine = syncManager();
+    engine->setEmail(mail);
+    engine->checkRegistrationStatus();
+}
+
+void TBSyncFileStore::save() {
+    auto engine = syncManager();
+    const auto mail = engine->email();
+    fnd::ArchiveValue::Dictionary archived;
+    {
+        std::lock_guard guard(lock_);
+        auto& entries = accountDict();
+        if (mail)
+            entries[accountID_] = fnd::Value(*mail);
+        else
+            entries.erase(accountID_);
+        for (const auto& [account, value] : entries) archived[account] = fnd::ArchiveValue(value);
+    }
+    fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(saveFile()), true);
+    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::move(archived)), saveFile()))
+        FND_LOG_ERROR(kLogComponent, "the account map could not be written");
+}
+
 void TBSyncFileStore::connect() {
     connected_ = true;
+    auto engine = syncManager();
+    engine->setDelegate(sharedSelf<TBSyncFileStore>());
+    // The engine may still hold the registration of the account that was logged in before: its
+    // mirror must not show here. Drop it and let the check of this account's e-mail report afresh
+    // from status 0, which connects this account's own mirror.
+    std::optional<std::string> mine;
+    {
+        std::lock_guard guard(lock_);
+        const auto& entries = accountDict();
+        auto found = entries.find(accountID_);
+        if (found != entries.end()) mine = found->second.stringValue();
+    }
+    if (engine->email() != mine) {
+        disconnectRootDirectory();
+        engine->setEmail(mine);
+        engine->updateRegistrationStatusWithNotification(TBSyncManager::StatusNotChecked);
+    }
+    load();
+    connectToRootDirectory();
 }
 
 void TBSyncFileStore::disconnect() {
     connected_ = false;
 }
 
-// Nothing else writes the mirror until the engine is attached, so there is nothing to guard.
+void TBSyncFileStore::createRootDirectory() {
+    const auto root = rootPath();
+    if (!root || itemExists(*root)) return;
+    if (!fnd::FileManager::createDirectory(*root, true)) std::cerr << "Warning: error touching root directory!\n";
+}
+
+void TBSyncFileStore::connectToRootDirectory() {
+    auto engine = syncManager();
+    const std::int32_t status = engine->registrationStatus();
+    if (status != TBSyncManager::StatusRegistered && status != TBSyncManager::StatusJustCompleted) return;
+    const auto registration = engine->currentRegistration();
+    const std::string udid = registration ? registration->userUDID() : std::string();
+    if (!isSafeComponent(udid)) {
+        FND_LOG_ERROR(kLogComponent, "the registration's user id is no plain name; the mirror stays as it is");
+        return;
+    }
+    bool switched = false;
+    std::string root;
+    {
+        std::lock_guard guard(lock_);
+        if (directory_ != udid) {
+            directory_ = udid;
+            fsPath_ = fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder + "/" + udid;
+            root = *fsPath_;
+            switched = true;
+        }
+    }
+    if (switched) {
+        createRootDirectory();
+        engine->setBaseDirectory(root);
+    }
+    std::weak_ptr<TBSyncFileStore> weak = sharedSelf<TBSyncFileStore>();
+    fnd::performOnMainThread([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto d = self->storeDelegate()) d->tbsyncFileStoreWasReloaded(*self);
+    });
+}
+
+void TBSyncFileStore::disconnectRootDirectory() {
+    {
+        std::lock_guard guard(lock_);
+        fsPath_.reset();
+        directory_.reset();
+    }
+    // Setting the base directory also makes the upload queue: an engine without one needs neither.
+    auto engine = syncManager();
+    if (engine->baseDirectory()) engine->setBaseDirectory(std::nullopt);
+    if (auto d = storeDelegate()) d->tbsyncFileStoreWasReloaded(*this);
+}
+
+void TBSyncFileStore::unregister() {
+    auto engine = syncManager();
+    engine->setEmail(std::nullopt);
+    engine->checkRegistrationStatus();
+    // Only a mirror strictly below "TBSync/" goes: never the folder of the logs and the account map.
+    if (const auto root = rootPath()) {
+        const std::string syncFolder = fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder;
+        if (fnd::text::stringByDeletingLastPathComponent(*root) == syncFolder &&
+            isSafeComponent(fnd::text::lastPathComponent(*root)))
+            fnd::FileManager::removeItem(*root);
+    }
+    disconnectRootDirectory();
+    save();
+    fnd::NotificationCenter::defaultCenter().post(kTBSyncRegistrationStatusUpdated, this);
+}
+
+// --- Protection ----------------------------------------------------------------------------------------
+
 void TBSyncFileStore::bulkWriteProtectionForBlock(const Block& block) {
+    // All the changes of the block go to the service as one transaction.
+    auto engine = syncManager();
+    engine->beginFolderTransactions();
     if (block) block();
+    engine->endFolderTransactions();
 }
 
 void TBSyncFileStore::protectedReadAtPath(const std::string&, const Block& block) {
@@ -37,86 +274,395 @@ void TBSyncFileStore::protectedWriteAtPath(const std::string&, const Block& bloc
     if (block) block();
 }
 
-std::string TBSyncFileStore::unsafeFullPathForFile(const std::string& path) {
-    if (!fsPath_) return {};
-    return *fsPath_ + "/" + path;
+// --- Items ----------------------------------------------------------------------------------------------
+
+std::string TBSyncFileStore::unsafeFullPathForFile(const std::string& path) { return absolute(path); }
+
+std::uint64_t TBSyncFileStore::fileSize(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return 0;
+    auto attributes = fnd::FileManager::attributesOfItem(full);
+    return attributes ? attributes->size : 0;
 }
 
-std::uint64_t TBSyncFileStore::fileSize(const std::string&) {
-    return 0;
+std::optional<fnd::Date> TBSyncFileStore::fileDate(const std::string& path, std::int32_t kind) {
+    const std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    auto attributes = fnd::FileManager::attributesOfItem(full);
+    if (!attributes) return std::nullopt;
+    return kind == kCreationDate ? attributes->creationDate : attributes->modificationDate;
 }
 
-std::optional<fnd::Date> TBSyncFileStore::fileDate(const std::string&, std::int32_t) {
-    return std::nullopt;
+void TBSyncFileStore::setDate(fnd::Date date, const std::string& path, std::int32_t kind) {
+    const std::string full = absoluteForWriting(path);
+    if (full.empty()) return;
+    if (kind == kCreationDate)
+        fnd::FileManager::setCreationDate(full, date);
+    else
+        fnd::FileManager::setModificationDate(full, date);
 }
 
-bool TBSyncFileStore::hasFile(const std::string&) {
-    // Without a directory there is no mirror to hold anything.
-    return false;
+void TBSyncFileStore::createSubFolder(const std::string& path) {
+    const std::string full = absoluteForWriting(path);
+    if (full.empty()) return;
+    const bool existed = itemExists(full);
+    fnd::FileManager::createDirectory(full, true);
+    // Screens pass existing folders through here too; only a new root folder is news to the engine.
+    if (!existed && isFileRootFolder(path) && fnd::FileManager::isDirectory(full)) syncManager()->folderCreated(path);
 }
 
-bool TBSyncFileStore::isDirectory(const std::string&) {
-    return false;
+bool TBSyncFileStore::hasFile(const std::string& path) {
+    const std::string full = absolute(path);
+    return !full.empty() && itemExists(full);
+}
+
+bool TBSyncFileStore::isDirectory(const std::string& path) {
+    const std::string full = absolute(path);
+    return !full.empty() && fnd::FileManager::isDirectory(full);
+}
+
+bool TBSyncFileStore::isSymlink(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return false;
+    auto attributes = fnd::FileManager::attributesOfItem(full);
+    return attributes && attributes->type == fnd::FileType::SymbolicLink;
 }
 
 std::optional<std::vector<std::string>> TBSyncFileStore::allFiles() {
-    return std::vector<std::string>{};
+    const auto root = rootPath();
+    if (!root) return std::vector<std::string>{};
+    return fnd::FileManager::contentsOfDirectory(*root);
 }
 
-std::optional<std::vector<std::string>> TBSyncFileStore::allFilesInSubFolder(const std::string&) {
-    return std::vector<std::string>{};
+std::optional<std::vector<std::string>> TBSyncFileStore::allFilesInSubFolder(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return std::vector<std::string>{};
+    return fnd::FileManager::contentsOfDirectory(full);
 }
 
-std::optional<std::vector<fnd::URL>> TBSyncFileStore::allFilesInSubFolderOptions(const std::string&, unsigned) {
-    return std::vector<fnd::URL>{};
+std::optional<std::vector<fnd::URL>> TBSyncFileStore::allFilesInSubFolderOptions(const std::string& path,
+                                                                                unsigned options) {
+    const std::string full = absolute(path);
+    if (full.empty()) return std::vector<fnd::URL>{};
+    return fnd::FileManager::contentsOfDirectoryURLs(full, options);
 }
 
-bool TBSyncFileStore::deleteFile(const std::string& path) {
-    // Gone afterwards exactly when it was never there.
-    return !hasFile(path);
+std::vector<std::string> TBSyncFileStore::allFilesContainingName(const std::string& name) {
+    std::vector<std::string> found;
+    const auto root = rootPath();
+    if (!root) return found;
+    auto walk = fnd::FileManager::enumerator(*root);
+    if (!walk) return found;
+    const std::string wanted = fnd::text::lowercaseString(name);
+    while (auto relative = walk->next()) {
+        if (fnd::text::lowercaseString(fnd::text::lastPathComponent(*relative)).find(wanted) != std::string::npos)
+            found.push_back(std::move(*relative));
+    }
+    return found;
 }
 
-bool TBSyncFileStore::copyFullPath(const std::string&, const std::string&, const Completion& done) {
-    if (done) done(false);
+bool TBSyncFileStore::containsActualFiles() {
+    const auto root = rootPath();
+    if (!root) return false;
+    auto walk = fnd::FileManager::enumerator(*root);
+    if (!walk) return false;
+    while (walk->next())
+        if (walk->entryType() != fnd::FileType::Directory) return true;
     return false;
 }
 
-bool TBSyncFileStore::moveFullPath(const std::string&, const std::string&, const Completion& done) {
-    if (done) done(false);
-    return false;
+std::optional<fnd::URL> TBSyncFileStore::urlForFile(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    return fnd::URL::fileURLWithPath(full);
 }
 
-bool TBSyncFileStore::isFileUploaded(const std::string& path) {
-    // Hidden files and paths that do not exist count as uploaded.
-    return StringCategories::isHiddenFile(path) || !hasFile(path);
-}
-
-double TBSyncFileStore::downloadProgress(const std::string&) {
-    return 0;
-}
-
-bool TBSyncFileStore::isLocalFileUploaded(const std::string& path) {
-    return StringCategories::isHiddenFile(path) || !hasFile(path);
-}
-
-bool TBSyncFileStore::isLocalFileUploading(const std::string& path) {
-    return StringCategories::isHiddenFile(path);
-}
-
-bool TBSyncFileStore::fileCanBeDownloadedOnDemand(const std::string&) {
-    // Only placeholders the engine wrote (with an address to fetch from) can be; there are none yet.
-    return false;
+std::optional<fnd::Data> TBSyncFileStore::getFile(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    return fnd::FileManager::contentsAtPath(full);
 }
 
 bool TBSyncFileStore::isEqualToFileStore(const FileStoreProtocol* other) {
+    if (other == this) return true;
     auto* sync = dynamic_cast<const TBSyncFileStore*>(other);
-    return sync && sync->directory_ == directory_ && sync->fsPath_ == fsPath_;
+    if (!sync) return false;
+    const auto mine = std::pair(directory(), rootPath());
+    const auto theirs = std::pair(sync->directory(), sync->rootPath());
+    // Unset values are no texts and never equal, as on the platform.
+    return mine.first && mine.second && mine == theirs;
 }
 
-const std::shared_ptr<TBSyncManager>& TBSyncFileStore::syncManager() {
-    // One engine serves the process: the store of the account connected last.
-    if (!syncManager_) syncManager_ = TBSyncManager::sharedPointer();
-    return syncManager_;
+// --- Changes ----------------------------------------------------------------------------------------------
+
+bool TBSyncFileStore::canAddFile(const std::string& path) {
+    std::string reason;
+    if (!syncManager()->folderCanAddFile(path, &reason)) {
+        setLastAddFileErrorMessage(reason.empty() ? std::string(kUnknownAddErrorMessage) : reason);
+        return false;
+    }
+    setLastAddFileErrorMessage(std::nullopt);
+    return true;
 }
 
-bool TBSyncFileStore::isRegistered() { return syncManager()->registrationStatus() == TBSyncManager::StatusRegistered; }
+bool TBSyncFileStore::addFile(const std::string& path, std::uint64_t incomingSize,
+                              const std::function<bool(const std::string&)>& add, const Completion& done) {
+    // Nothing is written before the add is admitted; a refusal leaves the source alone.
+    if (!canAddFile(path)) return false;
+    if (incomingSize > kMaximumFileSize) {
+        setLastAddFileErrorMessage(std::string(kFileTooLargeMessage));
+        return false;
+    }
+    const std::string full = absoluteForWriting(path);
+    bool added = false;
+    if (!full.empty()) {
+        createParentOf(full);
+        added = add(full);
+    }
+    if (done) done(added);
+    if (added) syncManager()->folderAddedFile(path, isVideoPath(path));
+    return added;
+}
+
+bool TBSyncFileStore::copyFullPath(const std::string& source, const std::string& path, const Completion& done) {
+    const std::uint64_t size = fnd::FileManager::sizeOfItem(source).value_or(0);
+    return addFile(path, size, [&](const std::string& full) { return fnd::FileManager::copyItem(source, full); }, done);
+}
+
+bool TBSyncFileStore::moveFullPath(const std::string& source, const std::string& path, const Completion& done) {
+    const std::uint64_t size = fnd::FileManager::sizeOfItem(source).value_or(0);
+    return addFile(path, size, [&](const std::string& full) { return fnd::FileManager::moveItem(source, full); }, done);
+}
+
+bool TBSyncFileStore::storeFile(const std::string& path, const fnd::Data& data) {
+    return addFile(path, data.size(),
+                   [&](const std::string& full) { return fnd::FileManager::writeData(full, data, false); }, nullptr);
+}
+
+bool TBSyncFileStore::deleteFile(const std::string& path) {
+    const std::string full = absolute(path);
+    if (full.empty()) return false;
+    // The engine reads the item's identity from its attributes, so it hears of the delete first.
+    if (fnd::text::pathExtension(fnd::text::lastPathComponent(path)) != "plist") {
+        if (isFileRootFolder(path))
+            syncManager()->folderDeleted(path);
+        else
+            syncManager()->folderDeletedFile(path);
+    }
+    fnd::FileManager::removeItem(full);
+    return !itemExists(full);
+}
+
+bool TBSyncFileStore::moveFile(const std::string& from, const std::string& to) {
+    const std::string source = absolute(from);
+    const std::string destination = absoluteForWriting(to);
+    if (source.empty() || destination.empty()) return false;
+    // A move that cannot happen must not reach the service as a rename.
+    if (!itemExists(source) || itemExists(destination)) return false;
+    if (fnd::text::lastPathComponent(from) != fnd::text::lastPathComponent(to)) {
+        if (isFileRootFolder(from) && isFileRootFolder(to))
+            syncManager()->folderRenamed(from, to);
+        else
+            syncManager()->folderRenamedFile(from, to);
+    }
+    createParentOf(destination);
+    return fnd::FileManager::moveItem(source, destination);
+}
+
+bool TBSyncFileStore::symlinkFullPath(const std::string& target, const std::string& path) {
+    const std::string link = absolute(path);
+    if (link.empty()) return false;
+    createParentOf(link);
+    return fnd::FileManager::createSymbolicLink(link, target);
+}
+
+void TBSyncFileStore::fileUpdatedThumbnail(const std::string& path, const std::string& thumbnailPath) {
+    syncManager()->folderUpdatedThumbnail(thumbnailPath, path);
+}
+
+void TBSyncFileStore::fileUpdatedPreview(const std::string& path, const std::string& previewPath) {
+    syncManager()->folderUpdatedPreview(previewPath, path);
+}
+
+void TBSyncFileStore::beginDeletingRootFolder(const std::string& path) { syncManager()->setDeletingRootFolder(path); }
+
+void TBSyncFileStore::endDeletingRootFolder() { syncManager()->setDeletingRootFolder(std::nullopt); }
+
+// --- Extended attributes ------------------------------------------------------------------------------------
+
+std::optional<fnd::Value> TBSyncFileStore::getExtendedAttribute(const std::string& path, const std::string& key) {
+    FND_ASSERT(!key.empty(), "Key is nil");
+    const std::string full = absolute(path);
+    if (full.empty()) return std::nullopt;
+    auto bytes = fnd::ExtendedAttributes::get(full, key, fnd::ExtendedAttributes::NoFollow);
+    if (!bytes) return std::nullopt;
+    return fnd::Value::fromPlistData(*bytes);
+}
+
+void TBSyncFileStore::setExtendedAttribute(const std::string& path, const fnd::Value& value, const std::string& key) {
+    FND_ASSERT(!key.empty(), "Key is nil");
+    const std::string full = absoluteForWriting(path);
+    if (full.empty()) return;
+    const fnd::Data bytes = value.toPlistData(fnd::Value::Format::Binary);
+    if (bytes.empty()) return;
+    fnd::ExtendedAttributes::set(full, key, bytes, fnd::ExtendedAttributes::NoFollow);
+}
+
+void TBSyncFileStore::removeExtendedAttribute(const std::string& path, const std::string& key) {
+    FND_ASSERT(!key.empty(), "Key is nil");
+    const std::string full = absoluteForWriting(path);
+    FND_ASSERT(!full.empty() && itemExists(full), path + " file not found");
+    fnd::ExtendedAttributes::remove(full, key, fnd::ExtendedAttributes::NoFollow);
+}
+
+bool TBSyncFileStore::hasExtendedAttribute(const std::string& path, const std::string& key) {
+    return getExtendedAttribute(path, key).has_value();
+}
+
+void TBSyncFileStore::setExtendedAttributes(const std::string& path, const fnd::Dictionary& attributes) {
+    for (const auto& [key, value] : attributes) setExtendedAttribute(path, value, key);
+}
+
+fnd::Dictionary TBSyncFileStore::extendedAttributes(const std::string& path) {
+    fnd::Dictionary all;
+    const std::string full = absolute(path);
+    if (full.empty()) return all;
+    const auto names = fnd::ExtendedAttributes::listNames(full, fnd::ExtendedAttributes::NoFollow);
+    if (!names) return all;
+    for (const std::string& name : *names) {
+        // Only the store's own property-list values; the platform's creation date is raw bytes.
+        if (auto value = getExtendedAttribute(path, name)) all[name] = std::move(*value);
+    }
+    return all;
+}
+
+std::optional<std::string> TBSyncFileStore::textAttribute(const std::string& path, const std::string& key) {
+    auto value = getExtendedAttribute(path, key);
+    if (!value || !value->isString()) return std::nullopt;
+    return value->stringValue();
+}
+
+std::optional<bool> TBSyncFileStore::boolAttribute(const std::string& path, const std::string& key) {
+    auto value = getExtendedAttribute(path, key);
+    if (!value || !value->isNumber()) return std::nullopt;
+    return value->boolValue();
+}
+
+// --- Usage ---------------------------------------------------------------------------------------------------
+
+std::shared_ptr<FileStoreQuotaProtocol> TBSyncFileStore::quota() {
+    auto engine = syncManager();
+    std::lock_guard guard(lock_);
+    if (!quota_) quota_ = std::make_shared<TBSyncFileStoreQuota>(engine, engine->quota());
+    return quota_;
+}
+
+std::shared_ptr<TBSyncFileStoreQuota> TBSyncFileStore::syncQuota() {
+    std::lock_guard guard(lock_);
+    return std::dynamic_pointer_cast<TBSyncFileStoreQuota>(quota_);
+}
+
+void TBSyncFileStore::setQuota(std::shared_ptr<FileStoreQuotaProtocol> quota) {
+    std::lock_guard guard(lock_);
+    quota_ = std::move(quota);
+}
+
+void TBSyncFileStore::removeQuota() { setQuota(nullptr); }
+
+// --- The engine's delegate ------------------------------------------------------------------------------------
+
+void TBSyncFileStore::tbsyncManagerRegistrationStatusUpdated(std::int32_t) {
+    connectToRootDirectory();
+    save();
+    std::weak_ptr<TBSyncFileStore> weak = sharedSelf<TBSyncFileStore>();
+    fnd::performOnMainThread([weak] {
+        if (auto self = weak.lock()) fnd::NotificationCenter::defaultCenter().post(kTBSyncRegistrationStatusUpdated, self.get());
+    });
+}
+
+void TBSyncFileStore::tbsyncManagerWasChanged(TBSyncManager&, const std::vector<std::string>& changes) {
+    auto d = storeDelegate();
+    if (!d) return;
+    if (std::find(changes.begin(), changes.end(), "/") != changes.end())
+        d->tbsyncFileStoreWasReloaded(*this);
+    else
+        d->tbsyncFileStoreWasChanged(*this, changes);
+}
+
+void TBSyncFileStore::tbsyncManagerThumbnailUpdatedForPath(const std::string& path) {
+    if (auto d = storeDelegate()) d->tbsyncFileStoreThumbnailUpdated(path);
+}
+
+void TBSyncFileStore::tbsyncManagerPreviewUpdatedForPath(const std::string& path) {
+    if (auto d = storeDelegate()) d->tbsyncFileStorePreviewUpdated(path);
+}
+
+bool TBSyncFileStore::tbsyncManagerShouldUploadPreview(const std::string& path) {
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
+    const auto& photos = pictureFileExtensions();
+    return std::find(photos.begin(), photos.end(), extension) == photos.end();
+}
+
+bool TBSyncFileStore::tbsyncManagerOptimisedUpload(const std::shared_ptr<TBSyncUpload>& upload,
+                                                   const std::string& outputFile, const std::string& file,
+                                                   std::function<void(bool)> completion) {
+    return tbsyncManagerOptimisedUpload(upload, outputFile, file, syncManager()->userSettings(), std::move(completion));
+}
+
+TBSyncQuota TBSyncFileStore::tbsyncManagerAdjustQuota(const TBSyncQuota& quota,
+                                                      const std::vector<std::shared_ptr<TBSyncUpload>>& uploadQueue) {
+    // Runs under the upload queue's lock: it reads the uploads it is given and nothing else of the queue.
+    TBSyncQuota adjusted = quota;
+    for (const auto& upload : uploadQueue) {
+        if (!upload || upload->uploadType() != TBSyncUpload::TypeFile) continue;
+        if (upload->status() != 0 && upload->status() != 1) continue;
+        const TBSyncQuotaEstimate estimate = TBSyncFileStoreQuota::estimate(upload->path(), 0);
+        adjusted.setUsed(adjusted.used() + float(estimate.used));
+        adjusted.setUsed_photos(adjusted.used_photos() + float(estimate.photos));
+        adjusted.setUsed_videos(adjusted.used_videos() + float(estimate.videos));
+    }
+    return adjusted;
+}
+
+TBSyncQuota TBSyncFileStore::tbsyncManagerAdjustQuotaForDelete(const TBSyncQuota& quota, const std::string& path) {
+    if (!isLocalFileUploaded(path)) return quota;
+    const TBSyncQuotaEstimate estimate = TBSyncFileStoreQuota::estimate(absolute(path), 0);
+    TBSyncQuota adjusted = quota;
+    adjusted.setUsed(adjusted.used() - float(estimate.used));
+    adjusted.setUsed_photos(adjusted.used_photos() - float(estimate.photos));
+    adjusted.setUsed_videos(adjusted.used_videos() - float(estimate.videos));
+    return adjusted;
+}
+
+bool TBSyncFileStore::tbsyncManagerIsQuotaExceededForUpload(const std::shared_ptr<TBSyncUpload>& upload,
+                                                            const std::optional<std::string>&) {
+    // Thumbnails and previews are never held back.
+    if (!upload || upload->uploadType() != TBSyncUpload::TypeFile) return false;
+    const TBSyncQuotaEstimate estimate = TBSyncFileStoreQuota::estimate(upload->path(), upload->filesize());
+    const TBSyncQuota server = syncManager()->serverQuota();
+    if (server.used() + float(estimate.used) > server.total()) return true;
+    return server.used() > server.total();
+}
+
+void TBSyncFileStore::tbsyncManagerQuotaUpdated(const TBSyncQuota& quota) {
+    if (auto object = syncQuota()) {
+        object->setManager(syncManager());
+        object->setSyncQuota(quota);
+    }
+    fnd::NotificationCenter::defaultCenter().post(kFileStoreQuotaUpdated, this);
+}
+
+bool TBSyncFileStore::tbsyncManagerSetExtendedAttribute(const std::string& key, const fnd::Value& value,
+                                                        const std::string& file) {
+    setExtendedAttribute(file, value, key);
+    return true;
+}
+
+std::optional<fnd::Value> TBSyncFileStore::tbsyncManagerGetExtendedAttribute(const std::string& key,
+                                                                             const std::string& file) {
+    return getExtendedAttribute(file, key);
+}
+
+void TBSyncFileStore::tbsyncManagerSetFileCreationDate(const std::string& path, fnd::Date date) {
+    setDate(date, path, kCreationDate);
+}

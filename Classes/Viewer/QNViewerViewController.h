@@ -14,6 +14,7 @@
 //
 // Main thread, except the picture queue.
 
+#include "Classes/TBSync/TBSyncFileStore.h" // kFileStoreFileDownloadProgressUpdated
 #include "Classes/Viewer/ImageSlideShowViewController.h"
 #include "Classes/Viewer/LargeScrollImage.h"
 #include "Classes/Viewer/QNViewerFullScreenViewController.h"
@@ -39,8 +40,6 @@ inline constexpr const char* kQNViewerDidLeaveFullScreenNotification = "kQNViewe
 inline constexpr const char* kQNViewerDidFinishFullScreenAnimationNotification =
     "kQNViewerDidFinishFullScreenAnimationNotification";
 inline constexpr const char* kQNViewerWillToggleFullScreenNotification = "kQNViewerWillToggleFullScreenNotification";
-// Posted by the file stores while an on-demand download moves.
-inline constexpr const char* kFileStoreFileDownloadProgressUpdated = "kFileStoreFileDownloadProgressUpdated";
 
 class QNViewerViewController : public ImageSlideShowViewController,
                                public ImageSlideShowDelegate,

@@ -1,0 +1,154 @@
+// A device of the shared area without a screen: one vault account's sync store and the process's
+// sync engine, driven line by line on standard input, so that tests can run two devices against one
+// sync service and one object storage, and kill one at any moment.
+//
+//   sync_device --home DIR --email ADDRESS [--account ID] [--device-id ID] [--trust PEM]
+//
+// Commands (each answered by lines on standard output, the last one "ok" or "failed ..."):
+//   status                 registration status and mirror root
+//   create NAME            a root folder
+//   add PATH SOURCE        copies the outside file SOURCE to PATH
+//   list FOLDER            "<name> <size> downloaded=<0|1> ondemand=<0|1>" for each entry
+//   download PATH          fetches a placeholder's content, printing "progress F" as it moves
+//   rename FROM TO, delete PATH
+//   poll                   asks the engine for the service's changes now
+//   quit
+// The service's address comes from TAMBLOR_INFO_MorwenthBaseURL, the storage's from
+// TAMBLOR_INFO_MorwenthStorageHost.
+
+#include "Classes/TBSync/TBSyncFileStore.h"
+#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/URLConnection.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::mutex outputMutex;
+
+void say(const std::string& line) {
+    std::lock_guard lock(outputMutex);
+    std::cout << line << '\n';
+    std::cout.flush();
+}
+
+struct Printer : TBSyncFileStoreDelegate {
+    void tbsyncFileStoreWasChanged(TBSyncFileStore&, const std::vector<std::string>& changes) override {
+        for (const auto& path : changes) say("changed " + path);
+    }
+    void tbsyncFileStoreWasReloaded(TBSyncFileStore&) override { say("reloaded"); }
+    void tbsyncFileStoreThumbnailUpdated(const std::string& path) override { say("thumbnail " + path); }
+    void tbsyncFileStorePreviewUpdated(const std::string& path) override { say("preview " + path); }
+};
+
+std::string flag(bool value) { return value ? "1" : "0"; }
+
+void handle(const std::shared_ptr<TBSyncFileStore>& store, const std::vector<std::string>& words) {
+    const std::string& command = words[0];
+    const auto arg = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+    auto engine = store->syncManager();
+    if (command == "status") {
+        say("status " + std::to_string(engine->registrationStatus()) + " " + store->fsPath().value_or("-"));
+    } else if (command == "create") {
+        store->createSubFolder(arg(1));
+    } else if (command == "add") {
+        if (!store->copyFullPath(arg(2), arg(1))) {
+            say("failed " + store->lastAddFileErrorMessage().value_or("copy"));
+            return;
+        }
+    } else if (command == "list") {
+        for (const auto& name : store->allFilesInSubFolder(arg(1)).value_or(std::vector<std::string>{})) {
+            const std::string path = arg(1).empty() ? name : arg(1) + "/" + name;
+            say(name + " " + std::to_string(store->fileSize(path)) + " downloaded=" + flag(store->isFileDownloaded(path)) +
+                " ondemand=" + flag(store->fileCanBeDownloadedOnDemand(path)));
+        }
+    } else if (command == "rename") {
+        if (!store->moveFile(arg(1), arg(2))) {
+            say("failed rename");
+            return;
+        }
+    } else if (command == "delete") {
+        if (!store->deleteFile(arg(1))) {
+            say("failed delete");
+            return;
+        }
+    } else if (command == "poll") {
+        engine->checkForChanges(true);
+    } else if (command == "quit") {
+        fnd::RunLoop::main().stop();
+    } else {
+        say("failed unknown command");
+        return;
+    }
+    say("ok");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+    if (!options.count("--home") || !options.count("--email")) {
+        std::cerr << "usage: sync_device --home DIR --email ADDRESS [--account ID] [--device-id ID] [--trust PEM]\n";
+        return 2;
+    }
+    fnd::Sandbox::configure(options["--home"]);
+    if (options.count("--trust")) fnd::URLConnection::trustOnlyCertificatesForTesting(options["--trust"]);
+    if (options.count("--device-id")) DeviceUDID::writeUDIDToKeychain(options["--device-id"]);
+    // Loopback is all this device talks to.
+    fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+
+    const std::string account = options.count("--account") ? options["--account"] : "0123456789abcdef0123456789abcdef";
+    auto store = std::make_shared<TBSyncFileStore>(account);
+    auto printer = std::make_shared<Printer>();
+    store->setDelegate(printer);
+    fnd::NotificationCenter::defaultCenter().addObserver(printer.get(), kFileStoreFileDownloadProgressUpdated, nullptr,
+                                                         [store](const fnd::Notification& n) {
+                                                             const auto& path = *static_cast<const std::string*>(n.object);
+                                                             char text[32];
+                                                             std::snprintf(text, sizeof text, "%.3f", store->downloadProgress(path));
+                                                             say("progress " + std::string(text));
+                                                         });
+    store->connect();
+    store->syncManager()->setEmail(options["--email"]);
+    store->syncManager()->checkRegistrationStatus();
+
+    std::thread console([store] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::istringstream split(line);
+            std::vector<std::string> words;
+            for (std::string word; split >> word;) words.push_back(word);
+            if (words.empty()) continue;
+            if (words[0] == "download") {
+                // Blocks this thread while the main loop carries the transfer.
+                const std::string path = words.size() > 1 ? words[1] : std::string();
+                const bool done = store->writeRemoteResourceForFile(path, store->fullPathForFile(path), {});
+                say(done ? "ok" : "failed download");
+                continue;
+            }
+            fnd::RunLoop::main().performAndWait([&] { handle(store, words); });
+            if (words[0] == "quit") return;
+        }
+        fnd::RunLoop::main().perform([] { fnd::RunLoop::main().stop(); });
+    });
+    fnd::RunLoop::main().run();
+    console.join();
+    // Everything the device keeps is on disk by now (files, attributes, the account map and the
+    // logs are written as they change); the engine's threads and transfers end with the process.
+    std::cout.flush();
+    ::_exit(0);
+}
