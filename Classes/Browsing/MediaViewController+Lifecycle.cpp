@@ -157,6 +157,12 @@ void MediaViewController::viewDidAppear(bool animated) {
     setupToolbarForView();
     viewHasAppeared_ = true;
     viewIsAppeared_ = true;
+    // A reload asked for while the screen was coming back (a sheet over it sliding away) came after
+    // viewWillAppear looked for one: it runs now rather than at some later appearance.
+    if (reloadDataOnAppear_) {
+        reloadDataOnAppear_ = false;
+        reloadData();
+    }
     // The folder shown before may own the last references to thousands of items. They are let go
     // on the loading queue, behind this screen's own load, rather than on the main thread while
     // that load runs.

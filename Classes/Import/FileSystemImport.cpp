@@ -634,6 +634,12 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
     FND_ASSERT(folder != nullptr, "Folder is null");
     hadfilesWithNoExtensions_ = false;
     std::vector<std::string> pending = selection();
+    // The folder's screen learns of what came in from the vault, not from the import screen: that
+    // one tells it only after a pause, and not at all when it is closed before then or mid-run.
+    bool imported = false;
+    auto announce = [&] {
+        if (imported) fnd::RunLoop::main().perform([] { sendRefreshViewsNotification(); });
+    };
     tellDelegate([&](FileSystemImportDelegate& d) { d.fileImportFilesStarted(pending); });
     DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(true);
 
@@ -660,6 +666,7 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
             if (cancelled_) {
                 DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
                 tellDelegate([](FileSystemImportDelegate& d) { d.fileImportFilesCancelled(); });
+                announce();
                 return;
             }
             const std::string& file = pending[i];
@@ -672,6 +679,7 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
             }
             const ImportOutcome outcome = importFile(file, folder);
             if (outcome) {
+                imported = true;
                 tellDelegate([&](FileSystemImportDelegate& d) { d.fileImportFileSuccess(file); });
                 ++current_;
             } else {
@@ -690,6 +698,7 @@ void FileSystemImport::run(std::shared_ptr<Folder> folder) {
     }
     DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
     tellDelegate([](FileSystemImportDelegate& d) { d.fileImportFilesFinished(); });
+    announce();
     importing_ = false;
 }
 

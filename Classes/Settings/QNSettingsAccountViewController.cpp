@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/Text.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -154,6 +155,7 @@ void QNSettingsAccountViewController::loadSections() {
     Sections sections;
 
     auto name = std::make_shared<SettingsGUISection>();
+    nameText_ = account_->name();
     auto field = std::make_shared<SettingsGUIItemTextField>("Name", account_->name());
     field->setShowClear(true);
     field->setItemChanged(fnd::TargetAction(self, "actionNameChanged:", &QNSettingsAccountViewController::actionNameChanged));
@@ -248,7 +250,14 @@ void QNSettingsAccountViewController::loadSections() {
 // Rows -----------------------------------------------------------------------------------------
 
 void QNSettingsAccountViewController::actionNameChanged(SettingsGUIItemTextField* item) {
-    if (item && account_) account_->setName(item->text());
+    if (!item || !account_) return;
+    nameText_ = item->text();
+    // A blank name is never the account's: it keeps the last one it had until a real one is typed.
+    if (!nameIsBlank()) account_->setName(nameText_);
+}
+
+bool QNSettingsAccountViewController::nameIsBlank() const {
+    return fnd::text::trimWhitespaceAndNewlines(nameText_).empty();
 }
 
 void QNSettingsAccountViewController::actionTypeChanged(SettingsGUIItemList* item) {
@@ -324,6 +333,11 @@ void QNSettingsAccountViewController::actionHistoryChanged(SettingsGUIItemSwitch
 // New accounts ---------------------------------------------------------------------------------
 
 void QNSettingsAccountViewController::actionDone() {
+    // Refused as a blank rename in a folder is; the sheet stays open for a name.
+    if (account_ && nameIsBlank()) {
+        MessageAlert::showErrorMessage(fnd::localized("Name can not be blank"));
+        return;
+    }
     if (account_ && !hasCredential(*account_)) {
         MessageAlert::showYesNoMessage(
             "You have not set a PIN for this account.\nAre you sure you wish to continue without setting a PIN ?",

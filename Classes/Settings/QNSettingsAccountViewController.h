@@ -93,7 +93,12 @@ private:
                                           void (QNSettingsAccountViewController::*action)(SettingsGUIItemSwitch*),
                                           const char* selector);
 
+    // Whether the Name row holds nothing but blanks.
+    bool nameIsBlank() const;
+
     std::shared_ptr<QNAccount> account_;
+    // What the Name row holds now; the account takes it only when it is not blank.
+    std::string nameText_;
     bool isNewAccount_ = false;
     bool reloadOnAppear_ = false;
     std::shared_ptr<QNSecurityTypeSetupController> securitySetup_;

@@ -58,6 +58,9 @@ public:
     void focusTextField();
     void unfocusTextfields();
     void textfieldDidReturn(const fnd::Notification& notification);
+    // The table runs under a translucent navigation bar (and the status bar above it); its rows
+    // start below them and scroll back there, as a sheet's first row must be reachable.
+    void insetBelowTranslucentBar();
 
     void initWithStyle(ui::TableViewStyle style) override;
 
@@ -67,6 +70,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
     std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override;
 

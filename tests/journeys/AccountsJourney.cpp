@@ -1,0 +1,134 @@
+// Accounts and settings: a second account made in the New Account sheet, its name typed in the
+// Name row (a blank name refused with the folder rename's message) and locked with a keyboard
+// password; it is listed under that name and kept, with the theme chosen, after a restart.
+#include "journeys/Journey.h"
+
+#include "Classes/Keypads/Login/LoginAvatarView.h"
+#include "Classes/Model/QNAccount.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsSecurity.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/TextField.h"
+
+#include <algorithm>
+
+namespace journeys {
+
+JOURNEY(Accounts) {
+    account("Ann", "1234");
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    // The iPad keeps its settings at the foot of the side bar, which portrait lays over the pane.
+    auto openSettings = [&] {
+        if (pad()) tap("crumb-sidebar");
+        tap(pad() ? "sidebar-settings" : "toolbar-settings");
+        waitFor("Add Account");
+    };
+    openSettings();
+    step("settings");
+
+    // The sheet's first row, the account's name, lies below its bar where a finger reaches it.
+    tap("Add Account");
+    waitFor("Name");
+    step("new-account");
+    auto nameField = [&] {
+        auto fields = allShown<ui::TextField>();
+        check(fields.size() == 1, "the sheet shows one text field, the name");
+        return Element{fields.front(), fields.front()->bounds(), "the name"};
+    };
+    check(clearOfBars(find("Name")) && clearOfBars(nameField()), "the Name row lies below the sheet's bar");
+
+    // Emptied, the name is refused when the sheet is done, and the sheet stays for another.
+    tap(nameField());
+    typeText(std::string(12, '\b'));
+    tap("Done");
+    const std::string blank = fnd::localized("Name can not be blank");
+    waitFor(blank);
+    step("blank-name-refused");
+    tap("OK");
+    waitGone(blank);
+    check(sees("Name"), "the sheet stays open after the blank name was refused");
+    check(security().accounts().size() == 1, "no account joined with a blank name");
+
+    tap(nameField());
+    typeText("Bob\n");
+    settle();
+
+    // A keyboard password, typed twice.
+    tap("Lock");
+    waitFor("Next");
+    for (int page = 0; page < 4 && !sees("Password"); ++page) swipe(Direction::Left, 250);
+    waitFor("Password");
+    step("password-page");
+    tap("Next");
+    waitFor("Enter a New Password");
+    typeText("open sesame\n");
+    waitFor("Enter the Password Again");
+    typeText("open sesame\n");
+    waitFor("Lock");
+    settle(1);
+    check(sees("Password"), "the Lock row names the keyboard password");
+    step("password-set");
+    tap("Done");
+    waitGone("Name");
+    waitFor("Bob");
+    step("listed");
+    const auto& accounts = security().accounts();
+    check(accounts.size() == 2, "the second account joined");
+    check(accounts.back()->name() == "Bob", "the account is named as typed, not \"" + accounts.back()->name() + "\"");
+    check(accounts.back()->securityType() == QNAccount::SecurityTypePassword, "the account locks with a password");
+
+    // Another theme: the chooser's next page, chosen with Select; the screen takes it at once. The
+    // iPad's chooser, in the settings popover, does not turn its pages yet: there the theme stays.
+    auto shownTheme = [] {
+        const auto& theme = HXThemeManager::defaultManager().currentTheme();
+        return theme ? theme->identifier() : std::string();
+    };
+    std::string chosen = shownTheme();
+    if (!pad()) {
+        auto storedTheme = [&] { return security().accounts().front()->iPhoneUIThemeIdentifier(); };
+        const std::string before = shownTheme();
+        tap("Theme");
+        waitFor("preview-iphone");
+        check(!sees("Select"), "the chooser opens on the theme in use, which needs no Select");
+        step("theme");
+        const auto oldLook = screenshot();
+        swipe("preview-iphone", Direction::Left, 250);
+        waitFor("Select");
+        step("theme-paged");
+        tap("Select");
+        waitGone("Select");
+        settle(1);
+        step("theme-chosen");
+        check(shownTheme() != before, "the theme changed from " + before);
+        check(storedTheme() == shownTheme(), "the account keeps the theme chosen");
+        check(difference(oldLook, screenshot()) > 0.01, "the screen shows the new theme");
+        chosen = shownTheme();
+    }
+
+    // After a restart Bob is still there, and Ann's screens wear the theme she chose.
+    app().enterBackground();
+    settle();
+    restart();
+    // Two hidden accounts of two kinds: the lock offers a keypad and a keyboard; Ann takes the keypad.
+    waitUntil("the lock's avatars", [] { return allShown<LoginAvatarView>().size() == 2; });
+    step("lock-avatars");
+    for (const auto& avatar : allShown<LoginAvatarView>())
+        if (static_cast<LoginAvatarView&>(*avatar).securityType() == QNAccount::SecurityTypePin)
+            tap(Element{avatar, avatar->bounds(), "the keypad's avatar"});
+    settle(1);
+    unlockWith("1234");
+    waitFor("Photos");
+    step("restarted");
+    check(shownTheme() == chosen, "the chosen theme is back after the restart, not " + shownTheme());
+    openSettings();
+    waitFor("Bob");
+    step("settings-after-restart");
+    check(security().accounts().size() == 2 && security().accounts().back()->name() == "Bob",
+          "both accounts are kept");
+}
+
+} // namespace journeys
