@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Touch.h"
 
 #include <cmath>
+#include <utility>
 
 FND_DEFINE_CLASS(ImageSlideShow, "ImageSlideShow", ui::View, c) { (void)c; }
 
@@ -399,18 +400,31 @@ void ImageSlideShow::singleTap() {
     if (auto c = controller()) c->slideShowSingleTap();
 }
 
+void ImageSlideShow::tellTouched(const ui::TouchSet& touches, const ui::Event* event) {
+    auto c = controller();
+    if (!c) return;
+    const bool running = c->slideShowRunning();
+    c->slideShowTouched(touches, event);
+    touchStoppedShow_ = running && !c->slideShowRunning();
+}
+
+bool ImageSlideShow::endedTouchMayTap() {
+    // The touch that stops a show only stops it: the bars the stop brings back stay.
+    return !std::exchange(touchStoppedShow_, false);
+}
+
 void ImageSlideShow::scrollViewTouchesBegan(const ui::TouchSet& touches, const ui::Event* event) {
     cancelTapTimer();
-    if (auto c = controller()) c->slideShowTouched(touches, event);
+    tellTouched(touches, event);
 }
 
 void ImageSlideShow::scrollViewTouchesEnded(const ui::TouchSet&, const ui::Event*) {
-    startTapTimer();
+    if (endedTouchMayTap()) startTapTimer();
 }
 
 void ImageSlideShow::zoomScrollViewTouchesBegan(const ui::TouchSet& touches, const ui::Event* event) {
     auto c = controller();
-    if (c) c->slideShowTouched(touches, event);
+    tellTouched(touches, event);
     cancelTapTimer();
     if (touches.empty()) return;
     const auto& touch = touches.front();
@@ -422,7 +436,7 @@ void ImageSlideShow::zoomScrollViewTouchesBegan(const ui::TouchSet& touches, con
 }
 
 void ImageSlideShow::zoomScrollViewTouchesEnded(const ui::TouchSet& touches, const ui::Event*) {
-    if (touches.empty()) return;
+    if (!endedTouchMayTap() || touches.empty()) return;
     const auto& touch = touches.back();
     if (touch->tapCount() == 2) {
         if (auto c = controller()) c->slideShowDoubleTap();
@@ -437,12 +451,12 @@ void ImageSlideShow::zoomScrollViewTouchesEnded(const ui::TouchSet& touches, con
 
 void ImageSlideShow::touchesBegan(const ui::TouchSet& touches, const ui::Event* event) {
     cancelTapTimer();
-    if (auto c = controller()) c->slideShowTouched(touches, event);
+    tellTouched(touches, event);
     ui::View::touchesBegan(touches, event);
 }
 
 void ImageSlideShow::touchesEnded(const ui::TouchSet& touches, const ui::Event* event) {
-    startTapTimer();
+    if (endedTouchMayTap()) startTapTimer();
     ui::View::touchesEnded(touches, event);
 }
 

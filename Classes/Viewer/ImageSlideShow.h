@@ -48,6 +48,8 @@ public:
     virtual void slideShowIsScrolling() {}
     virtual void slideShowFinishedScrolling() {}
     virtual void slideShowTwoFingerDoubleTap() {}
+    // Whether slides are playing: a touch that stops them is not also a tap.
+    virtual bool slideShowRunning() const { return false; }
 };
 
 class ImageSlideShow : public ui::View,
@@ -157,6 +159,10 @@ private:
     void startTapTimer();
     void cancelTapTimer();
     void singleTap();
+    // Tells the controller of a touch, noting whether it stopped a running show; and, when the
+    // touch ends, whether it may count as a tap.
+    void tellTouched(const ui::TouchSet& touches, const ui::Event* event);
+    bool endedTouchMayTap();
 
     std::weak_ptr<ImageSlideShowDelegate> delegate_;
     std::weak_ptr<ImageSlideShowController> controller_;
@@ -175,6 +181,8 @@ private:
     bool ignoreScrollChange_ = false;
     ui::Point firstTouch_;
     std::optional<fnd::Date> touchDate_;
+    // The touch under way stopped a running slide show.
+    bool touchStoppedShow_ = false;
     std::shared_ptr<ImageSlideShowFileBarView> fileBarView_;
     bool beforeiOS5_ = false;
     int lentSlotFocus_ = -10;

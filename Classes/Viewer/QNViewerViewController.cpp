@@ -20,6 +20,7 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -170,6 +171,14 @@ void QNViewerViewController::observeNotifications() {
     });
     center.addObserver(this, ui::ApplicationDidEnterBackgroundNotification, nullptr, [weak](const fnd::Notification&) {
         if (auto self = weak.lock()) self->actionStopSlideshow();
+    });
+    // A screen plugged in while a picture shows gets that picture at once, not at the next page.
+    // Told on the next turn of the main loop, once the application has built the screen's pages.
+    center.addObserver(this, ui::ScreenDidConnectNotification, nullptr, [weak](const fnd::Notification&) {
+        fnd::DispatchQueue::main()->async([weak] {
+            auto self = weak.lock();
+            if (self && self->isViewLoaded() && self->view()->window()) self->updateTVImage();
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageContext.h"
+#include "Platform/Graphics/ImageName.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Look.h"
@@ -106,6 +107,29 @@ void sizeButton(Button& b, double fixedWidth) {
     Rect f = b.frame();
     f.size = {w, kButtonHeight};
     b.setFrame(f);
+}
+
+const char* glyphName(BarButtonSystemItem item) {
+    switch (item) {
+    case BarButtonSystemItem::Add: return "system-add";
+    case BarButtonSystemItem::Compose: return "system-compose";
+    case BarButtonSystemItem::Reply: return "system-reply";
+    case BarButtonSystemItem::Action: return "system-action";
+    case BarButtonSystemItem::Organize: return "system-organize";
+    case BarButtonSystemItem::Bookmarks: return "system-bookmarks";
+    case BarButtonSystemItem::Search: return "system-search";
+    case BarButtonSystemItem::Refresh: return "system-refresh";
+    case BarButtonSystemItem::Stop: return "system-stop";
+    case BarButtonSystemItem::Camera: return "system-camera";
+    case BarButtonSystemItem::Trash: return "system-trash";
+    case BarButtonSystemItem::Play: return "system-play";
+    case BarButtonSystemItem::Pause: return "system-pause";
+    case BarButtonSystemItem::Rewind: return "system-rewind";
+    case BarButtonSystemItem::FastForward: return "system-fast-forward";
+    case BarButtonSystemItem::Undo: return "system-undo";
+    case BarButtonSystemItem::Redo: return "system-redo";
+    default: return "system-item";
+    }
 }
 
 } // namespace
@@ -319,6 +343,8 @@ gfx::Image::Ptr systemItemGlyph(BarButtonSystemItem item) {
     }
     auto image = drawn ? gfx::imageFromCurrentImageContext() : nullptr;
     gfx::endImageContext();
+    // Named, so whoever reads the bar by its pictures' names finds the item too.
+    if (image) gfx::setImageName(image, glyphName(item));
     return image;
 }
 

@@ -329,6 +329,18 @@ void Journey::tapAt(gfx::Point p) {
     settle();
 }
 
+void Journey::doubleTapAt(gfx::Point p) {
+    layOut();
+    screen().touchesDown({p});
+    clock.advance(kTick);
+    screen().touchesUp();
+    clock.advance(kTick);
+    screen().touchesDown({p}, 2);
+    clock.advance(kTick);
+    screen().touchesUp();
+    settle();
+}
+
 void Journey::longPress(const std::string& shows) {
     const auto p = reach(shows).center();
     layOut();
@@ -338,30 +350,39 @@ void Journey::longPress(const std::string& shows) {
     settle();
 }
 
+namespace {
+
+// Where a stroke in that direction, as the person holding the device sees it, ends on the
+// (portrait) screen: the interface's axes turn with it.
+gfx::Point strokeEnd(gfx::Point from, Direction direction, double distance) {
+    gfx::Point v{0, 0};
+    switch (direction) {
+    case Direction::Up: v = {0, -distance}; break;
+    case Direction::Down: v = {0, distance}; break;
+    case Direction::Left: v = {-distance, 0}; break;
+    case Direction::Right: v = {distance, 0}; break;
+    }
+    switch (ui::Application::sharedApplication().statusBarOrientation()) {
+    case ui::InterfaceOrientation::Portrait: break;
+    case ui::InterfaceOrientation::PortraitUpsideDown: v = {-v.x, -v.y}; break;
+    case ui::InterfaceOrientation::LandscapeLeft: v = {-v.y, v.x}; break;
+    case ui::InterfaceOrientation::LandscapeRight: v = {v.y, -v.x}; break;
+    }
+    return {from.x + v.x, from.y + v.y};
+}
+
+} // namespace
+
 void Journey::swipe(const std::string& shows, Direction direction, double distance) {
     const auto from = reach(shows).center();
-    gfx::Point to = from;
-    switch (direction) {
-    case Direction::Up: to.y -= distance; break;
-    case Direction::Down: to.y += distance; break;
-    case Direction::Left: to.x -= distance; break;
-    case Direction::Right: to.x += distance; break;
-    }
-    screen().drag(from, to, 6, 0.12);
+    screen().drag(from, strokeEnd(from, direction, distance), 6, 0.12);
     settle();
 }
 
 void Journey::swipe(Direction direction, double distance) {
     const auto b = screenBounds();
     const gfx::Point from{b.width() / 2, b.height() / 2};
-    gfx::Point to = from;
-    switch (direction) {
-    case Direction::Up: to.y -= distance; break;
-    case Direction::Down: to.y += distance; break;
-    case Direction::Left: to.x -= distance; break;
-    case Direction::Right: to.x += distance; break;
-    }
-    screen().drag(from, to, 6, 0.12);
+    screen().drag(from, strokeEnd(from, direction, distance), 6, 0.12);
     settle();
 }
 
@@ -378,13 +399,19 @@ void Journey::rotate(ui::DeviceOrientation orientation) {
     settle(1);
 }
 
-void Journey::waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds) {
-    for (double waited = 0;; waited += kTick) {
+void Journey::waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds,
+                        double every) {
+    double sinceLook = every;
+    for (double waited = 0;; waited += kTick, sinceLook += kTick) {
         fnd::RunLoop::main().runPending();
-        if (condition()) return;
+        const bool look = sinceLook >= every - kTick / 2 || waited >= seconds;
+        if (look) {
+            sinceLook = 0;
+            if (condition()) return;
+        }
         if (waited >= seconds) break;
         // Work finishing on other threads comes back through the main loop.
-        fnd::RunLoop::main().runUntil(condition, 0.02);
+        if (look) fnd::RunLoop::main().runUntil(condition, 0.02);
         clock.advance(kTick);
     }
     fail("waited " + std::to_string(int(seconds)) + " s for " + what);
@@ -554,6 +581,13 @@ void Journey::step(const std::string& name) {
     std::snprintf(number, sizeof number, "%02d", ++steps_);
     const auto path = testsupport::screenshotFolder("journeys") / (journeyName() + "-" + number + "-" + name + ".png");
     EXPECT_TRUE(screen().writeUprightPNG(path.string())) << path;
+}
+
+void Journey::step(const std::string& name, backend::Headless& other) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++steps_);
+    const auto path = testsupport::screenshotFolder("journeys") / (journeyName() + "-" + number + "-" + name + ".png");
+    EXPECT_TRUE(other.writePNG(path.string())) << path;
 }
 
 void Journey::fail(const std::string& message) {

@@ -118,16 +118,21 @@ protected:
     void tap(const std::string& shows);
     void tap(const Element& element);
     void tapAt(gfx::Point screenPoint);
+    // A second tap on the point, counted by the screen as the first's double.
+    void doubleTapAt(gfx::Point screenPoint);
     void longPress(const std::string& shows);
-    // A quick stroke across the element's centre (or the screen's) in that direction.
+    // A quick stroke across the element's centre (or the screen's) in that direction, as the
+    // person holding the device sees it (sideways, the interface's left).
     void swipe(const std::string& shows, Direction direction, double distance = 150);
     void swipe(Direction direction, double distance = 150);
     void typeText(const std::string& text);
     void rotate(ui::DeviceOrientation orientation);
 
     // Waiting: the manual clock moves (and the main loop runs work from other threads) until the
-    // condition holds, at most `seconds` of clock time; the step fails when it never does.
-    void waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds = 10);
+    // condition holds, at most `seconds` of clock time; the step fails when it never does. The
+    // condition is looked at every tick, or every `every` seconds when it is costly (a screenshot).
+    void waitUntil(const std::string& what, const std::function<bool()>& condition, double seconds = 10,
+                   double every = 0);
     void waitFor(const std::string& shows, double seconds = 10);
     void waitGone(const std::string& shows, double seconds = 10);
     // The first shown view of that class (tree order), waited for, as an element to touch.
@@ -163,6 +168,8 @@ protected:
 
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);
+    // The same of another screen (a TV's), as it is drawn.
+    void step(const std::string& name, backend::Headless& other);
     // Records a failure with the view tree and a screenshot, and stops the journey.
     [[noreturn]] void fail(const std::string& message);
     void check(bool condition, const std::string& message) {
