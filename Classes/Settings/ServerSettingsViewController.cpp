@@ -16,13 +16,14 @@
 
 #include <algorithm>
 
-FND_DEFINE_CLASS(ServerSettingsViewController, "ServerSettingsViewController", SettingsViewController, c) {
+FND_DEFINE_CLASS(ServerSettingsViewController, "ServerSettingsViewController", QNSettingsBaseViewController, c) {
     c.factory();
     c.method("actionConfirmForget", &ServerSettingsViewController::actionConfirmForget);
     c.method("actionForget", &ServerSettingsViewController::actionForget);
 }
 
-ServerSettingsViewController::ServerSettingsViewController(ui::TableViewStyle style) : SettingsViewController(style) {
+ServerSettingsViewController::ServerSettingsViewController(ui::TableViewStyle style)
+    : QNSettingsBaseViewController(style) {
     setContentSizeForViewInPopover({320, 500});
 }
 
@@ -34,7 +35,7 @@ std::int32_t ServerSettingsViewController::portForText(const std::string& text) 
 }
 
 void ServerSettingsViewController::setup() {
-    SettingsViewController::setup();
+    QNSettingsBaseViewController::setup();
     if (!servers_) {
         // The stand-alone client's own list, which lives as long as the process.
         servers_ = std::shared_ptr<SettingsServers>(std::shared_ptr<void>(), &Settings::sharedInstance().servers());
@@ -54,7 +55,7 @@ void ServerSettingsViewController::setup() {
 }
 
 void ServerSettingsViewController::loadSections() {
-    SettingsViewController::loadSections();
+    QNSettingsBaseViewController::loadSections();
     if (!server_) {
         setSections({});
         return;
@@ -98,7 +99,7 @@ void ServerSettingsViewController::loadSections() {
 
 void ServerSettingsViewController::viewWillDisappear(bool animated) {
     if (servers_) servers_->save();
-    SettingsViewController::viewWillDisappear(animated);
+    QNSettingsBaseViewController::viewWillDisappear(animated);
 }
 
 void ServerSettingsViewController::actionNameChanged(SettingsGUIItemTextField* row) {

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "External/libraries/HXUI/Settings/SettingsViewController.h"
+#include "External/libraries/HXUI/Settings/QNSettingsBaseViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,7 @@ class ServerHost;
 class SettingsGUIItemTextField;
 class SettingsServers;
 
-class ServerSettingsViewController : public SettingsViewController {
+class ServerSettingsViewController : public QNSettingsBaseViewController {
     FND_OBJECT()
 public:
     explicit ServerSettingsViewController(ui::TableViewStyle style = ui::TableViewStyle::Grouped);

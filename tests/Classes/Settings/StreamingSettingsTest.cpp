@@ -33,6 +33,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -51,6 +52,21 @@ int freeDatagramPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+std::shared_ptr<SettingsGUIItemTextField> field(const ServerSettingsViewController& screen, const std::string& label) {
+    for (const auto& section : screen.sections())
+        for (const auto& item : section->items())
+            if (auto row = std::dynamic_pointer_cast<SettingsGUIItemTextField>(item); row && row->label() == label)
+                return row;
+    return nullptr;
+}
+
+void type(const ServerSettingsViewController& screen, const std::string& label, const std::string& text) {
+    auto row = field(screen, label);
+    ASSERT_TRUE(row) << label;
+    row->setText(text);
+    row->itemChanged().invoke(row.get());
 }
 
 class StreamingSettingsTest : public securitytest::SecurityScreenTest {
@@ -396,9 +412,10 @@ TEST_F(StreamingSettingsTest, Screenshots) {
 
         ASSERT_TRUE(settleUntil([&] {
             return engine().status() == S::kInterfaceStatusConnected && !screen->rebuildPending() &&
-                   serverLabels(*screen).size() == 3;
+                   serverLabels(*screen).size() == 3 && state(*screen, 0) == "check";
         }));
         write("settings-streaming-connected");
+        EXPECT_EQ(state(*screen, 0), "check") << "status " << engine().status();
 
         serverRow(*screen, 1)->itemSelected(screen); // Loft asks for its PIN
         ASSERT_TRUE(settleUntil([&] {
@@ -407,30 +424,27 @@ TEST_F(StreamingSettingsTest, Screenshots) {
         }));
         write("settings-streaming-connecting");
         InterfaceEngine::resetForTesting();
+
+        screen->actionAddServer();
+        settle();
+        auto add = std::dynamic_pointer_cast<ServerSettingsViewController>(stack->topViewController());
+        ASSERT_TRUE(add);
+        type(*add, "ServerName", "Attic");
+        write("settings-streaming-add-server");
+        stack->popViewControllerAnimated(false);
+        settle();
+        const auto labels = serverLabels(*screen);
+        const auto loftRow = std::find(labels.begin(), labels.end(), "Loft") - labels.begin();
+        ASSERT_LT(static_cast<std::size_t>(loftRow), labels.size());
+        serverRow(*screen, loftRow)->accessorySelected();
+        write("settings-streaming-edit-server");
+        stack->popViewControllerAnimated(false);
+        settle();
         stack.reset();
         window.reset();
         screen.reset();
     });
 }
-
-namespace {
-
-std::shared_ptr<SettingsGUIItemTextField> field(const ServerSettingsViewController& screen, const std::string& label) {
-    for (const auto& section : screen.sections())
-        for (const auto& item : section->items())
-            if (auto row = std::dynamic_pointer_cast<SettingsGUIItemTextField>(item); row && row->label() == label)
-                return row;
-    return nullptr;
-}
-
-void type(const ServerSettingsViewController& screen, const std::string& label, const std::string& text) {
-    auto row = field(screen, label);
-    ASSERT_TRUE(row) << label;
-    row->setText(text);
-    row->itemChanged().invoke(row.get());
-}
-
-} // namespace
 
 TEST_F(StreamingSettingsTest, AServerAddedByHandConnectsAndIsKept) {
     PellomarServer loft(fakeOptions());
