@@ -54,6 +54,28 @@ private:
     TableViewCellAccessoryType type_;
 };
 
+// The detail button's face: a blue disc with a white chevron, drawn over the tappable button.
+class DetailGlyph : public View {
+public:
+    DetailGlyph() : View(Rect(4, 5, 21, 21)) {
+        setBackgroundColor(std::nullopt);
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void drawRect(gfx::Context& c, const Rect& r) override {
+        c.setFillColor(gfx::Color(0.16, 0.44, 0.87));
+        c.fillEllipse(gfx::inset(r, 1, 1));
+        c.setStrokeColor(gfx::Color::whiteColor());
+        c.setLineWidth(2.5);
+        c.beginPath();
+        c.moveTo(r.midX() - 2.5, r.minY() + 6);
+        c.lineTo(r.midX() + 2.5, r.midY());
+        c.lineTo(r.midX() - 2.5, r.maxY() - 6);
+        c.strokePath();
+    }
+};
+
 // The reorder handle: three short lines.
 class ReorderGlyph : public View {
 public:
@@ -192,6 +214,7 @@ void TableViewCell::updateAccessory() {
                               })),
             ControlEventTouchUpInside);
         if (accessoryButton_->bounds().size == Size{}) accessoryButton_->setFrame(Rect(0, 0, 29, 31));
+        accessoryButton_->addSubview(std::make_shared<DetailGlyph>());
         addSubview(accessoryButton_);
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         standardAccessory_ = std::make_shared<AccessoryGlyph>(accessoryType_);

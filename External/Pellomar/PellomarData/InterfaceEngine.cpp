@@ -545,6 +545,10 @@ void InterfaceEngine::discoveryEngineFoundHost(const fnd::Notification& notifica
     std::shared_ptr<ServerHost> host;
     for (const auto& server : DiscoveryEngine::sharedInstance().availableServers())
         if (server.get() == notification.object) host = server;
+    // A server entered by hand is announced the same way without being in discovery's list; the
+    // notification's object is always a ServerHost, held by whoever posts it.
+    if (!host && notification.object)
+        host = const_cast<ServerHost*>(static_cast<const ServerHost*>(notification.object))->sharedSelf<ServerHost>();
     if (!host) return;
     const std::int32_t now = status_;
     if (now == kInterfaceStatusConnected) return;
