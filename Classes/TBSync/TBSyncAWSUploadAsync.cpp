@@ -148,6 +148,13 @@ void TBSyncAWSUploadAsync::begin() {
 }
 
 void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPath) {
+    // The upload ended while the engine made the copy (the engine let it go): its client is gone
+    // and nothing is sent; the copy is not needed.
+    if (finished_) {
+        std::error_code error;
+        if (optimised) std::filesystem::remove(outputPath, error);
+        return;
+    }
     // A cancel while the engine made the copy: nothing was started at the storage yet.
     if (status_ == StatusCancelled) {
         if (optimised) optimisedPath_ = outputPath;

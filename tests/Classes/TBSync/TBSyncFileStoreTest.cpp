@@ -490,7 +490,8 @@ TEST_F(TBSyncFileStoreTest, TheEnginesRefusalComesFirstWithItsReason) {
     writeText(source, "photo");
     TBSyncUserStateResponse state;
     state.setQuota(TBSyncQuota(60, 60, 60, 0));
-    engine()->syncUserState(state);
+    // Taken although the folder's log still waits to go, as the service's answer to it would be.
+    engine()->syncUserState(state, true);
     bool called = false;
     EXPECT_FALSE(store->moveFullPath(source, "Trip/a.jpg", [&](bool) { called = true; }));
     EXPECT_FALSE(called);
@@ -499,7 +500,7 @@ TEST_F(TBSyncFileStoreTest, TheEnginesRefusalComesFirstWithItsReason) {
     EXPECT_FALSE(store->hasFile("Trip/a.jpg"));
 
     state.setQuota(TBSyncQuota(1, 60, 1, 0));
-    engine()->syncUserState(state);
+    engine()->syncUserState(state, true);
     EXPECT_TRUE(store->moveFullPath(source, "Trip/a.jpg", [&](bool moved) { called = moved; }));
     EXPECT_TRUE(called);
     EXPECT_FALSE(store->lastAddFileErrorMessage()) << "an admitted add clears the message";
