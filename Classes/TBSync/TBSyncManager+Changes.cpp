@@ -189,22 +189,9 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
             folder.setResourceID(resourceID);
             createUserFolder(folder);
         } else if (command == "folderrename") {
-            const std::string wanted = param.stringValue();
-            if (!isSafeName(wanted)) {
-                FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
-                continue;
-            }
-            const std::string free = uniqueNameForPath(wanted, false, resourceID);
-            if (free != name && fnd::FileManager::moveItem(fullPathForFile(name), fullPathForFile(free))) {
-                moveCachedPaths(name, free);
-                std::lock_guard lock(cacheMutex_);
-                folderIDCacheMap_[resourceID] = free;
-            }
+            renameRootFolder(name, param.stringValue(), resourceID);
         } else if (command == "folderdelete" || command == "sharerevoke") {
-            fnd::FileManager::removeItem(fullPathForFile(name));
-            moveCachedPaths(name, "");
-            std::lock_guard lock(cacheMutex_);
-            folderIDCacheMap_.erase(resourceID);
+            removeRootFolder(name, resourceID);
         } else if (command == "sharepermission") {
             setPermission(static_cast<std::int32_t>(param.integerValue()), name);
         }
@@ -371,29 +358,34 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         } else if (command == "fileuploaded") {
             setExtendedAttribute("url", fnd::Value(param.stringValue()), *path);
         } else if (command == "folderdelete") {
-            fnd::FileManager::removeItem(fullPathForFile(folder));
-            moveCachedPaths(folder, "");
-            std::lock_guard lock(cacheMutex_);
-            folderIDCacheMap_.erase(folderID);
+            removeRootFolder(folder, folderID);
         } else if (command == "folderrename") {
-            const std::string wanted = param.stringValue();
-            if (!isSafeName(wanted)) {
-                FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
-                continue;
-            }
-            const std::string free = uniqueNameForPath(wanted, false, folderID);
-            if (free != folder && fnd::FileManager::moveItem(fullPathForFile(folder), fullPathForFile(free))) {
-                moveCachedPaths(folder, free);
-                {
-                    std::lock_guard lock(cacheMutex_);
-                    folderIDCacheMap_[folderID] = free;
-                }
-                folder = free;
-            }
+            folder = renameRootFolder(folder, param.stringValue(), folderID);
         }
     }
     if (latest != revision) setRevision(latest, folder);
     return changed;
+}
+
+std::string TBSyncManager::renameRootFolder(const std::string& name, const std::string& wanted,
+                                            const std::string& resourceID) {
+    if (!isSafeName(wanted)) {
+        FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
+        return name;
+    }
+    const std::string free = uniqueNameForPath(wanted, false, resourceID);
+    if (free == name || !fnd::FileManager::moveItem(fullPathForFile(name), fullPathForFile(free))) return name;
+    moveCachedPaths(name, free);
+    std::lock_guard lock(cacheMutex_);
+    folderIDCacheMap_[resourceID] = free;
+    return free;
+}
+
+void TBSyncManager::removeRootFolder(const std::string& name, const std::string& resourceID) {
+    fnd::FileManager::removeItem(fullPathForFile(name));
+    moveCachedPaths(name, "");
+    std::lock_guard lock(cacheMutex_);
+    folderIDCacheMap_.erase(resourceID);
 }
 
 void TBSyncManager::updateFolderRevisions(const std::vector<TBSyncFolder>& revisions) {

@@ -382,6 +382,11 @@ private:
     void queueUpload(const std::string& file, const std::string& source, const std::string& relativePath, int type);
     // Remembered ids follow a move of `from` (and what lies below it) to `to`; `to` empty drops them.
     void moveCachedPaths(const std::string& from, const std::string& to);
+    // A root folder of the service's logs renamed to the first free name like `wanted` (an unusable
+    // name is skipped and logged); answers the folder's name afterwards.
+    std::string renameRootFolder(const std::string& name, const std::string& wanted, const std::string& resourceID);
+    // A root folder of the service's logs removed, with what was cached of it.
+    void removeRootFolder(const std::string& name, const std::string& resourceID);
     std::optional<std::string> cachedPath(const std::string& resourceID);
     void cachePath(const std::string& resourceID, const std::string& path);
     void promptConfirmation(bool share, const std::string& code, const std::string& message);
