@@ -102,7 +102,6 @@ JOURNEY(Glitches) {
     else
         tap("Done");
     waitGone("USB Import");
-    reopenAfterImport("My_Trip", [&] { return sees("1 Picture"); });
     waitUntil("the thumbnail shown", [&] { return redBox(screenshot()).width() > 4; }, 30);
     step("clear-picture");
     {

@@ -116,7 +116,9 @@ JOURNEY(Import) {
     step("opened-picture");
     openIn("film.mp4", "film.mp4");
     openIn("album.zip", "sea.jpg");
-    reopenAfterImport("Imports");
+    // What came in shows in the open folder without opening it again, though the chooser was still
+    // sliding away when the zip's folder arrived.
+    settle(2);
     scrollUntilSeen("Album");
     waitFor("Album");
     step("opened-zip");

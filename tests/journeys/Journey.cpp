@@ -666,19 +666,6 @@ void Journey::openFolder(const std::string& name) {
     waitFor(title);
 }
 
-void Journey::reopenAfterImport(const std::string& folder, const std::function<bool()>& listed) {
-    settle(2);
-    if (listed && listed()) return;
-    // The iPad's import screen lies in the Add popover, which a touch outside it closes.
-    if (pad() && sees("USB Import")) {
-        tapAt({120, 950});
-        waitGone("USB Import");
-    }
-    tap(pad() ? "LOCAL" : "Local");
-    waitFor(folder);
-    openFolder(folder);
-}
-
 void Journey::scrollUntilSeen(const std::string& shows) {
     for (int strokes = 0; strokes < 4 && !pad() && !sees(shows); ++strokes) swipe(Direction::Up, 300);
 }

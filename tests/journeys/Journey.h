@@ -163,11 +163,6 @@ protected:
     // for on disk under `library` (the account's media folder) and on screen; then opened.
     void makeFolder(const std::string& library, const std::string& name);
     void openFolder(const std::string& name);
-    // After an import into the open folder: the folder does not always list what came in until it
-    // is opened again (its counts do, so nothing on screen tells when). After a settle, unless
-    // `listed` holds (when given), the import screen still over it is closed and the folder is
-    // opened again from the account's root.
-    void reopenAfterImport(const std::string& folder, const std::function<bool()>& listed = {});
     // On the iPhone, strokes up (four at most) until the text shows; the iPad's grid shows it all.
     void scrollUntilSeen(const std::string& shows);
 

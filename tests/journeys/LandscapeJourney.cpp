@@ -97,7 +97,6 @@ JOURNEY(Landscape) {
         waitFor("2 files imported");
         tap("Done");
     }
-    reopenAfterImport("Trips", [] { return !allShown<GridPhotoCell>().empty(); });
     auto photo = [&] { return waitForShown<GridPhotoCell>("a picture"); };
     auto pressOnPhoto = [&] {
         const auto at = photo().center();

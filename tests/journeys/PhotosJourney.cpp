@@ -68,7 +68,6 @@ JOURNEY(Photos) {
         tapAt({100, 900}); // outside the popover
     else
         tap("Done");
-    reopenAfterImport("Trip");
     waitUntil("the photos in the grid", [&] { return firstShown<GridPhotoCell>() != nullptr; });
     settle(2);
     step("grid");

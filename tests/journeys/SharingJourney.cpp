@@ -39,7 +39,6 @@ JOURNEY(Sharing) {
         waitFor("2 files imported");
         tap("Done");
     }
-    reopenAfterImport("Trips", [] { return !allShown<GridPhotoCell>().empty(); });
     auto photo = [&] { return waitForShown<GridPhotoCell>("a picture"); };
     settle(2);
     step("imported");

@@ -69,7 +69,6 @@ JOURNEY(VaultVideo) {
         tapAt({100, 900}); // outside the popover
     else
         tap("Done");
-    reopenAfterImport("Films");
     waitFor("film");
     step("folder");
     tap("film");
