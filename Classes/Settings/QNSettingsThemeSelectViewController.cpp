@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -43,9 +44,18 @@ void QNSettingsThemeSelectViewController::viewWillAppear(bool animated) {
     slideView_->setLabelStyle(0);
     slideView_->setTextFont(gfx::Font::systemFont(pad ? 20 : 14));
     slideView_->setHeaderTextFont(gfx::Font::boldSystemFont(pad ? 30 : 22));
-    // The titles in the theme's ink, on its settings background.
+    // The titles in the ink of the background they lie on: a light theme's own ink is dark, and
+    // its chooser's background (the settings popover's) is not.
     if (const auto& theme = HXThemeManager::defaultManager().currentTheme()) {
-        if (auto ink = theme->colorForConstant("TextColor")) {
+        const auto background = theme->colorForConstant("SettingsInfoSlideViewBackgroundColor");
+        auto ink = theme->colorForConstant("TextColor");
+        if (background) {
+            auto lightness = [](const gfx::Color& c) { return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue(); };
+            const bool darkBackground = lightness(*background) < 0.5;
+            if (!ink || (lightness(*ink) < 0.5) == darkBackground)
+                ink = ui::look::color("TextColor", darkBackground ? ui::look::Family::Dark : ui::look::Family::Light);
+        }
+        if (ink) {
             slideView_->setHeaderTextColor(*ink);
             slideView_->setTextColor(*ink);
         }

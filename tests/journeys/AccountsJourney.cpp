@@ -82,32 +82,40 @@ JOURNEY(Accounts) {
     check(accounts.back()->securityType() == QNAccount::SecurityTypePassword, "the account locks with a password");
 
     // Another theme: the chooser's next page, chosen with Select; the screen takes it at once. The
-    // iPad's chooser, in the settings popover, does not turn its pages yet: there the theme stays.
+    // iPad's chooser lies in the settings popover.
     auto shownTheme = [] {
         const auto& theme = HXThemeManager::defaultManager().currentTheme();
         return theme ? theme->identifier() : std::string();
     };
-    std::string chosen = shownTheme();
-    if (!pad()) {
-        auto storedTheme = [&] { return security().accounts().front()->iPhoneUIThemeIdentifier(); };
-        const std::string before = shownTheme();
-        tap("Theme");
-        waitFor("preview-iphone");
-        check(!sees("Select"), "the chooser opens on the theme in use, which needs no Select");
-        step("theme");
-        const auto oldLook = screenshot();
-        swipe("preview-iphone", Direction::Left, 250);
-        waitFor("Select");
-        step("theme-paged");
-        tap("Select");
-        waitGone("Select");
-        settle(1);
-        step("theme-chosen");
-        check(shownTheme() != before, "the theme changed from " + before);
-        check(storedTheme() == shownTheme(), "the account keeps the theme chosen");
-        check(difference(oldLook, screenshot()) > 0.01, "the screen shows the new theme");
-        chosen = shownTheme();
-    }
+    auto storedTheme = [&] {
+        const auto& account = security().accounts().front();
+        return pad() ? account->iPadUIThemeIdentifier() : account->iPhoneUIThemeIdentifier();
+    };
+    const std::string preview = pad() ? "preview-ipad" : "preview-iphone";
+    const std::string before = shownTheme();
+    tap("Theme");
+    waitFor(preview);
+    check(!sees("Select"), "the chooser opens on the theme in use, which needs no Select");
+    step("theme");
+    const auto oldLook = screenshot();
+    // Each page names its theme, readable on the chooser's background (the iPad's light theme
+    // wrote its dark ink on the dark popover).
+    const std::string inUse = pad() ? "Aluminium" : "Midnight";
+    check(textContrast(oldLook, find(inUse, false).screenRect()) >= 3, "the theme's name reads");
+    // The other theme lies on one side or the other of the one in use.
+    swipe(preview, Direction::Left, 250);
+    settle(1);
+    if (!sees("Select")) swipe(preview, Direction::Right, 250);
+    waitFor("Select");
+    step("theme-paged");
+    tap("Select");
+    waitGone("Select");
+    settle(1);
+    step("theme-chosen");
+    check(shownTheme() != before, "the theme changed from " + before);
+    check(storedTheme() == shownTheme(), "the account keeps the theme chosen");
+    check(difference(oldLook, screenshot()) > 0.01, "the screen shows the new theme");
+    const std::string chosen = shownTheme();
 
     // After a restart Bob is still there, and Ann's screens wear the theme she chose.
     app().enterBackground();
