@@ -347,7 +347,7 @@ private:
     std::size_t count_ = 0;
 };
 
-// What went into the vault from one archive (known by its name, size and modification time), so
+// What went into the vault from one archive (known by its name and size), so
 // a run that stopped part-way (a damaged entry, a full disk, the app killed) continues where it
 // stopped on the next visit and never brings an entry in twice, nor back after the user deleted
 // it. One append-only file per archive in the Library: "placing <entry> <path>" just before an
@@ -359,12 +359,19 @@ public:
     static std::string folder() { return fnd::Sandbox::libraryDirectory() + "/Archive Imports"; }
 
     explicit ArchiveRecord(const std::string& archive) {
+        // Not its modification time: the same archive copied in again (mended, or as it was) is a
+        // retry, and its entries are known by their own name, size and checksum.
         struct stat info {};
         std::string identity = fnd::text::lastPathComponent(archive);
-        if (::stat(archive.c_str(), &info) == 0)
-            identity += "\n" + std::to_string(info.st_size) + "\n" + std::to_string(info.st_mtim.tv_sec) + "." +
-                        std::to_string(info.st_mtim.tv_nsec);
+        const bool found = ::stat(archive.c_str(), &info) == 0;
+        if (found) identity += "\n" + std::to_string(info.st_size);
         path_ = folder() + "/" + fnd::md5Hex(identity) + ".record";
+        // A record kept under the earlier name, which held the modification time too, carries on.
+        const std::string earlier = folder() + "/" +
+                                    fnd::md5Hex(identity + "\n" + std::to_string(info.st_mtim.tv_sec) + "." +
+                                                std::to_string(info.st_mtim.tv_nsec)) +
+                                    ".record";
+        if (found && ::access(path_.c_str(), F_OK) != 0) ::rename(earlier.c_str(), path_.c_str());
         read();
     }
     // An entry's key: its place in the directory, name, size and checksum.

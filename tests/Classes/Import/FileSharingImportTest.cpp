@@ -477,6 +477,20 @@ TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
         EXPECT_NE(outcome.message.find("the entry \"b.txt\" is damaged"), std::string::npos) << outcome.message;
         EXPECT_EQ(importedNames(), std::vector<std::string>{"c.txt"}) << "visit " << visit;
     }
+
+    // The owner copies the archive in again, mended (a new file, the same name and size): the rest
+    // comes in, nothing twice and nothing deleted back; then the archive and its record go.
+    ASSERT_TRUE(fnd::FileManager::removeItem(archive));
+    write(archive, damaged);
+    ASSERT_TRUE(fnd::FileManager::setModificationDate(archive, fnd::Date::fromUnix(1'700'000'000)));
+    EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"b.txt", "c.txt"}));
+    EXPECT_EQ(read(imported("b.txt")), std::string(2000, 'b'));
+    EXPECT_FALSE(fnd::FileManager::fileExists(archive));
+    // Once gone, the same archive dropped again is a new import.
+    write(archive, damaged);
+    EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a.txt", "b - 1.txt", "b.txt", "c - 1.txt", "c.txt"}));
 }
 
 TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {
