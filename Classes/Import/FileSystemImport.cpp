@@ -534,7 +534,8 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
             refusals.add(fnd::format("the entry \"%@\" expands far more than a photo or a video does", name));
             continue;
         }
-        if (!isFolder) claimed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - claimed);
+        if (!isFolder)
+            claimed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - claimed);
         std::string key = ArchiveRecord::key(index, entry);
         if (!isFolder && record.placed(key, entry)) continue; // an earlier run brought it in
         if (!isFolder) needed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - needed);

@@ -48,10 +48,11 @@ raw = open(folder + '/hostile.zip', 'rb').read().replace(b'..\1x/', b'..\0x/')
 open(folder + '/hostile.zip', 'wb').write(raw)
 )";
     std::ofstream(root() + "/make-archives.py") << script;
-    made = runCommand("python3 " + shellQuote(root() + "/make-archives.py") + " " + shellQuote(picture) + " " +
-                      shellQuote(documents()));
+    made = runCommand("python3 " + shellQuote(root() + "/make-archives.py") + " " + shellQuote(picture) +
+                      " " + shellQuote(documents()));
     check(made.status == 0, "python made the damaged and the hostile archive");
-    const std::string damagedBytes = md5(documents() + "/damaged.zip"), hostileBytes = md5(documents() + "/hostile.zip");
+    const std::string damagedBytes = md5(documents() + "/damaged.zip"),
+                      hostileBytes = md5(documents() + "/hostile.zip");
 
     launch();
     unlockWith("1234");
@@ -66,16 +67,18 @@ open(folder + '/hostile.zip', 'wb').write(raw)
     // One message for the run, a line for each archive that stayed, naming it and saying why.
     const std::string refused =
         "\"broken.zip\" was left in the file-sharing folder: it is damaged or is not a zip archive.\n"
-        "\"damaged.zip\" was left in the file-sharing folder: it is damaged (its list of contents does not hold "
-        "together).\n"
-        "\"hostile.zip\" was left in the file-sharing folder: the entry \"..?x/escaped.jpg\" has a name that is not "
-        "allowed.";
+        "\"damaged.zip\" was left in the file-sharing folder: it is damaged (its list of contents "
+        "does not hold together).\n"
+        "\"hostile.zip\" was left in the file-sharing folder: the entry \"..?x/escaped.jpg\" has a "
+        "name that is not allowed.";
     waitFor(refused, 30);
     waitForQuiet(); // the alert has come in whole
     step("refused");
     check(exists(documents() + "/broken.zip"), "the damaged archive stays in the file-sharing folder");
-    check(md5(documents() + "/damaged.zip") == damagedBytes, "the archive with a damaged list stays as it was");
-    check(md5(documents() + "/hostile.zip") == hostileBytes, "the archive with a hostile name stays as it was");
+    check(md5(documents() + "/damaged.zip") == damagedBytes,
+          "the archive with a damaged list stays as it was");
+    check(md5(documents() + "/hostile.zip") == hostileBytes,
+          "the archive with a hostile name stays as it was");
     check(findUnder(root(), "escaped.jpg").empty(), "nothing was written under the hostile name");
     check(findUnder(library + "/Trips", "one.jpg").empty(), "nothing of the damaged archive came in");
     const std::string harbour = findUnder(library + "/Trips", "harbour.jpg");

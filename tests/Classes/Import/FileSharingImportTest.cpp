@@ -440,7 +440,8 @@ open(archive, 'wb').write(local + central + end)
 )";
     write(outside.file("overlap.py"), script);
     const std::string archive = shared("shared-data.zip");
-    const auto made = runCommand("python3 " + shellQuote(outside.file("overlap.py")) + " " + shellQuote(archive) + " 3000 2>&1");
+    const auto made = runCommand("python3 " + shellQuote(outside.file("overlap.py")) + " " +
+                                 shellQuote(archive) + " 3000 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string bytes = read(archive);
     ASSERT_LT(bytes.size(), 300'000u) << "3000 entries of 100 KB each from a few hundred KB";
@@ -490,7 +491,8 @@ TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
     // Once gone, the same archive dropped again is a new import.
     write(archive, damaged);
     EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
-    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a.txt", "b - 1.txt", "b.txt", "c - 1.txt", "c.txt"}));
+    EXPECT_EQ(importedNames(),
+              (std::vector<std::string>{"a.txt", "b - 1.txt", "b.txt", "c - 1.txt", "c.txt"}));
 }
 
 TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {

@@ -89,8 +89,9 @@ protected:
     void makeSources(int count, bool noisy = false) {
         for (int i = 0; i < count; ++i) {
             const std::string name = "photo-" + std::to_string(i) + ".jpg";
-            const std::string made = noisy ? makePicture(name, 640 + i, 480, "-seed " + std::to_string(i) + " +noise Random")
-                                           : makePicture(name, 64 + i, 48);
+            const std::string made =
+                noisy ? makePicture(name, 640 + i, 480, "-seed " + std::to_string(i) + " +noise Random")
+                      : makePicture(name, 64 + i, 48);
             ASSERT_FALSE(made.empty());
             sources[name] = bytesOf(made);
         }
@@ -112,10 +113,9 @@ protected:
         int ready[2];
         EXPECT_EQ(::pipe2(ready, 0), 0);
         ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> environment = {std::string(kAction) + "=" + action,
-                                                std::string(kReady) + "=" + std::to_string(ready[1]),
-                                                "TAMBLOR_KILL_ROOT=" + fnd::Sandbox::root(),
-                                                "TAMBLOR_KILL_ICLOUD=" + fnd::Sandbox::icloudRoot()};
+        std::vector<std::string> environment = {
+            std::string(kAction) + "=" + action, std::string(kReady) + "=" + std::to_string(ready[1]),
+            "TAMBLOR_KILL_ROOT=" + fnd::Sandbox::root(), "TAMBLOR_KILL_ICLOUD=" + fnd::Sandbox::icloudRoot()};
         // The child's own test folder lies inside this test's, so what a kill leaves of it goes
         // when this test's folder does.
         const std::string childTmp = (fs::path(fnd::Sandbox::root()).parent_path() / "children").string();
@@ -208,7 +208,10 @@ TEST_F(KilledImportTest, KilledUnpackingLosesAndRepeatsNothing) {
         ASSERT_TRUE(fnd::FileManager::writeData(zipped.file((name < "photo-6" ? "A/" : "B/") + name),
                                                 fnd::Data(bytes.begin(), bytes.end()), false));
     const std::string archive = zipped.file("photos.zip");
-    ASSERT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) + " && zip -q -r photos.zip A B").status, 0);
+    ASSERT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) +
+                                      " && zip -q -r photos.zip A B")
+                  .status,
+              0);
     const std::string shared = fnd::Sandbox::documentsDirectory() + "/photos.zip";
 
     clear();
