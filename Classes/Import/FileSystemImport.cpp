@@ -347,7 +347,7 @@ private:
     std::size_t count_ = 0;
 };
 
-// What went into the vault from one archive (known by its name, size and modification time), so
+// What went into the vault from one archive (known by its name and size), so
 // a run that stopped part-way (a damaged entry, a full disk, the app killed) continues where it
 // stopped on the next visit and never brings an entry in twice, nor back after the user deleted
 // it. One append-only file per archive in the Library: "placing <entry> <path>" just before an
@@ -359,12 +359,19 @@ public:
     static std::string folder() { return fnd::Sandbox::libraryDirectory() + "/Archive Imports"; }
 
     explicit ArchiveRecord(const std::string& archive) {
+        // Not its modification time: the same archive copied in again (mended, or as it was) is a
+        // retry, and its entries are known by their own name, size and checksum.
         struct stat info {};
         std::string identity = fnd::text::lastPathComponent(archive);
-        if (::stat(archive.c_str(), &info) == 0)
-            identity += "\n" + std::to_string(info.st_size) + "\n" + std::to_string(info.st_mtim.tv_sec) + "." +
-                        std::to_string(info.st_mtim.tv_nsec);
+        const bool found = ::stat(archive.c_str(), &info) == 0;
+        if (found) identity += "\n" + std::to_string(info.st_size);
         path_ = folder() + "/" + fnd::md5Hex(identity) + ".record";
+        // A record kept under the earlier name, which held the modification time too, carries on.
+        const std::string earlier = folder() + "/" +
+                                    fnd::md5Hex(identity + "\n" + std::to_string(info.st_mtim.tv_sec) + "." +
+                                                std::to_string(info.st_mtim.tv_nsec)) +
+                                    ".record";
+        if (found && ::access(path_.c_str(), F_OK) != 0) ::rename(earlier.c_str(), path_.c_str());
         read();
     }
     // An entry's key: its place in the directory, name, size and checksum.
@@ -473,11 +480,12 @@ struct Planned {
 };
 
 // Every entry of the archive below the folder open as `root`. The central directory is read
-// whole first and every entry judged before anything is written: a damaged directory, a password
-// or more than the free space writes nothing. An entry refused for its name, for being a link, for
-// expanding past what a photo does, for lying too deep, or because its data is damaged is left
-// out and the others go on; a file that cannot be written stops the archive. Whatever kept the
-// archive from being unpacked whole lands in `refusals`.
+// whole first and every entry judged before anything is written: a damaged directory, a password,
+// more than the free space or more than the archive's own size allows writes nothing. An entry
+// refused for its name, for being a link, for expanding past what a photo does, for lying too
+// deep, or because its data is damaged is left out and the others go on; a file that cannot be
+// written stops the archive. Whatever kept the archive from being unpacked whole lands in
+// `refusals`.
 void unpackInto(const std::string& archive, int root, const std::string& rootPath, ArchiveRecord& record,
                 Refusals& refusals) {
     unzFile zip = unzOpen64(archive.c_str());
@@ -492,7 +500,7 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
         return;
     }
     std::vector<Planned> plan;
-    std::uint64_t needed = 0;
+    std::uint64_t needed = 0, claimed = 0;
     bool encrypted = false;
     for (std::size_t index = 0; index < entries->size(); ++index) {
         const ArchiveEntry& entry = (*entries)[index];
@@ -526,6 +534,8 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
             refusals.add(fnd::format("the entry \"%@\" expands far more than a photo or a video does", name));
             continue;
         }
+        if (!isFolder)
+            claimed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - claimed);
         std::string key = ArchiveRecord::key(index, entry);
         if (!isFolder && record.placed(key, entry)) continue; // an earlier run brought it in
         if (!isFolder) needed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - needed);
@@ -539,6 +549,16 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
     if (!plan.empty() && needed > roomBelow(root)) {
         FND_LOG_WARNING("FileSystemImport", "No room for %s: %llu bytes", archive.c_str(), (unsigned long long)needed);
         refusals.add("it would not fit in the free space");
+        plan.clear();
+    }
+    // Entries may share their stored data, each staying under the bound alone; what an archive
+    // holds whole cannot expand past the bound of its own size.
+    struct stat archiveInfo {};
+    if (!plan.empty() && (::stat(archive.c_str(), &archiveInfo) != 0 ||
+                          claimed / kMaxExpansion > static_cast<std::uint64_t>(archiveInfo.st_size))) {
+        FND_LOG_WARNING("FileSystemImport", "Refused archive %s: %llu bytes from %lld", archive.c_str(),
+                        (unsigned long long)claimed, (long long)archiveInfo.st_size);
+        refusals.add("its entries would expand far more than photos or videos do");
         plan.clear();
     }
 

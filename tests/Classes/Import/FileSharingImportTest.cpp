@@ -420,6 +420,41 @@ TEST_F(FileSharingImportTest, ArchivesPastTheBoundsAreRefusedBeforeWriting) {
     expectNothingEscaped();
 }
 
+// Entries that share one stored stream: each alone stays under 1:200, together they would write a
+// thousand times the archive. An archive cannot hold more than its own bytes, so it is refused whole.
+TEST_F(FileSharingImportTest, EntriesSharingTheirDataCannotMultiplyAnArchive) {
+    const std::string script = R"(
+import sys, zlib, struct, random
+archive, count = sys.argv[1], int(sys.argv[2])
+random.seed(7)
+data = bytes(random.getrandbits(8) for _ in range(800)) + b'\0' * 100000
+packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+packed = packer.compress(data) + packer.flush()
+crc = zlib.crc32(data)
+def name(i): return b'e%05d.bin' % i
+local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(packed), len(data), 10, 0) + name(0) + packed
+central = b''.join(struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 0x314, 20, 0, 8, 0, 0x21, crc, len(packed), len(data),
+                               10, 0, 0, 0, 0, 0o644 << 16, 0) + name(i) for i in range(count))
+end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(central), len(local), 0)
+open(archive, 'wb').write(local + central + end)
+)";
+    write(outside.file("overlap.py"), script);
+    const std::string archive = shared("shared-data.zip");
+    const auto made = runCommand("python3 " + shellQuote(outside.file("overlap.py")) + " " +
+                                 shellQuote(archive) + " 3000 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string bytes = read(archive);
+    ASSERT_LT(bytes.size(), 300'000u) << "3000 entries of 100 KB each from a few hundred KB";
+
+    const auto outcome = importer->unpackArchive(archive, folder);
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(read(archive), bytes);
+    EXPECT_EQ(outcome.message, fnd::format(FileSystemImport::kKeptFormat, "shared-data.zip",
+                                           "its entries would expand far more than photos or videos do"));
+    EXPECT_EQ(importedNames(), std::vector<std::string>{}) << "nothing written";
+    expectNothingEscaped();
+}
+
 // An archive that stayed (a damaged entry, a full disk) is looked at again on every visit: what
 // came in before is neither brought in twice nor back after the user deleted it.
 TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
@@ -443,6 +478,21 @@ TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
         EXPECT_NE(outcome.message.find("the entry \"b.txt\" is damaged"), std::string::npos) << outcome.message;
         EXPECT_EQ(importedNames(), std::vector<std::string>{"c.txt"}) << "visit " << visit;
     }
+
+    // The owner copies the archive in again, mended (a new file, the same name and size): the rest
+    // comes in, nothing twice and nothing deleted back; then the archive and its record go.
+    ASSERT_TRUE(fnd::FileManager::removeItem(archive));
+    write(archive, damaged);
+    ASSERT_TRUE(fnd::FileManager::setModificationDate(archive, fnd::Date::fromUnix(1'700'000'000)));
+    EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"b.txt", "c.txt"}));
+    EXPECT_EQ(read(imported("b.txt")), std::string(2000, 'b'));
+    EXPECT_FALSE(fnd::FileManager::fileExists(archive));
+    // Once gone, the same archive dropped again is a new import.
+    write(archive, damaged);
+    EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
+    EXPECT_EQ(importedNames(),
+              (std::vector<std::string>{"a.txt", "b - 1.txt", "b.txt", "c - 1.txt", "c.txt"}));
 }
 
 TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Sandbox.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kAction = "TAMBLOR_KILL_ACTION";
+constexpr const char* kReady = "TAMBLOR_KILL_READY"; // the descriptor the child says "ready" on
 constexpr int kRuns = 20;
 
 std::string bytesOf(const std::string& path) {
@@ -47,6 +49,10 @@ TEST(KilledImportChild, Work) {
     const std::string documents = fnd::Sandbox::documentsDirectory();
     const std::string what = action;
     auto names = fnd::FileManager::contentsOfDirectory(documents).value_or(std::vector<std::string>{});
+    // The parent times its kill from here to the end of the work, so it lands in the work and not
+    // in the start-up or the exit.
+    const int ready = std::getenv(kReady) ? std::atoi(std::getenv(kReady)) : -1;
+    if (ready >= 0 && ::write(ready, "r", 1) != 1) std::_Exit(2);
     if (what == "unzip") {
         auto importer = std::make_shared<FileSystemImport>();
         for (const auto& name : names)
@@ -67,6 +73,7 @@ TEST(KilledImportChild, Work) {
             if (!name.starts_with("."))
                 fileSystem->moveFile(std::make_shared<Picture>("Imports/" + name, library, cache), imports, moved);
     }
+    if (ready >= 0 && ::write(ready, "d", 1) != 1) std::_Exit(2);
     // The jobs queued meanwhile may still run: the kill finds them anywhere.
     std::_Exit(0);
 }
@@ -78,11 +85,13 @@ protected:
         fileSystem->setLocalRootFolders({folder});
     }
 
-    // The sources, made once: pictures of distinct bytes.
-    void makeSources(int count) {
+    // The sources, made once: pictures of distinct bytes; `noisy` ones weigh a few hundred KB.
+    void makeSources(int count, bool noisy = false) {
         for (int i = 0; i < count; ++i) {
             const std::string name = "photo-" + std::to_string(i) + ".jpg";
-            const std::string made = makePicture(name, 64 + i, 48);
+            const std::string made =
+                noisy ? makePicture(name, 640 + i, 480, "-seed " + std::to_string(i) + " +noise Random")
+                      : makePicture(name, 64 + i, 48);
             ASSERT_FALSE(made.empty());
             sources[name] = bytesOf(made);
         }
@@ -98,11 +107,15 @@ protected:
         fnd::FileManager::createDirectory(fnd::Sandbox::documentsDirectory(), true);
         restartProcessor();
     }
-    // Runs the child; kills it after `delay` seconds unless it ended first. Its duration.
+    // Runs the child; kills it `delay` seconds after it began its work unless it ended first. How
+    // long its work took.
     double runChild(const std::string& action, std::optional<double> delay) {
-        std::vector<std::string> environment = {std::string(kAction) + "=" + action,
-                                                "TAMBLOR_KILL_ROOT=" + fnd::Sandbox::root(),
-                                                "TAMBLOR_KILL_ICLOUD=" + fnd::Sandbox::icloudRoot()};
+        int ready[2];
+        EXPECT_EQ(::pipe2(ready, 0), 0);
+        ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> environment = {
+            std::string(kAction) + "=" + action, std::string(kReady) + "=" + std::to_string(ready[1]),
+            "TAMBLOR_KILL_ROOT=" + fnd::Sandbox::root(), "TAMBLOR_KILL_ICLOUD=" + fnd::Sandbox::icloudRoot()};
         // The child's own test folder lies inside this test's, so what a kill leaves of it goes
         // when this test's folder does.
         const std::string childTmp = (fs::path(fnd::Sandbox::root()).parent_path() / "children").string();
@@ -117,20 +130,27 @@ protected:
         envp.push_back(nullptr);
         std::string program = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=KilledImportChild.Work";
         char* argv[] = {program.data(), filter.data(), nullptr};
-        const auto start = std::chrono::steady_clock::now();
         pid_t child = -1;
         EXPECT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        ::close(ready[1]);
+        char said = 0;
+        EXPECT_EQ(::read(ready[0], &said, 1), 1) << "the child began its work";
+        const auto start = std::chrono::steady_clock::now();
         if (delay) {
             // The delay only picks where the kill lands; what is checked holds wherever it does.
             std::this_thread::sleep_for(std::chrono::duration<double>(*delay));
             ::kill(child, SIGKILL);
+        } else {
+            EXPECT_EQ(::read(ready[0], &said, 1), 1) << "the child ended its work";
         }
+        const double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ::close(ready[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
         if (!delay) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return work;
     }
     // The next start: the account opens (repairing what the kill left) and the job queue reads its
     // saved jobs.
@@ -179,7 +199,8 @@ protected:
 };
 
 TEST_F(KilledImportTest, KilledUnpackingLosesAndRepeatsNothing) {
-    makeSources(12);
+    // Large enough that the unpacking takes a while and the kills land in the middle of it.
+    makeSources(12, true);
     testsupport::TempDir zipped;
     fnd::FileManager::createDirectory(zipped.file("A"), true);
     fnd::FileManager::createDirectory(zipped.file("B"), true);
@@ -187,7 +208,10 @@ TEST_F(KilledImportTest, KilledUnpackingLosesAndRepeatsNothing) {
         ASSERT_TRUE(fnd::FileManager::writeData(zipped.file((name < "photo-6" ? "A/" : "B/") + name),
                                                 fnd::Data(bytes.begin(), bytes.end()), false));
     const std::string archive = zipped.file("photos.zip");
-    ASSERT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) + " && zip -q -0 -r photos.zip A B").status, 0);
+    ASSERT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) +
+                                      " && zip -q -r photos.zip A B")
+                  .status,
+              0);
     const std::string shared = fnd::Sandbox::documentsDirectory() + "/photos.zip";
 
     clear();
@@ -200,6 +224,9 @@ TEST_F(KilledImportTest, KilledUnpackingLosesAndRepeatsNothing) {
         runChild("unzip", std::uniform_real_distribution<double>(0, whole)(random));
         start();
         expectNoTemporaries();
+        // What the killed run placed is whole after the start (what the next visit brings in
+        // becomes an item as any unpacked file does, when its folder lists it).
+        expectItemsWhole();
         auto counts = vaultContents();
         const bool archiveStays = fnd::FileManager::fileExists(shared);
         for (const auto& [name, bytes] : sources)
