@@ -130,6 +130,10 @@ bool MediaFile::repairAfterInterruption() {
     } else {
         loadMetaData();
         if (!thumbnailFileName()) nameImagesFromIdentity();
+        if (bringImageNamesUpToDate()) {
+            saveMetaData();
+            repaired = true;
+        }
     }
     const StorePtr thumbnails = thumbnailFileStore();
     if (thumbnails && thumbnailFileName() && !thumbnails->hasFile(*thumbnailFileName())) {
@@ -139,6 +143,31 @@ bool MediaFile::repairAfterInterruption() {
         repaired = true;
     }
     return repaired;
+}
+
+bool MediaFile::bringImageNamesUpToDate() {
+    const std::string base = imageNameBase(thumbnailCacheName());
+    bool changed = false;
+    const auto follow = [&](const std::optional<std::string>& named, const std::string& wanted,
+                            const std::vector<StorePtr>& stores, void (MediaFile::*set)(std::optional<std::string>)) {
+        if (!named || *named == wanted) return;
+        bool left = false;
+        for (const auto& store : stores) {
+            if (!store || !store->hasFile(*named)) continue;
+            if (store->hasFile(wanted) || !store->moveFile(*named, wanted)) left = true;
+        }
+        // A file that stayed under the old name keeps it; one found nowhere is made again under
+        // the new name.
+        if (left) return;
+        (this->*set)(wanted);
+        changed = true;
+    };
+    // A custom thumbnail lies in the item's store; one made from the file may lie in the cache too.
+    std::vector<StorePtr> thumbnailStores = {thumbnailFileStore()};
+    if (auto made = cacheStore(); made && made != thumbnailStores.front()) thumbnailStores.push_back(made);
+    follow(thumbnailFileName(), base + "_Thumbnail.jpg", thumbnailStores, &MediaFile::setThumbnailFileName);
+    follow(previewFileName(), base + "_Preview.jpg", {previewFileStore()}, &MediaFile::setPreviewFileName);
+    return changed;
 }
 
 void MediaFile::postRefreshOnMainThread() {

@@ -241,6 +241,7 @@ bool MediaFile::setRelativePath(const std::string& path) {
     auto& cache = ImageCache::sharedInstance();
     const std::string oldPath = relativePath();
     if (path == oldPath) return true;
+    if (!fileStore) return false;
     // The list is written back under the new name below: what it holds (resume position, watched
     // state, custom order, image names) must be read first, or an item never shown loses it all
     // and its images stay behind under the old names.
@@ -250,17 +251,36 @@ bool MediaFile::setRelativePath(const std::string& path) {
     const auto oldPreview = previewFileName();
     const std::string oldCacheName = thumbnailCacheName();
 
+    // The app may be stopped anywhere in here. The list goes under the new name before the file
+    // moves, so that whichever name the file has afterwards, the list beside it holds what was
+    // saved; the next start removes a list left beside no file and brings image names still
+    // following the old path up to date (repairAfterInterruption). A list that cannot be read
+    // here (not downloaded) follows the file instead.
+    const std::string newPlist = plistPathFor(path);
+    bool listAhead = false;
+    if (!fileStore->hasFile(oldPlist) || fileStore->isFileDownloaded(oldPlist)) {
+        // A taken name refuses the move below; the list there is the other file's.
+        if (fileStore->hasFile(path)) return false;
+        listAhead = writeMetaData(*fileStore, newPlist, metaDataList());
+    }
+
     // The item follows the file only when the file moved: a refused move (the name is taken)
     // must not leave the item pointing at another file, whose metadata and images it would then
     // overwrite.
-    if (!fileStore || !fileStore->moveFile(oldPath, path)) return false;
+    if (!fileStore->moveFile(oldPath, path)) {
+        if (listAhead && !fileStore->hasFile(path)) fileStore->deleteFile(newPlist);
+        return false;
+    }
 
     cache.setImage(nullptr, oldCacheName);
     setThumbStatus(ThumbStatusNone);
     applyFilename(fnd::text::lastPathComponent(path));
     File::setParentRelativePath(parentOf(path));
     forgetCachedPaths();
-    if (fileStore->hasFile(oldPlist)) fileStore->moveFile(oldPlist, plistRelativePath());
+    if (listAhead)
+        fileStore->deleteFile(oldPlist);
+    else if (fileStore->hasFile(oldPlist))
+        fileStore->moveFile(oldPlist, plistRelativePath());
 
     const std::string base = imageNameBase(thumbnailCacheName());
     const std::string newThumbnail = base + "_Thumbnail.jpg";
@@ -292,6 +312,10 @@ std::string MediaFile::plistRelativePath() const {
         plistRelativePath_ = parent ? *parent + "." + name + ".plist" : "." + name + ".plist";
     }
     return *plistRelativePath_;
+}
+
+std::string MediaFile::plistPathFor(const std::string& path) {
+    return parentOf(path) + "." + fnd::text::lastPathComponent(path) + ".plist";
 }
 
 std::string MediaFile::plistFullPath() const {
@@ -620,22 +644,35 @@ void MediaFile::saveMetaData() {
     auto& store = *fileStore;
     const std::string plist = plistRelativePath();
     if (store.hasFile(plist) && !isFullyDownloaded()) return;
+    writeMetaData(store, plist, metaDataList());
+}
+
+fnd::Dictionary MediaFile::metaDataList() {
     fnd::Dictionary metadata;
     metadata["hasCustomThumbnail"] = fnd::Value(bool(hasCustomThumbnail_));
     if (auto name = previewFileName()) metadata["previewFileName"] = fnd::Value(*name);
     if (auto name = thumbnailFileName()) metadata["thumbnailFileName"] = fnd::Value(*name);
     if (customSortIndex_ != -1) metadata["customSortIndex"] = fnd::Value(std::int64_t(customSortIndex_));
     willSaveMetaData(metadata);
+    return metadata;
+}
+
+bool MediaFile::writeMetaData(FileStoreProtocol& store, const std::string& plist, fnd::Dictionary metadata) {
     std::lock_guard guard(metaDataLock_);
     const fnd::Value list(std::move(metadata));
+    bool written = false;
     store.protectedWriteAtPath(plist, [&] {
         const std::string full = store.unsafeFullPathForFile(plist);
         if (full.empty()) return;
         // Every write is made durable, which costs far more than a read; the jobs that make an
         // item's pictures save lists that mostly hold what the file holds already.
-        if (const auto current = fnd::Value::readPlistFile(full); current && *current == list) return;
-        list.writePlistFile(full, fnd::Value::Format::XML, true);
+        if (const auto current = fnd::Value::readPlistFile(full); current && *current == list) {
+            written = true;
+            return;
+        }
+        written = list.writePlistFile(full, fnd::Value::Format::XML, true);
     });
+    return written;
 }
 
 std::int32_t MediaFile::customSortIndex() {

@@ -295,6 +295,16 @@ private:
     struct LiveItems;
     void init();
     static void observeClearThumbnailFlags();
+    // The metadata list of the item at `path`: ".<name>.plist" beside it.
+    static std::string plistPathFor(const std::string& path);
+    // The list as the item holds it now (with the subclasses' keys).
+    fnd::Dictionary metaDataList();
+    // Writes the list to `plist` in the store atomically; true when the file holds it afterwards.
+    bool writeMetaData(FileStoreProtocol& store, const std::string& plist, fnd::Dictionary metadata);
+    // Brings thumbnail and preview names that still follow an earlier path of the item (a move
+    // stopped part-way) to the names its path gives, moving the files still under the old names.
+    // True when a name changed.
+    bool bringImageNamesUpToDate();
 
     std::atomic<bool> needsPreview_{false};
     std::atomic<bool> metaDataLoaded_{false};

@@ -33,6 +33,28 @@ bool isLeftoverTemporary(const std::string& name) {
     return pid != std::to_string(::getpid());
 }
 
+// A metadata list ".<name>.plist" beside no file or folder of that name: what a move stopped
+// before or after moving the file leaves under the name the item does not have.
+bool isListOfNoFile(const std::string& full, const std::string& name) {
+    if (name.size() <= 7 || !name.starts_with(".") || !name.ends_with(".plist")) return false;
+    const std::filesystem::path owner =
+        std::filesystem::path(full).parent_path() / name.substr(1, name.size() - 7);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(owner, error);
+    return status.type() == std::filesystem::file_type::not_found;
+}
+
+// A custom thumbnail, which lies at the top of the item's store as "<32 hex digits>_Thumbnail.jpg":
+// a picture of the vault's own, not an item.
+bool isItemImage(const std::string& relative, const std::string& name) {
+    if (relative != name) return false;
+    for (const std::string_view suffix : {"_Thumbnail.jpg", "_Preview.jpg"}) {
+        if (name.size() != 32 + suffix.size() || !name.ends_with(suffix)) continue;
+        if (name.find_first_not_of("0123456789abcdef") >= 32) return true;
+    }
+    return false;
+}
+
 // Every regular file below `root` (links are not followed), as paths relative to it.
 template <typename Visit> void walk(const std::string& root, Visit visit) {
     namespace fs = std::filesystem;
@@ -57,7 +79,12 @@ void QNFileSystem::repairAfterInterruption() {
                 if (::unlink(full.c_str()) == 0) ++removed;
                 return;
             }
-            if (!library || StringCategories::isHiddenFile(relative)) return;
+            if (!library) return;
+            if (isListOfNoFile(full, name)) {
+                if (::unlink(full.c_str()) == 0) ++removed;
+                return;
+            }
+            if (StringCategories::isHiddenFile(relative) || isItemImage(relative, name)) return;
             auto item = makeItem(relative, store);
             if (item && !item->isDirectory() && item->repairAfterInterruption()) ++repaired;
         });

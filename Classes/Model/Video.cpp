@@ -6,6 +6,7 @@
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFDemuxer.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -94,7 +95,14 @@ void Video::encodeWithCoder(fnd::Coder& coder) const {
     if (auto when = date()) coder.encodeDate(*when, "date");
 }
 
-bool Video::isPlayableFile(const std::string& path) { return av::VideoDecoder::open(path) != nullptr; }
+bool Video::isPlayableFile(const std::string& path) {
+    // Playable when the still-picture decoder finds pictures it can decode (it turns most other
+    // files away quietly) and the player's own reader opens the file too: the player passes over
+    // the one picture that sound files carry as their cover, which the decoder would take.
+    if (!av::VideoDecoder::open(path)) return false;
+    FFDemuxer demuxer;
+    return demuxer.open(path);
+}
 
 std::string Video::refusedMessage(const std::string& name) {
     return fnd::format("\"%@\" was not imported: it is not a video that can be played.", name);

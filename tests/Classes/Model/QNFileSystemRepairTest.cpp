@@ -48,4 +48,67 @@ TEST_F(RepairTest, OpeningAnAccountRemovesLeftoversAndRepairsItems) {
     EXPECT_TRUE(cache->hasFile(*listed->thumbnailFileName())) << "its job came back";
 }
 
+// A move of "Movies/<name>" to "Trips/<name>" stopped after each of its steps: the next start keeps
+// the item where its file is, with its saved list, its images under the names its path gives, and
+// nothing left under the other path's names.
+TEST_F(RepairTest, OpeningAnAccountFinishesAMoveStoppedPartWay) {
+    library->createSubFolder("Movies");
+    library->createSubFolder("Trips");
+    auto movies = Folder::folderWithPath("Movies", library, cache);
+    struct Case {
+        std::string name;
+        int steps;       // 1 list under the new name, 2 file moved, 3 thumbnail moved, 4 preview moved
+        bool hasPreview; // a picture larger than the screen has one
+    };
+    std::vector<Case> cases;
+    for (const bool large : {false, true})
+        for (int steps = 1; steps <= 4; ++steps)
+            cases.push_back({(large ? "large-" : "small-") + std::to_string(steps) + ".jpg", steps, large});
+    std::vector<std::string> oldImages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = Picture::importFile(makePicture(c.name, c.hasPreview ? 2400 : 90, c.hasPreview ? 1800 : 60), false,
+                                        movies, library, cache, c.name, std::nullopt, false);
+        ASSERT_TRUE(item && waitForQueueIdle());
+        item->setCustomSortIndex(7);
+        ASSERT_TRUE(item->thumbnailFileName() && item->previewFileName());
+        ASSERT_EQ(cache->hasFile(*item->previewFileName()), c.hasPreview);
+        const std::string from = "Movies/" + c.name, to = "Trips/" + c.name;
+        const std::string base = MediaFile::imageNameBase(std::make_shared<Picture>(to, library, cache)->thumbnailCacheName());
+        ASSERT_TRUE(fnd::FileManager::copyItem(libraryPath("Movies/." + c.name + ".plist"),
+                                               libraryPath("Trips/." + c.name + ".plist")));
+        if (c.steps >= 2) {
+            ASSERT_TRUE(library->moveFile(from, to));
+            oldImages.push_back(*item->thumbnailFileName());
+            oldImages.push_back(*item->previewFileName());
+        }
+        if (c.steps >= 3) {
+            ASSERT_TRUE(cache->moveFile(*item->thumbnailFileName(), base + "_Thumbnail.jpg"));
+        }
+        if (c.steps >= 4 && c.hasPreview) {
+            ASSERT_TRUE(cache->moveFile(*item->previewFileName(), base + "_Preview.jpg"));
+        }
+    }
+
+    ASSERT_TRUE(QNFileSystem::create("ACCOUNT1"));
+    ASSERT_TRUE(waitForQueueIdle());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = c.steps >= 2 ? "Trips/" : "Movies/", other = c.steps >= 2 ? "Movies/" : "Trips/";
+        EXPECT_TRUE(library->hasFile(kept + c.name));
+        EXPECT_FALSE(library->hasFile(other + c.name));
+        EXPECT_FALSE(library->hasFile(other + "." + c.name + ".plist")) << "the list of no file goes";
+        auto item = std::make_shared<Picture>(kept + c.name, library, cache);
+        item->loadMetaData();
+        EXPECT_EQ(item->customSortIndex(), 7);
+        const std::string base = MediaFile::imageNameBase(item->thumbnailCacheName());
+        EXPECT_EQ(item->thumbnailFileName(), base + "_Thumbnail.jpg");
+        EXPECT_EQ(item->previewFileName(), base + "_Preview.jpg");
+        EXPECT_TRUE(cache->hasFile(base + "_Thumbnail.jpg"));
+        EXPECT_EQ(cache->hasFile(base + "_Preview.jpg"), c.hasPreview);
+    }
+    for (const auto& name : oldImages)
+        EXPECT_FALSE(cache->hasFile(name)) << name;
+}
+
 } // namespace

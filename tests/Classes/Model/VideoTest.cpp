@@ -128,6 +128,15 @@ TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
                                       testsupport::shellQuote(audio))
                   .status,
               0);
+    // Sound with its album cover, as music files carry it: a stream of video holding one picture
+    // that the player does not play.
+    const std::string song = scratch("song.mp4");
+    ASSERT_EQ(testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 -i " +
+                                      testsupport::shellQuote(makePicture("cover.png", 64, 64)) +
+                                      " -map 0:a -map 1:v -c:a aac -c:v png -disposition:v attached_pic " +
+                                      testsupport::shellQuote(song))
+                  .status,
+              0);
     const struct {
         const char* name;
         std::string source;
@@ -135,6 +144,7 @@ TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
         {"text", makeFile("notes.mp4", "not a movie")},
         {"empty", makeFile("empty.mov", "")},
         {"sound alone", audio},
+        {"sound with its cover picture", song},
         {"the start of a clip only", makeFile("cut.mp4", std::string("\0\0\0\x18" "ftypmp42", 12))},
     };
     for (const auto& c : refused) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Media/AudioOutputUnit.h"
+#include "Platform/Media/VideoDecoder.h"
 
 #include "support/Command.h"
 #include "support/ManualClock.h"
@@ -431,6 +432,45 @@ TEST_F(FFMoviePlayerTest, SeeksLandOnTheAskedTimeBackwardsAndForwardsInEveryCont
         // One end only: the one past the end.
         EXPECT_EQ(recorder.count("finish 0"), 1) << recorder.joined();
         EXPECT_EQ(recorder.count("state 0"), 1) << recorder.joined();
+        EXPECT_EQ(recorder.events.back(), "finish 0");
+    }
+}
+
+// A clip whose first stamp is at 1000 s plays from 0:00, lasts what the vault says it lasts, and
+// seeks on its own time line: a seek to 0:00.5 shows the picture of 0:00.5, not the first one.
+TEST_F(FFMoviePlayerTest, AClipWhoseStampsBeginLatePlaysAndSeeksFromItsStart) {
+    // MPEG-TS keeps no index of its key frames: a seek there starts decoding at the first key frame
+    // after the spot found, so every picture is one in that clip.
+    for (const auto& [name, codec] : {std::pair{"late.mp4", std::string(kH264)}, std::pair{"late.mkv", std::string(kH264)},
+                                      std::pair{"late.ts", std::string(kH264) + " -g 1"}}) {
+        SCOPED_TRACE(name);
+        std::string path = clip(dir.path(), name, 4, 10, codec + " -output_ts_offset 1000", true);
+        ASSERT_FALSE(path.empty());
+        Recorder recorder;
+        auto player = make(path, recorder, 4);
+        player->view()->setFrame({{0, 0}, {160, 90}});
+        player->prepareToPlay();
+        ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return recorder.frameCount() > 3; }, 3));
+        const auto probed = av::VideoDecoder::probeDuration(path);
+        ASSERT_TRUE(probed);
+        EXPECT_NEAR(player->duration(), *probed, 0.01);
+        EXPECT_NEAR(player->duration(), 4.0, 0.15);
+        EXPECT_LT(player->currentPlaybackTime(), 1.0);
+        {
+            std::lock_guard lock(recorder.mutex);
+            EXPECT_NEAR(double(recorder.frames.front().pts), 0, 110'000);
+            EXPECT_EQ(recorder.frames.front().second, 0);
+        }
+        for (double target : {2.5, 0.5, 3.5}) {
+            SCOPED_TRACE(target);
+            std::size_t before = recorder.frameCount();
+            player->setCurrentPlaybackTime(target);
+            ASSERT_TRUE(testsupport::playUntil(player.get(), [&] { return recorder.frameCount() > before + 1; }, 3));
+            std::lock_guard lock(recorder.mutex);
+            EXPECT_NEAR(double(recorder.frames[before].pts), target * 1e6, 110'000);
+            EXPECT_EQ(recorder.frames[before].second, int(target));
+        }
+        ASSERT_TRUE(ended(player, recorder, 3)) << recorder.joined();
         EXPECT_EQ(recorder.events.back(), "finish 0");
     }
 }

@@ -1,0 +1,270 @@
+// Moves between folders killed (SIGKILL) at random points in a child process: after the next start
+// every item is in the vault once (bytes equal) with everything the vault saved about it, no
+// temporary file or list of no file is left, and every thumbnail and preview in the caches belongs
+// to an item.
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Sandbox.h"
+#include "Platform/Graphics/Image.h"
+
+#include "Classes/support/VaultFixture.h"
+#include "support/MediaClips.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kChild = "TAMBLOR_KILLED_MOVE_ROOT";
+// The child writes one byte here when it starts moving and one when it is done.
+constexpr int kSignalFd = 3;
+constexpr int kRuns = 20;
+
+std::string bytesOf(const std::string& path) {
+    auto data = fnd::FileManager::contentsAtPath(path);
+    return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
+std::shared_ptr<MediaFile> itemAt(const std::string& path, const MediaFile::StorePtr& library,
+                                  const MediaFile::StorePtr& cache) {
+    if (path.ends_with(".mp4")) return std::make_shared<Video>(path, library, cache);
+    return std::make_shared<Picture>(path, library, cache);
+}
+
+// The child: moves every item of "Movies" into "Trips" as the folder screens do, with items made
+// as a grid that never showed them makes them.
+TEST(KilledMoveChild, Work) {
+    const char* root = std::getenv(kChild);
+    if (!root) GTEST_SKIP() << "the child of the kill tests";
+    fnd::Sandbox::configure(root, std::getenv("TAMBLOR_KILLED_MOVE_ICLOUD"));
+    FileStore::useAsSingleton(false); // the library and the cache are two stores
+    auto library = FileStore::create("Media/ACCOUNT1", FileStore::kLibraryLocation, true);
+    auto cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
+    auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
+    QNFileSystem::setCurrentAccountFileSystem(fileSystem);
+    auto movies = Folder::folderWithPath("Movies", library, cache);
+    auto trips = Folder::folderWithPath("Trips", library, cache);
+    library->createSubFolder("Trips");
+    auto names = fnd::FileManager::contentsOfDirectory(library->fsPath() + "/Movies").value_or(std::vector<std::string>{});
+    std::sort(names.begin(), names.end());
+    (void)!::write(kSignalFd, "m", 1);
+    for (const auto& name : names)
+        if (!name.starts_with(".")) fileSystem->moveFile(itemAt("Movies/" + name, library, cache), movies, trips);
+    (void)!::write(kSignalFd, "d", 1);
+    std::_Exit(0);
+}
+
+class KilledMoveTest : public testsupport::VaultFixture {
+protected:
+    struct Saved {
+        std::string name;
+        std::int32_t order = -1;
+        bool customThumbnail = false;
+        bool video = false;
+    };
+
+    // A vault of pictures and films in "Movies", each with a custom order, the films with a resume
+    // position and a watched count, one picture with a custom thumbnail; kept aside to start each
+    // run from.
+    void makeVault() {
+        auto movies = Folder::folderWithPath("Movies", library, cache);
+        std::vector<std::shared_ptr<MediaFile>> items;
+        for (int i = 0; i < 10; ++i) {
+            const std::string name = "photo-" + std::to_string(i) + ".jpg";
+            items.push_back(Picture::importFile(makePicture(name, 64 + i, 48), false, movies, library, cache, name,
+                                                std::nullopt, false));
+        }
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "clip-" + std::to_string(i) + ".mp4";
+            items.push_back(Video::importFile(
+                testsupport::makeClip(scratch(""), {.name = name, .seconds = 2 + i, .fps = 2}), false, movies,
+                library, cache, name));
+        }
+        ASSERT_TRUE(waitForQueueIdle(120));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto& item = items[i];
+            ASSERT_TRUE(item);
+            Saved saved{*item->filename(), std::int32_t(i + 3)};
+            item->loadMetaData();
+            if (auto video = std::dynamic_pointer_cast<Video>(item)) {
+                video->setLastPosition(42.5);
+                video->setWatchedState(2);
+                saved.video = true;
+            }
+            if (i == 4) {
+                item->setCustomThumbnailImage(gfx::Image::fromFile(makePicture("k.png", 40, 40)));
+                saved.customThumbnail = true;
+                customThumbnail = bytesOf(libraryPath(*item->thumbnailFileName()));
+                ASSERT_FALSE(customThumbnail.empty());
+            }
+            item->setCustomSortIndex(saved.order);
+            expected[bytesOf(libraryPath(item->relativePath()))] = saved;
+        }
+        ASSERT_TRUE(waitForQueueIdle(120));
+        QNImageProcessor::tearDownForTesting();
+        fs::copy(library->fsPath(), scratch("kept-library"), fs::copy_options::recursive);
+        fs::copy(cache->fsPath(), scratch("kept-cache"), fs::copy_options::recursive);
+        restartProcessor();
+    }
+    void restoreVault() {
+        QNImageProcessor::tearDownForTesting();
+        for (const auto& [store, kept] : {std::pair{library->fsPath(), scratch("kept-library")},
+                                          std::pair{cache->fsPath(), scratch("kept-cache")}}) {
+            fs::remove_all(store);
+            fs::copy(kept, store, fs::copy_options::recursive);
+        }
+        restartProcessor();
+    }
+
+    // Runs the child; once it has begun moving, kills it after `delay` seconds unless it ended
+    // first. How long its moves took (when it was not killed).
+    double runChild(std::optional<double> delay) {
+        std::vector<std::string> environment = {std::string(kChild) + "=" + fnd::Sandbox::root(),
+                                                "TAMBLOR_KILLED_MOVE_ICLOUD=" + fnd::Sandbox::icloudRoot()};
+        // What a kill leaves of the child's own test folder goes with this test's.
+        const std::string childTmp = scratch("children");
+        fs::create_directories(childTmp);
+        environment.push_back("TAMBLOR_TEST_TMP=" + childTmp);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!entry.starts_with("TAMBLOR_KILLED_MOVE_") && !entry.starts_with("GTEST_") &&
+                !entry.starts_with("TAMBLOR_TEST_TMP="))
+                environment.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (auto& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=KilledMoveChild.Work";
+        char* argv[] = {program.data(), filter.data(), nullptr};
+
+        int signal[2];
+        EXPECT_EQ(::pipe(signal), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The read end is closed first: it may be the very descriptor the write end goes to.
+        posix_spawn_file_actions_addclose(&actions, signal[0]);
+        posix_spawn_file_actions_adddup2(&actions, signal[1], kSignalFd);
+        pid_t child = -1;
+        EXPECT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(signal[1]);
+        char byte = 0;
+        const bool began = ::read(signal[0], &byte, 1) == 1;
+        const auto start = std::chrono::steady_clock::now();
+        double took = 0;
+        if (delay) {
+            // The delay only picks where the kill lands; what is checked holds wherever it does.
+            std::this_thread::sleep_for(std::chrono::duration<double>(*delay));
+            ::kill(child, SIGKILL);
+        } else if (::read(signal[0], &byte, 1) == 1) {
+            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ::close(signal[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(began);
+        if (!delay) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        return took;
+    }
+
+    // The next start: the job queue reads its saved jobs and the account opens, repairing what the
+    // kill left.
+    void start() {
+        restartProcessor();
+        ASSERT_TRUE(QNFileSystem::create("ACCOUNT1"));
+    }
+
+    // Every item once, with what was saved about it; no list of no file, no temporary file; every
+    // image in the caches one an item names.
+    void expectVaultWhole() {
+        ASSERT_TRUE(waitForQueueIdle(120));
+        std::map<std::string, int> seen;
+        std::set<std::string> named;
+        std::vector<std::string> strays;
+        for (auto it = fs::recursive_directory_iterator(library->fsPath()); it != fs::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            const std::string name = it->path().filename().string();
+            const std::string relative = fs::relative(it->path(), library->fsPath()).string();
+            if (name.starts_with(".")) {
+                const bool list = name.ends_with(".plist") && fs::exists(it->path().parent_path() / name.substr(1, name.size() - 7));
+                if (!list) strays.push_back(relative);
+                continue;
+            }
+            if (relative == name) continue; // a custom thumbnail, looked at below
+            const std::string bytes = bytesOf(it->path().string());
+            SCOPED_TRACE(relative);
+            ASSERT_TRUE(expected.contains(bytes));
+            ++seen[bytes];
+            const Saved& saved = expected[bytes];
+            auto item = itemAt(relative, library, cache);
+            EXPECT_TRUE(library->hasFile(item->plistRelativePath()));
+            item->loadMetaData();
+            EXPECT_EQ(item->customSortIndex(), saved.order);
+            EXPECT_EQ(item->hasCustomThumbnail(), saved.customThumbnail);
+            if (saved.video) {
+                EXPECT_DOUBLE_EQ(item->lastPosition(), 42.5);
+                EXPECT_EQ(item->watchedState(), 2);
+            }
+            ASSERT_TRUE(item->thumbnailFileName() && item->previewFileName());
+            EXPECT_TRUE(item->thumbnailFileStore()->hasFile(*item->thumbnailFileName()));
+            if (saved.customThumbnail) {
+                EXPECT_TRUE(bytesOf(libraryPath(*item->thumbnailFileName())) == customThumbnail) << "the custom one";
+            }
+            named.insert(*item->thumbnailFileName());
+            named.insert(*item->previewFileName());
+        }
+        for (const auto& [bytes, saved] : expected)
+            EXPECT_EQ(seen[bytes], 1) << saved.name;
+        EXPECT_EQ(strays, std::vector<std::string>{});
+        for (const std::string& store : {library->fsPath(), cache->fsPath()}) {
+            for (const auto& entry : fs::directory_iterator(store)) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with(".")) {
+                    ADD_FAILURE() << "left: " << entry.path();
+                } else if (entry.is_regular_file()) {
+                    EXPECT_TRUE(named.contains(name)) << "an image no item names: " << entry.path();
+                }
+            }
+        }
+    }
+
+    std::map<std::string, Saved> expected; // the bytes of each item's file → what was saved about it
+    std::string customThumbnail;
+    std::mt19937 random{77};
+};
+
+TEST_F(KilledMoveTest, AKilledMoveKeepsEveryItemOnceWithWhatWasSavedAboutIt) {
+    makeVault();
+    restoreVault();
+    const double whole = runChild(std::nullopt);
+    start();
+    expectVaultWhole();
+    auto moved = fnd::FileManager::contentsOfDirectory(libraryPath("Movies")).value_or(std::vector<std::string>{});
+    EXPECT_EQ(moved, std::vector<std::string>{}) << "every item moved";
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        restoreVault();
+        // Killed runs go slower than the one measured: most kills land before its end.
+        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        start();
+        expectVaultWhole();
+    }
+}
+
+} // namespace
