@@ -93,7 +93,14 @@ void QNSettingsTBSyncViewController::viewDidLoad() {
 
 void QNSettingsTBSyncViewController::viewWillDisappear(bool animated) {
     QNSettingsBaseViewController::viewWillDisappear(animated);
-    if (didChange_ && manager_) manager_->syncUserSettings();
+    // A screen pushed over this one (a quality list, the terms) only covers it: the settings go
+    // when the screen itself leaves, once, not at every disappearance on the way.
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController());
+    const auto self = sharedSelf<ui::ViewController>();
+    const bool covered = nav && nav->topViewController() != self &&
+                         std::find(nav->viewControllers().begin(), nav->viewControllers().end(), self) !=
+                             nav->viewControllers().end();
+    if (didChange_ && manager_ && !covered) manager_->syncUserSettings();
 }
 
 void QNSettingsTBSyncViewController::registrationStatusUpdated() { reloadSections(); }

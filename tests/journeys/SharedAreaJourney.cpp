@@ -10,6 +10,7 @@
 #include "Classes/Browsing/TBSyncEmptyMessageView.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/Switch.h"
 #include "Platform/UIKit/TextField.h"
 
@@ -66,20 +67,25 @@ JOURNEY(SharedArea) {
     tap("45% Of Quota Used");
     waitFor("Morwenth Usage");
     step("usage-panel");
-    tap("Done");
+    // The iPhone's sheet closes with Done; the iPad's popover, as popovers do, with a tap beside it.
+    if (pad())
+        tapAt({700, 950});
+    else
+        tap("Done");
     waitGone("Morwenth Usage");
 
     // Settings › Morwenth.
     auto openSyncSettings = [&] {
         if (pad()) {
-            if (!sees("sidebar-settings")) tap("crumb-sidebar");
+            tap("crumb-sidebar");
             tap("sidebar-settings");
         } else {
             tap("toolbar-settings");
         }
         waitFor("Add Account");
-        for (int i = 0; i < 6 && !sees("Morwenth"); ++i) swipe(Direction::Up, 250);
-        tap("Morwenth");
+        const std::string row = fnd::localized("Morwenth");
+        for (int i = 0; i < 6 && !sees(row); ++i) swipe(Direction::Up, 200);
+        tap(row);
         waitFor("Folder Notifications");
     };
     openSyncSettings();
@@ -92,32 +98,36 @@ JOURNEY(SharedArea) {
         return Element{switches.front(), switches.front()->bounds(), "Push"};
     };
     check(std::static_pointer_cast<ui::Switch>(pushSwitch().view)->isOn(), "Push starts on, as the service says");
+    // The device list comes in and the rows are built again: the switch is touched after that.
+    waitGone("Loading");
+    waitForQuiet();
     tap(pushSwitch());
+    check(!std::static_pointer_cast<ui::Switch>(pushSwitch().view)->isOn(), "Push turned off");
     for (int i = 0; i < 4 && !sees("Photo"); ++i) swipe(Direction::Up, 150);
     tap("Photo");
     tap("High");
+    tap(fnd::localized("Morwenth")); // the list's back button
     waitFor("Upload Quality", 5);
     step("sync-settings-changed");
     // Back out of the screen: the change goes once as the screen leaves.
     tap("Settings");
-    auto posts = [&] {
-        int n = 0;
-        const auto all = service.requests();
-        for (std::size_t i = before; i < all.size(); ++i) n += all[i].target.find("/transaction") != std::string::npos;
-        return n;
+    // Sent once: one of each of the four commands reaches the service (a post the service refuses
+    // because it has moved on is sent again after the engine catches up, and counts once).
+    const auto sent = [&](const std::string& command) {
+        const auto applied = service.appliedEntries(email);
+        return std::count_if(applied.begin(), applied.end(),
+                             [&](const std::string& e) { return e.find(command) != std::string::npos; });
     };
-    waitUntil("the settings sent", [&] { return posts() >= 1; }, 20);
+    waitUntil("the settings sent", [&] { return sent("photouploadquality") >= 1; }, 20);
     settle(10);
-    check(posts() == 1, "one post of the settings");
-    const auto applied = service.appliedEntries(email);
-    const auto has = [&](const std::string& text) {
-        return std::any_of(applied.begin(), applied.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; });
-    };
-    check(has("photouploadquality") && has("pushnotifications"), "the service took the settings");
+    for (const char* command : {"photouploadquality", "videouploadquality", "pushnotifications", "emailnotifications"})
+        check(sent(command) == 1, std::string("one ") + command + " at the service");
+    check(service.requests().size() > before, "the service heard from the device");
 
-    tap("Morwenth");
+    tap(fnd::localized("Morwenth"));
     waitFor("Folder Notifications");
     check(!std::static_pointer_cast<ui::Switch>(pushSwitch().view)->isOn(), "Push kept off");
+    for (int i = 0; i < 4 && !sees("Photo"); ++i) swipe(Direction::Up, 150);
     check(sees("High"), "the photo quality kept at High");
     step("sync-settings-kept");
 }

@@ -205,6 +205,32 @@ TEST_F(SyncSettingsTest, ChangesGoOnceAsTheScreenLeavesAndNothingWithoutThem) {
     EXPECT_TRUE(engine().userSettings().photoUploadQuality() == 3 && engine().userSettings().videoUploadQuality() == 3);
 }
 
+TEST_F(SyncSettingsTest, AScreenPushedOverItSendsNothingUntilItLeaves) {
+    signIn();
+    show(std::make_shared<ui::ViewController>());
+    auto screen = std::make_shared<QNSettingsTBSyncViewController>();
+    nav->pushViewController(screen, false);
+    settle();
+    wait();
+    auto mail = std::dynamic_pointer_cast<SettingsGUIItemSwitch>(section(*screen, "Folder Notifications")->items()[1]);
+    mail->setOn(!mail->on());
+    screen->actionEmailNotificationChange(mail.get());
+    const int before = posts();
+    // A quality list (or the terms) pushed over the screen only covers it.
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle();
+    advance(12);
+    EXPECT_EQ(posts(), before);
+    nav->popViewControllerAnimated(false);
+    settle();
+    advance(12);
+    EXPECT_EQ(posts(), before);
+    nav->popViewControllerAnimated(false);
+    settle();
+    advance(12);
+    EXPECT_EQ(posts(), before + 1);
+}
+
 TEST_F(SyncSettingsTest, QualitiesAndPush) {
     signIn();
     auto screen = open();
