@@ -49,6 +49,9 @@ std::shared_ptr<TBSyncEmptyMessageView> TBSyncEmptyMessageView::make(gfx::Rect f
 
 TBSyncEmptyMessageView::TBSyncEmptyMessageView(gfx::Rect frame) : EmptyMessageView(frame) {
     setSubTitleFont(gfx::Font::named(kSubtitleFont, 16));
+    // The light font blurs under the base's embossing shadow on the dark themes.
+    setTitleShadowColor(gfx::Color::clear());
+    setSubTitleShadowColor(gfx::Color::clear());
 
     const bool pad = DeviceType::isiPadUI();
     const double height = DeviceType::isTalliPhone() ? 188 : 150;

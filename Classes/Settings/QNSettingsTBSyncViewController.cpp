@@ -6,6 +6,10 @@
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/HXStackBarLegend.h"
+#include "External/libraries/HXUI/HXStackBarLegendItemView.h"
+#include "External/libraries/HXUI/HXTheme/HXTheme.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemActivity.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemImage.h"
@@ -127,6 +131,18 @@ SettingsGUISection::Ptr QNSettingsTBSyncViewController::sectionQuota() {
     const auto state = manager_->userState();
     const gfx::Rect frame = DeviceType::isiPadUI() ? gfx::Rect{0, 10, 450, 150} : gfx::Rect{0, 10, 320, 150};
     auto usage = QNSettingsTBSyncQuotaView::make(frame, state ? state->quota() : TBSyncQuota());
+    // The usage view's texts are drawn for dark grounds (the usage panel); on a light settings
+    // table they take dark ink.
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    const auto ground = theme ? theme->colorForConstant("SettingsTableViewBackgroundColor") : std::nullopt;
+    if (ground && 0.2126 * ground->red() + 0.7152 * ground->green() + 0.0722 * ground->blue() > 0.5) {
+        for (const auto& item : usage->stackBarLegend()->segmentItemViews()) {
+            item->setLabelColor(gfx::Color::rgb8(0x1E, 0x23, 0x2A));
+            item->setSubLabelColor(gfx::Color::rgb8(0x5B, 0x66, 0x73));
+        }
+        usage->setLabelColor(gfx::Color::rgb8(0x1E, 0x23, 0x2A));
+        usage->setLabelShadowColor(gfx::Color::clear());
+    }
     auto row = std::make_shared<SettingsGUIItemView>(usage);
     row->setUseNormalTableStylings(false);
     row->setViewAlignment(4);
@@ -202,6 +218,8 @@ SettingsGUISection::Ptr QNSettingsTBSyncViewController::sectionAccountUnregister
     auto row = std::make_shared<SettingsGUILabelItem>("Unregister");
     row->setTextAlignment(static_cast<int>(gfx::TextAlignment::Center));
     row->setIsDestructive(true);
+    // White on the red of a destructive row, whatever the theme's ink.
+    row->setLabelColor(gfx::Color::whiteColor());
     row->setSelectAction(fnd::TargetAction(sharedSelf<QNSettingsTBSyncViewController>(), "actionUnregister",
                                            &QNSettingsTBSyncViewController::actionUnregister));
     auto section = std::make_shared<SettingsGUISection>();
@@ -218,6 +236,7 @@ SettingsGUISection::Ptr QNSettingsTBSyncViewController::sectionTerms() {
     button->addTarget(sharedSelf<QNSettingsTBSyncViewController>(), fnd::Selector("actionShowTermsAndConditions"),
                       &QNSettingsTBSyncViewController::actionShowTermsAndConditions, ui::ControlEventTouchUpInside);
     auto row = std::make_shared<SettingsGUIItemView>(button);
+    row->setViewAlignment(4);
     auto section = std::make_shared<SettingsGUISection>();
     section->addItem(row);
     return section;

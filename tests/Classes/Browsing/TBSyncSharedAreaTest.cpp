@@ -189,6 +189,37 @@ TEST_F(TBSyncSharedAreaTest, TheHeaderPansOnTheClock) {
     EXPECT_EQ(field.textRectForBounds(bounds).width(), field.ui::TextField::textRectForBounds(bounds).width() - 20);
 }
 
+TEST_F(TBSyncSharedAreaTest, ScreenshotsOfTheStatusesOnBothFrames) {
+    for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
+        const std::string device = idiom == fnd::InterfaceIdiom::Pad ? "ipad" : "iphone";
+        const struct {
+            std::int32_t status;
+            std::optional<std::string> email, message;
+            const char* name;
+        } shots[] = {
+            {3, "ann@example.org", {}, "3-confirmation"},
+            {5, {}, {}, "5-unavailable"},
+            {6, {}, "This address cannot register another device.", "6-denied"},
+            {7, {}, {}, "7-complete"},
+        };
+        for (const auto& shot : shots) {
+            SCOPED_TRACE(device + " " + shot.name);
+            window.reset();
+            useFrame(idiom);
+            engine().setEmail(shot.email);
+            auto view = show(shot.status, shot.message);
+            // Everything the status shows lies inside the view, below the band.
+            for (const ui::View::Ptr& part : {std::static_pointer_cast<ui::View>(view->subtitleLabel()),
+                                              std::static_pointer_cast<ui::View>(view->textField())}) {
+                if (part->alpha() == 0) continue;
+                EXPECT_GE(part->frame().y(), view->headerView()->frame().maxY());
+                EXPECT_LE(part->frame().maxY(), view->bounds().height());
+            }
+            write("tbsync-empty-" + std::string(shot.name) + "-" + device);
+        }
+    }
+}
+
 // --- Usage footers ------------------------------------------------------------------------------------------
 
 TEST_F(TBSyncSharedAreaTest, TheFooterBarTurnsFullAtNinetyPercent) {

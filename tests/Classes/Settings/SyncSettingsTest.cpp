@@ -23,6 +23,8 @@
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Application.h"
 #include "support/MorwenthService.h"
+#include "support/Screenshots.h"
+#include "Platform/Backend/Headless.h"
 
 #include <algorithm>
 
@@ -276,6 +278,26 @@ TEST_F(SyncSettingsTest, UnregisterAsksThenRemovesTheMirror) {
     EXPECT_FALSE(fnd::FileManager::fileExists(mirror));
     EXPECT_FALSE(engine().email());
     EXPECT_EQ(screen->sections().size(), 1u) << "the unregistered form";
+}
+
+TEST_F(SyncSettingsTest, ScreenshotsRegisteredAndNotOnBothFrames) {
+    const auto folder = testsupport::screenshotFolder("screens");
+    forEachFrame([&](HXTheme&, bool, const std::string& device) {
+        store->unregister();
+        wait();
+        auto screen = open();
+        EXPECT_EQ(screen->sections().size(), 1u);
+        settle();
+        EXPECT_TRUE(backend::Headless().writePNG((folder / ("sync-settings-unregistered" + device + ".png")).string()));
+        signIn();
+        service.setQuota(email, 420, 1000, 180, 240);
+        engine().checkForChanges(true);
+        wait();
+        screen = open();
+        EXPECT_EQ(screen->sections().size(), 7u);
+        settle();
+        EXPECT_TRUE(backend::Headless().writePNG((folder / ("sync-settings-registered" + device + ".png")).string()));
+    });
 }
 
 // --- The Shared screen's registration walk -------------------------------------------------------------------
