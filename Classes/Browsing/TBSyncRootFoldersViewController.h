@@ -1,17 +1,71 @@
 #pragma once
-// The shared area's root list: the folders the sync service shares with this account.
+// The shared area's root list ("Shared"): the folders the sync service shares with this account,
+// once the device is registered. Until then the list is empty and its empty view is the
+// registration door (TBSyncEmptyMessageView), which follows the engine's status; adding and
+// deleting wait for the registration. Joined folders are left ("Unjoin") rather than deleted.
+// The footer shows the service's usage and opens the usage panel. While the screen is in front
+// the engine polls for changes at its fast rate.
+//
+// Main thread only.
 
 #include "Classes/Browsing/RootFoldersViewController.h"
+#include "Classes/Browsing/TBSyncEmptyMessageView.h"
 
-class TBSyncRootFoldersViewController : public RootFoldersViewController {
+#include <cstdint>
+#include <memory>
+
+class FileStoreQuotaProtocol;
+class TBSyncManager;
+
+class TBSyncRootFoldersViewController : public RootFoldersViewController, public TBSyncEmptyMessageViewDelegate {
     FND_OBJECT()
 public:
-    // Titled as the area it shows, a fixed text: the frame's segment and bar read it.
-    TBSyncRootFoldersViewController() {
-        setFileSystemTypes(kFileSystemSync);
-        setTitle("Shared");
-    }
+    static constexpr std::int32_t kViewType = 4;
 
-    // The sync service's root folders, each at depth 0.
+    // Titled as the area it shows, a fixed text: the frame's segment and bar read it.
+    TBSyncRootFoldersViewController();
+    ~TBSyncRootFoldersViewController() override;
+
+    const std::shared_ptr<TBSyncManager>& manager() const { return manager_; }
+    std::int32_t registrationStatus() const;
+
+    // --- Answers to the browsing screen --------------------------------------------------------------
+    std::shared_ptr<FileStoreProtocol> fileStore() const override;
+    bool canImport() override;
+    bool canDelete() override;
+    bool canCreateFolder() override { return true; }
+    bool canEditFile(const std::shared_ptr<File>&) override { return true; }
+    bool canMoveFiles() override { return false; }
+    std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
+
+    // Registered: the service's root folders, each at depth 0; otherwise nothing.
     void loadData() override;
+    EmptyItem getEmptyItem() override;
+    // The registration view now shown (none while folders show).
+    std::shared_ptr<TBSyncEmptyMessageView> emptyMessageView() const { return emptyMessageView_; }
+    void syncEmptyMessage(TBSyncEmptyMessageView& view, const std::string& email) override;
+    void registrationStatusUpdated();
+
+    void showFolder(const std::shared_ptr<Folder>& folder) override;
+    void saveUIState() override;
+    ui::View::Ptr mediaContentFooterView() override;
+    void mediaContentRefreshFooterView(const ui::View::Ptr& view) override;
+    std::shared_ptr<FileStoreQuotaProtocol> currentQuota() const;
+    // The usage panel: a sheet on the iPhone, a popover from the footer on the iPad.
+    void totalCellSelected(const ui::View::Ptr& cell) override;
+    void setNavigationItemTitle() override {}
+    void showQuotaExceededMessage(const std::string&) {}
+
+    // --- Life cycle -------------------------------------------------------------------------------------
+    // Besides the base's observers: the engine's status and the shared root folders' reloads.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void refreshItemCount();
+
+    std::shared_ptr<TBSyncManager> manager_;
+    std::shared_ptr<TBSyncEmptyMessageView> emptyMessageView_;
 };

@@ -23,7 +23,7 @@ JOURNEY(Segments) {
         }));
     };
     segment("Shared");
-    waitFor("No Photos or Videos");
+    waitFor("Email"); // the unregistered Shared area asks for an e-mail address
     step("shared");
     segment("Local");
     waitFor("Photos");
