@@ -171,6 +171,11 @@ void StreamRootFoldersViewController::setIsLoading(bool loading, const std::opti
     StreamViewController::setIsLoading(loading, message);
 }
 
+void StreamRootFoldersViewController::setLoadingMessage(const std::optional<std::string>& message) {
+    if (authController_ && message) return;
+    StreamViewController::setLoadingMessage(message);
+}
+
 // ---- the recently streamed strip ----
 
 void StreamRootFoldersViewController::setupHistoryHeaderViewController() {
