@@ -168,7 +168,7 @@ STREAM_JOURNEY(StreamBrowse) {
     if (pad()) {
         sideBar("Conversions");
     } else {
-        tap("Streaming");
+        tapAt({33, 42}); // the bar's back button, back to the root
         waitFor("Conversions");
         tap("Conversions");
     }
@@ -183,7 +183,13 @@ STREAM_JOURNEY(StreamBrowse) {
     waitFor("Trips");
     tap("Trips");
     tap("Done");
-    waitUntil("Blue Harbour in Trips", [&] { return !findUnder(trips, "Blue Harbour.mp4").empty(); }, 60);
+    waitUntil("Blue Harbour in Trips", [&] { return !findUnder(trips, "Blue Harbour.mp4").empty() || sees("Download failed"); }, 60);
+    if (sees("Download failed")) {
+        std::string asked;
+        for (const auto& r : server->requests())
+            if (r.target.find("converted") != std::string::npos) asked += r.method + " " + r.target + "\n";
+        fail("the converted download failed; the server was asked:\n" + asked);
+    }
     waitForQuiet();
     step("conversions-downloaded");
 }
