@@ -154,7 +154,7 @@ public:
     void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
     // Shows, retitles or removes the loading view.
-    void setLoadingMessage(const std::optional<std::string>& message);
+    virtual void setLoadingMessage(const std::optional<std::string>& message);
     // Base: nothing.
     virtual EmptyItem getEmptyItem() { return {}; }
     // Shows the item over the content, or removes it when empty.

@@ -1,30 +1,126 @@
 #pragma once
-// A folder of the streaming server. For now a titled, empty list that keeps the server folder it
-// stands for; the server's listing, playback and downloads come with the streaming screens.
+// One folder of the connected streaming server as a list or grid of folders and videos. A tap
+// opens a folder or plays a video (without conversion for MP4-type files on Wi-Fi when the server
+// and the account allow it); an item's action sheet and the multi-selection toolbar ask the server
+// to convert videos or download them as they are into a vault folder.
 //
-// Main thread only.
+// The listing comes from the current server interface on the browsing screens' loading queue; the
+// server file cache keeps its rows for the folder while the screen lives. Without a connection
+// the base shows the connection engine's state instead of a list.
+//
+// Threads: loadData on the loading queue, everything else on the main thread.
 
-#include "Platform/UIKit/TableViewController.h"
+#include "Classes/Browsing/MediaViewController.h"
+#include "Platform/Foundation/Reachability.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class File;
+class Folder;
+class ServerInterface;
 
-class StreamViewController : public ui::TableViewController {
+class StreamViewController : public MediaViewController {
     FND_OBJECT()
 public:
+    // Posted (object none) when the screens of the server should read their folders again.
+    static constexpr const char* kRefreshStreamViewController = "kRefreshStreamViewController";
+    static constexpr const char* kDisableEditModeNotification = "kDisableEditModeNotification";
+
     StreamViewController();
     explicit StreamViewController(std::shared_ptr<File> folder);
     ~StreamViewController() override;
 
-    const std::shared_ptr<File>& folder() const { return folder_; }
-    void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
+    // --- Decisions (pure, so each rule can be checked on its own) -------------------------------
+
+    // A video plays as the file itself (no conversion) only with all four: an MP4-type extension,
+    // a server of 1.0.1 or later, mp4Direct on, and Wi-Fi.
+    static bool playsWithoutConversion(const File& file, const ServerInterface* server, bool mp4Direct,
+                                       fnd::Reachability::Status network);
+    // The extension of the file name is in the directly downloadable list, as written ("AVI" is
+    // not "avi").
+    static bool directlyDownloadable(const File& file);
+    // "VideoDownloadNoConvert" is offered for the file.
+    static bool offersDirectDownload(const File& file, const ServerInterface* server);
+    // The name a direct download lands under in Caches: the file's unique name and its file
+    // name's extension, which is dropped when it could be anything but a plain extension.
+    static std::string directDownloadLocalName(const File& file);
+    // A pending download carries a job for this path.
+    static bool fileIsDownloading(const File& file);
+
+    // --- Answers to the browsing screen ---------------------------------------------------------
+
+    void loadData() override;
+    void populateFileData(const std::shared_ptr<File>& file) override;
+    gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
+    using MediaViewController::setEmptyItem;
+    void setEmptyItem(const EmptyItem& item) override;
+    EmptyItem getEmptyItem() override;
+    using MediaViewController::refreshView;
+    void refreshView() override;
+    void createMultiActionToolbar() override;
+    void updateMultiButtons() override;
+    std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
+    void selectedItem(const std::shared_ptr<File>& file) override;
+    virtual void showFolder(const std::shared_ptr<File>& folder);
+    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
+    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
+    std::shared_ptr<MediaViewController> createSearchResultsViewController() override;
+    void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) override;
+    void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
+    std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
+    void addMediaToHistory(const std::shared_ptr<File>& file) override;
+    void saveUIState() override;
+    bool canImport() override { return false; }
+    bool canSearchGlobal() override { return false; }
+    bool canDelete() override { return false; }
+    bool canCustomSort() override { return false; }
+    bool viewerCanDeleteFile(const std::shared_ptr<File>&) override { return false; }
+    bool viewerCanShareFile(const std::shared_ptr<File>&) override { return false; }
 
     void viewDidLoad() override;
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      const ui::IndexPath& indexPath) override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // --- Own operations -------------------------------------------------------------------------
+
+    void actionConvert();
+    void actionConvert(const std::shared_ptr<fnd::Object>& sender);
+    void actionDirectDownload(const std::shared_ptr<fnd::Object>& sender);
+    void actionVideoDirectDownload(const std::shared_ptr<fnd::Object>& sender);
+    void actionVideoDirectDownloadPickFolder(const std::shared_ptr<fnd::Object>& sender);
+    // Queues one direct download of the file into the vault folder.
+    void queueDownload(const std::shared_ptr<File>& file, const std::shared_ptr<Folder>& folder);
+    void showConvertConfirmation(int count);
+    // Makes the video options screen for the sender's item and lets it go; nothing shows it.
+    void actionVideoOptions(const std::shared_ptr<fnd::Object>& sender);
+    gfx::Size gridItemSize() const { return {106, 106}; }
+
+    const ButtonPtr& convertButton() const { return convertButton_; }
+    const ButtonPtr& directDownloadButton() const { return directDownloadButton_; }
+    const std::shared_ptr<File>& directDownloadFile() const { return directDownloadFile_; }
+
+protected:
+    // Pushes a screen on whichever navigation holds this one, titling the container above.
+    void pushScreen(const ui::ViewController::Ptr& screen, const std::string& title);
+    // The destination picker, shared with the conversion list: header "Downloading <name>".
+    void presentFolderPicker(const std::string& name);
+    // The item an action sheet entry carries, or the sender itself when it is one.
+    static std::shared_ptr<File> itemOf(const std::shared_ptr<fnd::Object>& sender);
+    // Called on the main thread as the engine's status changes while on screen.
+    virtual void interfaceEngineUpdatedStatus(const fnd::Notification& n);
 
 private:
-    std::shared_ptr<File> folder_;
+    class PickerDelegate;
+    void initStream();
+    void observeStreamNotifications();
+
+    ButtonPtr convertButton_;
+    ButtonPtr directDownloadButton_;
+    std::shared_ptr<File> directDownloadFile_;
+    std::shared_ptr<PickerDelegate> pickerDelegate_;
+    // The folder whose cache rows this screen loaded (dropped when the screen ends).
+    std::optional<std::string> cachedPath_;
 };

@@ -1,5 +1,6 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
 
+#include "Classes/Browsing/StreamRootFoldersViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
 #include "Classes/Import/FTPServer.h"
@@ -485,6 +486,11 @@ void OstrelAppDelegate::restoreUIState() { QNUIStatePreserver::defaultPreserver(
 
 void OstrelAppDelegate::initStreamingMode() {
     pellomarNeedsAuth_ = false;
+    // The streaming root asks, as it appears, whether the server still waits for its PIN.
+    StreamRootFoldersViewController::setNeedsAuthSource([weak = weak_from_this()] {
+        auto self = weak.lock();
+        return self && self->pellomarNeedsAuth_;
+    });
     if (!streamingObserved_) {
         streamingObserved_ = true;
         fnd::NotificationCenter::defaultCenter().addObserver(

@@ -1,0 +1,215 @@
+// The streaming screens against a streaming server the journey starts on loopback: the root with
+// its conversion entry, a server folder as list and grid, a search, a direct download into a vault
+// folder, a conversion followed to its download, and the PIN screen while the server waits for
+// its PIN.
+//
+// The server is added by address, as Settings › Streaming's manual entry does: the journey does
+// not depend on discovery.
+#include "journeys/Journey.h"
+
+#include "Classes/Browsing/StreamRootFoldersViewController.h"
+#include "Classes/Browsing/StreamViewController.h"
+#include "Classes/Browsing/UISpinnerSearchBar.h"
+#include "Platform/Foundation/Bundle.h"
+#include "External/Pellomar/PellomarData/ConvertManager.h"
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerHost.h"
+#include "support/MediaClips.h"
+#include "support/TempDir.h"
+#include "tools/fake-pellomar/PellomarServer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace journeys {
+namespace {
+
+using Server = fakepellomar::PellomarServer;
+
+// A journey with a streaming server on loopback serving a folder of clips.
+class StreamingJourney : public Journey {
+protected:
+    StreamingJourney() {
+        // ffmpeg prepares thumbnails and conversions at the server, slowly on a loaded machine.
+        HTTPRequest::setTimeoutForTesting(120);
+    }
+    ~StreamingJourney() override {
+        quit();
+        server.reset();
+        InterfaceEngine::resetForTesting();
+        ConvertManager::resetForTesting();
+        HTTPRequest::setTimeoutForTesting(0);
+    }
+
+    // Films: three short clips; the server is started over them.
+    void startServer(std::optional<std::string> pin = std::nullopt) {
+        std::filesystem::create_directories(media.path() / "Films");
+        for (const char* name : {"Red Fox.mp4", "Blue Harbour.mp4", "Night Train.mkv"}) {
+            testsupport::ClipSpec spec;
+            spec.name = name;
+            spec.seconds = 3;
+            check(!testsupport::makeClip(media.path() / "Films", spec).empty(), std::string("ffmpeg made ") + name);
+        }
+        Server::Options options;
+        options.media = media.path().string();
+        options.pin = std::move(pin);
+        options.manualConversions = true;
+        server = std::make_unique<Server>(options);
+    }
+    // As Settings › Streaming's manual entry: the engine connects to the address given.
+    void connect() {
+        InterfaceEngine::sharedInstance().connectTo(std::make_shared<ServerHost>("127.0.0.1", "Den", server->port()),
+                                                    true);
+    }
+    // A row of the iPad's side bar, laid over the pane in portrait.
+    void sideBar(const std::string& row) {
+        tap("crumb-sidebar");
+        waitForQuiet();
+        auto rows = findAll(row);
+        check(!rows.empty(), "the side bar offers " + row);
+        tap(*std::min_element(rows.begin(), rows.end(), [](const Element& a, const Element& b) {
+            return a.center().x < b.center().x;
+        }));
+        waitForQuiet();
+    }
+    // The streaming root: the iPhone's Stream segment, the iPad's side bar entry.
+    void openStreaming() {
+        if (pad()) return sideBar("Streaming");
+        auto all = findAll("Stream");
+        check(!all.empty(), "a segment named Stream");
+        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
+            return a.screenRect().y() < b.screenRect().y();
+        }));
+    }
+    // Time passes until the condition holds; the server works in real time meanwhile.
+    void waitReal(const std::string& what, const std::function<bool()>& condition, double seconds = 60) {
+        waitUntil(what, condition, seconds);
+    }
+
+    testsupport::TempDir media;
+    std::unique_ptr<Server> server;
+};
+
+} // namespace
+
+#define STREAM_JOURNEY(Name)                                                                           \
+    class Name##Journey : public StreamingJourney {};                                                  \
+    INSTANTIATE_TEST_SUITE_P(Devices, Name##Journey,                                                   \
+                             ::testing::Values(::journeys::Device::iPhone, ::journeys::Device::iPad), \
+                             [](const auto& info) { return ::journeys::deviceName(info.param); });    \
+    TEST_P(Name##Journey, Run)
+
+STREAM_JOURNEY(StreamBrowse) {
+    startServer();
+    auto ann = account("Ann", "1234");
+    const std::string trips = mediaFolder(ann->identifier()) + "/Trips";
+    std::filesystem::create_directories(trips);
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    connect();
+    waitUntil("connected", [] {
+        return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
+    }, 30);
+    openStreaming();
+    waitFor("Films", 60);
+    if (!pad()) check(sees("Conversions"), "the iPhone's root lists the conversion entry");
+    waitForQuiet();
+    step("root");
+
+    // A server folder, as a list and as a grid.
+    tap("Films");
+    waitFor("Red Fox", 60);
+    waitForQuiet();
+    step("folder");
+    tap(pad() ? "crumb-list" : "toolbar-list");
+    waitFor("Night Train");
+    waitForQuiet();
+    step("folder-list");
+    tap(pad() ? "crumb-grid" : "toolbar-grid");
+    waitForQuiet();
+    step("folder-grid");
+
+    // Search among the folder's videos.
+    swipe("Red Fox", Direction::Down, 120);
+    waitUntil("the search bar", [&] { return firstShown<UISpinnerSearchBar>() != nullptr; });
+    auto bar = firstShown<UISpinnerSearchBar>();
+    tap(Element{bar, bar->bounds(), "search bar"});
+    typeText("fox");
+    waitFor("1 Video", 5);
+    check(sees("Red Fox"), "the search finds Red Fox");
+    step("search");
+    typeText("\b\b\bzzz");
+    waitFor("No Results", 5);
+    step("search-empty");
+    tap("Cancel");
+    waitFor("Blue Harbour");
+
+    // A direct download into a vault folder, from the video's sheet.
+    longPress("Red Fox");
+    waitFor("Convert");
+    step("sheet");
+    tap("Download");
+    waitFor("Trips");
+    step("destination");
+    tap("Trips");
+    tap("Done");
+    const std::string source = (media.path() / "Films" / "Red Fox.mp4").string();
+    waitUntil("Red Fox in Trips", [&] { return !findUnder(trips, "Red Fox.mp4").empty(); }, 60);
+    check(md5(findUnder(trips, "Red Fox.mp4")) == md5(source), "the stored video equals the server's");
+
+    // A conversion from the sheet, followed on the conversion list and downloaded.
+    longPress("Blue Harbour");
+    tap("Convert");
+    waitUntil("the server lists the job", [&] { return !server->conversions().empty(); }, 30);
+    if (pad()) {
+        sideBar("Conversions");
+    } else {
+        tapAt({33, 42}); // the bar's back button, back to the root
+        waitFor("Conversions");
+        tap("Conversions");
+    }
+    waitFor("Blue Harbour", 30);
+    waitForQuiet();
+    step("conversions-waiting");
+    server->stepConversions();
+    server->stepConversions();
+    waitFor(fnd::localized("ReadyLabel"), 30);
+    step("conversions-ready");
+    tap("Blue Harbour");
+    waitFor("Trips");
+    tap("Trips");
+    tap("Done");
+    waitUntil("Blue Harbour in Trips", [&] { return !findUnder(trips, "Blue Harbour.mp4").empty() || sees("Download failed"); }, 60);
+    if (sees("Download failed")) {
+        std::string asked;
+        for (const auto& r : server->requests())
+            if (r.target.find("converted") != std::string::npos) asked += r.method + " " + r.target + "\n";
+        fail("the converted download failed; the server was asked:\n" + asked);
+    }
+    waitForQuiet();
+    step("conversions-downloaded");
+}
+
+STREAM_JOURNEY(StreamPin) {
+    startServer(std::string("4821"));
+    account("Ann", "1234");
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    connect();
+    openStreaming();
+    waitUntil("the PIN shows", [&] { return sees("4") && sees("8") && sees("2") && sees("1"); }, 30);
+    waitForQuiet();
+    step("pin");
+    server->authorise();
+    waitFor("Films", 60);
+    check(!sees("8"), "the PIN is gone once the server accepted the device");
+    waitForQuiet();
+    step("accepted");
+}
+
+} // namespace journeys
