@@ -8,14 +8,17 @@
 #include "Classes/Model/QNSettingsSubtitles.h"
 #include "Classes/Settings/ServerSettingsGUILabelItem.h"
 #include "Classes/Settings/ServerSettingsViewController.h"
+#include "Classes/Settings/SubtitleSettingsViewController.h"
 #include "External/Pellomar/PellomarData/DiscoveryEngine.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
 #include "External/libraries/Core/FileSystem.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemList.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemViewController.h"
+#include "External/libraries/UIKit/UI Categories/UIImage+ColouredString.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Format.h"
@@ -89,10 +92,13 @@ QNSettingsPellomarViewController::QNSettingsPellomarViewController(ui::TableView
     : QNSettingsBaseViewController(style) {
     const auto font = gfx::Font::boldSystemFont(kSystemFontSize);
     blankImage_ = imageWithString(" ", *font, {29, 29}, 1.0);
+    // The mark takes the theme's accent, as the chosen values do: black is lost on a dark theme.
+    std::optional<gfx::Color> ink;
+    if (const auto& theme = HXThemeManager::defaultManager().currentTheme()) ink = theme->colorForConstant("AccentTextColor");
     if (ui::Screen::mainScreen()->scale() >= 2.0)
-        checkImage_ = imageWithString("\u2713", *gfx::Font::boldSystemFont(kSystemFontSize * 2), {58, 58}, 2.0);
+        checkImage_ = imageWithString("\u2713", *gfx::Font::boldSystemFont(kSystemFontSize * 2), {58, 58}, 2.0, ink);
     else
-        checkImage_ = imageWithString("\u2713", *font, {29, 29}, 1.0);
+        checkImage_ = imageWithString("\u2713", *font, {29, 29}, 1.0, ink);
 
     // Made in the constructor, before anything owns the screen: the observers find it by address
     // and are removed before it goes.
@@ -305,8 +311,14 @@ void QNSettingsPellomarViewController::actionAddServer() {
 
 void QNSettingsPellomarViewController::subTitlesSelected(ui::ViewController* screen) {
     auto owner = account();
-    if (!screen || !owner || !screen->respondsToSelector("setSettingsSubtitle:")) return;
-    const std::any argument(owner->subtitles());
+    if (!screen || !owner) return;
+    if (auto* subtitles = dynamic_cast<SubtitleSettingsViewController*>(screen)) {
+        subtitles->setSettingsSubtitle(owner->subtitles());
+        return;
+    }
+    if (!screen->respondsToSelector("setSettingsSubtitle:")) return;
+    // Handed over as an object, so the screen's setter takes it whatever its settings class.
+    const std::any argument(std::static_pointer_cast<fnd::Object>(owner->subtitles()));
     screen->perform("setSettingsSubtitle:", {&argument, 1});
 }
 

@@ -359,7 +359,7 @@ private:
 };
 
 HTMLPage::HTMLPage(const std::string& html, std::optional<fnd::URL> baseURL, Resources resources)
-    : container_(std::make_unique<Container>(std::move(baseURL), std::move(resources))) {
+    : source_(html), container_(std::make_unique<Container>(std::move(baseURL), std::move(resources))) {
     container_->build(html);
 }
 

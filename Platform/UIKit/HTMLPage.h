@@ -65,6 +65,8 @@ public:
 
     // The text of the page's title element; empty without one.
     const std::string& title() const;
+    // The document's text the page was built from.
+    const std::string& source() const { return source_; }
     // The base address links resolve against (the page's own, or its base element's).
     const std::optional<fnd::URL>& baseURL() const;
 
@@ -73,6 +75,7 @@ public:
     const std::set<std::string>& missingImages() const;
 
 private:
+    std::string source_;
     class Container;
     std::unique_ptr<Container> container_;
     gfx::Size contentSize_;

@@ -11,7 +11,9 @@
 #include "Platform/UIKit/Touch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 FND_DEFINE_CLASS(ui::WebView, "UIWebView", ui::View, c) {
@@ -42,6 +44,116 @@ std::optional<std::pair<int, int>> twoIntegerCall(const std::string& text, const
 }
 
 constexpr const char* kPopupMarker = "#openfvpu";
+
+
+void appendUTF8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The script function unescape: "%XX" is the character XX, "%uXXXX" the UTF-16 unit XXXX (a
+// surrogate pair makes one character); anything else stays.
+std::string scriptUnescape(const std::string& text) {
+    const auto hex = [&](std::size_t at, std::size_t digits) -> std::optional<std::uint32_t> {
+        if (at + digits > text.size()) return std::nullopt;
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            const char c = text[i];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return std::nullopt;
+            value = value * 16 + std::uint32_t(d);
+        }
+        return value;
+    };
+    std::string out;
+    std::optional<std::uint32_t> high; // a high surrogate waiting for its low half
+    for (std::size_t i = 0; i < text.size();) {
+        std::optional<std::uint32_t> unit;
+        std::size_t length = 1;
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'u') {
+            if ((unit = hex(i + 2, 4))) length = 6;
+        } else if (text[i] == '%') {
+            if ((unit = hex(i + 1, 2))) length = 3;
+        }
+        if (!unit) {
+            if (high) appendUTF8(out, 0xFFFD), high.reset();
+            out += text[i];
+            ++i;
+            continue;
+        }
+        i += length;
+        if (*unit >= 0xD800 && *unit < 0xDC00) {
+            if (high) appendUTF8(out, 0xFFFD);
+            high = unit;
+        } else if (*unit >= 0xDC00 && *unit < 0xE000) {
+            appendUTF8(out, high ? 0x10000 + ((*high - 0xD800) << 10) + (*unit - 0xDC00) : 0xFFFD);
+            high.reset();
+        } else {
+            if (high) appendUTF8(out, 0xFFFD), high.reset();
+            appendUTF8(out, *unit);
+        }
+    }
+    if (high) appendUTF8(out, 0xFFFD);
+    return out;
+}
+
+// The argument of "update_text(unescape('...'))", unescaped; none for any other text. The subtitle
+// overlay's page defines update_text to make its text the content of the element of id "text";
+// with no script engine the view does that itself.
+std::optional<std::string> updateTextArgument(const std::string& expression) {
+    static const std::string head = "update_text(unescape('", tail = "'))";
+    if (expression.size() < head.size() + tail.size() || expression.compare(0, head.size(), head) != 0 ||
+        expression.compare(expression.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    const std::string quoted = expression.substr(head.size(), expression.size() - head.size() - tail.size());
+    // An unescaped quote would have ended the script's text: the call is not this one.
+    if (quoted.find('\'') != std::string::npos) return std::nullopt;
+    return scriptUnescape(quoted);
+}
+
+// The document with the content of its element of id "text" replaced; none without one.
+std::optional<std::string> withTextElement(const std::string& html, const std::string& content) {
+    std::size_t id = html.find("id=\"text\"");
+    if (id == std::string::npos) id = html.find("id='text'");
+    if (id == std::string::npos) return std::nullopt;
+    const std::size_t open = html.rfind('<', id);
+    const std::size_t end = html.find('>', id);
+    if (open == std::string::npos || end == std::string::npos) return std::nullopt;
+    std::size_t nameEnd = open + 1;
+    while (nameEnd < html.size() && std::isalnum(static_cast<unsigned char>(html[nameEnd]))) ++nameEnd;
+    const std::string tag = fnd::text::lowercaseString(html.substr(open + 1, nameEnd - open - 1));
+    if (tag.empty()) return std::nullopt;
+    // The matching close tag, counting elements of the same name opened inside.
+    const std::string lowered = fnd::text::lowercaseString(html);
+    int depth = 1;
+    std::size_t at = end + 1;
+    while (depth > 0) {
+        const std::size_t nextOpen = lowered.find("<" + tag, at);
+        const std::size_t nextClose = lowered.find("</" + tag, at);
+        if (nextClose == std::string::npos) return std::nullopt;
+        if (nextOpen != std::string::npos && nextOpen < nextClose) {
+            ++depth;
+            at = nextOpen + 1;
+        } else {
+            if (--depth == 0) return html.substr(0, end + 1) + content + html.substr(nextClose);
+            at = nextClose + 1;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -366,6 +478,13 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
         return {};
     }
     if (!page_) return {};
+    if (auto text = updateTextArgument(expression)) {
+        if (auto html = withTextElement(html_, *text)) {
+            html_ = std::move(*html);
+            buildPage();
+        }
+        return {};
+    }
     if (expression == "document.title") return page_->title();
     if (expression == "document.getElementsByTagName('video')[0].src") return page_->firstVideoSource();
     if (expression == "MyAppGetVideoTitle()") return page_->firstVideoTitle();

@@ -43,7 +43,7 @@ std::string makeClip(const std::filesystem::path& dir, const ClipSpec& spec) {
         }
     }
     std::string path = (dir / spec.name).string();
-    const bool tracks = spec.audioTracks > 0 || spec.subtitle;
+    const bool tracks = spec.audioTracks > 0 || spec.subtitle || spec.pictureSubtitle;
     std::string encoded = spec.rotate ? (dir / ("unturned-" + spec.name)).string()
                           : tracks    ? (dir / ("plain-" + spec.name)).string()
                                       : path;
@@ -74,17 +74,42 @@ std::string makeClip(const std::filesystem::path& dir, const ClipSpec& spec) {
             std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
             command += "-i " + shellQuote(srt) + " ";
         }
+        std::string sup = (dir / (spec.name + ".sup")).string();
+        if (spec.pictureSubtitle) {
+            // Two display sets of a presentation graphics stream, each a composition with no
+            // object and its end segment.
+            std::ofstream out(sup, std::ios::binary);
+            const auto be = [&](std::uint32_t value, int bytes) {
+                for (int i = bytes - 1; i >= 0; --i) out.put(char((value >> (8 * i)) & 0xFF));
+            };
+            for (std::uint32_t set = 0; set < 2; ++set) {
+                const std::uint32_t pts = 90000 * (set + 1);
+                out << "PG";
+                be(pts, 4), be(0, 4), be(0x16, 1), be(11, 2);
+                be(std::uint32_t(spec.width), 2), be(std::uint32_t(spec.height), 2), be(0x10, 1), be(set, 2);
+                be(set == 0 ? 0x80 : 0, 1), be(0, 1), be(0, 1), be(0, 1);
+                out << "PG";
+                be(pts, 4), be(0, 4), be(0x80, 1), be(0, 2);
+            }
+            command += "-i " + shellQuote(sup) + " ";
+        }
         command += "-map 0:v ";
         for (int a = 0; a < spec.audioTracks; ++a)
             command += "-map " + std::to_string(a + 1) + ":a ";
         if (spec.subtitle) command += "-map " + std::to_string(spec.audioTracks + 1) + ":s ";
-        command += "-c:v copy -c:a aac -c:s srt ";
+        if (spec.pictureSubtitle)
+            command += "-map " + std::to_string(spec.audioTracks + (spec.subtitle ? 2 : 1)) + ":s ";
+        command += "-c:v copy -c:a aac ";
+        if (spec.subtitle) command += "-c:s:0 srt ";
+        if (spec.pictureSubtitle) command += "-c:s:" + std::to_string(spec.subtitle ? 1 : 0) + " copy ";
         for (int a = 0; a < spec.audioTracks; ++a)
             command += "-metadata:s:a:" + std::to_string(a) + " language=" + kLanguages[a % 6] + " ";
         if (spec.subtitle) command += "-metadata:s:s:0 language=eng ";
+        if (spec.pictureSubtitle) command += "-metadata:s:s:" + std::to_string(spec.subtitle ? 1 : 0) + " language=fra ";
         ok = run(command + shellQuote(path));
         std::filesystem::remove(encoded);
         std::filesystem::remove(srt);
+        std::filesystem::remove(sup);
     }
     return ok ? path : std::string();
 }

@@ -35,6 +35,9 @@ struct ClipSpec {
     // tagged "eng" (the container must hold them: ".mkv").
     int audioTracks = 0;
     bool subtitle = false;
+    // A picture subtitle (PGS) tagged "fra" after those, whose cues hold no picture: enough for
+    // whatever looks at the track's codec.
+    bool pictureSubtitle = false;
 };
 
 // The clip in `dir`; its path, or empty when ffmpeg failed.

@@ -1,5 +1,7 @@
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 
+#include "External/libraries/UIKit/UI Categories/UIImage+ColouredString.h"
+
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
@@ -162,6 +164,11 @@ Size rawImageSize(const Image& image) {
 }
 
 Image::Ptr imageWithString(const std::string& text, const gfx::Font& font, Size size, double scale) {
+    return imageWithString(text, font, size, scale, std::nullopt);
+}
+
+Image::Ptr imageWithString(const std::string& text, const gfx::Font& font, Size size, double scale,
+                           std::optional<gfx::Color> color) {
     auto ctx = gfx::Context::makeImage(size, false, scale);
     if (!ctx) return nullptr;
     Size measured = gfx::measureText(text, font);
@@ -171,7 +178,7 @@ Image::Ptr imageWithString(const std::string& text, const gfx::Font& font, Size 
         if (auto fitted = font.withSize(pointSize)) {
             Size s = gfx::measureText(text, *fitted);
             gfx::drawText(*ctx, text, gfx::Point{(size.width - s.width) / 2, (size.height - s.height) / 2},
-                          *fitted);
+                          *fitted, color);
         }
     }
     return ctx->makeImage();

@@ -1,0 +1,190 @@
+#include "Classes/Settings/StandAlone/AccountPinViewController.h"
+
+#include "Classes/Settings/StandAlone/AccountButton.h"
+#include "Classes/Settings/StandAlone/AccountPinBackgroundView.h"
+#include "Classes/Settings/StandAlone/AccountSelectionView.h"
+#include "Classes/Settings/StandAlone/PinEntryView.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Format.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/Screen.h"
+
+FND_DEFINE_CLASS(AccountPinViewController, "AccountPinViewController", ui::ViewController, c) {
+    c.factory();
+    c.method("earthquakeEnded:finished:context:", &AccountPinViewController::earthquakeEnded);
+}
+
+void AccountPinViewController::loadView() {
+    const ui::Size size = ui::Screen::mainScreen()->applicationFrame().size;
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, size.width, size.height));
+    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    bgView_ = std::make_shared<AccountPinBackgroundView>(root->bounds());
+    pinView_ = std::make_shared<PinEntryView>(root->bounds());
+    accountView_ = std::make_shared<AccountSelectionView>(root->bounds());
+    root->addSubview(bgView_);
+    root->addSubview(pinView_);
+    root->addSubview(accountView_);
+    setView(root);
+}
+
+void AccountPinViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    configureView();
+}
+
+void AccountPinViewController::configureView() {
+    view();
+    auto field = pinView_->hiddenTextField();
+    field->setKeyboardType(ui::KeyboardType::NumberPad);
+    field->setReturnKeyType(ui::ReturnKeyType::Done);
+    field->setText(pin_);
+    field->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(sharedSelf<AccountPinViewController>()));
+    pinView_->setAlpha(1);
+    pinView_->setHidden(false);
+    accountView_->setHidden(true);
+
+    if (type_ == TypeChooseAccount) {
+        pinView_->setHidden(true);
+        accountView_->setHidden(false);
+        accountView_->setupAccounts();
+        accountView_->layoutIfNeeded();
+        auto self = sharedSelf<AccountPinViewController>();
+        for (const auto& button : accountView_->accountButtons())
+            button->addTarget(fnd::TargetAction(self, "actionButtonTapped:", &AccountPinViewController::actionButtonTapped),
+                              ui::ControlEventTouchUpInside);
+        pinView_->setSecureDisplay(true);
+        accountView_->highlightNone();
+    } else if (type_ == TypeEnterPin) {
+        pinView_->messageLabel()->setText(fnd::format(fnd::localized("EnterPinMessage"), name_));
+        pinView_->setSecureDisplay(true);
+    } else {
+        pinView_->messageLabel()->setText(fnd::localized("SetPinMessage"));
+        bgView_->logoView()->setHidden(true);
+    }
+    updateLabels();
+    if (!observing_) {
+        observing_ = true;
+        fnd::NotificationCenter::defaultCenter().addObserver(this, ui::TextFieldTextDidChangeNotification, field.get(),
+                                                             [this](const fnd::Notification&) { updateLabels(); });
+    }
+}
+
+void AccountPinViewController::setPin(const std::string& pin) {
+    pin_ = pin;
+    if (!pinView_) return;
+    pinView_->hiddenTextField()->setText(pin);
+    updateLabels();
+}
+
+void AccountPinViewController::updateLabels() {
+    if (!pinView_) return;
+    const std::string entered = pinView_->hiddenTextField()->text();
+    const auto& labels = pinView_->pinLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i >= entered.size())
+            labels[i]->setText({});
+        else
+            labels[i]->setText(type_ == TypeNewPin ? std::string(1, entered[i]) : std::string("*"));
+    }
+    if (type_ != TypeChooseAccount && entered.size() == 4)
+        if (auto d = delegate_.lock()) d->pinEntryAcceptedWithPin(entered);
+}
+
+bool AccountPinViewController::textFieldShouldReturn(ui::TextField& field) {
+    pinView_->hiddenTextField()->resignFirstResponder();
+    if (auto d = delegate_.lock()) d->pinEntryAcceptedWithPin(field.text());
+    return false;
+}
+
+void AccountPinViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (!pinView_->isHidden()) pinView_->hiddenTextField()->becomeFirstResponder();
+}
+
+void AccountPinViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    observing_ = false;
+    pinView_->hiddenTextField()->resignFirstResponder();
+    pinView_->hiddenTextField()->setDelegate({});
+}
+
+unsigned AccountPinViewController::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMaskAll; }
+
+void AccountPinViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+    pinView_->setNeedsLayout();
+    accountView_->setNeedsLayout();
+}
+
+void AccountPinViewController::animateInvalidLogin() {
+    originalTransform_ = pinView_->transform();
+    pinView_->setTransform(originalTransform_.translated(2, -2));
+    ui::View::beginAnimations("earthquake");
+    ui::View::setAnimationRepeatAutoreverses(true);
+    ui::View::setAnimationRepeatCount(4);
+    ui::View::setAnimationDuration(kShakeStep);
+    ui::View::setAnimationDelegate(sharedSelf<AccountPinViewController>());
+    ui::View::setAnimationDidStopSelector("earthquakeEnded:finished:context:");
+    pinView_->setTransform(originalTransform_.translated(-2, 2));
+    ui::View::commitAnimations();
+}
+
+void AccountPinViewController::earthquakeEnded(const std::string&, bool, void*) {
+    pinView_->setTransform(originalTransform_);
+    setPin("");
+}
+
+void AccountPinViewController::animateTypeChange(int type) {
+    if (type == TypeEnterPin) {
+        pinView_->messageLabel()->setText(fnd::format(fnd::localized("EnterPinMessage"), name_));
+        accountView_->highlightSelectedOnly();
+    }
+    if (type == type_) return;
+    type_ = type;
+    auto pin = pinView_;
+    auto accounts = accountView_;
+    if (type == TypeEnterPin) {
+        pin->setHidden(false);
+        pin->setAlpha(0);
+        ui::View::animateWithDuration(kFade, [pin, accounts] {
+            pin->setAlpha(1);
+            auto frame = accounts->frame();
+            frame.origin.y += kVerticalMotionOffset;
+            accounts->setFrame(frame);
+        });
+        std::weak_ptr<AccountPinViewController> weak = sharedSelf<AccountPinViewController>();
+        fnd::RunLoop::main().performAfterDelay(0.5, [weak] {
+            if (auto self = weak.lock()) self->delayedPresentKeyboard();
+        });
+    } else {
+        pinView_->hiddenTextField()->resignFirstResponder();
+        accountView_->highlightNone();
+        pin->setAlpha(1);
+        ui::View::animateWithDuration(kFade, [pin, accounts] {
+            pin->setAlpha(0);
+            auto frame = accounts->frame();
+            frame.origin.y -= kVerticalMotionOffset;
+            accounts->setFrame(frame);
+        });
+    }
+}
+
+void AccountPinViewController::delayedPresentKeyboard() { pinView_->hiddenTextField()->becomeFirstResponder(); }
+
+void AccountPinViewController::showLoading() {
+    pinView_->hiddenTextField()->resignFirstResponder();
+    auto pin = pinView_;
+    auto accounts = accountView_;
+    ui::View::animateWithDuration(kFade, [pin, accounts] {
+        pin->setAlpha(0);
+        accounts->showSelectedOnly();
+    });
+}
+
+void AccountPinViewController::actionButtonTapped(ui::Control* button) {
+    if (!button) return;
+    accountView_->highlightNone();
+    button->setSelected(true);
+    if (auto d = delegate_.lock()) d->accountSelectedIndex(button->tag());
+}
