@@ -12,6 +12,7 @@
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
+#include "Classes/Model/QNSettingsSubtitles.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
 #include "Classes/Viewer/QNMovieModalViewController.h"
@@ -21,6 +22,7 @@
 #include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
@@ -34,6 +36,8 @@
 #include "Platform/UIKit/NavigationController.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -91,6 +95,18 @@ std::optional<std::pair<fnd::URL, std::int32_t>> vaultVideoSource(MediaFile& vid
     }
     if (auto url = video.remoteURL()) return std::make_pair(*url, std::int32_t(HXMediaSourceTypeFFMpeg));
     return std::nullopt;
+}
+
+// The SubRip file kept beside a vault video, parsed; none without one.
+std::shared_ptr<const Subtitle> vaultVideoSubtitle(const File& file) {
+    auto* video = dynamic_cast<const Video*>(&file);
+    const auto path = video ? video->fullSubtitleFileName() : std::nullopt;
+    if (!path) return nullptr;
+    std::ifstream in(*path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    auto subtitle = std::make_shared<const Subtitle>(std::move(text));
+    return subtitle->items().empty() ? nullptr : subtitle;
 }
 
 } // namespace
@@ -166,6 +182,7 @@ std::shared_ptr<HXMediaPlaylist> MediaViewController::createHXMediaPlaylist(cons
         auto* video = dynamic_cast<Video*>(candidate.get());
         entry->setDuration(video ? video->duration() : candidate->duration());
         entry->setTitle(candidate->displayName());
+        entry->setSubtitle(vaultVideoSubtitle(*candidate));
         if (candidate == file) current = std::int32_t(entries.size());
         entries.push_back(std::move(entry));
     }
@@ -210,6 +227,8 @@ void MediaViewController::loadMoviePlayerState(HXMediaPlayerViewController& play
         playlist->setRepeatMode(account->videoRepeatMode());
     }
     if (auto mode = resumeModeForAccount(account->resume())) player.setResumeMode(*mode);
+    if (const auto& subtitles = account->subtitles(); subtitles && subtitles->colour())
+        player.setSubtitleColour(*subtitles->colour());
 }
 
 void MediaViewController::saveMoviePlayerState(HXMediaPlayerViewController& player) {

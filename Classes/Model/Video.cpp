@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 FND_DEFINE_CLASS(Video, "Video", MediaFile, c) {
     c.factory();
@@ -141,6 +142,14 @@ std::shared_ptr<Video> Video::importFile(const std::string& sourcePath, bool mov
         return nullptr;
     }
     store.setDate(createdDate.value_or(fnd::Date::now()), video->relativePath(), FileStoreProtocol::kCreationDate);
+    // Subtitles dropped beside the movie under its name come along with it.
+    const std::string sidecar = fnd::text::stringByDeletingPathExtension(sourcePath) + ".srt";
+    if (sidecar != sourcePath && std::filesystem::is_regular_file(sidecar)) {
+        if (move)
+            store.moveFullPath(sidecar, video->subtitleRelativePath());
+        else
+            store.copyFullPath(sidecar, video->subtitleRelativePath());
+    }
     video->saveMetaData();
     video->addFileProtection();
     if (auto thumbnailStore = video->thumbnailFileStore();
@@ -312,6 +321,27 @@ std::optional<std::string> Video::fullVideoFileName() const {
     if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(relativePath());
     if (full.empty()) return std::nullopt;
     return full;
+}
+
+std::string Video::subtitleRelativePath() const {
+    return fnd::text::stringByDeletingPathExtension(relativePath()) + ".srt";
+}
+
+std::optional<std::string> Video::fullSubtitleFileName() const {
+    auto store = fileStore();
+    if (!store || !store->hasFile(subtitleRelativePath())) return std::nullopt;
+    std::string full = store->unsafeFullPathForFile(subtitleRelativePath());
+    if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(subtitleRelativePath());
+    if (full.empty()) return std::nullopt;
+    return full;
+}
+
+bool Video::doDelete() {
+    const bool gone = MediaFile::doDelete();
+    if (gone)
+        if (auto store = fileStore(); store && store->hasFile(subtitleRelativePath()))
+            store->deleteFile(subtitleRelativePath());
+    return gone;
 }
 
 std::string Video::absolutePath() const {

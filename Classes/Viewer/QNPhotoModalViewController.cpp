@@ -1,4 +1,5 @@
 #include "Classes/Viewer/QNPhotoModalViewController.h"
+#include "Classes/Viewer/QNViewerViewController.h"
 
 #include "Classes/Browsing/CollectionCell.h"
 #include "Classes/Browsing/ListCell.h"
@@ -457,7 +458,7 @@ void QNPhotoModalViewController::viewWillAppear(bool animated) {
 
 void QNPhotoModalViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    if (presentedViewController()) return;
+    if (QNViewerViewController::coveredByPresented(*this)) return;
     if (systemTray_) {
         systemTray_->unattachFromView();
         systemTray_.reset();
@@ -469,6 +470,6 @@ void QNPhotoModalViewController::viewWillDisappear(bool animated) {
 
 void QNPhotoModalViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
-    if (presentedViewController() || animatedClose_) return;
+    if (QNViewerViewController::coveredByPresented(*this) || animatedClose_) return;
     if (auto d = delegate()) d->photoModalDidHide(*this);
 }

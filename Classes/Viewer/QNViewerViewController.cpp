@@ -817,7 +817,7 @@ void QNViewerViewController::photoScrubberTouchesEnded(TBPhotoScrubber&) {
 // Lifecycle ---------------------------------------------------------------------------------------
 
 void QNViewerViewController::viewWillAppear(bool animated) {
-    if (fullScreenSharingActive_ || inFullScreenTransition_) return;
+    if (fullScreenSharingActive_ || inFullScreenTransition_ || coveredByPresentation_) return;
     ImageSlideShowViewController::viewWillAppear(animated);
     if (!barsHidden_) ui::Application::sharedApplication().setStatusBarHidden(false);
 }
@@ -826,6 +826,11 @@ void QNViewerViewController::viewDidAppear(bool animated) {
     if (fullScreenSharingActive_) {
         // The mail or Bluetooth screen went away: the viewer is as it was.
         fullScreenSharingActive_ = false;
+        return;
+    }
+    if (coveredByPresentation_) {
+        // The screen presented over the viewer went away: it is as it was.
+        coveredByPresentation_ = false;
         return;
     }
     if (inFullScreenTransition_) return;
@@ -837,9 +842,22 @@ void QNViewerViewController::viewDidAppear(bool animated) {
     if (!barsHidden_) ui::Application::sharedApplication().setStatusBarHidden(false);
 }
 
+bool QNViewerViewController::coveredByPresented(const ui::ViewController& controller) {
+    if (controller.presentedViewController()) return true;
+    for (auto parent = controller.parentViewController(); parent; parent = parent->parentViewController())
+        if (parent->presentedViewController()) return true;
+    return false;
+}
+
 void QNViewerViewController::viewWillDisappear(bool animated) {
-    // The full-screen switch takes the view off screen for a moment: that is no disappearance.
+    // The full-screen switch takes the view off screen for a moment, and a screen presented over
+    // the viewer (the full-screen player) covers it for a while: neither is a disappearance, and
+    // the viewer keeps its owner, its scrubber and its place.
     if (inFullScreenTransition_) return;
+    if (coveredByPresented(*this)) {
+        coveredByPresentation_ = true;
+        return;
+    }
     if (MailComposerViewController::mailComposerActive() || BluetoothClientViewController::bluetoothClientActive()) {
         fullScreenSharingActive_ = true;
         return;
@@ -855,7 +873,7 @@ void QNViewerViewController::viewWillDisappear(bool animated) {
 }
 
 void QNViewerViewController::viewDidDisappear(bool animated) {
-    if (fullScreenSharingActive_ || inFullScreenTransition_) return;
+    if (fullScreenSharingActive_ || inFullScreenTransition_ || coveredByPresentation_) return;
     if (isModalViewer_) {
         removeScrubber();
         scrubberBarButtonItem_.reset();

@@ -69,6 +69,9 @@ public:
     // --- Set-up and content -------------------------------------------------------------------
     std::shared_ptr<QNViewerViewControllerDelegate> qnViewerDelegate() const { return delegate_.lock(); }
     void setQNViewerDelegate(std::weak_ptr<QNViewerViewControllerDelegate> d) { delegate_ = std::move(d); }
+    // A screen is presented over this controller or a container it lives in (the base container
+    // presents the full-screen player for the photo modal): the viewer is covered, not gone.
+    static bool coveredByPresented(const ui::ViewController& controller);
     bool isModalViewer() const { return isModalViewer_; }
     void setIsModalViewer(bool modal) { isModalViewer_ = modal; }
     bool isTransitioning() const { return isTransitioning_; }
@@ -250,6 +253,7 @@ private:
     bool startSlideShowWhenFullScreen_ = false;
     bool ignoreNextHideControlsTap_ = false;
     bool fullScreenSharingActive_ = false;
+    bool coveredByPresentation_ = false;
     double pinchStartZoomScale_ = 0; // NaN: none (set in the constructor)
     bool firstPreperation_ = true;
     ui::View::Ptr previewSuperView_;

@@ -2,7 +2,8 @@
 // through by swiping, each shown whole in the middle of the screen; a double tap zooms and the next
 // brings the photo back whole and centred; upright and sideways, a tap hides the bars and the next
 // brings them back, and a slide show hides them after 3.0 s and, stopped by a tap, leaves the
-// viewer paging again.
+// viewer paging again. The thumbnail scrubber picks a photo by where the finger lands on it,
+// and a photo deleted from the viewer leaves the vault.
 #include "journeys/Journey.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
@@ -10,6 +11,7 @@
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Model/QNSettingsSlideshow.h"
+#include "External/libraries/HXUI/TBPhotoScrubber/TBPhotoScrubber.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
@@ -240,6 +242,42 @@ JOURNEY(Photos) {
     waitForQuiet();
     --current;
     check(shownCentred() == current, "the TV unplugged, the device pages back to photo " + std::to_string(current));
+
+    // The thumbnail scrubber: a finger at the left end of its strip shows the first photo, at the
+    // right end the last, each whole and centred.
+    if (!barsShown()) tapMiddle();
+    waitUntil("the bars to show", barsShown, 2);
+    waitForQuiet();
+    auto scrubber = std::dynamic_pointer_cast<TBPhotoScrubber>(firstShown<TBPhotoScrubber>());
+    check(scrubber != nullptr, "the viewer shows its thumbnail scrubber");
+    auto strip = scrubber->thumbsView();
+    auto scrubTo = [&](double fraction) {
+        const auto b = strip->bounds();
+        const Element at{strip, {b.x() + b.width() * fraction - 1, b.midY() - 1, 2, 2}, "strip"};
+        check(underFinger(at), "a finger reaches the scrubber's strip");
+        tapAt(at.center());
+        waitForQuiet();
+        settle(0.5);
+    };
+    scrubTo(0.02);
+    step("scrubbed-first");
+    check(shownCentred() == 0, "the scrubber's left end shows the first photo whole and centred (" + std::to_string(shownCentred()) + ")");
+    scrubTo(0.98);
+    step("scrubbed-last");
+    check(shownCentred() == kPhotos - 1, "the scrubber's right end shows the last photo whole and centred (" + std::to_string(shownCentred()) + ")");
+
+    // Delete from the viewer: asked first, then the photo leaves the vault and the one before it shows.
+    const std::string trip = library + "/Trip";
+    check(!findUnder(trip, "p09.jpg").empty(), "the last photo is in the vault");
+    tap("system-trash");
+    step("delete-asked");
+    tap("Delete");
+    waitUntil("the photo gone from the vault", [&] { return findUnder(trip, "p09.jpg").empty(); }, 5);
+    waitForQuiet();
+    settle(0.5);
+    step("deleted");
+    check(shownCentred() == kPhotos - 2, "after the delete the photo before it shows whole and centred (" + std::to_string(shownCentred()) + ")");
+    check(!findUnder(trip, "p08.jpg").empty(), "the other photos stay");
 }
 
 } // namespace journeys

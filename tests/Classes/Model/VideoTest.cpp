@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 namespace {
 
 // Runs its work on the caller's thread before async() returns: a background job that is done
@@ -95,6 +97,33 @@ TEST_F(VideoTest, ImportedVideosGetTheirNamesMetadataPreviewAndThumbnail) {
         for (const char* key : {"duration", "watchedState", "lastPosition", "hasCustomThumbnail"})
             EXPECT_NE(xml.find(key), std::string::npos) << key << "\n" << xml;
     }
+}
+
+TEST_F(VideoTest, ASubRipFileOfTheSameNameComesInWithTheVideoAndGoesWithIt) {
+    const std::string cue = "1\n00:00:01,000 --> 00:00:02,000\nHello\n";
+    const std::string moved = clip("moved.mp4"), copied = clip("copied.mp4"), alone = clip("alone.mp4");
+    ASSERT_FALSE(moved.empty() || copied.empty() || alone.empty());
+    std::ofstream(scratch("moved.srt")) << cue;
+    std::ofstream(scratch("copied.srt")) << cue;
+
+    auto film = Video::importFile(moved, true, folder, library, cache, std::string("Film.mp4"));
+    auto copy = Video::importFile(copied, false, folder, library, cache, std::string("Copy.mp4"));
+    auto plain = Video::importFile(alone, false, folder, library, cache, std::string("Plain.mp4"));
+    ASSERT_TRUE(film && copy && plain);
+    EXPECT_EQ(film->subtitleRelativePath(), "Movies/Film.srt") << "named after the video as it is kept";
+    ASSERT_TRUE(film->fullSubtitleFileName());
+    EXPECT_EQ(*film->fullSubtitleFileName(), libraryPath("Movies/Film.srt"));
+    const auto kept = fnd::FileManager::contentsAtPath(libraryPath("Movies/Film.srt"));
+    EXPECT_TRUE(kept && kept->size() == cue.size());
+    EXPECT_FALSE(fnd::FileManager::fileExists(scratch("moved.srt"))) << "moved with its video";
+    EXPECT_TRUE(copy->fullSubtitleFileName());
+    EXPECT_TRUE(fnd::FileManager::fileExists(scratch("copied.srt"))) << "copied with its video";
+    EXPECT_FALSE(plain->fullSubtitleFileName()) << "no file, no subtitles";
+    EXPECT_EQ(folder->count(), 3) << "subtitles are no items of their own";
+
+    ASSERT_TRUE(film->doDelete());
+    EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("Movies/Film.srt"))) << "deleted with its video";
+    EXPECT_TRUE(fnd::FileManager::fileExists(libraryPath("Movies/Copy.srt")));
 }
 
 TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+class Subtitle;
+
 // Which back end plays an item.
 enum HXMediaSourceType : std::int32_t {
     HXMediaSourceTypeDefault = 0,   // the platform movie player
@@ -45,6 +47,10 @@ public:
     std::int32_t sourceType() const { return sourceType_; }
     void setSourceType(std::int32_t type) { sourceType_ = type; }
 
+    // Subtitles to show over the picture (a SubRip file the caller found for the item), or none.
+    const std::shared_ptr<const Subtitle>& subtitle() const { return subtitle_; }
+    void setSubtitle(std::shared_ptr<const Subtitle> subtitle) { subtitle_ = std::move(subtitle); }
+
     // The last playback time as a clock text ("01:15", "1:02:05").
     std::string lastPlaybackTimeString() const;
 
@@ -55,4 +61,5 @@ private:
     double lastPlaybackTime_ = 0;
     std::shared_ptr<fnd::Object> userInfo_;
     std::int32_t sourceType_ = HXMediaSourceTypeDefault;
+    std::shared_ptr<const Subtitle> subtitle_;
 };

@@ -178,10 +178,29 @@ void HXMediaPlayerViewController::playFromCurrentItemInPlaylist() {
     });
 }
 
+void HXMediaPlayerViewController::setSubtitleColour(std::string hex) {
+    subtitleColour_ = std::move(hex);
+    if (subtitleView_) subtitleView_->setColour(subtitleColour_);
+}
+
 void HXMediaPlayerViewController::updateInterfaceForWillPlayItem(const HXMediaFile::Ptr& item) {
     post(HXMediaPlayerPlaylistItemChangedNotification);
     auto controls = interfaceView();
     if (!controls) return;
+    // The item's subtitles lie over its picture, under the controls; an item without any takes
+    // the last one's away.
+    if (item->subtitle()) {
+        if (!subtitleView_) {
+            subtitleView_ = std::make_shared<HXMediaSubtitleView>();
+            subtitleView_->setColour(subtitleColour_);
+        }
+        if (subtitleView_->subtitle() != item->subtitle()) subtitleView_->setSubtitle(item->subtitle());
+        if (controls->subtitleView() != subtitleView_) controls->setSubtitleView(subtitleView_);
+        subtitleView_->updateSubtitlesForTime(resumeMode_ != 0 ? item->lastPlaybackTime() : 0);
+    } else if (subtitleView_) {
+        controls->setSubtitleView(nullptr);
+        subtitleView_.reset();
+    }
     controls->setTitle(item->title());
     const double duration = item->duration();
     controls->setDuration(duration > 0 ? float(duration) : 0);
@@ -301,7 +320,9 @@ void HXMediaPlayerViewController::playerUpdatedNaturalSize(HXMPlayer&) {
 }
 
 void HXMediaPlayerViewController::playerUpdatedCurrentPlaybackTime(HXMPlayer& player) {
-    if (auto controls = interfaceView()) controls->setCurrentTime(player.currentPlaybackTime());
+    const double time = player.currentPlaybackTime();
+    if (auto controls = interfaceView()) controls->setCurrentTime(time);
+    if (subtitleView_) subtitleView_->updateSubtitlesForTime(time);
 }
 
 void HXMediaPlayerViewController::playerDidFinish(HXMPlayer& player) {

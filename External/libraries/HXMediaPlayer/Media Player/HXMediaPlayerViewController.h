@@ -14,6 +14,7 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceViewDelegate.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaSubtitleView.h"
 #include "Platform/UIKit/ViewController.h"
 
 #include <functional>
@@ -72,6 +73,10 @@ public:
     bool isLoading() const { return player_ && player_->isLoading(); }
     bool isAirplayActive() const { return player_ && player_->isAirplayActive(); }
     bool waitingForPlayerTeardown() const { return waitingForPlayerTeardown_; }
+    // The subtitles of the item playing, over the picture; none while the item has none.
+    const std::shared_ptr<HXMediaSubtitleView>& subtitleView() const { return subtitleView_; }
+    // The colour subtitles are drawn in (six hexadecimal digits).
+    void setSubtitleColour(std::string hex);
 
     bool shouldAutorotate() const override;
     unsigned supportedInterfaceOrientations() const override;
@@ -124,4 +129,6 @@ private:
     bool waitingForPlayerTeardown_ = false;
     bool appIsInactive_ = false;
     bool closed_ = false;
+    std::shared_ptr<HXMediaSubtitleView> subtitleView_;
+    std::string subtitleColour_ = HXMediaSubtitleView::kDefaultColour;
 };

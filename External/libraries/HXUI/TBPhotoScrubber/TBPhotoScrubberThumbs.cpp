@@ -13,9 +13,10 @@ namespace {
 
 constexpr const char* kQueueLabel = "com.brellix.TBPhotoScrubber";
 
-// Hands the last reference to a view back to the main thread: views are taken apart there.
-void releaseOnMain(std::shared_ptr<ui::View> view) {
-    if (view) fnd::DispatchQueue::main()->async([view = std::move(view)] {});
+// Hands the last references a job took (the scrubber, and the viewer as its data source and
+// delegate) back to the main thread: views and their controllers are taken apart there.
+template <class... T> void releaseOnMain(std::shared_ptr<T>... held) {
+    if ((... || bool(held))) fnd::DispatchQueue::main()->async([... held = std::move(held)] {});
 }
 
 } // namespace
@@ -197,12 +198,13 @@ void TBPhotoScrubberThumbs::updateThumbnailForIndex(std::size_t p, bool onlyAppl
                     auto drawn = context->makeImage();
                     std::lock_guard lock(strip->mutex);
                     if (strip->identifier != identifier) {
-                        releaseOnMain(std::move(parent));
+                        releaseOnMain(std::move(parent), std::move(source));
                         return;
                     }
                     strip->cached = drawn;
                 }
             }
+            std::shared_ptr<TBPhotoScrubberDelegate> delegate;
             if (show) {
                 bool shown = false;
                 fnd::DispatchQueue::main()->sync([&] {
@@ -213,10 +215,10 @@ void TBPhotoScrubberThumbs::updateThumbnailForIndex(std::size_t p, bool onlyAppl
                     self->backgroundThumbsView_->setImage(strip->cached);
                     shown = true;
                 });
-                auto delegate = parent ? parent->delegate() : nullptr;
+                delegate = parent ? parent->delegate() : nullptr;
                 if (shown && delegate) delegate->photoScrubberDidGenerate(*parent);
             }
-            releaseOnMain(std::move(parent));
+            releaseOnMain(std::move(parent), std::move(source), std::move(delegate));
         });
     }
     if (parent_ && parent_->selectedPhotoIndex() == long(p)) updateSelectedImage();
