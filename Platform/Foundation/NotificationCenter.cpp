@@ -120,8 +120,15 @@ struct NotificationCenter::State {
     struct List {
         std::vector<EntryPtr> entries; // in the order added, so tokens ascend
         std::size_t dead = 0;          // entries marked removed but still in `entries`
+        // Posts reading `entries` now. Counted up under the lock and down with release when the
+        // post is done, so a change made in place after seeing none follows the reads (the
+        // shared_ptr's use_count is read relaxed and orders nothing).
+        std::atomic<int> readers{0};
     };
     using ListPtr = std::shared_ptr<List>;
+
+    // Whether a post still reads the list; the lock is held.
+    static bool held(const List& list) { return list.readers.load(std::memory_order_acquire) > 0; }
 
     mutable std::mutex mutex;
     std::unordered_map<std::string, ListPtr, StringHash, std::equal_to<>> byName; // "" = every name
@@ -135,7 +142,7 @@ struct NotificationCenter::State {
         ListPtr& slot = byName[name];
         if (!slot)
             slot = std::make_shared<List>();
-        else if (slot.use_count() > 1)
+        else if (held(*slot))
             slot = compactedCopy(*slot);
         return *slot;
     }
@@ -171,7 +178,7 @@ struct NotificationCenter::State {
             if (list->dead == list->entries.size()) {
                 byName.erase(named);
             } else if (list->dead * 2 > list->entries.size()) {
-                if (list.use_count() > 1) {
+                if (held(*list)) {
                     list = compactedCopy(*list);
                 } else {
                     std::erase_if(list->entries, [](const EntryPtr& e) { return e->removed.load(); });
@@ -307,7 +314,17 @@ void NotificationCenter::post(const Notification& notification) {
         }
         auto it = state_->byName.find(std::string_view());
         if (it != state_->byName.end()) all = it->second;
+        for (const auto& list : {named, all})
+            if (list) list->readers.fetch_add(1, std::memory_order_relaxed);
     }
+    struct Read {
+        const State::ListPtr& named;
+        const State::ListPtr& all;
+        ~Read() {
+            for (const auto& list : {named, all})
+                if (list) list->readers.fetch_sub(1, std::memory_order_release);
+        }
+    } read{named, all};
     if (!named && !all) return;
 
     DeliveryRecord& record = threadRecord();
