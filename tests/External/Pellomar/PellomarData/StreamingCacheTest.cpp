@@ -3,6 +3,12 @@
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/Pellomar/PellomarData/Settings.h"
+#include "External/Pellomar/PellomarData/SettingsSecurity.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/Pellomar/PellomarData/TBDB.h"
 #include "Platform/Foundation/Bundle.h"
@@ -11,13 +17,18 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 #include "support/Command.h"
 #include "support/ManualClock.h"
+#include "support/MediaClips.h"
 #include "support/ScopedSandbox.h"
+#include "support/TempDir.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -456,4 +467,111 @@ TEST_F(StreamingCache, LoadsSortsAndWritesFromSeveralThreadsTakeTurns) {
         thread.join();
     EXPECT_EQ(sqlite(cache.db()->databasePath(), "select count(*) from file"), "20\n");
     EXPECT_EQ(cache.history().size(), 20u);
+}
+
+// The road of a server folder screen across two launches: the folder listed by the fake server,
+// its cached records loaded, a video played and stored; then a new process (settings, defaults
+// and cache read again from the files) lists the same folder and fills it from the database.
+TEST_F(StreamingCache, AfterARestartAListingFromTheServerIsFilledFromTheCache) {
+    testsupport::ManualClock clock(fnd::Date::fromUnix(1797255204));
+    testsupport::TempDir media;
+    std::filesystem::create_directories(media.path() / "Films");
+    testsupport::ClipSpec clip;
+    for (const char* name : {"beach.mp4", "clip.mp4"}) {
+        clip.name = name;
+        ASSERT_FALSE(testsupport::makeClip(media.path() / "Films", clip).empty());
+    }
+    fakepellomar::PellomarServer::Options options;
+    options.media = media.path().string();
+    fakepellomar::PellomarServer server(options);
+    InterfaceEngine::resetForTesting();
+    Settings::resetForTesting();
+    HTTPRequest::setTimeoutForTesting(300); // a loaded machine; the time-out is not what is checked here
+
+    auto& cache = FileCacheManager::sharedInstance();
+    // A launch as the application delegate's streaming start makes it: the account's database
+    // made and the account list saved the first time, then opened.
+    auto launch = [&] {
+        auto account = Settings::sharedInstance().security().currentAccount();
+        EXPECT_TRUE(account);
+        if (!account) return std::shared_ptr<TBAccount>();
+        if (!account->databaseFile()) {
+            account->createDatabase();
+            Settings::sharedInstance().saveSecurity();
+        }
+        cache.loadDatabaseForAccount(account);
+        auto interface = std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
+        EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
+        InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+        return account;
+    };
+    // The folder screen: the listing, the folder's records cached, each item filled.
+    auto listFilms = [&](std::vector<bool>& filled) {
+        auto folder = std::make_shared<File>();
+        folder->setIsDirectory(true);
+        folder->setAbsolutePath("/Films/");
+        auto items = InterfaceEngine::sharedInstance().currentInterface()->filesForFolder(*folder, false, false);
+        cache.loadFilesForPath(folder->absolutePath());
+        filled.clear();
+        for (const auto& item : items)
+            filled.push_back(cache.populateFileData(*item));
+        return items;
+    };
+
+    auto first = launch();
+    ASSERT_TRUE(first);
+    std::vector<bool> filled;
+    auto items = listFilms(filled);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(filled, (std::vector<bool>{false, false}));
+    const auto played = items[1];
+    ASSERT_EQ(played->absolutePath(), "/Films/clip.mp4");
+    played->setWatched(1);
+    played->setLastPosition(1.75);
+    played->setDuration(3.04);
+    played->setVideoSize({160, 90});
+    cache.addOrUpdateFile(played);
+    cache.addToHistory(played);
+    const auto playedDate = played->date();
+    const std::string databasePath = first->fullDatabasePath();
+    first.reset();
+    items.clear();
+
+    // The process ends: the defaults reach their file, and everything held in memory goes.
+    ASSERT_TRUE(fnd::UserDefaults::standard().synchronize());
+    fnd::UserDefaults::resetForTesting();
+    Settings::resetForTesting();
+    FileCacheManager::resetForTesting();
+    InterfaceEngine::resetForTesting();
+
+    auto second = launch();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->fullDatabasePath(), databasePath); // the same database, not a new one
+    items = listFilms(filled);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(filled, (std::vector<bool>{false, true}));
+    const auto& again = *items[1];
+    EXPECT_EQ(again.watched(), 1);
+    EXPECT_EQ(again.lastPosition(), 1.75);
+    EXPECT_EQ(again.duration(), 3.04);
+    EXPECT_EQ(again.videoSize().width, 160);
+    EXPECT_EQ(again.videoSize().height, 90);
+    EXPECT_EQ(again.date().has_value(), playedDate.has_value());
+    if (playedDate && again.date()) {
+        EXPECT_EQ(again.date()->unixSeconds(), playedDate->unixSeconds());
+    }
+    EXPECT_GT(again.identifier(), 0);
+    auto history = cache.history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0]->absolutePath(), "/Films/clip.mp4");
+
+    // Played again after the restart: its row is updated and the history keeps it once.
+    items[1]->setLastPosition(2.5);
+    cache.addOrUpdateFile(items[1]);
+    cache.addToHistory(items[1]);
+    EXPECT_EQ(sqlite(databasePath, "select count(*), lastPosition from file"), "1|2.5\n");
+    EXPECT_EQ(cache.history().size(), 1u);
+
+    InterfaceEngine::resetForTesting();
+    HTTPRequest::setTimeoutForTesting(0);
 }
