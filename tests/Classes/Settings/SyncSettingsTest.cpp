@@ -346,6 +346,10 @@ TEST_F(SharedRegistrationTest, ConfirmedTheFoldersArrive) {
     EXPECT_EQ(screen->files()[0]->name(), "Trip");
     EXPECT_EQ(screen->titleForDeleteActionForFile(screen->files()[0]), std::optional<std::string>("Delete Folder"))
         << "the user's own folder";
+    // A folder another user shares with this one is left, not deleted.
+    engine().setOwnerUDID("SOMEONE-ELSE", "Trip");
+    EXPECT_EQ(screen->titleForDeleteActionForFile(screen->files()[0]), std::optional<std::string>("Unjoin"));
+    engine().setOwnerUDID(service.userUDID(email), "Trip");
     // Saved as the shared area.
     screen->saveUIState();
     EXPECT_EQ(ann->preservationViewType(), 4);
