@@ -16,6 +16,7 @@
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/NavigationItem.h"
 
 #include <algorithm>
@@ -222,6 +223,13 @@ void StreamRootFoldersViewController::createiPhoneToolbar() {
 void StreamRootFoldersViewController::viewDidLoad() {
     setupHistoryHeaderViewController();
     StreamViewController::viewDidLoad();
+    // A listing made while the new session was still settling may have come back empty: the
+    // engine's own first listing of the root (and any change of it) lists again.
+    std::weak_ptr<StreamRootFoldersViewController> weak = sharedSelf<StreamRootFoldersViewController>();
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kInterfaceEngineNotificationLoadedRootFolder, nullptr,
+                                                         [weak](const fnd::Notification&) {
+                                                             if (auto self = weak.lock()) self->reloadData();
+                                                         });
 }
 
 void StreamRootFoldersViewController::viewWillAppear(bool animated) {
@@ -244,6 +252,8 @@ void StreamRootFoldersViewController::viewWillAppear(bool animated) {
 void StreamRootFoldersViewController::viewDidAppear(bool animated) {
     if (historyHeaderViewController_) historyHeaderViewController_->viewDidAppear(animated);
     StreamViewController::viewDidAppear(animated);
+    // The segmented container hands itself over as the screen shows: its bar takes the title now.
+    if (auto item = navigationItem()) item->setTitle(fnd::localized("Streaming"));
     if (authController_) setEmptyItem(EmptyItem{});
 }
 
