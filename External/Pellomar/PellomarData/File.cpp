@@ -66,7 +66,8 @@ File::File(SQLiteResultSet& row) {
     lastPosition_ = row.doubleForColumn("lastPosition");
     date_ = fnd::Date::fromUnix(row.doubleForColumn("date"));
     type_ = row.intForColumn("type");
-    rare().localPath = row.stringForColumn("localPath");
+    // Most rows have no local path: the rare members are made only for one that has.
+    if (auto localPath = row.stringForColumn("localPath")) rare().localPath = std::move(localPath);
     totalBytes_ = std::uint64_t(row.longLongIntForColumn("bytes"));
     videoSize_ = {double(row.intForColumn("width")), double(row.intForColumn("height"))};
 }

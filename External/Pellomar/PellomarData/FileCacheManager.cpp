@@ -34,7 +34,8 @@ std::string FileCacheManager::standardised(const std::string& path) {
 }
 
 std::string FileCacheManager::folderKey(const std::string& path) {
-    return standardised(fnd::text::stringByDeletingLastPathComponent(standardised(path)));
+    // The parent of a standardised path is standardised already: every item looked up pays this.
+    return fnd::text::stringByDeletingLastPathComponent(standardised(path));
 }
 
 std::map<std::string, FileCacheManager::FolderMap>& FileCacheManager::cacheForType(int type) {
@@ -74,9 +75,12 @@ void FileCacheManager::loadFilesForPath(const std::string& folderPath) {
     const std::string key = standardised(folderPath);
     std::lock_guard guard(lock_);
     FolderMap records;
-    if (db_)
-        for (auto& record : db_->filesForParentPath(key, kTypeServer))
+    if (db_) {
+        auto rows = db_->filesForParentPath(key, kTypeServer);
+        records.reserve(rows.size());
+        for (auto& record : rows)
             records[record->absolutePath()] = std::move(record);
+    }
     fileCacheTypeServer_[key] = std::move(records);
 }
 

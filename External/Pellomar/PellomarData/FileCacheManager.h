@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class File;
@@ -26,7 +27,8 @@ public:
     // Record kinds (a File's type).
     static constexpr int kTypeServer = 0;
     static constexpr int kTypeLocal = 1;
-    using FolderMap = std::map<std::string, std::shared_ptr<File>>; // item path → record
+    // Item path → record; hashed: a listed folder of thousands of items fills each from here.
+    using FolderMap = std::unordered_map<std::string, std::shared_ptr<File>>;
     using FileList = std::vector<std::shared_ptr<File>>;
 
     static FileCacheManager& sharedInstance();
