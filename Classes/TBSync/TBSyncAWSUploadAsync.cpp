@@ -40,7 +40,11 @@ void writeUploadID(const std::string& path, const std::string& uploadID) {
 std::string quotedMD5(std::span<const std::uint8_t> bytes) { return '"' + fnd::md5Hex(bytes) + '"'; }
 
 // What a failed storage call ends an upload with: an expired session asks for new credentials.
+// The service's answer is logged: a refused start or completion (a clock too far from the
+// service's, a bucket that is not there) otherwise leaves only "transfer failed" behind.
 int failureOf(const svc::S3Error& error) {
+    FND_LOG_WARNING(kUploadLogComponent, "storage refused the upload: %d %s %s", error.statusCode,
+                    error.code.c_str(), error.message.c_str());
     return error.isExpiredToken() ? TBSyncUpload::ErrorCredentials : TBSyncUpload::ErrorTransferFailed;
 }
 

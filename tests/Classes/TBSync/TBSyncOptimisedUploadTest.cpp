@@ -13,6 +13,7 @@
 #include "support/Command.h"
 #include "support/ManualClock.h"
 #include "support/S3Fake.h"
+#include "support/S3rverProcess.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -315,69 +317,101 @@ TEST_F(TBSyncOptimisedUploadTest, LargePhotosBecomeSmallerJPEGs) {
 }
 
 // The whole road: the queue asks the store through the engine, and the object stored is the
-// reduced copy; the temporary copy is gone once the upload ended.
+// reduced copy; the temporary copy is gone once the upload ended. Against our fake and s3rver.
 TEST(TBSyncOptimisedUploadEndToEnd, TheStoredObjectIsTheReducedCopy) {
-    ui::Application::resetForTesting();
-    testsupport::ScopedSandbox sandbox;
-    testsupport::ManualClock clock;
-    testsupport::S3Fake server;
-    ::setenv("TAMBLOR_INFO_MorwenthStorageHost", server.endpoint().c_str(), 1);
-
-    // The engine's part of the hand-off: it asks its store with its user settings.
-    struct Engine : TBSyncUploaderDelegate {
-        std::shared_ptr<TBSyncFileStore> store = std::make_shared<TBSyncFileStore>("account-1");
-        testsupport::S3Fake::Options keys;
-        std::atomic<int> ended{0};
-        std::atomic<int> optimisationStatus{0};
-        std::atomic<int> error{0};
-        void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
-        void uploaderUploadProgressUpdated(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
-        void uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>& upload) override {
-            optimisationStatus = upload->optimisationStatus();
-            error = upload->error();
-            ++ended;
+    for (const bool realStore : {false, true}) {
+        SCOPED_TRACE(realStore ? "s3rver" : "our fake");
+        if (realStore && !testsupport::S3rverProcess::available()) {
+            ADD_FAILURE() << "s3rver is not installed in the build";
+            continue;
         }
-        bool uploaderWriteOptimisedFile(TBSyncUploader&, const std::string& output,
-                                        const std::shared_ptr<TBSyncUpload>& upload,
-                                        std::function<void(bool)> completion) override {
-            return store->tbsyncManagerOptimisedUpload(upload, output, upload->path(), qualities(1, 1),
-                                                       std::move(completion));
+        ui::Application::resetForTesting();
+        testsupport::ScopedSandbox sandbox;
+        fnd::Sandbox::forgetApplicationDirectoriesForTesting(); // the caches folder of this sandbox
+        // Requests are signed with the clock's date, and s3rver, like the service, refuses a date
+        // more than 15 minutes from its own.
+        testsupport::ManualClock clock{fnd::Date::fromUnix(double(std::time(nullptr)))};
+        std::unique_ptr<testsupport::S3Fake> fake;
+        std::unique_ptr<testsupport::S3rverProcess> s3rver;
+        svc::S3Credentials keys;
+        std::string endpoint;
+        if (realStore) {
+            s3rver = std::make_unique<testsupport::S3rverProcess>("tamblor-test");
+            fnd::URLConnection::trustOnlyCertificatesForTesting(s3rver->certificatePath());
+            keys = {"S3RVER", "S3RVER", "session-token"};
+            endpoint = s3rver->endpoint();
+        } else {
+            fake = std::make_unique<testsupport::S3Fake>();
+            keys = {fake->options().accessKey, fake->options().secretKey, fake->options().sessionToken};
+            endpoint = fake->endpoint();
         }
-        bool uploaderUploadIsQuotaExceededForFile(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&,
-                                                  const std::optional<std::string>&) override {
-            return false;
+        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", endpoint.c_str(), 1);
+
+        // The engine's part of the hand-off: it asks its store with its user settings.
+        struct Engine : TBSyncUploaderDelegate {
+            std::shared_ptr<TBSyncFileStore> store = std::make_shared<TBSyncFileStore>("account-1");
+            svc::S3Credentials keys;
+            std::atomic<int> ended{0};
+            std::atomic<int> optimisationStatus{0};
+            std::atomic<int> error{0};
+            void uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+            void uploaderUploadProgressUpdated(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&) override {}
+            void uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>& upload) override {
+                optimisationStatus = upload->optimisationStatus();
+                error = upload->error();
+                ++ended;
+            }
+            bool uploaderWriteOptimisedFile(TBSyncUploader&, const std::string& output,
+                                            const std::shared_ptr<TBSyncUpload>& upload,
+                                            std::function<void(bool)> completion) override {
+                return store->tbsyncManagerOptimisedUpload(upload, output, upload->path(), qualities(1, 1),
+                                                           std::move(completion));
+            }
+            bool uploaderUploadIsQuotaExceededForFile(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&,
+                                                      const std::optional<std::string>&) override {
+                return false;
+            }
+            void uploaderNeedsAuthorization(TBSyncUploader&, std::function<void()> completion) override { completion(); }
+            std::string uploaderSecretKey(TBSyncUploader&) override { return keys.secretKey; }
+            std::string uploaderAccessKey(TBSyncUploader&) override { return keys.accessKey; }
+            std::string uploaderSessionToken(TBSyncUploader&) override { return keys.sessionToken; }
+        };
+        auto engine = std::make_shared<Engine>();
+        engine->keys = keys;
+        CameraClipSpec spec;
+        spec.width = 640, spec.height = 120, spec.fps = 5;
+        const auto video = testsupport::makeCameraClip(fnd::Sandbox::documentsDirectory(), spec);
+        ASSERT_FALSE(video.empty());
+        auto uploader = TBSyncUploader::make(fnd::Sandbox::libraryDirectory() + "/TBSync/upload.queue", engine);
+        uploader->addUploadToQueue(TBSyncAWSUploadAsync::make(video, "tamblor-test", "c/r/camera.mov", "user-1",
+                                                              TBSyncUpload::TypeFile));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return engine->ended > 0; }, 300));
+        EXPECT_EQ(engine->optimisationStatus, TBSyncUpload::OptimisationSentOptimised);
+        EXPECT_EQ(engine->error, TBSyncUpload::ErrorNone);
+
+        std::optional<std::string> stored;
+        if (fake) {
+            stored = fake->object("c/r/camera.mov");
+        } else {
+            svc::S3Configuration configuration;
+            configuration.endpoint = endpoint;
+            if (auto bytes = svc::S3Client(configuration, keys).getObject("tamblor-test", "c/r/camera.mov"))
+                stored = std::string(bytes->begin(), bytes->end());
         }
-        void uploaderNeedsAuthorization(TBSyncUploader&, std::function<void()> completion) override { completion(); }
-        std::string uploaderSecretKey(TBSyncUploader&) override { return keys.secretKey; }
-        std::string uploaderAccessKey(TBSyncUploader&) override { return keys.accessKey; }
-        std::string uploaderSessionToken(TBSyncUploader&) override { return keys.sessionToken; }
-    };
-    auto engine = std::make_shared<Engine>();
-    engine->keys = server.options();
-    CameraClipSpec spec;
-    spec.width = 640, spec.height = 120, spec.fps = 5;
-    const auto video = testsupport::makeCameraClip(fnd::Sandbox::documentsDirectory(), spec);
-    ASSERT_FALSE(video.empty());
-    auto uploader = TBSyncUploader::make(fnd::Sandbox::libraryDirectory() + "/TBSync/upload.queue", engine);
-    uploader->addUploadToQueue(TBSyncAWSUploadAsync::make(video, "tamblor-test", "c/r/camera.mov", "user-1",
-                                                          TBSyncUpload::TypeFile));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return engine->ended > 0; }, 300));
-    EXPECT_EQ(engine->optimisationStatus, TBSyncUpload::OptimisationSentOptimised);
-    EXPECT_EQ(engine->error, TBSyncUpload::ErrorNone);
+        ASSERT_TRUE(stored);
+        const auto copy = fnd::Sandbox::tmpDirectory() + "/stored.mov";
+        std::filesystem::create_directories(fnd::Sandbox::tmpDirectory());
+        std::ofstream(copy, std::ios::binary) << *stored;
+        const auto probe = testsupport::probeMovie(copy);
+        EXPECT_EQ(number(probe, "v0.width"), 320);
+        EXPECT_EQ(number(probe, "v0.height"), 60);
+        EXPECT_LT(stored->size(), std::filesystem::file_size(video));
+        for (const auto& entry : std::filesystem::directory_iterator(fnd::Sandbox::applicationCachesDirectory()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("tempFileUpload")) << entry.path();
 
-    const auto stored = server.object("c/r/camera.mov");
-    ASSERT_TRUE(stored);
-    const auto copy = fnd::Sandbox::tmpDirectory() + "/stored.mov";
-    std::filesystem::create_directories(fnd::Sandbox::tmpDirectory());
-    std::ofstream(copy, std::ios::binary) << *stored;
-    const auto probe = testsupport::probeMovie(copy);
-    EXPECT_EQ(number(probe, "v0.width"), 320);
-    EXPECT_EQ(number(probe, "v0.height"), 60);
-    EXPECT_LT(stored->size(), std::filesystem::file_size(video));
-    for (const auto& entry : std::filesystem::directory_iterator(fnd::Sandbox::applicationCachesDirectory()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("tempFileUpload")) << entry.path();
-
-    uploader.reset();
-    ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
-    ui::Application::resetForTesting();
+        uploader.reset();
+        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::URLConnection::trustOnlyCertificatesForTesting("");
+        ui::Application::resetForTesting();
+    }
 }
