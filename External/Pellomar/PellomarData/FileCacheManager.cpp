@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Sandbox.h"
 
 #include <algorithm>
+#include <string_view>
 
 FileCacheManager& FileCacheManager::sharedInstance() {
     static FileCacheManager* manager = new FileCacheManager;
@@ -33,8 +34,32 @@ std::string FileCacheManager::standardised(const std::string& path) {
     return clean;
 }
 
+namespace {
+
+// Whether standardising would leave the path as it is: absolute, no empty, "." or ".." component,
+// no trailing "/". Server listings give such paths; checking costs far less than rebuilding them.
+bool isStandardAbsolute(std::string_view path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view component = path.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string FileCacheManager::folderKey(const std::string& path) {
-    // The parent of a standardised path is standardised already: every item looked up pays this.
+    // Every item looked up pays this: a path already standard keeps everything before its last
+    // "/". The parent of a standardised path is standardised already.
+    if (isStandardAbsolute(path)) {
+        const std::size_t slash = path.rfind('/');
+        return slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
     return fnd::text::stringByDeletingLastPathComponent(standardised(path));
 }
 
