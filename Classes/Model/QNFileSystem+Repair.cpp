@@ -33,12 +33,17 @@ bool isLeftoverTemporary(const std::string& name) {
     return pid != std::to_string(::getpid());
 }
 
-// A metadata list ".<name>.plist" beside no file or folder of that name: what a move stopped
-// before or after moving the file leaves under the name the item does not have.
-bool isListOfNoFile(const std::string& full, const std::string& name) {
-    if (name.size() <= 7 || !name.starts_with(".") || !name.ends_with(".plist")) return false;
-    const std::filesystem::path owner =
-        std::filesystem::path(full).parent_path() / name.substr(1, name.size() - 7);
+// The metadata list ".<name>.plist" of a picture, film or link inside a folder, beside no file or
+// folder of that name: what a move stopped before or after moving the file leaves under the name
+// the item does not have. Lists of other names (the account's own at the top) are not looked at.
+bool isListOfNoFile(const std::string& relative, const std::string& full, const std::string& name) {
+    if (relative == name || name.size() <= 7 || !name.starts_with(".") || !name.ends_with(".plist")) return false;
+    const std::string item = name.substr(1, name.size() - 7);
+    const auto type = QNFileSystem::typeOfFile(item);
+    if (type != QNFileSystem::FileTypePhoto && type != QNFileSystem::FileTypeVideo &&
+        type != QNFileSystem::FileTypeVideoLink)
+        return false;
+    const std::filesystem::path owner = std::filesystem::path(full).parent_path() / item;
     std::error_code error;
     const auto status = std::filesystem::symlink_status(owner, error);
     return status.type() == std::filesystem::file_type::not_found;
@@ -80,7 +85,7 @@ void QNFileSystem::repairAfterInterruption() {
                 return;
             }
             if (!library) return;
-            if (isListOfNoFile(full, name)) {
+            if (isListOfNoFile(relative, full, name)) {
                 if (::unlink(full.c_str()) == 0) ++removed;
                 return;
             }

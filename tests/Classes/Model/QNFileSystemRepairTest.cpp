@@ -90,8 +90,15 @@ TEST_F(RepairTest, OpeningAnAccountFinishesAMoveStoppedPartWay) {
         }
     }
 
+    // Lists that belong to no moved item stay: the account's own at the top, a folder's.
+    const std::vector<std::string> others = {".account.plist", "Movies/.Gone.plist"};
+    for (const auto& path : others)
+        ASSERT_TRUE(fnd::FileManager::writeData(libraryPath(path), std::string_view("<plist/>"), false)) << path;
+
     ASSERT_TRUE(QNFileSystem::create("ACCOUNT1"));
     ASSERT_TRUE(waitForQueueIdle());
+    for (const auto& path : others)
+        EXPECT_TRUE(library->hasFile(path)) << path;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string kept = c.steps >= 2 ? "Trips/" : "Movies/", other = c.steps >= 2 ? "Movies/" : "Trips/";
