@@ -29,6 +29,7 @@
 #include "Platform/UIKit/Button.h"
 #include "support/HTTPTestServer.h"
 #include "support/ManualClock.h"
+#include "support/StreamingFinding.h"
 #include "support/UIKitFixture.h"
 #include "support/UsageEventRecorder.h"
 
@@ -75,6 +76,9 @@ inline double variety(const gfx::Image::Ptr& shot) {
 }
 
 class AppDelegateTest : public testsupport::AccountsFixture {
+    // Before everything the application makes: its streaming client finds only the test's servers.
+    testsupport::PrivateStreamingFinding streamingFinding_;
+
 protected:
     AppDelegateTest() {
         ::setenv("TAMBLOR_INFO_RMServiceHost", recorder.host().c_str(), 1);

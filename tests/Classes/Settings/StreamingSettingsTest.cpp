@@ -24,6 +24,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "SecurityScreensFixture.h"
+#include "support/StreamingFinding.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
@@ -41,18 +42,7 @@ namespace {
 using S = InterfaceEngine::InterfaceStatus;
 using PellomarServer = fakepellomar::PellomarServer;
 
-// A port no datagram socket holds now: the screen's search listens there, not on the shipped one.
-int freeDatagramPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::freeDatagramPort;
 
 std::shared_ptr<SettingsGUIItemTextField> field(const ServerSettingsViewController& screen, const std::string& label) {
     for (const auto& section : screen.sections())

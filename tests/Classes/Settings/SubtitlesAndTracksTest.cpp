@@ -32,6 +32,7 @@
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TableViewCell.h"
 #include "SecurityScreensFixture.h"
+#include "support/StreamingFinding.h"
 #include "support/Command.h"
 #include "support/MediaClips.h"
 #include "support/Screenshots.h"
@@ -75,18 +76,7 @@ std::vector<std::string> titles(const SettingsGUIItemList& list) {
     return out;
 }
 
-// A port no datagram socket holds now: discovery listens there, not on the shipped one.
-int freeDatagramPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::freeDatagramPort;
 
 class SubtitlesTest : public securitytest::SecurityScreenTest {
 protected:

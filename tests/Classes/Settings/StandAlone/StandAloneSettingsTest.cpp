@@ -23,6 +23,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "../SecurityScreensFixture.h"
+#include "support/StreamingFinding.h"
 #include "support/Command.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -40,18 +41,7 @@ namespace {
 
 using PellomarServer = fakepellomar::PellomarServer;
 
-// A port no datagram socket holds now: discovery listens there, not on the shipped one.
-int freeDatagramPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using testsupport::freeDatagramPort;
 
 class StandAloneSettings : public securitytest::SecurityScreenTest {
 protected:

@@ -29,25 +29,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/StreamingFinding.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
-
-// A port no datagram socket holds now.
-inline int freeDatagramPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Sends `bytes` to 127.0.0.1:port from `from` (any 127.x.y.z address names another machine).
 inline void sendDatagram(const std::string& bytes, int port, const std::string& from = "127.0.0.1") {
