@@ -83,7 +83,7 @@ JOURNEY(Player) {
         tapAt({100, 900}); // outside the popover
     else
         tap("Done");
-    reopenAfterImport("Films");
+    settle(2); // the open folder lists what came in
     waitFor("a-long");
     const std::string longPath = findUnder(films, "a-long.mp4");
     const std::string turnedPath = findUnder(films, "b-turned.mp4");

@@ -49,7 +49,7 @@ protected:
             tapAt({100, 900}); // outside the popover
         else
             tap("Done");
-        reopenAfterImport("Films");
+        waitFor("film");
         tap("film");
         settle(2);
         tap("video-preview-overlay");
