@@ -125,7 +125,8 @@ TEST_F(PanesTest, ChoicesInTheSideBarInstallScreensInTheDetailPane) {
     detail()->masterViewSelectedStreamingTitle(std::string(iPadMasterViewController::kConversionToken));
     ASSERT_EQ(stack().size(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ConvertViewController>(stack()[0]));
-    EXPECT_EQ(stack()[0]->title(), fnd::localized("ConversionTitle"));
+    // Titled "ConversionTitle" by the pane, then "Conversion" by the screen as its view loads.
+    EXPECT_EQ(stack()[0]->title(), "Conversion");
     detail()->masterViewSelectedStreamingTitle(std::nullopt);
     EXPECT_TRUE(std::dynamic_pointer_cast<StreamRootFoldersViewController>(stack()[0]));
     // Any other title changes nothing.
