@@ -8,6 +8,7 @@
 #include "Classes/Model/QNSettingsServers.h"
 #include "Classes/Model/QNSettingsStreaming.h"
 #include "Classes/Model/QNSettingsSubtitles.h"
+#include "External/Pellomar/PellomarData/ConvertManager.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
@@ -144,6 +145,9 @@ JOURNEY(StreamingSettings) {
     check(account()->streaming()->quality() == 3, "the quality is kept after a restart");
     check(account()->subtitles()->colour() == std::optional<std::string>("ff0000"), "the colour is kept");
     check(account()->servers()->servers().size() == 1, "the server is kept");
+    // Let go of the connection while the server still answers: work waiting on it ends now.
+    ConvertManager::resetForTesting();
+    InterfaceEngine::resetForTesting();
 }
 
 } // namespace journeys
