@@ -44,7 +44,13 @@ void ServerSettingsGUILabelItem::placeBusyView() {
     auto icon = cell->imageView();
     auto host = cell->contentView();
     if (!host) return;
-    if (busyView_->superview().get() != host.get()) host->addSubview(busyView_);
+    if (busyView_->superview().get() != host.get()) {
+        // A reused cell may still hold the wheel of the row it showed before, maybe spinning.
+        const auto views = host->subviews();
+        for (const auto& view : views)
+            if (view != busyView_ && dynamic_cast<ui::ActivityIndicatorView*>(view.get())) view->removeFromSuperview();
+        host->addSubview(busyView_);
+    }
     const ui::Rect area = icon && !icon->isHidden() ? icon->frame() : ui::Rect(10, 0, 29, host->bounds().height());
     const auto size = busyView_->frame().size;
     busyView_->setFrame({area.x() + (area.width() - size.width) / 2, area.y() + (area.height() - size.height) / 2,

@@ -264,6 +264,34 @@ TEST_F(StreamingSettingsTest, TheStatusDecidesTheMarkAndAnUnlistedServerComesFir
     }
 }
 
+TEST_F(StreamingSettingsTest, ARebuiltRowLeavesNoOldBusyWheelInItsCell) {
+    PellomarServer loft(fakeOptions());
+    enterByHand(loft, "Loft");
+    auto screen = open();
+    const auto wheels = [&] {
+        int spinning = 0, shown = 0;
+        auto cell = serverRow(*screen, 0)->cell();
+        if (!cell) return std::pair{-1, -1};
+        for (const auto& view : cell->contentView()->subviews())
+            if (auto wheel = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view)) {
+                ++shown;
+                spinning += wheel->isAnimating() ? 1 : 0;
+            }
+        return std::pair{shown, spinning};
+    };
+    engine().connectTo(owner->servers()->servers().front());
+    ASSERT_TRUE(settleUntil([&] { return engine().status() == S::kInterfaceStatusConnected; }));
+    for (int status : {S::kInterfaceStatusConnecting, S::kInterfaceStatusConnected, S::kInterfaceStatusConnecting}) {
+        SCOPED_TRACE(status);
+        engine().setStatus(status);
+        rebuild();
+        window->layoutIfNeeded();
+        // The live engine may move on by itself; the row shows the status of its last rebuild.
+        const bool busy = serverRow(*screen, 0)->show();
+        EXPECT_EQ(wheels(), (std::pair{1, busy ? 1 : 0})) << "one wheel in the reused cell, spinning only while busy";
+    }
+}
+
 TEST_F(StreamingSettingsTest, ABurstOfNotificationsRebuildsOnce) {
     auto screen = open();
     const int before = screen->rebuildCount();
