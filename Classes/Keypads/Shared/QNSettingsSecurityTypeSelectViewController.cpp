@@ -90,6 +90,16 @@ void QNSettingsSecurityTypeSelectViewController::buildSlides() {
     slideView_->setTextFont(gfx::Font::systemFont(pad ? 20 : 14));
     slideView_->setHeaderTextFont(gfx::Font::boldSystemFont(pad ? 30 : 22));
     slideView_->setPageControlPadding({0, 0, pad ? 50.0 : 30.0, 0});
+    // On the theme's own background (a dark one) the titles and texts take the theme's text
+    // colour; the light shadow is for the light surface only.
+    if (const auto& theme = HXThemeManager::defaultManager().currentTheme();
+        theme && theme->colorForConstant("SettingsInfoSlideViewBackgroundColor")) {
+        if (const auto ink = theme->colorForConstant("TextColor")) {
+            slideView_->setHeaderTextColor(*ink);
+            slideView_->setTextColor(*ink);
+        }
+        slideView_->setTextShadowColor(gfx::Color::clear());
+    }
     for (const Page& page : kPages) {
         const std::string picture = std::string(page.picture) + (pad ? "-ipad" : "") + ".png";
         slideView_->addPage(InfoSlidePageView::pageWithImageName(picture, fnd::localized(page.text),

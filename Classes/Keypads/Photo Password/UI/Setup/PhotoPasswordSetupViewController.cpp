@@ -105,9 +105,17 @@ void PhotoPasswordSetupViewController::showWelcomeHelp() {
     // The slides' dark text with its light shadow reads on the light surface of the look when
     // the theme names no colour.
     std::optional<gfx::Color> background;
-    if (const auto& theme = HXThemeManager::defaultManager().currentTheme())
-        background = theme->colorForConstant("SettingsInfoSlideViewBackgroundColor");
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    if (theme) background = theme->colorForConstant("SettingsInfoSlideViewBackgroundColor");
     helpSlide_->setBackgroundColor(background.value_or(ui::look::color("BackgroundColor", ui::look::Family::Light)));
+    // On the theme's own background (a dark one) the texts take the theme's text colour.
+    if (background) {
+        if (const auto ink = theme->colorForConstant("TextColor")) {
+            helpSlide_->setHeaderTextColor(*ink);
+            helpSlide_->setTextColor(*ink);
+        }
+        helpSlide_->setTextShadowColor(gfx::Color::clear());
+    }
     helpSlide_->setTextShadowOffset({0, 1});
     if (isPad()) {
         helpSlide_->setTextFont(gfx::Font::systemFont(20));
