@@ -211,9 +211,7 @@ JOURNEY(Readable) {
     waitFor("Next");
     settle(1);
     step("security-types");
-    // The iPad's chooser, in the settings popover, stops between pages with its texts faded out:
-    // only the phone's page is read here.
-    if (!pad()) checkReads(find(fnd::localized("SecuritySettingsKeypadHeader"), false), "the chooser's title");
+    checkReads(find(fnd::localized("SecuritySettingsKeypadHeader"), false), "the chooser's title");
 
     std::string all;
     for (const auto& line : unreadable) all += "\n  " + line;
