@@ -140,6 +140,7 @@ JOURNEY(Glitches) {
     // The viewer's back button is titled by the folder, upright and turned: the underscore and the
     // descender are drawn whole on both devices in both bars' heights.
     {
+        waitForQuiet();
         const auto thumbnail = redBox(screenshot());
         tapAt({thumbnail.midX(), thumbnail.midY()});
         waitFor("1 of 1");
