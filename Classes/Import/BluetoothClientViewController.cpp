@@ -132,6 +132,10 @@ std::optional<std::string> BluetoothClientViewController::tableViewTitleForHeade
     return std::string("Outgoing Transfers");
 }
 
+ui::View::Ptr BluetoothClientViewController::tableViewViewForHeaderInSection(ui::TableView& tableView, int section) {
+    return BluetoothTransferView::sectionHeader(tableViewTitleForHeaderInSection(tableView, section).value_or(""));
+}
+
 void BluetoothClientViewController::tableViewWillDisplayCell(ui::TableView&, ui::TableViewCell& cell,
                                                            const ui::IndexPath&) {
     if (auto* row = dynamic_cast<BTFileCell*>(&cell)) row->applyLook();

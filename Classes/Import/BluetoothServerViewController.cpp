@@ -146,6 +146,10 @@ std::optional<std::string> BluetoothServerViewController::tableViewTitleForHeade
     return std::string("Incoming Transfers");
 }
 
+ui::View::Ptr BluetoothServerViewController::tableViewViewForHeaderInSection(ui::TableView& tableView, int section) {
+    return BluetoothTransferView::sectionHeader(tableViewTitleForHeaderInSection(tableView, section).value_or(""));
+}
+
 void BluetoothServerViewController::tableViewWillDisplayCell(ui::TableView&, ui::TableViewCell& cell,
                                                            const ui::IndexPath&) {
     if (auto* row = dynamic_cast<BTFileCell*>(&cell)) row->applyLook();

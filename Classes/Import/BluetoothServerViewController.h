@@ -76,6 +76,7 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
     std::optional<std::string> tableViewTitleForHeaderInSection(ui::TableView& tableView, int section) override;
+    ui::View::Ptr tableViewViewForHeaderInSection(ui::TableView& tableView, int section) override;
     void tableViewWillDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell,
                                   const ui::IndexPath& indexPath) override;
 

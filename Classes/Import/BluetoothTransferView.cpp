@@ -50,3 +50,19 @@ BluetoothTransferView BluetoothTransferView::make(const std::string& title) {
     v.view->addSubview(v.tableView);
     return v;
 }
+
+std::shared_ptr<ui::View> BluetoothTransferView::sectionHeader(const std::string& title) {
+    using ui::look::Family;
+    constexpr double kHeight = 22; // a plain table's header height
+    auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, kHeight));
+    header->setBackgroundColor(ui::look::color("SecondarySurfaceColor", Family::Dark));
+    const double margin = ui::look::metric("ContentMarginPhone");
+    auto label = std::make_shared<ui::Label>(gfx::Rect(margin, 0, 320 - 2 * margin, kHeight));
+    label->setText(title);
+    label->setFont(gfx::Font::boldSystemFont(18));
+    label->setTextColor(ui::look::color("TextColor", Family::Dark));
+    label->setBackgroundColor(gfx::Color::clear());
+    label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    header->addSubview(label);
+    return header;
+}

@@ -20,4 +20,7 @@ struct BluetoothTransferView {
     std::shared_ptr<ui::TableView> tableView;
 
     static BluetoothTransferView make(const std::string& title);
+    // A section header of the table in the look's colours: the table's own plain header is white
+    // on a light grey, which cannot be read.
+    static std::shared_ptr<ui::View> sectionHeader(const std::string& title);
 };

@@ -16,6 +16,7 @@ FND_DEFINE_CLASS(ui::TableView, "UITableView", ui::ScrollView, c) {
     c.setter("setRowHeight:", &ui::TableView::setRowHeight);
     c.setter("setSeparatorStyle:", &ui::TableView::setSeparatorStyle);
     c.setter("setSeparatorColor:", &ui::TableView::setSeparatorColor);
+    c.setter("setFooterTextColor:", &ui::TableView::setFooterTextColor);
 }
 
 namespace ui {
@@ -365,7 +366,10 @@ View::Ptr TableView::makeHeaderFooter(int section, bool header) {
         label->setBackgroundColor(std::nullopt);
         label->setFont(header ? gfx::Font::boldSystemFont(grouped ? 17 : 18) : gfx::Font::systemFont(kFooterFontSize));
         if (!header) label->setNumberOfLines(0);
-        label->setTextColor(grouped ? gfx::Color(0.3, 0.34, 0.42) : gfx::Color(1, 1, 1));
+        if (!header && footerTextColor_)
+            label->setTextColor(*footerTextColor_);
+        else
+            label->setTextColor(grouped ? gfx::Color(0.3, 0.34, 0.42) : gfx::Color(1, 1, 1));
         label->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
         view->addSubview(label);
     }

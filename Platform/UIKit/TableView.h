@@ -204,6 +204,10 @@ public:
     void setSeparatorStyle(TableViewCellSeparatorStyle style);
     gfx::Color separatorColor() const { return separatorColor_; }
     void setSeparatorColor(gfx::Color color);
+    // The colour of the section footers' titles; none: the style's own, which reads on a light
+    // ground only. Themes with a dark ground set theirs. Footers made from then on take it.
+    const std::optional<gfx::Color>& footerTextColor() const { return footerTextColor_; }
+    void setFooterTextColor(std::optional<gfx::Color> color) { footerTextColor_ = std::move(color); }
     View::Ptr backgroundView() const { return backgroundView_; }
     void setBackgroundView(const View::Ptr& view);
     // Views above the first section and below the last, as wide as the table and as tall as their
@@ -329,6 +333,7 @@ private:
     double sectionFooterHeight_;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
     gfx::Color separatorColor_{0.88, 0.88, 0.88};
+    std::optional<gfx::Color> footerTextColor_;
     View::Ptr backgroundView_;
     View::Ptr tableHeaderView_;
     View::Ptr tableFooterView_;

@@ -1,5 +1,6 @@
 // Small things a person meets on the way: a picture with clear parts shown on the grid's own
-// ground, and a back button's title with its underscore drawn whole.
+// ground, and back buttons' titles (the viewer's, upright and turned, and a folder's) with their
+// underscores drawn whole.
 #include "journeys/Journey.h"
 
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
@@ -77,6 +78,15 @@ int inkRows(const std::string& text, const gfx::Font& font, double scale) {
     return inkRows(picture, gfx::Rect(0, 0, size.width + 20, size.height + 20));
 }
 
+// An element's rectangle as the person holding the device sees it, in the points of an upright
+// screenshot: the space of the window's top view, which covers the screen and turns with the
+// interface.
+gfx::Rect uprightRect(const Element& e) {
+    const ui::View* top = e.view.get();
+    while (top->superview() && !dynamic_cast<const ui::Window*>(top->superview().get())) top = top->superview().get();
+    return e.view->convertRectToView(e.rect, top);
+}
+
 } // namespace
 
 JOURNEY(Glitches) {
@@ -124,6 +134,33 @@ JOURNEY(Glitches) {
             }
         check(total > 0 && far * 20 < total, std::to_string(far) + " of " + std::to_string(total) +
                                                  " pixels beside the picture's red square are not the grid's ground");
+    }
+
+    // The viewer's back button is titled by the folder, upright and turned: the underscore and the
+    // descender are drawn whole on both devices in both bars' heights.
+    {
+        waitForQuiet();
+        const auto thumbnail = redBox(screenshot());
+        tapAt({thumbnail.midX(), thumbnail.midY()});
+        waitFor("1 of 1");
+        settle(1);
+        for (const auto orientation : {ui::DeviceOrientation::Portrait, ui::DeviceOrientation::LandscapeLeft}) {
+            rotate(orientation);
+            waitForQuiet();
+            const std::string turn = orientation == ui::DeviceOrientation::Portrait ? "portrait" : "landscape";
+            step("viewer-back-title-" + turn);
+            const Element back = find("My_Trip");
+            auto* button = dynamic_cast<ui::Button*>(back.view.get());
+            check(button && button->titleLabel(), "the viewer's back button shows the folder");
+            const auto shot = screenshot();
+            const int drawn = inkRows(shot, uprightRect(back));
+            const int whole = inkRows("My_Trip", *button->titleLabel()->font(), shot->scale());
+            check(drawn >= whole - 1, "the viewer's back title, " + turn + ", has ink " + std::to_string(drawn) +
+                                          " pixel rows tall, the text's " + std::to_string(whole));
+        }
+        rotate(ui::DeviceOrientation::Portrait);
+        tap("My_Trip");
+        waitGone("1 of 1");
     }
 
     // A folder inside: the phone's back button is titled by the folder below, its underscore and

@@ -90,6 +90,17 @@ void QNSettingsSecurityTypeSelectViewController::buildSlides() {
     slideView_->setTextFont(gfx::Font::systemFont(pad ? 20 : 14));
     slideView_->setHeaderTextFont(gfx::Font::boldSystemFont(pad ? 30 : 22));
     slideView_->setPageControlPadding({0, 0, pad ? 50.0 : 30.0, 0});
+    // On the theme's own background the titles and texts take the look's text colour of that
+    // background's family (a light theme's own text colour is dark, and its slide background
+    // is dark too); the light shadow is for the light surface only.
+    const auto& theme = HXThemeManager::defaultManager().currentTheme();
+    if (const auto ground = theme ? theme->colorForConstant("SettingsInfoSlideViewBackgroundColor") : std::nullopt) {
+        const bool dark = 0.2126 * ground->red() + 0.7152 * ground->green() + 0.0722 * ground->blue() < 0.5;
+        const gfx::Color ink = ui::look::color("TextColor", dark ? ui::look::Family::Dark : ui::look::Family::Light);
+        slideView_->setHeaderTextColor(ink);
+        slideView_->setTextColor(ink);
+        slideView_->setTextShadowColor(gfx::Color::clear());
+    }
     for (const Page& page : kPages) {
         const std::string picture = std::string(page.picture) + (pad ? "-ipad" : "") + ".png";
         slideView_->addPage(InfoSlidePageView::pageWithImageName(picture, fnd::localized(page.text),

@@ -128,7 +128,10 @@ void SettingsGUIItemList::showList(const Screen& screen) {
     });
     list->setFooterText(fnd::localized(footerText_));
     auto listTable = list->tableView();
-    if (inheritBackground_) {
+    // A screen drawn on a background view (a theme's settings ground) hands it on, so the list's
+    // footer lies on the same ground as the screen's own and reads in the theme's colours; without
+    // it the list showed whatever lay behind (a popover's dark panel under a light theme's text).
+    if (inheritBackground_ || callingTable->backgroundView()) {
         auto background = std::make_shared<ui::View>();
         if (auto calling = callingTable->backgroundView()) background->setBackgroundColor(calling->backgroundColor());
         listTable->setBackgroundView(background);

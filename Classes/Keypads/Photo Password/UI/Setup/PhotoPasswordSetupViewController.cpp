@@ -108,6 +108,15 @@ void PhotoPasswordSetupViewController::showWelcomeHelp() {
     if (const auto& theme = HXThemeManager::defaultManager().currentTheme())
         background = theme->colorForConstant("SettingsInfoSlideViewBackgroundColor");
     helpSlide_->setBackgroundColor(background.value_or(ui::look::color("BackgroundColor", ui::look::Family::Light)));
+    // On the theme's own background the texts take the look's text colour of that background's
+    // family (a light theme's own text colour is dark, and its slide background is dark too).
+    if (background) {
+        const bool dark = 0.2126 * background->red() + 0.7152 * background->green() + 0.0722 * background->blue() < 0.5;
+        const gfx::Color ink = ui::look::color("TextColor", dark ? ui::look::Family::Dark : ui::look::Family::Light);
+        helpSlide_->setHeaderTextColor(ink);
+        helpSlide_->setTextColor(ink);
+        helpSlide_->setTextShadowColor(gfx::Color::clear());
+    }
     helpSlide_->setTextShadowOffset({0, 1});
     if (isPad()) {
         helpSlide_->setTextFont(gfx::Font::systemFont(20));
