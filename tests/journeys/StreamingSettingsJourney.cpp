@@ -20,31 +20,10 @@
 
 #include "Platform/Foundation/Bundle.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 namespace journeys {
-namespace {
-
-// A port no datagram socket holds now.
-int freeDatagramPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-} // namespace
 
 JOURNEY(StreamingSettings) {
     testsupport::TempDir media;
@@ -56,19 +35,8 @@ JOURNEY(StreamingSettings) {
     options.registryName = std::nullopt;
     options.udpPort = 0;
     fakepellomar::PellomarServer den(options);
-    // Servers elsewhere on this machine stay out of the journey: its discovery looks in a registry
-    // of its own and listens for datagrams on a port nothing sends to.
-    testsupport::TempDir registry;
-    ::setenv("TAMBLOR_SERVICE_REGISTRY", registry.path().c_str(), 1);
-    ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(freeDatagramPort()).c_str(), 1);
-    fnd::Bundle::resetForTesting();
-    struct Restore {
-        ~Restore() {
-            ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-            ::unsetenv("TAMBLOR_INFO_TBUDPPort");
-            fnd::Bundle::resetForTesting();
-        }
-    } restore;
+    // Servers elsewhere on this machine stay out of the journey: the application fixture gives
+    // its discovery a registry and a datagram port of its own.
 
     account("Ann", "1234");
     launch();

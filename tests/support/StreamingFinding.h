@@ -3,6 +3,7 @@
 // port it listens on are the test's own, so a streaming server running on this machine (a
 // person's, or another test's) is never found. Header-only.
 
+#include "Platform/Foundation/Bundle.h"
 #include "support/TempDir.h"
 
 #include <arpa/inet.h>
@@ -33,10 +34,12 @@ public:
     PrivateStreamingFinding() : udpPort_(freeDatagramPort()) {
         ::setenv("TAMBLOR_SERVICE_REGISTRY", registry_.path().c_str(), 1);
         ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort_).c_str(), 1);
+        fnd::Bundle::resetForTesting(); // its info values are read again, with the port above
     }
     ~PrivateStreamingFinding() {
         ::unsetenv("TAMBLOR_INFO_TBUDPPort");
         ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
+        fnd::Bundle::resetForTesting();
     }
     PrivateStreamingFinding(const PrivateStreamingFinding&) = delete;
     PrivateStreamingFinding& operator=(const PrivateStreamingFinding&) = delete;
