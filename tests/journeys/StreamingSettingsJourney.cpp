@@ -18,7 +18,6 @@
 #include "Platform/UIKit/TableView.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
-#include "Platform/Foundation/Bundle.h"
 
 #include <cstdlib>
 #include <filesystem>
