@@ -118,7 +118,7 @@ JOURNEY(Readable) {
         waitFor("1 files imported");
         tap("Done");
     }
-    reopenAfterImport("Trips", [] { return !allShown<GridPhotoCell>().empty(); });
+    waitUntil("the picture listed", [] { return !allShown<GridPhotoCell>().empty(); }, 30);
     if (pad()) {
         waitUntil("the picture behind the popover", [&] { return !allShown<GridPhotoCell>().empty(); }, 30);
         tapAt({400, 900});
