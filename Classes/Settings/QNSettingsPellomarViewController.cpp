@@ -193,10 +193,7 @@ SettingsGUISection::Ptr QNSettingsPellomarViewController::serversSection() {
     auto section = std::make_shared<SettingsGUISection>("Servers");
     bool currentListed = false;
 
-    auto found = DiscoveryEngine::sharedInstance().availableServers();
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a->sortByName(*b) == fnd::text::Ordering::Ascending;
-    });
+    const auto found = DiscoveryEngine::sharedInstance().availableServersByName();
     for (const auto& server : found) {
         if (!server) continue;
         if (current && server->isEqualToHost(*current)) currentListed = true;

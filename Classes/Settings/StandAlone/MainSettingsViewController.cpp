@@ -316,10 +316,7 @@ SettingsGUISection::Ptr MainSettingsViewController::serversSection() {
     if (auto interface = engine.currentInterface()) current = interface->host();
     auto section = std::make_shared<SettingsGUISection>("ServerSettingTitle");
     bool listed = false;
-    auto found = DiscoveryEngine::sharedInstance().availableServers();
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a->sortByName(*b) == fnd::text::Ordering::Ascending;
-    });
+    const auto found = DiscoveryEngine::sharedInstance().availableServersByName();
     for (const auto& server : found) {
         if (!server) continue;
         listed = listed || (current && server->isEqualToHost(*current));

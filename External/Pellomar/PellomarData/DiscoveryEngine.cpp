@@ -64,6 +64,14 @@ std::vector<std::shared_ptr<ServerHost>> DiscoveryEngine::availableServers() con
     return availableServers_;
 }
 
+std::vector<std::shared_ptr<ServerHost>> DiscoveryEngine::availableServersByName() const {
+    auto servers = availableServers();
+    std::stable_sort(servers.begin(), servers.end(), [](const auto& a, const auto& b) {
+        return a->sortByName(*b) == fnd::text::Ordering::Ascending;
+    });
+    return servers;
+}
+
 void DiscoveryEngine::setAvailableServers(std::vector<std::shared_ptr<ServerHost>> servers) {
     std::lock_guard guard(serversLock_);
     availableServers_ = std::move(servers);

@@ -58,6 +58,8 @@ public:
     void setSearchContinually(bool value) { searchContinually_ = value; }
     // A copy, in the order found; any thread.
     std::vector<std::shared_ptr<ServerHost>> availableServers() const;
+    // The same, in the order the settings list them: by name.
+    std::vector<std::shared_ptr<ServerHost>> availableServersByName() const;
     void setAvailableServers(std::vector<std::shared_ptr<ServerHost>> servers);
 
     // Main thread. A server found: "ip" with "data" (a datagram's text) or with "name" and "port"
