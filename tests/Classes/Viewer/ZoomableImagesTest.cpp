@@ -78,8 +78,10 @@ protected:
         return file;
     }
 
+    // A ceiling, not a timing: a large decode under the sanitizers on a busy machine takes many
+    // seconds.
     bool waitForDecode(LargeScrollImage& view) {
-        return fnd::RunLoop::main().runUntil([&] { return view.CGImage() != nullptr; }, 10);
+        return fnd::RunLoop::main().runUntil([&] { return view.CGImage() != nullptr; }, 60);
     }
 
     std::shared_ptr<ui::Window> window;
