@@ -2,14 +2,19 @@
 // answers --help and refuses what it does not know.
 #include "Platform/Foundation/ClassRegistry.h"
 #include "support/Command.h"
+#include "support/RunningTamblor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -59,9 +64,22 @@ TEST(TamblorBinary, BadCommandLinesExitWithStatusTwoAndTheUsage) {
 
 TEST(TamblorBinary, EverythingItWritesIsTheOwnersAlone) {
     testsupport::TempDir home;
-    // A first start, headless, ended after a while as by the user.
-    runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY= WAYLAND_DISPLAY= timeout -s INT 10 " +
-               tamblor("--home " + shellQuote(home.path().string())) + " >/dev/null 2>&1");
+    testsupport::TempDir output;
+    // A first start, headless, ended by the user once it is up.
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
+    }
+    for (const char* variable : {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TAMBLOR_LOG=info"})
+        environment.emplace_back(variable);
+    {
+        testsupport::RunningTamblor app(TAMBLOR_BINARY, {"--home", home.path().string()}, environment,
+                                        output.file("tamblor.log"));
+        ASSERT_TRUE(app.started());
+        EXPECT_FALSE(app.waitForLog({"did become active"}).empty()) << app.log();
+        EXPECT_EQ(app.quitWith(SIGINT), 0) << app.log();
+    }
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
         if (entry.is_symlink()) continue;

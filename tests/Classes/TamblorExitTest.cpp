@@ -9,34 +9,23 @@
 #include "support/FTPTestClient.h"
 #include "support/HTTPTestServer.h"
 #include "support/MediaClips.h"
+#include "support/RunningTamblor.h"
 #include "support/TempDir.h"
 #include "support/UsageEventRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Bounds on waiting for the application, in real time; they only end a broken run.
-constexpr auto kStartBound = std::chrono::seconds(120);
-constexpr auto kExitBound = std::chrono::seconds(60);
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -52,81 +41,6 @@ std::string sanitizerReports(const std::filesystem::path& dir) {
         reports += entry.path().filename().string() + ":\n" + readFile(entry.path().string());
     return reports;
 }
-
-// The application running in the background, its output in a file.
-class RunningTamblor {
-public:
-    RunningTamblor(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                   std::string logPath)
-        : logPath_(std::move(logPath)) {
-        std::vector<char*> argv;
-        std::string binary = TAMBLOR_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> args = arguments;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = environment;
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningTamblor() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
-    std::string log() const { return readFile(logPath_); }
-
-    // Waits until the log holds one of the markers, or the bound passes, or the application ends:
-    // the marker and the rest of its line, or empty.
-    std::string waitForLog(std::initializer_list<std::string_view> markers) {
-        const auto deadline = Clock::now() + kStartBound;
-        while (Clock::now() < deadline && !ended()) {
-            const std::string text = log();
-            for (const auto marker : markers)
-                if (const auto at = text.find(marker); at != std::string::npos)
-                    return text.substr(at, text.find('\n', at) - at);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // polling a file another process writes
-        }
-        return {};
-    }
-
-    // Sends the signal and waits for the end: the exit status, or -1 for a death by signal or no
-    // end within the bound.
-    int quitWith(int signal) {
-        ::kill(pid_, signal);
-        const auto deadline = Clock::now() + kExitBound;
-        while (Clock::now() < deadline) {
-            if (ended()) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // polling the child's end
-        }
-        return -1;
-    }
-
-private:
-    bool ended() {
-        if (pid_ <= 0) return true;
-        if (::waitpid(pid_, &status_, WNOHANG) != pid_) return false;
-        pid_ = -1;
-        return true;
-    }
-
-    std::string logPath_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-};
 
 class TamblorExit : public testsupport::AccountsFixture {
 protected:
@@ -189,9 +103,10 @@ protected:
     void sessionEndedBy(const std::string& device, int signal) {
         SCOPED_TRACE(device + " quit by signal " + std::to_string(signal));
         const std::string home = sandbox.dir().file("home");
-        RunningTamblor app({"--home", home, "--icloud", sandbox.dir().file("iCloud"), "--device", device, "--open",
-                            picture, "--play", clip},
-                           environment(), media.file("tamblor.log"));
+        testsupport::RunningTamblor app(TAMBLOR_BINARY,
+                                        {"--home", home, "--icloud", sandbox.dir().file("iCloud"), "--device",
+                                         device, "--open", picture, "--play", clip},
+                                        environment(), media.file("tamblor.log"));
         ASSERT_TRUE(app.started());
 
         // The FTP server is on: a client logs in as the account and uploads a picture.

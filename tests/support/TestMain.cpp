@@ -5,8 +5,10 @@
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Thread.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -27,5 +29,10 @@ int main(int argc, char** argv) {
     fnd::setLogLevel(fnd::LogLevel::Off);
     testsupport::TempDir sandbox;
     fnd::Sandbox::configure(sandbox.file("home"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work still queued when the last test ends may write into the sandbox: its threads end
+    // first, as the application's do, or they would bring the removed folder back.
+    for (const auto& thread : fnd::Thread::endAll(30))
+        std::fprintf(stderr, "still running when the tests ended: %s\n", thread.c_str());
+    return result;
 }
