@@ -41,6 +41,7 @@ TEST(KilledImportChild, Work) {
     const char* action = std::getenv(kAction);
     if (!action) GTEST_SKIP() << "the child of the kill tests";
     fnd::Sandbox::configure(std::getenv("TAMBLOR_KILL_ROOT"), std::getenv("TAMBLOR_KILL_ICLOUD"));
+    FileStore::useAsSingleton(false); // the library and the cache are two stores, as in the parent
     auto library = FileStore::create("Media/ACCOUNT1", FileStore::kLibraryLocation, true);
     auto cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
     auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
@@ -280,7 +281,13 @@ TEST_F(KilledImportTest, KilledMoveLosesNothingAndLeavesNoHalfItem) {
         for (const auto& [name, bytes] : sources)
             Picture::importFile(makeFile(name, bytes), false, folder, library, cache, name, std::nullopt, false);
         EXPECT_TRUE(waitForQueueIdle(120));
-        return runChild("move", std::nullopt);
+        const double work = runChild("move", std::nullopt);
+        // Run to its end, the child moved every picture: the kills below land in real moves.
+        for (const auto& [name, bytes] : sources) {
+            EXPECT_EQ(bytesOf(libraryPath("Moved/" + name)), bytes) << name;
+            EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("Imports/" + name))) << name;
+        }
+        return work;
     }();
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
