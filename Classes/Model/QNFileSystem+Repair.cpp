@@ -3,6 +3,7 @@
 #include "Classes/Model/QNFileSystem.h"
 
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Model/MoveRecord.h"
 #include "Classes/Model/TemporaryFiles.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -58,7 +59,7 @@ template <typename Visit> void walk(const std::string& root, Visit visit) {
 } // namespace
 
 void QNFileSystem::repairAfterInterruption() {
-    int removed = 0, repaired = 0;
+    int removed = MoveRecord::finishRecordedMoves(), repaired = 0;
     for (const auto& store : {libraryFileStore_, cacheFileStore_}) {
         auto* local = dynamic_cast<FileStore*>(store.get());
         if (!local) continue;
