@@ -11,7 +11,6 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LocalNotification.h"
@@ -135,17 +134,7 @@ bool DownloadManager::cancelDownloadForObject(const std::shared_ptr<fnd::Object>
 }
 
 void DownloadManager::checkNextDownload() {
-    // A download from this machine itself (a server on the loopback) needs no network: without
-    // one it would wait for ever, its job shown as queued.
-    const auto waiting = std::find_if(pendingDownloads_.begin(), pendingDownloads_.end(),
-                                      [](const auto& download) { return download->status() == Download::Waiting; });
-    bool local = false;
-    if (waiting != pendingDownloads_.end())
-        if (auto url = fnd::URL::parse((*waiting)->url())) {
-            const std::string host = url->host();
-            local = host == "localhost" || host == "::1" || host.starts_with("127.");
-        }
-    if (!local && !isReachable()) return;
+    if (!isReachable()) return;
 
     std::shared_ptr<Download> lastMoved;
     for (auto it = pendingDownloads_.begin(); it != pendingDownloads_.end();) {
