@@ -11,11 +11,13 @@
 #include "Platform/Backend/SDLBackend.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Thread.h"
+#include "Platform/Services/MailComposer.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Screen.h"
@@ -42,13 +44,17 @@ bool hasDisplay() {
 }
 
 constexpr const char* usage =
-    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--open URL]... [--play FILE]... [FILE]...\n"
+    "usage: tamblor [--home DIR] [--icloud DIR] [--device iphone|ipad] [--no-mail] [--open URL]... [--play FILE]...\n"
+    "               [FILE]...\n"
     "       tamblor --list-classes\n"
     "       tamblor --help\n"
     "\n"
     "  --home DIR        the data root holding the device's sandbox\n"
     "  --icloud DIR      the folder standing in for iCloud (default: DIR/iCloud under the home)\n"
     "  --device IDIOM    the device to show: iphone or ipad\n"
+    "  --no-mail         a device without a mail account: no outbox is made, and mail the vault\n"
+    "                    sends goes to the desktop's mail program as a mailto: link (an outbox\n"
+    "                    made before still counts as an account)\n"
     "  --open URL        hand the URL to the application as another application would\n"
     "                    (a file to import, or tamblor://connect/host[:port])\n"
     "  --play FILE       open the player on the video files given, in order\n"
@@ -57,7 +63,9 @@ constexpr const char* usage =
     "  --list-classes    print the classes registered by name, one a line, and exit\n"
     "  --help            print this text and exit\n"
     "\n"
-    "  In the window: F2 plugs a TV in or out, F3 turns the device on its side and back.\n";
+    "  In the window: F2 plugs a TV in or out, F3 turns the device on its side and back.\n"
+    "  The device has a mail account: mail sent from the vault is written to DIR/Outbox/Mail as\n"
+    "  one .eml file each, drafts to DIR/Outbox/Mail/Drafts.\n";
 
 // How long the threads of the application get to end once it has ended.
 constexpr double kThreadsEndWithin = 10.0;
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
     std::vector<HXMediaFile::Ptr> playlist;
     std::vector<std::string> opened;
     std::vector<std::string> documents;
+    bool mailAccount = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         bool takesValue =
@@ -94,6 +103,8 @@ int main(int argc, char** argv) {
             home = argv[++i];
         } else if (arg == "--icloud") {
             icloud = argv[++i];
+        } else if (arg == "--no-mail") {
+            mailAccount = false;
         } else if (arg == "--open") {
             opened.push_back(argv[++i]);
         } else if (arg == "--play") {
@@ -116,6 +127,10 @@ int main(int argc, char** argv) {
         FND_LOG_ERROR("tamblor", "cannot create the sandbox under %s", home.c_str());
         return 1;
     }
+    // A phone with a mail account: the composer sheet opens and sends into the outbox. Without the
+    // outbox the vault hands its mail over as a link, which shows nothing without a desktop.
+    if (mailAccount && !fnd::FileManager::createDirectory(svc::MailComposer::outboxDirectory(), true))
+        FND_LOG_WARNING("tamblor", "cannot create the mail outbox %s", svc::MailComposer::outboxDirectory().c_str());
 
     // SIGINT and SIGTERM are blocked before any thread starts, so every thread inherits the mask
     // and only the watcher below receives them; it stops the main loop from outside any signal

@@ -3,6 +3,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/TemporaryFiles.h"
 #include "Classes/Model/Video.h"
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -179,8 +180,11 @@ bool placeUnderFreeName(int folder, const std::string& temporary, const std::str
 
 // Writes the current entry to `name` in `folder` through a temporary name, so a failed write
 // never leaves a half file under the real name; a taken name gets a free one.
+// The temporary name carries the process and the device: the start removes those of a process
+// that is gone, and in a folder other devices share (iCloud) only this device's.
 Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
-                   std::vector<char>& buffer, const std::function<void(const std::string&)>& choosing) {
+                   std::vector<char>& buffer, const std::string& device,
+                   const std::function<void(const std::string&)>& choosing) {
     static std::atomic<unsigned> counter{0};
     // A video is looked at before it takes its name; its extension goes on the temporary name,
     // which the player's format probe may need.
@@ -189,7 +193,7 @@ Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_f
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temporary = ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + device;
         if (video) temporary += "." + extension;
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) return Written::Failed;
@@ -563,6 +567,7 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
     }
 
     std::vector<char> buffer(256 * 1024);
+    const std::string device = TemporaryFiles::deviceTag();
     for (auto& planned : plan) {
         const std::string& name = planned.entry->name;
         auto& components = planned.components;
@@ -578,7 +583,7 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
         auto position = planned.entry->position;
         const Written written = !folder.valid()                              ? Written::Failed
                                 : unzGoToFilePos64(zip, &position) != UNZ_OK ? Written::Damaged
-                                  : writeEntry(zip, folder.get(), components.back(), planned.entry->info, buffer,
+                                  : writeEntry(zip, folder.get(), components.back(), planned.entry->info, buffer, device,
                                                [&](const std::string& chosen) {
                                                    std::string path = rootPath;
                                                    for (std::size_t i = 0; i + 1 < components.size(); ++i)

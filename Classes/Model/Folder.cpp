@@ -1,5 +1,6 @@
 #include "Classes/Model/Folder.h"
 
+#include "Classes/Model/MoveRecord.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/Video.h"
@@ -473,11 +474,41 @@ void Folder::setParentRelativePath(std::optional<std::string> path) {
 bool Folder::setRelativePath(const std::string& path) {
     const std::string old = relativePath();
     if (path == old) return true;
+    const StorePtr store = fileStore();
+    if (!store) return false;
+    // The folder's own list (its custom thumbnail, its place in a custom order) lies beside it, so
+    // it does not go with the folder. As an item's, it is written under the new name before the
+    // folder moves and the old one goes after; the move is recorded meanwhile (MoveRecord), since a
+    // folder's list beside no folder cannot be told from one that must stay. A list that cannot be
+    // read here (not downloaded) follows the folder instead.
+    const std::string oldList = plistRelativePath();
+    const std::string newList = fnd::text::stringByAppendingPathComponent(
+        fnd::text::stringByDeletingLastPathComponent(path), "." + fnd::text::lastPathComponent(path) + ".plist");
+    std::optional<MoveRecord> record;
+    bool listAhead = false;
+    if (store->hasFile(oldList) && store->isFileDownloaded(oldList)) {
+        if (store->hasFile(path)) return false;
+        std::optional<fnd::Data> list;
+        store->protectedReadAtPath(oldList, [&] { list = fnd::FileManager::contentsAtPath(store->unsafeFullPathForFile(oldList)); });
+        if (list) {
+            record.emplace(store->unsafeFullPathForFile(old), store->unsafeFullPathForFile(path),
+                           store->unsafeFullPathForFile(oldList), store->unsafeFullPathForFile(newList));
+            listAhead = storeAtomically(*store, newList, *list);
+        }
+    }
     // A refused move (the name is taken, or a folder into itself) leaves the folder as it was.
-    if (!fileStore() || !fileStore()->moveFile(old, path)) return false;
+    if (!store->moveFile(old, path)) {
+        if (listAhead && !store->hasFile(path)) store->deleteFile(newList);
+        return false;
+    }
     setTitle(fnd::text::lastPathComponent(path));
     setParentRelativePath(parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(path)));
     path_ = path;
+    if (listAhead)
+        store->deleteFile(oldList);
+    else if (store->hasFile(oldList) && !store->hasFile(newList))
+        store->moveFile(oldList, newList);
+    record.reset();
     setImage(nullptr);
     setThumbStatus(ThumbStatusNone);
     setFirstFile(nullptr);

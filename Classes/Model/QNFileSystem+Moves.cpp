@@ -4,10 +4,12 @@
 #include "Classes/Model/QNFileSystem.h"
 
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/MoveRecord.h"
 #include "Classes/Model/Picture.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStore.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/UbiquityContainer.h"
@@ -89,21 +91,41 @@ bool QNFileSystem::moveBetweenStores(const StorePtr& from, const std::string& fr
         if (source && destination) {
             const std::string parent = fnd::text::stringByDeletingLastPathComponent(toPath);
             if (!parent.empty()) to->createSubFolder(parent);
-            const bool directory = from->isDirectory(fromPath);
+            // The metadata list lies beside its item (a folder's too; the lists of what the folder
+            // holds lie inside it and go along). The app may be stopped anywhere in here: the list
+            // is written on the other side before the item moves and removed from this side after,
+            // and the move is recorded meanwhile (MoveRecord), so the next start removes the one
+            // beside no item and never a list another device is moving in iCloud.
+            const std::string fromList = fnd::text::stringByAppendingPathComponent(
+                fnd::text::stringByDeletingLastPathComponent(fromPath),
+                "." + fnd::text::lastPathComponent(fromPath) + ".plist");
+            const std::string toList =
+                fnd::text::stringByAppendingPathComponent(parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
+            auto fromListURL = from->urlForFile(fromList);
+            auto toListURL = to->urlForFile(toList);
+            std::optional<MoveRecord> record;
+            bool listAhead = false;
+            if (fromListURL && toListURL && from->hasFile(fromList) && from->isFileDownloaded(fromList) &&
+                !to->hasFile(toPath)) {
+                std::optional<fnd::Data> list;
+                from->protectedReadAtPath(fromList, [&] { list = fnd::FileManager::contentsAtPath(fromListURL->path()); });
+                if (list) {
+                    record.emplace(source->path(), destination->path(), fromListURL->path(), toListURL->path());
+                    listAhead = MediaFile::storeAtomically(*to, toList, *list);
+                }
+            }
             moved = fnd::UbiquityContainer::setUbiquitous(ubiquitous, *source, *destination);
-            if (moved && !directory) {
-                // The metadata list travels with its file; a folder carries its lists inside.
-                const std::string fromList = fnd::text::stringByAppendingPathComponent(
-                    fnd::text::stringByDeletingLastPathComponent(fromPath),
-                    "." + fnd::text::lastPathComponent(fromPath) + ".plist");
-                const std::string toList = fnd::text::stringByAppendingPathComponent(
-                    parent, "." + fnd::text::lastPathComponent(toPath) + ".plist");
-                auto fromListURL = from->urlForFile(fromList);
-                auto toListURL = to->urlForFile(toList);
+            if (moved && listAhead) {
+                from->deleteFile(fromList);
+            } else if (moved) {
                 if (from->hasFile(fromList) && fromListURL && toListURL && !to->hasFile(toList))
                     fnd::UbiquityContainer::setUbiquitous(ubiquitous, *fromListURL, *toListURL);
+            } else if (listAhead && !to->hasFile(toPath)) {
+                to->deleteFile(toList);
             }
+            // The images follow, and the list is written again with their names: still recorded.
             if (moved) carryImages(from, fromPath, to, toPath);
+            record.reset();
         }
     }
     if (reload) reloadRootFolders();

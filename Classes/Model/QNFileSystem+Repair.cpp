@@ -3,6 +3,8 @@
 #include "Classes/Model/QNFileSystem.h"
 
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Model/MoveRecord.h"
+#include "Classes/Model/TemporaryFiles.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "Platform/Foundation/Log.h"
@@ -15,23 +17,6 @@
 #include <system_error>
 
 namespace {
-
-// A temporary file of a writer that is gone: the archive unpacker's ".unzip-<pid>-<n>" and the
-// atomic writer's ".<name>.tmp-<pid>-<n>-<random>". One of this process is still being written.
-bool isLeftoverTemporary(const std::string& name) {
-    std::size_t pidAt;
-    if (name.starts_with(".unzip-"))
-        pidAt = 7;
-    else if (name.starts_with(".") && name.find(".tmp-") != std::string::npos)
-        pidAt = name.rfind(".tmp-") + 5;
-    else
-        return false;
-    const std::size_t dash = name.find('-', pidAt);
-    if (dash == std::string::npos || dash == pidAt) return false;
-    const std::string pid = name.substr(pidAt, dash - pidAt);
-    if (pid.find_first_not_of("0123456789") != std::string::npos) return false;
-    return pid != std::to_string(::getpid());
-}
 
 // The metadata list ".<name>.plist" of a picture, film or link inside a folder, beside no file or
 // folder of that name: what a move stopped before or after moving the file leaves under the name
@@ -74,13 +59,13 @@ template <typename Visit> void walk(const std::string& root, Visit visit) {
 } // namespace
 
 void QNFileSystem::repairAfterInterruption() {
-    int removed = 0, repaired = 0;
+    int removed = MoveRecord::finishRecordedMoves(), repaired = 0;
     for (const auto& store : {libraryFileStore_, cacheFileStore_}) {
         auto* local = dynamic_cast<FileStore*>(store.get());
         if (!local) continue;
         const bool library = store == libraryFileStore_;
         walk(local->fsPath(), [&](const std::string& relative, const std::string& name, const std::string& full) {
-            if (isLeftoverTemporary(name)) {
+            if (TemporaryFiles::isLeftover(name)) {
                 if (::unlink(full.c_str()) == 0) ++removed;
                 return;
             }
@@ -99,10 +84,14 @@ void QNFileSystem::repairAfterInterruption() {
     for (const std::string& folder : {fnd::Sandbox::libraryDirectory(), fnd::Sandbox::applicationLibraryDirectory()}) {
         std::error_code error;
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-            if (it->is_regular_file(error) && isLeftoverTemporary(it->path().filename().string()) &&
+            if (it->is_regular_file(error) && TemporaryFiles::isLeftover(it->path().filename().string()) &&
                 ::unlink(it->path().c_str()) == 0)
                 ++removed;
     }
+    // The sync mirror is a folder of this device's own: an unpacking into a shared folder leaves
+    // its temporary files there. (The iCloud folder is looked at once it is known.)
+    removed += TemporaryFiles::removeLeftoversBelow(fnd::Sandbox::applicationLibraryDirectory() + "/" +
+                                                    TBSyncFileStore::kSyncFolder);
     if (removed || repaired)
         FND_LOG_INFO("QNFileSystem", "After an interruption: %d temporary files removed, %d items repaired", removed,
                      repaired);

@@ -4,6 +4,8 @@
 // (+Search), change lists (+Changes), and moves and deletion (+Moves).
 
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/TemporaryFiles.h"
+#include "Platform/Foundation/Log.h"
 
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -88,6 +90,10 @@ void QNFileSystem::connectCloudFileStore() {
         }
         auto store =
             std::make_shared<CloudFileStore>("Media/" + fileSystem->accountID_, kCloudContainerIdentifier);
+        // The folder is known only now: what an interruption left there goes before it is listed.
+        if (const auto& root = store->ubiquityContainerURL())
+            if (const int removed = TemporaryFiles::removeLeftoversOfSharedFolder(root->path()))
+                FND_LOG_INFO("QNFileSystem", "After an interruption: %d temporary files removed from iCloud", removed);
         store->setDelegate(fileSystem);
         store->setDelegateFrequency(kCloudDelegateFrequency);
         fileSystem->setCloudFileStore(store);

@@ -11,10 +11,12 @@
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationItem.h"
+#include "Platform/UIKit/TextField.h"
 
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <mutex>
 
 FND_DEFINE_CLASS(svc::MailComposer, "MFMailComposeViewController", ui::NavigationController, c) {}
@@ -279,18 +281,42 @@ void MailComposer::refreshPage() {
     const double width = content->bounds().width() > 0 ? content->bounds().width() : 320;
     const double margin = ui::look::metric("SeparatorInset");
     double y = 0;
-    auto field = [&](const std::string& caption, const std::string& value) {
-        auto label = std::make_shared<ui::Label>(fnd::Rect{margin, y, width - 2 * margin, 44});
-        label->setText(caption + " " + value);
-        label->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
-        label->setTextColor(ui::look::color(value.empty() ? "SecondaryTextColor" : "TextColor", family));
-        label->setBackgroundColor(std::nullopt);
-        label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+    // A header row: its caption, then a field that takes typing, as the phone's sheet has; what is
+    // typed is what the mail holds.
+    auto composer = sharedSelf<MailComposer>();
+    auto field = [&](const std::string& caption, const std::string& value, bool addresses,
+                     std::function<void(MailComposer&, const std::string&)> apply) {
+        constexpr double kCaptionWidth = 70;
         auto row = std::make_shared<ui::View>(fnd::Rect{0, y, width, 44});
         row->setBackgroundColor(ui::look::color("SurfaceColor", family));
         row->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
         content->addSubview(row);
-        content->addSubview(label);
+        // The caption sits inside the field, so a touch on it begins typing there too.
+        auto label = std::make_shared<ui::Label>(fnd::Rect{0, 0, kCaptionWidth, 44});
+        label->setText(caption);
+        label->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
+        label->setTextColor(ui::look::color("SecondaryTextColor", family));
+        label->setBackgroundColor(std::nullopt);
+        auto text = std::make_shared<ui::TextField>(fnd::Rect{margin, y, width - 2 * margin, 44});
+        text->setLeftView(label);
+        text->setLeftViewMode(ui::TextFieldViewMode::Always);
+        text->setText(value);
+        text->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
+        text->setTextColor(ui::look::color("TextColor", family));
+        text->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+        if (addresses) {
+            text->setKeyboardType(ui::KeyboardType::EmailAddress);
+            text->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+            text->setAutocorrectionType(ui::TextAutocorrectionType::No);
+        }
+        text->addTarget(fnd::TargetAction(composer, "headerChanged:",
+                                          std::function<void(MailComposer&, fnd::Object*)>(
+                                              [apply](MailComposer& mail, fnd::Object* sender) {
+                                                  if (auto* edited = dynamic_cast<ui::TextField*>(sender))
+                                                      apply(mail, edited->text());
+                                              })),
+                        ui::ControlEventEditingChanged);
+        content->addSubview(text);
         auto hairline = std::make_shared<ui::View>(fnd::Rect{margin, y + 43.5, width - margin, 0.5});
         hairline->setBackgroundColor(ui::look::color("SeparatorColor", family));
         hairline->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
@@ -302,10 +328,30 @@ void MailComposer::refreshPage() {
         for (const std::string& entry : list) text += (text.empty() ? "" : ", ") + entry;
         return text;
     };
-    field("To:", joined(toRecipients_));
-    if (!ccRecipients_.empty()) field("Cc:", joined(ccRecipients_));
-    if (!bccRecipients_.empty()) field("Bcc:", joined(bccRecipients_));
-    field("Subject:", subject_);
+    // Addresses are typed as a list with commas, as the sheet shows them.
+    auto split = [](const std::string& text) {
+        std::vector<std::string> list;
+        std::string entry;
+        for (const char c : text + ",") {
+            if (c != ',') {
+                entry += c;
+                continue;
+            }
+            const auto first = entry.find_first_not_of(" \t"), last = entry.find_last_not_of(" \t");
+            if (first != std::string::npos) list.push_back(entry.substr(first, last - first + 1));
+            entry.clear();
+        }
+        return list;
+    };
+    field("To:", joined(toRecipients_), true,
+          [split](MailComposer& mail, const std::string& text) { mail.toRecipients_ = split(text); });
+    if (!ccRecipients_.empty())
+        field("Cc:", joined(ccRecipients_), true,
+              [split](MailComposer& mail, const std::string& text) { mail.ccRecipients_ = split(text); });
+    if (!bccRecipients_.empty())
+        field("Bcc:", joined(bccRecipients_), true,
+              [split](MailComposer& mail, const std::string& text) { mail.bccRecipients_ = split(text); });
+    field("Subject:", subject_, false, [](MailComposer& mail, const std::string& text) { mail.subject_ = text; });
     auto body = std::make_shared<ui::Label>(fnd::Rect{margin, y + margin, width - 2 * margin, 60});
     body->setText(body_);
     body->setNumberOfLines(0);

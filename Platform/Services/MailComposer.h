@@ -1,6 +1,9 @@
 #pragma once
 // The platform's mail composer, standing in for the phone's mail sheet. There is no mail account
-// on Linux: a device "has one" when the mail outbox folder (<data root>/Outbox/Mail) exists.
+// on Linux: a device "has one" when the mail outbox folder (<data root>/Outbox/Mail) exists. The
+// tamblor program makes it at start (a device without one: --no-mail); tests make it where they
+// want mail sent. The sheet's To, Cc, Bcc and Subject are fields that take typing (addresses as a
+// list with commas); what they hold when Send is touched is what is written.
 // Sending writes the mail there as an RFC 5322 message (MIME, attachments in base64) named
 // "<time>-<UUID>.eml"; header texts that are not plain ASCII travel as encoded words (RFC 2047)
 // and such attachment names as encoded parameters (RFC 2231); saving writes it to the outbox's "Drafts" folder; a write that fails ends

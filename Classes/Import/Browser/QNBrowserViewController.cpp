@@ -260,9 +260,22 @@ void QNBrowserViewController::queueDownload(const std::string& address, const st
     download->setDescription(address);
     download->setTargetFilePath(ApplicationCategories::cacheDirectory() + "/" + name);
     download->setObject(job);
+    if (!isVideo) {
+        // A picture is said to be downloaded once it is: the queue may hold it (another download
+        // first, no network) and a failed one is reported by the vault's download handling.
+        auto& center = fnd::NotificationCenter::defaultCenter();
+        auto token = std::make_shared<fnd::ObserverToken>(0);
+        *token = center.addObserver(token.get(), kDownloadManagerFinishedNotification, download.get(),
+                                    [token, raw = download.get()](const fnd::Notification&) {
+                                        if (raw->status() == Download::Completed)
+                                            if (auto message = ActivityMessage::currentMessage())
+                                                message->displayInfo("Photo downloaded", 9);
+                                        fnd::NotificationCenter::defaultCenter().removeObserver(*token);
+                                    });
+    }
     DownloadManager::sharedInstance().queueDownload(download);
-    if (auto message = ActivityMessage::currentMessage())
-        message->displayInfo(isVideo ? "Video downloading" : "Photo downloaded", 9);
+    if (isVideo)
+        if (auto message = ActivityMessage::currentMessage()) message->displayInfo("Video downloading", 9);
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRefreshViewsNotification);
 }
 

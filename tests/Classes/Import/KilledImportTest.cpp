@@ -4,6 +4,7 @@
 #include "Classes/Import/FileSystemImport.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "support/TempDir.h"
@@ -41,6 +42,7 @@ TEST(KilledImportChild, Work) {
     const char* action = std::getenv(kAction);
     if (!action) GTEST_SKIP() << "the child of the kill tests";
     fnd::Sandbox::configure(std::getenv("TAMBLOR_KILL_ROOT"), std::getenv("TAMBLOR_KILL_ICLOUD"));
+    FileStore::useAsSingleton(false); // the library and the cache are two stores, as in the parent
     auto library = FileStore::create("Media/ACCOUNT1", FileStore::kLibraryLocation, true);
     auto cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
     auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
@@ -53,7 +55,11 @@ TEST(KilledImportChild, Work) {
     // in the start-up or the exit.
     const int ready = std::getenv(kReady) ? std::atoi(std::getenv(kReady)) : -1;
     if (ready >= 0 && ::write(ready, "r", 1) != 1) std::_Exit(2);
-    if (what == "unzip") {
+    if (what == "unzip" || what == "unzip-cloud") {
+        if (what == "unzip-cloud")
+            imports = Folder::folderWithPath(
+                "Imports", std::make_shared<CloudFileStore>("Media/ACCOUNT1", QNFileSystem::kCloudContainerIdentifier),
+                cache);
         auto importer = std::make_shared<FileSystemImport>();
         for (const auto& name : names)
             if (name.ends_with(".zip")) importer->unpackArchive(documents + "/" + name, imports);
@@ -194,6 +200,21 @@ protected:
         }
     }
 
+    // The sources zipped in two folders, "A" and "B".
+    std::string makeArchive() {
+        fnd::FileManager::createDirectory(zipped.file("A"), true);
+        fnd::FileManager::createDirectory(zipped.file("B"), true);
+        for (const auto& [name, bytes] : sources)
+            EXPECT_TRUE(fnd::FileManager::writeData(zipped.file((name < "photo-6" ? "A/" : "B/") + name),
+                                                    fnd::Data(bytes.begin(), bytes.end()), false));
+        EXPECT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) +
+                                          " && zip -q -r photos.zip A B")
+                      .status,
+                  0);
+        return zipped.file("photos.zip");
+    }
+
+    testsupport::TempDir zipped;
     std::map<std::string, std::string> sources; // name → bytes
     std::mt19937 random{77};
 };
@@ -201,17 +222,7 @@ protected:
 TEST_F(KilledImportTest, KilledUnpackingLosesAndRepeatsNothing) {
     // Large enough that the unpacking takes a while and the kills land in the middle of it.
     makeSources(12, true);
-    testsupport::TempDir zipped;
-    fnd::FileManager::createDirectory(zipped.file("A"), true);
-    fnd::FileManager::createDirectory(zipped.file("B"), true);
-    for (const auto& [name, bytes] : sources)
-        ASSERT_TRUE(fnd::FileManager::writeData(zipped.file((name < "photo-6" ? "A/" : "B/") + name),
-                                                fnd::Data(bytes.begin(), bytes.end()), false));
-    const std::string archive = zipped.file("photos.zip");
-    ASSERT_EQ(testsupport::runCommand("cd " + testsupport::shellQuote(zipped.file("")) +
-                                      " && zip -q -r photos.zip A B")
-                  .status,
-              0);
+    const std::string archive = makeArchive();
     const std::string shared = fnd::Sandbox::documentsDirectory() + "/photos.zip";
 
     clear();
@@ -280,7 +291,13 @@ TEST_F(KilledImportTest, KilledMoveLosesNothingAndLeavesNoHalfItem) {
         for (const auto& [name, bytes] : sources)
             Picture::importFile(makeFile(name, bytes), false, folder, library, cache, name, std::nullopt, false);
         EXPECT_TRUE(waitForQueueIdle(120));
-        return runChild("move", std::nullopt);
+        const double work = runChild("move", std::nullopt);
+        // Run to its end, the child moved every picture: the kills below land in real moves.
+        for (const auto& [name, bytes] : sources) {
+            EXPECT_EQ(bytesOf(libraryPath("Moved/" + name)), bytes) << name;
+            EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("Imports/" + name))) << name;
+        }
+        return work;
     }();
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -295,6 +312,59 @@ TEST_F(KilledImportTest, KilledMoveLosesNothingAndLeavesNoHalfItem) {
         for (const auto& [name, bytes] : sources)
             EXPECT_EQ(counts[bytes], 1) << name;
         expectItemsWhole();
+    }
+}
+
+// The iCloud folder is shared with the user's other devices: the start removes what this device's
+// killed unpacking left there, and a retry finishes the archive.
+TEST_F(KilledImportTest, KilledUnpackingIntoICloudLeavesNothingThere) {
+    makeSources(12, true);
+    const std::string archive = makeArchive();
+    const std::string shared = fnd::Sandbox::documentsDirectory() + "/photos.zip";
+    auto cloud = std::make_shared<CloudFileStore>("Media/ACCOUNT1", QNFileSystem::kCloudContainerIdentifier);
+    const std::string cloudRoot = cloud->unsafeFullPathForFile("");
+    ASSERT_FALSE(cloudRoot.empty());
+    const auto restart = [&] {
+        clear();
+        fs::remove_all(cloudRoot);
+        fnd::FileManager::createDirectory(cloudRoot + "/Imports", true);
+        ASSERT_TRUE(fnd::FileManager::copyItem(archive, shared));
+    };
+    const auto inCloud = [&] {
+        std::map<std::string, int> counts;
+        std::vector<std::string> temporaries;
+        for (auto it = fs::recursive_directory_iterator(cloudRoot); it != fs::recursive_directory_iterator(); ++it) {
+            const std::string name = it->path().filename().string();
+            if (name.starts_with(".unzip-")) temporaries.push_back(it->path().string());
+            if (it->is_regular_file() && !name.starts_with(".")) ++counts[bytesOf(it->path().string())];
+        }
+        EXPECT_EQ(temporaries, std::vector<std::string>{});
+        return counts;
+    };
+    restart();
+    const double whole = runChild("unzip-cloud", std::nullopt);
+    for (const auto& [name, bytes] : sources)
+        EXPECT_EQ(inCloud()[bytes], 1) << name << " unpacked into iCloud";
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        restart();
+        runChild("unzip-cloud", std::uniform_real_distribution<double>(0, whole)(random));
+        restartProcessor();
+        auto opened = QNFileSystem::create("ACCOUNT1");
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+            [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 30));
+        auto counts = inCloud();
+        for (const auto& [name, bytes] : sources)
+            EXPECT_LE(counts[bytes], 1) << name;
+        if (fnd::FileManager::fileExists(shared)) {
+            EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(
+                shared, Folder::folderWithPath("Imports", cloud, cache)));
+        }
+        counts = inCloud();
+        for (const auto& [name, bytes] : sources)
+            EXPECT_EQ(counts[bytes], 1) << name;
+        opened->stopListeningForChanges();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
+#include "External/libraries/FileManagement/CloudFileStore.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Image.h"
@@ -30,6 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kChild = "TAMBLOR_KILLED_MOVE_ROOT";
+// What the child moves: "items" between folders, "folders" renamed, "cloud" items into iCloud.
+constexpr const char* kAction = "TAMBLOR_KILLED_MOVE_ACTION";
 // The child writes one byte here when it starts moving and one when it is done.
 constexpr int kSignalFd = 3;
 constexpr int kRuns = 20;
@@ -46,7 +49,8 @@ std::shared_ptr<MediaFile> itemAt(const std::string& path, const MediaFile::Stor
 }
 
 // The child: moves every item of "Movies" into "Trips" as the folder screens do, with items made
-// as a grid that never showed them makes them.
+// as a grid that never showed them makes them; or renames every folder of "Albums" as the in-place
+// edit does; or moves every item of "Movies" into the iCloud folder "Trips".
 TEST(KilledMoveChild, Work) {
     const char* root = std::getenv(kChild);
     if (!root) GTEST_SKIP() << "the child of the kill tests";
@@ -56,14 +60,22 @@ TEST(KilledMoveChild, Work) {
     auto cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
     auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
     QNFileSystem::setCurrentAccountFileSystem(fileSystem);
-    auto movies = Folder::folderWithPath("Movies", library, cache);
-    auto trips = Folder::folderWithPath("Trips", library, cache);
-    library->createSubFolder("Trips");
-    auto names = fnd::FileManager::contentsOfDirectory(library->fsPath() + "/Movies").value_or(std::vector<std::string>{});
+    const std::string action = std::getenv(kAction) ? std::getenv(kAction) : "items";
+    const std::string from = action == "folders" ? "Albums" : "Movies";
+    auto names = fnd::FileManager::contentsOfDirectory(library->fsPath() + "/" + from).value_or(std::vector<std::string>{});
     std::sort(names.begin(), names.end());
+    auto movies = std::make_shared<Folder>(from, library, cache);
+    MediaFile::StorePtr destination = library;
+    if (action == "cloud") destination = std::make_shared<CloudFileStore>("Media/ACCOUNT1", QNFileSystem::kCloudContainerIdentifier);
+    auto trips = Folder::folderWithPath("Trips", destination, cache);
     (void)!::write(kSignalFd, "m", 1);
-    for (const auto& name : names)
-        if (!name.starts_with(".")) fileSystem->moveFile(itemAt("Movies/" + name, library, cache), movies, trips);
+    for (const auto& name : names) {
+        if (name.starts_with(".")) continue;
+        if (action == "folders")
+            std::make_shared<Folder>("Albums/" + name, library, cache)->setRelativePath("Albums/Renamed " + name);
+        else
+            fileSystem->moveFile(itemAt("Movies/" + name, library, cache), movies, trips);
+    }
     (void)!::write(kSignalFd, "d", 1);
     std::_Exit(0);
 }
@@ -114,11 +126,59 @@ protected:
             item->setCustomSortIndex(saved.order);
             expected[bytesOf(libraryPath(item->relativePath()))] = saved;
         }
+        keepVault();
+    }
+    void keepVault() {
         ASSERT_TRUE(waitForQueueIdle(120));
         QNImageProcessor::tearDownForTesting();
         fs::copy(library->fsPath(), scratch("kept-library"), fs::copy_options::recursive);
         fs::copy(cache->fsPath(), scratch("kept-cache"), fs::copy_options::recursive);
         restartProcessor();
+    }
+    // The iCloud folder of the account, as the child and the next start find it.
+    std::shared_ptr<CloudFileStore> cloud() const {
+        return std::make_shared<CloudFileStore>("Media/ACCOUNT1", QNFileSystem::kCloudContainerIdentifier);
+    }
+    // Twelve folders in "Albums", each with a picture and a list holding its custom order; one with
+    // a custom thumbnail.
+    void makeAlbums() {
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "Album " + std::to_string(i);
+            auto album = Folder::folderWithPath("Albums/" + name, library, cache);
+            ASSERT_TRUE(Picture::importFile(makePicture(name + ".jpg", 64 + i, 48), false, album, library, cache,
+                                            std::string("p.jpg"), std::nullopt, false));
+            album->loadMetaData();
+            if (i == 5) album->setCustomThumbnailImage(gfx::Image::fromFile(makePicture("k.png", 40, 40)));
+            album->setCustomSortIndex(i + 3);
+            ASSERT_TRUE(library->hasFile("Albums/." + name + ".plist"));
+        }
+        keepVault();
+    }
+    // Each folder once, under its old name or its new one, with its list and its picture; no list
+    // beside no folder and no move left recorded.
+    void expectAlbumsWhole() {
+        ASSERT_TRUE(waitForQueueIdle(120));
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "Album " + std::to_string(i), renamed = "Renamed " + name;
+            SCOPED_TRACE(name);
+            const bool moved = library->isDirectory("Albums/" + renamed);
+            EXPECT_NE(moved, library->isDirectory("Albums/" + name)) << "under one name";
+            const std::string kept = moved ? renamed : name, other = moved ? name : renamed;
+            EXPECT_TRUE(library->hasFile("Albums/." + kept + ".plist"));
+            EXPECT_FALSE(library->hasFile("Albums/." + other + ".plist")) << "the list of no folder goes";
+            auto album = std::make_shared<Folder>("Albums/" + kept, library, cache);
+            album->loadMetaData();
+            EXPECT_EQ(album->customSortIndex(), i + 3);
+            EXPECT_EQ(album->hasCustomThumbnail(), i == 5);
+            if (i == 5) {
+                ASSERT_TRUE(album->thumbnailFileName());
+                EXPECT_TRUE(library->hasFile(*album->thumbnailFileName()));
+            }
+            EXPECT_TRUE(library->hasFile("Albums/" + kept + "/p.jpg"));
+            EXPECT_TRUE(library->hasFile("Albums/" + kept + "/.p.jpg.plist"));
+        }
+        auto records = fnd::FileManager::contentsOfDirectory(fnd::Sandbox::applicationLibraryDirectory() + "/Unfinished Moves");
+        EXPECT_EQ(records.value_or(std::vector<std::string>{}), std::vector<std::string>{});
     }
     void restoreVault() {
         QNImageProcessor::tearDownForTesting();
@@ -134,7 +194,8 @@ protected:
     // first. How long its moves took (when it was not killed).
     double runChild(std::optional<double> delay) {
         std::vector<std::string> environment = {std::string(kChild) + "=" + fnd::Sandbox::root(),
-                                                "TAMBLOR_KILLED_MOVE_ICLOUD=" + fnd::Sandbox::icloudRoot()};
+                                                "TAMBLOR_KILLED_MOVE_ICLOUD=" + fnd::Sandbox::icloudRoot(),
+                                                std::string(kAction) + "=" + action};
         // What a kill leaves of the child's own test folder goes with this test's.
         const std::string childTmp = scratch("children");
         fs::create_directories(childTmp);
@@ -244,7 +305,46 @@ protected:
         }
     }
 
+    // Every item once, in the library's "Movies" or in iCloud's "Trips", with what was saved about it
+    // in its list; no list beside no file on either side.
+    void expectMovedToCloudWhole() {
+        ASSERT_TRUE(waitForQueueIdle(120));
+        std::map<std::string, int> seen;
+        std::vector<std::string> strays;
+        for (const MediaFile::StorePtr& store : {MediaFile::StorePtr(library), MediaFile::StorePtr(cloud())}) {
+            const std::string folder = store == library ? "Movies" : "Trips";
+            const std::string full = store->unsafeFullPathForFile(folder);
+            if (!fs::exists(full)) continue;
+            for (const auto& entry : fs::directory_iterator(full)) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with(".")) {
+                    if (!name.ends_with(".plist") || !fs::exists(entry.path().parent_path() / name.substr(1, name.size() - 7)))
+                        strays.push_back(entry.path().string());
+                    continue;
+                }
+                const std::string bytes = bytesOf(entry.path().string());
+                SCOPED_TRACE(entry.path().string());
+                ASSERT_TRUE(expected.contains(bytes));
+                ++seen[bytes];
+                const Saved& saved = expected[bytes];
+                auto item = itemAt(folder + "/" + name, store, cache);
+                EXPECT_TRUE(store->hasFile(item->plistRelativePath()));
+                item->loadMetaData();
+                EXPECT_EQ(item->customSortIndex(), saved.order);
+                EXPECT_EQ(item->hasCustomThumbnail(), saved.customThumbnail);
+                if (saved.video) {
+                    EXPECT_DOUBLE_EQ(item->lastPosition(), 42.5);
+                    EXPECT_EQ(item->watchedState(), 2);
+                }
+            }
+        }
+        for (const auto& [bytes, saved] : expected)
+            EXPECT_EQ(seen[bytes], 1) << saved.name;
+        EXPECT_EQ(strays, std::vector<std::string>{});
+    }
+
     std::map<std::string, Saved> expected; // the bytes of each item's file → what was saved about it
+    std::string action = "items";
     std::string customThumbnail;
     std::mt19937 random{77};
 };
@@ -264,6 +364,48 @@ TEST_F(KilledMoveTest, AKilledMoveKeepsEveryItemOnceWithWhatWasSavedAboutIt) {
         runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
         start();
         expectVaultWhole();
+    }
+}
+
+TEST_F(KilledMoveTest, AKilledFolderRenameKeepsEachFolderOnceWithItsList) {
+    makeAlbums();
+    action = "folders";
+    restoreVault();
+    const double whole = runChild(std::nullopt);
+    start();
+    expectAlbumsWhole();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(library->isDirectory("Albums/Renamed Album " + std::to_string(i))) << "every folder renamed";
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        restoreVault();
+        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        start();
+        expectAlbumsWhole();
+    }
+}
+
+TEST_F(KilledMoveTest, AKilledMoveIntoICloudKeepsEveryItemOnceWithItsList) {
+    makeVault();
+    action = "cloud";
+    const std::string cloudRoot = cloud()->unsafeFullPathForFile("");
+    ASSERT_FALSE(cloudRoot.empty());
+    const auto restore = [&] {
+        fs::remove_all(cloudRoot);
+        restoreVault();
+    };
+    restore();
+    const double whole = runChild(std::nullopt);
+    start();
+    expectMovedToCloudWhole();
+    auto left = fnd::FileManager::contentsOfDirectory(libraryPath("Movies")).value_or(std::vector<std::string>{});
+    EXPECT_EQ(left, std::vector<std::string>{}) << "every item moved";
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        restore();
+        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        start();
+        expectMovedToCloudWhole();
     }
 }
 

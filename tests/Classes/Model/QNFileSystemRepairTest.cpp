@@ -1,13 +1,19 @@
 // What opening an account repairs after the app was stopped part-way.
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/TemporaryFiles.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/TBSync/TBSyncFileStore.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 
 #include "Classes/support/VaultFixture.h"
 
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -116,6 +122,53 @@ TEST_F(RepairTest, OpeningAnAccountFinishesAMoveStoppedPartWay) {
     }
     for (const auto& name : oldImages)
         EXPECT_FALSE(cache->hasFile(name)) << name;
+}
+
+// What an unpacking or a write stopped part-way leaves in the iCloud folder, which the user's other
+// devices share, and in the sync mirror, which is this device's own: the start removes this
+// device's leftovers and those nobody wrote to for a day, and keeps what another device may be
+// writing at this moment.
+TEST_F(RepairTest, OpeningAnAccountRemovesOnlyItsOwnLeftoversFromSharedFolders) {
+    const std::string mine = TemporaryFiles::deviceTag(), pid = std::to_string(::getpid());
+    ASSERT_EQ(mine.size(), 8u);
+    const std::string cloud =
+        fnd::Sandbox::icloudRoot() + "/" + QNFileSystem::kCloudContainerIdentifier + "/Media/ACCOUNT1";
+    const std::string sync =
+        fnd::Sandbox::applicationLibraryDirectory() + "/" + TBSyncFileStore::kSyncFolder + "/USER1";
+    struct Case {
+        std::string path;
+        bool untouchedForDays;
+        bool goes;
+    };
+    const std::vector<Case> cases = {
+        {cloud + "/Trips/.unzip-999999-3-" + mine, false, true}, // this device's, its process gone
+        {cloud + "/Trips/.unzip-999999-4-" + mine + ".mp4", false, true},
+        {cloud + "/Trips/.unzip-" + pid + "-5-" + mine, false, false}, // this process is writing it
+        {cloud + "/Trips/.unzip-999999-6-0badf00d", false, false},     // another device's
+        {cloud + "/Trips/.unzip-999999-7-0badf00d", true, true},
+        {cloud + "/.unzip-999999-8", false, false}, // no device named
+        {cloud + "/.unzip-999999-9", true, true},
+        {cloud + "/Trips/.p.jpg.plist.tmp-999999-0-00ab12cd", false, false},
+        {cloud + "/Trips/.p.jpg.plist.tmp-999999-1-00ab12cd", true, true},
+        {cloud + "/Trips/p.jpg", true, false},
+        {sync + "/Shared/.unzip-999999-2-0badf00d", false, true},
+        {sync + "/.x.plist.tmp-999999-2-0badf00d", false, true},
+        {sync + "/Shared/.unzip-" + pid + "-3-" + mine, false, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(fnd::FileManager::createDirectory(std::filesystem::path(c.path).parent_path().string(), true));
+        ASSERT_TRUE(fnd::FileManager::writeData(c.path, fnd::Data(100, 7), false)) << c.path;
+        if (c.untouchedForDays)
+            std::filesystem::last_write_time(c.path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(49));
+    }
+
+    auto opened = QNFileSystem::create("ACCOUNT1");
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 30));
+    for (const auto& c : cases)
+        EXPECT_EQ(fnd::FileManager::fileExists(c.path), !c.goes) << c.path;
+    opened->stopListeningForChanges();
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(QNBrowserTest, DownloadsAreFiledIntoTheFolderThroughTheQueue) {
     browser->queueDownload(http.url("/media/clip"), "Summer%20clip", true);
     EXPECT_EQ(hud(), "Video downloading");
     browser->queueDownload(http.url("/media/photo.png?size=2"), http.url("/media/photo.png?size=2"), false);
-    EXPECT_EQ(hud(), "Photo downloaded");
+    EXPECT_EQ(hud(), "Video downloading") << "the picture is not downloaded yet";
     EXPECT_EQ(refreshes.size(), 2u);
 
     auto& queue = DownloadManager::sharedInstance();
@@ -205,6 +205,31 @@ TEST_F(QNBrowserTest, DownloadsAreFiledIntoTheFolderThroughTheQueue) {
         },
         30));
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"Picture:photo.png", "Video:Summer clip.mp4"}));
+    EXPECT_EQ(hud(), "Photo downloaded");
+}
+
+// "Photo downloaded" is said once the server gave the picture, never before: a picture waiting for
+// the network is not said to be downloaded.
+TEST_F(QNBrowserTest, APictureIsSaidDownloadedOnlyOnceItIs) {
+    const std::string photo = makePicture("photo.png", 64, 48);
+    serve("/photo.png", readFile(photo), "image/png");
+    http.start();
+    open();
+    browser->queueDownload(http.url("/photo.png"), http.url("/photo.png"), false);
+    EXPECT_NE(hud(), "Photo downloaded");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return hud() == "Photo downloaded"; }, 30));
+    EXPECT_EQ(fetches.load(), 1);
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"Picture:photo.png"}));
+}
+
+TEST_F(QNBrowserTest, APictureWaitingForTheNetworkIsNotSaidDownloaded) {
+    open();
+    fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::NotReachable);
+    browser->queueDownload("http://192.0.2.1/photo.png", "http://192.0.2.1/photo.png", false);
+    auto& queue = DownloadManager::sharedInstance();
+    ASSERT_EQ(queue.pendingDownloads().size(), 1u);
+    EXPECT_EQ(queue.pendingDownloads().front()->status(), Download::Waiting);
+    EXPECT_NE(hud(), "Photo downloaded");
 }
 
 TEST_F(QNBrowserTest, EachAccountKeepsItsOwnHistoryDatabase) {

@@ -1,0 +1,96 @@
+// Browser: from a folder's Add menu the browser opens; the owner types the address of a page this
+// journey serves on 127.0.0.1, holds a finger on its picture and downloads it. The picture reaches
+// the vault byte for byte and the folder lists it; "Photo downloaded" shows only once the server
+// was asked for the picture.
+#include "journeys/Journey.h"
+
+#include "Classes/Browsing/GridPhotoCell.h"
+#include "Platform/Foundation/Reachability.h"
+#include "Platform/UIKit/WebView.h"
+#include "support/Command.h"
+#include "support/HTTPTestServer.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace journeys {
+
+JOURNEY(Browser) {
+    auto ann = account("Ann", "1234");
+    const std::string library = mediaFolder(ann->identifier());
+    const std::string made = root() + "/made";
+    std::filesystem::create_directories(made);
+    const auto picture = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=320x240 "
+                                                 "-frames:v 1 " +
+                                                 testsupport::shellQuote(made + "/sunset.png"));
+    check(picture.status == 0, "ffmpeg made the picture");
+    std::ifstream in(made + "/sunset.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    // The page: the picture at its top left, large enough for a finger.
+    testsupport::HTTPTestServer http;
+    std::atomic<int> asked{0};
+    http.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><head><title>Sunsets</title></head><body style=\"margin:0\">"
+                        "<img src=\"/pictures/sunset.png\" width=\"320\" height=\"240\">"
+                        "<p>An orange sunset</p></body></html>",
+                        "text/html");
+    });
+    http.server().Get("/pictures/sunset.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_content(bytes, "image/png");
+    });
+    http.start();
+
+    // The device is on Wi-Fi, whatever network the machine running the journey has.
+    fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    makeFolder(library, "Web");
+    openFolder("Web");
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    tap("Browser");
+    // A browser with no page yet starts with its address being typed.
+    settle(1);
+    step("opened");
+    typeText(http.url("/page.html") + "\n");
+    const Element page = waitForShown<ui::WebView>("the page");
+    waitUntil("the page's picture fetched", [&] { return asked.load() > 0; }, 30);
+    settle(2);
+    step("page");
+    const int fetchedForPage = asked.load();
+
+    // A finger held on the picture offers to download it.
+    const gfx::Rect shown = page.screenRect();
+    const gfx::Point at{shown.x() + 60, shown.y() + 60};
+    waitForQuiet();
+    screen().touchesDown({at});
+    for (int i = 0; i < 24; ++i) clock.advance(0.05);
+    screen().touchesUp();
+    settle();
+    step("menu");
+    tap("Download Image");
+    waitUntil("\"Photo downloaded\" shown", [&] {
+        if (!sees("Photo downloaded")) return false;
+        check(asked.load() > fetchedForPage, "\"Photo downloaded\" shows once the server was asked for the picture");
+        return true;
+    }, 60);
+    step("said");
+    check(!findUnder(library + "/Web", "sunset.png").empty(), "the picture is in the vault");
+    check(md5(findUnder(library + "/Web", "sunset.png")) == md5(made + "/sunset.png"),
+          "the stored picture equals the served one");
+    step("downloaded");
+
+    // Back in the folder, the picture is listed.
+    tap("Done");
+    waitGone("Download Image");
+    waitUntil("the picture listed", [&] { return allShown<GridPhotoCell>().size() == 1; }, 30);
+    step("listed");
+    http.stop();
+    fnd::Reachability::setOverrideStatus(std::nullopt);
+}
+
+} // namespace journeys
