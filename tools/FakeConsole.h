@@ -8,6 +8,7 @@
 // once at its end). So the console reads only while it is the terminal's foreground, and input
 // that ends without a terminal leaves the fake serving until it is told to stop.
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -25,9 +26,22 @@ namespace fakeconsole {
 
 namespace detail {
 
+// The write end of the stop pipe, for the signal handler.
 inline std::atomic<int>& stopPipe() {
     static std::atomic<int> fd{-1};
     return fd;
+}
+
+// The stop pipe, made once and open for the rest of the process: the handler runs on whichever
+// thread the signal reaches, and one still writing when run() returns must not meet a closed
+// descriptor, or one reused since. Both ends are -1 when no pipe could be made.
+inline const int* stopPipeEnds() {
+    static const auto ends = [] {
+        std::array<int, 2> fds{-1, -1};
+        if (::pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK) != 0) fds = {-1, -1};
+        return fds;
+    }();
+    return ends.data();
 }
 
 inline void onStop(int) {
@@ -49,8 +63,11 @@ inline bool inBackground() {
 inline void run(std::string_view help,
                 const std::function<bool(const std::string& command, const std::string& a,
                                          const std::string& b)>& handle) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    const int* fds = detail::stopPipeEnds();
+    if (fds[0] < 0) return;
+    // A stop that came after an earlier run() ended is not this one's.
+    for (char drained[64]; ::read(fds[0], drained, sizeof drained) > 0;) {
+    }
     detail::stopPipe() = fds[1];
     struct sigaction action {};
     action.sa_handler = detail::onStop;
@@ -99,9 +116,6 @@ inline void run(std::string_view help,
         }
     }
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-    detail::stopPipe() = -1;
-    ::close(fds[0]);
-    ::close(fds[1]);
 }
 
 } // namespace fakeconsole

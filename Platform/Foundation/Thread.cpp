@@ -227,3 +227,13 @@ std::string Thread::description() const {
 }
 
 } // namespace fnd
+
+#if defined(__SANITIZE_THREAD__)
+// FFmpeg's libraries are not built for ThreadSanitizer: their frame threads and the reference
+// counts of their buffers order memory with C11 atomics the sanitizer never sees, so every frame a
+// decoder thread hands back looks raced when it is freed. A race is passed over only when one of
+// its stacks runs in those libraries. This file is linked whenever threads are.
+extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
+    return "race:libavcodec.so\nrace:libavutil.so\nrace:libavformat.so\nrace:libswscale.so\nrace:libswresample.so\n";
+}
+#endif

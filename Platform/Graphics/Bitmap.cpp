@@ -179,16 +179,21 @@ template <int C>
 }
 
 // Built for the baseline processor and for AVX2, chosen when the program loads: the wider
-// registers roughly halve the time of both passes.
-__attribute__((target_clones("avx2", "default"))) void resampleColour(const std::uint8_t* src, int sstride,
-                                                                      int sw, int sh, std::uint8_t* dst,
-                                                                      int dstride, int w, int h) {
+// registers roughly halve the time of both passes. ThreadSanitizer instruments the chooser, which
+// the loader runs before that sanitizer's runtime exists (every program crashed while loading), so
+// its build takes the baseline only.
+#if defined(__SANITIZE_THREAD__)
+#define TAMBLOR_RESAMPLE_CLONES
+#else
+#define TAMBLOR_RESAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+TAMBLOR_RESAMPLE_CLONES void resampleColour(const std::uint8_t* src, int sstride, int sw, int sh,
+                                            std::uint8_t* dst, int dstride, int w, int h) {
     resample<4>(src, sstride, sw, sh, dst, dstride, w, h);
 }
 
-__attribute__((target_clones("avx2", "default"))) void resampleAlpha(const std::uint8_t* src, int sstride,
-                                                                     int sw, int sh, std::uint8_t* dst,
-                                                                     int dstride, int w, int h) {
+TAMBLOR_RESAMPLE_CLONES void resampleAlpha(const std::uint8_t* src, int sstride, int sw, int sh,
+                                           std::uint8_t* dst, int dstride, int w, int h) {
     resample<1>(src, sstride, sw, sh, dst, dstride, w, h);
 }
 
