@@ -32,6 +32,7 @@
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Button.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -179,17 +180,32 @@ int main(int argc, char** argv) {
             for (std::string word; split >> word;) words.push_back(word);
             if (words.empty()) continue;
             if (words[0] == "send") {
-                // Waits on this thread for the reply, which the main loop carries.
-                std::promise<bool> replied;
-                fnd::RunLoop::main().performAndWait([&] {
-                    auto engine = store->syncManager();
-                    if (!engine->isRegistered() || engine->paused()) {
-                        replied.set_value(false);
-                        return;
+                // Sends until no log waits (a send already on its way makes another one return at
+                // once), each time waiting on this thread for the reply the main loop carries.
+                std::string answer = "failed logs still wait";
+                for (int round = 0; round < 600; ++round) {
+                    std::promise<int> replied; // 0: not registered, 1: sent, 2: nothing waits
+                    fnd::RunLoop::main().performAndWait([&] {
+                        auto engine = store->syncManager();
+                        if (!engine->isRegistered() || engine->paused()) {
+                            replied.set_value(0);
+                            return;
+                        }
+                        if (engine->sync().logFiles().empty()) {
+                            replied.set_value(2);
+                            return;
+                        }
+                        engine->transactionLogSync([&replied](const fnd::Array&) { replied.set_value(1); });
+                    });
+                    const int outcome = replied.get_future().get();
+                    if (outcome == 0) answer = "failed not registered or paused";
+                    if (outcome != 1) {
+                        if (outcome == 2) answer = "ok";
+                        break;
                     }
-                    engine->transactionLogSync([&replied](const fnd::Array&) { replied.set_value(true); });
-                });
-                say(replied.get_future().get() ? "ok" : "failed not registered or paused");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                say(answer);
                 continue;
             }
             if (words[0] == "download") {
