@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Value.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -145,10 +146,15 @@ void TBSyncAWSUploadAsync::begin() {
     std::snprintf(name, sizeof name, "tempFileUpload%f.tmp", fnd::Clock::date().unixSeconds());
     const std::string outputPath = fnd::Sandbox::applicationCachesDirectory() + "/" + name;
     auto queue = queue_;
-    const bool asked = uploader && uploader->uploadWriteOptimisedFile(self, outputPath, [self, queue, outputPath](bool optimised) {
-        queue->async([self, optimised, outputPath] { self->transfer(optimised, outputPath); });
-    });
-    if (!asked) transfer(false, outputPath);
+    // One transfer whatever the engine does: a refusal may both call back (with NO) and answer NO,
+    // and two transfers of one upload would share its parts and its storage upload.
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    const bool asked = uploader && uploader->uploadWriteOptimisedFile(
+                                       self, outputPath, [self, queue, outputPath, started](bool optimised) {
+                                           if (started->exchange(true)) return;
+                                           queue->async([self, optimised, outputPath] { self->transfer(optimised, outputPath); });
+                                       });
+    if (!asked && !started->exchange(true)) transfer(false, outputPath);
 }
 
 void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPath) {

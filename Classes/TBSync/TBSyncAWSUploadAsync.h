@@ -41,6 +41,7 @@ public:
     const std::string& bucket() const { return bucket_; }
     const std::string& key() const { return key_; }
     const std::string& userDirectory() const { return userDirectory_; }
+    std::string owner() const override { return userDirectory_; }
     int numberOfParts() const { return numberOfParts_; }
 
     // Part `number`'s bytes of `data` (the last part runs to the end); empty past the end.

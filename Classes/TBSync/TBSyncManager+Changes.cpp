@@ -37,7 +37,56 @@ std::optional<std::string> textOf(const fnd::Value& value) {
     return *value.string();
 }
 
+// The `count` digits of `text` from `at` as a number; -1 when one is not a digit.
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Days from 1970-01-01 to the proleptic Gregorian date (valid for the years read here).
+std::int64_t daysFromCivil(int year, int month, int day) {
+    year -= month <= 2;
+    const int era = year / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return std::int64_t(era) * 146097 + dayOfEra - 719468;
+}
+
+// "2013-05-02T10:15:30.000+1000", the shape every date from the service has, read directly: the
+// general formatter takes a lock and a locale's rules for each of thousands of entries. Nothing
+// for any other text (or a value out of its range), which the formatter then reads as before.
+std::optional<fnd::Date> readServiceDate(std::string_view text) {
+    if (text.size() != 28 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != '.' || (text[23] != '+' && text[23] != '-'))
+        return std::nullopt;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+    const int millis = digits(text, 20, 3), zoneHours = digits(text, 24, 2), zoneMinutes = digits(text, 26, 2);
+    // Before 1600 the formatter's calendar is the Julian one.
+    if (year < 1600 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59 || millis < 0 || zoneHours < 0 || zoneHours > 18 || zoneMinutes < 0 || zoneMinutes > 59)
+        return std::nullopt;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap)) return std::nullopt;
+    const std::int64_t offset = (text[23] == '-' ? -1 : 1) * std::int64_t(zoneHours * 3600 + zoneMinutes * 60);
+    const std::int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    // As the formatter gives it: whole milliseconds, then seconds.
+    return fnd::Date::fromUnix(double(seconds * 1000 + millis) / 1000.0);
+}
+
 } // namespace
+
+std::optional<fnd::Date> TBSyncManager::dateFromServiceText(std::string_view text) {
+    if (auto date = readServiceDate(text)) return date;
+    return DateFormatter::sharedInstance().dateFromString(text, kDateFormat);
+}
 
 bool TBSyncManager::isSafeName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -251,7 +300,7 @@ void TBSyncManager::createFolderItems(const fnd::Array& items, const std::option
         }
         if (fnd::FileManager::fileExists(full) || !createPlaceholder(full)) continue;
         if (auto text = textOf(item["file_creation_date"]))
-            if (auto date = DateFormatter::sharedInstance().dateFromString(*text, kDateFormat))
+            if (auto date = dateFromServiceText(*text))
                 if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(relative, *date);
         for (const char* key : {"url", "thumb_url", "preview_url", "owner_udid"})
             if (auto text = textOf(item[key])) setExtendedAttribute(key, fnd::Value(*text), relative);
@@ -330,7 +379,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
             setExtendedAttribute("uploaded", fnd::Value(true), *path);
             if (auto owner = textOf(entry["user_udid"])) setExtendedAttribute("owner_udid", fnd::Value(*owner), *path);
             if (auto text = textOf(entry["values"]["file_creation_date"]))
-                if (auto date = DateFormatter::sharedInstance().dateFromString(*text, kDateFormat))
+                if (auto date = dateFromServiceText(*text))
                     if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(*path, *date);
         } else if (command == "rename") {
             const std::string wanted = param.stringValue();

@@ -372,6 +372,25 @@ void TBSyncManager::uploaderUploadStarted(TBSyncUploader&, const std::shared_ptr
 
 void TBSyncManager::uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>& upload) {
     const int type = upload->uploadType();
+    const bool done = upload->status() == TBSyncUpload::StatusFinished && upload->error() == TBSyncUpload::ErrorNone;
+    const std::string owner = upload->owner();
+    if (!owner.empty()) {
+        const auto registration = currentRegistration();
+        if (!registration || registration->userUDID() != owner) {
+            // It ran for a registration that is no longer the engine's (the account switched while
+            // it was on its way): its paths are not of this mirror, and its report joins that
+            // registration's logs, sent once it is back.
+            if (!done || !isSafeName(owner)) return;
+            std::lock_guard lock(transactionMutex_);
+            const bool parked = logsOwner() != owner;
+            TBSync other(parked ? systemDirectory_ + "/.waiting/" + owner : systemDirectory_);
+            TBSync& log = parked ? other : *sync_;
+            const bool opened = log.beginTransaction();
+            recordUploaded(log, *upload);
+            if (opened) log.endTransaction();
+            return;
+        }
+    }
     if (type == TBSyncUpload::TypeFile && upload->error() == TBSyncUpload::ErrorFileMissing) {
         // Moved while it waited (a move the store does not report, or a rename from elsewhere):
         // it goes up from where its id is now.
@@ -383,18 +402,22 @@ void TBSyncManager::uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<T
         setExtendedAttribute("uploadStatus", fnd::Value(statusText(upload->status())), upload->relativePath());
         setExtendedAttribute("uploaded", fnd::Value(true), upload->relativePath());
     }
-    if (upload->status() != TBSyncUpload::StatusFinished || upload->error() != TBSyncUpload::ErrorNone) return;
+    if (!done) return;
     std::lock_guard lock(transactionMutex_);
     sync_->beginTransaction();
-    if (type == TBSyncUpload::TypeThumbnail)
-        sync_->resourceThumbnailUploaded(upload->userInfo(), upload->remoteURL());
-    else if (type == TBSyncUpload::TypePreview)
-        sync_->resourcePreviewUploaded(upload->userInfo(), upload->remoteURL());
-    else {
-        sync_->resourceUploaded(upload->userInfo(), upload->remoteURL(), static_cast<std::int64_t>(upload->filesize()));
+    recordUploaded(*sync_, *upload);
+    if (type == TBSyncUpload::TypeFile)
         if (auto d = delegate()) d->tbsyncManagerWasChanged(*this, {upload->relativePath()});
-    }
     endFolderTransactions();
+}
+
+void TBSyncManager::recordUploaded(TBSync& log, TBSyncUpload& upload) {
+    if (upload.uploadType() == TBSyncUpload::TypeThumbnail)
+        log.resourceThumbnailUploaded(upload.userInfo(), upload.remoteURL());
+    else if (upload.uploadType() == TBSyncUpload::TypePreview)
+        log.resourcePreviewUploaded(upload.userInfo(), upload.remoteURL());
+    else
+        log.resourceUploaded(upload.userInfo(), upload.remoteURL(), static_cast<std::int64_t>(upload.filesize()));
 }
 
 // --- Sending ---------------------------------------------------------------------------------------------
@@ -417,6 +440,9 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
             Outcome outcome;
             if (syncingTransactionLog_.exchange(true)) return outcome;
             outcome.ran = true;
+            // Only this registration's logs go: another's wait for it.
+            const auto registration = currentRegistration();
+            if (!registration || !settleLogsFor(registration->userUDID())) return outcome;
             const std::vector<std::string> files = client.logFiles();
             if (files.empty()) return outcome;
             auto answer = client.sendTransactionLogs(files, folderRevisions(), revisionForUser());
@@ -435,6 +461,11 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
                 outcome.failed = true;
                 return outcome;
             }
+            // A log parked while it was on its way (the account switched meanwhile) is sent already.
+            for (const std::string& file : files)
+                if (!fnd::FileManager::fileExists(file))
+                    fnd::FileManager::removeItem(systemDirectory_ + "/.waiting/" + registration->userUDID() + "/" +
+                                                 fnd::text::lastPathComponent(file));
             const std::vector<TBSyncFolder> revisions = answer->folderRevisions().value_or(std::vector<TBSyncFolder>());
             updateFolderRevisions(revisions);
             setRevisionForUser(answer->userRevision());

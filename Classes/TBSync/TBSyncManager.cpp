@@ -288,6 +288,9 @@ void TBSyncManager::postRegistrationSetup(std::int32_t) {
 }
 
 void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
+    // Changes recorded from now on are this registration's: another's logs step aside first.
+    if (path)
+        if (const auto registration = currentRegistration()) settleLogsFor(registration->userUDID());
     {
         std::lock_guard lock(stateMutex_);
         baseDirectory_ = std::move(path);
@@ -315,6 +318,59 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
         }
         self->reachabilityChanged();
     });
+}
+
+// --- Logs of several registrations ----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kLogsOwnerFile = "logs.owner";
+constexpr const char* kWaitingLogsFolder = ".waiting";
+
+// Moves the transaction logs of `from` into `to` (made when needed); false when one stayed behind.
+bool moveLogs(const std::string& from, const std::string& to) {
+    std::error_code error;
+    bool moved = true;
+    for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".log") || !entry.is_regular_file(error)) continue;
+        std::filesystem::create_directories(to, error);
+        // Log names carry the time and a counter: one already there is not replaced.
+        const std::string target = to + "/" + name;
+        if (fnd::FileManager::fileExists(target) || !fnd::FileManager::moveItem(entry.path().string(), target)) {
+            FND_LOG_ERROR(kManagerLog, "the transaction log %s could not be moved", name.c_str());
+            moved = false;
+        }
+    }
+    return moved;
+}
+
+} // namespace
+
+std::string TBSyncManager::logsOwner() const {
+    auto text = fnd::FileManager::contentsAtPath(systemDirectory_ + "/" + kLogsOwnerFile);
+    return text ? std::string(text->begin(), text->end()) : std::string();
+}
+
+bool TBSyncManager::settleLogsFor(const std::string& userUDID) {
+    std::lock_guard lock(transactionMutex_);
+    const std::string owner = logsOwner();
+    if (owner == userUDID) return true;
+    // An id that is no plain name names no folder: such a registration gets no logs of its own.
+    if (!isSafeName(userUDID)) return owner.empty();
+    const std::string waiting = systemDirectory_ + "/" + kWaitingLogsFolder;
+    // Logs from before owners were kept are the first registration's to send.
+    if (!owner.empty() && (!isSafeName(owner) || !moveLogs(systemDirectory_, waiting + "/" + owner))) return false;
+    const std::string mine = waiting + "/" + userUDID;
+    if (fnd::FileManager::isDirectory(mine)) {
+        if (!moveLogs(mine, systemDirectory_)) return false;
+        fnd::FileManager::removeItem(mine);
+    }
+    if (!fnd::FileManager::writeData(systemDirectory_ + "/" + kLogsOwnerFile, std::string_view(userUDID), true)) {
+        FND_LOG_ERROR(kManagerLog, "the owner of the transaction logs could not be written");
+        return false;
+    }
+    return true;
 }
 
 void TBSyncManager::applicationDidBecomeActive() {
@@ -559,4 +615,11 @@ std::string TBSyncManager::uploaderAccessKey(TBSyncUploader&) {
 std::string TBSyncManager::uploaderSessionToken(TBSyncUploader&) {
     auto current = storage();
     return current ? current->settings.sessionToken() : std::string();
+}
+
+bool TBSyncManager::uploaderMaySend(TBSyncUploader&, const TBSyncUpload& upload) {
+    const std::string owner = upload.owner();
+    if (owner.empty()) return true;
+    const auto registration = currentRegistration();
+    return registration && registration->userUDID() == owner;
 }

@@ -43,6 +43,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -154,6 +155,13 @@ public:
     void setDelegate(std::weak_ptr<TBSyncManagerDelegate> delegate);
     std::optional<std::string> baseDirectory() const;
     void setBaseDirectory(std::optional<std::string> path);
+    // The transaction logs in the system folder become those of the user `userUDID`: logs another
+    // registration left there are parked in ".waiting/<its user id>/" until it is back, and the
+    // user's own parked logs return. Logs of one registration are never sent under another: false
+    // when the folder's logs could not be made the user's.
+    bool settleLogsFor(const std::string& userUDID);
+    // The user whose logs the system folder holds ("" when not known yet).
+    std::string logsOwner() const;
     // None until the base directory was first set.
     std::shared_ptr<TBSyncUploader> uploader() const;
 
@@ -164,6 +172,8 @@ public:
     // --- Metadata of the sync folder's items ---------------------------------------------------------
     // Paths are relative to the sync folder, without a leading "/"; "/" is the sync folder itself.
     static constexpr const char* kDateFormat = "yyyy-MM-dd'T'HH:mm:ss.SSSZZZ";
+    // A date the service wrote in kDateFormat; nothing for a text that is none.
+    static std::optional<fnd::Date> dateFromServiceText(std::string_view text);
     static std::string generateNewResourceID();
     // None for hidden names (a last component starting with ".").
     std::optional<std::string> resourceIDForFolder(const std::string& path);
@@ -357,6 +367,7 @@ public:
     std::string uploaderSecretKey(TBSyncUploader& uploader) override;
     std::string uploaderAccessKey(TBSyncUploader& uploader) override;
     std::string uploaderSessionToken(TBSyncUploader& uploader) override;
+    bool uploaderMaySend(TBSyncUploader& uploader, const TBSyncUpload& upload) override;
 
     // The request queue (tests wait for it to drain).
     const std::shared_ptr<fnd::DispatchQueue>& requestQueue() const { return requestQueue_; }
@@ -377,6 +388,8 @@ private:
     void setCurrentRegistration(std::optional<TBSyncRegistrationResponse> reply);
     // Records with `record` into the open transaction, or into one opened and ended here.
     void recordInTransaction(const std::function<void(TBSync&)>& record);
+    // Records the upload's "...uploaded" entry into `log`'s open transaction.
+    static void recordUploaded(TBSync& log, TBSyncUpload& upload);
     void scheduleTransactionLogSend(double delay);
     // Builds an upload of the item (type 0, 1 or 2) from `source` and queues it.
     void queueUpload(const std::string& file, const std::string& source, const std::string& relativePath, int type);

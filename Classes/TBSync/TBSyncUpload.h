@@ -68,6 +68,8 @@ public:
     void retarget(std::string path, std::string relativePath);
     void setRelativePath(std::string path) { relativePath_ = std::move(path); }
     const std::string& userInfo() const { return userInfo_; }
+    // The service's user whose storage the upload goes to; "" when the kind does not say.
+    virtual std::string owner() const { return {}; }
     void setUserInfo(std::string info) { userInfo_ = std::move(info); }
     float percentComplete() const { return percentComplete_; }
     void setPercentComplete(float value) { percentComplete_ = value; }

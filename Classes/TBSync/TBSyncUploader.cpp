@@ -203,12 +203,15 @@ void TBSyncUploader::startNext() {
     std::shared_ptr<TBSyncUpload> next;
     double earliest = 0;
     const double now = fnd::Clock::now();
+    auto engine = delegate();
     {
         std::lock_guard lock(queueLock_);
         for (const auto& upload : queue_)
             if (upload->status() == TBSyncUpload::StatusRunning) return;
         for (const auto& upload : queue_) {
             if (upload->status() != TBSyncUpload::StatusQueued) continue;
+            // Another registration's upload waits for it (its storage, its logs).
+            if (engine && !engine->uploaderMaySend(*this, *upload)) continue;
             if (upload->notBefore > now) {
                 if (earliest == 0 || upload->notBefore < earliest) earliest = upload->notBefore;
                 continue;
@@ -226,7 +229,6 @@ void TBSyncUploader::startNext() {
                              [](TBSyncUploader& self) { self.startNext(); });
         return;
     }
-    auto engine = delegate();
     if (engine && engine->uploaderUploadIsQuotaExceededForFile(*this, next, std::nullopt)) {
         next->setStatus(TBSyncUpload::StatusQueued);
         postQueueUpdated();

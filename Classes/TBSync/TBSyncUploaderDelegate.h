@@ -1,5 +1,5 @@
 #pragma once
-// What the upload queue asks of the sync engine and tells it. All required.
+// What the upload queue asks of the sync engine and tells it. All required but uploaderMaySend.
 //
 // Threads: the started, progress and ended reports and the authorisation request come on the main
 // thread; the credential, quota and optimisation questions come on the queue's dispatch queue.
@@ -36,4 +36,7 @@ public:
     virtual std::string uploaderSecretKey(TBSyncUploader& uploader) = 0;
     virtual std::string uploaderAccessKey(TBSyncUploader& uploader) = 0;
     virtual std::string uploaderSessionToken(TBSyncUploader& uploader) = 0;
+    // Whether the upload may go now; one that may not stays queued until the next start. Asked
+    // under the queue's lock, on any thread.
+    virtual bool uploaderMaySend(TBSyncUploader&, const TBSyncUpload&) { return true; }
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -177,6 +178,17 @@ std::string gAuthorities; // a test's PEM file; empty: the system's authorities
 std::string testAuthorities() {
     std::lock_guard lock(gAuthoritiesMutex);
     return gAuthorities;
+}
+
+// A PEM file of authorities a person adds for local peers (the fake sync service and its storage):
+// TAMBLOR_CA_FILE. libcurl takes it as its CA file and keeps its CA folder, so the system's
+// authorities still count. Read once: it names a file of the session.
+const std::string& addedAuthorities() {
+    static const std::string file = [] {
+        const char* named = std::getenv("TAMBLOR_CA_FILE");
+        return std::string(named ? named : "");
+    }();
+    return file;
 }
 
 void sendResponse(Transfer& t) {
@@ -445,6 +457,8 @@ std::optional<URLError> prepare(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
     if (auto authorities = testAuthorities(); !authorities.empty())
         curl_easy_setopt(e, CURLOPT_CAINFO, authorities.c_str());
+    else if (const std::string& added = addedAuthorities(); !added.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, added.c_str());
     return std::nullopt;
 }
 

@@ -12,19 +12,30 @@
 //   download PATH          fetches a placeholder's content, printing "progress F" as it moves
 //   rename FROM TO, delete PATH
 //   poll                   asks the engine for the service's changes now
+//   send                   sends the transaction logs now, answering once the service replied
+//   invite FOLDER EMAIL    shares a root folder; permission FOLDER EMAIL N changes its rights
+//   push JSON              a remote notification as the application hands it over; a prompt it
+//                          shows prints "prompt <title>", and press N presses its button N
 //   quit
 // The service's address comes from TAMBLOR_INFO_MorwenthBaseURL, the storage's from
 // TAMBLOR_INFO_MorwenthStorageHost.
 
 #include "Classes/TBSync/TBSyncFileStore.h"
+#include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/JSONSerialization.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/URLConnection.h"
+#include "Platform/UIKit/AlertView.h"
+#include "Platform/UIKit/Button.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -87,6 +98,41 @@ void handle(const std::shared_ptr<TBSyncFileStore>& store, const std::vector<std
         }
     } else if (command == "poll") {
         engine->checkForChanges(true);
+    } else if (command == "invite") {
+        engine->inviteUser(arg(2), arg(1));
+    } else if (command == "permission") {
+        // The member as the share screen holds it; whether the lists show the member as invited or
+        // as joined depends on when they were last fetched.
+        const auto folderID = engine->resourceIDForFolder(arg(1));
+        if (!folderID) {
+            say("failed no such folder");
+            return;
+        }
+        TBSyncShare member;
+        member.setEmail(arg(2));
+        member.setResourceID(*folderID);
+        member.setSharePermission(std::atoi(arg(3).c_str()));
+        engine->updateSharePermissions(member);
+    } else if (command == "push") {
+        // The payload is the rest of the line (JSON holds blanks).
+        std::string json;
+        for (std::size_t i = 1; i < words.size(); ++i) json += (i > 1 ? " " : "") + words[i];
+        const auto payload = fnd::JSONSerialization::JSONObjectWithData(json);
+        if (!payload || !payload->dictionary()) {
+            say("failed not a JSON object");
+            return;
+        }
+        const auto before = MessageAlert::lastAlert();
+        engine->handlePushNotification(*payload->dictionary());
+        if (auto shown = MessageAlert::lastAlert(); shown && shown != before) say("prompt " + shown->title());
+    } else if (command == "press") {
+        auto shown = MessageAlert::lastAlert();
+        auto button = shown ? shown->buttonAtIndex(std::atoi(arg(1).c_str())) : nullptr;
+        if (!button) {
+            say("failed no such button");
+            return;
+        }
+        button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     } else if (command == "quit") {
         fnd::RunLoop::main().stop();
     } else {
@@ -133,6 +179,35 @@ int main(int argc, char** argv) {
             std::vector<std::string> words;
             for (std::string word; split >> word;) words.push_back(word);
             if (words.empty()) continue;
+            if (words[0] == "send") {
+                // Sends until no log waits (a send already on its way makes another one return at
+                // once), each time waiting on this thread for the reply the main loop carries.
+                std::string answer = "failed logs still wait";
+                for (int round = 0; round < 600; ++round) {
+                    std::promise<int> replied; // 0: not registered, 1: sent, 2: nothing waits
+                    fnd::RunLoop::main().performAndWait([&] {
+                        auto engine = store->syncManager();
+                        if (!engine->isRegistered() || engine->paused()) {
+                            replied.set_value(0);
+                            return;
+                        }
+                        if (engine->sync().logFiles().empty()) {
+                            replied.set_value(2);
+                            return;
+                        }
+                        engine->transactionLogSync([&replied](const fnd::Array&) { replied.set_value(1); });
+                    });
+                    const int outcome = replied.get_future().get();
+                    if (outcome == 0) answer = "failed not registered or paused";
+                    if (outcome != 1) {
+                        if (outcome == 2) answer = "ok";
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                say(answer);
+                continue;
+            }
             if (words[0] == "download") {
                 // Blocks this thread while the main loop carries the transfer.
                 const std::string path = words.size() > 1 ? words[1] : std::string();

@@ -1,11 +1,17 @@
 // Devices of the shared area as processes of their own (sync_device), against the fake sync service
-// of this test: what a device killed with SIGKILL leaves behind, and what it does when started again.
+// of this test and object storage: two devices sharing a folder, what a device killed with SIGKILL
+// leaves behind, and what it does when started again.
 
+#include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Value.h"
+#include "support/Command.h"
 #include "support/HTTPTestServer.h"
 #include "support/MorwenthService.h"
+#include "support/S3Fake.h"
+#include "support/S3rverProcess.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
 
@@ -17,6 +23,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -173,6 +181,53 @@ std::optional<fnd::Value> attribute(const std::string& path, const std::string& 
     return bytes ? fnd::Value::fromPlistData(*bytes) : std::nullopt;
 }
 
+
+std::string patterned(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed;
+    for (auto& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+std::string contents(const std::string& path) {
+    auto got = fnd::FileManager::contentsAtPath(path);
+    return got ? std::string(got->begin(), got->end()) : std::string();
+}
+
+// One PEM file naming every authority a device trusts.
+std::string trustBoth(testsupport::TempDir& tmp, const std::string& first, const std::string& second) {
+    const std::string pem = tmp.file("trusted.pem");
+    std::ofstream out(pem);
+    for (const std::string& path : {first, second}) out << std::ifstream(path).rdbuf();
+    return pem;
+}
+
+// Asks until `done` holds (each round sends `command` first); false after two minutes.
+bool until(Device& device, const std::string& command, const std::function<bool()>& done) {
+    const auto bound = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < bound) {
+        if (!command.empty()) device.run(command);
+        if (done()) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+int occurrences(const std::vector<std::string>& entries, const std::string& part) {
+    int count = 0;
+    for (const auto& entry : entries) count += entry.find(part) != std::string::npos;
+    return count;
+}
+
+// Sets TAMBLOR_INFO_MorwenthStorageHost for the devices this test starts, and takes it away again.
+struct StorageHost {
+    explicit StorageHost(const std::string& endpoint) { ::setenv("TAMBLOR_INFO_MorwenthStorageHost", endpoint.c_str(), 1); }
+    ~StorageHost() { ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost"); }
+};
+
 TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownloads) {
     testsupport::ScopedSandbox sandbox;
     testsupport::TempDir tmp;
@@ -244,6 +299,152 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     EXPECT_EQ(attribute(placeholder, "downloadProgress"), fnd::Value(1.0));
     EXPECT_EQ(device->line("list Trip", "clip.mov"), "clip.mov " + std::to_string(bytes.size()) + " downloaded=1 ondemand=0");
     EXPECT_EQ(fnd::FileManager::contentsOfDirectory(root + "/Trip"), std::vector<std::string>{"clip.mov"});
+    device->quit();
+}
+
+// Ann's and Bob's devices, each with its own data, share "Trip" through one service and one storage.
+TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
+    if (!testsupport::S3rverProcess::available()) GTEST_SKIP() << "s3rver is not installed in the build";
+    testsupport::ScopedSandbox sandbox;
+    testsupport::TempDir tmp;
+    testsupport::MorwenthService service;
+    testsupport::S3rverProcess s3rver;
+    StorageHost host(s3rver.endpoint());
+    service.setStorageKeys({s3rver.bucket(), "S3RVER", "S3RVER", "session-token"});
+    const std::string pem = trustBoth(tmp, service.certificatePath(), s3rver.certificatePath());
+    const std::string ann = "ann@example.org", bob = "bob@example.org";
+    const std::string annDevice = "A0A0A0A0-0000-4000-8000-000000000001";
+    const std::string bobDevice = "B0B0B0B0-0000-4000-8000-000000000002";
+    service.registerDevice(ann, annDevice);
+    service.registerDevice(bob, bobDevice);
+    Device a({"--home", tmp.file("ann"), "--email", ann, "--device-id", annDevice, "--trust", pem});
+    // Bob's device trusts the fakes as a person's application does: through TAMBLOR_CA_FILE, besides
+    // the system's authorities.
+    ::setenv("TAMBLOR_CA_FILE", pem.c_str(), 1);
+    Device b({"--home", tmp.file("bob"), "--email", bob, "--device-id", bobDevice});
+    ::unsetenv("TAMBLOR_CA_FILE");
+    const std::string rootA = a.registered(), rootB = b.registered();
+    ASSERT_FALSE(rootA.empty()) << a.lastStatus;
+    ASSERT_FALSE(rootB.empty()) << b.lastStatus;
+    ASSERT_NE(rootA, rootB);
+
+    // Ann shares "Trip"; Bob's device gets the push, and Bob accepts it.
+    ASSERT_EQ(a.run("create Trip"), "ok");
+    ASSERT_EQ(a.run("invite Trip " + bob), "ok");
+    ASSERT_EQ(a.run("send"), "ok");
+    std::string payload;
+    for (const auto& push : service.pushes())
+        if (push.deviceID == bobDevice) payload = push.payload;
+    ASSERT_FALSE(payload.empty());
+    EXPECT_EQ(b.line("push " + payload, "prompt"), "prompt Folder Shared");
+    ASSERT_EQ(b.run("press 1"), "ok");
+    ASSERT_TRUE(until(b, "poll", [&] { return fnd::FileManager::isDirectory(rootB + "/Trip"); }));
+
+    // Ann adds a photo and a video; once they are stored, Bob's poll brings placeholders.
+    const std::string photo = patterned(300 * 1024, 1), video = patterned(6u << 20, 2);
+    ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("photo.jpg"), photo, false));
+    ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("clip.mov"), video, false));
+    ASSERT_EQ(a.run("add Trip/photo.jpg " + tmp.file("photo.jpg")), "ok");
+    ASSERT_EQ(a.run("add Trip/clip.mov " + tmp.file("clip.mov")), "ok");
+    ASSERT_TRUE(until(a, "", [&] {
+        return attribute(rootA + "/Trip/photo.jpg", "uploaded") == fnd::Value(true) &&
+               attribute(rootA + "/Trip/clip.mov", "uploaded") == fnd::Value(true);
+    }));
+    ASSERT_TRUE(until(a, "send", [&] { return occurrences(service.appliedEntries(ann), "fileuploaded") == 2; }));
+    ASSERT_TRUE(until(b, "poll", [&] {
+        return b.line("list Trip", "clip.mov") == "clip.mov 0 downloaded=0 ondemand=1" &&
+               b.line("list Trip", "photo.jpg") == "photo.jpg 0 downloaded=0 ondemand=1" &&
+               attribute(rootB + "/Trip/clip.mov", "url").has_value();
+    }));
+    const auto shown = testsupport::runCommand("getfattr -d -m - " + testsupport::shellQuote(rootB + "/Trip/clip.mov"));
+    ASSERT_EQ(shown.status, 0) << "getfattr is part of the test packages";
+    for (const char* key : {"user.resourceID", "user.downloaded", "user.url", "user.owner_udid"})
+        EXPECT_NE(shown.output.find(key), std::string::npos) << key << " in " << shown.output;
+
+    // Bob opens them: the bytes arrive with progress and equal Ann's.
+    const auto printed = b.lines("download Trip/clip.mov");
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), "ok");
+    EXPECT_GE(occurrences(printed, "progress "), 1);
+    EXPECT_TRUE(contents(rootB + "/Trip/clip.mov") == video);
+    ASSERT_EQ(b.run("download Trip/photo.jpg"), "ok");
+    EXPECT_TRUE(contents(rootB + "/Trip/photo.jpg") == photo);
+    EXPECT_EQ(b.line("list Trip", "clip.mov"), "clip.mov " + std::to_string(video.size()) + " downloaded=1 ondemand=0");
+
+    // Ann makes Bob an admin; Bob renames the photo and Ann sees it.
+    ASSERT_EQ(a.run("permission Trip " + bob + " 15"), "ok");
+    ASSERT_EQ(a.run("send"), "ok");
+    ASSERT_TRUE(until(b, "poll", [&] {
+        const auto permission = attribute(rootB + "/Trip", "permission");
+        return permission && permission->integerValue() == 15;
+    }));
+    ASSERT_EQ(b.run("rename Trip/photo.jpg Trip/beach.jpg"), "ok");
+    ASSERT_EQ(b.run("send"), "ok");
+    ASSERT_TRUE(until(a, "poll", [&] {
+        return fnd::FileManager::fileExists(rootA + "/Trip/beach.jpg") && !fnd::FileManager::fileExists(rootA + "/Trip/photo.jpg");
+    }));
+    EXPECT_TRUE(contents(rootA + "/Trip/beach.jpg") == photo) << "Ann's own copy, renamed";
+
+    // Ann deletes the video and Bob loses it.
+    ASSERT_EQ(a.run("delete Trip/clip.mov"), "ok");
+    ASSERT_EQ(a.run("send"), "ok");
+    ASSERT_TRUE(until(b, "poll", [&] { return !fnd::FileManager::fileExists(rootB + "/Trip/clip.mov"); }));
+    EXPECT_TRUE(fnd::FileManager::fileExists(rootB + "/Trip/beach.jpg"));
+    a.quit();
+    b.quit();
+}
+
+// Killed while the storage holds part 3 of its added file, the device resumes the upload when started
+// again, and the service hears of it once.
+TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce) {
+    testsupport::ScopedSandbox sandbox;
+    testsupport::TempDir tmp;
+    testsupport::MorwenthService service;
+    testsupport::S3Fake::Options options;
+    options.configureProcess = false;
+    testsupport::S3Fake storage(options);
+    StorageHost host(storage.endpoint());
+    service.setStorageKeys({options.bucket, options.accessKey, options.secretKey, options.sessionToken});
+    const std::string pem = trustBoth(tmp, service.certificatePath(), storage.certificatePath());
+    const std::string ann = "ann@example.org";
+    const std::string deviceID = "A0A0A0A0-0000-4000-8000-000000000003";
+    service.registerDevice(ann, deviceID);
+    const std::vector<std::string> arguments = {"--home", tmp.file("ann"), "--email", ann, "--device-id", deviceID,
+                                                "--trust", pem};
+
+    testsupport::Gate* arrived = nullptr;
+    auto& release = storage.holdPart(3, &arrived);
+    struct OpenAtEnd {
+        testsupport::Gate& gate;
+        ~OpenAtEnd() { gate.open(); }
+    } opened{release};
+    auto device = std::make_unique<Device>(arguments);
+    const std::string root = device->registered();
+    ASSERT_FALSE(root.empty()) << device->lastStatus;
+    ASSERT_EQ(device->run("create Trip"), "ok");
+    const std::string bytes = patterned(12u << 20, 3); // three parts
+    ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("clip.mov"), bytes, false));
+    ASSERT_EQ(device->run("add Trip/clip.mov " + tmp.file("clip.mov")), "ok");
+    ASSERT_TRUE(arrived->wait(600));
+    // The kill lands once the queue file holds the upload, as a process killed at any later moment leaves it.
+    const std::string queueFile = fnd::text::stringByDeletingLastPathComponent(root) + "/upload.queue";
+    ASSERT_TRUE(until(*device, "", [&] {
+        const auto stored = fnd::Coder::unarchiveFile(queueFile, {"TBSyncAWSUploadAsync"});
+        return stored && stored->array() && !stored->array()->empty();
+    }));
+    device->kill();
+    release.open();
+    EXPECT_EQ(storage.counts().complete, 0);
+    EXPECT_EQ(occurrences(service.appliedEntries(ann), "fileuploaded"), 0);
+
+    device = std::make_unique<Device>(arguments);
+    ASSERT_EQ(device->registered(), root);
+    ASSERT_TRUE(until(*device, "", [&] { return attribute(root + "/Trip/clip.mov", "uploaded") == fnd::Value(true); }));
+    ASSERT_TRUE(until(*device, "send", [&] { return occurrences(service.appliedEntries(ann), "fileuploaded") == 1; }));
+    EXPECT_EQ(device->run("send"), "ok");
+    EXPECT_EQ(occurrences(service.appliedEntries(ann), "fileuploaded"), 1);
+    EXPECT_EQ(occurrences(service.appliedEntries(ann), "\"add\""), 1);
+    EXPECT_EQ(storage.counts().complete, 1);
     device->quit();
 }
 

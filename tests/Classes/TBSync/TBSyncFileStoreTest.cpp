@@ -820,6 +820,66 @@ TEST_F(TBSyncFileStoreDownloadTest, RemoteThumbnailsAndSchemelessPreviewsAreFetc
     EXPECT_EQ(preview->size(), thumb->size());
 }
 
+// Two vault accounts with their own registrations on one device: what Ann left unsent (a log, an
+// upload held back) waits while Bob's account is the engine's, and goes under Ann once she is back.
+TEST_F(TBSyncFileStoreDownloadTest, LogsAndUploadsOfAnotherRegistrationWaitForIt) {
+    const std::string bob = "bob@example.org";
+    auto queue = engine()->uploader();
+    ASSERT_TRUE(queue);
+    queue->setPaused(true);
+    ASSERT_TRUE(store->storeFile("Trip/a.jpg", bytesOf("photo")));
+    ASSERT_GT(logFileCount(), 0) << "Ann's changes wait for their send";
+    ASSERT_EQ(queue->queue().size(), 1u);
+    const auto upload = queue->queue().front();
+    const std::size_t annSent = service.appliedEntries(email).size();
+
+    auto bobStore = makeStore(kOtherAccount);
+    service.registerDevice(bob, device);
+    {
+        fnd::ArchiveValue::Dictionary map;
+        map[kAccount] = fnd::ArchiveValue(fnd::Value(email));
+        map[kOtherAccount] = fnd::ArchiveValue(fnd::Value(bob));
+        ASSERT_TRUE(fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::move(map)), TBSyncFileStore::saveFile()));
+    }
+    store->disconnect();
+    bobStore->connect();
+    settle();
+    ASSERT_EQ(bobStore->directory(), std::optional(service.userUDID(bob)));
+    bobStore->createSubFolder("Bob's trip");
+    engine()->transactionLogSync({});
+    settle();
+    // Bob's own change went; Ann's log and upload did not, neither under Bob nor under Ann.
+    std::string bobs;
+    for (const auto& entry : service.appliedEntries(bob)) bobs += entry + "\n";
+    EXPECT_NE(bobs.find("Bob's trip"), std::string::npos) << bobs;
+    for (const char* annsOwn : {"\"Trip\"", "a.jpg", "fileuploaded"}) EXPECT_EQ(bobs.find(annsOwn), std::string::npos) << bobs;
+    EXPECT_EQ(service.appliedEntries(email).size(), annSent);
+    EXPECT_FALSE(queue->paused()) << "Bob's mirror restarted the queue";
+    EXPECT_EQ(upload->status(), TBSyncUpload::StatusQueued);
+    EXPECT_FALSE(store->getExtendedAttribute("Trip/a.jpg", "uploaded").has_value());
+    EXPECT_EQ(logFileCount(), 0);
+
+    // Back to Ann: her logs return, her upload goes to her storage, and both reach the service as hers.
+    bobStore->disconnect();
+    store->connect();
+    settle();
+    ASSERT_EQ(store->directory(), std::optional(service.userUDID(email)));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return store->getExtendedAttribute("Trip/a.jpg", "uploaded") == std::optional(fnd::Value(true)); }, 300));
+    settle();
+    engine()->transactionLogSync({});
+    settle();
+    std::string anns;
+    for (const auto& entry : service.appliedEntries(email)) anns += entry + "\n";
+    EXPECT_NE(anns.find("foldercreate"), std::string::npos) << anns;
+    EXPECT_NE(anns.find("\"add\""), std::string::npos) << anns;
+    EXPECT_NE(anns.find("fileuploaded"), std::string::npos) << anns;
+    std::string bobsAfter;
+    for (const auto& entry : service.appliedEntries(bob)) bobsAfter += entry + "\n";
+    EXPECT_EQ(bobsAfter, bobs) << "nothing more went under Bob";
+    EXPECT_EQ(logFileCount(), 0);
+}
+
 // --- Usage -------------------------------------------------------------------------------------------------
 
 TEST(TBSyncFileStoreQuotaTest, EstimatesAndDescriptions) {

@@ -4,7 +4,10 @@
 
 #include "TBSyncFolderTest.h"
 
+#include "External/libraries/Core/DateFormatter.h"
 #include "Platform/Foundation/DateFormatter.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -260,6 +263,44 @@ TEST_F(TBSyncReplayTest, AUserLogThatCannotBeFetchedKeepsTheRevisionForTheNextCh
     EXPECT_TRUE(exists("Later"));
     EXPECT_FALSE(exists("Trip"));
     EXPECT_EQ(engine->revisionForUser(), service.userRevision(email));
+}
+
+} // namespace
+
+namespace {
+
+// The service's dates are read without the general formatter: the same instant as it gives for
+// every text of the service's shape, and its answer for anything else.
+TEST(TBSyncServiceDateTest, ReadsTheServicesShapeAsTheFormatterDoes) {
+    std::vector<std::string> texts = {
+        "2013-05-02T10:15:30.000+1000", "2016-02-29T23:59:59.999-0330", "1970-01-01T00:00:00.000+0000",
+        "2000-12-31T12:00:00.500+1845", "1600-03-01T00:00:00.001+0100", "9999-12-31T23:59:59.999-1200",
+        "2100-02-28T06:07:08.009+0545", "1969-12-31T23:59:59.999+0000",
+        // Not the shape, or out of range: the formatter decides (it is lenient about some).
+        "2013-02-30T10:15:30.000+1000", "2015-02-29T10:15:30.000+0000", "2013-05-02T24:00:00.000+1000",
+        "2013-05-02 10:15:30.000+1000", "2013-05-02T10:15:30+1000", "2013-05-02T10:15:30.000Z", "not a date", "",
+        "1582-10-04T10:00:00.000+0000", "2013-13-02T10:15:30.000+1000", "2013-05-02T10:15:30.000+1x00"};
+    // And many ordinary ones, from a fixed seed.
+    std::uint32_t state = 7;
+    auto next = [&](int below) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % std::uint32_t(below));
+    };
+    for (int n = 0; n < 500; ++n) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d%02d", 1900 + next(200), 1 + next(12),
+                      1 + next(28), next(24), next(60), next(60), next(1000), next(2) ? '+' : '-', next(15), next(4) * 15);
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const auto expected = DateFormatter::sharedInstance().dateFromString(text, TBSyncManager::kDateFormat);
+        const auto read = TBSyncManager::dateFromServiceText(text);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (read) {
+            EXPECT_EQ(read->unixSeconds(), expected->unixSeconds());
+        }
+    }
 }
 
 } // namespace

@@ -30,6 +30,8 @@ struct Engine : TBSyncUploaderDelegate {
     std::atomic<bool> quotaExceeded{false};
     // Writes the optimised copy, or answers false to send the file as it is.
     std::function<bool(const std::string& output, const std::shared_ptr<TBSyncUpload>&)> optimise;
+    // Refuses as the sync store does: calls back with NO and answers NO as well.
+    bool refuseTwice = false;
     std::function<void()> pendingAuthorization;
     std::mutex mutex;
     std::vector<std::string> events;
@@ -56,7 +58,7 @@ struct Engine : TBSyncUploaderDelegate {
                                     const std::shared_ptr<TBSyncUpload>& upload,
                                     std::function<void(bool)> completion) override {
         completion(optimise ? optimise(output, upload) : false);
-        return true;
+        return !refuseTwice;
     }
     bool uploaderUploadIsQuotaExceededForFile(TBSyncUploader&, const std::shared_ptr<TBSyncUpload>&,
                                               const std::optional<std::string>&) override {
@@ -399,6 +401,23 @@ TEST_F(TBSyncUploadTransferTest, FilesGoInPartsAndArriveWhole) {
     EXPECT_TRUE(fake.incompleteUploads().empty());
     EXPECT_EQ(fake.counts().refused, 0) << fake.lastRefusal();
     EXPECT_EQ(uploader->currentUpload()->remoteURL(), "tamblor-test." + fake.endpoint() + "/c/r/three.bin");
+}
+
+// An engine that refuses a copy by calling back with NO and also answering NO gets one transfer,
+// not two racing over the same parts.
+TEST_F(TBSyncUploadTransferTest, ARefusalThatAlsoAnswersNoSendsTheFileOnce) {
+    engine->refuseTwice = true;
+    makeUploader();
+    const auto path = file("refused.bin", 12'000'000, 3);
+    uploader->addUploadToQueue(upload(path));
+    ASSERT_TRUE(waitFor([&] { return ended("refused.bin"); }));
+    ASSERT_TRUE(waitFor([&] { return uploader->batchQueue().empty(); }));
+    EXPECT_EQ(endings("refused.bin"), std::vector<std::string>{"ended refused.bin 2/0"});
+    const auto counts = fake.counts();
+    EXPECT_EQ(counts.initiate, 1);
+    EXPECT_EQ(counts.part, 3);
+    EXPECT_EQ(counts.complete, 1);
+    EXPECT_EQ(digest(fake.object("c/r/refused.bin")), digest(contents(path)));
 }
 
 // A process that ended during part 4 of 5: the next start lists parts 1-3, sends 4 and 5 only,
