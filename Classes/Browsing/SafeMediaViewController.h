@@ -228,7 +228,7 @@ public:
     virtual void actionDeleteMultiple();
     void pasteboardPasteItems();
     void actionShareFromMultiSelect(const std::shared_ptr<fnd::Object>& sender);
-    virtual void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
+    void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
 
     // --- File operations (SafeMediaViewController+Moving.cpp, +Pasteboard.cpp, +Sharing.cpp) ---
 public:

@@ -9,6 +9,7 @@
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/Model/Video.h"
+#include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncShare.h"
@@ -123,7 +124,6 @@ void TBSyncMediaViewController::finishedAddMedia() {
     // A refusal for the used-up quota is said too: the add would otherwise vanish without a word.
     MessageAlert::showErrorMessage(*message);
     reloadData();
-    store->clearLastAddFileErrorMessage();
 }
 
 void TBSyncMediaViewController::showFolder(const std::shared_ptr<Folder>& folder) {
@@ -201,6 +201,24 @@ void TBSyncMediaViewController::playVideo(const std::shared_ptr<File>& file, con
     SafeMediaViewController::playVideo(file, thumbnailView, hostView);
 }
 
+std::vector<std::shared_ptr<HXActionSheetItem>>
+TBSyncMediaViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file) {
+    auto entries = SafeMediaViewController::itemsForSecondaryAction(file);
+    for (auto& entry : entries) {
+        if (entry->title() != "Share") continue;
+        fnd::TargetAction action(sharedSelf<TBSyncMediaViewController>(), "actionShareFromLongPress:",
+                                 std::function<void(TBSyncMediaViewController&, fnd::Object*)>(
+                                     [](TBSyncMediaViewController& screen, fnd::Object* sender) {
+                                         auto* item = dynamic_cast<HXActionSheetItem*>(sender);
+                                         screen.actionShareFromLongPress(item ? item->sharedSelf<HXActionSheetItem>()
+                                                                              : nullptr);
+                                     }));
+        entry = HXActionSheetItem::actionWithTitle("Share", nullptr, std::move(action), std::any(file),
+                                                   HXActionSheetItem::StyleNormal, true);
+    }
+    return entries;
+}
+
 void TBSyncMediaViewController::actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item) {
     std::shared_ptr<File> file;
     if (item) {
@@ -258,7 +276,7 @@ void TBSyncMediaViewController::startViewerDownload(const std::shared_ptr<File>&
     std::weak_ptr<TBSyncMediaViewController> weak = sharedSelf<TBSyncMediaViewController>();
     // The store fetches into the placeholder's own place and keeps its sync identity; nothing of
     // the vault's download queue (its import, its auto-delete) touches a shared file.
-    const bool started = store->startOnDemandDownload(file->relativePath(), [weak](bool) {
+    const bool started = TBSyncOnDemand::startDownload(*store, file->relativePath(), [weak](bool) {
         if (auto self = weak.lock()) self->reloadData();
     });
     if (!started) {

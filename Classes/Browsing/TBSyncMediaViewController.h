@@ -94,7 +94,9 @@ public:
     using MediaViewController::playVideo;
     void playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
                    const ui::View::Ptr& hostView) override;
-    void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item) override;
+    // The item menu's Share goes through the download check.
+    std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
+    void actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
     void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) override;
     void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
                                                const std::shared_ptr<File>& file) override;

@@ -7,7 +7,6 @@
 #include "Classes/TBSync/TBSyncBlockingDownload.h"
 #include "Classes/TBSync/TBSyncShare.h"
 #include "External/libraries/Core/StringCategories.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
@@ -155,34 +154,6 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
         setExtendedAttribute(path, fnd::Value(1.0), "downloadProgress");
     }
     return true;
-}
-
-bool TBSyncFileStore::startOnDemandDownload(const std::string& path, std::function<void(bool)> completion) {
-    const std::string target = absolute(path);
-    if (target.empty()) return false;
-    {
-        std::lock_guard guard(lock_);
-        if (!onDemandDownloads_.insert(path).second) return false;
-    }
-    auto self = sharedSelf<TBSyncFileStore>();
-    // The transfer reports on the main thread while this queue waits for it.
-    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)
-        ->async([self, path, target, completion = std::move(completion)] {
-            const bool completed = self->writeRemoteResourceForFile(path, target, {});
-            fnd::DispatchQueue::main()->async([self, path, completed, completion] {
-                {
-                    std::lock_guard guard(self->lock_);
-                    self->onDemandDownloads_.erase(path);
-                }
-                if (completion) completion(completed);
-            });
-        });
-    return true;
-}
-
-bool TBSyncFileStore::isDownloadingOnDemand(const std::string& path) const {
-    std::lock_guard guard(lock_);
-    return onDemandDownloads_.count(path) != 0;
 }
 
 // --- Upload state ----------------------------------------------------------------------------------------

@@ -29,7 +29,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +81,6 @@ public:
     void setDelegate(std::weak_ptr<TBSyncFileStoreDelegate> delegate) { delegate_ = std::move(delegate); }
     // Why the last add was refused; none after an admitted add.
     std::optional<std::string> lastAddFileErrorMessage() const;
-    // Once a screen has told the user.
-    void clearLastAddFileErrorMessage() { setLastAddFileErrorMessage(std::nullopt); }
 
     // Called when the account's file system starts listening for changes: the store hands the
     // engine its account's e-mail, becomes the engine's delegate and attaches to the root of the
@@ -182,12 +179,6 @@ public:
     // cut short leaves the placeholder as it was. True only when the transfer completed.
     bool writeRemoteResourceForFile(const std::string& path, const std::string& destination,
                                     const Progress& progress) override;
-    // The viewer's download of a placeholder into its own place, on a background queue, through
-    // writeRemoteResourceForFile (the attributes stay, the progress is posted). False, and nothing
-    // started, while a download of the same file is on its way. The completion runs on the main
-    // thread with whether the transfer completed.
-    bool startOnDemandDownload(const std::string& path, std::function<void(bool completed)> completion = {});
-    bool isDownloadingOnDemand(const std::string& path) const;
     bool resourceExistsRemotely(const std::string&) override { return true; }
     bool isFileUploaded(const std::string& path) override;
     bool isLocalFileUploaded(const std::string& path) override;
@@ -293,7 +284,5 @@ private:
     mutable std::recursive_mutex lock_;
     // Set and cleared on the upload queue's dispatch queue; read from anywhere.
     mutable std::mutex exportLock_;
-    // The relative paths of the on-demand downloads on their way; guarded by lock_.
-    std::set<std::string> onDemandDownloads_;
     std::shared_ptr<av::AssetExportSession> currentExport_;
 };

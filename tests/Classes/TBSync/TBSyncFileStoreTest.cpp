@@ -3,6 +3,7 @@
 // standing between the engine and the store), attributes on disk, unregistering, the answers about
 // file state, the on-demand download from s3rver, and the usage figures.
 
+#include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
 #include "Classes/TBSync/TBSyncUpload.h"
@@ -786,17 +787,17 @@ TEST_F(TBSyncFileStoreDownloadTest, TheViewerDownloadRunsInTheBackgroundOnceAtAT
                                                              progressed.push_back(*static_cast<const std::string*>(n.object));
                                                          });
     std::optional<bool> finished;
-    ASSERT_TRUE(store->startOnDemandDownload("Trip/clip.avi", [&](bool completed) {
+    ASSERT_TRUE(TBSyncOnDemand::startDownload(*store, "Trip/clip.avi", [&](bool completed) {
         EXPECT_TRUE(fnd::RunLoop::isMainThread());
         finished = completed;
     }));
     // A second request while the first is on its way starts nothing.
-    EXPECT_TRUE(store->isDownloadingOnDemand("Trip/clip.avi"));
-    EXPECT_FALSE(store->startOnDemandDownload("Trip/clip.avi", [&](bool) { ADD_FAILURE() << "a second download"; }));
+    EXPECT_TRUE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
+    EXPECT_FALSE(TBSyncOnDemand::startDownload(*store, "Trip/clip.avi", [&](bool) { ADD_FAILURE() << "a second download"; }));
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.has_value(); }, 300));
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(finished, std::optional<bool>(true));
-    EXPECT_FALSE(store->isDownloadingOnDemand("Trip/clip.avi"));
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
     EXPECT_EQ(store->getFile("Trip/clip.avi"), bytesOf(bytes));
     EXPECT_FALSE(progressed.empty());
     // The file keeps its sync identity where the vault's download queue would have replaced it.
