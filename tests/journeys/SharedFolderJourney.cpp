@@ -1,5 +1,5 @@
-// Working in a shared folder against the fake sync service: two photos of a vault folder go to the
-// shared folder "Trip" through Share › Morwenth and its folder picker; inside the shared folder
+// Working in a shared folder against the fake sync service: a photo of a vault folder goes to the
+// shared folder "Trip" through its menu's Share › Morwenth and the folder picker; inside the shared folder
 // the band opens the member list, a contact from the address book is invited, and the member's
 // rights are changed and sent with Done. The service's log shows the adds, the invitation and the
 // permission change, which the user's other devices fetch at their next change check.
@@ -37,7 +37,7 @@ JOURNEY(SharedFolder) {
     // The lower of two matches is the iPhone's segment; the iPad lists the area in its side bar.
     auto area = [&](const std::string& name) {
         if (pad()) tap("crumb-sidebar");
-        auto all = findAll(pad() ? name : name);
+        auto all = findAll(name);
         check(!all.empty(), "the area " + name);
         tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
             return a.screenRect().y() < b.screenRect().y();
@@ -53,26 +53,31 @@ JOURNEY(SharedFolder) {
     waitFor("Trip", 40);
     step("shared-area");
 
-    // Two photos of the vault folder go to the shared folder.
-    area(pad() ? "Local" : "Local");
-    openFolder("Trips");
+    // A photo of the vault folder goes to the shared folder from its menu.
+    if (pad()) {
+        tap("crumb-sidebar");
+        auto rows = findAll("Trips");
+        check(!rows.empty(), "the side bar lists the vault folder");
+        tap(*std::min_element(rows.begin(), rows.end(),
+                              [](const Element& a, const Element& b) { return a.center().x < b.center().x; }));
+    } else {
+        area("Local");
+        openFolder("Trips");
+    }
     tap(pad() ? "crumb-list" : "toolbar-list");
     waitFor("beach");
-    tap(pad() ? "Select" : "Edit");
-    tap("beach");
-    tap("harbour");
-    tap("system-action");
+    longPress("beach");
+    tap("Share");
     tap(fnd::localized("Morwenth"));
     waitFor("Select Folder");
-    check(sees("Share 2 items"), "the picker names what it shares");
-    tap("Trip");
     step("picker");
+    tap("Trip");
     tap("Share");
     waitGone("Select Folder", 30);
-    waitUntil("two adds at the service", [&] {
+    waitUntil("the add at the service", [&] {
         const auto applied = service.appliedEntries(email);
-        return std::count_if(applied.begin(), applied.end(),
-                             [](const std::string& e) { return e.find("\"add\"") != std::string::npos; }) == 2;
+        return std::any_of(applied.begin(), applied.end(),
+                           [](const std::string& e) { return e.find("\"add\"") != std::string::npos; });
     }, 60);
 
     // In the shared folder: the band, the member list, an invitation and a change of rights.

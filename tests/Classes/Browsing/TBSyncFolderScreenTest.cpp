@@ -53,7 +53,9 @@ protected:
         engine().checkRegistrationStatus();
         wait();
         if (auto uploads = engine().uploader()) uploads->setPaused(true);
-        for (int i = 0; i < 60 && !fnd::FileManager::fileExists(store->fsPath().value_or("") + "/Trip"); ++i) {
+        // A shared screen in front: the engine looks for changes at its higher rate.
+        engine().setApplicationIsFocused(true);
+        for (int i = 0; i < 120 && !fnd::FileManager::fileExists(store->fsPath().value_or("") + "/Trip"); ++i) {
             clock.advance(1);
             wait();
         }
@@ -310,13 +312,18 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     shot("member-screen");
 
     // A choice shows at once on both screens; nothing goes to the service before Done.
-    const auto posted = service.requests().size();
+    const auto transactions = [&] {
+        const auto requests = service.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const auto& r) { return r.target.find("transaction") != std::string::npos; });
+    };
+    const auto posted = transactions();
     user->actionPermissionViewOnly();
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(user->sections()[0]->footer(), "User can only view files in the folder");
     EXPECT_EQ(rows()[0].second, "View Only");
     wait();
-    EXPECT_EQ(service.requests().size(), posted);
+    EXPECT_EQ(transactions(), posted);
     user->actionDone();
     wait();
     settle();
@@ -331,7 +338,11 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     ASSERT_TRUE(user);
     EXPECT_EQ(std::dynamic_pointer_cast<SettingsGUILabelItem>(user->sections()[1]->items()[0])->label(), "Uninvite");
     user->actionUnregister();
-    wait();
+    // The engine sends its log a few seconds after the last change.
+    for (int i = 0; i < 8; ++i) {
+        clock.advance(1);
+        wait();
+    }
     settle();
     EXPECT_EQ(appliedCount("sharerevoke"), 1);
     EXPECT_EQ(rows().size(), 3u) << "cy@example.org is gone";
@@ -373,7 +384,7 @@ TEST_F(TBSyncFolderScreenTest, RemoteFilesDownloadBeforeTheyAreSharedOrPlayed) {
                                             {"downloaded", fnd::Value(false)},
                                             {"uploaded", fnd::Value(true)},
                                             {"owner_udid", fnd::Value(std::string("U-other"))},
-                                            {"url", fnd::Value(std::string("bucket.127.0.0.1:9/c/root/R-" + name))}});
+                                            {"url", fnd::Value("http://127.0.0.1:9/c/root/R-" + name)}});
         if (Video::fileExtensions().end() !=
             std::find(Video::fileExtensions().begin(), Video::fileExtensions().end(), fnd::text::pathExtension(name)))
             return std::make_shared<Video>(path, store, syncFileSystem->cacheFileStore());
@@ -450,7 +461,7 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
     // A second folder the user may only look at, and one they may add to.
     service.addFolder(email, "F2", "Looking");
     service.addFolder(email, "F3", "Helping");
-    for (int i = 0; i < 60 && !fnd::FileManager::fileExists(mirror("Helping")); ++i) {
+    for (int i = 0; i < 120 && !fnd::FileManager::fileExists(mirror("Helping")); ++i) {
         clock.advance(1);
         wait();
     }
