@@ -11,9 +11,9 @@ FND_DEFINE_CLASS(TBSyncShareUserViewController, "TBSyncShareUserViewController",
     c.factory();
     c.method("actionDone", &TBSyncShareUserViewController::actionDone);
     c.method("actionUnregister", &TBSyncShareUserViewController::actionUnregister);
-    c.method("actionPermissionAdmin:", &TBSyncShareUserViewController::actionPermissionAdmin);
-    c.method("actionPermissionContributor:", &TBSyncShareUserViewController::actionPermissionContributor);
-    c.method("actionPermissionViewOnly:", &TBSyncShareUserViewController::actionPermissionViewOnly);
+    c.method("actionPermissionAdmin", &TBSyncShareUserViewController::actionPermissionAdmin);
+    c.method("actionPermissionContributor", &TBSyncShareUserViewController::actionPermissionContributor);
+    c.method("actionPermissionViewOnly", &TBSyncShareUserViewController::actionPermissionViewOnly);
 }
 
 TBSyncShareUserViewController::TBSyncShareUserViewController() = default;
@@ -42,11 +42,11 @@ SettingsGUISection::Ptr TBSyncShareUserViewController::permissionSection() {
         void (TBSyncShareUserViewController::*action)();
     };
     static const Choice kChoices[] = {
-        {"Admin", kAdmin, "User can create, delete and rename all files in the folder", "actionPermissionAdmin:",
+        {"Admin", kAdmin, "User can create, delete and rename all files in the folder", "actionPermissionAdmin",
          &TBSyncShareUserViewController::actionPermissionAdmin},
-        {"Contributor", kContributor, "User can only add files to the folder", "actionPermissionContributor:",
+        {"Contributor", kContributor, "User can only add files to the folder", "actionPermissionContributor",
          &TBSyncShareUserViewController::actionPermissionContributor},
-        {"View Only", kViewOnly, "User can only view files in the folder", "actionPermissionViewOnly:",
+        {"View Only", kViewOnly, "User can only view files in the folder", "actionPermissionViewOnly",
          &TBSyncShareUserViewController::actionPermissionViewOnly},
     };
     auto self = sharedSelf<TBSyncShareUserViewController>();
