@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace journeys {
 namespace {
@@ -210,19 +212,28 @@ STREAM_JOURNEY(StreamBrowse) {
     waitForQuiet();
     tap("Trips");
     tap("Done");
-    // The converted file comes down once, into the folder.
-    auto convertedRequests = [&] {
-        int n = 0;
-        for (const auto& r : server->requests()) n += r.target.rfind("/video/converted/", 0) == 0;
-        return n;
+    // The converted file comes down once, into the folder. (A request the server refused because
+    // its session was replaced meanwhile is asked again under the new session: each session asks
+    // for the file once.)
+    auto convertedSessions = [&] {
+        std::vector<std::string> sessions;
+        for (const auto& r : server->requests())
+            if (r.target.rfind("/video/converted/", 0) == 0) sessions.push_back(r.target.substr(r.target.find('?')));
+        return sessions;
     };
-    waitUntil("the converted file is downloading", [&] { return convertedRequests() > 0; }, 60);
+    waitUntil("the converted file is downloading", [&] { return !convertedSessions().empty(); }, 60);
     waitForQuiet();
     step("conversions-downloading");
     waitUntil("Blue Harbour in Trips", [&] { return !findUnder(trips, "Blue Harbour.mp4").empty() || sees("Download failed"); }, 60);
     check(!sees("Download failed"), "the converted download does not fail");
     settle(2);
-    check(convertedRequests() == 1, "the converted file is fetched once, not " + std::to_string(convertedRequests()) + " times");
+    const auto sessions = convertedSessions();
+    check(std::set<std::string>(sessions.begin(), sessions.end()).size() == sessions.size(),
+          "the converted file is fetched once, not " + std::to_string(sessions.size()) + " times");
+    int copies = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(trips))
+        copies += entry.path().extension() == ".mp4" && entry.path().stem().string().rfind("Blue Harbour", 0) == 0;
+    check(copies == 1, "one converted video in Trips, not " + std::to_string(copies));
     step("conversions-downloaded");
 }
 
