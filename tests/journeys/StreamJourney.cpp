@@ -1,7 +1,7 @@
 // The streaming screens against a streaming server the journey starts on loopback: the root with
-// its conversion entry, a server folder as list and grid, a search, a direct download into a vault
-// folder, a conversion followed to its download, and the PIN screen while the server waits for
-// its PIN.
+// its conversion entry, a server folder as list and grid with the server's thumbnails, a search, a
+// direct download into a vault folder, a conversion followed to its download into a vault folder,
+// and the PIN screen while the server waits for its PIN.
 //
 // The server is added by address, as Settings › Streaming's manual entry does: the journey does
 // not depend on discovery.
@@ -10,12 +10,15 @@
 #include "Classes/Browsing/StreamRootFoldersViewController.h"
 #include "Classes/Browsing/StreamViewController.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
-#include "Platform/Foundation/Bundle.h"
 #include "External/Pellomar/PellomarData/ConvertManager.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
+#include "support/PictureChecks.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
@@ -23,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace journeys {
 namespace {
@@ -89,6 +94,25 @@ protected:
         waitUntil(what, condition, seconds);
     }
 
+    // The second of the clip whose colour the grid cell of that name shows as its thumbnail, or -1
+    // while it shows none (the placeholder).
+    int thumbnailSecond(const std::string& name) {
+        const auto all = findAll(name);
+        if (all.empty()) return -1;
+        ui::View::Ptr frame;
+        for (auto view = all.front().view; view && !frame; view = view->superview())
+            for (const auto& sub : view->subviews())
+                if (dynamic_cast<TBFramedImageView*>(sub.get())) frame = sub;
+        if (!frame) return -1;
+        const auto rect = frame->convertRectToView(frame->bounds(), nullptr);
+        auto shot = screenshot();
+        const double scale = shot->bitmap()->width() / ui::Screen::mainScreen()->bounds().width();
+        const int x = int(rect.midX() * scale), y = int(rect.midY() * scale);
+        const int second = testsupport::secondShownAt(*shot->bitmap(), x, y, 3);
+        return testsupport::colourDistance(shot->bitmap()->pixel(x, y), testsupport::secondColour(second)) < 60 ? second
+                                                                                                                : -1;
+    }
+
     testsupport::TempDir media;
     std::unique_ptr<Server> server;
 };
@@ -123,15 +147,9 @@ STREAM_JOURNEY(StreamBrowse) {
     // A server folder, as a list and as a grid.
     tap("Films");
     waitFor("Red Fox", 60);
-    // The server draws each thumbnail with ffmpeg, in real time.
-    auto thumbnails = [&] {
-        int n = 0;
-        for (const auto& r : server->requests()) n += r.target.find("/video/thumbnails") != std::string::npos;
-        return n;
-    };
-    // (A process that showed them before keeps them and asks no more.)
-    for (int i = 0; i < 120 && thumbnails() < 3; ++i) settle(0.5);
-    settle(2);
+    // The server draws each thumbnail with ffmpeg, in real time; each shows a second of its clip.
+    for (const char* name : {"Red Fox", "Blue Harbour", "Night Train"})
+        waitUntil(std::string("the thumbnail of ") + name, [&] { return thumbnailSecond(name) >= 0; }, 120, 0.5);
     waitForQuiet();
     step("folder");
     tap(pad() ? "crumb-list" : "toolbar-list");
@@ -194,15 +212,29 @@ STREAM_JOURNEY(StreamBrowse) {
     waitForQuiet();
     tap("Trips");
     tap("Done");
-    // The converted file is asked for. (Its download into the folder still fails against the fake
-    // at times, "Download failed": under investigation, so the journey stops at the request.)
-    waitUntil("the converted file is downloading", [&] {
+    // The converted file comes down once, into the folder. (A request the server refused because
+    // its session was replaced meanwhile is asked again under the new session: each session asks
+    // for the file once.)
+    auto convertedSessions = [&] {
+        std::vector<std::string> sessions;
         for (const auto& r : server->requests())
-            if (r.target.find("/video/converted/") != std::string::npos) return true;
-        return false;
-    }, 60);
+            if (r.target.rfind("/video/converted/", 0) == 0) sessions.push_back(r.target.substr(r.target.find('?')));
+        return sessions;
+    };
+    waitUntil("the converted file is downloading", [&] { return !convertedSessions().empty(); }, 60);
     waitForQuiet();
     step("conversions-downloading");
+    waitUntil("Blue Harbour in Trips", [&] { return !findUnder(trips, "Blue Harbour.mp4").empty() || sees("Download failed"); }, 60);
+    check(!sees("Download failed"), "the converted download does not fail");
+    settle(2);
+    const auto sessions = convertedSessions();
+    check(std::set<std::string>(sessions.begin(), sessions.end()).size() == sessions.size(),
+          "the converted file is fetched once, not " + std::to_string(sessions.size()) + " times");
+    int copies = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(trips))
+        copies += entry.path().extension() == ".mp4" && entry.path().stem().string().rfind("Blue Harbour", 0) == 0;
+    check(copies == 1, "one converted video in Trips, not " + std::to_string(copies));
+    step("conversions-downloaded");
 }
 
 STREAM_JOURNEY(StreamPin) {

@@ -762,11 +762,18 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         std::string scale = width > 0 && height > 0
                                 ? "-vf scale=" + std::to_string(width) + ":" + std::to_string(height) + " "
                                 : std::string();
-        char time[32];
-        std::snprintf(time, sizeof time, "%.3f", at);
-        const auto picture = runCommand("ffmpeg -v error -nostdin -threads 1 -ss " + std::string(time) + " -i " +
-                                        shellQuote(file->string()) + " -frames:v 1 " + scale +
-                                        "-f image2pipe -vcodec png - 2>/dev/null </dev/null");
+        // A time inside the last picture of a clip of few pictures a second has no picture after
+        // it to give: earlier times are tried then, as a server gives some picture of the video.
+        auto pictureAt = [&](double seconds) {
+            char time[32];
+            std::snprintf(time, sizeof time, "%.3f", seconds);
+            return runCommand("ffmpeg -v error -nostdin -threads 1 -ss " + std::string(time) + " -i " +
+                              shellQuote(file->string()) + " -frames:v 1 " + scale +
+                              "-f image2pipe -vcodec png - 2>/dev/null </dev/null");
+        };
+        auto picture = pictureAt(at);
+        for (double earlier : {at / 2, 0.0})
+            if ((picture.status != 0 || picture.output.empty()) && at > 0) picture = pictureAt(earlier);
 
         char number[32];
         std::snprintf(number, sizeof number, "%f", info.duration);

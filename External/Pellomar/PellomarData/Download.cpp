@@ -1,5 +1,6 @@
 #include "External/Pellomar/PellomarData/Download.h"
 
+#include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Clock.h"
@@ -206,7 +207,8 @@ void Download::start() {
     observeAccounts();
     if (status() != Downloading) return;
 
-    fnd::URLRequest request(fnd::URL::parse(url_),
+    requestedURL_ = ServerInterface::addressWithLatestSession(url_);
+    fnd::URLRequest request(fnd::URL::parse(requestedURL_),
                             fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
                             kTimeoutInterval);
     rangeRequested_ = isResuming_ && contentLength_ > 0;
@@ -294,6 +296,15 @@ void Download::observeAccounts() {
 void Download::didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLResponse& response) {
     if (status() != Downloading) return;
     int code = response.statusCode();
+    if (code == 403 && ServerInterface::addressWithLatestSession(url_) != requestedURL_) {
+        // The server replaced the session while the request was on its way: the same file is
+        // asked for again with the new one. (Bounded: only a new announce changes the session.)
+        if (urlConnection_) urlConnection_->cancel();
+        urlConnection_.reset();
+        setStatus(Waiting);
+        start();
+        return;
+    }
     // An error status or a page is not the file asked for, whatever its body holds.
     if (code >= 400 || response.suggestedFilename().empty() || response.MIMEType() == "text/html") {
         fail();

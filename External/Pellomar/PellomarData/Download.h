@@ -11,7 +11,9 @@
 //
 // Failures: an HTTP error status (400 and above), an HTML page or a file that cannot be placed
 // fail the download (status Failed) and delete its temporary file; a server that answers a range
-// request with the whole file is taken from the first byte again. When the server gives no length,
+// request with the whole file is taken from the first byte again. A streaming server's address
+// asks with the latest session that server gave (ServerInterface::addressWithLatestSession), and
+// a refusal (403) of a session replaced meanwhile asks once more with the new one. When the server gives no length,
 // a clean end of the body completes the download.
 
 #include "External/Pellomar/PellomarData/DownloadDelegate.h"
@@ -180,6 +182,8 @@ private:
     double notBefore_ = 0;
     std::shared_ptr<fnd::URLConnection> urlConnection_;
     bool rangeRequested_ = false;
+    // The address the running attempt asked (url_ with the latest session).
+    std::string requestedURL_;
 
     // The temporary file: written by the writer, truncated when a server ignores the range.
     mutable std::mutex fileLock_;

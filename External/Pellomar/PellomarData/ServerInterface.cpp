@@ -26,8 +26,12 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/XMLParser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -102,6 +106,19 @@ void applyMetadata(File& file, const fnd::HTTPHeaderFields& headers) {
     }
 }
 
+// The latest session each server gave this process, by base address ("http://host:port").
+std::mutex latestSessionsLock;
+std::map<std::string, std::string>& latestSessions() {
+    static std::map<std::string, std::string> sessions;
+    return sessions;
+}
+
+void noteLatestSession(const std::string& baseURL, const std::optional<std::string>& session) {
+    if (!session || session->empty()) return;
+    std::lock_guard guard(latestSessionsLock);
+    latestSessions()[baseURL] = *session;
+}
+
 } // namespace
 
 struct ServerInterface::Reply {
@@ -128,8 +145,26 @@ std::optional<std::string> ServerInterface::sessionID() const {
 }
 
 void ServerInterface::setSessionID(std::optional<std::string> sessionID) {
+    noteLatestSession(baseURL_, sessionID);
     std::lock_guard guard(lock_);
     sessionID_ = std::move(sessionID);
+}
+
+std::string ServerInterface::addressWithLatestSession(const std::string& address) {
+    std::size_t key = std::string::npos;
+    for (const char* form : {"?SessionID=", "&SessionID="})
+        if (const auto at = address.find(form); at != std::string::npos) key = std::min(key, at + std::strlen(form));
+    if (key == std::string::npos) return address;
+    std::string latest;
+    {
+        std::lock_guard guard(latestSessionsLock);
+        for (const auto& [base, session] : latestSessions())
+            if (address.size() > base.size() && address.compare(0, base.size(), base) == 0 && address[base.size()] == '/')
+                latest = session;
+    }
+    if (latest.empty()) return address;
+    const std::size_t end = std::min(address.find_first_of("&#", key), address.size());
+    return address.substr(0, key) + latest + address.substr(end);
 }
 
 std::optional<std::string> ServerInterface::lookupName() const {
@@ -180,6 +215,7 @@ ServerInterface::AnnounceResult ServerInterface::announce() {
     if (replyContains(reply, "SessionID")) {
         std::lock_guard guard(lock_);
         sessionID_ = replyField(reply, "SessionID");
+        noteLatestSession(baseURL_, sessionID_);
         lookupName_ = replyField(reply, "LookupName");
         serverVersion_ = replyContains(reply, "ServerVersion") ? replyField(reply, "ServerVersion").value_or(kUnknownVersion)
                                                           : std::string(kUnknownVersion);

@@ -51,7 +51,14 @@ public:
     // The PIN of the last "Unauthorized" reply.
     std::optional<std::string> authPin() const;
     std::optional<std::string> sessionID() const;
+    // Also the latest session of this server, as addressWithLatestSession() gives it.
     void setSessionID(std::optional<std::string> sessionID);
+    // A server may replace the session at every announce, and the engine announces every few
+    // seconds to keep the connection: an address made earlier with a "SessionID" query (a
+    // conversion's download address, a queued download's) would be refused by then. This is the
+    // address with the latest session this process got from its server (by base address), or
+    // unchanged when it has no such query or comes from no server that gave one. Any thread.
+    static std::string addressWithLatestSession(const std::string& address);
     std::optional<std::string> lookupName() const;
     // The server's version as its session reply gave it; none while unknown, when every feature
     // gate below answers true.

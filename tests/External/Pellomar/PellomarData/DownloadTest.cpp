@@ -1,5 +1,6 @@
 #include "External/Pellomar/PellomarData/Download.h"
 #include "External/Pellomar/PellomarData/DownloadManager.h"
+#include "External/Pellomar/PellomarData/ServerInterface.h"
 
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -359,6 +360,81 @@ TEST_F(Downloads, ErrorAnswersFailTheDownloadAndLeaveNoFiles) {
         EXPECT_TRUE(tempFiles().empty());
         EXPECT_EQ(namesFor(d.get()).back(), kDownloadManagerFinishedNotification);
     }
+}
+
+// A streaming server may replace its session at every announce (the engine announces every few
+// seconds to keep the connection), so a conversion's download address, made at the last status
+// poll, may carry a session the server no longer takes by the time the download starts.
+TEST_F(Downloads, AStreamingAddressAsksWithTheServersLatestSession) {
+    const std::string body = makeBody(200'000, 11);
+    struct Case {
+        const char* name;
+        const char* clientBefore; // the session the client holds when the download starts
+        const char* server;       // the session the server takes
+        bool replacedOnTheWay;    // the server announces a new session as the first request arrives
+        std::vector<std::string> asked;
+        Download::Status status;
+    };
+    const Case cases[] = {
+        {"replaced before the start", "S2", "S2", false, {"S2"}, Download::Completed},
+        {"replaced while the request is on its way", "S1", "S1", true, {"S1", "S2"}, Download::Completed},
+        {"refused under the latest session", "S1", "S9", false, {"S1"}, Download::Failed},
+    };
+    std::mutex sessionLock;
+    std::string serverSession;
+    bool replaceOnTheWay = false;
+    std::vector<std::string> asked;
+    std::shared_ptr<ServerInterface> interface;
+    http.server().Get("/video/converted/Blue.mp4", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string session = req.get_param_value("SessionID");
+        std::lock_guard guard(sessionLock);
+        asked.push_back(session);
+        if (replaceOnTheWay) {
+            replaceOnTheWay = false;
+            serverSession = "S2";
+            interface->setSessionID("S2");
+        }
+        if (session != serverSession) {
+            res.status = 403;
+            res.set_content("<Pellomar><ErrorMsg>Session is not authorized</ErrorMsg></Pellomar>", "text/xml");
+            return;
+        }
+        res.set_content(body, "video/mp4");
+    });
+    http.start();
+    interface = std::make_shared<ServerInterface>("127.0.0.1", http.port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard guard(sessionLock);
+            asked.clear();
+            serverSession = c.server;
+            replaceOnTheWay = c.replacedOnTheWay;
+        }
+        interface->setSessionID("S1");
+        // Made under S1, as the status poll made it.
+        auto d = makeDownload(http.url("/video/converted/Blue.mp4?SessionID=S1"), std::string("blue-") + c.name);
+        interface->setSessionID(c.clientBefore);
+        DownloadManager::sharedInstance().queueDownload(d);
+        ASSERT_TRUE(runUntilEnded(d));
+        EXPECT_EQ(d->status(), c.status);
+        {
+            std::lock_guard guard(sessionLock);
+            EXPECT_EQ(asked, c.asked);
+        }
+        if (c.status == Download::Completed)
+            EXPECT_TRUE(readFile(d->targetFilePath()) == body) << "the file holds the served bytes";
+        else
+            EXPECT_FALSE(fnd::FileManager::fileExists(d->targetFilePath()));
+        EXPECT_TRUE(tempFiles().empty());
+    }
+    // Addresses of other servers, or without a session, are asked as they are.
+    EXPECT_EQ(ServerInterface::addressWithLatestSession("http://127.0.0.1:1/video/direct/a.mp4?SessionID=S1"),
+              "http://127.0.0.1:1/video/direct/a.mp4?SessionID=S1");
+    EXPECT_EQ(ServerInterface::addressWithLatestSession(http.url("/video/direct/a.mp4")), http.url("/video/direct/a.mp4"));
+    interface->setSessionID("S7");
+    EXPECT_EQ(ServerInterface::addressWithLatestSession(http.url("/a?x=1&SessionID=S1&y=2")),
+              http.url("/a?x=1&SessionID=S7&y=2"));
 }
 
 TEST_F(Downloads, ABodyWithoutALengthCompletesAtItsEnd) {
