@@ -21,6 +21,10 @@ struct XMLParser::Session {
     std::optional<std::string> refusal;
     bool inCDATA = false;
     std::string cdata;
+    // Names and text runs are handed over in buffers kept for the whole parse, so the many
+    // short events of a long document do not each make a string of their own.
+    std::string name;
+    std::string text;
     // An exception thrown by the delegate (a failed assertion in a test) must not unwind through
     // expat's C frames: it is held here, the parse stops, and parse() rethrows it.
     std::exception_ptr failure;
@@ -60,13 +64,15 @@ struct XMLParser::Session {
         std::map<std::string, std::string> map;
         for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
             map.emplace(a[0], a[1]);
-        s.deliver([&] { s.delegate.didStartElement(s.owner, name, map); });
+        s.name.assign(name);
+        s.deliver([&] { s.delegate.didStartElement(s.owner, s.name, map); });
     }
 
     static void onEnd(void* userData, const XML_Char* name) {
         Session& s = of(userData);
         if (!s.accepting()) return;
-        s.deliver([&] { s.delegate.didEndElement(s.owner, name); });
+        s.name.assign(name);
+        s.deliver([&] { s.delegate.didEndElement(s.owner, s.name); });
     }
 
     static void onCharacters(void* userData, const XML_Char* text, int length) {
@@ -76,9 +82,8 @@ struct XMLParser::Session {
             s.cdata.append(text, static_cast<std::size_t>(length));
             return;
         }
-        s.deliver([&] {
-            s.delegate.foundCharacters(s.owner, std::string(text, static_cast<std::size_t>(length)));
-        });
+        s.text.assign(text, static_cast<std::size_t>(length));
+        s.deliver([&] { s.delegate.foundCharacters(s.owner, s.text); });
     }
 
     static void onCDATAStart(void* userData) {
@@ -107,6 +112,12 @@ struct XMLParser::Session {
         return XML_STATUS_ERROR;
     }
 };
+
+XMLParser XMLParser::withBytes(std::string_view bytes) {
+    XMLParser parser;
+    parser.borrowed_ = bytes;
+    return parser;
+}
 
 XMLParser XMLParser::withContentsOfFile(std::string path) {
     XMLParser parser;
@@ -164,11 +175,12 @@ bool XMLParser::parse(XMLParserDelegate& delegate) {
     } else {
         // Blocks keep every length within expat's int, however large the document.
         constexpr std::size_t kBlock = 1 << 20;
+        const std::string_view data = borrowed_ ? *borrowed_ : std::string_view(data_);
         std::size_t offset = 0;
         for (;;) {
-            std::size_t count = std::min(kBlock, data_.size() - offset);
-            bool last = offset + count == data_.size();
-            status = XML_Parse(expat.get(), data_.data() + offset, static_cast<int>(count),
+            std::size_t count = std::min(kBlock, data.size() - offset);
+            bool last = offset + count == data.size();
+            status = XML_Parse(expat.get(), data.data() + offset, static_cast<int>(count),
                                last ? XML_TRUE : XML_FALSE);
             offset += count;
             if (status != XML_STATUS_OK || last) break;

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fnd {
 
@@ -45,6 +46,9 @@ public:
     // A parser over the document's bytes (UTF-8, UTF-16 with a byte-order mark, or an encoding
     // the XML declaration names that expat knows).
     explicit XMLParser(std::string data) : data_(std::move(data)) {}
+    // A parser over bytes that the caller keeps alive and unchanged until parse() returns: a
+    // large reply is read where it lies instead of being copied first.
+    static XMLParser withBytes(std::string_view bytes);
     // A parser that reads the file at `path` when parse() runs; a file that cannot be opened
     // fails the parse.
     static XMLParser withContentsOfFile(std::string path);
@@ -70,6 +74,7 @@ private:
     XMLParser() = default;
 
     std::string data_;
+    std::optional<std::string_view> borrowed_;
     std::optional<std::string> path_;
     std::optional<Error> error_;
     bool abortRequested_ = false;

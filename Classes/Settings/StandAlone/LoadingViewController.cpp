@@ -3,7 +3,9 @@
 #include "Classes/Settings/StandAlone/LoadingView.h"
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFontManager.h"
+#include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Graphics/Context.h"
 
 #include <cmath>
 
@@ -46,6 +48,10 @@ void LoadingViewController::resetSpinner() {
         old->removeFromSuperview();
     }
     auto image = gfx::Image::named("loading-spinner.png");
+    // The picture is a dark silhouette that the vault's empty messages colour themselves; on this
+    // dark panel it is drawn white, as the light spinner style is chosen on dark grounds elsewhere.
+    if (image)
+        if (auto light = imageWithColor(*image, gfx::Color::whiteColor(), gfx::BlendMode::Normal)) image = light;
     const ui::Size size = image ? ui::Size{std::round(image->size().width), std::round(image->size().height)} : ui::Size{};
     auto spinner = std::make_shared<SpinnerView>(image);
     spinner->setFrame({4, 3, size.width, size.height});

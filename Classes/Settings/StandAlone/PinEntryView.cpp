@@ -58,13 +58,18 @@ void PinEntryView::layoutSubviews() {
     const double width = bounds().size.width;
     const double top = topLine();
     const auto image = pinImageView_->image();
-    const ui::Size size = image ? image->size() : ui::Size{};
+    const ui::Size natural = image ? image->size() : ui::Size{};
+    // The field is drawn for the iPad; on a narrower view (the iPhone's 320 points) it shrinks as a
+    // whole, the boxes with it, so that all four stay on screen over their places in the picture.
+    const double scale = natural.width > width && natural.width > 0 ? width / natural.width : 1;
+    const ui::Size size{std::round(natural.width * scale), std::round(natural.height * scale)};
     const double x = std::round((width - size.width) / 2);
-    pinImageView_->setFrame({x, top, std::round(size.width), std::round(size.height)});
+    pinImageView_->setFrame({x, top, size.width, size.height});
     messageLabel_->setFrame({0, top - 42, width, 20});
     for (std::size_t i = 0; i < pinLabels_.size(); ++i)
-        pinLabels_[i]->setFrame({x + kBoxStart + kBoxStep * double(i), secureDisplay_ ? top + 10 : top, kBoxWidth,
-                                 std::round(size.height)});
+        pinLabels_[i]->setFrame({std::round(x + (kBoxStart + kBoxStep * double(i)) * scale),
+                                 secureDisplay_ ? top + std::round(10 * scale) : top, std::round(kBoxWidth * scale),
+                                 size.height});
 }
 
 void PinEntryView::touchesEnded(const ui::TouchSet& touches, const ui::Event* event) {

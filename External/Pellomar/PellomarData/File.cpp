@@ -56,20 +56,30 @@ File::File() {
     init();
 }
 
-File::File(SQLiteResultSet& row) {
+File::Columns::Columns(const SQLiteResultSet& rows)
+    : title(rows.columnIndexForName("title")), path(rows.columnIndexForName("path")), id(rows.columnIndexForName("id")),
+      watched(rows.columnIndexForName("watched")), duration(rows.columnIndexForName("duration")),
+      lastPosition(rows.columnIndexForName("lastPosition")), date(rows.columnIndexForName("date")),
+      type(rows.columnIndexForName("type")), localPath(rows.columnIndexForName("localPath")),
+      bytes(rows.columnIndexForName("bytes")), width(rows.columnIndexForName("width")),
+      height(rows.columnIndexForName("height")) {}
+
+File::File(SQLiteResultSet& row) : File(row, Columns(row)) {}
+
+File::File(SQLiteResultSet& row, const Columns& columns) {
     init();
-    name_ = row.stringForColumn("title");
-    absolutePath_ = row.stringForColumn("path");
-    identifier_ = row.intForColumn("id");
-    watched_ = row.intForColumn("watched");
-    duration_ = row.doubleForColumn("duration");
-    lastPosition_ = row.doubleForColumn("lastPosition");
-    date_ = fnd::Date::fromUnix(row.doubleForColumn("date"));
-    type_ = row.intForColumn("type");
+    name_ = row.stringForColumnIndex(columns.title);
+    absolutePath_ = row.stringForColumnIndex(columns.path);
+    identifier_ = row.intForColumnIndex(columns.id);
+    watched_ = row.intForColumnIndex(columns.watched);
+    duration_ = row.doubleForColumnIndex(columns.duration);
+    lastPosition_ = row.doubleForColumnIndex(columns.lastPosition);
+    date_ = fnd::Date::fromUnix(row.doubleForColumnIndex(columns.date));
+    type_ = row.intForColumnIndex(columns.type);
     // Most rows have no local path: the rare members are made only for one that has.
-    if (auto localPath = row.stringForColumn("localPath")) rare().localPath = std::move(localPath);
-    totalBytes_ = std::uint64_t(row.longLongIntForColumn("bytes"));
-    videoSize_ = {double(row.intForColumn("width")), double(row.intForColumn("height"))};
+    if (auto localPath = row.stringForColumnIndex(columns.localPath)) rare().localPath = std::move(localPath);
+    totalBytes_ = std::uint64_t(row.longLongIntForColumnIndex(columns.bytes));
+    videoSize_ = {double(row.intForColumnIndex(columns.width)), double(row.intForColumnIndex(columns.height))};
 }
 
 File::File(fnd::Coder& coder) {

@@ -66,8 +66,15 @@ public:
     static constexpr int kIconType = 3;
 
     File();
-    // A row of the streaming cache database's "file" table.
+    // The columns of the streaming cache database's "file" table in a result set, looked up by
+    // name once for all its rows.
+    struct Columns {
+        explicit Columns(const SQLiteResultSet& rows);
+        int title, path, id, watched, duration, lastPosition, date, type, localPath, bytes, width, height;
+    };
+    // A row of the "file" table.
     explicit File(SQLiteResultSet& row);
+    File(SQLiteResultSet& row, const Columns& columns);
     explicit File(fnd::Coder& coder);
     ~File() override;
     void encodeWithCoder(fnd::Coder& coder) const override;

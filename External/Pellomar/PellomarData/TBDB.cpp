@@ -39,8 +39,9 @@ void TBDB::updateFile(const File& file) {
 std::vector<std::shared_ptr<File>> TBDB::filesFromQuery(const char* sql, const std::vector<fnd::Value>& arguments) {
     std::vector<std::shared_ptr<File>> files;
     if (auto rows = executeQuery(sql, arguments)) {
+        const File::Columns columns(*rows);
         while (rows->next())
-            files.push_back(std::make_shared<File>(*rows));
+            files.push_back(std::make_shared<File>(*rows, columns));
         rows->close();
     }
     (void)checkError();

@@ -7,71 +7,124 @@
 #include "Platform/Foundation/Text.h"
 
 #include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The elements a reply is read by. Told apart by length first: every element of a long listing
+// passes here on its way in and out.
+enum class Tag { Other, Folder, Video, ConvertVideo, Filename, SubItemCount, Date, SubItems };
+
+Tag tagOf(const std::string& name) {
+    switch (name.size()) {
+    case 4: return name == "date" ? Tag::Date : Tag::Other;
+    case 5: return name == "video" ? Tag::Video : Tag::Other;
+    case 6: return name == "folder" ? Tag::Folder : Tag::Other;
+    case 8: return name == "filename" ? Tag::Filename : name == "subItems" ? Tag::SubItems : Tag::Other;
+    case 12: return name == "convertVideo" ? Tag::ConvertVideo : name == "subItemCount" ? Tag::SubItemCount : Tag::Other;
+    default: return Tag::Other;
+    }
+}
+
+} // namespace
 
 XMLParse::XMLParse(std::string_view xml, bool processContentElements)
     : processContentElements_(processContentElements) {
     if (xml.empty()) return;
-    fnd::XMLParser parser{std::string(xml)};
+    // Read where it lies: `xml` outlives the parse, which ends inside this constructor.
+    auto parser = fnd::XMLParser::withBytes(xml);
     // A failed parse leaves what was complete before the error; nothing more is reported.
     parser.parse(*this);
 }
 
-void XMLParse::startCollecting(const char* element) {
-    contentStringElement_ = element;
+void XMLParse::startCollecting() {
+    collecting_ = true;
     currentString_.clear();
 }
 
 std::string XMLParse::collected() const {
-    std::string text = currentString_;
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    std::string text;
+    text.reserve(currentString_.size());
+    std::remove_copy(currentString_.begin(), currentString_.end(), std::back_inserter(text), '\n');
     return text;
 }
 
 void XMLParse::didStartElement(fnd::XMLParser&, const std::string& name, const std::map<std::string, std::string>&) {
-    currentElement_ = name;
-    if (name == "folder" || name == "video") {
+    // Text is collected only inside the three elements that carry it, and stops at any other
+    // element's start or any end.
+    collecting_ = false;
+    const Tag tag = tagOf(name);
+    switch (tag) {
+    case Tag::Folder:
+    case Tag::Video:
         currentFile_ = std::make_shared<File>();
-        currentFile_->setIsDirectory(name == "folder");
-    } else if (name == "convertVideo") {
+        currentFile_->setIsDirectory(tag == Tag::Folder);
+        break;
+    case Tag::ConvertVideo:
         contentElements_.clear();
         currentConvertFile_ = std::make_shared<ConvertFile>();
         processContentElements_ = true;
-    } else if (name == "filename" || name == "subItemCount" || name == "date") {
-        startCollecting(name.c_str());
-    } else if (name == "subItems") {
+        break;
+    case Tag::Filename:
+    case Tag::SubItemCount:
+    case Tag::Date:
+        startCollecting();
+        break;
+    case Tag::SubItems:
         currentParentFile_ = std::move(currentFile_);
         currentFile_ = nullptr;
         currentSubItems_ = std::make_shared<File::FileList>();
+        break;
+    case Tag::Other:
+        break;
     }
+    // Only a job's elements are kept by name.
+    if (processContentElements_) currentElement_ = name;
 }
 
 void XMLParse::didEndElement(fnd::XMLParser&, const std::string& name) {
     currentElement_.clear();
-    if (name == "folder" || name == "video") {
+    collecting_ = false;
+    const Tag tag = tagOf(name);
+    switch (tag) {
+    case Tag::Folder:
+    case Tag::Video:
         if (!currentFile_) return;
-        if (name == "video") currentFile_->setFilename(currentFile_->name());
+        // A video's file name is its name (already so when its filename element came).
+        if (tag == Tag::Video && currentFile_->filename() != currentFile_->name())
+            currentFile_->setFilename(currentFile_->name());
         attach(std::exchange(currentFile_, nullptr));
-    } else if (name == "convertVideo") {
+        break;
+    case Tag::ConvertVideo:
         finishConvertFile();
-    } else if (name == "filename") {
+        break;
+    case Tag::Filename:
         if (!currentFile_) return;
-        const std::string text = collected();
-        currentFile_->setName(text);
-        currentFile_->setFilename(text);
-    } else if (name == "subItemCount") {
+        {
+            std::string text = collected();
+            currentFile_->setName(text);
+            currentFile_->setFilename(std::move(text));
+        }
+        break;
+    case Tag::SubItemCount:
         if (currentFile_) currentFile_->setSubItemCount(fnd::text::intValue(collected()));
-    } else if (name == "date") {
+        break;
+    case Tag::Date:
         if (currentFile_) currentFile_->setDateString(collected());
         else if (currentConvertFile_) currentConvertFile_->setDateString(collected());
-    } else if (name == "subItems") {
+        break;
+    case Tag::SubItems:
         currentFile_ = std::exchange(currentParentFile_, nullptr);
         if (currentFile_) currentFile_->setSubItems(currentSubItems_);
         currentSubItems_ = nullptr;
+        break;
+    case Tag::Other:
+        break;
     }
 }
 
 void XMLParse::foundCharacters(fnd::XMLParser&, const std::string& text) {
-    if (currentElement_ == contentStringElement_) currentString_ += text;
+    if (collecting_) currentString_ += text;
     if (processContentElements_ && !currentElement_.empty()) contentElements_[currentElement_] += text;
 }
 

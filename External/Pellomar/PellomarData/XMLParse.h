@@ -47,7 +47,7 @@ private:
     void foundCharacters(fnd::XMLParser&, const std::string& text) override;
     void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharacters(parser, text); }
 
-    void startCollecting(const char* element);
+    void startCollecting();
     // The collected text without its line breaks.
     std::string collected() const;
     void attach(std::shared_ptr<File> item);
@@ -57,7 +57,7 @@ private:
     ConvertFileList convertFiles_;
     std::map<std::string, std::string> contentElements_;
     bool processContentElements_ = false;
-    std::string contentStringElement_;
+    bool collecting_ = false;
     std::string currentString_;
     std::string currentElement_;
     std::shared_ptr<File> currentFile_;

@@ -28,7 +28,10 @@ void SQLiteResultSet::close() {
 }
 
 int SQLiteResultSet::columnIndex(std::string_view column) const {
-    if (!onRow_) return -1;
+    return onRow_ ? columnIndexForName(column) : -1;
+}
+
+int SQLiteResultSet::columnIndexForName(std::string_view column) const {
     auto found = columns_.find(column);
     return found == columns_.end() ? -1 : found->second;
 }
@@ -38,24 +41,34 @@ bool SQLiteResultSet::columnIsNull(std::string_view column) const {
     return index < 0 || sqlite3_column_type(statement_, index) == SQLITE_NULL;
 }
 
-int SQLiteResultSet::intForColumn(std::string_view column) const {
-    int index = columnIndex(column);
-    return index < 0 ? 0 : sqlite3_column_int(statement_, index);
-}
+int SQLiteResultSet::intForColumn(std::string_view column) const { return intForColumnIndex(columnIndex(column)); }
 
 std::int64_t SQLiteResultSet::longLongIntForColumn(std::string_view column) const {
-    int index = columnIndex(column);
-    return index < 0 ? 0 : sqlite3_column_int64(statement_, index);
+    return longLongIntForColumnIndex(columnIndex(column));
 }
 
 double SQLiteResultSet::doubleForColumn(std::string_view column) const {
-    int index = columnIndex(column);
-    return index < 0 ? 0 : sqlite3_column_double(statement_, index);
+    return doubleForColumnIndex(columnIndex(column));
 }
 
 std::optional<std::string> SQLiteResultSet::stringForColumn(std::string_view column) const {
-    int index = columnIndex(column);
-    if (index < 0 || sqlite3_column_type(statement_, index) == SQLITE_NULL) return std::nullopt;
+    return stringForColumnIndex(columnIndex(column));
+}
+
+int SQLiteResultSet::intForColumnIndex(int index) const {
+    return index < 0 || !onRow_ ? 0 : sqlite3_column_int(statement_, index);
+}
+
+std::int64_t SQLiteResultSet::longLongIntForColumnIndex(int index) const {
+    return index < 0 || !onRow_ ? 0 : sqlite3_column_int64(statement_, index);
+}
+
+double SQLiteResultSet::doubleForColumnIndex(int index) const {
+    return index < 0 || !onRow_ ? 0 : sqlite3_column_double(statement_, index);
+}
+
+std::optional<std::string> SQLiteResultSet::stringForColumnIndex(int index) const {
+    if (index < 0 || !onRow_ || sqlite3_column_type(statement_, index) == SQLITE_NULL) return std::nullopt;
     const auto* text = sqlite3_column_text(statement_, index);
     int length = sqlite3_column_bytes(statement_, index);
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));

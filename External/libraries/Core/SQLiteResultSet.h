@@ -26,6 +26,14 @@ public:
     std::optional<std::string> stringForColumn(std::string_view column) const;
     std::optional<fnd::Data> dataForColumn(std::string_view column) const;
 
+    // A column's index by name, -1 when absent; a reader of many rows looks its names up once
+    // and reads each row by index. An index of -1 reads as 0 or none, as a missing name does.
+    int columnIndexForName(std::string_view column) const;
+    int intForColumnIndex(int index) const;
+    std::int64_t longLongIntForColumnIndex(int index) const;
+    double doubleForColumnIndex(int index) const;
+    std::optional<std::string> stringForColumnIndex(int index) const;
+
     // Made by SQLiteDatabase::executeQuery, which hands over the prepared statement.
     explicit SQLiteResultSet(sqlite3_stmt* statement);
     ~SQLiteResultSet();

@@ -22,6 +22,7 @@
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
 #include "../SecurityScreensFixture.h"
+#include "support/Pixels.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -125,6 +126,52 @@ TEST_F(StandAloneScreens, PinTypesSendAndShowAsTheyShould) {
     EXPECT_EQ(recorder->pins, std::vector<std::string>{"12"});
 }
 
+// The field picture is drawn for the iPad (its four boxes span 405 points); on the iPhone's 320
+// points it shrinks as a whole, so every box shows on screen over its place in the picture.
+TEST_F(StandAloneScreens, ThePinFieldFitsEachFrame) {
+    forEachFrame([&](HXTheme&, bool pad, const std::string&) {
+        for (int type : {AccountPinViewController::TypeNewPin, AccountPinViewController::TypeEnterPin}) {
+            SCOPED_TRACE(type);
+            auto screen = pinScreen(type, std::make_shared<PinRecorder>());
+            typeInto(*screen, "12");
+            auto& pin = *screen->pinView();
+            pin.layoutIfNeeded();
+            const double width = pin.bounds().size.width;
+            const auto field = pin.pinImageView()->frame();
+            const auto natural = pin.pinImageView()->image()->size();
+            EXPECT_GE(field.minX(), 0);
+            EXPECT_LE(field.maxX(), width);
+            EXPECT_DOUBLE_EQ(field.minY(), pin.topLine());
+            EXPECT_NEAR(field.midX(), width / 2, 1) << "centred";
+            EXPECT_NEAR(field.size.height, natural.height * field.size.width / natural.width, 1) << "not squeezed";
+            if (pad) {
+                EXPECT_EQ(field.size, natural) << "at its own size where it fits";
+            }
+            double lastRight = field.minX();
+            for (std::size_t i = 0; i < 4; ++i) {
+                const auto box = pin.pinLabels()[i]->frame();
+                EXPECT_GE(box.minX(), lastRight) << "box " << i << " after the one before";
+                EXPECT_LE(box.maxX(), field.maxX()) << "box " << i << " over the picture";
+                EXPECT_EQ(box.size.height, field.size.height);
+                lastRight = box.maxX();
+                if (pad) {
+                    EXPECT_DOUBLE_EQ(box.minX(), field.minX() + 38 + 109 * double(i));
+                }
+            }
+            // Both drawn digits show on screen: the window's picture is not blank over the boxes.
+            const auto shot = testsupport::picture(*window);
+            for (std::size_t i = 0; i < 2; ++i) {
+                const auto box = gfx::intersection(pin.convertRectToView(pin.pinLabels()[i]->frame(), nullptr),
+                                                   window->bounds());
+                const auto white = [](gfx::Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+                EXPECT_GT(box.size.width > 0 ? testsupport::countPixels(*shot, box, white) : 0, 10) << "digit " << i;
+            }
+            nav.reset();
+            window.reset();
+        }
+    });
+}
+
 TEST_F(StandAloneScreens, AWrongPinShakesOnTheClockThenClears) {
     auto recorder = std::make_shared<PinRecorder>();
     auto screen = pinScreen(AccountPinViewController::TypeEnterPin, recorder);
@@ -201,6 +248,10 @@ TEST_F(StandAloneScreens, LoadingLeavesRoomForTheSpinnerAndFadesItsHelpInOnce) {
     view->setNeedsLayout();
     view->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(view->messageLabel()->frame().origin.y, still + LoadingView::kSpinnerGap);
+    // The turning spinner reads on the dark panel: light strokes where it stands.
+    const auto shot = testsupport::picture(*view);
+    const auto light = [](gfx::Pixel p) { return p.r > 180 && p.g > 180 && p.b > 180; };
+    EXPECT_GT(testsupport::countPixels(*shot, screen->spinnerView()->frame(), light), 50);
     screen->spinnerView()->setAnimating(false);
     view->setNeedsLayout();
     view->layoutIfNeeded();

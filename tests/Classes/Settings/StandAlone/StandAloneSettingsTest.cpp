@@ -15,6 +15,7 @@
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/HXUI/TBWebModalViewController.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemList.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -25,6 +26,7 @@
 #include "../SecurityScreensFixture.h"
 #include "support/StreamingFinding.h"
 #include "support/Command.h"
+#include "support/HTTPTestServer.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
@@ -319,6 +321,38 @@ TEST_F(StandAloneSettings, ClearingTheCacheTakesOnlyThumbnails) {
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(ls(), "Folder\nc.thumbnail\nnotes.txt\n");
     EXPECT_TRUE(std::filesystem::exists(cache / "Folder" / "d.thumb")) << "subfolders are kept";
+}
+
+// Help opens the page of the frame's own Info.plist key, here one a server of the test serves.
+TEST_F(StandAloneSettings, HelpOpensTheFramesPage) {
+    for (const char* key : {"TBHelpiPad", "TBHelpiPhone"})
+        EXPECT_TRUE(fnd::Bundle::mainBundle()->objectForInfoDictionaryKey(key).string()) << key << " is shipped";
+    testsupport::HTTPTestServer pages;
+    for (const char* page : {"ipad", "iphone"})
+        pages.server().Get(std::string("/help-") + page, [page](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("<html><head><title>Help for ") + page + "</title></head><body>Help</body></html>",
+                            "text/html");
+        });
+    pages.start();
+    ::setenv("TAMBLOR_INFO_TBHelpiPad", pages.url("/help-ipad").c_str(), 1);
+    ::setenv("TAMBLOR_INFO_TBHelpiPhone", pages.url("/help-iphone").c_str(), 1);
+    fnd::Bundle::resetForTesting();
+    forEachFrame([&](HXTheme&, bool pad, const std::string&) {
+        auto screen = open();
+        section(*screen, " ")->items()[0]->itemSelected(screen);
+        settle();
+        auto help = std::dynamic_pointer_cast<TBWebModalViewController>(nav->topViewController());
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->title(), fnd::localized("Help"));
+        EXPECT_EQ(help->urlString(), pages.url(pad ? "/help-ipad" : "/help-iphone"));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return help->webView()->page() && !help->webView()->isLoading(); }));
+        EXPECT_EQ(help->webView()->stringByEvaluatingJavaScriptFromString("document.title"),
+                  std::string("Help for ") + (pad ? "ipad" : "iphone"));
+        nav.reset();
+        window.reset();
+    });
+    ::unsetenv("TAMBLOR_INFO_TBHelpiPad");
+    ::unsetenv("TAMBLOR_INFO_TBHelpiPhone");
 }
 
 TEST_F(StandAloneSettings, Screenshots) {
