@@ -6,6 +6,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MoveRecord.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/Video.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/FileManagement/FileStore.h"
@@ -146,6 +147,16 @@ void QNFileSystem::carryImages(const StorePtr& from, const std::string& fromPath
     auto moved = makeItem(toPath, to);
     auto old = makeItem(fromPath, from);
     if (!moved || !old || std::dynamic_pointer_cast<Folder>(moved)) return;
+    if (auto video = std::dynamic_pointer_cast<Video>(moved)) {
+        // The movie's SubRip file goes along; one already there under the new name is another's.
+        const std::string subtitles = video->subtitleRelativePath();
+        const std::string oldSubtitles = fnd::text::stringByDeletingPathExtension(fromPath) + ".srt";
+        auto source = from->urlForFile(oldSubtitles);
+        auto destination = to->urlForFile(subtitles);
+        if (source && destination && from->hasFile(oldSubtitles) && !to->hasFile(subtitles))
+            fnd::UbiquityContainer::setUbiquitous(dynamic_cast<CloudFileStore*>(to.get()) != nullptr, *source,
+                                                  *destination);
+    }
     moved->loadMetaData();
     // Image names derive from the store and the path, so both change with the move.
     const std::string base = MediaFile::imageNameBase(moved->thumbnailCacheName());

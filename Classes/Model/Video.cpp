@@ -344,6 +344,16 @@ bool Video::doDelete() {
     return gone;
 }
 
+bool Video::setRelativePath(const std::string& path) {
+    const std::string oldSubtitles = subtitleRelativePath();
+    if (!MediaFile::setRelativePath(path)) return false;
+    const std::string newSubtitles = subtitleRelativePath();
+    if (auto store = fileStore();
+        store && newSubtitles != oldSubtitles && store->hasFile(oldSubtitles) && !store->hasFile(newSubtitles))
+        store->moveFile(oldSubtitles, newSubtitles);
+    return true;
+}
+
 std::string Video::absolutePath() const {
     return fullVideoFileName().value_or("");
 }

@@ -81,10 +81,14 @@ public:
     std::optional<std::string> fullVideoFileName() const;
     // The SubRip file of the movie's name beside it in its store ("Film.srt" for "Film.mp4"): it
     // comes in with the movie from an import's folder, is shown over the picture, and goes when the
-    // movie is deleted. Its full path only while it is there.
+    // movie is deleted or follows it when it is renamed or moved. Its full path only while it is
+    // there.
     std::string subtitleRelativePath() const;
     std::optional<std::string> fullSubtitleFileName() const;
     bool doDelete() override;
+    // Renames or moves the movie in its store, its SubRip file along (which stays where it was when
+    // the new name's subtitles are another movie's).
+    bool setRelativePath(const std::string& path) override;
     std::string absolutePath() const override;
     std::optional<std::string> fullLocalPath() const override { return fullVideoFileName(); }
     std::optional<std::string> localPath() const { return relativePath(); }

@@ -129,17 +129,11 @@ JOURNEY(Player) {
                                           shot->bitmap()->height() / 2 + 10, longSpec.seconds);
     };
 
-    // The picture moves: a second apart it shows each second's colour.
+    // The picture moves: a second apart it shows each second's colour, that of the time played.
     auto showsNow = [&](const std::string& name) {
-        int now = int(movie->currentPlaybackTime());
-        int shown = shownSecond();
-        if (shown != now) {
-            // A picture may come a frame late; half a second later it must be there.
-            step(name);
-            playTo(movie->currentPlaybackTime() + 0.5);
-            now = int(movie->currentPlaybackTime());
-            shown = shownSecond();
-        }
+        const int now = int(movie->currentPlaybackTime());
+        const int shown = shownSecond();
+        if (shown != now) step(name);
         check(shown == now, "the full-screen picture shows second " + std::to_string(now) + ", not " + std::to_string(shown));
     };
     const double opened = std::ceil(movie->currentPlaybackTime());

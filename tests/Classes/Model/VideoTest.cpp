@@ -126,6 +126,56 @@ TEST_F(VideoTest, ASubRipFileOfTheSameNameComesInWithTheVideoAndGoesWithIt) {
     EXPECT_TRUE(fnd::FileManager::fileExists(libraryPath("Movies/Copy.srt")));
 }
 
+// Renamed, moved to another folder, into iCloud and back, a video takes its SubRip file along
+// under its new name; where the new name's subtitles are another video's, neither file moves over
+// the other.
+TEST_F(VideoTest, ItsSubRipFileFollowsTheVideoRenamedOrMoved) {
+    fnd::UbiquityDaemon::resetForTesting();
+    auto cloud = std::make_shared<CloudFileStore>("Media/ACCOUNT1", "R4WM2ZT7QH.com.brellix.tamblor2");
+    ASSERT_TRUE(cloud->ubiquityContainerURL());
+    cloud->createSubFolder("Away");
+    library->createSubFolder("Trips");
+    auto trips = Folder::folderWithPath("Trips", library, cache);
+    auto away = std::make_shared<Folder>("Away", cloud, cache);
+    const std::string cue = "1\n00:00:01,000 --> 00:00:02,000\nHello\n";
+    std::ofstream(scratch("film.srt")) << cue;
+    std::ofstream(scratch("clip.srt")) << "1\n00:00:03,000 --> 00:00:04,000\nOther\n";
+    auto film = Video::importFile(clip("film.mp4"), true, folder, library, cache, std::string("Film.mp4"));
+    auto other = Video::importFile(clip("clip.mp4"), true, folder, library, cache, std::string("Clip.mkv"));
+    ASSERT_TRUE(film && other && film->fullSubtitleFileName() && other->fullSubtitleFileName());
+    auto kept = [&](const std::shared_ptr<FileStore>& store, const std::string& path) {
+        const auto bytes = fnd::FileManager::contentsAtPath(store->fsPath() + "/" + path);
+        return bytes && std::string(bytes->begin(), bytes->end()) == cue;
+    };
+
+    ASSERT_TRUE(film->setRelativePath("Movies/Holiday.mp4"));
+    EXPECT_TRUE(kept(library, "Movies/Holiday.srt")) << "renamed with its video";
+    EXPECT_FALSE(library->hasFile("Movies/Film.srt"));
+    EXPECT_EQ(film->fullSubtitleFileName(), libraryPath("Movies/Holiday.srt"));
+
+    ASSERT_TRUE(fileSystem->moveFile(film, folder, trips));
+    EXPECT_EQ(film->relativePath(), "Trips/Holiday.mp4");
+    EXPECT_TRUE(kept(library, "Trips/Holiday.srt")) << "moved to another folder with its video";
+    EXPECT_FALSE(library->hasFile("Movies/Holiday.srt"));
+
+    ASSERT_TRUE(fileSystem->moveFile(film, trips, away));
+    ASSERT_TRUE(cloud->hasFile("Away/Holiday.mp4"));
+    EXPECT_TRUE(cloud->hasFile("Away/Holiday.srt")) << "moved into iCloud with its video";
+    EXPECT_FALSE(library->hasFile("Trips/Holiday.srt"));
+    auto there = std::make_shared<Video>("Away/Holiday.mp4", cloud, cache);
+    ASSERT_TRUE(fileSystem->moveFile(there, away, folder));
+    EXPECT_TRUE(kept(library, "Movies/Holiday.srt")) << "and back";
+    EXPECT_FALSE(cloud->hasFile("Away/Holiday.srt"));
+
+    // "Clip.mp4" is free, but "Clip.srt" is the other video's: each keeps its own.
+    auto back = std::make_shared<Video>("Movies/Holiday.mp4", library, cache);
+    ASSERT_TRUE(back->setRelativePath("Movies/Clip.mp4"));
+    EXPECT_TRUE(kept(library, "Movies/Holiday.srt")) << "not moved over another video's subtitles";
+    const auto others = fnd::FileManager::contentsAtPath(libraryPath("Movies/Clip.srt"));
+    EXPECT_TRUE(others && std::string(others->begin(), others->end()).find("Other") != std::string::npos);
+    fnd::UbiquityDaemon::resetForTesting();
+}
+
 TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {
     auto video = Video::importFile(clip("d.mp4", 6), false, folder, library, cache, std::string("d.mp4"));
     ASSERT_TRUE(video);

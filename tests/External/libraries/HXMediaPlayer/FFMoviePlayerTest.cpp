@@ -17,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 using testsupport::ClipSpec;
 
@@ -598,4 +599,68 @@ TEST_F(FFMoviePlayerTest, WithoutASoundDeviceThePicturesPlayOnTheClockSilently) 
     EXPECT_EQ(recorder.frames.back().audioTime, -1.0) << "no sound track";
     EXPECT_EQ(recorder.frames[5].second, 0);
     EXPECT_EQ(recorder.frames.back().second, 3);
+}
+
+// What the player says it plays is what the screen shows, with sound and without: from the first
+// picture of a start or of a seek on, at every moment the time reported is the stamp of the picture
+// drawn last, and the view shows that picture. A seek's picture is drawn before the clock moves.
+TEST_F(FFMoviePlayerTest, TheTimeReportedIsThatOfThePictureOnScreen) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "with sound" : "silent");
+        // Five pictures a second, a key frame each second: a picture late by one shows.
+        std::string path = clip(dir.path(), sound ? "shown-a.mp4" : "shown-b.mp4", 8, 5,
+                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 5", sound);
+        ASSERT_FALSE(path.empty());
+        Recorder recorder;
+        auto player = make(path, recorder, 8);
+        player->view()->setFrame({{0, 0}, {160, 90}});
+        auto lastDrawn = [&]() -> std::optional<Recorder::Frame> {
+            std::lock_guard lock(recorder.mutex);
+            if (recorder.frames.empty()) return std::nullopt;
+            return recorder.frames.back();
+        };
+        auto onScreen = [&] {
+            const auto& contents = player->movieView()->layer()->contents();
+            if (!contents || !contents->bitmap()) return -1;
+            const auto& bitmap = *contents->bitmap();
+            return testsupport::secondShownAt(bitmap, bitmap.width() / 2, bitmap.height() * 3 / 4, 8);
+        };
+        // Moves the clock on in small steps, looking at the player after each.
+        auto watch = [&](double seconds, const std::string& what) {
+            const double end = fnd::Clock::now() + seconds;
+            int mismatches = 0;
+            for (; fnd::Clock::now() < end; fnd::Clock::advanceTo(fnd::Clock::now() + 0.02)) {
+                ASSERT_TRUE(testsupport::settle(player.get()));
+                const auto drawn = lastDrawn();
+                if (!drawn) continue;
+                const double reported = player->currentPlaybackTime();
+                if (std::abs(reported - double(drawn->pts) / 1e6) > 0.001 || onScreen() != drawn->second) {
+                    if (++mismatches <= 3)
+                        ADD_FAILURE() << what << ": at " << fnd::Clock::now() << " the time says " << reported
+                                      << " s, the last picture drawn is stamped " << double(drawn->pts) / 1e6
+                                      << " s (second " << drawn->second << "), the view shows second "
+                                      << onScreen();
+                }
+            }
+        };
+        player->prepareToPlay();
+        ASSERT_TRUE(testsupport::settle(player.get()));
+        ASSERT_EQ(recorder.frameCount(), 1u) << "the first picture is drawn before the clock moves";
+        watch(1.5, "playing");
+        for (double target : {4.0, 1.0, 6.2}) {
+            SCOPED_TRACE(target);
+            ASSERT_TRUE(testsupport::settle(player.get()));
+            const std::size_t before = recorder.frameCount();
+            player->setCurrentPlaybackTime(target);
+            ASSERT_TRUE(testsupport::settle(player.get()));
+            ASSERT_EQ(recorder.frameCount(), before + 1) << "the target's picture is drawn before the clock moves";
+            EXPECT_EQ(lastDrawn()->pts, std::llround(target * 1e6));
+            EXPECT_NEAR(player->currentPlaybackTime(), target, 0.001) << "and its time reported";
+            EXPECT_EQ(onScreen(), int(target)) << "and shown";
+            watch(1.0, "after the seek");
+        }
+        // Its pictures are told to this recorder alone.
+        player->stop();
+        testsupport::settle(nullptr);
+    }
 }

@@ -341,12 +341,9 @@ void FFMoviePlayer::decodeLoop(Run& run) {
         // The clock follows the sound: a picture that falls due while the sound lags waits for it,
         // a lead of the sound brings later pictures forward.
         std::int64_t delay = run.clock.delayUntil(run.nextPts);
-        if (run.frameReady && delay <= 0 && run.clock.isRunning()) {
-            // Only sound that goes out moves: an output that does not play would hold the pictures.
-            if (run.audio && run.audio->isOutputPlaying())
-                run.clock.follow(run.nextPts, run.audio->currentAudioTime());
-            updatedTime(run.nextPts);
-        }
+        // Only sound that goes out moves: an output that does not play would hold the pictures.
+        if (run.frameReady && delay <= 0 && run.clock.isRunning() && run.audio && run.audio->isOutputPlaying())
+            run.clock.follow(run.nextPts, run.audio->currentAudioTime());
         if (run.primed && run.frameReady && delay <= 0 && !paused_) {
             if (!run.clock.isRunning()) {
                 run.clock.startAt(run.nextPts);
@@ -447,6 +444,10 @@ void FFMoviePlayer::presentFrame(Run& run) {
     run.frameReady = false;
     std::int64_t shown = 0;
     if (run.video->presentFrame(shown)) {
+        // The time said is the picture's on screen: not one the sound still holds back, nor, after
+        // a start or a seek, the time before it. The first picture of a run is told at once, not
+        // at the next half second.
+        updatedTime(shown, !run.startedPlaying);
         run.frameReady = run.video->peekFrame(run.nextPts);
         std::lock_guard lock(observerMutex_);
         if (frameObserver_) frameObserver_(shown, run.audio ? run.audio->currentAudioTime() : -1.0);
@@ -457,10 +458,10 @@ void FFMoviePlayer::presentFrame(Run& run) {
     }
 }
 
-void FFMoviePlayer::updatedTime(std::int64_t microseconds) {
+void FFMoviePlayer::updatedTime(std::int64_t microseconds, bool tellNow) {
     currentTime_ = float(double(microseconds) / 1e6);
     double now = fnd::Clock::now();
-    if (now - lastDelegateTimeNotification_ > 0.5) {
+    if (tellNow || now - lastDelegateTimeNotification_ > 0.5) {
         if (!delegate_.expired())
             fnd::performOnMainThread([self = shared_from_this()] { self->alertDelegateMovieChangedTime(); });
         lastDelegateTimeNotification_ = now;

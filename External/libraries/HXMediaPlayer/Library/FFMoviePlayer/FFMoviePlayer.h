@@ -145,7 +145,9 @@ private:
     // The sound plays while the clock runs and no pause is in force.
     void soundFollowsClock(Run& run);
     void presentFrame(Run& run);
-    void updatedTime(std::int64_t microseconds);
+    // The time of the picture just shown; the delegate hears of it at most twice a second, unless
+    // `tellNow`.
+    void updatedTime(std::int64_t microseconds, bool tellNow);
     void endThread(Run& run);
 
     std::shared_ptr<FFMoviePlayerView> view_;
