@@ -48,7 +48,7 @@ bool close(Pixel p, Pixel q, int tolerance = 3) {
            std::abs(p.b - q.b) <= tolerance && std::abs(p.a - q.a) <= tolerance;
 }
 
-const Pixel kLayerRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+const Pixel kLayerRed{255, 0, 0, 255}, kLayerGreen{0, 255, 0, 255}, kLayerBlue{0, 0, 255, 255}, kLayerClear{0, 0, 0, 0};
 
 } // namespace
 
@@ -213,12 +213,12 @@ TEST(LayerRenderer, DrawsBackgroundsCornersBordersAndClips) {
     auto bm = render(*root, 100, 100);
     EXPECT_EQ(bm->pixel(30, 30), kLayerRed);
     EXPECT_EQ(bm->pixel(11, 11), (Pixel{255, 255, 255, 255})) << "the round corner leaves the background";
-    EXPECT_EQ(bm->pixel(40, 11), kBlue) << "the border runs along the edge";
-    EXPECT_EQ(bm->pixel(60, 60), kGreen);
+    EXPECT_EQ(bm->pixel(40, 11), kLayerBlue) << "the border runs along the edge";
+    EXPECT_EQ(bm->pixel(60, 60), kLayerGreen);
     EXPECT_EQ(bm->pixel(80, 60), (Pixel{255, 255, 255, 255})) << "the sublayer is clipped to the box";
     box->setMasksToBounds(false);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(80, 60), kGreen);
+    EXPECT_EQ(bm->pixel(80, 60), kLayerGreen);
     box->setHidden(true);
     bm = render(*root, 100, 100);
     EXPECT_EQ(bm->pixel(30, 30), (Pixel{255, 255, 255, 255}))
@@ -262,12 +262,12 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     card->setContents(pictureContext->makeImage());
     card->setContentsGravity(ContentsGravity::Resize);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(22, 40), kBlue);
-    EXPECT_EQ(bm->pixel(58, 40), kGreen);
+    EXPECT_EQ(bm->pixel(22, 40), kLayerBlue);
+    EXPECT_EQ(bm->pixel(58, 40), kLayerGreen);
     card->setContentsGravity(ContentsGravity::TopLeft);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(20, 20), kBlue) << "at its natural size in the top left corner";
-    EXPECT_EQ(bm->pixel(21, 20), kGreen);
+    EXPECT_EQ(bm->pixel(20, 20), kLayerBlue) << "at its natural size in the top left corner";
+    EXPECT_EQ(bm->pixel(21, 20), kLayerGreen);
     EXPECT_EQ(bm->pixel(30, 30), kLayerRed);
 }
 
@@ -325,7 +325,7 @@ TEST(LayerRenderer, GradientAndShapeLayers) {
     Pixel mid = bm->pixel(50, 25);
     EXPECT_NEAR(mid.r, 128, 12);
     EXPECT_NEAR(mid.b, 128, 12);
-    EXPECT_EQ(bm->pixel(50, 75), kGreen);
+    EXPECT_EQ(bm->pixel(50, 75), kLayerGreen);
     EXPECT_EQ(bm->pixel(27, 52), (Pixel{255, 255, 255, 255})) << "outside the ellipse";
 }
 
@@ -378,7 +378,7 @@ TEST(LayerRenderer, PerspectiveDoubleSidedAndTransformLayers) {
     EXPECT_EQ(bm->pixel(100, 50), kLayerRed);
     card->setTransform(Transform3D::makeRotation(kLayerPi, 0, 1, 0));
     bm = render(*root, 200, 100);
-    EXPECT_EQ(bm->pixel(100, 50), kBlue);
+    EXPECT_EQ(bm->pixel(100, 50), kLayerBlue);
 }
 
 TEST(LayerRenderer, DrawsLayersThatDrawAndRendersModelValuesInTheirOwnSpace) {
@@ -397,7 +397,7 @@ TEST(LayerRenderer, DrawsLayersThatDrawAndRendersModelValuesInTheirOwnSpace) {
     auto c = Context::makeImage(Size{10, 10}, false, 2);
     l->renderInContext(*c); // in the layer's own space: its position does not matter
     auto bm = c->makeBitmap();
-    EXPECT_EQ(bm->pixel(2, 2), kBlue);
+    EXPECT_EQ(bm->pixel(2, 2), kLayerBlue);
     EXPECT_EQ(bm->pixel(15, 15), kLayerRed);
     EXPECT_EQ(drawer.draws, 1);
     ASSERT_TRUE(l->contents());
@@ -458,7 +458,7 @@ TEST(LayerRenderer, ACustomPropertyThatTheDrawingDependsOnIsDrawnAsItMoves) {
     };
     auto bm = shown();
     EXPECT_EQ(bm->pixel(40, 5), kLayerRed);
-    EXPECT_EQ(bm->pixel(60, 5), kClear) << "half drawn at half time";
+    EXPECT_EQ(bm->pixel(60, 5), kLayerClear) << "half drawn at half time";
     clock.advance(0.5);
     bm = shown();
     EXPECT_EQ(bm->pixel(90, 5), kLayerRed) << "the model's own drawing once the animation is over";
@@ -494,8 +494,8 @@ TEST(LayerRenderer, OnlyAWholeOpaqueCoverHidesWhatLiesUnderIt) {
         root->addSublayer(cover);
         const Pixel p = render(*root, 100, 100)->pixel(int(c.probe.x), int(c.probe.y));
         if (c.coverShows)
-            EXPECT_EQ(p, kBlue);
+            EXPECT_EQ(p, kLayerBlue);
         else
-            EXPECT_NE(p, kBlue);
+            EXPECT_NE(p, kLayerBlue);
     }
 }
