@@ -46,7 +46,7 @@ namespace {
 
 constexpr const char* kLongPressSelector = "itemSelectedLongPress";
 
-std::shared_ptr<ui::Label> makeLabel() {
+std::shared_ptr<ui::Label> gridItemMakeLabel() {
     auto label = std::make_shared<ui::Label>();
     label->setFont(gfx::Font::boldSystemFont(10));
     label->setTextColor(gfx::Color(1, 1, 1));
@@ -69,13 +69,13 @@ GridItemView::GridItemView(gfx::Rect frame) : View(frame) {
     labelBackgroundView_ = std::make_shared<ui::View>();
     labelBackgroundView_->setBackgroundColor(gfx::Color(0, 0, 0));
     labelBackgroundView_->setAlpha(0);
-    labelView_ = makeLabel();
+    labelView_ = gridItemMakeLabel();
     camIconView_ = std::make_shared<ui::ImageView>();
     camIconView_->setContentMode(ui::ViewContentMode::Center);
     camImage_ = gfx::Image::named("cam-icon.png");
     watchedIconView_ = std::make_shared<ui::ImageView>();
     watchedIconView_->setContentMode(ui::ViewContentMode::Center);
-    durationLabelView_ = makeLabel();
+    durationLabelView_ = gridItemMakeLabel();
     taggedView_ = std::make_shared<ui::ImageView>();
     taggedView_->setContentMode(ui::ViewContentMode::Center);
     taggedView_->setBackgroundColor(std::nullopt);

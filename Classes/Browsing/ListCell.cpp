@@ -32,7 +32,7 @@ FND_DEFINE_CLASS(ListCell, "ListCell", HXTableViewCell, c) {
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(double size, bool bold) {
+std::shared_ptr<ui::Label> listCellMakeLabel(double size, bool bold) {
     auto label = std::make_shared<ui::Label>();
     label->setBackgroundColor(std::nullopt);
     label->setFont(bold ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size));
@@ -59,11 +59,11 @@ double ListCell::preferredSizeForFile(const std::shared_ptr<File>&) {
 
 void ListCell::initFieldsFromStyle() {
     thumbnailView_ = std::make_shared<TBFramedImageView>();
-    titleLabel_ = makeLabel(17, true);
+    titleLabel_ = listCellMakeLabel(17, true);
     if (layoutStyle_ >= 1 && layoutStyle_ <= 4) {
-        detailLabel_ = makeLabel(12, false);
-        detailTwoLabel_ = makeLabel(12, false);
-        detailThreeLabel_ = makeLabel(12, false);
+        detailLabel_ = listCellMakeLabel(12, false);
+        detailTwoLabel_ = listCellMakeLabel(12, false);
+        detailThreeLabel_ = listCellMakeLabel(12, false);
         detailLabels_ = {detailLabel_, detailTwoLabel_, detailThreeLabel_};
     }
     if (layoutStyle_ == 3 || layoutStyle_ == 4) {

@@ -42,7 +42,7 @@
 
 namespace {
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> playerCurrentAccount() {
     const auto& security = QNSettings::sharedInstance().security();
     return security ? security->currentAccount() : nullptr;
 }
@@ -160,7 +160,7 @@ void MediaViewController::viewerShouldPlayVideo(const std::shared_ptr<File>& fil
 // ---- the player ----
 
 std::shared_ptr<HXMediaPlaylist> MediaViewController::createHXMediaPlaylist(const std::shared_ptr<File>& file) {
-    const auto account = currentAccount();
+    const auto account = playerCurrentAccount();
     const auto all = files();
     const bool listed = std::find(all.begin(), all.end(), file) != all.end();
     const FileList candidates = (account && account->playSingleVideo()) || !listed ? FileList{file} : all;
@@ -202,7 +202,7 @@ void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui:
     auto player = HXMediaPlayerViewController::create(createHXMediaPlaylist(file));
     player->setUserInfo(sharedSelf<MediaViewController>());
     loadMoviePlayerState(*player);
-    const auto account = currentAccount();
+    const auto account = playerCurrentAccount();
     if (account && account->videoPlayerNotInSlideshow()) {
         auto movie = std::make_shared<QNMovieModalViewController>(player);
         if (modal) {
@@ -220,7 +220,7 @@ void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui:
 }
 
 void MediaViewController::loadMoviePlayerState(HXMediaPlayerViewController& player) {
-    const auto account = currentAccount();
+    const auto account = playerCurrentAccount();
     if (!account) return;
     if (auto playlist = player.playlist()) {
         playlist->setShuffleMode(account->videoShuffle() ? HXMediaShuffleModeOn : HXMediaShuffleModeOff);
@@ -232,7 +232,7 @@ void MediaViewController::loadMoviePlayerState(HXMediaPlayerViewController& play
 }
 
 void MediaViewController::saveMoviePlayerState(HXMediaPlayerViewController& player) {
-    const auto account = currentAccount();
+    const auto account = playerCurrentAccount();
     if (!account) return;
     if (auto playlist = player.playlist()) {
         account->setVideoShuffle(playlist->shuffleMode() == HXMediaShuffleModeOn);

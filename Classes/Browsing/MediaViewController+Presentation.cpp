@@ -30,7 +30,7 @@ namespace {
 constexpr double kNavigationBarHeight = 44;
 constexpr double kSearchBarHeight = 44;
 constexpr double kIPhoneBottomInset = 64;
-constexpr double kSnapDuration = 0.2;
+constexpr double kPresentationSnapDuration = 0.2;
 
 bool contains(const MediaViewController::FileList& items, const std::shared_ptr<File>& file) {
     return std::find(items.begin(), items.end(), file) != items.end();
@@ -253,7 +253,7 @@ void MediaViewController::sanitiseCurrentOffsetPositionAnimated(bool animated) {
     if (target == 0) return;
     auto move = [content, target] { content->setScrollOffset({0, target}, false); };
     if (animated)
-        ui::View::animateWithDuration(kSnapDuration, move);
+        ui::View::animateWithDuration(kPresentationSnapDuration, move);
     else
         move();
 }

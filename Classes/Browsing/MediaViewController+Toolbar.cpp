@@ -46,7 +46,7 @@ gfx::Image::Ptr themeImage(const char* constant) {
     return theme && theme->hasConstant(constant) ? theme->imageForConstant(constant) : nullptr;
 }
 
-bool contains(const MediaViewController::FileList& list, const std::shared_ptr<File>& file) {
+bool toolbarContains(const MediaViewController::FileList& list, const std::shared_ptr<File>& file) {
     return std::find(list.begin(), list.end(), file) != list.end();
 }
 
@@ -333,7 +333,7 @@ void MediaViewController::actionSelectAll() {
     for (const auto& file : shownItems(*this)) {
         if (!file || !file->canMultiSelect()) continue;
         file->setTagged(1);
-        if (!contains(taggedList_, file)) taggedList_.push_back(file);
+        if (!toolbarContains(taggedList_, file)) taggedList_.push_back(file);
         if (content) content->updateFileTagged(file, true);
     }
     updateMultiButtons();
@@ -354,7 +354,7 @@ void MediaViewController::actionSelectInvert() {
     auto content = selectedViewController();
     for (const auto& file : shownItems(*this)) {
         if (!file) continue;
-        if (contains(taggedList_, file) || !file->canMultiSelect()) {
+        if (toolbarContains(taggedList_, file) || !file->canMultiSelect()) {
             std::erase(taggedList_, file);
             file->setTagged(0);
         } else {

@@ -39,7 +39,7 @@ FND_DEFINE_CLASS(RootFoldersViewController, "RootFoldersViewController", SafeMed
 
 namespace {
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> rootFoldersCurrentAccount() {
     const auto& security = QNSettings::sharedInstance().security();
     return security ? security->currentAccount() : nullptr;
 }
@@ -326,7 +326,7 @@ void RootFoldersViewController::inLineEditViewControllerDidEnd() {
 // The recently viewed strip ------------------------------------------------------------------------------
 
 void RootFoldersViewController::setupHistoryHeaderViewController() {
-    auto account = currentAccount();
+    auto account = rootFoldersCurrentAccount();
     std::shared_ptr<QNAccountMediaHistory> history;
     if (account) history = (fileSystemTypes() & kFileSystemICloud) ? account->historyCloud() : account->historyLocal();
     if (!history) return;

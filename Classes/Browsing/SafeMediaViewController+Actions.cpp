@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kLog = "SafeMediaViewController";
+constexpr const char* kActionsLog = "SafeMediaViewController";
 
 // The item a menu entry carries.
 std::shared_ptr<File> itemOf(const std::shared_ptr<HXActionSheetItem>& entry) {
@@ -233,7 +233,7 @@ SafeMediaViewController::inLineEditViewControllerValidateFile(const std::shared_
     const auto path = file->absolutePath();
     for (const auto& listed : current)
         if (auto media = std::dynamic_pointer_cast<MediaFile>(listed); media && media->absolutePath() == path) {
-            FND_LOG_DEBUG(kLog, "inLineEditViewControllerValidateFile: returning updated file");
+            FND_LOG_DEBUG(kActionsLog, "inLineEditViewControllerValidateFile: returning updated file");
             return media;
         }
     return nullptr;

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr const char* kLog = "SafeMediaViewController";
+constexpr const char* kAddingLog = "SafeMediaViewController";
 constexpr const char* kCameraDatePattern = "dd-MMM-yyy HH:mm:ss";
 
 struct AddEntry {
@@ -160,7 +160,7 @@ void SafeMediaViewController::actionAddFolder() {
     // Without a store there is no directory to make: a folder object without one would be a root
     // folder that nothing can open, move or delete.
     if (!store || !fileSystem) {
-        FND_LOG_INFO(kLog, "New folder: no store to create it in");
+        FND_LOG_INFO(kAddingLog, "New folder: no store to create it in");
         return;
     }
     auto created = Folder::folderWithPath(freeFolderPath(store.get(), base), store, fileSystem->cacheFileStore());
@@ -242,8 +242,8 @@ bool SafeMediaViewController::canAddFromClipboard() {
     for (auto index : board.itemSetWithPasteboardTypes(ui::PasteboardTypeListURL()))
         if (index < all.size()) urlItems.push_back(all[index]);
     const auto videoCount = localVideoURLSFromPasteboardItems(urlItems).size();
-    FND_LOG_DEBUG(kLog, "Clipboard: Image Count %i", int(imageCount));
-    FND_LOG_DEBUG(kLog, "Clipboard: Video Count %i", int(videoCount));
+    FND_LOG_DEBUG(kAddingLog, "Clipboard: Image Count %i", int(imageCount));
+    FND_LOG_DEBUG(kAddingLog, "Clipboard: Video Count %i", int(videoCount));
     return imageCount + videoCount > 0;
 }
 

@@ -56,7 +56,7 @@ namespace {
 
 // The item an action sheet entry (or the viewer) hands over: the entry's user info, or the
 // argument itself when it is an item.
-std::shared_ptr<File> itemOf(const std::shared_ptr<fnd::Object>& sender) {
+std::shared_ptr<File> movingItemOf(const std::shared_ptr<fnd::Object>& sender) {
     if (auto file = std::dynamic_pointer_cast<File>(sender)) return file;
     auto entry = std::dynamic_pointer_cast<HXActionSheetItem>(sender);
     if (!entry) return nullptr;
@@ -158,7 +158,7 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
         else if (!taggedList().empty())
             header = messageForMoveConfirmationForFile(taggedList().front());
     } else {
-        fileToMove_ = std::dynamic_pointer_cast<MediaFile>(itemOf(sender));
+        fileToMove_ = std::dynamic_pointer_cast<MediaFile>(movingItemOf(sender));
         if (auto folder = std::dynamic_pointer_cast<Folder>(fileToMove_)) {
             excluded.push_back(folder);
             picker->setShowRootNode(true);
@@ -260,7 +260,7 @@ void SafeMediaViewController::endMultiSelection() {
 
 void SafeMediaViewController::confirmDeleteSingleFile(const std::shared_ptr<HXActionSheetItem>& entry) {
     if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
-    auto item = itemOf(entry);
+    auto item = movingItemOf(entry);
     if (!item) return;
     auto weak = weakSelf<SafeMediaViewController>();
     showDeleteMessage(messageForDeleteConfirmationForFile(item), "Confirm Delete",
@@ -271,7 +271,7 @@ void SafeMediaViewController::confirmDeleteSingleFile(const std::shared_ptr<HXAc
 }
 
 void SafeMediaViewController::actionDeleteSingleFile(const std::shared_ptr<fnd::Object>& entry) {
-    auto item = itemOf(entry);
+    auto item = movingItemOf(entry);
     ActivityMessage::currentMessage()->displayActivity("Deleting");
     auto weak = weakSelf<SafeMediaViewController>();
     fnd::RunLoop::main().performAfterDelay(0.1, [weak, item] {

@@ -48,10 +48,10 @@ FND_DEFINE_CLASS(SafeMediaViewController, "SafeMediaViewController", MediaViewCo
 
 namespace {
 
-constexpr const char* kLog = "SafeMediaViewController";
+constexpr const char* kSafeMediaLog = "SafeMediaViewController";
 constexpr const char* kHintImageConstant = "NoMediaImportHintImage";
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> safeMediaCurrentAccount() {
     auto security = QNSettings::sharedInstance().security();
     return security ? security->currentAccount() : nullptr;
 }
@@ -174,7 +174,7 @@ void SafeMediaViewController::purgeSubItems(const fnd::Notification& n) {
                       f ? std::optional<std::string>(f->path()) : std::nullopt))
         return;
     for (const auto& file : files()) {
-        FND_LOG_DEBUG(kLog, "Purging %s", file->description().c_str());
+        FND_LOG_DEBUG(kSafeMediaLog, "Purging %s", file->description().c_str());
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeSubItems();
             sub->clearRecreatableThumbnail();
@@ -356,7 +356,7 @@ void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
 }
 
 void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& file) {
-    auto account = currentAccount();
+    auto account = safeMediaCurrentAccount();
     if (!account || account->historyDisabled() || !file) return;
     auto media = std::dynamic_pointer_cast<MediaFile>(file);
     const bool cloud = media && std::dynamic_pointer_cast<CloudFileStore>(media->fileStore());
@@ -365,7 +365,7 @@ void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& fil
 }
 
 void SafeMediaViewController::saveUIState() {
-    auto account = currentAccount();
+    auto account = safeMediaCurrentAccount();
     if (!account) return;
     account->setPreservationOffset(static_cast<float>(currentUIPosition()));
     auto f = folder();

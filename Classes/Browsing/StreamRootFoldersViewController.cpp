@@ -35,7 +35,7 @@ std::function<bool()>& needsAuthSource() {
     return source;
 }
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> streamRootFoldersCurrentAccount() {
     const auto& security = QNSettings::sharedInstance().security();
     return security ? security->currentAccount() : nullptr;
 }
@@ -180,7 +180,7 @@ void StreamRootFoldersViewController::setLoadingMessage(const std::optional<std:
 // ---- the recently streamed strip ----
 
 void StreamRootFoldersViewController::setupHistoryHeaderViewController() {
-    auto account = currentAccount();
+    auto account = streamRootFoldersCurrentAccount();
     auto history = account ? account->historyStreaming() : nullptr;
     if (!history) return;
     historyHeaderViewController_ = std::make_shared<HistoryHeaderViewController>(history);

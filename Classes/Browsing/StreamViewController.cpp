@@ -72,7 +72,7 @@ private:
 
 namespace {
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> streamCurrentAccount() {
     const auto& security = QNSettings::sharedInstance().security();
     return security ? security->currentAccount() : nullptr;
 }
@@ -253,7 +253,7 @@ void StreamViewController::selectedItem(const std::shared_ptr<File>& file) {
         return;
     }
     file->setPlayWithoutConversion(false);
-    auto account = currentAccount();
+    auto account = streamCurrentAccount();
     const bool mp4Direct = account && account->streaming() && account->streaming()->mp4Direct();
     auto server = InterfaceEngine::sharedInstance().currentInterface();
     const auto network = fnd::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus();
@@ -454,19 +454,19 @@ void StreamViewController::searchControllerChangedSearchScope(SearchDisplayContr
 // ---- the account's state ----
 
 std::shared_ptr<QNMediaControllerState> StreamViewController::mediaControllerState() {
-    auto account = currentAccount();
+    auto account = streamCurrentAccount();
     auto state = account ? account->applicationState() : nullptr;
     return state ? state->mediaControllerStreaming() : nullptr;
 }
 
 void StreamViewController::addMediaToHistory(const std::shared_ptr<File>& file) {
-    auto account = currentAccount();
+    auto account = streamCurrentAccount();
     if (!account || account->historyDisabled() || !file) return;
     if (const auto& history = account->historyStreaming()) history->addToHistory(file);
 }
 
 void StreamViewController::saveUIState() {
-    auto account = currentAccount();
+    auto account = streamCurrentAccount();
     if (!account) return;
     account->setPreservationOffset(static_cast<float>(currentUIPosition()));
     account->setPreservationPath(folder() ? std::optional(folder()->absolutePath()) : std::nullopt);

@@ -15,7 +15,7 @@
 FND_DEFINE_CLASS(BluetoothServerViewController, "BluetoothServerViewController", ui::ViewController, c) {}
 
 namespace {
-constexpr const char* kCellIdentifier = "BTFileCell";
+constexpr const char* kBluetoothServerCellIdentifier = "BTFileCell";
 } // namespace
 
 BluetoothServerViewController::BluetoothServerViewController() = default;
@@ -135,8 +135,8 @@ int BluetoothServerViewController::tableViewNumberOfRowsInSection(ui::TableView&
 
 std::shared_ptr<ui::TableViewCell> BluetoothServerViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<BTFileCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) cell = std::make_shared<BTFileCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<BTFileCell>(tableView.dequeueReusableCellWithIdentifier(kBluetoothServerCellIdentifier));
+    if (!cell) cell = std::make_shared<BTFileCell>(ui::TableViewCellStyle::Default, kBluetoothServerCellIdentifier);
     if (indexPath.row >= 0 && indexPath.row < int(fileList_.size()))
         updateBTCell(*cell, *fileList_[std::size_t(indexPath.row)]);
     return cell;

@@ -41,7 +41,7 @@
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, const std::string& value) {
+bool fileSystemImportContains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -189,7 +189,7 @@ Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_f
     // A video is looked at before it takes its name; its extension goes on the temporary name,
     // which the player's format probe may need.
     const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
-    const bool video = contains(Video::fileExtensions(), extension);
+    const bool video = fileSystemImportContains(Video::fileExtensions(), extension);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -621,7 +621,7 @@ std::vector<std::string> FileSystemImport::filesForExtensions(const std::vector<
     if (!entries) return files;
     for (const auto& name : *entries) {
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
-        if (contains(extensions, extension) || name.starts_with(prefix)) files.push_back(path_ + "/" + name);
+        if (fileSystemImportContains(extensions, extension) || name.starts_with(prefix)) files.push_back(path_ + "/" + name);
     }
     return files;
 }
@@ -735,13 +735,13 @@ FileSystemImport::ImportOutcome FileSystemImport::importFile(const std::string& 
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     auto cacheStore = fileSystem ? fileSystem->cacheFileStore() : nullptr;
     const std::string shown = fnd::text::lastPathComponent(path);
-    if (contains(Picture::fileExtensions(), extension)) {
+    if (fileSystemImportContains(Picture::fileExtensions(), extension)) {
         if (Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path),
                                 false))
             return {true, {}};
         return {false, fnd::format(kKeptFormat, shown, "it is not a picture that can be shown")};
     }
-    if (contains(Video::fileExtensions(), extension)) {
+    if (fileSystemImportContains(Video::fileExtensions(), extension)) {
         // A file no player opens would be an item that never plays: it stays, as a broken picture does.
         if (!Video::isPlayableFile(path))
             return {false, fnd::format(kKeptFormat, shown, "it is not a video that can be played")};

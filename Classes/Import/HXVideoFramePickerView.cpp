@@ -14,7 +14,7 @@ FND_DEFINE_CLASS(HXVideoFramePickerView, "HXVideoFramePickerView", ui::View, c) 
 
 namespace {
 
-gfx::Image::Ptr themeImage(const char* name) {
+gfx::Image::Ptr videoFramePickerThemeImage(const char* name) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     return theme ? theme->imageNamed(name) : nullptr;
 }
@@ -33,14 +33,14 @@ HXVideoFramePickerView::HXVideoFramePickerView(gfx::Rect frame) : ui::View(frame
     contentView_->setClipsToBounds(true);
     addSubview(contentView_);
 
-    auto fill = themeImage("hx-video-frame-picker-fill.png");
+    auto fill = videoFramePickerThemeImage("hx-video-frame-picker-fill.png");
     upperFillView_ = std::make_shared<ui::ImageView>(fill ? fill->stretchable(1, 0) : nullptr);
     addSubview(upperFillView_);
-    upperLeftView_ = std::make_shared<ui::ImageView>(themeImage("hx-video-frame-picker-left.png"));
+    upperLeftView_ = std::make_shared<ui::ImageView>(videoFramePickerThemeImage("hx-video-frame-picker-left.png"));
     addSubview(upperLeftView_);
-    upperRightView_ = std::make_shared<ui::ImageView>(themeImage("hx-video-frame-picker-right.png"));
+    upperRightView_ = std::make_shared<ui::ImageView>(videoFramePickerThemeImage("hx-video-frame-picker-right.png"));
     addSubview(upperRightView_);
-    sliderView_ = std::make_shared<ui::ImageView>(themeImage("hx-video-frame-picker-slider.png"));
+    sliderView_ = std::make_shared<ui::ImageView>(videoFramePickerThemeImage("hx-video-frame-picker-slider.png"));
     sliderView_->setAlpha(0.9);
     addSubview(sliderView_);
 
@@ -69,8 +69,8 @@ HXVideoFramePickerView::~HXVideoFramePickerView() {
 }
 
 std::shared_ptr<ui::ImageView> HXVideoFramePickerView::maskedWell(const char* image, const char* mask, bool stretch) {
-    auto picture = themeImage(image);
-    auto maskPicture = themeImage(mask);
+    auto picture = videoFramePickerThemeImage(image);
+    auto maskPicture = videoFramePickerThemeImage(mask);
     if (stretch) {
         if (picture) picture = picture->stretchable(1, 0);
         if (maskPicture) maskPicture = maskPicture->stretchable(1, 0);

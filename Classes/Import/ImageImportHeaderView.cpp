@@ -14,7 +14,7 @@ FND_DEFINE_CLASS(ImageImportHeaderView, "ImageImportHeaderView", ui::View, c) {}
 
 namespace {
 
-gfx::Image::Ptr themeImage(const char* name) {
+gfx::Image::Ptr imageImportHeaderThemeImage(const char* name) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     return theme ? theme->imageNamed(name) : nullptr;
 }
@@ -24,7 +24,7 @@ double margin() { return DeviceType::isiPadUI() ? 15 : 10; }
 } // namespace
 
 ImageImportHeaderView::ImageImportHeaderView(gfx::Rect frame) : ui::View(frame) {
-    bgView_ = std::make_shared<ui::ImageView>(themeImage("image-import-header-bg.png"));
+    bgView_ = std::make_shared<ui::ImageView>(imageImportHeaderThemeImage("image-import-header-bg.png"));
     bgView_->setBackgroundColor(ui::look::color("BarColor"));
     addSubview(bgView_);
 
@@ -34,7 +34,7 @@ ImageImportHeaderView::ImageImportHeaderView(gfx::Rect frame) : ui::View(frame) 
     imageView_ = std::make_shared<TBFramedImageView>();
     imageView_->setContentMode(ui::ViewContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
-    imageView_->setFrameImage(themeImage("grid-item-photo-frame.png"));
+    imageView_->setFrameImage(imageImportHeaderThemeImage("grid-item-photo-frame.png"));
     imageView_->setFrameContentMode(0);
     thumbContainer_->addSubview(imageView_);
 
@@ -65,7 +65,7 @@ ImageImportHeaderView::ImageImportHeaderView(gfx::Rect frame) : ui::View(frame) 
 
 void ImageImportHeaderView::setAccessoryType(std::int32_t type) {
     accessoryType_ = type;
-    auto badge = type == kAccessoryRemove ? themeImage("history-delete.png") : nullptr;
+    auto badge = type == kAccessoryRemove ? imageImportHeaderThemeImage("history-delete.png") : nullptr;
     imageAccessoryButton_->setImage(badge, ui::ControlStateNormal);
     if (badge) imageAccessoryButton_->setBounds({0, 0, badge->size().width, badge->size().height});
     auto button = imageAccessoryButton_;

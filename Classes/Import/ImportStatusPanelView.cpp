@@ -19,7 +19,7 @@ gfx::Image::Ptr stretchable(const char* name, int left, int top) {
     return image ? image->stretchable(left, top) : nullptr;
 }
 
-std::shared_ptr<ui::Label> makeLabel(double fontSize) {
+std::shared_ptr<ui::Label> importStatusPanelMakeLabel(double fontSize) {
     auto label = std::make_shared<ui::Label>(gfx::Rect{});
     label->setFont(gfx::Font::boldSystemFont(fontSize));
     label->setTextColor(gfx::Color{kLabelGray, kLabelGray, kLabelGray, 1});
@@ -56,10 +56,10 @@ ImportStatusPanelView::ImportStatusPanelView(gfx::Rect frame) : ui::View(frame) 
     progressShadowView_ = std::make_shared<ui::ImageView>(gfx::Rect{});
     progressShadowView_->setImage(stretchable("import-status-progress-shadow.png", 26, 9));
     addSubview(progressShadowView_);
-    importLabel_ = makeLabel(18);
+    importLabel_ = importStatusPanelMakeLabel(18);
     importLabel_->setText(fnd::localized("Waiting for upload"));
     addSubview(importLabel_);
-    statusLabel_ = makeLabel(13);
+    statusLabel_ = importStatusPanelMakeLabel(13);
     addSubview(statusLabel_);
     setIsBusy(false, false);
     setIsImporting(false, false);

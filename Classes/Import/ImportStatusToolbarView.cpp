@@ -6,10 +6,10 @@ FND_DEFINE_CLASS(ImportStatusToolbarView, "ImportStatusToolbarView", ui::View, c
 
 namespace {
 
-constexpr double kAnimationDuration = 0.2;
+constexpr double kImportStatusToolbarAnimationDuration = 0.2;
 
 // The smallest whole-point rectangle holding `r`.
-gfx::Rect integral(const gfx::Rect& r) {
+gfx::Rect importStatusToolbarIntegral(const gfx::Rect& r) {
     const double x = std::floor(r.origin.x), y = std::floor(r.origin.y);
     return {x, y, std::ceil(r.origin.x + r.size.width) - x, std::ceil(r.origin.y + r.size.height) - y};
 }
@@ -59,7 +59,7 @@ void ImportStatusToolbarView::setProgress(double progress, bool indeterminate, c
         showProgress_ = true;
     }
     setNeedsLayout();
-    if (animated) ui::View::animateWithDuration(kAnimationDuration, [this] { layoutIfNeeded(); });
+    if (animated) ui::View::animateWithDuration(kImportStatusToolbarAnimationDuration, [this] { layoutIfNeeded(); });
     else layoutIfNeeded();
 }
 
@@ -83,9 +83,9 @@ void ImportStatusToolbarView::layoutSubviews() {
         activityIndicator_->setFrame({x, y - 1, spinner.width, spinner.height});
         x += spinner.width;
     }
-    label_->setFrame(integral({x, y, contentWidth, text.height}));
+    label_->setFrame(importStatusToolbarIntegral({x, y, contentWidth, text.height}));
     if (showProgress_) {
-        progressBar_->setFrame(integral({0, y + label_->frame().height() + 2, bounds().width(), barHeight}));
+        progressBar_->setFrame(importStatusToolbarIntegral({0, y + label_->frame().height() + 2, bounds().width(), barHeight}));
         progressBar_->setAlpha(1);
     } else {
         progressBar_->setAlpha(0);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kDelayedReloadSelector = "doDelayedReload";
 
-std::shared_ptr<QNFTPServerManager>& instance() {
+std::shared_ptr<QNFTPServerManager>& ftpServerInstance() {
     static std::shared_ptr<QNFTPServerManager> manager;
     return manager;
 }
@@ -68,7 +68,7 @@ bool hasExtensionIn(const std::string& extension, const std::vector<std::string>
 } // namespace
 
 QNFTPServerManager& QNFTPServerManager::sharedInstance() {
-    auto& manager = instance();
+    auto& manager = ftpServerInstance();
     if (!manager) {
         manager = std::make_shared<QNFTPServerManager>();
         FTPServer::sharedInstance().setDelegate(manager);
@@ -77,7 +77,7 @@ QNFTPServerManager& QNFTPServerManager::sharedInstance() {
 }
 
 void QNFTPServerManager::resetForTesting() {
-    auto& manager = instance();
+    auto& manager = ftpServerInstance();
     if (manager) {
         if (FTPServer::sharedInstance().isRunning()) FTPServer::sharedInstance().stop();
         manager->unpublishBonjour();

@@ -25,7 +25,7 @@ namespace {
 // The information icon of the heads-up message.
 constexpr int kInfoIcon = 1;
 
-bool contains(const std::vector<std::string>& list, const std::string& value) {
+bool urlImportContains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -83,9 +83,9 @@ std::shared_ptr<MediaFile> URLImportManager::importFile(const std::string& path,
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     const MediaFile::StorePtr cacheStore = fileSystem ? fileSystem->cacheFileStore() : nullptr;
     const fnd::Date now = fnd::Date::now();
-    if (contains(Picture::fileExtensions(), extension))
+    if (urlImportContains(Picture::fileExtensions(), extension))
         return Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, now, false);
-    if (contains(Video::fileExtensions(), extension))
+    if (urlImportContains(Video::fileExtensions(), extension))
         return Video::importFile(path, true, folder, folder->fileStore(), cacheStore, name, now);
     return nullptr;
 }
@@ -114,11 +114,11 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
                     reason = outcome.message.substr(place.size(), outcome.message.size() - place.size() - 1);
                 refused = fnd::format("\"%@\" was not imported: %@.", name, reason);
             }
-        } else if (contains(Picture::fileExtensions(), extension) || contains(Video::fileExtensions(), extension)) {
+        } else if (urlImportContains(Picture::fileExtensions(), extension) || urlImportContains(Video::fileExtensions(), extension)) {
             if (!importFile(path, folder)) {
                 const std::string name = fnd::text::lastPathComponent(path);
                 // A video no player opens is told as the file-sharing import tells it, in an alert.
-                unplayable = contains(Video::fileExtensions(), extension) && !Video::isPlayableFile(path);
+                unplayable = urlImportContains(Video::fileExtensions(), extension) && !Video::isPlayableFile(path);
                 refused = unplayable ? Video::refusedMessage(name) : fnd::format("\"%@\" was not imported.", name);
             }
         } else {

@@ -28,7 +28,7 @@ constexpr float kDefaultFrameTime = 0.5f;
 constexpr double kDoneWidth = 100;
 constexpr double kDoneHeight = 40;
 
-double lineHeight(const ui::Label& label) {
+double infoSlideLineHeight(const ui::Label& label) {
     return label.font() ? label.font()->lineHeight() : 0;
 }
 
@@ -38,7 +38,7 @@ double neededHeight(const ui::Label& label, double width) {
     const double h = gfx::measureText(label.text(), *label.font(), {width, gfx::kUnbounded},
                                       gfx::LineBreakMode::WordWrap)
                          .height;
-    return std::min(h, lineHeight(label) * label.numberOfLines());
+    return std::min(h, infoSlideLineHeight(label) * label.numberOfLines());
 }
 
 bool isPad() {
@@ -288,7 +288,7 @@ void InfoSlideView::layoutSubviews() {
 
     if (labelStyle_ == 0 && !pageLabels_.empty()) {
         const ui::Label& first = *pageLabels_.front();
-        const double firstLine = lineHeight(first);
+        const double firstLine = infoSlideLineHeight(first);
         const double width = B.width() - cp.left - cp.right;
         double y = firstLine;
         double tallestHeader = 0;
@@ -307,7 +307,7 @@ void InfoSlideView::layoutSubviews() {
         for (const auto& text : pageLabels_) {
             const double h = neededHeight(*text, width);
             text->setFrame(gfx::integral(gfx::Rect(cp.left, y + cp.top, width, h)));
-            const double line = lineHeight(*text);
+            const double line = infoSlideLineHeight(*text);
             const double x = text->font() ? text->font()->xHeight() : 0;
             T = std::max(T, text->frame().height() + line + x);
         }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kSetSegmentedViewController = "setSegmentedViewController:";
 
-double statusBarThickness() {
+double segmentedStatusBarThickness() {
     return std::max(ui::Application::kStatusBarHeight, ui::Application::sharedApplication().statusBarHeight());
 }
 
@@ -168,12 +168,12 @@ void SegmentedViewController::viewWillLayoutSubviews() {
     ui::ViewController::viewWillLayoutSubviews();
     if (!isViewLoaded()) return;
     const auto bounds = view()->bounds();
-    double y = autoAdjustYOffset_ ? statusBarThickness() + kNavigationBarHeight : 0;
+    double y = autoAdjustYOffset_ ? segmentedStatusBarThickness() + kNavigationBarHeight : 0;
     if (presentingViewController() && DeviceType::isiPadUI()) {
         auto parent = parentViewController();
         auto grandparent = parent ? parent->parentViewController() : nullptr;
         if (grandparent && grandparent->modalPresentationStyle() != ui::ModalPresentationStyle::FullScreen)
-            y -= statusBarThickness();
+            y -= segmentedStatusBarThickness();
     }
     if (autoAdjustYOffset_)
         if (auto container = layeredNavigationController(*this)) y += container->navBarYOffset();

@@ -8,7 +8,7 @@ FND_DEFINE_CLASS(SegmentedViewHeaderWellView, "SegmentedViewHeaderWellView", ui:
 
 namespace {
 
-gfx::Image::Ptr themeImage(const std::string& name) {
+gfx::Image::Ptr segmentedViewHeaderWellThemeImage(const std::string& name) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     return theme ? theme->imageNamed(name) : gfx::Image::named(name);
 }
@@ -16,7 +16,7 @@ gfx::Image::Ptr themeImage(const std::string& name) {
 } // namespace
 
 SegmentedViewHeaderWellView::SegmentedViewHeaderWellView(ui::Rect frame) : ui::View(frame) {
-    if (auto image = themeImage(kImageName)) backgroundImage_ = image->stretchable(16, 11);
+    if (auto image = segmentedViewHeaderWellThemeImage(kImageName)) backgroundImage_ = image->stretchable(16, 11);
     backgroundImageView_ = std::make_shared<ui::ImageView>(backgroundImage_);
     addSubview(backgroundImageView_);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::shared_ptr<AutoLockManager>& instance() {
+std::shared_ptr<AutoLockManager>& autoLockInstance() {
     static std::shared_ptr<AutoLockManager> manager;
     return manager;
 }
@@ -35,7 +35,7 @@ ui::View::Ptr rootView() {
 } // namespace
 
 AutoLockManager& AutoLockManager::defaultManager() {
-    auto& manager = instance();
+    auto& manager = autoLockInstance();
     if (!manager) {
         manager = std::make_shared<AutoLockManager>();
         manager->observe();
@@ -44,13 +44,13 @@ AutoLockManager& AutoLockManager::defaultManager() {
 }
 
 void AutoLockManager::resetForTesting() {
-    if (auto& manager = instance()) {
+    if (auto& manager = autoLockInstance()) {
         if (manager->autoLockTimer_) manager->autoLockTimer_->invalidate();
         if (auto window = firstWindow(); window && manager->windowGesture_)
             window->removeGestureRecognizer(manager->windowGesture_);
         fnd::RunLoop::main().cancelPreviousPerformRequests(manager.get());
     }
-    instance().reset();
+    autoLockInstance().reset();
 }
 
 AutoLockManager::AutoLockManager() = default;

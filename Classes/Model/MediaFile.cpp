@@ -730,7 +730,7 @@ bool MediaFile::copyToPasteboard() {
 
 namespace {
 
-fnd::text::Ordering reversed(fnd::text::Ordering ordering) {
+fnd::text::Ordering mediaFileReversed(fnd::text::Ordering ordering) {
     return fnd::text::Ordering(-int(ordering));
 }
 
@@ -741,7 +741,7 @@ fnd::text::Ordering MediaFile::sortByName(const MediaFile& other) const {
 }
 
 fnd::text::Ordering MediaFile::sortByNameReverse(const MediaFile& other) const {
-    return reversed(sortByName(other));
+    return mediaFileReversed(sortByName(other));
 }
 
 void MediaFile::sortItemsByName(std::vector<std::shared_ptr<MediaFile>>& items, bool reverse) {
@@ -767,7 +767,7 @@ fnd::text::Ordering MediaFile::sortByLength(const MediaFile& other) const {
 }
 
 fnd::text::Ordering MediaFile::sortByLengthReverse(const MediaFile& other) const {
-    return reversed(sortByLength(other));
+    return mediaFileReversed(sortByLength(other));
 }
 
 fnd::text::Ordering MediaFile::sortByCustomSortIndex(MediaFile& other) {
@@ -781,5 +781,5 @@ fnd::text::Ordering MediaFile::sortByCustomSortIndex(MediaFile& other) {
 }
 
 fnd::text::Ordering MediaFile::sortByCustomSortIndexReverse(MediaFile& other) {
-    return reversed(sortByCustomSortIndex(other));
+    return mediaFileReversed(sortByCustomSortIndex(other));
 }

@@ -27,7 +27,7 @@ FND_DEFINE_CLASS(Picture, "Picture", MediaFile, c) {
 
 namespace {
 
-using Info = QNImageProcessingInfo;
+using PictureInfo = QNImageProcessingInfo;
 
 std::string generatedName() {
     return fnd::format("Photo - %@.jpg",
@@ -108,8 +108,8 @@ void Picture::setupForImport(const std::shared_ptr<Folder>& folder, StorePtr fil
 void Picture::queueImages() {
     auto self = sharedSelf<Picture>();
     auto& processor = QNImageProcessor::defaultProcessor();
-    processor.addOperation(Info::OperationPreview, self, Info::PriorityBackground);
-    processor.addOperation(Info::OperationThumbnail, self, Info::PriorityBackground);
+    processor.addOperation(PictureInfo::OperationPreview, self, PictureInfo::PriorityBackground);
+    processor.addOperation(PictureInfo::OperationThumbnail, self, PictureInfo::PriorityBackground);
 }
 
 std::shared_ptr<Picture> Picture::fromImage(const gfx::Image::Ptr& image, const std::shared_ptr<Folder>& folder,
@@ -289,8 +289,8 @@ gfx::Image::Ptr Picture::getImageWithQueue(bool queue, bool processingImage) {
 
 std::optional<fnd::Data> Picture::getThumbnailData() {
     if (isFullyDownloaded()) {
-        QNImageProcessor::defaultProcessor().addOperation(Info::OperationThumbnail, sharedSelf<MediaFile>(),
-                                                          Info::PrioritySoon);
+        QNImageProcessor::defaultProcessor().addOperation(PictureInfo::OperationThumbnail, sharedSelf<MediaFile>(),
+                                                          PictureInfo::PrioritySoon);
         auto store = thumbnailFileStore();
         const auto name = thumbnailFileName();
         if (!store || !name) return std::nullopt;

@@ -35,7 +35,7 @@ std::mutex settingsLock;
 std::function<bool()> iCloudEnabledAccessor;
 std::function<bool()> autoCloudDownloadAccessor;
 
-bool listed(const std::vector<std::string>& list, const std::string& extension) {
+bool accountsListed(const std::vector<std::string>& list, const std::string& extension) {
     return std::find(list.begin(), list.end(), extension) != list.end();
 }
 
@@ -55,9 +55,9 @@ void QNFileSystem::setCurrentAccountFileSystem(std::shared_ptr<QNFileSystem> fil
 
 QNFileSystem::FileType QNFileSystem::typeOfFile(std::string_view path) {
     const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
-    if (listed(Picture::fileExtensions(), extension)) return FileTypePhoto;
-    if (listed(Video::fileExtensions(), extension)) return FileTypeVideo;
-    if (listed(VideoURL::fileExtensions(), extension)) return FileTypeVideoLink;
+    if (accountsListed(Picture::fileExtensions(), extension)) return FileTypePhoto;
+    if (accountsListed(Video::fileExtensions(), extension)) return FileTypeVideo;
+    if (accountsListed(VideoURL::fileExtensions(), extension)) return FileTypeVideoLink;
     if (extension.empty()) {
         if (fnd::text::hasPrefix(fnd::text::lastPathComponent(path), Picture::kImportNamePrefix))
             return FileTypePhoto;

@@ -26,7 +26,7 @@ namespace {
 std::atomic<bool> iCloudSwitch{false};
 std::atomic<bool> autoDownloadSwitch{true};
 
-std::unique_ptr<QNSettings>& instance() {
+std::unique_ptr<QNSettings>& settingsInstance() {
     static std::unique_ptr<QNSettings> settings;
     return settings;
 }
@@ -74,13 +74,13 @@ void publishSwitches(const QNSettings& settings) {
 } // namespace
 
 QNSettings& QNSettings::sharedInstance() {
-    auto& settings = instance();
+    auto& settings = settingsInstance();
     if (!settings) settings = std::make_unique<QNSettings>();
     return *settings;
 }
 
 void QNSettings::resetForTesting() {
-    instance().reset();
+    settingsInstance().reset();
 }
 
 const fnd::Coder::ClassList& QNSettings::archiveClasses() {
@@ -378,14 +378,14 @@ void QNSettings::iCloudDataChanged(const fnd::Notification& notification) {
         if (current && !incoming->accountWithID(currentID)) {
             removeAccountFiles(currentID, false);
             fnd::performOnMainThread([] {
-                if (instance()) instance()->sendAccountChangeAndSignOutNotification();
+                if (settingsInstance()) settingsInstance()->sendAccountChangeAndSignOutNotification();
             });
         }
         security_ = incoming;
         if (current) security_->setCurrentAccount(security_->accountWithID(currentID));
         save();
         fnd::performOnMainThread([] {
-            if (instance()) instance()->sendAccountChangeNotification();
+            if (settingsInstance()) settingsInstance()->sendAccountChangeNotification();
         });
     }
 

@@ -32,9 +32,9 @@ FND_DEFINE_CLASS(Video, "Video", MediaFile, c) {
 
 namespace {
 
-using Info = QNImageProcessingInfo;
+using VideoInfo = QNImageProcessingInfo;
 
-fnd::Data utf8(const std::string& text) {
+fnd::Data videoUtf8(const std::string& text) {
     return fnd::Data(text.begin(), text.end());
 }
 
@@ -157,8 +157,8 @@ std::shared_ptr<Video> Video::importFile(const std::string& sourcePath, bool mov
         if (auto full = video->fullThumbnailFileName()) store.fileUpdatedThumbnail(video->relativePath(), *full);
     }
     auto& processor = QNImageProcessor::defaultProcessor();
-    processor.addOperation(Info::OperationPreview, video, Info::PriorityBackground);
-    processor.addOperation(Info::OperationThumbnail, video, Info::PriorityBackground);
+    processor.addOperation(VideoInfo::OperationPreview, video, VideoInfo::PriorityBackground);
+    processor.addOperation(VideoInfo::OperationThumbnail, video, VideoInfo::PriorityBackground);
     return video;
 }
 
@@ -195,8 +195,8 @@ gfx::Image::Ptr Video::getOriginalImage() {
 bool Video::generateThumbFromFile() {
     if (auto store = thumbnailFileStore(); store && thumbnailFileName()) store->deleteFile(*thumbnailFileName());
     ImageCache::sharedInstance().setImage(nullptr, thumbnailCacheName());
-    QNImageProcessor::defaultProcessor().addOperation(Info::OperationThumbnail, sharedSelf<MediaFile>(),
-                                                      Info::PrioritySoon);
+    QNImageProcessor::defaultProcessor().addOperation(VideoInfo::OperationThumbnail, sharedSelf<MediaFile>(),
+                                                      VideoInfo::PrioritySoon);
     return true;
 }
 
@@ -375,8 +375,8 @@ bool Video::copyToPasteboard() {
     if (!store || !full) return false;
     fnd::Dictionary item;
     item["public.url"] = fnd::Value(fnd::URL::fileURLWithPath(*full).absoluteString());
-    item["_tb_filename"] = fnd::Value(utf8(filename().value_or("")));
-    item["_tb_path"] = fnd::Value(utf8(fullOrigImageFileName().value_or("")));
+    item["_tb_filename"] = fnd::Value(videoUtf8(filename().value_or("")));
+    item["_tb_path"] = fnd::Value(videoUtf8(fullOrigImageFileName().value_or("")));
     if (auto created = store->fileDate(relativePath(), FileStoreProtocol::kCreationDate))
         item["_tb_created_date"] = fnd::Value(fnd::Coder::archivedData(fnd::Value(*created)));
     ui::Pasteboard::generalPasteboard().addItems({std::move(item)});

@@ -17,7 +17,7 @@ FND_DEFINE_CLASS(VideoURL, "VideoURL", MediaFile, c) {
 
 namespace {
 
-using Info = QNImageProcessingInfo;
+using VideoURLInfo = QNImageProcessingInfo;
 
 // File names are limited to 255 bytes. Room is kept for ".vurl", a " - n" conflict suffix, the
 // metadata list's "." and ".plist" and the suffix of the temporary file an atomic write goes through.
@@ -87,8 +87,8 @@ std::shared_ptr<VideoURL> VideoURL::create(const std::string& remoteAddress, con
     link->setNeedsPreview(false);
     link->setSyncStatus(SyncStatusOnDevice);
     auto& processor = QNImageProcessor::defaultProcessor();
-    processor.addOperation(Info::OperationPreview, link, Info::PriorityBackground);
-    processor.addOperation(Info::OperationThumbnail, link, Info::PriorityBackground);
+    processor.addOperation(VideoURLInfo::OperationPreview, link, VideoURLInfo::PriorityBackground);
+    processor.addOperation(VideoURLInfo::OperationThumbnail, link, VideoURLInfo::PriorityBackground);
     return link;
 }
 
@@ -127,8 +127,8 @@ void VideoURL::loadURLData() {
 
 bool VideoURL::generateThumbFromFile() {
     clearThumbnail();
-    QNImageProcessor::defaultProcessor().addOperation(Info::OperationThumbnail, sharedSelf<MediaFile>(),
-                                                      Info::PriorityUserWaiting);
+    QNImageProcessor::defaultProcessor().addOperation(VideoURLInfo::OperationThumbnail, sharedSelf<MediaFile>(),
+                                                      VideoURLInfo::PriorityUserWaiting);
     return true;
 }
 

@@ -25,7 +25,7 @@ FND_DEFINE_CLASS(OrphanedAccountsViewController, "OrphanedAccountsViewController
 namespace {
 
 // The platform's system font size.
-constexpr double kSystemFontSize = 14;
+constexpr double kOrphanedAccountsSystemFontSize = 14;
 
 constexpr const char* kFooter =
     "Orphaned accounts are old accounts detected that still contain existing file system data, but without a "
@@ -42,7 +42,7 @@ std::shared_ptr<QNAccount> accountOf(const SettingsGUIItem* item) {
 
 OrphanedAccountsViewController::OrphanedAccountsViewController(ui::TableViewStyle style)
     : SettingsViewController(style) {
-    const auto font = gfx::Font::boldSystemFont(kSystemFontSize);
+    const auto font = gfx::Font::boldSystemFont(kOrphanedAccountsSystemFontSize);
     blankImage_ = imageWithString(" ", *font, {29, 29}, 1.0);
     startTimer();
 }

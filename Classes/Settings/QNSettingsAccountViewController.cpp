@@ -33,8 +33,8 @@ FND_DEFINE_CLASS(QNSettingsAccountViewController, "QNSettingsAccountViewControll
 
 namespace {
 
-QNSettings& settings() { return QNSettings::sharedInstance(); }
-QNSettingsSecurity& security() { return *QNSettings::sharedInstance().security(); }
+QNSettings& settingsAccountSettings() { return QNSettings::sharedInstance(); }
+QNSettingsSecurity& settingsAccountSecurity() { return *QNSettings::sharedInstance().security(); }
 
 const char* securityDescription(std::int32_t type) {
     switch (type) {
@@ -72,12 +72,12 @@ void QNSettingsAccountViewController::presentPinChangeControllerForAccount(
 
 bool QNSettingsAccountViewController::isOnlyAdministrator() const {
     return account_ && !isNewAccount_ && account_->accountType() == QNAccount::AccountTypeAdministrator &&
-           settings().adminAccountCount() == 1;
+           settingsAccountSettings().adminAccountCount() == 1;
 }
 
 std::string QNSettingsAccountViewController::autoLoginFooter() const {
     const std::string help = fnd::localized("AutoLoginHelpMessage");
-    const int maximum = security().maxLoginAttempts();
+    const int maximum = settingsAccountSecurity().maxLoginAttempts();
     if (!account_ || maximum <= 0 || maximum >= account_->dummyInvalidLoginCount()) return help;
     const std::string warning = fnd::format(
         "WARNING: 'Maximum Login Attempts' is currently set to %i which will mean the app will be closed before "
@@ -121,11 +121,11 @@ void QNSettingsAccountViewController::viewWillDisappear(bool animated) {
         account_->setPinEnabled(false);
         account_->setSecurityType(QNAccount::SecurityTypeNone);
     }
-    settings().save();
+    settingsAccountSettings().save();
 }
 
 void QNSettingsAccountViewController::post(const char* name, bool withScreen) {
-    if (!account_ || account_ != security().currentAccount()) return;
+    if (!account_ || account_ != settingsAccountSecurity().currentAccount()) return;
     fnd::NotificationCenter::defaultCenter().post(name, withScreen ? static_cast<const void*>(this) : account_.get());
 }
 
@@ -160,7 +160,7 @@ void QNSettingsAccountViewController::loadSections() {
     field->setShowClear(true);
     field->setItemChanged(fnd::TargetAction(self, "actionNameChanged:", &QNSettingsAccountViewController::actionNameChanged));
     name->addItem(field);
-    const auto& current = security().currentAccount();
+    const auto& current = settingsAccountSecurity().currentAccount();
     if (current && current->accountType() == QNAccount::AccountTypeAdministrator) {
         SettingsGUIItemList::Items types;
         types.push_back(SettingsListItem::itemWithTitle("Admin", std::int32_t(QNAccount::AccountTypeAdministrator)));
@@ -354,7 +354,7 @@ void QNSettingsAccountViewController::done() {
     if (account_->isMirandel()) account_->setStreamingEnabled(false);
     Relaymark::sharedInstance().registerEvent("created-account");
     // addAccount reloads the new account's roots (making its folders) and announces it.
-    security().addAccount(account_);
+    settingsAccountSecurity().addAccount(account_);
     isNewAccount_ = false;
     dismissViewControllerAnimated(true);
 }
@@ -388,9 +388,9 @@ void QNSettingsAccountViewController::_commitDelete() {
     if (!account) return;
     account->deactivate();
     if (const auto& fileSystem = account->fileSystem()) fileSystem->setDeleted(true);
-    auto accounts = security().accounts();
+    auto accounts = settingsAccountSecurity().accounts();
     accounts.erase(std::remove(accounts.begin(), accounts.end(), account), accounts.end());
-    security().setAccounts(std::move(accounts));
+    settingsAccountSecurity().setAccounts(std::move(accounts));
     // The media here and in iCloud, and the thumbnails and previews made of them.
     QNFileSystem::deleteFilesForAccountID(account->identifier(), true);
     fnd::NotificationCenter::defaultCenter().post(QNSettingsSecurity::kQNSettingsAccountRemoved, account.get());

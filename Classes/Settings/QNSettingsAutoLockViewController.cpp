@@ -17,23 +17,23 @@ FND_DEFINE_CLASS(QNSettingsAutoLockViewController, "QNSettingsAutoLockViewContro
 
 namespace {
 
-struct Choice {
+struct SettingsAutoLockChoice {
     const char* label;
     std::int32_t value;
 };
 
-constexpr Choice kTypes[] = {
+constexpr SettingsAutoLockChoice kTypes[] = {
     {"High", QNSettingsSecurity::AutoLockOnResignActive},
     {"Medium", QNSettingsSecurity::AutoLockOnBackground},
     {"Timer", QNSettingsSecurity::AutoLockAfterIdleTime},
 };
 
-constexpr Choice kTimes[] = {
+constexpr SettingsAutoLockChoice kTimes[] = {
     {"1 Minute", 60},   {"2 Minutes", 120},  {"3 Minutes", 180}, {"4 Minutes", 240},
     {"5 Minutes", 300}, {"10 Minutes", 600}, {"30 Minutes", 1800}, {"1 Hour", 3600},
 };
 
-QNSettingsSecurity& security() { return *QNSettings::sharedInstance().security(); }
+QNSettingsSecurity& settingsAutoLockSecurity() { return *QNSettings::sharedInstance().security(); }
 
 std::int32_t rowValue(const SettingsGUILabelItem* row) {
     const auto* value = std::any_cast<std::int32_t>(&row->userInfo());
@@ -66,15 +66,15 @@ std::optional<std::string> QNSettingsAutoLockViewController::typeFooterText(std:
 void QNSettingsAutoLockViewController::loadSections() {
     QNSettingsBaseViewController::loadSections();
     Sections sections{typeSection()};
-    if (security().autoLockType() == QNSettingsSecurity::AutoLockAfterIdleTime) sections.push_back(timerSection());
+    if (settingsAutoLockSecurity().autoLockType() == QNSettingsSecurity::AutoLockAfterIdleTime) sections.push_back(timerSection());
     setSections(std::move(sections));
 }
 
 SettingsGUISection::Ptr QNSettingsAutoLockViewController::typeSection() {
     auto self = sharedSelf<QNSettingsAutoLockViewController>();
-    const std::int32_t current = security().autoLockType();
+    const std::int32_t current = settingsAutoLockSecurity().autoLockType();
     auto section = std::make_shared<SettingsGUISection>();
-    for (const Choice& choice : kTypes) {
+    for (const SettingsAutoLockChoice& choice : kTypes) {
         auto row = std::make_shared<SettingsGUILabelItem>(choice.label);
         row->setUserInfo(choice.value);
         if (choice.value == current) {
@@ -91,9 +91,9 @@ SettingsGUISection::Ptr QNSettingsAutoLockViewController::typeSection() {
 
 SettingsGUISection::Ptr QNSettingsAutoLockViewController::timerSection() {
     auto self = sharedSelf<QNSettingsAutoLockViewController>();
-    const std::int32_t seconds = std::max<std::int32_t>(security().autoLockTimerSeconds(), AutoLockManager::kMinimumIdleSeconds);
+    const std::int32_t seconds = std::max<std::int32_t>(settingsAutoLockSecurity().autoLockTimerSeconds(), AutoLockManager::kMinimumIdleSeconds);
     auto section = std::make_shared<SettingsGUISection>("Timer");
-    for (const Choice& choice : kTimes) {
+    for (const SettingsAutoLockChoice& choice : kTimes) {
         auto row = std::make_shared<SettingsGUILabelItem>(choice.label);
         row->setUserInfo(choice.value);
         if (choice.value == seconds) {
@@ -110,7 +110,7 @@ SettingsGUISection::Ptr QNSettingsAutoLockViewController::timerSection() {
 void QNSettingsAutoLockViewController::actionTypeChanged(SettingsGUILabelItem* row) {
     if (!row) return;
     const std::int32_t type = rowValue(row);
-    security().setAutoLockType(type);
+    settingsAutoLockSecurity().setAutoLockType(type);
     QNSettings::sharedInstance().save();
     reloadSections();
     AutoLockManager::defaultManager().refreshSecurityType();
@@ -119,7 +119,7 @@ void QNSettingsAutoLockViewController::actionTypeChanged(SettingsGUILabelItem* r
 
 void QNSettingsAutoLockViewController::actionTimerChanged(SettingsGUILabelItem* row) {
     if (!row) return;
-    security().setAutoLockTimerSeconds(std::max<std::int32_t>(rowValue(row), AutoLockManager::kMinimumIdleSeconds));
+    settingsAutoLockSecurity().setAutoLockTimerSeconds(std::max<std::int32_t>(rowValue(row), AutoLockManager::kMinimumIdleSeconds));
     QNSettings::sharedInstance().save();
     reloadSections();
 }

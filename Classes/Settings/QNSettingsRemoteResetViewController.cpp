@@ -33,13 +33,13 @@ const ui::Rect kSpinnerFrame(0, 0, 320, 40);
 // How far a translucent bar and the status bar reach over the table on the iPhone.
 constexpr double kTranslucentBarsHeight = 64;
 
-QNSettingsRemoteReset& storedSettings() { return *QNSettings::sharedInstance().remoteReset(); }
+QNSettingsRemoteReset& settingsRemoteResetStoredSettings() { return *QNSettings::sharedInstance().remoteReset(); }
 
 } // namespace
 
 QNSettingsRemoteResetViewController::QNSettingsRemoteResetViewController(ui::TableViewStyle style)
     : QNSettingsBaseViewController(style) {
-    const auto& stored = storedSettings();
+    const auto& stored = settingsRemoteResetStoredSettings();
     email_ = stored.email().value_or("");
     enabled_ = stored.enabled();
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -78,7 +78,7 @@ SettingsGUISection::Ptr QNSettingsRemoteResetViewController::sectionReset() {
 
     if (enabled_) {
         auto report = std::make_shared<SettingsGUIItemDescription>(
-            "Report", reportDescription(storedSettings().dataTypes()));
+            "Report", reportDescription(settingsRemoteResetStoredSettings().dataTypes()));
         report->setWidth(kReportLabelWidth);
         report->setIsDisclosure(true);
         report->setSelectAction(fnd::TargetAction(self, "actionRemoteResetData",
@@ -159,7 +159,7 @@ void QNSettingsRemoteResetViewController::actionDone() {
         return;
     }
 
-    auto& stored = storedSettings();
+    auto& stored = settingsRemoteResetStoredSettings();
     previousEmail_ = stored.email();
     previousEnabled_ = stored.enabled();
 
@@ -216,7 +216,7 @@ void QNSettingsRemoteResetViewController::doneRegistration(bool registered) {
     registering_ = false;
     spinnerLabel_.reset();
     if (registered) {
-        const std::string email = storedSettings().email().value_or("");
+        const std::string email = settingsRemoteResetStoredSettings().email().value_or("");
         MessageAlert::showMessage(fnd::format(fnd::localized("RegistrationSuccessfulMessage"), email),
                                   fnd::localized("Registration Successful"), "OK",
                                   fnd::TargetAction(sharedSelf<QNSettingsRemoteResetViewController>(), "disappear",
@@ -225,7 +225,7 @@ void QNSettingsRemoteResetViewController::doneRegistration(bool registered) {
     }
     // The service never took the new address: the settings go back to what it knows, while the
     // screen keeps the owner's entries so that Done tries again.
-    auto& stored = storedSettings();
+    auto& stored = settingsRemoteResetStoredSettings();
     stored.setEmail(previousEmail_);
     stored.setEnabled(previousEnabled_);
     MessageAlert::showMessage(fnd::localized("RegistrationFailedMessage"), fnd::localized("Registration Failed"),

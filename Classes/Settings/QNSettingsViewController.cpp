@@ -58,7 +58,7 @@ std::atomic<bool> gShowing{false};
 
 gfx::Color hex(const char* text) { return colorWithHexString(text).value_or(gfx::Color::black()); }
 
-std::shared_ptr<QNAccount> accountOf(const SettingsGUIItem* item) {
+std::shared_ptr<QNAccount> settingsAccountOf(const SettingsGUIItem* item) {
     if (!item) return nullptr;
     if (const auto* account = std::any_cast<std::shared_ptr<QNAccount>>(&item->userInfo())) return *account;
     return nullptr;
@@ -70,7 +70,7 @@ SettingsGUIItemList::Items choices(std::initializer_list<std::pair<const char*, 
     return items;
 }
 
-std::int32_t chosenKey(const SettingsGUIItemList* item, std::int32_t fallback) {
+std::int32_t settingsChosenKey(const SettingsGUIItemList* item, std::int32_t fallback) {
     if (!item) return fallback;
     auto chosen = item->selectedItem();
     return chosen ? chosen->key() : fallback;
@@ -467,7 +467,7 @@ void QNSettingsViewController::actionSelectTheme(SettingsGUILabelItem* item) {
 void QNSettingsViewController::actionSelectedAccount(SettingsGUILabelItem* item) {
     reloadOnAppear_ = true;
     auto screen = std::make_shared<QNSettingsAccountViewController>();
-    auto account = accountOf(item);
+    auto account = settingsAccountOf(item);
     if (!account) {
         account = std::make_shared<QNAccount>();
         account->setName("New Account");
@@ -529,13 +529,13 @@ void QNSettingsViewController::actionSkellow() {
 }
 
 void QNSettingsViewController::actionMaxLoginChanged(SettingsGUIItemList* item) {
-    settings().security()->setMaxLoginAttempts(chosenKey(item, settings().security()->maxLoginAttempts()));
+    settings().security()->setMaxLoginAttempts(settingsChosenKey(item, settings().security()->maxLoginAttempts()));
     save();
 }
 
 void QNSettingsViewController::actionAirLockChanged(SettingsGUIItemList* item) {
     auto& security = *settings().security();
-    security.setAirLockEnabled(chosenKey(item, security.airLockEnabled() ? 1 : 0) != 0);
+    security.setAirLockEnabled(settingsChosenKey(item, security.airLockEnabled() ? 1 : 0) != 0);
     save();
     Relaymark::sharedInstance().registerEvent(security.airLockEnabled() ? "air-lock-enabled" : "air-lock-disabled");
     AutoLockManager::defaultManager().refreshAirlock();
@@ -544,21 +544,21 @@ void QNSettingsViewController::actionAirLockChanged(SettingsGUIItemList* item) {
 void QNSettingsViewController::actionResumeChanged(SettingsGUIItemList* item) {
     const auto& account = settings().security()->currentAccount();
     if (!account) return;
-    account->setResume(chosenKey(item, account->resume()));
+    account->setResume(settingsChosenKey(item, account->resume()));
     save();
 }
 
 void QNSettingsViewController::actionPlaylistChanged(SettingsGUIItemList* item) {
     const auto& account = settings().security()->currentAccount();
     if (!account) return;
-    account->setPlaySingleVideo(chosenKey(item, account->playSingleVideo() ? 0 : 1) == 0);
+    account->setPlaySingleVideo(settingsChosenKey(item, account->playSingleVideo() ? 0 : 1) == 0);
     save();
 }
 
 void QNSettingsViewController::actionMuteSwitchChanged(SettingsGUIItemList* item) {
     const auto& account = settings().security()->currentAccount();
     if (!account) return;
-    account->setMuteSwitchEnabled(chosenKey(item, account->muteSwitchEnabled() ? 1 : 0) != 0);
+    account->setMuteSwitchEnabled(settingsChosenKey(item, account->muteSwitchEnabled() ? 1 : 0) != 0);
     save();
     fnd::NotificationCenter::defaultCenter().post(kQNAccountMuteSwitchEnableChangedNotification);
 }
@@ -566,7 +566,7 @@ void QNSettingsViewController::actionMuteSwitchChanged(SettingsGUIItemList* item
 void QNSettingsViewController::actionDurationChanged(SettingsGUIItemList* item) {
     const auto& account = settings().security()->currentAccount();
     if (!account || !account->slideshow()) return;
-    const std::int32_t key = chosenKey(item, std::int32_t(account->slideshow()->duration()));
+    const std::int32_t key = settingsChosenKey(item, std::int32_t(account->slideshow()->duration()));
     account->slideshow()->setDuration(std::uint32_t(key));
     Relaymark::sharedInstance().registerEvent(fnd::format("set-slideshow-duration-%d", key));
     save();
@@ -575,7 +575,7 @@ void QNSettingsViewController::actionDurationChanged(SettingsGUIItemList* item) 
 void QNSettingsViewController::actionTransitionChanged(SettingsGUIItemList* item) {
     const auto& account = settings().security()->currentAccount();
     if (!account || !account->slideshow()) return;
-    const std::int32_t key = chosenKey(item, std::int32_t(account->slideshow()->transition()));
+    const std::int32_t key = settingsChosenKey(item, std::int32_t(account->slideshow()->transition()));
     account->slideshow()->setTransition(std::uint32_t(key));
     Relaymark::sharedInstance().registerEvent(fnd::format("set-slideshow-transition-%d", key));
     save();

@@ -20,7 +20,7 @@ FND_DEFINE_CLASS(VideoOptionsViewController, "VideoOptionsViewController", ui::T
 namespace {
 
 constexpr const char* kNotSupported = "PELLOMAR_SUBTITLE_FORMAT_NOT_SUPPORTED";
-constexpr double kFontSize = 14;
+constexpr double kVideoOptionsFontSize = 14;
 
 bool selectable(const std::optional<std::vector<FileStreamInfo>>& list) { return list && list->size() > 1; }
 
@@ -146,8 +146,8 @@ std::shared_ptr<ui::TableViewCell>
 VideoOptionsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier("Cell");
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
-    cell->textLabel()->setFont(gfx::Font::systemFont(kFontSize));
-    cell->detailTextLabel()->setFont(gfx::Font::systemFont(kFontSize));
+    cell->textLabel()->setFont(gfx::Font::systemFont(kVideoOptionsFontSize));
+    cell->detailTextLabel()->setFont(gfx::Font::systemFont(kVideoOptionsFontSize));
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     if (!threeSections()) {
         cell->textLabel()->setText(fnd::localized(loading_ ? "Loading" : "NoVideoOptionsLabel"));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLog = "TBSync";
+constexpr const char* kSyncLog = "TBSync";
 
 std::string segment(std::string_view text) { return fnd::text::pathSegmentEscaped(text); }
 
@@ -66,7 +66,7 @@ std::optional<std::string> TBSync::sessionPathSegment() const {
     // The engine asks only while registered; a reply that emptied the session (a captive portal's
     // page, say) must not turn a later request into a crash.
     if (session.empty()) {
-        FND_LOG_WARNING(kLog, "User ID is nil");
+        FND_LOG_WARNING(kSyncLog, "User ID is nil");
         return std::nullopt;
     }
     return segment(session);
@@ -79,7 +79,7 @@ std::optional<fnd::Data> TBSync::send(fnd::URLRequest request) {
     }
     std::optional<fnd::URLError> error;
     auto body = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error);
-    if (!body) FND_LOG_INFO(kLog, "request failed: %s", error ? error->localizedDescription().c_str() : "");
+    if (!body) FND_LOG_INFO(kSyncLog, "request failed: %s", error ? error->localizedDescription().c_str() : "");
     return body;
 }
 
@@ -92,7 +92,7 @@ std::optional<fnd::Data> TBSync::requestURL(const std::string& address, double t
 std::optional<fnd::Data> TBSync::post(const std::string& address, const fnd::Value& body, double timeout) {
     auto json = fnd::JSONSerialization::dataWithJSONObject(body);
     if (!json) {
-        FND_LOG_ERROR(kLog, "a body that JSON cannot carry: %s", address.c_str());
+        FND_LOG_ERROR(kSyncLog, "a body that JSON cannot carry: %s", address.c_str());
         return std::nullopt;
     }
     fnd::URLRequest request(fnd::URL::parse(address), fnd::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData,
@@ -141,7 +141,7 @@ TBSyncStorageSettingsResponse TBSync::storageSession() {
     session.parseDict(reply->data());
     // Empty credentials would only fail later at the storage, far from the cause.
     if (auto missing = session.invariantViolations(); !missing.empty()) {
-        for (const std::string& violation : missing) FND_LOG_WARNING(kLog, "storage session refused: %s", violation.c_str());
+        for (const std::string& violation : missing) FND_LOG_WARNING(kSyncLog, "storage session refused: %s", violation.c_str());
         return {};
     }
     return session;
@@ -168,7 +168,7 @@ TBSyncTransactionPostResponse TBSync::postTransactionData(const fnd::Array& entr
     });
     const double started = fnd::Clock::now();
     auto reply = post(baseAddress() + "/user/" + *session + "/transaction", body, kShortTimeout);
-    FND_LOG_INFO(kLog, "Request time (-JSON) %f", fnd::Clock::now() - started);
+    FND_LOG_INFO(kSyncLog, "Request time (-JSON) %f", fnd::Clock::now() - started);
     if (!reply) return {};
     TBSyncResponse response(*reply);
     if (response.status() != 1) return {};

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kLogComponent = "TBSyncFileStore";
+constexpr const char* kOptimisedUploadLogComponent = "TBSyncFileStore";
 // Camera videos carry their maker's name; only those are re-encoded.
 constexpr const char* kCameraMake = "Apple";
 
@@ -158,7 +158,7 @@ bool TBSyncFileStore::tbsyncManagerOptimisedUpload(const std::shared_ptr<TBSyncU
             }
         }
         if (!written) {
-            FND_LOG_WARNING(kLogComponent, "no reduced copy of a photo; it goes up as it is");
+            FND_LOG_WARNING(kOptimisedUploadLogComponent, "no reduced copy of a photo; it goes up as it is");
             removeFile(outputFile);
         }
         if (completion) completion(written);

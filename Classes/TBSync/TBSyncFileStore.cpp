@@ -26,7 +26,7 @@ FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
 
 namespace {
 
-constexpr const char* kLogComponent = "TBSyncFileStore";
+constexpr const char* kSyncFileStoreLogComponent = "TBSyncFileStore";
 constexpr const char* kAccountsFile = "tbSyncAccounts";
 
 // A user id from the service names a folder under "TBSync/": only a plain name may, or an empty
@@ -159,7 +159,7 @@ void TBSyncFileStore::save() {
     }
     fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(saveFile()), true);
     if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::move(archived)), saveFile()))
-        FND_LOG_ERROR(kLogComponent, "the account map could not be written");
+        FND_LOG_ERROR(kSyncFileStoreLogComponent, "the account map could not be written");
 }
 
 void TBSyncFileStore::connect() {
@@ -202,7 +202,7 @@ void TBSyncFileStore::connectToRootDirectory() {
     const auto registration = engine->currentRegistration();
     const std::string udid = registration ? registration->userUDID() : std::string();
     if (!isSafeComponent(udid)) {
-        FND_LOG_ERROR(kLogComponent, "the registration's user id is no plain name; the mirror stays as it is");
+        FND_LOG_ERROR(kSyncFileStoreLogComponent, "the registration's user id is no plain name; the mirror stays as it is");
         return;
     }
     bool switched = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kLog = "TBSyncManager";
+constexpr const char* kChangesLog = "TBSyncManager";
 
 // An empty file, made only where nothing is (a remote add never replaces a local item).
 bool createPlaceholder(const std::string& fullPath) {
@@ -108,7 +108,7 @@ void TBSyncManager::setApplicationIsFocused(bool focused) {
 void TBSyncManager::changesCheckTimerTick(bool force) {
     if (paused_ || !isRegistered()) return;
     if (syncingTransactionLog_) {
-        FND_LOG_DEBUG(kLog, "_syncingTransactionLog");
+        FND_LOG_DEBUG(kChangesLog, "_syncingTransactionLog");
         return;
     }
     const auto registration = currentRegistration();
@@ -201,7 +201,7 @@ void TBSyncManager::syncUserToRevision(std::int64_t revision) {
     }
     // Moving on without the log would skip its folders for good; the next check asks again.
     if (!fetched) {
-        FND_LOG_WARNING(kLog, "the user log could not be fetched; the user revision stays at %lld",
+        FND_LOG_WARNING(kChangesLog, "the user log could not be fetched; the user revision stays at %lld",
                         static_cast<long long>(stored));
         return;
     }
@@ -222,7 +222,7 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
         if (command == "foldercreate" || command == "sharejoined") {
             name = param.stringValue();
             if (!isSafeName(name)) {
-                FND_LOG_WARNING(kLog, "skipped \"%s\" of a folder with an unusable name", command.c_str());
+                FND_LOG_WARNING(kChangesLog, "skipped \"%s\" of a folder with an unusable name", command.c_str());
                 continue;
             }
         } else {
@@ -258,13 +258,13 @@ void TBSyncManager::createUserFolder(const TBSyncFolder& record) {
     std::string name = record.title();
     if (answer && !answer->title().empty()) name = answer->title();
     if (!isSafeName(name)) {
-        FND_LOG_WARNING(kLog, "skipped a root folder with an unusable name");
+        FND_LOG_WARNING(kChangesLog, "skipped a root folder with an unusable name");
         return;
     }
     name = uniqueNameForPath(name, false, record.resourceID());
     if (fnd::FileManager::fileExists(fullPathForFile(name))) return; // the folder is here already
     if (!fnd::FileManager::createDirectory(fullPathForFile(name), false)) {
-        FND_LOG_WARNING(kLog, "could not make the root folder %s", name.c_str());
+        FND_LOG_WARNING(kChangesLog, "could not make the root folder %s", name.c_str());
         return;
     }
     {
@@ -288,7 +288,7 @@ void TBSyncManager::createFolderItems(const fnd::Array& items, const std::option
     for (const fnd::Value& item : items) {
         const std::string filename = item["filename"].stringValue();
         if (!isSafeName(filename)) {
-            FND_LOG_WARNING(kLog, "skipped a listed item with an unusable name");
+            FND_LOG_WARNING(kChangesLog, "skipped a listed item with an unusable name");
             continue;
         }
         const std::string relative = path ? join(*path, filename) : filename;
@@ -362,7 +362,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
             if (isSafeName(param.stringValue()))
                 path = join(folder, param.stringValue());
             else
-                FND_LOG_WARNING(kLog, "skipped an added file with an unusable name");
+                FND_LOG_WARNING(kChangesLog, "skipped an added file with an unusable name");
         } else if (!resourceID.empty()) {
             path = filePathForResourceID(resourceID, folder);
         }
@@ -384,7 +384,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         } else if (command == "rename") {
             const std::string wanted = param.stringValue();
             if (!isSafeName(wanted)) {
-                FND_LOG_WARNING(kLog, "skipped a rename to an unusable name");
+                FND_LOG_WARNING(kChangesLog, "skipped a rename to an unusable name");
                 continue;
             }
             const std::string target = join(parentDirectoryForFile(*path), wanted);
@@ -419,7 +419,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
 std::string TBSyncManager::renameRootFolder(const std::string& name, const std::string& wanted,
                                             const std::string& resourceID) {
     if (!isSafeName(wanted)) {
-        FND_LOG_WARNING(kLog, "skipped a folder rename to an unusable name");
+        FND_LOG_WARNING(kChangesLog, "skipped a folder rename to an unusable name");
         return name;
     }
     const std::string free = uniqueNameForPath(wanted, false, resourceID);

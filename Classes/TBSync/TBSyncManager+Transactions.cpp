@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kLog = "TBSyncManager";
+constexpr const char* kTransactionsLog = "TBSyncManager";
 
 std::string statusText(int status) {
     char text[16];
@@ -450,7 +450,7 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
             for (int rounds = 0; answer && answer->status() == TBSyncTransactionPostResponse::StatusRevisionMismatch;
                  ++rounds) {
                 if (rounds == kMaxRevisionMismatchRounds) {
-                    FND_LOG_ERROR(kLog, "Too many revision mismatches");
+                    FND_LOG_ERROR(kTransactionsLog, "Too many revision mismatches");
                     break;
                 }
                 syncUserToRevision(answer->userRevision());

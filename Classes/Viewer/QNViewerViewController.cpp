@@ -38,10 +38,10 @@ FND_DEFINE_CLASS(QNViewerViewController, "QNViewerViewController", ImageSlideSho
 
 namespace {
 
-constexpr const char* kUnpauseSelector = "unpauseLoadingFullPreviews";
+constexpr const char* kViewerUnpauseSelector = "unpauseLoadingFullPreviews";
 constexpr const char* kProcessingImageConstant = "ImageProcessingImage";
 
-bool isVideoItem(const std::shared_ptr<File>& item) {
+bool viewerIsVideoItem(const std::shared_ptr<File>& item) {
     if (!item) return false;
     return std::dynamic_pointer_cast<Video>(item) || std::dynamic_pointer_cast<VideoURL>(item) ||
            (!std::dynamic_pointer_cast<MediaFile>(item) && !item->isDirectory() && item->isVideo());
@@ -359,7 +359,7 @@ void QNViewerViewController::setToolbarItemsAnimated(bool animated) {
     if (slideShowPlaying_ && std::find(current.begin(), current.end(), pause_) != current.end()) return;
     auto item = currentFile();
     auto d = qnViewerDelegate();
-    const bool video = isVideoItem(item);
+    const bool video = viewerIsVideoItem(item);
     const bool shareable = item && d && d->viewerCanShareFile(item);
     const bool deletable = item && d && d->viewerCanDeleteFile(item);
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
@@ -423,7 +423,7 @@ void QNViewerViewController::moveOverlayIntoCurrentSlot() {
     const ui::Rect b = slot->bounds();
     videoOverlayView_->setCenter({b.midX(), b.midY()});
     slot->addSubview(videoOverlayView_);
-    if (isVideoItem(currentFile())) {
+    if (viewerIsVideoItem(currentFile())) {
         videoOverlayView_->setAlpha(0);
         auto overlay = videoOverlayView_;
         ui::View::animateWithDuration(kOverlayFadeDuration, [overlay] { overlay->setAlpha(1); });
@@ -723,7 +723,7 @@ void QNViewerViewController::resetImageZooming() {
     show->refreshImageFrames();
     show->resetZoom();
     slot->setMinimumZoomScale(1.0);
-    if (isVideoItem(currentFile()) && !slot->zoomDisabled()) {
+    if (viewerIsVideoItem(currentFile()) && !slot->zoomDisabled()) {
         slot->setZoomDisabled(true);
         if (!isModalViewer_) {
             videoPinch_ = std::make_shared<ui::PinchGestureRecognizer>(fnd::TargetAction(
@@ -741,7 +741,7 @@ void QNViewerViewController::updateFileBarInfo() {
     auto& security = QNSettings::sharedInstance().security();
     auto account = security ? security->currentAccount() : nullptr;
     if (!account) return;
-    if (isVideoItem(currentFile())) {
+    if (viewerIsVideoItem(currentFile())) {
         bar->setRepeat(account->videoRepeatMode() != 0);
         bar->setRepeatOne(account->videoRepeatMode() == 2);
         bar->setShuffle(account->videoShuffle());
@@ -757,7 +757,7 @@ void QNViewerViewController::slideShowFileBarUpdatedPlaylistStates(ImageSlideSho
     auto& security = QNSettings::sharedInstance().security();
     auto account = security ? security->currentAccount() : nullptr;
     if (!account) return;
-    if (isVideoItem(currentFile())) {
+    if (viewerIsVideoItem(currentFile())) {
         account->setVideoRepeatMode(bar.repeat() ? (bar.repeatOne() ? 2 : 1) : 0);
         account->setVideoShuffle(bar.shuffle());
     } else if (auto slideshow = account->slideshow()) {
@@ -803,9 +803,9 @@ void QNViewerViewController::photoScrubberDidSelectIndex(TBPhotoScrubber&, std::
     if (auto show = slideShowView()) show->scrollToImage(int(index), false);
     if (auto d = qnViewerDelegate()) d->viewerChangedPhotoIndex();
     auto& loop = fnd::RunLoop::main();
-    loop.cancelPreviousPerformRequests(this, kUnpauseSelector);
+    loop.cancelPreviousPerformRequests(this, kViewerUnpauseSelector);
     std::weak_ptr<QNViewerViewController> weak = weakSelf<QNViewerViewController>();
-    loop.performAfterDelay(kUnpauseAfterScrubbing, this, kUnpauseSelector, {}, [weak] {
+    loop.performAfterDelay(kUnpauseAfterScrubbing, this, kViewerUnpauseSelector, {}, [weak] {
         if (auto self = weak.lock()) self->unpauseLoadingFullPreviews();
     });
 }

@@ -61,7 +61,7 @@ std::pair<std::string, std::vector<Parameter>> splitParameters(std::string_view 
     return {head, parameters};
 }
 
-int hexValue(char c) {
+int httpurlResponseHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -79,9 +79,9 @@ std::optional<std::string> decodeExtendedValue(std::string_view value) {
     std::string out;
     for (std::size_t i = second + 1; i < value.size(); ++i) {
         unsigned char byte = static_cast<unsigned char>(value[i]);
-        if (value[i] == '%' && i + 2 < value.size() && hexValue(value[i + 1]) >= 0 &&
-            hexValue(value[i + 2]) >= 0) {
-            byte = static_cast<unsigned char>(hexValue(value[i + 1]) * 16 + hexValue(value[i + 2]));
+        if (value[i] == '%' && i + 2 < value.size() && httpurlResponseHexValue(value[i + 1]) >= 0 &&
+            httpurlResponseHexValue(value[i + 2]) >= 0) {
+            byte = static_cast<unsigned char>(httpurlResponseHexValue(value[i + 1]) * 16 + httpurlResponseHexValue(value[i + 2]));
             i += 2;
         }
         if (latin1 && byte >= 0x80) {

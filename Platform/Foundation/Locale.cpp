@@ -6,7 +6,7 @@ namespace fnd {
 
 namespace {
 
-std::mutex& lock() {
+std::mutex& localeLock() {
     static std::mutex m;
     return m;
 }
@@ -19,12 +19,12 @@ std::string& currentIdentifier() {
 } // namespace
 
 Locale Locale::current() {
-    std::lock_guard guard(lock());
+    std::lock_guard guard(localeLock());
     return Locale(currentIdentifier());
 }
 
 void Locale::setCurrentIdentifier(std::string identifier) {
-    std::lock_guard guard(lock());
+    std::lock_guard guard(localeLock());
     currentIdentifier() = std::move(identifier);
 }
 

@@ -19,13 +19,13 @@ constexpr double kCheckInterval = 2.0;
 
 // Never destroyed: a notifier owned by something that lives until exit (an account's sync engine)
 // stops after the statics of this file would have gone.
-struct Registry {
+struct ReachabilityRegistry {
     std::mutex mutex;
     std::optional<Reachability::Status> override;
     std::vector<std::weak_ptr<Reachability>> notifiers;
 };
-Registry& registry() {
-    static auto* const instance = new Registry;
+ReachabilityRegistry& reachabilityRegistry() {
+    static auto* const instance = new ReachabilityRegistry;
     return *instance;
 }
 
@@ -51,9 +51,9 @@ Reachability::Status interfaceStatus() {
 
 std::vector<std::shared_ptr<Reachability>> liveNotifiers() {
     std::vector<std::shared_ptr<Reachability>> live;
-    std::lock_guard lock(registry().mutex);
-    std::erase_if(registry().notifiers, [](const auto& weak) { return weak.expired(); });
-    for (const auto& weak : registry().notifiers)
+    std::lock_guard lock(reachabilityRegistry().mutex);
+    std::erase_if(reachabilityRegistry().notifiers, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : reachabilityRegistry().notifiers)
         if (auto strong = weak.lock()) live.push_back(std::move(strong));
     return live;
 }
@@ -82,8 +82,8 @@ std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(std::string
 Reachability::Status Reachability::currentReachabilityStatus() const {
     std::optional<Status> fixed;
     {
-        std::lock_guard lock(registry().mutex);
-        fixed = registry().override;
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        fixed = reachabilityRegistry().override;
     }
     Status status = fixed ? *fixed : interfaceStatus();
     if (kind_ == Kind::LocalWiFi && status != Status::ReachableViaWiFi) return Status::NotReachable;
@@ -97,8 +97,8 @@ bool Reachability::startNotifier() {
     timer_ = Timer::scheduled(kCheckInterval, true, [weak](Timer&) {
         if (auto self = weak.lock()) self->check();
     });
-    std::lock_guard lock(registry().mutex);
-    registry().notifiers.push_back(weak);
+    std::lock_guard lock(reachabilityRegistry().mutex);
+    reachabilityRegistry().notifiers.push_back(weak);
     return true;
 }
 
@@ -106,8 +106,8 @@ void Reachability::stopNotifier() {
     if (!timer_) return;
     timer_->invalidate();
     timer_.reset();
-    std::lock_guard lock(registry().mutex);
-    std::erase_if(registry().notifiers, [this](const auto& weak) {
+    std::lock_guard lock(reachabilityRegistry().mutex);
+    std::erase_if(reachabilityRegistry().notifiers, [this](const auto& weak) {
         auto strong = weak.lock();
         return !strong || strong.get() == this;
     });
@@ -121,8 +121,8 @@ void Reachability::check() {
 
 void Reachability::setOverrideStatus(std::optional<Status> status) {
     {
-        std::lock_guard lock(registry().mutex);
-        registry().override = status;
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        reachabilityRegistry().override = status;
     }
     for (const auto& notifier : liveNotifiers()) {
         notifier->lastStatus_ = notifier->currentReachabilityStatus();
@@ -132,8 +132,8 @@ void Reachability::setOverrideStatus(std::optional<Status> status) {
 
 void Reachability::resetForTesting() {
     {
-        std::lock_guard lock(registry().mutex);
-        registry().override.reset();
+        std::lock_guard lock(reachabilityRegistry().mutex);
+        reachabilityRegistry().override.reset();
     }
     for (const auto& notifier : liveNotifiers())
         notifier->stopNotifier();

@@ -13,7 +13,7 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-bool isDigit(char c) {
+bool scannerIsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -42,13 +42,13 @@ bool Scanner::scanInt(int* value) {
     std::size_t p = pos_;
     bool negative = false;
     if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
-    if (p >= text_.size() || !isDigit(text_[p])) {
+    if (p >= text_.size() || !scannerIsDigit(text_[p])) {
         pos_ = saved;
         return false;
     }
     long long magnitude = 0;
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; p < text_.size() && isDigit(text_[p]); ++p) {
+    for (; p < text_.size() && scannerIsDigit(text_[p]); ++p) {
         if (magnitude < limit) magnitude = magnitude * 10 + (text_[p] - '0');
     }
     if (magnitude > limit) magnitude = limit;

@@ -38,7 +38,7 @@ bool isUnquotedChar(char c) {
            c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
 }
 
-int hexDigit(char c) {
+int stringsFileHexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -173,8 +173,8 @@ private:
     bool hexUnit(std::uint32_t& unit) {
         int digits = 0;
         unit = 0;
-        while (digits < 4 && hexDigit(peek()) >= 0) {
-            unit = unit * 16 + std::uint32_t(hexDigit(s_[at_++]));
+        while (digits < 4 && stringsFileHexDigit(peek()) >= 0) {
+            unit = unit * 16 + std::uint32_t(stringsFileHexDigit(s_[at_++]));
             ++digits;
         }
         return digits > 0;

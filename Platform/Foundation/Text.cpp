@@ -16,7 +16,7 @@ namespace fnd::text {
 
 namespace {
 
-bool isDigit(char c) {
+bool textIsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -40,7 +40,7 @@ template <typename Int> Int readInteger(std::string_view text) {
     Int value = 0;
     constexpr Int kMax = std::numeric_limits<Int>::max();
     constexpr Int kMin = std::numeric_limits<Int>::min();
-    for (; pos < text.size() && isDigit(text[pos]); ++pos) {
+    for (; pos < text.size() && textIsDigit(text[pos]); ++pos) {
         Int digit = text[pos] - '0';
         if (negative) {
             if (value < (kMin + digit) / 10) return kMin;
@@ -60,7 +60,7 @@ char asciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-icu::UnicodeString toUnicode(std::string_view text) {
+icu::UnicodeString textToUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
@@ -89,7 +89,7 @@ std::u32string comparisonForm(std::string_view text, unsigned options) {
                        [fold](char c) { return static_cast<char32_t>(fold ? asciiLower(c) : c); });
         return out;
     }
-    icu::UnicodeString unicode = toUnicode(text);
+    icu::UnicodeString unicode = textToUnicode(text);
     if (options & CaseInsensitiveSearch) unicode.foldCase(U_FOLD_CASE_DEFAULT);
     if (!(options & LiteralSearch)) {
         UErrorCode status = U_ZERO_ERROR;
@@ -110,7 +110,7 @@ Ordering orderOf(bool less) {
     return less ? Ordering::Ascending : Ordering::Descending;
 }
 
-locale_t cLocale() {
+locale_t textCLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
@@ -133,19 +133,19 @@ std::size_t decimalNumberLength(std::string_view text) {
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     std::size_t digits = 0;
-    while (pos < text.size() && isDigit(text[pos]))
+    while (pos < text.size() && textIsDigit(text[pos]))
         ++pos, ++digits;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && isDigit(text[pos]))
+        while (pos < text.size() && textIsDigit(text[pos]))
             ++pos, ++digits;
     }
     if (digits == 0) return 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         std::size_t exp = pos + 1;
         if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) ++exp;
-        if (exp < text.size() && isDigit(text[exp])) {
-            while (exp < text.size() && isDigit(text[exp]))
+        if (exp < text.size() && textIsDigit(text[exp])) {
+            while (exp < text.size() && textIsDigit(text[exp]))
                 ++exp;
             pos = exp;
         }
@@ -160,7 +160,7 @@ double doubleValue(std::string_view text) {
     // The number is already validated, so strtod in the C locale only converts it (rounding
     // correctly and giving ±HUGE_VAL on overflow).
     std::string number(text.substr(0, length));
-    return strtod_l(number.c_str(), nullptr, cLocale());
+    return strtod_l(number.c_str(), nullptr, textCLocale());
 }
 
 float floatValue(std::string_view text) {
@@ -183,7 +183,7 @@ std::string lowercaseString(std::string_view text) {
         std::transform(out.begin(), out.end(), out.begin(), asciiLower);
         return out;
     }
-    return toUTF8(toUnicode(text).toLower(icu::Locale::getRoot()));
+    return toUTF8(textToUnicode(text).toLower(icu::Locale::getRoot()));
 }
 
 std::string uppercaseString(std::string_view text) {
@@ -192,7 +192,7 @@ std::string uppercaseString(std::string_view text) {
         std::transform(out.begin(), out.end(), out.begin(), asciiUpper);
         return out;
     }
-    return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+    return toUTF8(textToUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
 std::string capitalizedString(std::string_view text) {
@@ -211,7 +211,7 @@ std::string capitalizedString(std::string_view text) {
 
 std::string caseFoldedString(std::string_view text) {
     if (isASCII(text)) return lowercaseString(text);
-    return toUTF8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT));
+    return toUTF8(textToUnicode(text).foldCase(U_FOLD_CASE_DEFAULT));
 }
 
 ComparisonKey::ComparisonKey(std::string_view text, unsigned options)

@@ -41,7 +41,7 @@ struct Started {
     std::thread thread;
     bool returned = false;
 };
-struct Registry {
+struct ThreadRegistry {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::uint64_t, Started> threads;
@@ -65,9 +65,9 @@ struct Registry {
 
 void endAtExit();
 
-Registry& registry() {
+ThreadRegistry& threadRegistry() {
     static auto* made = [] {
-        auto* r = new Registry;
+        auto* r = new ThreadRegistry;
         // A program that returns without endAll() (a test program) still stops its threads
         // before the statics go, as far as a moment's wait allows.
         std::atexit(endAtExit);
@@ -94,7 +94,7 @@ std::shared_ptr<Thread> Thread::detach(Block block, Block wake) {
     // A thread started while the process ends still runs (a last save may need one), but knows
     // at once that it should be brief.
     if (ending) handle->cancel();
-    auto& r = registry();
+    auto& r = threadRegistry();
     std::vector<std::thread> returned;
     {
         std::lock_guard lock(r.mutex);
@@ -116,7 +116,7 @@ std::shared_ptr<Thread> Thread::detach(Block block, Block wake) {
             }
             block = nullptr; // what the block holds goes while the process still stands
             currentHandle.reset();
-            auto& r = registry();
+            auto& r = threadRegistry();
             {
                 std::lock_guard lock(r.mutex);
                 r.threads[key].returned = true;
@@ -132,7 +132,7 @@ std::shared_ptr<Thread> Thread::detach(Block block, Block wake) {
 namespace {
 
 std::vector<std::string> endAllThreads(double timeoutSeconds, bool runMainLoop) {
-    auto& r = registry();
+    auto& r = threadRegistry();
     std::vector<Thread::Block> wakers;
     {
         std::lock_guard lock(r.mutex);
@@ -184,7 +184,7 @@ bool Thread::isEnding() {
 }
 
 std::size_t Thread::runningCount() {
-    auto& r = registry();
+    auto& r = threadRegistry();
     std::lock_guard lock(r.mutex);
     return r.running;
 }

@@ -14,15 +14,15 @@ namespace {
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool isDigit(char c) {
+bool urlIsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 bool isHex(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return urlIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool isUnreserved(char c) {
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    return isAlpha(c) || urlIsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 bool isSubDelim(char c) {
     return c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' ||
@@ -56,7 +56,7 @@ bool allOf(std::string_view s, bool (*ok)(char)) {
 }
 
 bool isSchemeChar(char c) {
-    return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+    return isAlpha(c) || urlIsDigit(c) || c == '+' || c == '-' || c == '.';
 }
 bool isRegNameChar(char c) {
     return isUnreserved(c) || isSubDelim(c) || c == '%';
@@ -176,7 +176,7 @@ std::optional<URL> URL::parse(std::string_view text) {
             if (!allOf(url.host_, isRegNameChar)) return std::nullopt;
         }
         if (hasPort && !portText.empty()) {
-            if (!allOf(portText, isDigit) || portText.size() > 5) return std::nullopt;
+            if (!allOf(portText, urlIsDigit) || portText.size() > 5) return std::nullopt;
             int port = std::stoi(std::string(portText));
             if (port > 65535) return std::nullopt;
             url.port_ = port;

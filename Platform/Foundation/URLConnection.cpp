@@ -73,14 +73,14 @@ private:
     std::size_t pooled_ = 0;
 };
 
-std::string lower(std::string_view s) {
+std::string urlConnectionLower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return out;
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view urlConnectionTrim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -203,8 +203,8 @@ void sendResponse(Transfer& t) {
         // A length announced for an encoded body is not the length the delegate receives.
         auto encoding = t.headers.value("Content-Encoding");
         auto announced = t.headers.value("Content-Length");
-        if (announced && (!encoding || lower(*encoding) == "identity")) {
-            std::string_view digits = trim(*announced);
+        if (announced && (!encoding || urlConnectionLower(*encoding) == "identity")) {
+            std::string_view digits = urlConnectionTrim(*announced);
             if (!digits.empty() && digits.size() < 19 &&
                 std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 length = std::stoll(std::string(digits));
@@ -221,7 +221,7 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
     auto& t = *static_cast<Transfer*>(user);
     std::size_t n = size * count;
     t.lastActivity = Steady::now();
-    std::string_view line = trim(std::string_view(buffer, n));
+    std::string_view line = urlConnectionTrim(std::string_view(buffer, n));
     if (line.starts_with("HTTP/")) {
         // Each answer (interim, redirection, final) starts its own block of fields.
         t.sawStatusLine = true;
@@ -244,7 +244,7 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
     }
     auto colon = line.find(':');
     if (colon != std::string_view::npos)
-        t.headers.add(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        t.headers.add(urlConnectionTrim(line.substr(0, colon)), urlConnectionTrim(line.substr(colon + 1)));
     return n;
 }
 
@@ -384,7 +384,7 @@ std::optional<URLError> prepare(Transfer& t) {
     const URLRequest& r = t.request;
     if (!r.url()) return makeError(URLError::BadURL, r);
     const URL& url = *r.url();
-    std::string scheme = lower(url.scheme());
+    std::string scheme = urlConnectionLower(url.scheme());
     if (scheme.empty()) return makeError(URLError::BadURL, r, "no scheme");
     if (scheme != "http" && scheme != "https" && scheme != "file")
         return makeError(URLError::UnsupportedURL, r);

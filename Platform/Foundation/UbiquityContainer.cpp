@@ -25,12 +25,12 @@ std::map<std::string, std::shared_ptr<UbiquityContainer>>& containers() {
     return all;
 }
 
-bool isInside(std::string_view path, std::string_view folder) {
+bool ubiquityContainerIsInside(std::string_view path, std::string_view folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            path[folder.size()] == '/';
 }
 
-std::string parentOf(const std::string& relative) {
+std::string ubiquityContainerParentOf(const std::string& relative) {
     std::size_t slash = relative.find_last_of('/');
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
@@ -69,7 +69,7 @@ std::optional<URL> UbiquityContainer::URLForUbiquityContainerIdentifier(const st
 std::shared_ptr<UbiquityContainer> UbiquityContainer::containerForPath(std::string_view given) {
     const std::string path = plain(given);
     std::string root = plain(Sandbox::icloudRoot());
-    if (!isInside(path, root) && path != root) return nullptr;
+    if (!ubiquityContainerIsInside(path, root) && path != root) return nullptr;
     std::string_view rest = std::string_view(path).substr(std::min(path.size(), root.size() + 1));
     std::string identifier(rest.substr(0, rest.find('/')));
     if (identifier.empty() || identifier.front() == '.') return nullptr;
@@ -88,7 +88,7 @@ std::vector<std::shared_ptr<UbiquityContainer>> UbiquityContainer::knownContaine
     std::lock_guard guard(containersMutex);
     std::vector<std::shared_ptr<UbiquityContainer>> found;
     for (const auto& [path, container] : containers())
-        if (isInside(path, root)) found.push_back(container);
+        if (ubiquityContainerIsInside(path, root)) found.push_back(container);
     return found;
 }
 
@@ -167,7 +167,7 @@ std::optional<bool> UbiquityContainer::ubiquitousItemIsDownloading(const URL& it
 // --- The picture -------------------------------------------------------------------------------------
 
 std::string UbiquityContainer::relativePath(std::string_view path) const {
-    if (!isInside(path, path_)) return {};
+    if (!ubiquityContainerIsInside(path, path_)) return {};
     return std::string(path.substr(path_.size() + 1));
 }
 
@@ -242,7 +242,7 @@ void UbiquityContainer::ensurePicture() {
 
 bool UbiquityContainer::refresh(const std::string& given, const FilePresenter* excluded) {
     const std::string path = plain(given);
-    if (path != path_ && !isInside(path, path_)) return false;
+    if (path != path_ && !ubiquityContainerIsInside(path, path_)) return false;
     std::string start = relativePath(path);
     std::vector<std::string> changed;
     {
@@ -254,7 +254,7 @@ bool UbiquityContainer::refresh(const std::string& given, const FilePresenter* e
         }
         // Folders above the item: a write may have made them; if one is gone, look again from there.
         std::string top = start;
-        for (std::string ancestor = parentOf(start); !ancestor.empty(); ancestor = parentOf(ancestor)) {
+        for (std::string ancestor = ubiquityContainerParentOf(start); !ancestor.empty(); ancestor = ubiquityContainerParentOf(ancestor)) {
             bool exists = FileManager::isDirectory(path_ + "/" + ancestor);
             bool known = picture_.count(ancestor) > 0;
             if (exists != known) top = ancestor;
@@ -280,7 +280,7 @@ bool UbiquityContainer::refresh(const std::string& given, const FilePresenter* e
         auto last = top.empty() ? picture_.end() : picture_.lower_bound(top + "0"); // '0' follows '/'
         std::map<std::string, Entry> before;
         for (auto it = first; it != last; ++it)
-            if (top.empty() || it->first == top || isInside(it->first, top)) before.insert(*it);
+            if (top.empty() || it->first == top || ubiquityContainerIsInside(it->first, top)) before.insert(*it);
 
         for (const auto& [relative, entry] : now) {
             auto old = before.find(relative);

@@ -15,7 +15,7 @@ namespace {
 std::atomic<bool> available{true};
 std::atomic<bool> refusing{false};
 
-bool itemExists(const std::string& path) {
+bool ubiquityDaemonItemExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
 }
@@ -42,7 +42,7 @@ bool UbiquityDaemon::refusesDownloads() {
 template <class Change> bool UbiquityDaemon::change(const std::string& given, Change&& apply) {
     const std::string path = text::stringByStandardizingPath(given);
     auto container = UbiquityContainer::containerForPath(path);
-    if (!container || !itemExists(path)) return false;
+    if (!container || !ubiquityDaemonItemExists(path)) return false;
     container->ensurePicture();
     std::string relative = container->relativePath(path);
     if (relative.empty()) return false;

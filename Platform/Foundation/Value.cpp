@@ -62,7 +62,7 @@ plist_t newDate(Date date) {
     return plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micro));
 }
 
-Date dateOf(plist_t node) {
+Date valueDateOf(plist_t node) {
     std::int32_t sec = 0, usec = 0;
     plist_get_date_val(node, &sec, &usec);
     // Reading a binary list, the library splits the stored seconds into a truncated whole part
@@ -147,7 +147,7 @@ std::optional<Value> fromPlist(plist_t node, std::size_t depth) {
         return Value(p ? Data(bytes, bytes + length) : Data());
     }
     case PLIST_DATE:
-        return Value(dateOf(node));
+        return Value(valueDateOf(node));
     case PLIST_ARRAY: {
         if (depth >= kMaxPropertyListDepth) return std::nullopt;
         Array array;

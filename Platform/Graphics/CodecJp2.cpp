@@ -14,7 +14,7 @@ struct Memory {
     std::size_t at = 0;
 };
 
-OPJ_SIZE_T readFn(void* buf, OPJ_SIZE_T len, void* user) {
+OPJ_SIZE_T codecJp2ReadFn(void* buf, OPJ_SIZE_T len, void* user) {
     auto* m = static_cast<Memory*>(user);
     if (m->at >= m->size) return OPJ_SIZE_T(-1);
     std::size_t n = std::min<std::size_t>(len, m->size - m->at);
@@ -66,7 +66,7 @@ struct Session {
         if (!stream) return false;
         opj_stream_set_user_data(stream, &memory, nullptr);
         opj_stream_set_user_data_length(stream, n);
-        opj_stream_set_read_function(stream, readFn);
+        opj_stream_set_read_function(stream, codecJp2ReadFn);
         opj_stream_set_skip_function(stream, skipFn);
         opj_stream_set_seek_function(stream, seekFn);
         return opj_read_header(stream, codec, &image) && image && image->numcomps > 0;

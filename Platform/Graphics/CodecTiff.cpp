@@ -8,14 +8,14 @@
 namespace gfx::codec {
 namespace {
 
-struct Memory {
+struct CodecTiffMemory {
     const std::uint8_t* data;
     std::size_t size;
     toff_t at = 0;
 };
 
-tsize_t readFn(thandle_t h, tdata_t buf, tsize_t len) {
-    auto* m = static_cast<Memory*>(h);
+tsize_t codecTiffReadFn(thandle_t h, tdata_t buf, tsize_t len) {
+    auto* m = static_cast<CodecTiffMemory*>(h);
     if (m->at >= m->size || len <= 0) return 0;
     std::size_t n = std::min<std::size_t>(std::size_t(len), m->size - m->at);
     std::memcpy(buf, m->data + m->at, n);
@@ -25,8 +25,8 @@ tsize_t readFn(thandle_t h, tdata_t buf, tsize_t len) {
 tsize_t writeFn(thandle_t, tdata_t, tsize_t) {
     return 0;
 }
-toff_t seekFn(thandle_t h, toff_t off, int whence) {
-    auto* m = static_cast<Memory*>(h);
+toff_t codecTiffSeekFn(thandle_t h, toff_t off, int whence) {
+    auto* m = static_cast<CodecTiffMemory*>(h);
     toff_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
     m->at = base + off;
     return m->at;
@@ -35,25 +35,25 @@ int closeFn(thandle_t) {
     return 0;
 }
 toff_t sizeFn(thandle_t h) {
-    return static_cast<Memory*>(h)->size;
+    return static_cast<CodecTiffMemory*>(h)->size;
 }
 int mapFn(thandle_t, tdata_t*, toff_t*) {
     return 0;
 }
 void unmapFn(thandle_t, tdata_t, toff_t) {}
 
-TIFF* open(Memory& m) {
+TIFF* codecTiffOpen(CodecTiffMemory& m) {
     // Quiet: libtiff reports oddities of real files on stderr otherwise.
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
-    return TIFFClientOpen("memory", "rm", &m, readFn, writeFn, seekFn, closeFn, sizeFn, mapFn, unmapFn);
+    return TIFFClientOpen("memory", "rm", &m, codecTiffReadFn, writeFn, codecTiffSeekFn, closeFn, sizeFn, mapFn, unmapFn);
 }
 
 } // namespace
 
 std::optional<Header> tiffHeader(const std::uint8_t* d, std::size_t n) {
-    Memory m{d, n};
-    TIFF* tif = open(m);
+    CodecTiffMemory m{d, n};
+    TIFF* tif = codecTiffOpen(m);
     if (!tif) return std::nullopt;
     std::uint32_t w = 0, h = 0;
     std::uint16_t orientation = 0, extra = 0;
@@ -73,8 +73,8 @@ std::optional<Header> tiffHeader(const std::uint8_t* d, std::size_t n) {
 }
 
 std::shared_ptr<Bitmap> tiffDecode(const std::uint8_t* d, std::size_t n) {
-    Memory m{d, n};
-    TIFF* tif = open(m);
+    CodecTiffMemory m{d, n};
+    TIFF* tif = codecTiffOpen(m);
     if (!tif) return nullptr;
     std::uint32_t w = 0, h = 0;
     std::uint16_t extra = 0, orientation = ORIENTATION_TOPLEFT;

@@ -13,7 +13,7 @@ namespace gfx {
 
 namespace {
 
-std::string lower(std::string s) {
+std::string fontFamiliesLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
@@ -43,7 +43,7 @@ std::string presentFamily(const std::string& family) {
     const auto installed = Font::familyNames();
     const auto listed = [&](const std::string& name) -> std::string {
         for (const auto& f : installed)
-            if (lower(f) == lower(name)) return f;
+            if (fontFamiliesLower(f) == fontFamiliesLower(name)) return f;
         return {};
     };
     if (auto found = listed(family); !found.empty()) return found;
@@ -52,11 +52,11 @@ std::string presentFamily(const std::string& family) {
     static const std::set<std::string> heads = [] {
         std::set<std::string> out;
         for (const char* generic : {"sans-serif", "serif", "monospace", "cursive", "fantasy"})
-            if (auto list = substitutedFamilies(generic); !list.empty()) out.insert(lower(list.front()));
+            if (auto list = substitutedFamilies(generic); !list.empty()) out.insert(fontFamiliesLower(list.front()));
         return out;
     }();
     const auto list = substitutedFamilies(family);
-    for (std::size_t i = 1; i < list.size() && !heads.count(lower(list[i])); ++i)
+    for (std::size_t i = 1; i < list.size() && !heads.count(fontFamiliesLower(list[i])); ++i)
         if (auto found = listed(list[i]); !found.empty()) return found;
     return {};
 }

@@ -15,7 +15,7 @@ namespace svc {
 
 namespace {
 
-constexpr double kScale = 2;
+constexpr double kPhotoLibraryRepresentationScale = 2;
 // The longer side of the taller frame, 1024 points, at scale 2.
 constexpr int kFullScreenPixels = 2048;
 
@@ -23,7 +23,7 @@ gfx::Image::Ptr fittedPicture(const std::string& path) {
     auto source = gfx::ImageSource::fromFile(path);
     if (!source) return nullptr;
     auto bitmap = source->thumbnail({.maxPixelSize = kFullScreenPixels, .transformByOrientation = true});
-    return bitmap ? gfx::Image::make(bitmap, kScale) : nullptr;
+    return bitmap ? gfx::Image::make(bitmap, kPhotoLibraryRepresentationScale) : nullptr;
 }
 
 } // namespace
@@ -72,7 +72,7 @@ gfx::Image::Ptr PhotoLibraryRepresentation::fullScreenImage() const {
         generator->setAppliesPreferredTrackTransform(true);
         generator->setMaximumSize({kFullScreenPixels, kFullScreenPixels});
         auto frame = generator->copyCGImageAtTime(av::Time::make(0, 600));
-        return frame ? gfx::Image::make(frame, kScale) : nullptr;
+        return frame ? gfx::Image::make(frame, kPhotoLibraryRepresentationScale) : nullptr;
     }
     const std::string edit = editPathForPhoto(path_);
     if (fnd::FileManager::fileExists(edit))

@@ -32,7 +32,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kButtonGap = 8;
+constexpr double kAlertButtonGap = 8;
 constexpr double kShowDuration = 0.2;
 constexpr double kDismissDuration = 0.2;
 
@@ -223,7 +223,7 @@ Size AlertView::sizeThatFits(Size size) const {
     if (!buttons_.empty()) {
         h += padding();
         const std::size_t rows = buttonsInRow() ? 1 : buttons_.size();
-        h += double(rows) * buttonHeight() + double(rows - 1) * kButtonGap;
+        h += double(rows) * buttonHeight() + double(rows - 1) * kAlertButtonGap;
     }
     return {width, std::ceil(h + padding())};
 }
@@ -242,15 +242,15 @@ void AlertView::layoutSubviews() {
 
     const std::vector<int> order = displayOrder();
     if (buttonsInRow()) {
-        const double w = std::floor((inner - kButtonGap) / 2);
+        const double w = std::floor((inner - kAlertButtonGap) / 2);
         for (std::size_t i = 0; i < order.size(); ++i)
             buttons_[std::size_t(order[i])]->setFrame(
-                Rect(pad + double(i) * (w + kButtonGap), y, w, rowHeight));
+                Rect(pad + double(i) * (w + kAlertButtonGap), y, w, rowHeight));
         return;
     }
     for (int index : order) {
         buttons_[std::size_t(index)]->setFrame(Rect(pad, y, inner, rowHeight));
-        y += rowHeight + kButtonGap;
+        y += rowHeight + kAlertButtonGap;
     }
 }
 

@@ -91,7 +91,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kButtonHeight = 30;
+constexpr double kBarDrawingButtonHeight = 30;
 constexpr double kMinButtonWidth = 32;
 
 void styleTitle(Button& b) {
@@ -102,10 +102,10 @@ void styleTitle(Button& b) {
 }
 
 void sizeButton(Button& b, double fixedWidth) {
-    Size fit = b.sizeThatFits({gfx::kUnbounded, kButtonHeight});
+    Size fit = b.sizeThatFits({gfx::kUnbounded, kBarDrawingButtonHeight});
     double w = fixedWidth > 0 ? fixedWidth : std::max(kMinButtonWidth, std::ceil(fit.width));
     Rect f = b.frame();
-    f.size = {w, kButtonHeight};
+    f.size = {w, kBarDrawingButtonHeight};
     b.setFrame(f);
 }
 

@@ -16,18 +16,18 @@ FND_DEFINE_CLASS(ui::Device, "UIDevice", fnd::Object, c) {
 
 namespace ui {
 namespace {
-std::shared_ptr<Device>& instance() {
+std::shared_ptr<Device>& deviceInstance() {
     static std::shared_ptr<Device> device = std::make_shared<Device>();
     return device;
 }
 } // namespace
 
 Device& Device::currentDevice() {
-    return *instance();
+    return *deviceInstance();
 }
 
 void Device::resetForTesting() {
-    instance() = std::make_shared<Device>();
+    deviceInstance() = std::make_shared<Device>();
 }
 
 void Device::setOrientation(DeviceOrientation orientation) {

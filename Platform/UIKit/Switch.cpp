@@ -11,7 +11,7 @@ namespace {
 
 const gfx::Color kDefaultOnTint = gfx::Color::rgb(0.0, 0.5, 0.92);
 const gfx::Color kOffTrack = gfx::Color::white(0.93);
-constexpr double kSlideDuration = 0.2;
+constexpr double kSwitchSlideDuration = 0.2;
 
 } // namespace
 
@@ -34,7 +34,7 @@ void Switch::setOn(bool on, bool animated) {
     if (on == on_) return;
     on_ = on;
     if (animated) {
-        animateWithDuration(kSlideDuration, 0, ViewAnimationOptionBeginFromCurrentState, [this] {
+        animateWithDuration(kSwitchSlideDuration, 0, ViewAnimationOptionBeginFromCurrentState, [this] {
             updateLook();
             layoutIfNeeded();
         });

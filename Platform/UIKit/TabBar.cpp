@@ -22,7 +22,7 @@ namespace ui {
 namespace {
 
 constexpr double kInset = 2;
-constexpr double kTitleFontSize = 10;
+constexpr double kTabBarTitleFontSize = 10;
 
 // One item's face: its image above its title, both in the ink of the item's state (the image is
 // a template: its shape is drawn in that ink), the badge at the top right.
@@ -60,7 +60,7 @@ protected:
             c.restore();
         }
         if (!item_->title().empty()) {
-            const auto font = gfx::Font::boldSystemFont(kTitleFontSize);
+            const auto font = gfx::Font::boldSystemFont(kTabBarTitleFontSize);
             const Offset adjust = item_->titlePositionAdjustment();
             const double lineHeight = std::ceil(font->lineHeight());
             gfx::drawText(

@@ -19,7 +19,7 @@ FND_DEFINE_CLASS(ui::TableViewCell, "UITableViewCell", ui::View, c) {
 namespace ui {
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kTableViewCellMargin = 10;
 constexpr double kEditingControlWidth = 32;
 constexpr double kDeleteButtonMinimumWidth = 64;
 
@@ -289,7 +289,7 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     double width = std::max(kDeleteButtonMinimumWidth, gfx::measureText(title, *font).width + 24);
     Rect b = bounds();
     deleteButton_->setFrame(
-        Rect(b.maxX() - kMargin - width, b.y() + 7, width, std::max(0.0, b.height() - 14)));
+        Rect(b.maxX() - kTableViewCellMargin - width, b.y() + 7, width, std::max(0.0, b.height() - 14)));
     addSubview(deleteButton_);
     setNeedsLayout();
     layoutIfNeeded();
@@ -329,7 +329,7 @@ Rect TableViewCell::contentFrame() const {
     else if (editing_ && showsReorderControl_)
         right -= kReorderControlWidth;
     else if (accessory && !editing_)
-        right -= accessory->bounds().width() + 2 * kMargin;
+        right -= accessory->bounds().width() + 2 * kTableViewCellMargin;
     // A table's separator line takes the row's last point from the content.
     const double height = separatorTakesRoom_ ? std::max(0.0, b.height() - 1) : b.height();
     return Rect(b.x() + left, b.y(), std::max(0.0, right - left), height);
@@ -348,7 +348,7 @@ void TableViewCell::layoutSubviews() {
     if (accessory) {
         Size s = accessory->bounds().size;
         accessory->setFrame(
-            Rect(b.maxX() - kMargin - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height));
+            Rect(b.maxX() - kTableViewCellMargin - s.width, b.y() + (b.height() - s.height) / 2, s.width, s.height));
         accessory->setHidden(editing_ || deleteButton_);
     }
     if (auto handle = reorderControlFrame()) {
@@ -365,20 +365,20 @@ void TableViewCell::layoutSubviews() {
     if (deleteButton_) {
         Rect f = deleteButton_->frame();
         deleteButton_->setFrame(
-            Rect(b.maxX() - kMargin - f.width(), b.y() + 7, f.width(), std::max(0.0, b.height() - 14)));
+            Rect(b.maxX() - kTableViewCellMargin - f.width(), b.y() + 7, f.width(), std::max(0.0, b.height() - 14)));
         bringSubviewToFront(deleteButton_);
     }
 
     // The standard styles' subviews, in the content view's space.
-    Rect area(kMargin + indentationLevel_ * indentationWidth_, 0, 0, content.height());
-    area.size.width = std::max(0.0, content.width() - area.x() - kMargin);
+    Rect area(kTableViewCellMargin + indentationLevel_ * indentationWidth_, 0, 0, content.height());
+    area.size.width = std::max(0.0, content.width() - area.x() - kTableViewCellMargin);
     if (imageView_ && imageView_->image()) {
         Size s = imageView_->image()->size();
         double h = std::min(s.height, content.height());
         double w = s.height > 0 ? s.width * h / s.height : s.width;
         imageView_->setFrame(Rect(area.x(), (content.height() - h) / 2, w, h));
-        area.origin.x += w + kMargin;
-        area.size.width = std::max(0.0, area.width() - w - kMargin);
+        area.origin.x += w + kTableViewCellMargin;
+        area.size.width = std::max(0.0, area.width() - w - kTableViewCellMargin);
     } else if (imageView_) {
         imageView_->setFrame(Rect(area.x(), 0, 0, 0));
     }
@@ -399,7 +399,7 @@ void TableViewCell::layoutSubviews() {
         if (detailTextLabel_)
             detailTextLabel_->setFrame(Rect(area.maxX() - d.width, 0, d.width, content.height()));
         if (textLabel_) {
-            Size t = fit(textLabel_, std::max(0.0, area.width() - d.width - kMargin));
+            Size t = fit(textLabel_, std::max(0.0, area.width() - d.width - kTableViewCellMargin));
             textLabel_->setFrame(Rect(area.x(), 0, t.width, content.height()));
         }
         break;

@@ -21,11 +21,11 @@ namespace ui {
 namespace {
 
 // Items keep to the device's bar inset: tight on the phone, in line with the content on the iPad.
-double edgeInset() {
+double toolbarEdgeInset() {
     return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad ? look::metric("BarItemInsetPad") : 6;
 }
-constexpr double kGap = 8;
-constexpr double kFadeDuration = 0.3;
+constexpr double kToolbarGap = 8;
+constexpr double kToolbarFadeDuration = 0.3;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void Toolbar::setItems(std::vector<BarButtonItem::Ptr> items, bool animated) {
         layoutIfNeeded();
     };
     if (animated && areAnimationsEnabled() && window())
-        transitionWithView(sharedSelf<View>(), kFadeDuration, ViewAnimationOptionTransitionCrossDissolve,
+        transitionWithView(sharedSelf<View>(), kToolbarFadeDuration, ViewAnimationOptionTransitionCrossDissolve,
                            relayout);
     else
         relayout();
@@ -129,7 +129,7 @@ void Toolbar::layoutSubviews() {
 
     // Widths: the fixed ones first, then the flexible spaces share what is left.
     const Rect b = bounds();
-    double used = 2 * edgeInset();
+    double used = 2 * toolbarEdgeInset();
     int flexible = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
@@ -140,14 +140,14 @@ void Toolbar::layoutSubviews() {
         } else {
             used += itemViews_[item.get()]->frame().width();
         }
-        if (i > 0 && !item->isSpace() && !items_[i - 1]->isSpace()) used += kGap;
+        if (i > 0 && !item->isSpace() && !items_[i - 1]->isSpace()) used += kToolbarGap;
     }
     const double share = flexible ? std::max(0.0, b.width() - used) / flexible : 0;
 
-    double x = edgeInset();
+    double x = toolbarEdgeInset();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
-        if (i > 0 && !item->isSpace() && !items_[i - 1]->isSpace()) x += kGap;
+        if (i > 0 && !item->isSpace() && !items_[i - 1]->isSpace()) x += kToolbarGap;
         if (item->systemItem() == BarButtonSystemItem::FlexibleSpace) {
             x += share;
             continue;

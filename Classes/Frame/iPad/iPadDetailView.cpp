@@ -23,7 +23,7 @@ FND_DEFINE_CLASS(iPadDetailView, "iPadDetailView", ui::View, c) {
 
 namespace {
 
-gfx::Image::Ptr themeImage(std::string_view name) {
+gfx::Image::Ptr iPadDetailThemeImage(std::string_view name) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     return theme ? theme->imageForConstant(name) : nullptr;
 }
@@ -73,25 +73,25 @@ iPadDetailView::iPadDetailView(gfx::Rect frame) : ui::View(frame) {
     breadcrumbBar_->setBackgroundColor(gfx::Color::clear());
     addSubview(breadcrumbBar_);
 
-    selectButton_ = labelButton(themeImage("BreadcrumbGenericButtonImage"), "Select", nullptr);
+    selectButton_ = labelButton(iPadDetailThemeImage("BreadcrumbGenericButtonImage"), "Select", nullptr);
     selectButton_->setAlpha(0);
 
     addButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    setAddButtonImage(themeImage("BreadcrumbAddButtonImage"));
+    setAddButtonImage(iPadDetailThemeImage("BreadcrumbAddButtonImage"));
     sortButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    setSortButtonImage(themeImage("BreadcrumbSortButtonImage"));
+    setSortButtonImage(iPadDetailThemeImage("BreadcrumbSortButtonImage"));
 
     viewButton_ = TBAlternatingControl::withItems(
-        {themeImage("BreadcrumbListButtonImage"), themeImage("BreadcrumbGridButtonImage")});
+        {iPadDetailThemeImage("BreadcrumbListButtonImage"), iPadDetailThemeImage("BreadcrumbGridButtonImage")});
     viewButton_->sizeToFit();
     viewButton_->setSelectedIndex(1);
 
-    editButton_ = labelButton(themeImage("BreadcrumbGenericButtonImage"), "Edit", "Done");
+    editButton_ = labelButton(iPadDetailThemeImage("BreadcrumbGenericButtonImage"), "Edit", "Done");
     // The select, view-style and edit controls, like the add and sort buttons, appear only as the
     // bar's accessories: placed anywhere else they would lie over the bar's left end.
 
     sidebarButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    auto sidebarImage = themeImage("BreadcrumbSidebarButtonImage");
+    auto sidebarImage = iPadDetailThemeImage("BreadcrumbSidebarButtonImage");
     sidebarButton_->setFrame(sizedLike(sidebarImage));
     sidebarButton_->setImage(sidebarImage, ui::ControlStateNormal);
     breadcrumbBar_->setLeftAccessoryViews({sidebarButton_}, false);

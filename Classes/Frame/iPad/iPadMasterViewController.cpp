@@ -29,7 +29,7 @@ FND_DEFINE_CLASS(iPadMasterViewController, "iPadMasterViewController", ui::ViewC
 
 namespace {
 
-std::shared_ptr<QNAccount> currentAccount() {
+std::shared_ptr<QNAccount> iPadMasterCurrentAccount() {
     auto& settings = QNSettings::sharedInstance();
     return settings.security() ? settings.security()->currentAccount() : nullptr;
 }
@@ -165,7 +165,7 @@ void iPadMasterViewController::reloadSideBarViews() {
     spacer->setHeightInSideBar(int(kSpacerHeight));
     spacer->setUserInteractionEnabled(false);
     localLibraryButton_->setTitle(QNSettings::sharedInstance().localLibraryName());
-    auto account = currentAccount();
+    auto account = iPadMasterCurrentAccount();
     std::vector<ui::View::Ptr> views{spacer, localLibraryButton_, localList_->view(), spacer};
     if (QNSettings::sharedInstance().iCloudEnabled() && account && !account->iCloudDisabled()) {
         views.push_back(cloudLibraryButton_);
@@ -275,7 +275,7 @@ void iPadMasterViewController::interfaceEngineUpdatedFolder(const std::shared_pt
 // State of the account and its services -----------------------------------------------------------
 
 bool iPadMasterViewController::isDecoy() const {
-    auto account = currentAccount();
+    auto account = iPadMasterCurrentAccount();
     return account && account->isMirandel();
 }
 

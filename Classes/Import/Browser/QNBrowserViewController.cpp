@@ -38,7 +38,7 @@ namespace {
 
 constexpr std::size_t kMaximumNameBytes = 255;
 
-bool contains(const std::vector<std::string>& list, const std::string& item) {
+bool browserContains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -50,7 +50,7 @@ std::string cutUTF8(const std::string& text, std::size_t bytes) {
     return text.substr(0, end);
 }
 
-gfx::Image::Ptr themeImage(const char* constant) {
+gfx::Image::Ptr browserThemeImage(const char* constant) {
     auto theme = HXThemeManager::defaultManager().currentTheme();
     return theme ? theme->imageForConstant(constant) : nullptr;
 }
@@ -68,7 +68,7 @@ std::string QNBrowserViewController::downloadFileName(const std::string& f, bool
     name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
     if (name.empty()) name = fallback;
     const std::string extension = fnd::text::pathExtension(name);
-    if (extension.empty() || (isVideo && !contains(Video::fileExtensions(), extension)))
+    if (extension.empty() || (isVideo && !browserContains(Video::fileExtensions(), extension)))
         name = fnd::text::stringByDeletingPathExtension(name) + "." + (isVideo ? "mp4" : "png");
     for (std::size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
         name.replace(at, 3, " ");
@@ -120,19 +120,19 @@ std::vector<HXActionSheetItem::Ptr> QNBrowserViewController::shareItems() {
     };
     std::vector<HXActionSheetItem::Ptr> items;
     items.push_back(HXActionSheetItem::actionWithCancel());
-    items.push_back(HXActionSheetItem::actionWithTitle("Browser", themeImage("ShareIconSafariImage"), [weak] {
+    items.push_back(HXActionSheetItem::actionWithTitle("Browser", browserThemeImage("ShareIconSafariImage"), [weak] {
         if (auto self = weak.lock()) self->shareShowInBrowser(self->page() ? self->page()->url() : std::nullopt);
     }));
-    items.push_back(HXActionSheetItem::actionWithTitle("Mail", themeImage("ShareIconEmailImage"),
+    items.push_back(HXActionSheetItem::actionWithTitle("Mail", browserThemeImage("ShareIconEmailImage"),
                                                        call(&QNBrowserViewController::shareMail)));
     auto& registry = fnd::ClassRegistry::shared();
     if (registry.classNamed("TWTweetComposeViewController"))
-        items.push_back(HXActionSheetItem::actionWithTitle("Twitter", themeImage("ShareIconTwitterImage"),
+        items.push_back(HXActionSheetItem::actionWithTitle("Twitter", browserThemeImage("ShareIconTwitterImage"),
                                                            call(&QNBrowserViewController::shareTwitter)));
     if (registry.classNamed("SLComposeViewController"))
-        items.push_back(HXActionSheetItem::actionWithTitle("Facebook", themeImage("ShareIconFacebookImage"),
+        items.push_back(HXActionSheetItem::actionWithTitle("Facebook", browserThemeImage("ShareIconFacebookImage"),
                                                            call(&QNBrowserViewController::shareFacebook)));
-    items.push_back(HXActionSheetItem::actionWithTitle("Copy", themeImage("ShareIconCopy"),
+    items.push_back(HXActionSheetItem::actionWithTitle("Copy", browserThemeImage("ShareIconCopy"),
                                                        call(&QNBrowserViewController::shareCopy)));
     return items;
 }
@@ -209,11 +209,11 @@ void QNBrowserViewController::showContextMenuForTags(const std::map<std::string,
     if (!StringCategories::isValidURL(address)) return;
     const std::string title = processTitle(fnd::text::lastPathComponent(address));
     const std::string ext = fnd::text::lowercaseString(fnd::text::pathExtension(address));
-    if (contains(Video::fileExtensions(), ext) || video)
+    if (browserContains(Video::fileExtensions(), ext) || video)
         items.push_back(HXActionSheetItem::actionWithTitle("Download Video", [weak, address, title] {
             if (auto self = weak.lock()) self->queueDownload(address, title, true);
         }));
-    if (contains(Picture::fileExtensions(), ext) || image)
+    if (browserContains(Picture::fileExtensions(), ext) || image)
         items.push_back(HXActionSheetItem::actionWithTitle("Download Image", [weak, address, title] {
             if (auto self = weak.lock()) self->queueDownload(address, title, false);
         }));
@@ -364,7 +364,7 @@ bool QNBrowserViewController::webViewShouldStartLoadWithRequest(ui::WebView& web
         std::string ext = fnd::text::lowercaseString(fnd::text::pathExtension(text));
         if (auto query = text.find('?'); query != std::string::npos)
             ext = fnd::text::lowercaseString(fnd::text::pathExtension(text.substr(0, query)));
-        if (contains(Video::fileExtensions(), ext)) {
+        if (browserContains(Video::fileExtensions(), ext)) {
             std::weak_ptr<QNBrowserViewController> weak = weakSelf<QNBrowserViewController>();
             const fnd::URL url = *request.url();
             std::vector<HXActionSheetItem::Ptr> items{

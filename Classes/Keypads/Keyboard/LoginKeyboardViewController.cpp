@@ -17,7 +17,7 @@ FND_DEFINE_CLASS(LoginKeyboardViewController, "LoginKeyboardViewController", QNS
 
 namespace {
 
-constexpr double kSlideDuration = 0.5;
+constexpr double kLoginKeyboardSlideDuration = 0.5;
 
 } // namespace
 
@@ -178,7 +178,7 @@ void LoginKeyboardViewController::setupPinEntryAvatar() {
     pinEntryAvatar_->setAlpha(0);
     slot->addSubview(pinEntryAvatar_);
     auto avatar = pinEntryAvatar_;
-    ui::View::animateWithDuration(kSlideDuration, [avatar] { avatar->setAlpha(1); });
+    ui::View::animateWithDuration(kLoginKeyboardSlideDuration, [avatar] { avatar->setAlpha(1); });
     keyboardView_->textField()->becomeFirstResponder();
     showStep(fnd::localized("Enter Password"), ActivityMessage::IconKey);
 }
@@ -191,7 +191,7 @@ void LoginKeyboardViewController::pinEntryStepValidation() {
     const gfx::Rect home = container->frame();
     std::weak_ptr<LoginKeyboardViewController> weak = self();
     ui::View::animateWithDuration(
-        kSlideDuration,
+        kLoginKeyboardSlideDuration,
         [=] {
             container->setFrame({home.x() - (home.x() + home.width()), home.y(), home.width(), home.height()});
             if (avatar) avatar->setAlpha(0);
@@ -200,7 +200,7 @@ void LoginKeyboardViewController::pinEntryStepValidation() {
             container->setFrame({view->bounds().width(), home.y(), home.width(), home.height()});
             if (auto controller = weak.lock())
                 controller->showStep(fnd::localized("Validate Password"), ActivityMessage::IconKey);
-            ui::View::animateWithDuration(kSlideDuration, [=] {
+            ui::View::animateWithDuration(kLoginKeyboardSlideDuration, [=] {
                 if (avatar) avatar->setAlpha(1);
                 container->setFrame(home);
             });
@@ -233,13 +233,13 @@ void LoginKeyboardViewController::invalidPinEntryPinEntered() {
             [avatar](bool) { avatar->setAlpha(1); });
     }
     ui::View::animateWithDuration(
-        kSlideDuration, 1.25, 0,
+        kLoginKeyboardSlideDuration, 1.25, 0,
         [=] { container->setFrame({view->bounds().width(), home.y(), home.width(), home.height()}); },
         [=](bool) {
             container->setFrame({home.x() - (home.x() + home.width()), home.y(), home.width(), home.height()});
             if (auto controller = weak.lock())
                 controller->showStep(fnd::localized("Enter Password"), ActivityMessage::IconKey);
-            ui::View::animateWithDuration(kSlideDuration, [=] {
+            ui::View::animateWithDuration(kLoginKeyboardSlideDuration, [=] {
                 if (avatar) avatar->setAlpha(1);
                 container->setFrame(home);
             });

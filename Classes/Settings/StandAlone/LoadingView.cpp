@@ -8,10 +8,10 @@ FND_DEFINE_CLASS(LoadingView, "LoadingView", ui::View, c) { c.factory(); }
 
 namespace {
 
-constexpr int kCap = 10;
+constexpr int kLoadingCap = 10;
 constexpr double kHelpInset = 5;
 
-ui::Rect centred(ui::Rect frame, ui::Point centre) {
+ui::Rect loadingCentred(ui::Rect frame, ui::Point centre) {
     frame.origin = {std::round(centre.x - frame.size.width / 2), std::round(centre.y - frame.size.height / 2)};
     return frame;
 }
@@ -21,7 +21,7 @@ ui::Rect centred(ui::Rect frame, ui::Point centre) {
 LoadingView::LoadingView(ui::Rect frame) : ui::View(frame) {
     setBackgroundColor(gfx::Color::clear());
     loadingBackground_ = std::make_shared<ui::ImageView>(ui::Rect(20, 176, 280, 174));
-    if (auto image = gfx::Image::named("loading-bg.png")) loadingBackground_->setImage(image->stretchable(kCap, kCap));
+    if (auto image = gfx::Image::named("loading-bg.png")) loadingBackground_->setImage(image->stretchable(kLoadingCap, kLoadingCap));
     loadingBackground_->setContentMode(ui::ViewContentMode::Center);
     addSubview(loadingBackground_);
 
@@ -41,7 +41,7 @@ void LoadingView::layoutMessage() {
     const ui::Rect b = bounds();
     ui::Point middle{b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2};
     if (spinnerView_ && spinnerView_->animating()) middle.y += kSpinnerGap;
-    messageLabel_->setFrame(centred(messageLabel_->frame(), middle));
+    messageLabel_->setFrame(loadingCentred(messageLabel_->frame(), middle));
 }
 
 void LoadingView::layoutHelpButton() {
@@ -56,7 +56,7 @@ void LoadingView::layoutHelpButton() {
 void LoadingView::layoutSubviews() {
     const ui::Rect b = bounds();
     loadingBackground_->setFrame(
-        centred(loadingBackground_->frame(), {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}));
+        loadingCentred(loadingBackground_->frame(), {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}));
     layoutMessage();
     layoutHelpButton();
 }

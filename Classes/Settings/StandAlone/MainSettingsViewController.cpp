@@ -47,40 +47,40 @@ FND_DEFINE_CLASS(MainSettingsViewController, "MainSettingsViewController", QNSet
 
 namespace {
 
-constexpr double kSystemFontSize = 14;
+constexpr double kMainSettingsSystemFontSize = 14;
 
-struct Choice {
+struct MainSettingsChoice {
     const char* title;
     std::int32_t value;
     const char* longTitle = nullptr;
 };
 
-constexpr Choice kResume[] = {{"Always", 1}, {"Prompt", 0}, {"Never", 2}};
-constexpr Choice kOffOn[] = {{"Off", 0}, {"On", 1}};
-constexpr Choice kPadStreaming[] = {{"Auto", 0}, {"HD", 4}, {"High", 1}, {"SD", 5}, {"Medium", 2}, {"Low", 3}};
-constexpr Choice kPhoneStreaming[] = {{"Auto", 0}, {"HD", 4}, {"High", 1}, {"SD", 2}, {"Low", 3}};
-constexpr Choice kConversion[] = {{"HD", 3, "ConversionHDLabel"},
+constexpr MainSettingsChoice kResume[] = {{"Always", 1}, {"Prompt", 0}, {"Never", 2}};
+constexpr MainSettingsChoice kMainSettingsOffOn[] = {{"Off", 0}, {"On", 1}};
+constexpr MainSettingsChoice kMainSettingsPadStreaming[] = {{"Auto", 0}, {"HD", 4}, {"High", 1}, {"SD", 5}, {"Medium", 2}, {"Low", 3}};
+constexpr MainSettingsChoice kMainSettingsPhoneStreaming[] = {{"Auto", 0}, {"HD", 4}, {"High", 1}, {"SD", 2}, {"Low", 3}};
+constexpr MainSettingsChoice kMainSettingsConversion[] = {{"HD", 3, "ConversionHDLabel"},
                                   {"Large", 0, "ConversionLargeLabel"},
                                   {"Medium", 1, "ConversionMediumLabel"},
                                   {"Small", 2, "ConversionSmallLabel"}};
-constexpr Choice kAspect[] = {{"Auto", 0}, {"16:9", 1}, {"4:3", 2}};
+constexpr MainSettingsChoice kAspect[] = {{"Auto", 0}, {"16:9", 1}, {"4:3", 2}};
 
-template <std::size_t N> SettingsGUIItemList::Items choices(const Choice (&list)[N]) {
+template <std::size_t N> SettingsGUIItemList::Items choices(const MainSettingsChoice (&list)[N]) {
     SettingsGUIItemList::Items items;
-    for (const Choice& choice : list)
+    for (const MainSettingsChoice& choice : list)
         items.push_back(choice.longTitle ? SettingsListItem::itemWithTitle(choice.title, choice.value,
                                                                            std::string(choice.longTitle))
                                          : SettingsListItem::itemWithTitle(choice.title, choice.value));
     return items;
 }
 
-std::int32_t chosenKey(const SettingsGUILabelItem* row) {
+std::int32_t mainSettingsChosenKey(const SettingsGUILabelItem* row) {
     const auto* list = dynamic_cast<const SettingsGUIItemList*>(row);
     auto item = list ? list->selectedItem() : nullptr;
     return item ? item->key() : 0;
 }
 
-std::string chosenTitle(const SettingsGUIItemList& list) {
+std::string mainSettingsChosenTitle(const SettingsGUIItemList& list) {
     auto item = list.selectedItem();
     return item ? item->title() : std::string();
 }
@@ -98,13 +98,13 @@ template <class T> std::shared_ptr<T> unowned(T& part) { return std::shared_ptr<
 
 MainSettingsViewController::MainSettingsViewController(ui::TableViewStyle style) : QNSettingsBaseViewController(style) {
     setTitle(fnd::localized("SettingsTitle"));
-    const auto font = gfx::Font::boldSystemFont(kSystemFontSize);
+    const auto font = gfx::Font::boldSystemFont(kMainSettingsSystemFontSize);
     blankImage_ = imageWithString(" ", *font, {29, 29}, 1.0, std::nullopt);
     // The mark in the theme's accent, as the chosen values show: black is lost on a dark theme.
     std::optional<gfx::Color> ink;
     if (const auto& theme = HXThemeManager::defaultManager().currentTheme()) ink = theme->colorForConstant("AccentTextColor");
     if (ui::Screen::mainScreen()->scale() >= 2.0)
-        checkImage_ = imageWithString("\u2713", *gfx::Font::boldSystemFont(kSystemFontSize * 2), {58, 58}, 2.0, ink);
+        checkImage_ = imageWithString("\u2713", *gfx::Font::boldSystemFont(kMainSettingsSystemFontSize * 2), {58, 58}, 2.0, ink);
     else
         checkImage_ = imageWithString("\u2713", *font, {29, 29}, 1.0, ink);
 }
@@ -178,7 +178,7 @@ void MainSettingsViewController::loadSections() {
         resume->setItemChanged(fnd::TargetAction(self, "actionResumeChanged:", &MainSettingsViewController::actionResumeChanged));
         general->addItem(resume);
         if (showPlaylist) {
-            auto playlist = std::make_shared<SettingsGUIItemList>("PlaylistSettingsLabel", choices(kOffOn));
+            auto playlist = std::make_shared<SettingsGUIItemList>("PlaylistSettingsLabel", choices(kMainSettingsOffOn));
             playlist->setFooterText("PlaylistDescr");
             playlist->setSelectedKey(settings.general().playSingleVideo() ? 0 : 1);
             playlist->setItemChanged(
@@ -191,13 +191,13 @@ void MainSettingsViewController::loadSections() {
     if (showQuality) {
         auto streaming = std::make_shared<SettingsGUISection>("StreamingSettingTitle");
         auto quality = std::make_shared<SettingsGUIItemList>(
-            "QualityLabel", DeviceType::isiPadUI() ? choices(kPadStreaming) : choices(kPhoneStreaming));
+            "QualityLabel", DeviceType::isiPadUI() ? choices(kMainSettingsPadStreaming) : choices(kMainSettingsPhoneStreaming));
         quality->setSelectedKey(settings.streaming().quality());
-        quality->setFooterText(footerTextForStreamingQuality(chosenTitle(*quality)));
+        quality->setFooterText(footerTextForStreamingQuality(mainSettingsChosenTitle(*quality)));
         quality->setItemChanged(fnd::TargetAction(self, "actionStreamingQualityChanged:",
                                                   &MainSettingsViewController::actionStreamingQualityChanged));
         streaming->addItem(quality);
-        auto direct = std::make_shared<SettingsGUIItemList>("MP4DirectLabel", choices(kOffOn));
+        auto direct = std::make_shared<SettingsGUIItemList>("MP4DirectLabel", choices(kMainSettingsOffOn));
         direct->setSelectedKey(settings.streaming().mp4Direct() ? 1 : 0);
         direct->setFooterText("StreamingSettingsFooter");
         direct->setItemChanged(
@@ -206,12 +206,12 @@ void MainSettingsViewController::loadSections() {
         sections.push_back(streaming);
 
         auto conversion = std::make_shared<SettingsGUISection>("ConversionTitle");
-        auto size = std::make_shared<SettingsGUIItemList>("Size", choices(kConversion));
+        auto size = std::make_shared<SettingsGUIItemList>("Size", choices(kMainSettingsConversion));
         size->setSelectedKey(settings.conversion().quality());
-        size->setFooterText(footerTextForConversionQuality(chosenTitle(*size)));
+        size->setFooterText(footerTextForConversionQuality(mainSettingsChosenTitle(*size)));
         size->setItemChanged(fnd::TargetAction(self, "actionQualityChanged:", &MainSettingsViewController::actionQualityChanged));
         conversion->addItem(size);
-        auto autoDelete = std::make_shared<SettingsGUIItemList>("AutoDeleteLabel", choices(kOffOn));
+        auto autoDelete = std::make_shared<SettingsGUIItemList>("AutoDeleteLabel", choices(kMainSettingsOffOn));
         autoDelete->setSelectedKey(settings.conversion().autoDelete() ? 1 : 0);
         autoDelete->setFooterText("AutoDeleteOnServerFooter");
         autoDelete->setItemChanged(
@@ -371,19 +371,19 @@ void MainSettingsViewController::actionHelp() {
 
 void MainSettingsViewController::actionResumeChanged(SettingsGUILabelItem* row) {
     auto& general = Settings::sharedInstance().general();
-    general.setResumeBehaviour(chosenKey(row));
+    general.setResumeBehaviour(mainSettingsChosenKey(row));
     general.save();
 }
 
 void MainSettingsViewController::actionPlaylistChanged(SettingsGUILabelItem* row) {
     auto& general = Settings::sharedInstance().general();
-    general.setPlaySingleVideo(chosenKey(row) == 0);
+    general.setPlaySingleVideo(mainSettingsChosenKey(row) == 0);
     general.save();
 }
 
 void MainSettingsViewController::actionTVOutChanged(SettingsGUILabelItem* row) {
     auto& general = Settings::sharedInstance().general();
-    general.setTvOutputMode(chosenKey(row));
+    general.setTvOutputMode(mainSettingsChosenKey(row));
     general.save();
 }
 
@@ -413,27 +413,27 @@ void MainSettingsViewController::showAccountScreenWithAccount(const std::shared_
 
 void MainSettingsViewController::actionStreamingQualityChanged(SettingsGUILabelItem* row) {
     auto& streaming = Settings::sharedInstance().streaming();
-    streaming.setQuality(chosenKey(row));
+    streaming.setQuality(mainSettingsChosenKey(row));
     streaming.save();
-    if (auto* list = dynamic_cast<SettingsGUIItemList*>(row)) list->setFooterText(footerTextForStreamingQuality(chosenTitle(*list)));
+    if (auto* list = dynamic_cast<SettingsGUIItemList*>(row)) list->setFooterText(footerTextForStreamingQuality(mainSettingsChosenTitle(*list)));
 }
 
 void MainSettingsViewController::actionMP4DirectChanged(SettingsGUILabelItem* row) {
     auto& streaming = Settings::sharedInstance().streaming();
-    streaming.setMp4Direct(chosenKey(row) != 0);
+    streaming.setMp4Direct(mainSettingsChosenKey(row) != 0);
     streaming.save();
 }
 
 void MainSettingsViewController::actionQualityChanged(SettingsGUILabelItem* row) {
     auto& conversion = Settings::sharedInstance().conversion();
-    conversion.setQuality(chosenKey(row));
+    conversion.setQuality(mainSettingsChosenKey(row));
     conversion.save();
-    if (auto* list = dynamic_cast<SettingsGUIItemList*>(row)) list->setFooterText(footerTextForConversionQuality(chosenTitle(*list)));
+    if (auto* list = dynamic_cast<SettingsGUIItemList*>(row)) list->setFooterText(footerTextForConversionQuality(mainSettingsChosenTitle(*list)));
 }
 
 void MainSettingsViewController::actionAutoDeleteChanged(SettingsGUILabelItem* row) {
     auto& conversion = Settings::sharedInstance().conversion();
-    conversion.setAutoDelete(chosenKey(row) != 0);
+    conversion.setAutoDelete(mainSettingsChosenKey(row) != 0);
     conversion.save();
 }
 

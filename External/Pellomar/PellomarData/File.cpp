@@ -43,7 +43,7 @@ template <class T> fnd::text::Ordering compareValues(const T& a, const T& b) {
     return fnd::text::Ordering::Same;
 }
 
-std::optional<std::string> decodeOptionalText(fnd::Coder& coder, std::string_view key) {
+std::optional<std::string> fileDecodeOptionalText(fnd::Coder& coder, std::string_view key) {
     if (!coder.containsValueForKey(key)) return std::nullopt;
     return coder.decodeText(key);
 }
@@ -86,13 +86,13 @@ File::File(fnd::Coder& coder) {
     init();
     // Each through its setter, in this order: the parent path clears the cached absolute path
     // before the stored one is put back, and the directory flag also sets the video flag.
-    setName(decodeOptionalText(coder, "name"));
-    setFilename(decodeOptionalText(coder, "filename"));
-    setDateString(decodeOptionalText(coder, "dateString"));
-    setParentAbsolutePath(decodeOptionalText(coder, "parentAbsolutePath"));
-    setAbsolutePath(decodeOptionalText(coder, "absolutePath"));
+    setName(fileDecodeOptionalText(coder, "name"));
+    setFilename(fileDecodeOptionalText(coder, "filename"));
+    setDateString(fileDecodeOptionalText(coder, "dateString"));
+    setParentAbsolutePath(fileDecodeOptionalText(coder, "parentAbsolutePath"));
+    setAbsolutePath(fileDecodeOptionalText(coder, "absolutePath"));
     setIsDirectory(coder.decodeBool("isDirectory"));
-    setLocalPath(decodeOptionalText(coder, "localPath"));
+    setLocalPath(fileDecodeOptionalText(coder, "localPath"));
     if (coder.containsValueForKey("subItems"))
         setSubItems(std::make_shared<FileList>(coder.decodeObjects<File>("subItems")));
 }

@@ -9,7 +9,7 @@ FND_DEFINE_CLASS(SettingsFacebook, "SettingsFacebook", fnd::Object, c) {
 
 namespace {
 
-std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key) {
+std::optional<std::string> settingsFacebookOptionalText(fnd::Coder& coder, std::string_view key) {
     if (!coder.containsValueForKey(key)) return std::nullopt;
     return coder.decodeText(key);
 }
@@ -19,9 +19,9 @@ std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key)
 SettingsFacebook::SettingsFacebook() = default;
 
 SettingsFacebook::SettingsFacebook(fnd::Coder& coder) : SettingsFacebook() {
-    accessToken_ = optionalText(coder, "accessToken");
-    uid_ = optionalText(coder, "uid");
-    name_ = optionalText(coder, "name");
+    accessToken_ = settingsFacebookOptionalText(coder, "accessToken");
+    uid_ = settingsFacebookOptionalText(coder, "uid");
+    name_ = settingsFacebookOptionalText(coder, "name");
     expirationDate_ = coder.decodeDate("expirationDate");
     autoPost_ = coder.decodeBool("autoPost");
     alertWhenPosting_ = coder.decodeBool("alertWhenPosting");

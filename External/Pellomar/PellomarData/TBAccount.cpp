@@ -29,7 +29,7 @@ std::string dateDescription(fnd::Date date) {
     return text;
 }
 
-std::optional<std::string> optionalText(fnd::Coder& coder, std::string_view key) {
+std::optional<std::string> accountOptionalText(fnd::Coder& coder, std::string_view key) {
     if (!coder.containsValueForKey(key)) return std::nullopt;
     return coder.decodeText(key);
 }
@@ -54,9 +54,9 @@ TBAccount::TBAccount()
     : viewStyle_(DeviceType::isiPadUI() ? 0 : 1), facebook_(std::make_shared<SettingsFacebook>()) {}
 
 TBAccount::TBAccount(fnd::Coder& coder) : TBAccount() {
-    name_ = optionalText(coder, "name");
-    databaseFile_ = optionalText(coder, "databaseFile");
-    pin_ = optionalText(coder, "pin");
+    name_ = accountOptionalText(coder, "name");
+    databaseFile_ = accountOptionalText(coder, "databaseFile");
+    pin_ = accountOptionalText(coder, "pin");
     isPinEnabled_ = coder.decodeBool("isPinEnabled");
     isMaster_ = coder.decodeBool("isMaster");
     if (coder.containsValueForKey("hiddenFolders"))

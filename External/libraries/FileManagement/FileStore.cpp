@@ -27,12 +27,12 @@ std::mutex singletonLock;
 bool singletonSwitch = true;
 std::shared_ptr<FileStore> singleInstance;
 
-bool itemExists(const std::string& path) {
+bool fileStoreItemExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-void createParentOf(const std::string& path) {
+void fileStoreCreateParentOf(const std::string& path) {
     FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(path), true);
 }
 
@@ -306,7 +306,7 @@ bool FileStore::deleteFile(const std::string& path) {
     if (full.empty()) return false;
     FileManager::removeItem(full);
     // Success is the item being gone, whether or not it was there to begin with.
-    return !itemExists(full);
+    return !fileStoreItemExists(full);
 }
 
 bool FileStore::copyFullPath(const std::string& source, const std::string& path) {
@@ -321,7 +321,7 @@ bool FileStore::copyFullPath(const std::string& source, const std::string& path,
     std::string destination = absolute(path);
     bool copied = false;
     if (!destination.empty()) {
-        createParentOf(destination);
+        fileStoreCreateParentOf(destination);
         copied = FileManager::copyItem(source, destination);
     }
     if (done) done(copied);
@@ -332,7 +332,7 @@ bool FileStore::moveFullPath(const std::string& source, const std::string& path,
     std::string destination = absolute(path);
     bool moved = false;
     if (!destination.empty()) {
-        createParentOf(destination);
+        fileStoreCreateParentOf(destination);
         moved = FileManager::moveItem(source, destination);
     }
     if (done) done(moved);
@@ -343,14 +343,14 @@ bool FileStore::moveFile(const std::string& from, const std::string& to) {
     std::string source = absolute(from);
     std::string destination = absolute(to);
     if (source.empty() || destination.empty()) return false;
-    createParentOf(destination);
+    fileStoreCreateParentOf(destination);
     return FileManager::moveItem(source, destination);
 }
 
 bool FileStore::symlinkFullPath(const std::string& target, const std::string& path) {
     std::string link = absolute(path);
     if (link.empty()) return false;
-    createParentOf(link);
+    fileStoreCreateParentOf(link);
     return FileManager::createSymbolicLink(link, target);
 }
 
@@ -365,7 +365,7 @@ std::optional<fnd::Data> FileStore::getFile(const std::string& path) {
 bool FileStore::storeFile(const std::string& path, const fnd::Data& data) {
     std::string full = absoluteForWriting(path);
     if (full.empty()) return false;
-    createParentOf(full);
+    fileStoreCreateParentOf(full);
     return FileManager::writeData(full, data, false);
 }
 

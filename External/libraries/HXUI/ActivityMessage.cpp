@@ -35,12 +35,12 @@ constexpr double kFrameAnimationDuration = 0.2;
 constexpr double kTextWidthRatio = 0.9;
 constexpr double kTextPadding = 16;
 
-std::shared_ptr<ActivityMessage>& instance() {
+std::shared_ptr<ActivityMessage>& activityMessageInstance() {
     static std::shared_ptr<ActivityMessage> message;
     return message;
 }
 
-std::shared_ptr<ui::Window> firstWindow() {
+std::shared_ptr<ui::Window> activityMessageFirstWindow() {
     auto windows = ui::Application::sharedApplication().windows();
     return windows.empty() ? nullptr : windows.front();
 }
@@ -70,12 +70,12 @@ gfx::Size fittedSize(const ui::Label& label, double limit) {
 } // namespace
 
 const std::shared_ptr<ActivityMessage>& ActivityMessage::currentMessage() {
-    if (!instance()) instance() = std::make_shared<ActivityMessage>();
-    return instance();
+    if (!activityMessageInstance()) activityMessageInstance() = std::make_shared<ActivityMessage>();
+    return activityMessageInstance();
 }
 
 void ActivityMessage::resetForTesting() {
-    if (auto message = std::move(instance())) {
+    if (auto message = std::move(activityMessageInstance())) {
         message->cancelPendingHide();
         message->removeFromSuperview();
     }
@@ -195,7 +195,7 @@ void ActivityMessage::show() {
     setNeedsLayout();
     layoutIfNeeded();
     if (!superview()) {
-        auto window = firstWindow();
+        auto window = activityMessageFirstWindow();
         if (!window) return;
         window->addSubview(sharedSelf<View>());
     }
@@ -242,7 +242,7 @@ void ActivityMessage::updateFrame() {
     double w = kWideWidth, h = kWideHeight;
     if (displaySize_ == DisplaySquare) w = h = DeviceType::isiPadUI() ? kSquareSidePad : kSquareSidePhone;
     setTransform(gfx::AffineTransform());
-    auto window = firstWindow();
+    auto window = activityMessageFirstWindow();
     const gfx::Rect area = window ? window->bounds() : ui::Screen::mainScreen()->bounds();
     // Wider than its base size when the text needs it, so a short phrase stays on one line; never
     // more than twice the base nor closer than the content margin to the window's edges. Longer

@@ -18,7 +18,7 @@
 
 namespace {
 
-gfx::Image::Ptr picture(int w, int h) {
+gfx::Image::Ptr collectionCellPicture(int w, int h) {
     return gfx::Image::make(gfx::Bitmap::make(w, h));
 }
 
@@ -71,7 +71,7 @@ TEST_F(CollectionCellTest, TheDetailStartsAfterAShownWatchedMark) {
     video->layoutNow();
     EXPECT_DOUBLE_EQ(video->detailLabel()->frame().x(), video->textLabel()->frame().x());
     EXPECT_DOUBLE_EQ(video->textLabel()->frame().y(), 104 + 2);
-    video->watchedIndicatorView()->setNotWatchedImage(picture(10, 6));
+    video->watchedIndicatorView()->setNotWatchedImage(collectionCellPicture(10, 6));
     video->watchedIndicatorView()->setState(0);
     video->layoutNow();
     EXPECT_DOUBLE_EQ(video->detailLabel()->frame().x(), 10 + 3);
@@ -106,7 +106,7 @@ TEST_F(CollectionCellTest, TagMarksAppearAndGoAtOnceWithoutAnimationAndFadeWithI
 
 TEST_F(CollectionCellTest, ATallPhotosMarkCoversExactlyThePicture) {
     auto photo = std::make_shared<GridPhotoCell>(gfx::Rect(0, 0, 104, 104));
-    photo->thumbnailView()->setImage(picture(50, 100));
+    photo->thumbnailView()->setImage(collectionCellPicture(50, 100));
     photo->setIsTagged(true);
     photo->layoutNow();
     const auto& inner = photo->thumbnailView()->thumbImageView();

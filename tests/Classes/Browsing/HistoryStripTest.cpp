@@ -29,7 +29,7 @@ using namespace browsingtest;
 
 namespace {
 
-struct Accounts : testsupport::AccountsFixture {
+struct HistoryStripAccounts : testsupport::AccountsFixture {
     void TestBody() override {}
     using AccountsFixture::addAccount;
     using AccountsFixture::security;
@@ -60,7 +60,7 @@ public:
     }
 };
 
-gfx::Image::Ptr picture(double r, double g, double b) {
+gfx::Image::Ptr historyStripPicture(double r, double g, double b) {
     gfx::beginImageContext({160, 90}, true, 2);
     auto* c = gfx::currentContext();
     c->setFillColor(gfx::Color(r, g, b));
@@ -75,8 +75,8 @@ gfx::Image::Ptr picture(double r, double g, double b) {
 class HistoryStripTest : public BrowsingTest {
 protected:
     HistoryStripTest() {
-        account = Accounts::addAccount("Films");
-        Accounts::security().setCurrentAccount(account);
+        account = HistoryStripAccounts::addAccount("Films");
+        HistoryStripAccounts::security().setCurrentAccount(account);
         history = account->historyLocal();
         history->setFileSystem(account->fileSystem());
         history->load();
@@ -84,7 +84,7 @@ protected:
         cache = account->fileSystem()->cacheFileStore();
     }
     ~HistoryStripTest() override {
-        Accounts::security().setCurrentAccount(nullptr);
+        HistoryStripAccounts::security().setCurrentAccount(nullptr);
     }
 
     // Videos played in this order (the last is the newest).
@@ -119,7 +119,7 @@ protected:
         return names;
     }
 
-    Accounts accounts;
+    HistoryStripAccounts accounts;
     std::shared_ptr<QNAccount> account;
     std::shared_ptr<QNAccountMediaHistory> history;
     QNFileSystem::StorePtr library, cache;
@@ -356,7 +356,7 @@ TEST_F(HistoryStripTest, Screenshots) {
         const double colours[][3] = {{0.93, 0.62, 0.35}, {0.36, 0.62, 0.85}, {0.42, 0.74, 0.55},
                                      {0.86, 0.45, 0.52}, {0.62, 0.52, 0.85}, {0.95, 0.80, 0.40}};
         for (std::size_t i = 0; i < played.size(); ++i)
-            strip->pictures[played[i].get()] = picture(colours[i % 6][0], colours[i % 6][1], colours[i % 6][2]);
+            strip->pictures[played[i].get()] = historyStripPicture(colours[i % 6][0], colours[i % 6][1], colours[i % 6][2]);
         strip->setDelegate(embedder);
         strip->view();
         strip->historyHeaderView()->sizeToFit();

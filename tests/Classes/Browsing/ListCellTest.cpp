@@ -19,7 +19,7 @@
 
 namespace {
 
-gfx::Image::Ptr picture(int w, int h) {
+gfx::Image::Ptr listCellPicture(int w, int h) {
     return gfx::Image::make(gfx::Bitmap::make(w, h));
 }
 
@@ -28,7 +28,7 @@ protected:
     std::shared_ptr<ListCell> makeCell(int layout, int accessory) {
         auto cell = std::make_shared<ListCell>(layout, accessory, "Cell");
         cell->setFrame(gfx::Rect(0, 0, 320, 64));
-        cell->thumbnailView()->setImage(picture(54, 54));
+        cell->thumbnailView()->setImage(listCellPicture(54, 54));
         return cell;
     }
     static double textWidth(const ui::Label& label) { return gfx::measureText(label.text(), *label.font()).width; }
@@ -61,7 +61,7 @@ TEST_F(ListCellTest, AVideoWithoutAWatchedPictureLeavesNoGap) {
     cell->detailLabel()->setText("0:42");
     cell->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(cell->detailLabel()->frame().x(), cell->titleLabel()->frame().x());
-    cell->watchedIndicatorView()->setWatchedImage(picture(12, 8));
+    cell->watchedIndicatorView()->setWatchedImage(listCellPicture(12, 8));
     cell->watchedIndicatorView()->setState(2);
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
@@ -81,8 +81,8 @@ TEST_F(ListCellTest, ALongFolderTitleGetsTheFreeWidthPlusTen) {
 
 TEST_F(ListCellTest, AccessoriesSitRightToLeftAndAnEmptyBadgeTakesNoRoom) {
     auto cell = makeCell(1, 2);
-    cell->accessoryDisclosureView()->setImage(picture(10, 14));
-    cell->accessoryImageView()->setImage(picture(24, 24));
+    cell->accessoryDisclosureView()->setImage(listCellPicture(10, 14));
+    cell->accessoryImageView()->setImage(listCellPicture(24, 24));
     cell->accessoryCountView()->setCountText(std::nullopt);
     cell->layoutIfNeeded();
     const auto area = cell->accessoryArea();

@@ -22,9 +22,9 @@ namespace {
 
 using browsingtest::bandedThumbnail;
 
-class SharedStore : public TBSyncFileStore {
+class ListsAndGridsScreenshotsSharedStore : public TBSyncFileStore {
 public:
-    SharedStore() : TBSyncFileStore("fedcba9876543210fedcba9876543210") {}
+    ListsAndGridsScreenshotsSharedStore() : TBSyncFileStore("fedcba9876543210fedcba9876543210") {}
     std::optional<fnd::Array> sharesForFolder(const std::string& path) override {
         if (path != "Family") return std::nullopt;
         fnd::Array list;
@@ -51,7 +51,7 @@ public:
     void mediaContentDidException(MediaContentViewController&, const std::string&, const std::string&) override {}
 };
 
-class Pictures : public GridListViewDelegate {
+class ListsAndGridsScreenshotsPictures : public GridListViewDelegate {
 public:
     int numberOfItemsInListView(GridListView&) override { return 40; }
     gfx::Size listViewSizeForItemAtIndex(GridListView& grid, int) override {
@@ -75,7 +75,7 @@ class ListsAndGridsScreenshotsTest : public browsingtest::BrowsingTest {
 protected:
     MediaContentViewController::FileList folderItems(Screens& screens) {
         MediaContentViewController::FileList list;
-        auto sync = std::make_shared<SharedStore>();
+        auto sync = std::make_shared<ListsAndGridsScreenshotsSharedStore>();
         auto holidays = std::make_shared<Folder>("Holidays", nullptr, nullptr);
         holidays->setSubItemCount(12);
         auto family = std::make_shared<Folder>("Family", sync, nullptr);
@@ -186,7 +186,7 @@ TEST_F(ListsAndGridsScreenshotsTest, ARecyclingGridOfFortyPictures) {
         auto& theme = *HXThemeManager::defaultManager().currentTheme();
         window = makeWindow();
         window->setBackgroundColor(theme.colorForConstant("BackgroundColor"));
-        auto pictures = std::make_shared<Pictures>();
+        auto pictures = std::make_shared<ListsAndGridsScreenshotsPictures>();
         auto grid = std::make_shared<GridListView>(gfx::Rect(0, 20, window->bounds().width(), window->bounds().height() - 20));
         grid->setDelegate(pictures);
         window->addSubview(grid);

@@ -28,7 +28,7 @@ using namespace browsingtest;
 
 namespace {
 
-struct Accounts : testsupport::AccountsFixture {
+struct PlayerHandOverAccounts : testsupport::AccountsFixture {
     void TestBody() override {}
     using AccountsFixture::addAccount;
     using AccountsFixture::restart;
@@ -39,8 +39,8 @@ struct Accounts : testsupport::AccountsFixture {
 class PlayerHandOverTest : public BrowsingTest {
 protected:
     PlayerHandOverTest() {
-        account = Accounts::addAccount("Films");
-        Accounts::security().setCurrentAccount(account);
+        account = PlayerHandOverAccounts::addAccount("Films");
+        PlayerHandOverAccounts::security().setCurrentAccount(account);
         library = account->fileSystem()->libraryFileStore();
         cache = account->fileSystem()->cacheFileStore();
     }
@@ -52,7 +52,7 @@ protected:
             if (queue) queue->async([drained] { *drained = true; });
             fnd::RunLoop::main().runUntil([&] { return !queue || drained->load(); }, 60);
         }
-        Accounts::security().setCurrentAccount(nullptr);
+        PlayerHandOverAccounts::security().setCurrentAccount(nullptr);
     }
 
     // A clip of `seconds` made by ffmpeg in the library, as a vault video.
@@ -88,7 +88,7 @@ protected:
         player->close();
     }
 
-    Accounts accounts;
+    PlayerHandOverAccounts accounts;
     std::shared_ptr<QNAccount> account;
     std::shared_ptr<FileStoreProtocol> library, cache;
 };

@@ -32,7 +32,7 @@ using namespace browsingtest;
 
 namespace {
 
-struct Accounts : testsupport::AccountsFixture {
+struct RootFoldersAccounts : testsupport::AccountsFixture {
     void TestBody() override {}
     using AccountsFixture::addAccount;
     using AccountsFixture::security;
@@ -60,9 +60,9 @@ public:
     }
 };
 
-class Recorder {
+class RootFoldersRecorder {
 public:
-    explicit Recorder(std::function<bool()> preventLoading) : preventLoading_(std::move(preventLoading)) {
+    explicit RootFoldersRecorder(std::function<bool()> preventLoading) : preventLoading_(std::move(preventLoading)) {
         for (const char* name : {QNFileSystem::kRootFolderReloadedNotification,
                                  RootFoldersViewController::kDisableEditModeNotification})
             fnd::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const fnd::Notification& n) {
@@ -70,7 +70,7 @@ public:
                 if (n.name == QNFileSystem::kRootFolderReloadedNotification) preventedWhenReloaded.push_back(preventLoading_());
             });
     }
-    ~Recorder() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+    ~RootFoldersRecorder() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
     std::vector<std::string> posted;
     std::vector<bool> preventedWhenReloaded;
 
@@ -81,11 +81,11 @@ private:
 class RootFoldersTest : public BrowsingTest {
 protected:
     RootFoldersTest() { setUpAccount(); }
-    ~RootFoldersTest() override { Accounts::security().setCurrentAccount(nullptr); }
+    ~RootFoldersTest() override { RootFoldersAccounts::security().setCurrentAccount(nullptr); }
 
     void setUpAccount() {
-        account = Accounts::addAccount("Home");
-        Accounts::security().setCurrentAccount(account);
+        account = RootFoldersAccounts::addAccount("Home");
+        RootFoldersAccounts::security().setCurrentAccount(account);
         fileSystem = account->fileSystem();
         QNFileSystem::setCurrentAccountFileSystem(fileSystem);
         library = fileSystem->libraryFileStore();
@@ -120,7 +120,7 @@ protected:
         return fnd::FileManager::fileExists(std::dynamic_pointer_cast<FileStore>(library)->fsPath() + "/" + name);
     }
 
-    Accounts accounts;
+    RootFoldersAccounts accounts;
     std::shared_ptr<QNAccount> account;
     std::shared_ptr<QNFileSystem> fileSystem;
     QNFileSystem::StorePtr library, cache;
@@ -137,7 +137,7 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
         ASSERT_EQ(root->files().size(), 1u);
         root->setTagging(true);
         root->multiSelectedFile(root->files().front());
-        Recorder recorder([&] { return root->preventLoading(); });
+        RootFoldersRecorder recorder([&] { return root->preventLoading(); });
         root->actionDeleteMultipleConfirmed();
         if (pad) {
             EXPECT_EQ(recorder.posted, (std::vector<std::string>{"kDisableEditModeNotification",
@@ -159,7 +159,7 @@ TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWith
     ASSERT_TRUE(root->preventLoading()) << "selection holds loads back";
     root->multiSelectedFile(listed(*root, "A"));
     root->multiSelectedFile(listed(*root, "C"));
-    Recorder recorder([&] { return root->preventLoading(); });
+    RootFoldersRecorder recorder([&] { return root->preventLoading(); });
     root->actionDeleteMultipleConfirmed();
     EXPECT_TRUE(recorder.posted.empty()) << "not before the rows went";
     clock.advance(2);
@@ -204,7 +204,7 @@ TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffThe
 
     // A menu's Delete, confirmed, after the heads-up message's pause.
     root->setTagging(false);
-    Recorder recorder([&] { return root->preventLoading(); });
+    RootFoldersRecorder recorder([&] { return root->preventLoading(); });
     std::shared_ptr<HXActionSheetItem> remove;
     for (const auto& entry : root->itemsForSecondaryAction(listed(*root, "B")))
         if (entry->style() == HXActionSheetItem::StyleDestructive) remove = entry;
@@ -222,7 +222,7 @@ TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffThe
 TEST_F(RootFoldersTest, TheListsStoreIsTheOneItShows) {
     makeRoots({"A"});
     EXPECT_EQ(show()->fileStore(), library);
-    Accounts::settings().setICloudEnabled(true);
+    RootFoldersAccounts::settings().setICloudEnabled(true);
     pumpUntil([&] { return fileSystem->cloudStatus() != 0; });
     auto cloud = show(SafeMediaViewController::kFileSystemICloud);
     EXPECT_EQ(cloud->fileStore(), std::static_pointer_cast<FileStoreProtocol>(fileSystem->cloudFileStore()));
@@ -310,7 +310,7 @@ TEST_F(RootFoldersTest, AddingNeedsTheICloudContainerOnTheICloudList) {
     root->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
     EXPECT_TRUE(root->canImport());
     root->setFileSystemTypes(SafeMediaViewController::kFileSystemICloud);
-    Accounts::settings().setICloudEnabled(true);
+    RootFoldersAccounts::settings().setICloudEnabled(true);
     pumpUntil([&] { return fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected; });
     EXPECT_EQ(root->canImport(), fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Info = QNImageProcessingInfo;
+using ThumbnailsInfo = QNImageProcessingInfo;
 
 class ThumbnailsTest : public testsupport::VaultFixture {
 protected:
@@ -49,8 +49,8 @@ TEST_F(ThumbnailsTest, TheDisplayChainAnswersFromMemoryThenDiskThenAJob) {
     photo->getThumbnailImage();
     auto jobs = *QNImageProcessor::defaultProcessor().processingQueue();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0]->operation(), Info::OperationThumbnail);
-    EXPECT_EQ(jobs[0]->priority(), Info::PriorityBackground) << "moved up, keeping its own priority";
+    EXPECT_EQ(jobs[0]->operation(), ThumbnailsInfo::OperationThumbnail);
+    EXPECT_EQ(jobs[0]->priority(), ThumbnailsInfo::PriorityBackground) << "moved up, keeping its own priority";
 }
 
 TEST_F(ThumbnailsTest, AThumbnailReadFromDiskIsUprightWhateverWayItWasStored) {
@@ -131,8 +131,8 @@ TEST_F(ThumbnailsTest, ThePreviewIsAskedForAtUserPriorityWithAPlaceholderMeanwhi
     EXPECT_FALSE(photo->getImageWithQueue(true, false));
     auto jobs = *QNImageProcessor::defaultProcessor().processingQueue();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0]->operation(), Info::OperationPreview);
-    EXPECT_EQ(jobs[0]->priority(), Info::PriorityUserWaiting);
+    EXPECT_EQ(jobs[0]->operation(), ThumbnailsInfo::OperationPreview);
+    EXPECT_EQ(jobs[0]->priority(), ThumbnailsInfo::PriorityUserWaiting);
 
     // Without the queue the preview is made at once.
     auto preview = photo->getImageImmediately();

@@ -40,7 +40,7 @@
 namespace {
 
 using S = InterfaceEngine::InterfaceStatus;
-using PellomarServer = fakepellomar::PellomarServer;
+using StreamingSettingsPellomarServer = fakepellomar::PellomarServer;
 
 using testsupport::freeDatagramPort;
 
@@ -89,8 +89,8 @@ protected:
         DiscoveryEngine::resetForTesting();
     }
 
-    PellomarServer::Options fakeOptions(std::optional<std::string> name = std::nullopt) const {
-        PellomarServer::Options o;
+    StreamingSettingsPellomarServer::Options fakeOptions(std::optional<std::string> name = std::nullopt) const {
+        StreamingSettingsPellomarServer::Options o;
         o.media = media.path().string();
         o.registryName = std::move(name);
         o.udpPort = udpPort;
@@ -151,7 +151,7 @@ protected:
             }
         ADD_FAILURE() << "no choice " << title;
     }
-    void enterByHand(const PellomarServer& server, const std::string& name) {
+    void enterByHand(const StreamingSettingsPellomarServer& server, const std::string& name) {
         owner->servers()->addServer(std::make_shared<ServerHost>("127.0.0.1", name, server.port()));
     }
 
@@ -194,8 +194,8 @@ TEST_F(StreamingSettingsTest, TheMainSettingsRowOpensTheScreenWhichSearchesUntil
 }
 
 TEST_F(StreamingSettingsTest, ServerRowsFollowFindsEntriesAndTheConnection) {
-    PellomarServer den(fakeOptions("Den"));
-    PellomarServer loft(fakeOptions());
+    StreamingSettingsPellomarServer den(fakeOptions("Den"));
+    StreamingSettingsPellomarServer loft(fakeOptions());
     enterByHand(loft, "Loft");
     auto screen = open();
 
@@ -233,7 +233,7 @@ TEST_F(StreamingSettingsTest, ServerRowsFollowFindsEntriesAndTheConnection) {
 }
 
 TEST_F(StreamingSettingsTest, TheStatusDecidesTheMarkAndAnUnlistedServerComesFirst) {
-    PellomarServer loft(fakeOptions());
+    StreamingSettingsPellomarServer loft(fakeOptions());
     auto elsewhere = std::make_shared<ServerHost>("127.0.0.1", "Elsewhere", loft.port());
     engine().connectTo(elsewhere);
     ASSERT_TRUE(settleUntil([&] { return engine().status() == S::kInterfaceStatusConnected; }));
@@ -265,7 +265,7 @@ TEST_F(StreamingSettingsTest, TheStatusDecidesTheMarkAndAnUnlistedServerComesFir
 }
 
 TEST_F(StreamingSettingsTest, ARebuiltRowLeavesNoOldBusyWheelInItsCell) {
-    PellomarServer loft(fakeOptions());
+    StreamingSettingsPellomarServer loft(fakeOptions());
     enterByHand(loft, "Loft");
     auto screen = open();
     const auto wheels = [&] {
@@ -400,10 +400,10 @@ TEST_F(StreamingSettingsTest, Screenshots) {
         security().setAccounts({});
         owner = addAccount("Owner");
         security().setCurrentAccount(owner);
-        PellomarServer den(fakeOptions("Den"));
+        StreamingSettingsPellomarServer den(fakeOptions("Den"));
         auto pinned = fakeOptions();
         pinned.pin = "1234";
-        PellomarServer loft(pinned);
+        StreamingSettingsPellomarServer loft(pinned);
         enterByHand(loft, "Loft");
         auto screen = std::make_shared<QNSettingsPellomarViewController>();
         screen->setTitle("Pellomar");
@@ -465,7 +465,7 @@ TEST_F(StreamingSettingsTest, Screenshots) {
 }
 
 TEST_F(StreamingSettingsTest, AServerAddedByHandConnectsAndIsKept) {
-    PellomarServer loft(fakeOptions());
+    StreamingSettingsPellomarServer loft(fakeOptions());
     auto screen = open();
     screen->actionAddServer();
     settle();
@@ -510,7 +510,7 @@ TEST_F(StreamingSettingsTest, AServerAddedByHandConnectsAndIsKept) {
 }
 
 TEST_F(StreamingSettingsTest, AnEntryIsEditedThenForgotten) {
-    PellomarServer den(fakeOptions());
+    StreamingSettingsPellomarServer den(fakeOptions());
     enterByHand(den, "Den");
     auto screen = open();
     serverRow(*screen, 0)->accessorySelected();

@@ -50,7 +50,7 @@
 
 namespace {
 
-using PellomarServer = fakepellomar::PellomarServer;
+using SubtitlesAndTracksPellomarServer = fakepellomar::PellomarServer;
 
 std::shared_ptr<SettingsGUIItemList> row(const SettingsViewController& screen, const std::string& label) {
     for (const auto& section : screen.sections())
@@ -332,11 +332,11 @@ protected:
         clip.subtitle = true;
         clip.pictureSubtitle = true;
         testsupport::makeClip(films, clip);
-        PellomarServer::Options o;
+        SubtitlesAndTracksPellomarServer::Options o;
         o.media = media.path().string();
         // Before 1.4 subtitles come as files of their own, not in the stream.
         o.version = std::string("1.3");
-        server = std::make_unique<PellomarServer>(o);
+        server = std::make_unique<SubtitlesAndTracksPellomarServer>(o);
         auto interface =
             std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server->port()));
         EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
@@ -382,7 +382,7 @@ protected:
     }
 
     testsupport::TempDir media;
-    std::unique_ptr<PellomarServer> server;
+    std::unique_ptr<SubtitlesAndTracksPellomarServer> server;
 };
 
 struct Recorder : VideoOptionsViewControllerDelegate {

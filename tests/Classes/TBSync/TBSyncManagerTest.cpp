@@ -40,13 +40,13 @@
 
 namespace {
 
-using Service = testsupport::MorwenthService;
-using Reach = fnd::Reachability::Status;
+using SyncService = testsupport::MorwenthService;
+using SyncReach = fnd::Reachability::Status;
 
 using tbsynctest::Report;
 using tbsynctest::Store;
 
-std::string storedBytes(std::size_t size, unsigned seed = 3) {
+std::string syncStoredBytes(std::size_t size, unsigned seed = 3) {
     std::string bytes(size, '\0');
     std::uint32_t state = seed;
     for (auto& byte : bytes) {
@@ -68,7 +68,7 @@ public:
         ui::Application::resetForTesting();
         fnd::Reachability::resetForTesting();
         TBSyncManager::resetForTesting();
-        fnd::Reachability::setOverrideStatus(Reach::ReachableViaWiFi);
+        fnd::Reachability::setOverrideStatus(SyncReach::ReachableViaWiFi);
         engine = TBSyncManager::sharedPointer();
         engine->setDelegate(store);
     }
@@ -114,7 +114,7 @@ public:
     }
     // This device registered at the service with the storage's keys, and the engine's first check
     // done (0, 7, 4).
-    void signIn(const Service::StorageKeys& keys, const std::string& storageEndpoint) {
+    void signIn(const SyncService::StorageKeys& keys, const std::string& storageEndpoint) {
         ::setenv("TAMBLOR_INFO_MorwenthStorageHost", storageEndpoint.c_str(), 1);
         service.setStorageKeys(keys);
         service.registerDevice(email, device);
@@ -133,7 +133,7 @@ public:
     testsupport::ScopedSandbox sandbox;
     testsupport::TempDir tmp;
     testsupport::ManualClock clock{fnd::Date::fromUnix(double(std::time(nullptr)))};
-    Service service;
+    SyncService service;
     std::shared_ptr<Store> store = std::make_shared<Store>();
     std::shared_ptr<TBSyncManager> engine;
     const std::string device = DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("");
@@ -154,7 +154,7 @@ public:
         settle();
         EXPECT_EQ(engine->email(), std::optional<std::string>(email));
     }
-    Service& fake() { return service; }
+    SyncService& fake() { return service; }
     const std::string& deviceID() const { return device; }
     const std::string& mail() const { return email; }
     void tick(double seconds) { advance(seconds); }
@@ -162,7 +162,7 @@ public:
 
 struct RegistrationCase {
     const char* name;
-    std::function<void(TBSyncRegistrationTest&, Service&)> arrange;
+    std::function<void(TBSyncRegistrationTest&, SyncService&)> arrange;
     std::function<void(TBSyncRegistrationTest&)> act;
     std::vector<Report> reports;
     std::int32_t status;
@@ -175,11 +175,11 @@ TEST_F(TBSyncRegistrationTest, TransitionsAgainstTheService) {
     const std::string refused = R"({"status": 0, "message": "already registered"})";
     const RegistrationCase cases[] = {
         {"a launch with a registered device goes 0, 7, 4",
-         [](TBSyncRegistrationTest& t, Service& s) { s.registerDevice(t.mail(), t.deviceID()); },
+         [](TBSyncRegistrationTest& t, SyncService& s) { s.registerDevice(t.mail(), t.deviceID()); },
          [](TBSyncRegistrationTest& t) { t.check(); },
          {{7, false}, {4, false}, {4, true}}, 4, false, 5, 1},
         {"a device waiting for confirmation polls every 10 s and stops at REGISTERED",
-         [](TBSyncRegistrationTest&, Service&) {},
+         [](TBSyncRegistrationTest&, SyncService&) {},
          [](TBSyncRegistrationTest& t) {
              t.registerWithSpaces();
              EXPECT_EQ(t.engine->registrationStatus(), 3);
@@ -197,7 +197,7 @@ TEST_F(TBSyncRegistrationTest, TransitionsAgainstTheService) {
          },
          {{3, true}, {7, false}, {4, false}, {4, true}}, 4, false, 5, 3},
         {"a denied device keeps the timer it had",
-         [](TBSyncRegistrationTest&, Service&) {},
+         [](TBSyncRegistrationTest&, SyncService&) {},
          [](TBSyncRegistrationTest& t) {
              t.registerWithSpaces();
              EXPECT_TRUE(t.fake().denyRegistration(t.mail(), t.deviceID()));
@@ -205,9 +205,9 @@ TEST_F(TBSyncRegistrationTest, TransitionsAgainstTheService) {
          },
          {{3, true}, {6, true}}, 6, true, 0, 1},
         {"an HTML page gives 5, and the timer finds the device registered later",
-         [](TBSyncRegistrationTest& t, Service& s) {
+         [](TBSyncRegistrationTest& t, SyncService& s) {
              s.registerDevice(t.mail(), t.deviceID());
-             s.failRequests("/registration_status/", 1, Service::Failure::HTMLPage);
+             s.failRequests("/registration_status/", 1, SyncService::Failure::HTMLPage);
          },
          [](TBSyncRegistrationTest& t) {
              t.check();
@@ -217,7 +217,7 @@ TEST_F(TBSyncRegistrationTest, TransitionsAgainstTheService) {
          },
          {{5, true}, {7, false}, {4, false}, {4, true}}, 4, false, 5, 2},
         {"a check without an e-mail gives 1 and tells no one",
-         [](TBSyncRegistrationTest&, Service&) {},
+         [](TBSyncRegistrationTest&, SyncService&) {},
          [](TBSyncRegistrationTest& t) {
              std::optional<std::int32_t> answered;
              t.engine->checkRegistrationStatus([&](std::int32_t status) { answered = status; });
@@ -226,16 +226,16 @@ TEST_F(TBSyncRegistrationTest, TransitionsAgainstTheService) {
          },
          {}, 1, false, 0, 0},
         {"a refused registration of a registered device goes through 7",
-         [refused](TBSyncRegistrationTest& t, Service& s) {
+         [refused](TBSyncRegistrationTest& t, SyncService& s) {
              s.registerDevice(t.mail(), t.deviceID());
              s.answerNext("/user/register/", refused);
          },
          [](TBSyncRegistrationTest& t) { t.registerWithSpaces(); },
          {{7, false}, {4, false}, {4, true}}, 4, false, 5, 1},
         {"a refused registration that finds no service starts no timer",
-         [refused](TBSyncRegistrationTest&, Service& s) {
+         [refused](TBSyncRegistrationTest&, SyncService& s) {
              s.answerNext("/user/register/", refused);
-             s.failRequests("/registration_status/", 1, Service::Failure::HTMLPage);
+             s.failRequests("/registration_status/", 1, SyncService::Failure::HTMLPage);
          },
          [](TBSyncRegistrationTest& t) { t.registerWithSpaces(); },
          {{5, true}}, 5, false, 0, 1},
@@ -354,7 +354,7 @@ protected:
         trustServiceAndStorage();
         signIn({fake.options().bucket, fake.options().accessKey, fake.options().secretKey, fake.options().sessionToken},
                fake.endpoint());
-        fake.putObject("c/r/photo.jpg", storedBytes(70'000));
+        fake.putObject("c/r/photo.jpg", syncStoredBytes(70'000));
         service.clearRequests();
     }
     std::string stored(const std::string& key) const { return fake.options().bucket + "." + fake.endpoint() + "/" + key; }
@@ -375,12 +375,12 @@ protected:
 
 TEST_F(TBSyncStorageTest, PresignedGetsAreFetchedAndAnExpiredOneIsRefused) {
     const std::string address = engine->storageResourceSignedURL(stored("c/r/photo.jpg"));
-    EXPECT_EQ(bodyText(engine->storageResource(stored("c/r/photo.jpg"))), storedBytes(70'000));
+    EXPECT_EQ(bodyText(engine->storageResource(stored("c/r/photo.jpg"))), syncStoredBytes(70'000));
     // Anyone holding the address may fetch it.
     const auto curl = testsupport::runCommand("curl -sf --cacert '" + testsupport::storageCertificate().cert + "' '" +
                                               address + "'");
     EXPECT_EQ(curl.status, 0);
-    EXPECT_EQ(curl.output, storedBytes(70'000));
+    EXPECT_EQ(curl.output, syncStoredBytes(70'000));
 
     // Signed two hours ago: the storage refuses it, and curl gets nothing either.
     fnd::Clock::useManualClock(fnd::Date::fromUnix(double(std::time(nullptr)) - 7200));
@@ -404,7 +404,7 @@ TEST_F(TBSyncStorageTest, AnExpiredRefusalRenewsTheSessionOnceAndRetriesOnce) {
     fake.expireToken(false);
     stall.release.open();
     worker.join();
-    EXPECT_EQ(bodyText(answer), storedBytes(70'000));
+    EXPECT_EQ(bodyText(answer), syncStoredBytes(70'000));
     EXPECT_EQ(requestsTo("/session/storage"), 1);
 
     // Refused again after the renewal: none, and no second renewal.
@@ -492,7 +492,7 @@ protected:
 };
 
 TEST_F(TBSyncDownloadTest, HundredMebibytesArriveWithProgress) {
-    const std::string bytes = storedBytes(100u << 20);
+    const std::string bytes = syncStoredBytes(100u << 20);
     put("c/r/movie.mp4", bytes);
     const std::string url = engine->storageResourceSignedURL(s3rver->bucket() + "." + s3rver->endpoint() + "/c/r/movie.mp4");
     const std::string target = tmp.file("movie.mp4");
@@ -542,16 +542,16 @@ TEST_F(TBSyncManagerTest, GoingOfflinePausesUploadsAndChecksOnceEachWay) {
     EXPECT_FALSE(engine->paused());
     const int before = requestsTo("/registration_status/");
 
-    fnd::Reachability::setOverrideStatus(Reach::NotReachable);
+    fnd::Reachability::setOverrideStatus(SyncReach::NotReachable);
     settle();
     EXPECT_TRUE(engine->paused());
     EXPECT_TRUE(uploader->paused());
     EXPECT_EQ(requestsTo("/registration_status/"), before + 1);
-    fnd::Reachability::setOverrideStatus(Reach::NotReachable); // no change, no check
+    fnd::Reachability::setOverrideStatus(SyncReach::NotReachable); // no change, no check
     settle();
     EXPECT_EQ(requestsTo("/registration_status/"), before + 1);
 
-    fnd::Reachability::setOverrideStatus(Reach::ReachableViaWWAN);
+    fnd::Reachability::setOverrideStatus(SyncReach::ReachableViaWWAN);
     settle();
     EXPECT_FALSE(engine->paused());
     EXPECT_FALSE(uploader->paused());

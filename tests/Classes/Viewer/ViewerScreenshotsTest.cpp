@@ -18,15 +18,15 @@ using namespace viewertest;
 
 namespace {
 
-struct Frame {
+struct ViewerScreenshotsFrame {
     fnd::InterfaceIdiom idiom;
     const char* name;
 };
-const Frame kFrames[] = {{fnd::InterfaceIdiom::Phone, "iphone"}, {fnd::InterfaceIdiom::Pad, "ipad"}};
+const ViewerScreenshotsFrame kViewerScreenshotsFrames[] = {{fnd::InterfaceIdiom::Phone, "iphone"}, {fnd::InterfaceIdiom::Pad, "ipad"}};
 
 class ViewerScreenshotsTest : public ViewerTest {
 protected:
-    void useFrame(const Frame& frame) {
+    void useFrame(const ViewerScreenshotsFrame& frame) {
         viewer.reset();
         window.reset();
         testsupport::resetInterface();
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ViewerScreenshotsTest, ModalViewerWithAndWithoutBars) {
     makePhotos(5);
-    for (const auto& frame : kFrames) {
+    for (const auto& frame : kViewerScreenshotsFrames) {
         useFrame(frame);
         openModal(2);
         settle();
@@ -107,7 +107,7 @@ TEST_F(ViewerScreenshotsTest, PadViewerWindowedAndMidGrowth) {
 
 TEST_F(ViewerScreenshotsTest, BothDownloadBars) {
     makePhotos(2);
-    for (const auto& frame : kFrames) {
+    for (const auto& frame : kViewerScreenshotsFrames) {
         useFrame(frame);
         openModal(0);
         settle();

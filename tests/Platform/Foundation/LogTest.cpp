@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Line {
+struct LogLine {
     fnd::LogLevel level;
     std::string component, message;
 };
@@ -27,7 +27,7 @@ protected:
         fnd::setLogLevel(previousLevel_);
     }
 
-    std::vector<Line> lines_;
+    std::vector<LogLine> lines_;
     fnd::LogSink previousSink_;
     fnd::LogLevel previousLevel_{};
 };

@@ -26,7 +26,7 @@ public:
 };
 
 // Not an Object at all: member actions still work on it.
-struct Plain {
+struct TargetActionPlain {
     int calls = 0;
     void done() { ++calls; }
 };
@@ -47,7 +47,7 @@ TEST(TargetAction, EachFormReachesItsTargetWithTheSender) {
     auto settings = std::make_shared<Settings>();
     auto toggle = std::make_shared<Switch>();
     toggle->on = false;
-    auto plain = std::make_shared<Plain>();
+    auto plain = std::make_shared<TargetActionPlain>();
 
     struct Case {
         const char* form;
@@ -113,21 +113,21 @@ TEST(TargetAction, EachFormReachesItsTargetWithTheSender) {
         EXPECT_EQ(settings->log, c.log) << c.form;
     }
 
-    fnd::TargetAction onPlain(plain, "done", &Plain::done);
+    fnd::TargetAction onPlain(plain, "done", &TargetActionPlain::done);
     EXPECT_TRUE(onPlain.invoke());
     EXPECT_EQ(plain->calls, 1);
 }
 
 TEST(TargetAction, AnExpiredTargetIsNotCalled) {
     auto settings = std::make_shared<Settings>();
-    auto plain = std::make_shared<Plain>();
+    auto plain = std::make_shared<TargetActionPlain>();
     int calls = 0;
     std::vector<fnd::TargetAction> pairs = {
         {settings, "reload", &Settings::reload},
         {std::shared_ptr<fnd::Object>(settings), "reload"},
         {settings,
          "count:", std::function<void(Settings&, fnd::Object*)>([&](Settings&, fnd::Object*) { ++calls; })},
-        {plain, "done", &Plain::done},
+        {plain, "done", &TargetActionPlain::done},
     };
     const void* settingsAddress = settings.get();
     settings.reset();

@@ -22,7 +22,7 @@ using testsupport::HTTPTestServer;
 namespace {
 
 // Records every delegate call, the thread it came on and what it carried.
-struct Recorder : fnd::URLConnectionDelegate {
+struct URLConnectionRecorder : fnd::URLConnectionDelegate {
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
     std::optional<HTTPURLResponse> response;
@@ -83,14 +83,14 @@ protected:
     void TearDown() override { fnd::RunLoop::resetForTesting(); }
 
     // Starts the load on the main thread and runs the main loop until the delegate hears the end.
-    std::shared_ptr<Recorder> load(URLRequest request, std::shared_ptr<Recorder> recorder = nullptr) {
-        if (!recorder) recorder = std::make_shared<Recorder>();
+    std::shared_ptr<URLConnectionRecorder> load(URLRequest request, std::shared_ptr<URLConnectionRecorder> recorder = nullptr) {
+        if (!recorder) recorder = std::make_shared<URLConnectionRecorder>();
         auto connection = URLConnection::make(std::move(request), recorder);
         EXPECT_TRUE(recorder->events.empty()) << "a call came from inside start()";
         EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->ended; }, 10.0));
         return recorder;
     }
-    std::shared_ptr<Recorder> get(const std::string& address) {
+    std::shared_ptr<URLConnectionRecorder> get(const std::string& address) {
         return load(URLRequest(URL::parse(address)));
     }
 
@@ -289,7 +289,7 @@ TEST_F(URLConnectionTest, CancelStopsEveryFurtherCall) {
     });
     http.start();
 
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<URLConnectionRecorder>();
     recorder->onData = [](URLConnection& c) { c.cancel(); };
     URLConnection::make(URLRequest(URL::parse(http.url("/stream"))), recorder);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->chunks > 0; }, 10.0));
@@ -427,7 +427,7 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
 
     std::size_t received = 0;
     bool inOrder = true;
-    struct Counter : Recorder {
+    struct Counter : URLConnectionRecorder {
         std::size_t* received;
         bool* inOrder;
         void didReceiveData(URLConnection&, const Data& d) override {

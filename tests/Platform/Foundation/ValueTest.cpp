@@ -22,7 +22,7 @@ using fnd::Value;
 
 namespace {
 
-Data bytesOf(std::string_view text) {
+Data valueBytesOf(std::string_view text) {
     return Data(text.begin(), text.end());
 }
 
@@ -45,7 +45,7 @@ Value sampleDictionary() {
 
 // A binary list of `depth` arrays, each holding the next: the smallest deep file there is.
 Data deeplyNestedBinaryList(std::size_t depth) {
-    Data out = bytesOf("bplist00");
+    Data out = valueBytesOf("bplist00");
     std::vector<std::uint32_t> offsets;
     auto putBE = [&](std::uint64_t v, int size) {
         for (int i = size - 1; i >= 0; --i)
@@ -75,7 +75,7 @@ Data deeplyNestedBinaryList(std::size_t depth) {
 
 // A binary list where each array holds the next one twice: 2^levels nodes once expanded.
 Data sharedContainerBinaryList(std::size_t levels) {
-    Data out = bytesOf("bplist00");
+    Data out = valueBytesOf("bplist00");
     std::vector<std::uint8_t> offsets;
     for (std::size_t i = 0; i < levels; ++i) {
         offsets.push_back(static_cast<std::uint8_t>(out.size()));
@@ -100,7 +100,7 @@ Data sharedContainerBinaryList(std::size_t levels) {
     return out;
 }
 
-bool havePlistutil() {
+bool valueHavePlistutil() {
     return std::system("command -v plistutil >/dev/null 2>&1") == 0;
 }
 
@@ -364,18 +364,18 @@ TEST(ValuePlist, MalformedOrHostileSourcesGiveNoValue) {
     const Case cases[] = {
         {"empty", {}},
         {"binary key holding a NUL", nulKey},
-        {"garbage", bytesOf("not a property list at all")},
-        {"binary header only", bytesOf("bplist00")},
+        {"garbage", valueBytesOf("not a property list at all")},
+        {"binary header only", valueBytesOf("bplist00")},
         {"binary cut short", Data(binary.begin(), binary.begin() + binary.size() / 2)},
         {"binary without its last byte", Data(binary.begin(), binary.end() - 1)},
         {"XML cut short", Data(xml.begin(), xml.begin() + xml.size() / 2)},
-        {"XML with a value and no key", bytesOf("<plist><dict><string>a</string></dict></plist>")},
-        {"XML with an unknown element", bytesOf("<plist><array><unknown/></array></plist>")},
-        {"XML with nothing in it", bytesOf("<plist></plist>")},
-        {"XML with mismatched tags", bytesOf("<plist><array><string>x</array></string></plist>")},
-        {"XML with an open comment", bytesOf("<plist><!-- <array></plist>")},
+        {"XML with a value and no key", valueBytesOf("<plist><dict><string>a</string></dict></plist>")},
+        {"XML with an unknown element", valueBytesOf("<plist><array><unknown/></array></plist>")},
+        {"XML with nothing in it", valueBytesOf("<plist></plist>")},
+        {"XML with mismatched tags", valueBytesOf("<plist><array><string>x</array></string></plist>")},
+        {"XML with an open comment", valueBytesOf("<plist><!-- <array></plist>")},
         {"binary nested 100000 deep", deeplyNestedBinaryList(100000)},
-        {"XML nested 100000 deep", bytesOf(deepXML)},
+        {"XML nested 100000 deep", valueBytesOf(deepXML)},
         {"binary sharing containers 2^40 times", sharedContainerBinaryList(40)},
     };
     for (const auto& c : cases)
@@ -420,7 +420,7 @@ TEST(ValuePlist, FilesAreWrittenAtomicallyAndMissingOnesGiveNoValue) {
 }
 
 TEST(ValuePlist, TheCommandLineToolReadsOurFilesAndWeReadItsFiles) {
-    if (!havePlistutil()) GTEST_SKIP() << "plistutil is not installed";
+    if (!valueHavePlistutil()) GTEST_SKIP() << "plistutil is not installed";
     testsupport::TempDir dir;
     auto run = [&](const std::string& in, const std::string& out, const char* format) {
         std::string command = "plistutil -i '" + in + "' -o '" + out + "' -f " + format + " >/dev/null 2>&1";

@@ -14,7 +14,7 @@ using fnd::XMLParser;
 namespace {
 
 // Writes every event as one line, so a test compares the whole sequence at once.
-class Recorder : public fnd::XMLParserDelegate {
+class XMLParserRecorder : public fnd::XMLParserDelegate {
 public:
     std::vector<std::string> events;
     std::vector<std::string> errors;
@@ -57,7 +57,7 @@ using Events = std::vector<std::string>;
 TEST(XMLParser, DeliversEventsInDocumentOrder) {
     XMLParser parser(R"(<?xml version="1.0" encoding="UTF-8"?>
 <Pellomar version="2"><status code="0" message="ok"/><p:item xmlns:p="urn:x" p:id="7">Tom &amp; Jerry &#233;t&#xE9;</p:item><content><![CDATA[<b>raw</b>]]></content></Pellomar>)");
-    Recorder r;
+    XMLParserRecorder r;
     EXPECT_TRUE(parser.parse(r));
     EXPECT_FALSE(parser.parserError());
     EXPECT_TRUE(r.errors.empty());
@@ -77,7 +77,7 @@ TEST(XMLParser, DeliversEventsInDocumentOrder) {
 
 TEST(XMLParser, CharactersArriveInSeveralRunsThatConcatenate) {
     XMLParser parser("<filename>My\nHoliday &amp; more\nclips.mp4</filename>");
-    Recorder r;
+    XMLParserRecorder r;
     ASSERT_TRUE(parser.parse(r));
     EXPECT_GT(r.characterRuns, 1);
     EXPECT_EQ(r.events, (Events{"start filename", "text My\nHoliday & more\nclips.mp4", "end filename"}));
@@ -86,7 +86,7 @@ TEST(XMLParser, CharactersArriveInSeveralRunsThatConcatenate) {
     testsupport::TempDir dir;
     const std::string longText(200000, 'x');
     std::ofstream(dir.file("long.xml")) << "<r><t>" << longText << "</t></r>";
-    Recorder fromFile;
+    XMLParserRecorder fromFile;
     XMLParser fileParser = XMLParser::withContentsOfFile(dir.file("long.xml"));
     ASSERT_TRUE(fileParser.parse(fromFile));
     EXPECT_GT(fromFile.characterRuns, 1);
@@ -95,7 +95,7 @@ TEST(XMLParser, CharactersArriveInSeveralRunsThatConcatenate) {
 
 TEST(XMLParser, KeepsWhatWasParsedBeforeAnError) {
     XMLParser parser("<r>\n  <a>1</a>\n  <b x=\"2\">two</b>\n  <c>oops</r>\n<after/>");
-    Recorder r;
+    XMLParserRecorder r;
     EXPECT_FALSE(parser.parse(r));
     EXPECT_EQ(r.events, (Events{"start r", "text \n  ", "start a", "text 1", "end a", "text \n  ",
                                 "start b x=2", "text two", "end b", "text \n  ", "start c", "text oops"}));
@@ -112,7 +112,7 @@ TEST(XMLParser, MalformedAndEmptyDocumentsFail) {
     for (const char* text :
          {"", "   ", "<a>", "<a></b>", "<a b='1' b='2'/>", "text only", "<a>&nbsp;</a>", "<a/><b/>"}) {
         XMLParser parser(text);
-        Recorder r;
+        XMLParserRecorder r;
         EXPECT_FALSE(parser.parse(r)) << text;
         EXPECT_EQ(r.errors.size(), 1u) << text;
     }
@@ -140,7 +140,7 @@ TEST(XMLParser, NeverReadsExternalEntitiesOrExpandsDeclaredOnes) {
     };
     for (const std::string& document : documents) {
         XMLParser parser(document);
-        Recorder r;
+        XMLParserRecorder r;
         bool ok = parser.parse(r);
         EXPECT_EQ(r.allText().find("TOPSECRET"), std::string::npos) << document;
         EXPECT_EQ(r.allText().find("aaaaaaaaaa"), std::string::npos) << document;
@@ -159,7 +159,7 @@ TEST(XMLParser, NeverReadsExternalEntitiesOrExpandsDeclaredOnes) {
 
 TEST(XMLParser, AbortingFromTheDelegateStopsAtOnce) {
     XMLParser parser("<r><a>1</a><b>2</b><c>3</c></r>");
-    Recorder r;
+    XMLParserRecorder r;
     r.abortAtStartOf = "b";
     EXPECT_FALSE(parser.parse(r));
     EXPECT_EQ(r.events, (Events{"start r", "start a", "text 1", "end a", "start b"}));
@@ -168,25 +168,25 @@ TEST(XMLParser, AbortingFromTheDelegateStopsAtOnce) {
     EXPECT_TRUE(r.errors.empty());
 
     // The same parser reads the document again in full when nobody aborts.
-    Recorder again;
+    XMLParserRecorder again;
     EXPECT_TRUE(parser.parse(again));
     EXPECT_FALSE(parser.parserError());
     EXPECT_EQ(again.events.size(), 11u);
 
     // Aborting on an empty element drops its end event too.
     XMLParser empty("<r><x/><y/></r>");
-    Recorder e;
+    XMLParserRecorder e;
     e.abortAtStartOf = "x";
     EXPECT_FALSE(empty.parse(e));
     EXPECT_EQ(e.events, (Events{"start r", "start x"}));
 }
 
 TEST(XMLParser, DelegateExceptionsStopTheParseAndReachTheCaller) {
-    class Throwing : public Recorder {
+    class Throwing : public XMLParserRecorder {
     public:
         void didStartElement(XMLParser& parser, const std::string& name,
                              const std::map<std::string, std::string>& attributes) override {
-            Recorder::didStartElement(parser, name, attributes);
+            XMLParserRecorder::didStartElement(parser, name, attributes);
             if (name == "b") throw std::runtime_error("delegate failed at b");
         }
     };
@@ -200,12 +200,12 @@ TEST(XMLParser, DelegateExceptionsStopTheParseAndReachTheCaller) {
 TEST(XMLParser, FilesAndEncodings) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("latin1.xml")) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>caf\xE9</n>";
-    Recorder r;
+    XMLParserRecorder r;
     XMLParser parser = XMLParser::withContentsOfFile(dir.file("latin1.xml"));
     EXPECT_TRUE(parser.parse(r));
     EXPECT_EQ(r.events, (Events{"start n", "text café", "end n"}));
 
-    Recorder missing;
+    XMLParserRecorder missing;
     XMLParser absent = XMLParser::withContentsOfFile(dir.file("absent.xml"));
     EXPECT_FALSE(absent.parse(missing));
     EXPECT_TRUE(missing.events.empty());

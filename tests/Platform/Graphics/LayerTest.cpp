@@ -19,7 +19,7 @@ using namespace gfx;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kLayerPi = std::numbers::pi;
 
 bool near(Point a, Point b, double eps = 1e-9) {
     return std::abs(a.x - b.x) < eps && std::abs(a.y - b.y) < eps;
@@ -48,7 +48,7 @@ bool close(Pixel p, Pixel q, int tolerance = 3) {
            std::abs(p.b - q.b) <= tolerance && std::abs(p.a - q.a) <= tolerance;
 }
 
-const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+const Pixel kLayerRed{255, 0, 0, 255}, kLayerGreen{0, 255, 0, 255}, kLayerBlue{0, 0, 255, 255}, kLayerClear{0, 0, 0, 0};
 
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(Layer, GeometryFollowsPositionAnchorAndTransform) {
          {50, 40},
          {0, 0, 20, 10},
          {0.5, 0.5},
-         Transform3D::makeRotation(kPi / 2, 0, 0, 1),
+         Transform3D::makeRotation(kLayerPi / 2, 0, 0, 1),
          {45, 30, 10, 20}},
         {"scale about the anchor",
          {50, 40},
@@ -105,7 +105,7 @@ TEST(Layer, ConvertsPointsThroughTransformsAndSublayerTransforms) {
     a->setBounds(Rect(5, 5, 100, 100)); // scrolls a's content by (5, 5)
     EXPECT_TRUE(near(b->convertPointToLayer({0, 0}, root.get()), {25, 35}));
     a->setBounds(Rect(0, 0, 100, 100));
-    a->setTransform(Transform3D::makeRotation(kPi / 2, 0, 0, 1)); // about a's centre (70, 80)
+    a->setTransform(Transform3D::makeRotation(kLayerPi / 2, 0, 0, 1)); // about a's centre (70, 80)
     // b's origin is (10, 10) in a, 40 up-left of a's centre; a quarter turn (clockwise on screen)
     // takes (-40, -40) to (40, -40).
     EXPECT_TRUE(near(b->convertPointToLayer({0, 0}, root.get()), {110, 40}));
@@ -189,15 +189,15 @@ TEST(Layer, KeyPathsReadAndWriteParts) {
     EXPECT_TRUE(l->setValueForKeyPath("bounds.size", Size{8, 9}));
     EXPECT_EQ(l->bounds(), Rect(0, 0, 8, 9));
     EXPECT_FALSE(l->setValueForKeyPath("opacity", Point{1, 2})) << "a value of the wrong kind is refused";
-    EXPECT_TRUE(l->setValueForKeyPath("transform.rotation.z", kPi / 3));
-    EXPECT_NEAR(std::get<double>(l->valueForKeyPath("transform.rotation.z")), kPi / 3, 1e-9);
+    EXPECT_TRUE(l->setValueForKeyPath("transform.rotation.z", kLayerPi / 3));
+    EXPECT_NEAR(std::get<double>(l->valueForKeyPath("transform.rotation.z")), kLayerPi / 3, 1e-9);
     EXPECT_TRUE(l->setValueForKeyPath("transform.scale", 2.0));
     EXPECT_NEAR(std::get<double>(l->valueForKeyPath("transform.scale.x")), 2, 1e-9);
-    EXPECT_NEAR(std::get<double>(l->valueForKeyPath("transform.rotation.z")), kPi / 3, 1e-9)
+    EXPECT_NEAR(std::get<double>(l->valueForKeyPath("transform.rotation.z")), kLayerPi / 3, 1e-9)
         << "setting the scale keeps the rotation";
     Point p = l->transform().apply(Point{1, 0});
-    EXPECT_NEAR(p.x, 2 * std::cos(kPi / 3), 1e-9);
-    EXPECT_NEAR(p.y, 2 * std::sin(kPi / 3), 1e-9);
+    EXPECT_NEAR(p.x, 2 * std::cos(kLayerPi / 3), 1e-9);
+    EXPECT_NEAR(p.y, 2 * std::sin(kLayerPi / 3), 1e-9);
 }
 
 TEST(LayerRenderer, DrawsBackgroundsCornersBordersAndClips) {
@@ -211,14 +211,14 @@ TEST(LayerRenderer, DrawsBackgroundsCornersBordersAndClips) {
     box->addSublayer(inner);
     root->addSublayer(box);
     auto bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(30, 30), kRed);
+    EXPECT_EQ(bm->pixel(30, 30), kLayerRed);
     EXPECT_EQ(bm->pixel(11, 11), (Pixel{255, 255, 255, 255})) << "the round corner leaves the background";
-    EXPECT_EQ(bm->pixel(40, 11), kBlue) << "the border runs along the edge";
-    EXPECT_EQ(bm->pixel(60, 60), kGreen);
+    EXPECT_EQ(bm->pixel(40, 11), kLayerBlue) << "the border runs along the edge";
+    EXPECT_EQ(bm->pixel(60, 60), kLayerGreen);
     EXPECT_EQ(bm->pixel(80, 60), (Pixel{255, 255, 255, 255})) << "the sublayer is clipped to the box";
     box->setMasksToBounds(false);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(80, 60), kGreen);
+    EXPECT_EQ(bm->pixel(80, 60), kLayerGreen);
     box->setHidden(true);
     bm = render(*root, 100, 100);
     EXPECT_EQ(bm->pixel(30, 30), (Pixel{255, 255, 255, 255}))
@@ -235,10 +235,10 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     auto bm = render(*root, 100, 100);
     EXPECT_TRUE(close(bm->pixel(65, 65), Pixel{0, 0, 0, 255})) << "a hard shadow below and to the right";
     EXPECT_EQ(bm->pixel(15, 15), (Pixel{255, 255, 255, 255}));
-    EXPECT_EQ(bm->pixel(40, 40), kRed);
+    EXPECT_EQ(bm->pixel(40, 40), kLayerRed);
     card->setShadowPath(Path::rect(Rect(0, 0, 10, 10))); // a small shadow from the path alone
     bm = render(*root, 100, 100);
-    EXPECT_TRUE(close(bm->pixel(35, 35), kRed));
+    EXPECT_TRUE(close(bm->pixel(35, 35), kLayerRed));
     EXPECT_EQ(bm->pixel(65, 65), (Pixel{255, 255, 255, 255}));
     card->setShadowOpacity(0);
 
@@ -250,7 +250,7 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     auto mask = layer({0, 0, 20, 40}, Color(0, 0, 0)); // keeps the left half
     card->setMask(mask);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(25, 40), kRed);
+    EXPECT_EQ(bm->pixel(25, 40), kLayerRed);
     EXPECT_EQ(bm->pixel(50, 40), (Pixel{255, 255, 255, 255}));
     card->setMask(nullptr);
 
@@ -262,13 +262,13 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     card->setContents(pictureContext->makeImage());
     card->setContentsGravity(ContentsGravity::Resize);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(22, 40), kBlue);
-    EXPECT_EQ(bm->pixel(58, 40), kGreen);
+    EXPECT_EQ(bm->pixel(22, 40), kLayerBlue);
+    EXPECT_EQ(bm->pixel(58, 40), kLayerGreen);
     card->setContentsGravity(ContentsGravity::TopLeft);
     bm = render(*root, 100, 100);
-    EXPECT_EQ(bm->pixel(20, 20), kBlue) << "at its natural size in the top left corner";
-    EXPECT_EQ(bm->pixel(21, 20), kGreen);
-    EXPECT_EQ(bm->pixel(30, 30), kRed);
+    EXPECT_EQ(bm->pixel(20, 20), kLayerBlue) << "at its natural size in the top left corner";
+    EXPECT_EQ(bm->pixel(21, 20), kLayerGreen);
+    EXPECT_EQ(bm->pixel(30, 30), kLayerRed);
 }
 
 // A see-through layer whose look is an opaque picture over its background shows both at its
@@ -325,7 +325,7 @@ TEST(LayerRenderer, GradientAndShapeLayers) {
     Pixel mid = bm->pixel(50, 25);
     EXPECT_NEAR(mid.r, 128, 12);
     EXPECT_NEAR(mid.b, 128, 12);
-    EXPECT_EQ(bm->pixel(50, 75), kGreen);
+    EXPECT_EQ(bm->pixel(50, 75), kLayerGreen);
     EXPECT_EQ(bm->pixel(27, 52), (Pixel{255, 255, 255, 255})) << "outside the ellipse";
 }
 
@@ -337,7 +337,7 @@ TEST(LayerRenderer, PerspectiveDoubleSidedAndTransformLayers) {
     persp.m34 = -1.0 / 200;
     // Turned a little about the vertical axis with perspective: the right edge comes nearer and
     // grows, the left edge goes away and shrinks.
-    face->setTransform(Transform3D::makeRotation(kPi / 5, 0, 1, 0).concat(persp));
+    face->setTransform(Transform3D::makeRotation(kLayerPi / 5, 0, 1, 0).concat(persp));
     auto bm = render(*root, 200, 100);
     auto columnHeight = [&](int x) {
         int n = 0;
@@ -354,13 +354,13 @@ TEST(LayerRenderer, PerspectiveDoubleSidedAndTransformLayers) {
     EXPECT_GT(std::abs(columnHeight(left + 2) - columnHeight(right - 2)), 10) << "the far edge is shorter";
     EXPECT_LT(right - left, 100) << "the turned face is narrower";
 
-    face->setTransform(Transform3D::makeRotation(kPi, 0, 1, 0)); // seen from behind
+    face->setTransform(Transform3D::makeRotation(kLayerPi, 0, 1, 0)); // seen from behind
     face->setDoubleSided(false);
     bm = render(*root, 200, 100);
     EXPECT_EQ(bm->pixel(100, 50), (Pixel{255, 255, 255, 255})) << "a back face that is not double-sided";
     face->setDoubleSided(true);
     bm = render(*root, 200, 100);
-    EXPECT_EQ(bm->pixel(100, 50), kRed);
+    EXPECT_EQ(bm->pixel(100, 50), kLayerRed);
     face->removeFromSuperlayer();
 
     // A card of two faces in a transform layer: turning the card shows the back.
@@ -370,15 +370,15 @@ TEST(LayerRenderer, PerspectiveDoubleSidedAndTransformLayers) {
     auto back = layer({0, 0, 100, 100}, Color(0, 0, 1));
     front->setDoubleSided(false);
     back->setDoubleSided(false);
-    back->setTransform(Transform3D::makeRotation(kPi, 0, 1, 0));
+    back->setTransform(Transform3D::makeRotation(kLayerPi, 0, 1, 0));
     card->addSublayer(front);
     card->addSublayer(back);
     root->addSublayer(card);
     bm = render(*root, 200, 100);
-    EXPECT_EQ(bm->pixel(100, 50), kRed);
-    card->setTransform(Transform3D::makeRotation(kPi, 0, 1, 0));
+    EXPECT_EQ(bm->pixel(100, 50), kLayerRed);
+    card->setTransform(Transform3D::makeRotation(kLayerPi, 0, 1, 0));
     bm = render(*root, 200, 100);
-    EXPECT_EQ(bm->pixel(100, 50), kBlue);
+    EXPECT_EQ(bm->pixel(100, 50), kLayerBlue);
 }
 
 TEST(LayerRenderer, DrawsLayersThatDrawAndRendersModelValuesInTheirOwnSpace) {
@@ -397,8 +397,8 @@ TEST(LayerRenderer, DrawsLayersThatDrawAndRendersModelValuesInTheirOwnSpace) {
     auto c = Context::makeImage(Size{10, 10}, false, 2);
     l->renderInContext(*c); // in the layer's own space: its position does not matter
     auto bm = c->makeBitmap();
-    EXPECT_EQ(bm->pixel(2, 2), kBlue);
-    EXPECT_EQ(bm->pixel(15, 15), kRed);
+    EXPECT_EQ(bm->pixel(2, 2), kLayerBlue);
+    EXPECT_EQ(bm->pixel(15, 15), kLayerRed);
     EXPECT_EQ(drawer.draws, 1);
     ASSERT_TRUE(l->contents());
     EXPECT_EQ(l->contents()->pixelWidth(), 10) << "drawn at the layer's contents scale (1)";
@@ -457,11 +457,11 @@ TEST(LayerRenderer, ACustomPropertyThatTheDrawingDependsOnIsDrawnAsItMoves) {
         return c->makeBitmap();
     };
     auto bm = shown();
-    EXPECT_EQ(bm->pixel(40, 5), kRed);
-    EXPECT_EQ(bm->pixel(60, 5), kClear) << "half drawn at half time";
+    EXPECT_EQ(bm->pixel(40, 5), kLayerRed);
+    EXPECT_EQ(bm->pixel(60, 5), kLayerClear) << "half drawn at half time";
     clock.advance(0.5);
     bm = shown();
-    EXPECT_EQ(bm->pixel(90, 5), kRed) << "the model's own drawing once the animation is over";
+    EXPECT_EQ(bm->pixel(90, 5), kLayerRed) << "the model's own drawing once the animation is over";
 }
 
 // An opaque, square, upright sublayer as large as the drawing hides what lies under it, which is
@@ -494,8 +494,8 @@ TEST(LayerRenderer, OnlyAWholeOpaqueCoverHidesWhatLiesUnderIt) {
         root->addSublayer(cover);
         const Pixel p = render(*root, 100, 100)->pixel(int(c.probe.x), int(c.probe.y));
         if (c.coverShows)
-            EXPECT_EQ(p, kBlue);
+            EXPECT_EQ(p, kLayerBlue);
         else
-            EXPECT_NE(p, kBlue);
+            EXPECT_NE(p, kLayerBlue);
     }
 }

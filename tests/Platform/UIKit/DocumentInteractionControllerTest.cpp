@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Recorder : ui::DocumentInteractionControllerDelegate {
+struct DocumentInteractionRecorder : ui::DocumentInteractionControllerDelegate {
     std::vector<std::string> events;
     void documentInteractionControllerWillBeginSendingToApplication(ui::DocumentInteractionController&,
                                                                     const std::string& application) override {
@@ -39,7 +39,7 @@ protected:
 
     testsupport::TempDir dir;
     std::string file, received, opener;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<DocumentInteractionRecorder> recorder = std::make_shared<DocumentInteractionRecorder>();
 };
 
 TEST_F(DocumentInteractionControllerTest, TheFileGoesToTheOpenerAndTheDelegateHearsEachStep) {

@@ -74,7 +74,7 @@ private:
     std::shared_ptr<Log> log_;
 };
 
-struct Delegate : GestureRecognizerDelegate {
+struct PinchDelegate : GestureRecognizerDelegate {
     bool begin = true;
     bool receive = true;
     bool together = false;
@@ -367,7 +367,7 @@ TEST_F(GestureTest, PinchAndRotationMeasureTwoFingers) {
 TEST_F(GestureTest, TwoFingerGesturesOutlastAThirdFingerAndEndWithThePair) {
     auto pinch = add<PinchGestureRecognizer>("pinch");
     auto rotation = add<RotationGestureRecognizer>("rotation");
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<PinchDelegate>();
     delegate->together = true;
     pinch->setDelegate(delegate);
     rotation->setDelegate(delegate);
@@ -399,7 +399,7 @@ TEST_F(GestureTest, TwoFingerGesturesOutlastAThirdFingerAndEndWithThePair) {
 }
 
 TEST_F(GestureTest, SimultaneousRecognitionFollowsTheDelegate) {
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<PinchDelegate>();
     for (bool together : {false, true}) {
         SCOPED_TRACE(together ? "together" : "alone");
         auto pinch = add<PinchGestureRecognizer>("pinch");
@@ -426,7 +426,7 @@ TEST_F(GestureTest, SimultaneousRecognitionFollowsTheDelegate) {
 }
 
 TEST_F(GestureTest, DelegateAndViewCanRefuseAndDisabledRecognisersSeeNothing) {
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<PinchDelegate>();
     auto tap = add<TapGestureRecognizer>("tap");
     tap->setDelegate(delegate);
 

@@ -11,12 +11,12 @@ using namespace ui;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using NavigationLog = std::vector<std::string>;
 
 // A screen that writes its appearance calls into a shared log.
 class Page : public ViewController {
 public:
-    Page(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {
+    Page(std::string name, std::shared_ptr<NavigationLog> log) : name_(std::move(name)), log_(std::move(log)) {
         setTitle(name_);
     }
 
@@ -41,12 +41,12 @@ protected:
 private:
     void note(const std::string& what) { log_->push_back(name_ + " " + what); }
     std::string name_;
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<NavigationLog> log_;
 };
 
 class RecordingNavDelegate : public NavigationControllerDelegate {
 public:
-    explicit RecordingNavDelegate(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    explicit RecordingNavDelegate(std::shared_ptr<NavigationLog> log) : log_(std::move(log)) {}
     void navigationControllerWillShowViewController(NavigationController&,
                                                     const std::shared_ptr<ViewController>& c, bool) override {
         log_->push_back("will show " + c->title());
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<NavigationLog> log_;
 };
 
 class NavigationControllerTest : public testsupport::InterfaceTest {
@@ -75,18 +75,18 @@ protected:
 
     std::shared_ptr<Page> screen(const std::string& name) { return std::make_shared<Page>(name, log); }
 
-    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<NavigationLog> log = std::make_shared<NavigationLog>();
     std::shared_ptr<RecordingNavDelegate> delegate = std::make_shared<RecordingNavDelegate>(log);
     std::shared_ptr<Window> window;
     std::shared_ptr<Page> root;
     NavigationController::Ptr nav;
-    Log firstShowing; // what the window's showing the controller brought
+    NavigationLog firstShowing; // what the window's showing the controller brought
 };
 
 } // namespace
 
 TEST_F(NavigationControllerTest, PushAndPopCallAppearanceAndTheDelegateInOrder) {
-    EXPECT_EQ(firstShowing, (Log{"will show Root", "Root will appear", "Root did appear", "did show Root"}));
+    EXPECT_EQ(firstShowing, (NavigationLog{"will show Root", "Root will appear", "Root did appear", "did show Root"}));
     for (bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "animated" : "at once");
         auto next = screen("Next");
@@ -94,7 +94,7 @@ TEST_F(NavigationControllerTest, PushAndPopCallAppearanceAndTheDelegateInOrder) 
         EXPECT_EQ(nav->topViewController(), next);
         EXPECT_EQ(next->parentViewController(), nav);
         clock.advance(1);
-        EXPECT_EQ(*log, (Log{"will show Next", "Root will disappear", "Next will appear",
+        EXPECT_EQ(*log, (NavigationLog{"will show Next", "Root will disappear", "Next will appear",
                              "Root did disappear", "Next did appear", "did show Next"}));
         ASSERT_TRUE(next->view()->superview());
         EXPECT_TRUE(next->view()->superview()->isMemberOfClass("UIViewControllerWrapperView"));
@@ -104,7 +104,7 @@ TEST_F(NavigationControllerTest, PushAndPopCallAppearanceAndTheDelegateInOrder) 
 
         EXPECT_EQ(nav->popViewControllerAnimated(animated), next);
         clock.advance(1);
-        EXPECT_EQ(*log, (Log{"will show Root", "Next will disappear", "Root will appear",
+        EXPECT_EQ(*log, (NavigationLog{"will show Root", "Next will disappear", "Root will appear",
                              "Next did disappear", "Root did appear", "did show Root"}));
         EXPECT_EQ(next->parentViewController(), nullptr);
         EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(NavigationControllerTest, AnAnimatedPushSlidesAndFinishesOnTheClock) {
     nav->pushViewController(third, true);
     nav->popToRootViewControllerAnimated(true);
     clock.advance(1);
-    EXPECT_EQ(*log, (Log{"will show Third", "Next will disappear", "Third will appear", "Next did disappear",
+    EXPECT_EQ(*log, (NavigationLog{"will show Third", "Next will disappear", "Third will appear", "Next did disappear",
                          "Third did appear", "did show Third", "will show Root", "Third will disappear",
                          "Root will appear", "Third did disappear", "Root did appear", "did show Root"}));
     EXPECT_EQ(nav->viewControllers(), (NavigationController::Controllers{root}));
@@ -160,7 +160,7 @@ TEST_F(NavigationControllerTest, PopToRootAndWholeStackReplacement) {
     log->clear();
     auto popped = nav->popToRootViewControllerAnimated(false);
     EXPECT_EQ(popped, (NavigationController::Controllers{a, b, c}));
-    EXPECT_EQ(*log, (Log{"will show Root", "C will disappear", "Root will appear", "C did disappear",
+    EXPECT_EQ(*log, (NavigationLog{"will show Root", "C will disappear", "Root will appear", "C did disappear",
                          "Root did appear", "did show Root"}))
         << "only the top and the new top hear of it";
     for (const auto& s : popped)

@@ -14,12 +14,12 @@ using namespace ui;
 
 namespace {
 
-using Strings = std::vector<std::string>;
+using ScrollStrings = std::vector<std::string>;
 
 // Notes what the scroll view tells it; "did scroll" once for a run of them.
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
 public:
-    Strings calls;
+    ScrollStrings calls;
     View::Ptr zoomView;
     std::optional<Point> rewriteTarget;
     Point lastVelocity;
@@ -77,7 +77,7 @@ protected:
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ScrollView> scroll;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
     backend::Headless headless;
 };
 
@@ -108,7 +108,7 @@ TEST_F(ScrollViewTest, DragScrollsThenDeceleratesWithTheDelegateInOrder) {
     EXPECT_FALSE(scroll->isDecelerating());
     double travel = -1 / (1000 * std::log(ScrollViewDecelerationRateNormal));
     EXPECT_NEAR(scroll->contentOffset().y, 200 + 1000 * travel, 1e-6);
-    EXPECT_EQ(recorder->calls, (Strings{"will begin dragging", "did scroll", "will end dragging",
+    EXPECT_EQ(recorder->calls, (ScrollStrings{"will begin dragging", "did scroll", "will end dragging",
                                         "did end dragging, decelerate", "will begin decelerating",
                                         "did scroll", "did end decelerating"}));
 
@@ -219,7 +219,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetsAndVisibleRectangles) {
     EXPECT_LT(halfway, 500);
     clock.advance(0.2);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 500);
-    EXPECT_EQ(recorder->calls, (Strings{"did scroll", "did end scrolling animation"}));
+    EXPECT_EQ(recorder->calls, (ScrollStrings{"did scroll", "did end scrolling animation"}));
 
     struct Case {
         Rect rect;

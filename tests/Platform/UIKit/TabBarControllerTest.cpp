@@ -11,11 +11,11 @@ using namespace ui;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using TabBarLog = std::vector<std::string>;
 
 class Tab : public ViewController {
 public:
-    Tab(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {
+    Tab(std::string name, std::shared_ptr<TabBarLog> log) : name_(std::move(name)), log_(std::move(log)) {
         setTitle(name_);
     }
 
@@ -39,12 +39,12 @@ protected:
 
 private:
     std::string name_;
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<TabBarLog> log_;
 };
 
 class Gatekeeper : public TabBarControllerDelegate {
 public:
-    explicit Gatekeeper(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    explicit Gatekeeper(std::shared_ptr<TabBarLog> log) : log_(std::move(log)) {}
     std::string refused;
     bool tabBarControllerShouldSelectViewController(TabBarController&,
                                                     const std::shared_ptr<ViewController>& c) override {
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    std::shared_ptr<Log> log_;
+    std::shared_ptr<TabBarLog> log_;
 };
 
 using TabBarControllerTest = testsupport::InterfaceTest;
@@ -65,7 +65,7 @@ using TabBarControllerTest = testsupport::InterfaceTest;
 } // namespace
 
 TEST_F(TabBarControllerTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild) {
-    auto log = std::make_shared<Log>();
+    auto log = std::make_shared<TabBarLog>();
     auto window = makeWindow();
     auto tabs = std::make_shared<TabBarController>();
     auto gate = std::make_shared<Gatekeeper>(log);
@@ -77,7 +77,7 @@ TEST_F(TabBarControllerTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild)
     EXPECT_EQ(a->parentViewController(), tabs);
     window->setRootViewController(tabs);
     clock.advance(0.01);
-    EXPECT_EQ(*log, (Log{"A will appear", "A did appear"}));
+    EXPECT_EQ(*log, (TabBarLog{"A will appear", "A did appear"}));
     EXPECT_EQ(tabs->tabBar()->items().size(), 3u);
     EXPECT_EQ(tabs->tabBar()->items()[1]->title(), "B") << "each child's tab item carries its title";
 
@@ -89,7 +89,7 @@ TEST_F(TabBarControllerTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild)
 
     log->clear();
     tapTab(2);
-    EXPECT_EQ(*log, (Log{"should select C", "A will disappear", "C will appear", "A did disappear",
+    EXPECT_EQ(*log, (TabBarLog{"should select C", "A will disappear", "C will appear", "A did disappear",
                          "C did appear", "did select C"}));
     EXPECT_EQ(tabs->selectedViewController(), c);
     EXPECT_EQ(a->view()->superview(), nullptr);
@@ -98,7 +98,7 @@ TEST_F(TabBarControllerTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild)
     log->clear();
     gate->refused = "B";
     tapTab(1);
-    EXPECT_EQ(*log, (Log{"should select B"}));
+    EXPECT_EQ(*log, (TabBarLog{"should select B"}));
     EXPECT_EQ(tabs->selectedViewController(), c);
     EXPECT_EQ(tabs->tabBar()->selectedItem(), c->tabBarItem()) << "the bar's selection goes back";
 
@@ -106,7 +106,7 @@ TEST_F(TabBarControllerTest, TappingATabAsksTheDelegateAndSwitchesTheShownChild)
     log->clear();
     tabs->setSelectedIndex(0);
     tabs->setSelectedIndex(7);
-    EXPECT_EQ(*log, (Log{"C will disappear", "A will appear", "C did disappear", "A did appear"}));
+    EXPECT_EQ(*log, (TabBarLog{"C will disappear", "A will appear", "C did disappear", "A did appear"}));
     EXPECT_EQ(tabs->selectedIndex(), 0);
 
     // New children: the selection stays on its controller when it is still there.

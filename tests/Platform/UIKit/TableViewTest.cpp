@@ -14,16 +14,16 @@ using namespace ui;
 
 namespace {
 
-using Strings = std::vector<std::string>;
+using TableStrings = std::vector<std::string>;
 
 // Rows named by their text, in sections; counts what the table asks of it.
-class Rows : public TableViewDataSource, public TableViewDelegate {
+class TableRows : public TableViewDataSource, public TableViewDelegate {
 public:
-    std::vector<Strings> sections{{}};
+    std::vector<TableStrings> sections{{}};
     int cellsMade = 0;
     int cellsAsked = 0;
     int heightsAsked = 0;
-    Strings calls;
+    TableStrings calls;
     std::optional<std::string> deleteTitle;
     bool editable = true;
     TableViewCellEditingStyle editingStyle = TableViewCellEditingStyle::Delete;
@@ -91,8 +91,8 @@ public:
         return deleteTitle;
     }
 
-    static Strings numbered(int n, const std::string& prefix = "row ") {
-        Strings out;
+    static TableStrings numbered(int n, const std::string& prefix = "row ") {
+        TableStrings out;
         for (int i = 0; i < n; ++i)
             out.push_back(prefix + std::to_string(i));
         return out;
@@ -134,14 +134,14 @@ protected:
 
     std::shared_ptr<Window> window;
     std::shared_ptr<TableView> table;
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<TableRows> rows = std::make_shared<TableRows>();
     backend::Headless headless;
 };
 
 } // namespace
 
 TEST_F(TableViewTest, TenThousandRowsMakeCellsOnlyForTheRowsInSightAndReuseThemWhileDragging) {
-    rows->sections = {Rows::numbered(10000)};
+    rows->sections = {TableRows::numbered(10000)};
     table->reloadData();
     EXPECT_EQ(rows->heightsAsked, 10000);
     EXPECT_EQ(table->contentSize().height, 10000 * 44);
@@ -165,7 +165,7 @@ TEST_F(TableViewTest, TenThousandRowsMakeCellsOnlyForTheRowsInSightAndReuseThemW
 }
 
 TEST_F(TableViewTest, AnimatedInsertAndDeleteKeepCellsAndRowsTogether) {
-    rows->sections = {Rows::numbered(20, "a"), Rows::numbered(3, "b")};
+    rows->sections = {TableRows::numbered(20, "a"), TableRows::numbered(3, "b")};
     table->reloadData();
     auto firstCell = table->cellForRowAtIndexPath({0, 0});
 
@@ -195,7 +195,7 @@ TEST_F(TableViewTest, AnimatedInsertAndDeleteKeepCellsAndRowsTogether) {
     expectConsistent();
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), firstCell);
 
-    rows->sections.insert(rows->sections.begin(), Strings{"s0", "s1"});
+    rows->sections.insert(rows->sections.begin(), TableStrings{"s0", "s1"});
     table->insertSections({0}, TableViewRowAnimation::Fade);
     clock.advance(1);
     expectConsistent();
@@ -211,7 +211,7 @@ TEST_F(TableViewTest, AnimatedInsertAndDeleteKeepCellsAndRowsTogether) {
 }
 
 TEST_F(TableViewTest, SwipeShowsTheDeleteConfirmationAndItsTapCommits) {
-    rows->sections = {Rows::numbered(8)};
+    rows->sections = {TableRows::numbered(8)};
     rows->deleteTitle = "Unregister";
     table->reloadData();
 
@@ -228,7 +228,7 @@ TEST_F(TableViewTest, SwipeShowsTheDeleteConfirmationAndItsTapCommits) {
 
     Point centre = button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr);
     headless.tap(centre);
-    EXPECT_EQ(rows->calls, (Strings{"commit 1 2"}));
+    EXPECT_EQ(rows->calls, (TableStrings{"commit 1 2"}));
     clock.advance(1);
     EXPECT_EQ(table->numberOfRowsInSection(0), 7);
     expectConsistent();
@@ -261,17 +261,17 @@ TEST_F(TableViewTest, SwipeShowsTheDeleteConfirmationAndItsTapCommits) {
 }
 
 TEST_F(TableViewTest, TapsSelectRowsUnlessRefusedOrDragged) {
-    rows->sections = {Rows::numbered(30)};
+    rows->sections = {TableRows::numbered(30)};
     table->reloadData();
     headless.tap({100, 100}); // row 2
-    EXPECT_EQ(rows->calls, (Strings{"will select 2", "did select 2"}));
+    EXPECT_EQ(rows->calls, (TableStrings{"will select 2", "did select 2"}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
 
     rows->calls.clear();
     rows->refuseSelection = true;
     headless.tap({100, 150});
-    EXPECT_EQ(rows->calls, (Strings{"will select 3"}));
+    EXPECT_EQ(rows->calls, (TableStrings{"will select 3"}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
 
     rows->calls.clear();
@@ -285,7 +285,7 @@ TEST_F(TableViewTest, TapsSelectRowsUnlessRefusedOrDragged) {
 }
 
 TEST_F(TableViewTest, SectionsHeadersAndRowGeometry) {
-    rows->sections = {Rows::numbered(3), Rows::numbered(2), Rows::numbered(1)};
+    rows->sections = {TableRows::numbered(3), TableRows::numbered(2), TableRows::numbered(1)};
     rows->headerTitles = {{0, "First"}, {2, "Third"}};
     rows->headerHeights = {{2, -1}}; // the table's own
     table->reloadData();
@@ -314,7 +314,7 @@ TEST_F(TableViewTest, SectionsHeadersAndRowGeometry) {
     EXPECT_EQ(grouped->cellForRowAtIndexPath({0, 0})->frame(), Rect(10, 46, 300, 44));
 
     // Scrolling a row into place, with the inset a bar would take.
-    rows->sections = {Rows::numbered(100)};
+    rows->sections = {TableRows::numbered(100)};
     rows->headerTitles.clear();
     table->setContentInset({64, 0, 0, 0});
     table->reloadData();
@@ -333,7 +333,7 @@ TEST_F(TableViewTest, SectionsHeadersAndRowGeometry) {
 
 TEST_F(TableViewTest, GroupedFootersWrapAndEveryRowFollowsANewWidth) {
     auto grouped = std::make_shared<TableView>(Rect(0, 0, 320, 480), TableViewStyle::Grouped);
-    rows->sections = {Rows::numbered(2), Rows::numbered(1)};
+    rows->sections = {TableRows::numbered(2), TableRows::numbered(1)};
     rows->footerTitles = {{0, "One line."},
                           {1, "A footer long enough to need several lines at the phone's width, so that its "
                               "section ends below the whole text and nothing under it is covered."}};
@@ -391,7 +391,7 @@ TEST_F(TableViewTest, CellsLayOutTheirStylesAndAccessories) {
     EXPECT_TRUE(cell->selectedBackgroundView()->isHidden());
 
     // The detail disclosure button reaches the table's delegate with the row.
-    rows->sections = {Rows::numbered(5)};
+    rows->sections = {TableRows::numbered(5)};
     table->reloadData();
     auto row3 = table->cellForRowAtIndexPath({0, 3});
     row3->setAccessoryType(TableViewCellAccessoryType::DetailDisclosureButton);
@@ -399,5 +399,5 @@ TEST_F(TableViewTest, CellsLayOutTheirStylesAndAccessories) {
     auto button = row3->accessoryButton();
     ASSERT_TRUE(button);
     headless.tap(button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr));
-    EXPECT_EQ(rows->calls, (Strings{"accessory 3"}));
+    EXPECT_EQ(rows->calls, (TableStrings{"accessory 3"}));
 }

@@ -14,11 +14,11 @@ using namespace ui;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using TextFieldLog = std::vector<std::string>;
 
-class Delegate : public TextFieldDelegate {
+class FieldDelegate : public TextFieldDelegate {
 public:
-    Log* log;
+    TextFieldLog* log;
     bool allowBegin = true, allowEnd = true, allowReturn = true;
     std::string refuse; // replacements refused
     std::vector<TextRange> ranges;
@@ -39,9 +39,9 @@ private:
     void note(const std::string& s) { log->push_back(s); }
 };
 
-class Listener : public fnd::Object {
+class TextFieldListener : public fnd::Object {
 public:
-    Log* log;
+    TextFieldLog* log;
     void returned() { log->push_back("action: end on exit"); }
 };
 
@@ -66,9 +66,9 @@ protected:
         Keyboard::resetForTesting();
     }
 
-    Log log;
+    TextFieldLog log;
     std::vector<Rect> endFrames;
-    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+    std::shared_ptr<FieldDelegate> delegate = std::make_shared<FieldDelegate>();
 };
 
 } // namespace
@@ -81,7 +81,7 @@ TEST_F(TextFieldTest, EditingBeginsOnATapAndTheKeyboardComesAndGoes) {
     testsupport::Finger(window).tap({50, 20});
     EXPECT_TRUE(field->isEditing());
     EXPECT_TRUE(field->isFirstResponder());
-    EXPECT_EQ(log, (Log{"shouldBegin", "didBegin", TextFieldTextDidBeginEditingNotification,
+    EXPECT_EQ(log, (TextFieldLog{"shouldBegin", "didBegin", TextFieldTextDidBeginEditingNotification,
                         KeyboardWillShowNotification}));
     clock.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(log.back(), KeyboardDidShowNotification);
@@ -95,11 +95,11 @@ TEST_F(TextFieldTest, EditingBeginsOnATapAndTheKeyboardComesAndGoes) {
     log.clear();
     EXPECT_TRUE(other->becomeFirstResponder());
     clock.advance(1);
-    EXPECT_EQ(log, (Log{"shouldEnd", "didEnd", TextFieldTextDidEndEditingNotification,
+    EXPECT_EQ(log, (TextFieldLog{"shouldEnd", "didEnd", TextFieldTextDidEndEditingNotification,
                         TextFieldTextDidBeginEditingNotification}));
     log.clear();
     EXPECT_TRUE(other->resignFirstResponder());
-    EXPECT_EQ(log, (Log{TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
+    EXPECT_EQ(log, (TextFieldLog{TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
     clock.advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(log.back(), KeyboardDidHideNotification);
     EXPECT_FALSE(Keyboard::isVisible());
@@ -153,20 +153,20 @@ TEST_F(TextFieldTest, ReturnKeyEndsEditingOnlyWhenSomethingListens) {
     clock.advance(1);
     log.clear();
     field->insertText("\n");
-    EXPECT_EQ(log, Log{"shouldReturn"});
+    EXPECT_EQ(log, TextFieldLog{"shouldReturn"});
     EXPECT_TRUE(field->isEditing());
 
-    auto listener = std::make_shared<Listener>();
+    auto listener = std::make_shared<TextFieldListener>();
     listener->log = &log;
-    field->addTarget(listener, "returned", &Listener::returned, ControlEventEditingDidEndOnExit);
+    field->addTarget(listener, "returned", &TextFieldListener::returned, ControlEventEditingDidEndOnExit);
     delegate->allowReturn = false;
     log.clear();
     field->insertText("\n");
-    EXPECT_EQ(log, Log{"shouldReturn"}) << "the delegate said no";
+    EXPECT_EQ(log, TextFieldLog{"shouldReturn"}) << "the delegate said no";
     delegate->allowReturn = true;
     log.clear();
     field->insertText("\n");
-    EXPECT_EQ(log, (Log{"shouldReturn", "action: end on exit", "shouldEnd", "didEnd",
+    EXPECT_EQ(log, (TextFieldLog{"shouldReturn", "action: end on exit", "shouldEnd", "didEnd",
                         TextFieldTextDidEndEditingNotification, KeyboardWillHideNotification}));
     EXPECT_FALSE(field->isEditing());
 }
@@ -198,7 +198,7 @@ TEST_F(TextFieldTest, RectanglesClearButtonSecureTextAndPlaceholder) {
     Rect clear = field->clearButtonRectForBounds(b);
     testsupport::Finger(window).tap({clear.midX(), clear.midY()});
     EXPECT_EQ(field->text(), "");
-    EXPECT_EQ(log, (Log{"shouldClear", TextFieldTextDidChangeNotification}));
+    EXPECT_EQ(log, (TextFieldLog{"shouldClear", TextFieldTextDidChangeNotification}));
     EXPECT_FALSE(field->isClearButtonShown()) << "nothing left to clear";
 }
 

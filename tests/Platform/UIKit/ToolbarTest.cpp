@@ -12,7 +12,7 @@ using namespace ui;
 
 namespace {
 
-class Pressed : public fnd::Object {
+class ToolbarPressed : public fnd::Object {
 public:
     int count = 0;
     void press() { ++count; }
@@ -63,9 +63,9 @@ TEST_F(ToolbarTest, SystemAndTitledItemsAreButtonsThatSendTheirAction) {
     auto window = makeWindow();
     auto bar = std::make_shared<Toolbar>(Rect(0, 436, 320, 44));
     window->addSubview(bar);
-    auto target = std::make_shared<Pressed>();
+    auto target = std::make_shared<ToolbarPressed>();
     auto trash = std::make_shared<BarButtonItem>(BarButtonSystemItem::Trash,
-                                                 fnd::TargetAction(target, "press", &Pressed::press));
+                                                 fnd::TargetAction(target, "press", &ToolbarPressed::press));
     auto text = std::make_shared<BarButtonItem>("Select", BarButtonItemStyle::Bordered);
     bar->setItems({trash, flexible(), text});
 

@@ -13,12 +13,12 @@ using namespace ui;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using ViewLog = std::vector<std::string>;
 
 // Writes every life-cycle and rotation call into a shared log, prefixed with its name.
 class Probe : public ViewController {
 public:
-    Probe(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
+    Probe(ViewLog* log, std::string name) : log_(log), name_(std::move(name)) {}
 
     bool forwards = true;
     unsigned mask = InterfaceOrientationMaskAll;
@@ -50,12 +50,12 @@ public:
 
 private:
     void note(const std::string& what) { log_->push_back(name_ + " " + what); }
-    Log* log_;
+    ViewLog* log_;
     std::string name_;
 };
 
-Log without(const Log& log, const std::string& word) {
-    Log out;
+ViewLog without(const ViewLog& log, const std::string& word) {
+    ViewLog out;
     for (const auto& l : log)
         if (l.find(word) == std::string::npos) out.push_back(l);
     return out;
@@ -66,7 +66,7 @@ protected:
     // A window showing a root controller named A.
     std::shared_ptr<Window> window;
     std::shared_ptr<Probe> root;
-    Log log;
+    ViewLog log;
 
     void showRoot() {
         window = std::make_shared<Window>(Screen::mainScreen()->bounds());
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ViewControllerTest, TheWindowShowsItsRootControllerWithAppearanceAndLayoutCalls) {
     showRoot();
-    EXPECT_EQ(log, (Log{"A viewDidLoad", "A viewWillAppear", "A viewDidAppear", "A viewWillLayoutSubviews",
+    EXPECT_EQ(log, (ViewLog{"A viewDidLoad", "A viewWillAppear", "A viewDidAppear", "A viewWillLayoutSubviews",
                         "A viewDidLayoutSubviews"}));
     EXPECT_EQ(root->view()->frame(), Screen::mainScreen()->applicationFrame());
     EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared);
@@ -113,7 +113,7 @@ TEST_F(ViewControllerTest, ModalPresentationCallsAppearanceInThePlatformsOrder) 
         EXPECT_EQ(presented, 1);
         EXPECT_FALSE(b->isBeingPresented());
         EXPECT_EQ(Application::sharedApplication().ignoringInteractionEventsCount(), 0);
-        EXPECT_EQ(without(log, "Layout"), (Log{"B viewDidLoad", "A viewWillDisappear", "B viewWillAppear",
+        EXPECT_EQ(without(log, "Layout"), (ViewLog{"B viewDidLoad", "A viewWillDisappear", "B viewWillAppear",
                                                "B viewDidAppear", "A viewDidDisappear", "presented"}));
         EXPECT_EQ(b->view()->window(), window);
         EXPECT_EQ(b->view()->frame(), Screen::mainScreen()->applicationFrame());
@@ -125,7 +125,7 @@ TEST_F(ViewControllerTest, ModalPresentationCallsAppearanceInThePlatformsOrder) 
             EXPECT_TRUE(b->isBeingDismissed());
             clock.advance(ViewController::kPresentationDuration + 0.01);
         }
-        EXPECT_EQ(without(log, "Layout"), (Log{"B viewWillDisappear", "A viewWillAppear",
+        EXPECT_EQ(without(log, "Layout"), (ViewLog{"B viewWillDisappear", "A viewWillAppear",
                                                "B viewDidDisappear", "A viewDidAppear", "dismissed"}));
         EXPECT_FALSE(root->presentedViewController());
         EXPECT_FALSE(b->presentingViewController());
@@ -170,7 +170,7 @@ TEST_F(ViewControllerTest, SheetsOnThePadLeaveThePresentingControllerShowing) {
     b->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
     log.clear();
     root->presentViewController(b, false);
-    EXPECT_EQ(without(log, "Layout"), (Log{"B viewDidLoad", "B viewWillAppear", "B viewDidAppear"}));
+    EXPECT_EQ(without(log, "Layout"), (ViewLog{"B viewDidLoad", "B viewWillAppear", "B viewDidAppear"}));
     EXPECT_EQ(b->view()->bounds().size, (Size{540, 620}));
     Rect app = Screen::mainScreen()->applicationFrame();
     EXPECT_EQ(b->view()->center(), (Point{app.midX(), app.midY()}));
@@ -180,7 +180,7 @@ TEST_F(ViewControllerTest, SheetsOnThePadLeaveThePresentingControllerShowing) {
     log.clear();
     b->dismissViewControllerAnimated(true);
     clock.advance(1);
-    EXPECT_EQ(without(log, "Layout"), (Log{"B viewWillDisappear", "B viewDidDisappear"}));
+    EXPECT_EQ(without(log, "Layout"), (ViewLog{"B viewWillDisappear", "B viewDidDisappear"}));
     EXPECT_EQ(window->subviews().size(), 1u);
 }
 
@@ -196,22 +196,22 @@ TEST_F(ViewControllerTest, ChildrenHearAppearanceFromTheirParentOrAsTheParentFor
         root->view()->addSubview(child->view());
         child->didMoveToParentViewController(root);
         if (automatic)
-            EXPECT_EQ(log, (Log{"C willMoveToParent", "C viewDidLoad", "C viewWillAppear", "C viewDidAppear",
+            EXPECT_EQ(log, (ViewLog{"C willMoveToParent", "C viewDidLoad", "C viewWillAppear", "C viewDidAppear",
                                 "C didMoveToParent"}));
         else
-            EXPECT_EQ(log, (Log{"C willMoveToParent", "C viewDidLoad", "C didMoveToParent"}));
+            EXPECT_EQ(log, (ViewLog{"C willMoveToParent", "C viewDidLoad", "C didMoveToParent"}));
 
         // The parent goes away and comes back under a presentation.
         log.clear();
         auto b = std::make_shared<Probe>(&log, "B");
         root->presentViewController(b, false);
         root->dismissViewControllerAnimated(false);
-        Log expected = automatic ? Log{"B viewDidLoad",      "A viewWillDisappear", "C viewWillDisappear",
+        ViewLog expected = automatic ? ViewLog{"B viewDidLoad",      "A viewWillDisappear", "C viewWillDisappear",
                                        "B viewWillAppear",   "B viewDidAppear",     "A viewDidDisappear",
                                        "C viewDidDisappear", "B viewWillDisappear", "A viewWillAppear",
                                        "C viewWillAppear",   "B viewDidDisappear",  "A viewDidAppear",
                                        "C viewDidAppear"}
-                                 : Log{"B viewDidLoad",    "A viewWillDisappear", "B viewWillAppear",
+                                 : ViewLog{"B viewDidLoad",    "A viewWillDisappear", "B viewWillAppear",
                                        "B viewDidAppear",  "A viewDidDisappear",  "B viewWillDisappear",
                                        "A viewWillAppear", "B viewDidDisappear",  "A viewDidAppear"};
         EXPECT_EQ(without(log, "Layout"), expected);
@@ -223,7 +223,7 @@ TEST_F(ViewControllerTest, ChildrenHearAppearanceFromTheirParentOrAsTheParentFor
             child->beginAppearanceTransition(true, true);
             child->endAppearanceTransition();
             child->endAppearanceTransition();
-            EXPECT_EQ(log, (Log{"C viewWillAppear", "C viewDidAppear"}));
+            EXPECT_EQ(log, (ViewLog{"C viewWillAppear", "C viewDidAppear"}));
         }
 
         log.clear();
@@ -231,10 +231,10 @@ TEST_F(ViewControllerTest, ChildrenHearAppearanceFromTheirParentOrAsTheParentFor
         child->view()->removeFromSuperview();
         child->removeFromParentViewController();
         if (automatic)
-            EXPECT_EQ(log, (Log{"C willMoveToParent(nil)", "C viewWillDisappear", "C viewDidDisappear",
+            EXPECT_EQ(log, (ViewLog{"C willMoveToParent(nil)", "C viewWillDisappear", "C viewDidDisappear",
                                 "C didMoveToParent(nil)"}));
         else
-            EXPECT_EQ(log, (Log{"C willMoveToParent(nil)", "C didMoveToParent(nil)"}));
+            EXPECT_EQ(log, (ViewLog{"C willMoveToParent(nil)", "C didMoveToParent(nil)"}));
         EXPECT_TRUE(root->childViewControllers().empty());
         EXPECT_FALSE(child->parentViewController());
     }
@@ -275,7 +275,7 @@ TEST_F(ViewControllerTest, RotationFollowsTheDeviceWhenTheTopControllerAllowsIt)
             EXPECT_TRUE(log.empty());
         }
     }
-    EXPECT_EQ(without(log, "Layout"), (Log{"A willRotate", "C willRotate", "A willAnimateRotation",
+    EXPECT_EQ(without(log, "Layout"), (ViewLog{"A willRotate", "C willRotate", "A willAnimateRotation",
                                            "C willAnimateRotation", "A didRotate", "C didRotate"}));
     EXPECT_EQ(root->interfaceOrientation(), InterfaceOrientation::LandscapeRight);
     EXPECT_EQ(child->interfaceOrientation(), InterfaceOrientation::LandscapeRight);

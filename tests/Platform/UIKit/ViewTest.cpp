@@ -18,11 +18,11 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool near(Point a, Point b) {
+bool viewNear(Point a, Point b) {
     return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
 }
-bool near(const Rect& a, const Rect& b) {
-    return near(a.origin, b.origin) && std::abs(a.width() - b.width()) < 1e-9 &&
+bool viewNear(const Rect& a, const Rect& b) {
+    return viewNear(a.origin, b.origin) && std::abs(a.width() - b.width()) < 1e-9 &&
            std::abs(a.height() - b.height()) < 1e-9;
 }
 
@@ -31,12 +31,12 @@ View::Ptr view(Rect frame) {
 }
 
 // Records the calls a view receives, in one shared log.
-class Probe : public View {
+class ViewProbe : public View {
 public:
-    Probe(std::vector<std::string>* log, std::string name, Rect frame = {})
+    ViewProbe(std::vector<std::string>* log, std::string name, Rect frame = {})
         : View(frame), log_(log), name_(name) {}
 
-    std::function<void(Probe&)> onLayout;
+    std::function<void(ViewProbe&)> onLayout;
     bool inside = true;     // pointInside answers within the bounds only when true
     bool canBecome = false; // first responder
 
@@ -102,12 +102,12 @@ TEST_F(ViewTest, FrameBoundsCenterAndTransformAgree) {
     EXPECT_EQ(v->frame(), Rect(-20, -15, 40, 30));
     EXPECT_EQ(v->bounds(), Rect(5, 5, 20, 10)) << "the transform leaves the bounds";
     v->setTransform(AffineTransform::makeRotation(kPi / 2));
-    EXPECT_TRUE(near(v->frame(), Rect(-5, -10, 10, 20)));
+    EXPECT_TRUE(viewNear(v->frame(), Rect(-5, -10, 10, 20)));
     v->setTransform({});
     v->setFrame(Rect(1, 2, 3, 4));
     EXPECT_EQ(v->center(), (Point{2.5, 4}));
     EXPECT_EQ(v->bounds(), Rect(5, 5, 3, 4)) << "setting the frame keeps the bounds' origin";
-    auto p = std::make_shared<Probe>(nullptr, "p", Rect(3, 4, 10, 10));
+    auto p = std::make_shared<ViewProbe>(nullptr, "p", Rect(3, 4, 10, 10));
     p->sizeToFit();
     EXPECT_EQ(p->frame(), Rect(3, 4, 42, 17));
 }
@@ -133,13 +133,13 @@ TEST_F(ViewTest, ConversionAndHitTestingFollowTransformsAndOrder) {
         {"to itself", b.get(), {5, 5}, b.get(), {5, 5}},
     };
     for (const auto& cs : cases)
-        EXPECT_TRUE(near(cs.from->convertPointToView(cs.p, cs.to), cs.expected)) << cs.what;
-    EXPECT_TRUE(near(c->convertPointFromView({0, 0}, b.get()), {-60, 10}));
-    EXPECT_TRUE(near(b->convertRectToView(Rect(0, 0, 10, 10), nullptr), Rect(30, 40, 10, 10)));
+        EXPECT_TRUE(viewNear(cs.from->convertPointToView(cs.p, cs.to), cs.expected)) << cs.what;
+    EXPECT_TRUE(viewNear(c->convertPointFromView({0, 0}, b.get()), {-60, 10}));
+    EXPECT_TRUE(viewNear(b->convertRectToView(Rect(0, 0, 10, 10), nullptr), Rect(30, 40, 10, 10)));
 
     a->setTransform(AffineTransform::makeScale(2, 2)); // about a's centre (70, 80) in the window
-    EXPECT_TRUE(near(b->convertPointToView({0, 0}, nullptr), {-10, 0}));
-    EXPECT_TRUE(near(b->convertPointFromView({-10, 0}, nullptr), {0, 0}));
+    EXPECT_TRUE(viewNear(b->convertPointToView({0, 0}, nullptr), {-10, 0}));
+    EXPECT_TRUE(viewNear(b->convertPointFromView({-10, 0}, nullptr), {0, 0}));
     a->setTransform({});
 
     auto hit = [&](Point p) { return window->hitTest(p, nullptr); };
@@ -161,7 +161,7 @@ TEST_F(ViewTest, ConversionAndHitTestingFollowTransformsAndOrder) {
     a->addSubview(outside);
     EXPECT_EQ(hit({175, 35}), window);
     std::vector<std::string> log;
-    auto wide = std::make_shared<Probe>(&log, "wide", Rect(0, 0, 10, 10));
+    auto wide = std::make_shared<ViewProbe>(&log, "wide", Rect(0, 0, 10, 10));
     wide->inside = false;
     a->addSubview(wide);
     EXPECT_EQ(hit({25, 35}), a) << "pointInside says no";
@@ -224,11 +224,11 @@ TEST_F(ViewTest, AutoresizingMasksShareTheChange) {
 TEST_F(ViewTest, LayoutPassRunsParentsFirstAndOnlyWhereMarked) {
     std::vector<std::string> log;
     auto window = makeWindow();
-    auto parent = std::make_shared<Probe>(&log, "parent", Rect(0, 0, 100, 100));
-    auto child = std::make_shared<Probe>(&log, "child", Rect(0, 0, 50, 50));
+    auto parent = std::make_shared<ViewProbe>(&log, "parent", Rect(0, 0, 100, 100));
+    auto child = std::make_shared<ViewProbe>(&log, "child", Rect(0, 0, 50, 50));
     parent->addSubview(child);
     window->addSubview(parent);
-    parent->onLayout = [&](Probe&) { child->setFrame(Rect(0, 0, 60, 60)); };
+    parent->onLayout = [&](ViewProbe&) { child->setFrame(Rect(0, 0, 60, 60)); };
     window->layoutIfNeeded();
     std::vector<std::string> layouts;
     for (auto& l : log)
@@ -249,8 +249,8 @@ TEST_F(ViewTest, LayoutPassRunsParentsFirstAndOnlyWhereMarked) {
 TEST_F(ViewTest, MovesAnnounceSuperviewAndWindowChangesInOrder) {
     std::vector<std::string> log;
     auto window = makeWindow();
-    auto holder = std::make_shared<Probe>(&log, "holder");
-    auto leaf = std::make_shared<Probe>(&log, "leaf");
+    auto holder = std::make_shared<ViewProbe>(&log, "holder");
+    auto leaf = std::make_shared<ViewProbe>(&log, "leaf");
     holder->addSubview(leaf);
     EXPECT_EQ(log, (std::vector<std::string>{"leaf willMoveToSuperview", "leaf didMoveToSuperview",
                                              "holder didAddSubview"}));
@@ -352,8 +352,8 @@ TEST_F(ViewTest, AKindOfViewFoundNotToDrawIsGivenNoPictureAgain) {
 TEST_F(ViewTest, FirstResponderIsOneViewInAWindow) {
     std::vector<std::string> log;
     auto window = makeWindow();
-    auto a = std::make_shared<Probe>(&log, "a");
-    auto b = std::make_shared<Probe>(&log, "b");
+    auto a = std::make_shared<ViewProbe>(&log, "a");
+    auto b = std::make_shared<ViewProbe>(&log, "b");
     EXPECT_FALSE(a->becomeFirstResponder()) << "not willing";
     a->canBecome = b->canBecome = true;
     EXPECT_FALSE(a->becomeFirstResponder()) << "not in a window";
@@ -399,18 +399,18 @@ TEST_F(ViewTest, AWindowConvertsToItselfUnchanged) {
         bounds.origin = c.boundsOrigin;
         window->setBounds(bounds);
         for (const View* to : {static_cast<const View*>(window.get()), static_cast<const View*>(nullptr)}) {
-            EXPECT_TRUE(near(window->convertRectToView(r, to), r));
-            EXPECT_TRUE(near(window->convertRectFromView(r, to), r));
-            EXPECT_TRUE(near(window->convertPointToView(r.origin, to), r.origin));
-            EXPECT_TRUE(near(window->convertPointFromView(r.origin, to), r.origin));
+            EXPECT_TRUE(viewNear(window->convertRectToView(r, to), r));
+            EXPECT_TRUE(viewNear(window->convertRectFromView(r, to), r));
+            EXPECT_TRUE(viewNear(window->convertPointToView(r.origin, to), r.origin));
+            EXPECT_TRUE(viewNear(window->convertPointFromView(r.origin, to), r.origin));
         }
         // A subview's rectangle reaches the window the same way by either name.
         auto child = view({12, 14, 40, 30});
         window->addSubview(child);
         const Rect expected(12 + 5, 14 + 7, 30, 20); // frames are in the window's bounds space
-        EXPECT_TRUE(near(child->convertRectToView(r, window.get()), expected));
-        EXPECT_TRUE(near(child->convertRectToView(r, nullptr), expected));
-        EXPECT_TRUE(near(window->convertRectToView(expected, child.get()), r));
+        EXPECT_TRUE(viewNear(child->convertRectToView(r, window.get()), expected));
+        EXPECT_TRUE(viewNear(child->convertRectToView(r, nullptr), expected));
+        EXPECT_TRUE(viewNear(window->convertRectToView(expected, child.get()), r));
         window->setHidden(true);
     }
 }

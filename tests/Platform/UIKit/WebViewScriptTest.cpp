@@ -16,7 +16,7 @@ using ui::WebViewNavigationType;
 
 namespace {
 
-struct Recorder : ui::WebViewDelegate {
+struct WebViewScriptRecorder : ui::WebViewDelegate {
     std::vector<std::string> asked; // "<type> <url>"
     std::vector<std::string> ends;  // "finish", "fail <code>"
     bool webViewShouldStartLoadWithRequest(WebView&, const fnd::URLRequest& request,
@@ -70,7 +70,7 @@ protected:
     std::string js(const std::string& script) { return web_->stringByEvaluatingJavaScriptFromString(script); }
 
     testsupport::HTTPTestServer server_;
-    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<WebViewScriptRecorder> recorder_ = std::make_shared<WebViewScriptRecorder>();
     std::shared_ptr<WebView> web_;
 };
 

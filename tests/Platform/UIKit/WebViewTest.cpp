@@ -16,7 +16,7 @@ using ui::WebViewNavigationType;
 
 namespace {
 
-struct Recorder : ui::WebViewDelegate {
+struct WebRecorder : ui::WebViewDelegate {
     std::vector<std::string> calls; // "should <type> <url>", "start", "finish", "fail <code>"
     bool allowLinks = true;
     bool webViewShouldStartLoadWithRequest(WebView&, const fnd::URLRequest& request,
@@ -64,7 +64,7 @@ protected:
     }
 
     testsupport::HTTPTestServer server_;
-    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<WebRecorder> recorder_ = std::make_shared<WebRecorder>();
     std::shared_ptr<WebView> web_;
     int styleSheetLoads_ = 0;
 };

@@ -7,7 +7,7 @@ FND_DEFINE_CLASS(HXActionSheetPopover, "HXActionSheetPopover", HXActionSheetCont
 
 namespace {
 
-gfx::Image::Ptr stretched(const char* name) {
+gfx::Image::Ptr actionSheetPopoverStretched(const char* name) {
     auto image = gfx::Image::named(name);
     return image ? image->stretchable(100, 20) : nullptr;
 }
@@ -27,12 +27,12 @@ void HXActionSheetPopover::createPopoverButtonsFromItems(const std::vector<HXAct
         auto button = std::dynamic_pointer_cast<HXActionSheetButton>(control);
         if (!button || std::dynamic_pointer_cast<HXActionSheetButtonCancel>(control)) continue;
         if (std::dynamic_pointer_cast<HXActionSheetButtonDestructive>(control)) {
-            auto image = stretched("hx-action-sheet-delete-popover-button.png");
+            auto image = actionSheetPopoverStretched("hx-action-sheet-delete-popover-button.png");
             button->setBackgroundImage(image, ui::ControlStateNormal);
             button->setBackgroundImage(image, ui::ControlStateHighlighted);
         } else {
-            button->setBackgroundImage(stretched("hx-action-sheet-popover-button.png"), ui::ControlStateNormal);
-            button->setBackgroundImage(stretched("hx-action-sheet-popover-button-down.png"),
+            button->setBackgroundImage(actionSheetPopoverStretched("hx-action-sheet-popover-button.png"), ui::ControlStateNormal);
+            button->setBackgroundImage(actionSheetPopoverStretched("hx-action-sheet-popover-button-down.png"),
                                        ui::ControlStateHighlighted);
         }
     }

@@ -128,7 +128,7 @@ std::optional<gfx::Color> colorOf(const HXThemeValue& value) {
     return std::nullopt;
 }
 
-int integerOf(const HXThemeValue& value) {
+int themeIntegerOf(const HXThemeValue& value) {
     if (const auto* i = std::get_if<int>(&value)) return *i;
     if (const auto* s = std::get_if<std::string>(&value)) return fnd::text::intValue(*s);
     return 0;
@@ -136,7 +136,7 @@ int integerOf(const HXThemeValue& value) {
 
 // Left, centre or right; anything else reads as left.
 gfx::TextAlignment alignmentOf(const HXThemeValue& value) {
-    int alignment = integerOf(value);
+    int alignment = themeIntegerOf(value);
     return static_cast<gfx::TextAlignment>(alignment >= 0 && alignment <= 2 ? alignment : 0);
 }
 
@@ -153,12 +153,12 @@ void HXTheme::applyTextAttributes(const HXTextAttributes& attributes, ui::Label&
         } else if (key == "textAlignment") {
             label.setTextAlignment(alignmentOf(value));
         } else if (key == "lineBreakMode") {
-            int mode = integerOf(value);
+            int mode = themeIntegerOf(value);
             label.setLineBreakMode(static_cast<gfx::LineBreakMode>(mode >= 0 && mode <= 5 ? mode : 0));
         } else if (key == "backgroundColor") {
             label.setBackgroundColor(colorOf(value));
         } else if (key == "numberOfLines") {
-            label.setNumberOfLines(integerOf(value));
+            label.setNumberOfLines(themeIntegerOf(value));
         } else if (key == "shadowColor") {
             label.setShadowColor(colorOf(value));
         } else if (key == "shadowOffset") {

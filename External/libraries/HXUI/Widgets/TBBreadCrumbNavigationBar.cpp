@@ -24,7 +24,7 @@ gfx::Image::Ptr stretchLastColumn(const gfx::Image::Ptr& image, bool fullHeightT
     return image->stretchable(int(s.width) - 1, fullHeightTopCap ? int(s.height) : 0);
 }
 
-double imageHeight(const ui::ImageView& view) {
+double breadCrumbNavigationBarImageHeight(const ui::ImageView& view) {
     return view.image() ? view.image()->size().height : 0;
 }
 
@@ -100,14 +100,14 @@ std::shared_ptr<TBBreadcrumbItem> TBBreadCrumbNavigationBar::buttonWithNavigatio
 }
 
 double TBBreadCrumbNavigationBar::trailY() const {
-    const double capH = imageHeight(*startCapImageView_);
-    return std::floor(paddingTop_ + breadcrumbPaddingTop_ + (imageHeight(*backgroundView_) - capH) * 0.5);
+    const double capH = breadCrumbNavigationBarImageHeight(*startCapImageView_);
+    return std::floor(paddingTop_ + breadcrumbPaddingTop_ + (breadCrumbNavigationBarImageHeight(*backgroundView_) - capH) * 0.5);
 }
 
 void TBBreadCrumbNavigationBar::layoutButtonsInner(bool animated) {
     const std::size_t n = buttons_.size();
     double x = paddingLeft_ + 10;
-    const double capH = imageHeight(*startCapImageView_);
+    const double capH = breadCrumbNavigationBarImageHeight(*startCapImageView_);
     const double y = trailY();
     for (std::size_t i = 0; i < n; ++i) {
         const auto& button = buttons_[i];
@@ -132,7 +132,7 @@ void TBBreadCrumbNavigationBar::layoutButtons(bool animated) {
     const std::size_t n = buttons_.size();
     double x = paddingLeft_ + 10;
     const double y = trailY();
-    const double capH = imageHeight(*startCapImageView_);
+    const double capH = breadCrumbNavigationBarImageHeight(*startCapImageView_);
     const gfx::Size sep = trailSeparatorImage_ ? trailSeparatorImage_->size() : gfx::Size{};
     for (std::size_t i = 1; i < n; ++i) {
         std::shared_ptr<ui::ImageView> separator;

@@ -39,7 +39,7 @@
 
 namespace {
 
-using Type = ui::WebViewNavigationType;
+using BrowserType = ui::WebViewNavigationType;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -125,7 +125,7 @@ protected:
             res.set_content(*shared, type);
         });
     }
-    bool ask(const std::string& url, Type type = Type::LinkClicked) {
+    bool ask(const std::string& url, BrowserType type = BrowserType::LinkClicked) {
         return browser->webViewShouldStartLoadWithRequest(*browser->webView(), fnd::URLRequest(fnd::URL::parse(url)),
                                                           type);
     }
@@ -251,7 +251,7 @@ TEST_F(QNBrowserTest, VideoLinksOfferDownloadAndWatchAndWatchPassesOnce) {
     EXPECT_FALSE(ask(video));
     EXPECT_EQ(menu(), (std::vector<std::string>{"Download", "Watch"}));
     // While the menu is up, nothing loads.
-    EXPECT_FALSE(ask(http.url("/other.html"), Type::Other));
+    EXPECT_FALSE(ask(http.url("/other.html"), BrowserType::Other));
     choose("Watch");
     closeMenu();
     EXPECT_FALSE(browser->watchVideoLoadRequest()) << "the watched load went through";

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct EntryLog : SecurityTypeViewControllerDelegate {
+struct LoginKeyboardEntryLog : SecurityTypeViewControllerDelegate {
     std::vector<std::string> events;
     std::shared_ptr<QNAccount> unlocked;
     void keypadUnlockedAccount(const std::shared_ptr<QNAccount>& account) override {
@@ -73,7 +73,7 @@ protected:
     testsupport::ManualClock clock;
     std::shared_ptr<HXThemeBundle> theme = std::make_shared<HXThemeBundle>("chrome", "keypad");
     std::shared_ptr<ui::Window> window;
-    std::shared_ptr<EntryLog> log = std::make_shared<EntryLog>();
+    std::shared_ptr<LoginKeyboardEntryLog> log = std::make_shared<LoginKeyboardEntryLog>();
     std::shared_ptr<LoginKeyboardViewController> screen;
 };
 

@@ -69,7 +69,7 @@ protected:
 };
 
 // The lock screen's side: records what it hears and answers as the lock screen does.
-struct LockScreen : SecurityTypeViewControllerDelegate {
+struct LockPolicyLockScreen : SecurityTypeViewControllerDelegate {
     std::vector<std::string> calls;
     std::weak_ptr<SecurityTypeViewController> screen;
 
@@ -87,7 +87,7 @@ struct LockScreen : SecurityTypeViewControllerDelegate {
     }
 };
 
-std::vector<std::int32_t> events(const std::shared_ptr<SecurityLogger>& log) {
+std::vector<std::int32_t> lockPolicyEvents(const std::shared_ptr<SecurityLogger>& log) {
     std::vector<std::int32_t> codes; // oldest first, as they happened
     for (const auto& e : log->entries()) codes.insert(codes.begin(), e->loginStatus());
     return codes;
@@ -172,7 +172,7 @@ protected:
     std::vector<std::string> reports;
     int ended = 0;
     std::shared_ptr<QNAccount> owner;
-    std::shared_ptr<LockScreen> lock = std::make_shared<LockScreen>();
+    std::shared_ptr<LockPolicyLockScreen> lock = std::make_shared<LockPolicyLockScreen>();
 };
 
 TEST_F(LockPolicyTest, DecoyAndLockOutFollowTheCountOfWrongCodes) {
@@ -220,7 +220,7 @@ TEST_F(LockPolicyTest, DecoyAndLockOutFollowTheCountOfWrongCodes) {
             clock.advance(1);
         }
         EXPECT_EQ(lock->calls, c.calls);
-        EXPECT_EQ(events(security().securityLogger()), c.globalLog);
+        EXPECT_EQ(lockPolicyEvents(security().securityLogger()), c.globalLog);
         EXPECT_EQ(screen->currentPin(), ""); // every wrong code is cleared
         auto alert = MessageAlert::lastAlert();
         if (alert && !alert->isVisible()) alert.reset();
@@ -258,11 +258,11 @@ TEST_F(LockPolicyTest, TheLastAllowedCodeIsReportedOnlyWhileTheServiceIsOn) {
             std::lock_guard guard(mutex);
             EXPECT_EQ(reports[0].rfind("/device/invalid/", 0), 0u) << reports[0];
             EXPECT_NE(reports[0].find("pin=2468"), std::string::npos) << reports[0];
-            EXPECT_EQ(events(security().securityLogger()), (std::vector<std::int32_t>{0, 3, 0}));
+            EXPECT_EQ(lockPolicyEvents(security().securityLogger()), (std::vector<std::int32_t>{0, 3, 0}));
         } else {
             clock.advance(1);
             EXPECT_EQ(reportCount(), 0u);
-            EXPECT_EQ(events(security().securityLogger()), (std::vector<std::int32_t>{0, 0}));
+            EXPECT_EQ(lockPolicyEvents(security().securityLogger()), (std::vector<std::int32_t>{0, 0}));
         }
         // The alert shows either way.
         ASSERT_TRUE(MessageAlert::lastAlert());
@@ -367,7 +367,7 @@ TEST_F(LockPolicyTest, UnlockTellsTheDelegateAfterATenthOfASecondWithTouchesHeld
         EXPECT_FALSE(app.isIgnoringInteractionEvents());
         clock.advance(0.5);
         EXPECT_EQ(lock->calls, (std::vector<std::string>{"unlocked Owner", "finished Owner"}));
-        EXPECT_EQ(events(owner->securityLogger()).back(), LogEntry::LoginSucceeded);
+        EXPECT_EQ(lockPolicyEvents(owner->securityLogger()).back(), LogEntry::LoginSucceeded);
         screen->beginAppearanceTransition(false, false);
         screen->endAppearanceTransition();
     }
@@ -399,7 +399,7 @@ TEST_F(LockPolicyTest, ANewCodeIsTypedTwiceAndStoredAsTyped) {
     EXPECT_EQ(screen->previousPin(), std::nullopt);
     EXPECT_EQ(screen->hooks.back(), "mismatch");
     EXPECT_EQ(screen->attempts(), 0u); // not a wrong code
-    EXPECT_TRUE(events(owner->securityLogger()).empty());
+    EXPECT_TRUE(lockPolicyEvents(owner->securityLogger()).empty());
 
     screen->type("5678");
     EXPECT_EQ(screen->hooks.back(), "again");
@@ -407,7 +407,7 @@ TEST_F(LockPolicyTest, ANewCodeIsTypedTwiceAndStoredAsTyped) {
     EXPECT_EQ(owner->pin(), "5678");
     EXPECT_EQ(owner->securityType(), QNAccount::SecurityTypePin);
     EXPECT_TRUE(owner->pinEnabled());
-    EXPECT_EQ(events(owner->securityLogger()), (std::vector<std::int32_t>{LogEntry::PinChanged}));
+    EXPECT_EQ(lockPolicyEvents(owner->securityLogger()), (std::vector<std::int32_t>{LogEntry::PinChanged}));
     EXPECT_EQ(updates, (std::vector<std::string>{"owner"}));
     EXPECT_TRUE(lock->calls.empty());
     clock.advance(0.01); // the next turn of the run loop
@@ -436,8 +436,8 @@ TEST_F(LockPolicyTest, KeysAreDroppedWhileEntryIsOffAndBackspaceRemovesOneCharac
 }
 
 TEST_F(LockPolicyTest, TheScreenKeepsItsDelegateOnlyWhileShown) {
-    auto delegate = std::make_shared<LockScreen>();
-    std::weak_ptr<LockScreen> weak = delegate;
+    auto delegate = std::make_shared<LockPolicyLockScreen>();
+    std::weak_ptr<LockPolicyLockScreen> weak = delegate;
     auto screen = std::make_shared<TypedEntry>(0, nullptr, false);
     screen->setDelegate(delegate);
     screen->beginAppearanceTransition(true, false);

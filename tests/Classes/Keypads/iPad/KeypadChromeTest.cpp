@@ -37,7 +37,7 @@
 namespace {
 
 // Presses a button of the alert shown last with a finger, as the user would.
-void pressAlertButton(int index) {
+void keypadChromePressAlertButton(int index) {
     fnd::RunLoop::main().advance(1); // the alert has come in
     auto alert = MessageAlert::lastAlert();
     ASSERT_TRUE(alert && alert->isVisible());
@@ -48,7 +48,7 @@ void pressAlertButton(int index) {
     fnd::RunLoop::main().advance(1); // and has gone
 }
 
-struct Recorder : SecurityTypeViewControllerDelegate {
+struct KeypadChromeRecorder : SecurityTypeViewControllerDelegate {
     std::vector<std::pair<double, std::string>> calls; // when, what
     void keypadUnlockedAccount(const std::shared_ptr<QNAccount>& a) override { add("unlocked " + a->name()); }
     void keypadFinishedAccountUnlock(const std::shared_ptr<QNAccount>& a) override { add("finished " + a->name()); }
@@ -67,7 +67,7 @@ class KeypadChromeTest : public testsupport::AccountsFixture {
 protected:
     KeypadChromeTest() { useDevice(fnd::InterfaceIdiom::Phone); }
     ~KeypadChromeTest() override {
-        if (auto alert = MessageAlert::lastAlert(); alert && alert->isVisible()) pressAlertButton(0);
+        if (auto alert = MessageAlert::lastAlert(); alert && alert->isVisible()) keypadChromePressAlertButton(0);
         if (keypad) hide();
         window.reset();
         ActivityMessage::resetForTesting();
@@ -155,7 +155,7 @@ protected:
     testsupport::ManualClock clock;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<QNKeypadChromeViewController> keypad;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<KeypadChromeRecorder> recorder = std::make_shared<KeypadChromeRecorder>();
     std::shared_ptr<QNAccount> owner_;
 };
 
@@ -482,7 +482,7 @@ TEST_F(KeypadChromeTest, ScreensOnBothFrames) {
         keypad->reportMaximumAttempts(true);
         clock.advance(1.0);
         screenshot(std::string("keypad-lockout-") + d.name);
-        pressAlertButton(0);
+        keypadChromePressAlertButton(0);
         hide();
         ui::Application::resetForTesting();
 

@@ -30,7 +30,7 @@ namespace {
 using fakepellomar::PellomarServer;
 namespace fs = std::filesystem;
 
-std::shared_ptr<ConvertFile> job(const std::string& path, std::int32_t status) {
+std::shared_ptr<ConvertFile> convertJob(const std::string& path, std::int32_t status) {
     auto file = std::make_shared<ConvertFile>();
     file->setAbsolutePath(path);
     file->setStatus(status);
@@ -82,17 +82,17 @@ protected:
 
 TEST_F(ConvertManagerTest, ListsAndCountsFollowTheServerAndTheDownloadQueue) {
     auto& manager = ConvertManager::sharedInstance();
-    auto ready1 = job("/a.mp4", ConvertFile::StatusReady), ready2 = job("/b.mp4", ConvertFile::StatusReady),
-         ready3 = job("/c.mp4", ConvertFile::StatusReady);
+    auto ready1 = convertJob("/a.mp4", ConvertFile::StatusReady), ready2 = convertJob("/b.mp4", ConvertFile::StatusReady),
+         ready3 = convertJob("/c.mp4", ConvertFile::StatusReady);
     auto download = std::make_shared<Download>();
     download->setURL("http://127.0.0.1:9/b.mp4");
-    download->setObject(job("/b.mp4", ConvertFile::StatusDownloading));
+    download->setObject(convertJob("/b.mp4", ConvertFile::StatusDownloading));
     DownloadManager::sharedInstance().queueDownload(download);
 
     // Finished jobs in the download queue are not ready; each job is listed once; converting ones
     // are pending, never ready.
-    manager.setConvertList({ready1, ready2, ready3, ready3, job("/d.mp4", ConvertFile::StatusConverting),
-                            job("/e.mp4", ConvertFile::StatusWaiting)});
+    manager.setConvertList({ready1, ready2, ready3, ready3, convertJob("/d.mp4", ConvertFile::StatusConverting),
+                            convertJob("/e.mp4", ConvertFile::StatusWaiting)});
     EXPECT_EQ(paths(manager.readyList()), "/a.mp4 /c.mp4");
     EXPECT_EQ(manager.readyCount(), 2);
     EXPECT_EQ(paths(manager.pendingList()), "/d.mp4 /e.mp4");
@@ -122,7 +122,7 @@ TEST_F(ConvertManagerTest, ListsAndCountsFollowTheServerAndTheDownloadQueue) {
         SCOPED_TRACE(step.what);
         ConvertManager::ConvertList list;
         for (int i = 0; i < step.pendingListed; ++i)
-            list.push_back(job("/p" + std::to_string(i) + ".mp4", ConvertFile::StatusWaiting));
+            list.push_back(convertJob("/p" + std::to_string(i) + ".mp4", ConvertFile::StatusWaiting));
         list.push_back(ready1);
         manager.setConvertList(list);
         EXPECT_EQ(manager.pendingCount(), step.count);
@@ -133,7 +133,7 @@ TEST_F(ConvertManagerTest, ListsAndCountsFollowTheServerAndTheDownloadQueue) {
     manager.startUpdating();
     auto taken = std::make_shared<Download>();
     taken->setURL("http://127.0.0.1:9/a.mp4");
-    taken->setObject(job("/a.mp4", ConvertFile::StatusDownloading));
+    taken->setObject(convertJob("/a.mp4", ConvertFile::StatusDownloading));
     DownloadManager::sharedInstance().queueDownload(taken);
     EXPECT_EQ(manager.readyCount(), 1);
     manager.stopUpdating();

@@ -7,7 +7,7 @@
 namespace {
 
 // A w × h picture; its pixels cost w × h × 4 bytes in the cache.
-gfx::Image::Ptr picture(int w, int h) {
+gfx::Image::Ptr imageCachePicture(int w, int h) {
     return gfx::Image::make(gfx::Bitmap::make(w, h));
 }
 
@@ -21,7 +21,7 @@ protected:
 } // namespace
 
 TEST_F(ImageCacheTest, StoresReplacesRemovesAndClears) {
-    auto a = picture(4, 4), b = picture(8, 8);
+    auto a = imageCachePicture(4, 4), b = imageCachePicture(8, 8);
     cache.setImage(a, "/srv/a.mp4");
     cache.setImage(b, "thumb.CACHE");
     EXPECT_EQ(cache.imageForName("/srv/a.mp4"), a);
@@ -49,30 +49,30 @@ TEST_F(ImageCacheTest, TheLeastRecentlyUsedGoFirstPastTheBudget) {
     const std::size_t each = 10 * 10 * 4;
     cache.setTotalCostLimit(3 * each);
     for (const char* name : {"a", "b", "c"})
-        cache.setImage(picture(10, 10), name);
+        cache.setImage(imageCachePicture(10, 10), name);
     ASSERT_TRUE(cache.imageForName("a")); // a is now the most recent; b the least
-    cache.setImage(picture(10, 10), "d");
+    cache.setImage(imageCachePicture(10, 10), "d");
     EXPECT_EQ(cache.imageForName("b"), nullptr);
     for (const char* name : {"a", "c", "d"})
         EXPECT_TRUE(cache.imageForName(name)) << name;
     EXPECT_EQ(cache.totalCost(), 3 * each);
 
     // A picture bigger than the whole budget is kept alone rather than refused.
-    cache.setImage(picture(40, 40), "huge");
+    cache.setImage(imageCachePicture(40, 40), "huge");
     EXPECT_TRUE(cache.imageForName("huge"));
     EXPECT_EQ(cache.count(), 1u);
 
     // Lowering the budget evicts at once.
     cache.setTotalCostLimit(3 * each);
     for (const char* name : {"e", "f", "g"})
-        cache.setImage(picture(10, 10), name);
+        cache.setImage(imageCachePicture(10, 10), name);
     cache.setTotalCostLimit(each);
     EXPECT_EQ(cache.count(), 1u);
     EXPECT_TRUE(cache.imageForName("g"));
 }
 
 TEST_F(ImageCacheTest, TheApplicationsMemoryWarningEmptiesIt) {
-    cache.setImage(picture(2, 2), "x");
+    cache.setImage(imageCachePicture(2, 2), "x");
     fnd::NotificationCenter::defaultCenter().post(ImageCache::kMemoryWarningNotification);
     EXPECT_EQ(cache.imageForName("x"), nullptr);
     EXPECT_EQ(cache.count(), 0u);

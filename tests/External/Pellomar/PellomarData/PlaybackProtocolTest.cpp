@@ -30,7 +30,7 @@
 namespace {
 
 using fakepellomar::PellomarServer;
-using Misbehaviour = PellomarServer::Misbehaviour;
+using PlaybackProtocolMisbehaviour = PellomarServer::Misbehaviour;
 namespace fs = std::filesystem;
 
 // Real clips made by ffmpeg once per test program:
@@ -360,7 +360,7 @@ TEST_F(PlaybackProtocol, AConversionRunsFromQueuedToADownloadableFile) {
 TEST_F(PlaybackProtocol, ASizeThatStaysUnknownIsSentAsNan) {
     PellomarServer server(options());
     auto interface = connected(server);
-    server.misbehave("/video/thumbnails", Misbehaviour::Error, 2);
+    server.misbehave("/video/thumbnails", PlaybackProtocolMisbehaviour::Error, 2);
     auto file = serverFile("/Films/clip.mp4");
     interface->convertFile(*file);
     const auto sent = server.requests();
@@ -400,20 +400,20 @@ TEST_F(PlaybackProtocol, BadRepliesGiveNothingAndHangNothing) {
     file->setUniqueID("kept");
 
     // A reply without an address.
-    server.misbehave("/video/play", Misbehaviour::Truncated);
+    server.misbehave("/video/play", PlaybackProtocolMisbehaviour::Truncated);
     EXPECT_FALSE(interface->playFile(*file));
     // A reply later than the (shortened) time-out.
     HTTPRequest::setTimeoutForTesting(0.5);
-    server.misbehave("/video/play", Misbehaviour::Hold);
+    server.misbehave("/video/play", PlaybackProtocolMisbehaviour::Hold);
     EXPECT_FALSE(interface->playFile(*file));
     server.release();
     HTTPRequest::setTimeoutForTesting(300);
     EXPECT_EQ(file->uniqueID(), "kept");
 
     // A cut status list, then one of 10,000 jobs.
-    server.misbehave("/video/convertstatus", Misbehaviour::Cut);
+    server.misbehave("/video/convertstatus", PlaybackProtocolMisbehaviour::Cut);
     EXPECT_TRUE(interface->convertingFiles().empty());
-    server.misbehave("/video/convertstatus", Misbehaviour::Truncated);
+    server.misbehave("/video/convertstatus", PlaybackProtocolMisbehaviour::Truncated);
     EXPECT_TRUE(interface->convertingFiles().empty());
     for (int i = 0; i < 10000; ++i)
         server.addConversion({"/Films/" + std::to_string(i) + ".mp4", "*", "Queued", 0, ""});

@@ -35,7 +35,7 @@ std::string pngOf(int w, int h) {
     return std::string(png.begin(), png.end());
 }
 
-std::shared_ptr<File> serverFile(const std::string& path, bool directory = false) {
+std::shared_ptr<File> remoteThumbnailServerFile(const std::string& path, bool directory = false) {
     auto file = std::make_shared<File>();
     file->setIsDirectory(directory);
     file->setAbsolutePath(path);
@@ -108,7 +108,7 @@ TEST_F(RemoteThumbnails, TheThumbnailReplyCarriesTheVideosFigures) {
     EXPECT_EQ(server.baseURL(), "http://127.0.0.1:" + std::to_string(http.port()));
     server.setSessionID("S-42");
 
-    auto film = serverFile("/srv/films/my film.mkv");
+    auto film = remoteThumbnailServerFile("/srv/films/my film.mkv");
     auto image = server.thumbnailForFile(*film, 160, 90, 12.7f, 0.5f);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 160);
@@ -136,9 +136,9 @@ TEST_F(RemoteThumbnails, TheThumbnailReplyCarriesTheVideosFigures) {
 
     // Without a fraction, only the seconds; a folder without a thumbnail of its own answers with
     // its first video's, and the figures go to the folder.
-    auto folder = serverFile("/srv/films/", true);
-    auto sub = serverFile("/srv/films/sub/", true);
-    auto first = serverFile("/srv/films/first.avi");
+    auto folder = remoteThumbnailServerFile("/srv/films/", true);
+    auto sub = remoteThumbnailServerFile("/srv/films/sub/", true);
+    auto first = remoteThumbnailServerFile("/srv/films/first.avi");
     folder->setSubItems(std::make_shared<File::FileList>(File::FileList{sub, first}));
     server.setSessionID(std::nullopt);
     ASSERT_TRUE(server.thumbnailForFile(*folder, 32, 18, 60.0f));
@@ -152,7 +152,7 @@ TEST_F(RemoteThumbnails, TheThumbnailReplyCarriesTheVideosFigures) {
 
     // A server that is not there: nothing, and the figures stay.
     ServerInterface gone("127.0.0.1", testsupport::HTTPTestServer::unusedPort());
-    auto untouched = serverFile("/srv/x.mkv");
+    auto untouched = remoteThumbnailServerFile("/srv/x.mkv");
     untouched->setDuration(5);
     EXPECT_FALSE(gone.thumbnailForFile(*untouched, 32, 18, 12));
     EXPECT_DOUBLE_EQ(untouched->duration(), 5);
@@ -186,7 +186,7 @@ TEST_F(RemoteThumbnails, TheQueueKeepsFiveNewestFirst) {
 
     auto& queue = TBRemoteImageProcessor::defaultProcessor();
     const fnd::Size size{32, 18};
-    auto busy = serverFile("/busy.mkv");
+    auto busy = remoteThumbnailServerFile("/busy.mkv");
     queue.addFile(busy, size);
     ASSERT_TRUE(entered.wait());
     EXPECT_EQ(queue.queueCount(), 0u);
@@ -197,7 +197,7 @@ TEST_F(RemoteThumbnails, TheQueueKeepsFiveNewestFirst) {
 
     std::vector<std::shared_ptr<File>> files;
     for (int n = 1; n <= 5; ++n)
-        files.push_back(serverFile("/f" + std::to_string(n) + ".mkv"));
+        files.push_back(remoteThumbnailServerFile("/f" + std::to_string(n) + ".mkv"));
     queue.addFile(files[0], size);
     queue.addFile(files[1], size);
     queue.addFile(files[0], size); // waiting already: stays where it is
@@ -234,7 +234,7 @@ TEST_F(RemoteThumbnails, TimesAndFractionsByItemAndFrame) {
     };
     for (const auto& c : cases) {
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(c.idiom));
-        auto file = serverFile("/x", c.directory);
+        auto file = remoteThumbnailServerFile("/x", c.directory);
         EXPECT_EQ(TBRemoteImageProcessor::thumbnailTimeForFile(*file), c.time);
         EXPECT_EQ(TBRemoteImageProcessor::thumbnailTimePercentageForFile(*file), c.fraction);
     }
@@ -273,10 +273,10 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
     server.misbehave("/video/thumbnails", fakepellomar::PellomarServer::Misbehaviour::Hold);
     auto& queue = TBRemoteImageProcessor::defaultProcessor();
     const fnd::Size size{32, 18};
-    queue.addFile(serverFile("/clip.mp4"), size);
+    queue.addFile(remoteThumbnailServerFile("/clip.mp4"), size);
     ASSERT_TRUE(loop.runUntil([&] { return thumbnailRequests().size() == 1 && app.backgroundTaskCount() == 1; }, 60));
     for (int n = 1; n <= 6; ++n)
-        queue.addFile(serverFile("/f" + std::to_string(n) + ".mp4"), size);
+        queue.addFile(remoteThumbnailServerFile("/f" + std::to_string(n) + ".mp4"), size);
     EXPECT_EQ(queue.queueCount(), 5u);
 
     // Background time runs out: the request in hand finishes, with its picture, and no other starts.
@@ -291,7 +291,7 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
 
     // The screen clears the queue when shown again; the next request starts a worker (and a task).
     queue.clearQueue();
-    queue.addFile(serverFile("/f1.mp4"), size);
+    queue.addFile(remoteThumbnailServerFile("/f1.mp4"), size);
     ASSERT_TRUE(loop.runUntil([&] { return done.size() == 2 && !queue.isRunning(); }, 120));
     EXPECT_FALSE(done[1]->rawThumbnail()) << "the server has no such file";
     ASSERT_TRUE(loop.runUntil([&] { return app.backgroundTaskCount() == 0; }, 60));

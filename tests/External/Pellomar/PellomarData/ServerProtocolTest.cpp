@@ -32,24 +32,24 @@
 namespace {
 
 using fakepellomar::PellomarServer;
-using Misbehaviour = PellomarServer::Misbehaviour;
+using ServerProtocolMisbehaviour = PellomarServer::Misbehaviour;
 namespace fs = std::filesystem;
 
 // The library the tests serve: real clips made by ffmpeg once per test program.
 //   /Films/        clip.mp4 (3 s), tracks.mkv (2 sound tracks, a subtitle), Old/ (empty)
 //   /Private/      secret.mp4
 //   /private.mp4   a video named as the hidden folder
-class Library {
+class ServerProtocolLibrary {
 public:
-    static const Library& shared() {
-        static Library library;
+    static const ServerProtocolLibrary& shared() {
+        static ServerProtocolLibrary library;
         return library;
     }
     std::string root() const { return dir_.path().string(); }
     std::string tracks() const { return dir_.file("Films/tracks.mkv"); }
 
 private:
-    Library() {
+    ServerProtocolLibrary() {
         fs::create_directories(dir_.path() / "Films" / "Old");
         fs::create_directories(dir_.path() / "Private");
         testsupport::ClipSpec clip;
@@ -96,7 +96,7 @@ protected:
     static constexpr double kPatient = 300;
     static PellomarServer::Options options() {
         PellomarServer::Options o;
-        o.media = Library::shared().root();
+        o.media = ServerProtocolLibrary::shared().root();
         return o;
     }
     // An interface that announced itself to the server.
@@ -171,7 +171,7 @@ TEST_F(ServerProtocol, AnnounceResults) {
          ServerInterface::kAnnounceUndecided, std::nullopt, 5},
         {"not the protocol", [](PellomarServer& s) { s.setAnnounceMode(PellomarServer::AnnounceMode::Foreign); },
          ServerInterface::kAnnounceFailed, std::nullopt, 5},
-        {"an error page", [](PellomarServer& s) { s.misbehave("announce", Misbehaviour::Error); },
+        {"an error page", [](PellomarServer& s) { s.misbehave("announce", ServerProtocolMisbehaviour::Error); },
          ServerInterface::kAnnounceFailed, std::nullopt, 5},
         {"no server", [](PellomarServer& s) { s.stop(); }, ServerInterface::kAnnounceFailed, std::nullopt, 5},
     };
@@ -311,7 +311,7 @@ TEST_F(ServerProtocol, ListingsOfRealFolders) {
     EXPECT_EQ(items[2]->parentAbsolutePath(), "/");
     {
         struct stat info {};
-        ASSERT_EQ(::stat((Library::shared().root() + "/private.mp4").c_str(), &info), 0);
+        ASSERT_EQ(::stat((ServerProtocolLibrary::shared().root() + "/private.mp4").c_str(), &info), 0);
         std::tm utc{};
         ::gmtime_r(&info.st_mtime, &utc);
         char text[32];
@@ -375,7 +375,7 @@ TEST_F(ServerProtocol, ThumbnailsOfARealClip) {
     EXPECT_EQ(server.requests()[0].body, "<Pellomar>\n\t\t<resolution width=\"32\" height=\"18\"/>\n"
                                          "\t\t<TimeOffset seconds=\"0\"></TimeOffset>\n</Pellomar>\n");
 
-    const auto probed = testsupport::probeDuration(Library::shared().tracks());
+    const auto probed = testsupport::probeDuration(ServerProtocolLibrary::shared().tracks());
     ASSERT_TRUE(probed);
     EXPECT_NEAR(clip->duration(), *probed, 0.001);
     EXPECT_EQ(clip->videoSize(), (fnd::Size{160, 90}));
@@ -412,12 +412,12 @@ TEST_F(ServerProtocol, ThumbnailsOfARealClip) {
 
 TEST_F(ServerProtocol, BadRepliesGiveNothingAndKeepWhatWasThere) {
     struct Case {
-        Misbehaviour how;
+        ServerProtocolMisbehaviour how;
         std::string listing; // what the root listing gives
     };
     const Case cases[] = {
-        {Misbehaviour::Truncated, ""}, {Misbehaviour::Huge, ""},  {Misbehaviour::WrongType, ""},
-        {Misbehaviour::Error, ""},     {Misbehaviour::Cut, ""},   {Misbehaviour::Hold, ""},
+        {ServerProtocolMisbehaviour::Truncated, ""}, {ServerProtocolMisbehaviour::Huge, ""},  {ServerProtocolMisbehaviour::WrongType, ""},
+        {ServerProtocolMisbehaviour::Error, ""},     {ServerProtocolMisbehaviour::Cut, ""},   {ServerProtocolMisbehaviour::Hold, ""},
     };
     for (const Case& c : cases) {
         PellomarServer server(options());
@@ -506,7 +506,7 @@ TEST_F(ServerProtocol, AReplyForAnEarlierInterfaceIsDropped) {
     auto& engine = InterfaceEngine::sharedInstance();
     auto interface = connected(server);
     connectEngine(server, interface);
-    server.misbehave("/video/files", Misbehaviour::Hold);
+    server.misbehave("/video/files", ServerProtocolMisbehaviour::Hold);
     server.clearRequests();
 
     std::optional<fnd::Data> reply = fnd::Data{1};

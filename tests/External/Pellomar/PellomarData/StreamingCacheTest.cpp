@@ -52,7 +52,7 @@ std::string sqlite(const std::string& db, const std::string& sql, const std::str
     return runCommand("sqlite3 " + options + " " + shellQuote(db) + " " + shellQuote(sql)).output;
 }
 
-std::shared_ptr<File> serverFile(const std::string& path, int type = 0) {
+std::shared_ptr<File> streamingCacheServerFile(const std::string& path, int type = 0) {
     auto file = std::make_shared<File>();
     file->setAbsolutePath(path);
     file->setName(path.substr(path.rfind('/') + 1));
@@ -108,7 +108,7 @@ TEST_F(StreamingCache, CreateDatabaseCopiesTheTemplateUnderTheDigestOfTheDate) {
 
 TEST_F(StreamingCache, AddAndUpdateBindEveryColumnAndReadBack) {
     auto db = openDB();
-    auto file = serverFile("/srv/films/beach.mkv");
+    auto file = streamingCacheServerFile("/srv/films/beach.mkv");
     file->setWatched(1);
     file->setDuration(5400.125);
     file->setLastPosition(64.000244140625); // not a single-precision value
@@ -155,8 +155,8 @@ TEST_F(StreamingCache, StatementEdgeCases) {
     auto db = openDB();
     for (const char* path : {"/srv/films", "/srv/films/a.mkv", "/srv/films/deep/b.mkv", "/srv/FILMS/c.mkv",
                              "/srv/filmsX/d.mkv", "/srv/other/e.mkv", "/srv/f_lms/g.mkv"})
-        db->addFile(*serverFile(path));
-    db->addFile(*serverFile("/srv/films/local.mkv", 1));
+        db->addFile(*streamingCacheServerFile(path));
+    db->addFile(*streamingCacheServerFile("/srv/films/local.mkv", 1));
     auto paths = [](const TBDB::FileList& files) {
         std::vector<std::string> list;
         for (const auto& f : files)
@@ -179,7 +179,7 @@ TEST_F(StreamingCache, StatementEdgeCases) {
     EXPECT_EQ(paths(db->filesForType(1)), std::vector<std::string>{"/srv/films/local.mkv"});
 
     // Two rows of the same path and type: the first answers.
-    auto twin = serverFile("/srv/films/a.mkv");
+    auto twin = streamingCacheServerFile("/srv/films/a.mkv");
     twin->setName("second");
     db->addFile(*twin);
     EXPECT_EQ(db->getFileForPath("/srv/films/a.mkv", 0)->identifier(), 2);
@@ -189,7 +189,7 @@ TEST_F(StreamingCache, StatementEdgeCases) {
     auto a = db->getFileForPath("/srv/films/a.mkv", 0);
     auto local = db->getFileForPath("/srv/films/local.mkv", 1);
     auto e = db->getFileForPath("/srv/other/e.mkv", 0);
-    auto sameLocalPath = serverFile("/srv/other/e.mkv", 1);
+    auto sameLocalPath = streamingCacheServerFile("/srv/other/e.mkv", 1);
     db->addFile(*sameLocalPath);
     for (const auto& f : {a, local, e, sameLocalPath})
         db->addFileToHistory(*f);
@@ -207,7 +207,7 @@ TEST_F(StreamingCache, StatementEdgeCases) {
 TEST_F(StreamingCache, HistoryRowsAreDatedByThePlay) {
     testsupport::ManualClock clock(fnd::Date::fromUnix(1797166404.75));
     auto db = openDB();
-    auto file = serverFile("/srv/a.mkv");
+    auto file = streamingCacheServerFile("/srv/a.mkv");
     file->setDate(fnd::Date::fromUnix(1000));
     db->addFile(*file);
     db->addFileToHistory(*file);
@@ -232,7 +232,7 @@ TEST_F(StreamingCache, BadDatabaseFilesFailQuietlyAndStayUntouched) {
         if (c.readOnly) std::filesystem::permissions(path, std::filesystem::perms::owner_read);
         TBDB db(path);
         db.open();
-        auto file = serverFile("/srv/a.mkv");
+        auto file = streamingCacheServerFile("/srv/a.mkv");
         file->setIdentifier(7);
         db.addFile(*file);
         EXPECT_EQ(file->identifier(), -1) << c.name;
@@ -260,10 +260,10 @@ TEST_F(StreamingCache, AccountArchiveRoundTripsAndDefaults) {
     original->setIPadPellomarViewType(3);
     original->setIPhonePellomarViewType(4);
     original->setLastScrollPosition(812.75f);
-    auto hidden = serverFile("/srv/Private");
+    auto hidden = streamingCacheServerFile("/srv/Private");
     hidden->setFilename("Private");
     original->hideFolder(hidden);
-    auto last = serverFile("/srv/films");
+    auto last = streamingCacheServerFile("/srv/films");
     original->setLastFolder(last);
     original->facebook()->setAutoPost(false);
 
@@ -288,7 +288,7 @@ TEST_F(StreamingCache, AccountArchiveRoundTripsAndDefaults) {
     EXPECT_TRUE(copy->facebook()->alertWhenPosting());
 
     // Hidden folders by filename exactly; unhide leaves a new list.
-    auto other = serverFile("/x/private");
+    auto other = streamingCacheServerFile("/x/private");
     other->setFilename("private");
     EXPECT_FALSE(copy->isHidingFolder(*other));
     copy->unhideFolder(*other);
@@ -325,7 +325,7 @@ TEST_F(StreamingCache, ManagerOpensPerAccountAndFallsBackToTheDatabase) {
     cache.loadDatabaseForAccount(first);
     EXPECT_EQ(cache.db(), db); // the same account keeps its connection
 
-    auto stored = serverFile("/srv/films/a.mkv");
+    auto stored = streamingCacheServerFile("/srv/films/a.mkv");
     stored->setWatched(1);
     stored->setLastPosition(30);
     stored->setDuration(100);
@@ -342,13 +342,13 @@ TEST_F(StreamingCache, ManagerOpensPerAccountAndFallsBackToTheDatabase) {
     // Cached with a trailing "/": the same folder; the map answers, none for what it lacks.
     cache.loadFilesForPath("/srv/films/");
     EXPECT_EQ(cache.fileCacheForType(0).count("/srv/films"), 1u);
-    db->addFile(*serverFile("/srv/films/late.mkv"));
+    db->addFile(*streamingCacheServerFile("/srv/films/late.mkv"));
     EXPECT_FALSE(cache.getFileForPath("/srv/films/late.mkv", 0));
     cache.loadFilesForPath("/srv/films");
     EXPECT_TRUE(cache.getFileForPath("/srv/films/late.mkv", 0));
 
     // Populate keeps an item's own position but takes the rest.
-    auto listed = serverFile("/srv/films/a.mkv");
+    auto listed = streamingCacheServerFile("/srv/films/a.mkv");
     listed->setLastPosition(12);
     EXPECT_TRUE(cache.populateFileData(*listed));
     EXPECT_EQ(listed->lastPosition(), 12);
@@ -356,7 +356,7 @@ TEST_F(StreamingCache, ManagerOpensPerAccountAndFallsBackToTheDatabase) {
     EXPECT_EQ(listed->duration(), 100);
     EXPECT_EQ(listed->date()->unixSeconds(), 5000);
     EXPECT_EQ(listed->videoSize().width, 640);
-    EXPECT_FALSE(cache.populateFileData(*serverFile("/srv/films/unknown.mkv")));
+    EXPECT_FALSE(cache.populateFileData(*streamingCacheServerFile("/srv/films/unknown.mkv")));
 
     // An update of a known item rewrites its row instead of adding one.
     listed->setWatched(0);
@@ -366,7 +366,7 @@ TEST_F(StreamingCache, ManagerOpensPerAccountAndFallsBackToTheDatabase) {
     EXPECT_EQ(cache.getFileForPath("/srv/films/a.mkv", 0), listed);
 
     // History: each item once, the latest play last.
-    auto b = serverFile("/srv/films/b.mkv");
+    auto b = streamingCacheServerFile("/srv/films/b.mkv");
     for (const auto& played : {listed, b, listed}) cache.addToHistory(played);
     auto history = cache.history();
     ASSERT_EQ(history.size(), 2u);
@@ -417,7 +417,7 @@ TEST_F(StreamingCache, LocalFilesAreListedButNeverWritten) {
     EXPECT_TRUE(cache.filesForType(1, false).empty());
 
     // A stored local record is found and follows the listed files.
-    auto stored = serverFile(documents + "/old.mkv", 1);
+    auto stored = streamingCacheServerFile(documents + "/old.mkv", 1);
     cache.db()->addFile(*stored);
     EXPECT_TRUE(cache.localFileExists(*stored));
     files = cache.filesForType(1);
@@ -429,7 +429,7 @@ TEST_F(StreamingCache, LocalFilesAreListedButNeverWritten) {
 
 TEST_F(StreamingCache, WithoutADatabaseLookupsAnswerNone) {
     auto& cache = FileCacheManager::sharedInstance();
-    auto file = serverFile("/srv/a.mkv");
+    auto file = streamingCacheServerFile("/srv/a.mkv");
     cache.addOrUpdateFile(file);
     cache.addToHistory(file);
     EXPECT_FALSE(cache.getFileForPath("/srv/a.mkv", 0));
@@ -444,7 +444,7 @@ TEST_F(StreamingCache, LoadsSortsAndWritesFromSeveralThreadsTakeTurns) {
     auto owner = accountWithDatabase();
     cache.loadDatabaseForAccount(owner);
     for (int i = 0; i < 20; ++i) {
-        auto file = serverFile("/srv/films/" + std::to_string(i) + ".mkv");
+        auto file = streamingCacheServerFile("/srv/films/" + std::to_string(i) + ".mkv");
         file->setDuration(i);
         cache.addOrUpdateFile(file);
     }
@@ -453,8 +453,8 @@ TEST_F(StreamingCache, LoadsSortsAndWritesFromSeveralThreadsTakeTurns) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 30; ++round) {
                 if (t == 0) cache.loadFilesForPath("/srv/films");
-                auto a = serverFile("/srv/films/" + std::to_string(round % 20) + ".mkv");
-                auto b = serverFile("/srv/films/" + std::to_string((round + 7) % 20) + ".mkv");
+                auto a = streamingCacheServerFile("/srv/films/" + std::to_string(round % 20) + ".mkv");
+                auto b = streamingCacheServerFile("/srv/films/" + std::to_string((round + 7) % 20) + ".mkv");
                 (void)a->sortByDuration(*b);
                 if (t == 2) {
                     a->setWatched(round % 2);

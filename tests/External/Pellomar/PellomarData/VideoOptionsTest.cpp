@@ -7,7 +7,7 @@
 
 namespace {
 
-void configure(fnd::InterfaceIdiom idiom, double scale) {
+void videoOptionsConfigure(fnd::InterfaceIdiom idiom, double scale) {
     auto device = fnd::DeviceConfiguration::forIdiom(idiom);
     device.screenScale = scale;
     fnd::Device::configure(device);
@@ -97,7 +97,7 @@ TEST(VideoOptions, EveryLevelOnBothFramesAtBothScales) {
         {fnd::InterfaceIdiom::Phone, 2, false, false, 9, {320, 240}, 948, 9},
     };
     for (const Case& c : cases) {
-        configure(c.idiom, c.scale);
+        videoOptionsConfigure(c.idiom, c.scale);
         VideoOptions options(c.level);
         if (c.streaming) options.setupForStreaming(c.wifi);
         else options.setupForConversion();
@@ -133,7 +133,7 @@ TEST(VideoOptions, TheVideosOwnSizeOnBothFrames) {
         {fnd::InterfaceIdiom::Pad, 1, 3, {1, 1}, {384, 288}, 256},
     };
     for (const Case& c : cases) {
-        configure(c.idiom, c.scale);
+        videoOptionsConfigure(c.idiom, c.scale);
         File file;
         file.setVideoSize(c.video);
         VideoOptions options(c.level);

@@ -24,7 +24,7 @@ using fnd::FileManager;
 using testsupport::runCommand;
 using testsupport::shellQuote;
 
-fnd::Data bytes(std::string_view text) {
+fnd::Data fileStoreBytes(std::string_view text) {
     return fnd::Data(text.begin(), text.end());
 }
 
@@ -106,7 +106,7 @@ TEST_F(FileStoreTest, RootsFollowTheDirectoryAndTheBaseLocation) {
 
 TEST_F(FileStoreTest, StoresReadsListsAndAnswersSizes) {
     // Writing creates both missing parent folders.
-    ASSERT_TRUE(library_->storeFile("Photos/2012/beach.jpg", bytes("sand")));
+    ASSERT_TRUE(library_->storeFile("Photos/2012/beach.jpg", fileStoreBytes("sand")));
     EXPECT_EQ(text(library_->getFile("Photos/2012/beach.jpg")), "sand");
     EXPECT_EQ(library_->fullPathForFile("Photos/2012/beach.jpg"),
               library_->fsPath() + "/Photos/2012/beach.jpg");
@@ -121,7 +121,7 @@ TEST_F(FileStoreTest, StoresReadsListsAndAnswersSizes) {
     EXPECT_FALSE(library_->hasFile("missing"));
 
     library_->createSubFolder("Videos/Trips");
-    ASSERT_TRUE(library_->storeFile("Photos/.beach.jpg.plist", bytes("meta")));
+    ASSERT_TRUE(library_->storeFile("Photos/.beach.jpg.plist", fileStoreBytes("meta")));
     auto names = library_->allFiles();
     ASSERT_TRUE(names);
     std::sort(names->begin(), names->end());
@@ -146,15 +146,15 @@ TEST_F(FileStoreTest, StoresReadsListsAndAnswersSizes) {
 
     // The cache store is its own tree.
     EXPECT_FALSE(caches_->hasFile("Photos"));
-    ASSERT_TRUE(caches_->storeFile("beach.jpg", bytes("thumb")));
+    ASSERT_TRUE(caches_->storeFile("beach.jpg", fileStoreBytes("thumb")));
     EXPECT_TRUE(FileManager::fileExists(fnd::Sandbox::cachesDirectory() + "/Thumbnails/ACCOUNT1/beach.jpg"));
 }
 
 TEST_F(FileStoreTest, TypedListingsMarkFoldersAsIsDirectoryDoes) {
     // Folders, files and links of every kind: the listing's types must agree with isDirectory(),
     // which follows the links.
-    ASSERT_TRUE(library_->storeFile("Album/a.jpg", bytes("a")));
-    ASSERT_TRUE(library_->storeFile("b.jpg", bytes("b")));
+    ASSERT_TRUE(library_->storeFile("Album/a.jpg", fileStoreBytes("a")));
+    ASSERT_TRUE(library_->storeFile("b.jpg", fileStoreBytes("b")));
     const std::string root = library_->fsPath();
     FileManager::createDirectory(outside("elsewhere"), true);
     ASSERT_EQ(::symlink((root + "/Album").c_str(), (root + "/link to album").c_str()), 0);
@@ -193,7 +193,7 @@ TEST_F(FileStoreTest, TypedListingsMarkFoldersAsIsDirectoryDoes) {
 TEST_F(FileStoreTest, SearchesNamesAtAnyDepthIgnoringCaseInWalkOrder) {
     for (const char* path : {"Beach.jpg", "Trips/beach party.MOV", "Trips/Other/BEACHES", "Trips/city.jpg",
                              "Zoo/sea and beach/lion.jpg"})
-        ASSERT_TRUE(library_->storeFile(path, bytes("x")));
+        ASSERT_TRUE(library_->storeFile(path, fileStoreBytes("x")));
     EXPECT_EQ(library_->allFilesContainingName("bEaCh"),
               (std::vector<std::string>{"Beach.jpg", "Trips/Other/BEACHES", "Trips/beach party.MOV",
                                         "Zoo/sea and beach"}));
@@ -203,7 +203,7 @@ TEST_F(FileStoreTest, SearchesNamesAtAnyDepthIgnoringCaseInWalkOrder) {
 TEST_F(FileStoreTest, ContainsActualFilesLooksPastFolders) {
     library_->createSubFolder("A/B/C");
     EXPECT_FALSE(library_->containsActualFiles());
-    ASSERT_TRUE(library_->storeFile("A/B/C/deep.jpg", bytes("x")));
+    ASSERT_TRUE(library_->storeFile("A/B/C/deep.jpg", fileStoreBytes("x")));
     EXPECT_TRUE(library_->containsActualFiles());
 }
 
@@ -217,7 +217,7 @@ TEST_F(FileStoreTest, CopiesAndMovesInNeverReplacingAndReportTheResult) {
     EXPECT_TRUE(FileManager::fileExists(source));
     EXPECT_EQ(text(library_->getFile("Imports/one.jpg")), "new");
 
-    ASSERT_TRUE(library_->storeFile("Imports/taken.jpg", bytes("old")));
+    ASSERT_TRUE(library_->storeFile("Imports/taken.jpg", fileStoreBytes("old")));
     EXPECT_FALSE(library_->copyFullPath(source, "Imports/taken.jpg", report));
     EXPECT_FALSE(library_->moveFullPath(source, "Imports/taken.jpg", report));
     EXPECT_EQ(text(library_->getFile("Imports/taken.jpg")), "old");
@@ -235,8 +235,8 @@ TEST_F(FileStoreTest, CopiesAndMovesInNeverReplacingAndReportTheResult) {
 }
 
 TEST_F(FileStoreTest, MovesInsideNeverReplace) {
-    ASSERT_TRUE(library_->storeFile("Photos/a.jpg", bytes("a")));
-    ASSERT_TRUE(library_->storeFile("Photos/b.jpg", bytes("b")));
+    ASSERT_TRUE(library_->storeFile("Photos/a.jpg", fileStoreBytes("a")));
+    ASSERT_TRUE(library_->storeFile("Photos/b.jpg", fileStoreBytes("b")));
     EXPECT_TRUE(library_->moveFile("Photos/a.jpg", "Album/Sub/a.jpg"));
     EXPECT_FALSE(library_->hasFile("Photos/a.jpg"));
     EXPECT_EQ(text(library_->getFile("Album/Sub/a.jpg")), "a");
@@ -263,13 +263,13 @@ TEST_F(FileStoreTest, SymbolicLinksAreMadeAtThePathGiven) {
 }
 
 TEST_F(FileStoreTest, DeletionsReportWhetherTheItemIsGone) {
-    ASSERT_TRUE(library_->storeFile("Album/Sub/a.jpg", bytes("a")));
+    ASSERT_TRUE(library_->storeFile("Album/Sub/a.jpg", fileStoreBytes("a")));
     EXPECT_TRUE(library_->deleteFile("Album"));
     EXPECT_FALSE(library_->hasFile("Album"));
     EXPECT_TRUE(library_->deleteFile("Album")); // nothing left to delete: still gone
 
     // A removal the file system refuses is reported as such.
-    ASSERT_TRUE(library_->storeFile("Locked/keep.jpg", bytes("k")));
+    ASSERT_TRUE(library_->storeFile("Locked/keep.jpg", fileStoreBytes("k")));
     const std::string locked = library_->fsPath() + "/Locked";
     bool immutable = runCommand("chattr +i " + shellQuote(locked) + " 2>/dev/null").status == 0;
     if (!immutable) ::chmod(locked.c_str(), 0555);
@@ -286,7 +286,7 @@ TEST_F(FileStoreTest, DeletionsReportWhetherTheItemIsGone) {
 }
 
 TEST_F(FileStoreTest, DatesAreSetAndReadByKind) {
-    ASSERT_TRUE(library_->storeFile("a.jpg", bytes("a")));
+    ASSERT_TRUE(library_->storeFile("a.jpg", fileStoreBytes("a")));
     const auto created = fnd::Date::fromUnix(1'300'000'000);
     const auto modified = fnd::Date::fromUnix(1'400'000'000);
     library_->setDate(created, "a.jpg", FileStore::kCreationDate);

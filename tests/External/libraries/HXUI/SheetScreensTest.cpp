@@ -30,7 +30,7 @@ std::filesystem::path samples() {
     return f;
 }
 
-int distance(gfx::Pixel p, int r, int g, int b) {
+int sheetScreensDistance(gfx::Pixel p, int r, int g, int b) {
     return std::abs(p.r - r) + std::abs(p.g - g) + std::abs(p.b - b);
 }
 
@@ -125,10 +125,10 @@ TEST_F(SheetScreensTest, SheetsPopoversAndScrubberOnBothFrames) {
             write(headless, device + "-panel");
             const auto& buttons = sheet->contentView()->layoutView()->buttons();
             const Rect first = buttons[0]->convertRectToView(buttons[0]->bounds(), nullptr);
-            EXPECT_LT(distance(testsupport::pixelAt(*shot, first.minX() + 8, first.midY()), 0xF3, 0xF5, 0xF7), 12)
+            EXPECT_LT(sheetScreensDistance(testsupport::pixelAt(*shot, first.minX() + 8, first.midY()), 0xF3, 0xF5, 0xF7), 12)
                 << "a light face for the plain choice";
             const Rect del = buttons[2]->convertRectToView(buttons[2]->bounds(), nullptr);
-            EXPECT_LT(distance(testsupport::pixelAt(*shot, del.minX() + 8, del.midY()), 0xD9, 0x3B, 0x41), 12)
+            EXPECT_LT(sheetScreensDistance(testsupport::pixelAt(*shot, del.minX() + 8, del.midY()), 0xD9, 0x3B, 0x41), 12)
                 << "the destructive colour";
             EXPECT_LT(testsupport::pixelAt(*shot, 4, 40).r, 0x17) << "the screen behind is dimmed";
             sheet->dismissWithClickedButtonIndex(3, false);
@@ -153,7 +153,7 @@ TEST_F(SheetScreensTest, SheetsPopoversAndScrubberOnBothFrames) {
             ASSERT_NE(icon->iconImageView()->image(), nullptr);
             const Rect cancel = sheet->contentView()->layoutView()->buttons().back()->convertRectToView(
                 sheet->contentView()->layoutView()->buttons().back()->bounds(), nullptr);
-            EXPECT_LT(distance(testsupport::pixelAt(*shot, cancel.minX() + 8, cancel.midY()), 0x23, 0x29, 0x30), 12);
+            EXPECT_LT(sheetScreensDistance(testsupport::pixelAt(*shot, cancel.minX() + 8, cancel.midY()), 0x23, 0x29, 0x30), 12);
             sheet->dismissWithClickedButtonIndex(6, false);
         }
         {   // A sheet in a popover with navigation content.
@@ -170,7 +170,7 @@ TEST_F(SheetScreensTest, SheetsPopoversAndScrubberOnBothFrames) {
             write(headless, device + "-popover-navigation");
             auto bubble = sheet->currentPopover()->view();
             const Rect content = bubble->convertRectToView(bubble->contentRect(), nullptr);
-            EXPECT_LT(distance(testsupport::pixelAt(*shot, content.minX() - 4, content.midY()), 0x23, 0x29, 0x30), 12)
+            EXPECT_LT(sheetScreensDistance(testsupport::pixelAt(*shot, content.minX() - 4, content.midY()), 0x23, 0x29, 0x30), 12)
                 << "the bubble's fill around the content";
             sheet->dismissAnimated(false);
         }

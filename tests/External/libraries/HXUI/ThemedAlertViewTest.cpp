@@ -25,7 +25,7 @@ namespace {
 using gfx::Rect;
 
 // Every call a delegate hears, in order.
-class Recorder : public ui::AlertViewDelegate {
+class ThemedAlertRecorder : public ui::AlertViewDelegate {
 public:
     std::vector<std::string> calls;
     void alertViewClickedButtonAtIndex(ui::AlertView&, int index) override {
@@ -46,10 +46,10 @@ public:
 };
 
 // A delegate that also listens to the text field.
-class TextRecorder : public Recorder, public ui::TextFieldDelegate {};
+class TextRecorder : public ThemedAlertRecorder, public ui::TextFieldDelegate {};
 
 // Records the actions it is sent.
-class Answers : public fnd::Object {
+class ThemedAlertAnswers : public fnd::Object {
     FND_OBJECT()
 public:
     std::vector<std::string> calls;
@@ -76,7 +76,7 @@ public:
 
 } // namespace
 
-FND_DEFINE_CLASS(Answers, "ThemedAlertTestAnswers", fnd::Object, c) {
+FND_DEFINE_CLASS(ThemedAlertAnswers, "ThemedAlertTestAnswers", fnd::Object, c) {
     c.factory();
 }
 
@@ -110,7 +110,7 @@ protected:
 
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::View> content_;
-    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<ThemedAlertRecorder> recorder_ = std::make_shared<ThemedAlertRecorder>();
 };
 
 TEST_F(ThemedAlertViewTest, ButtonsFollowTheTitlesWithTheCancelFirst) {
@@ -315,15 +315,15 @@ TEST_F(ThemedAlertViewTest, EveryThemedAlertAnswersByButtonIndex) {
         SCOPED_TRACE(theme);
         MessageAlert::setTheme(theme);
         EXPECT_EQ(MessageAlert::alertViewClass(), std::string(theme) + "AlertView");
-        auto answers = std::make_shared<Answers>();
-        fnd::TargetAction yes(answers, "yes:", &Answers::yes), no(answers, "no:", &Answers::no);
+        auto answers = std::make_shared<ThemedAlertAnswers>();
+        fnd::TargetAction yes(answers, "yes:", &ThemedAlertAnswers::yes), no(answers, "no:", &ThemedAlertAnswers::no);
 
-        MessageAlert::showYesNoMessage("Delete?", "Confirm", yes, no, std::make_shared<Answers>());
+        MessageAlert::showYesNoMessage("Delete?", "Confirm", yes, no, std::make_shared<ThemedAlertAnswers>());
         auto alert = MessageAlert::lastAlert();
         EXPECT_EQ(alert->className(), std::string(theme) + "AlertView");
         EXPECT_EQ(alert->buttonTitleAtIndex(0), "NO");
         press(alert, 1);
-        MessageAlert::showYesNoMessage("Delete?", "Confirm", yes, no, std::make_shared<Answers>());
+        MessageAlert::showYesNoMessage("Delete?", "Confirm", yes, no, std::make_shared<ThemedAlertAnswers>());
         press(MessageAlert::lastAlert(), 0);
         MessageAlert::showMessage("Go?", "T", "Go", yes);
         press(MessageAlert::lastAlert(), 0);

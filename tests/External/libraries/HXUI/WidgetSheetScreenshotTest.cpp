@@ -38,14 +38,14 @@ const gfx::Color kText = gfx::Color::rgb8(0xE9, 0xEC, 0xEF);
 const gfx::Color kSecondary = gfx::Color::rgb8(0x8B, 0x95, 0xA0);
 const gfx::Color kSurface = gfx::Color::rgb8(0x1B, 0x20, 0x26);
 
-std::filesystem::path samples() {
+std::filesystem::path widgetSheetScreenshotSamples() {
     auto f = testsupport::screenshotFolder("widget-samples");
     return f;
 }
 
 void writeImage(const gfx::Image& image, const std::string& name) {
     fnd::Data png = gfx::codec::pngEncode(*image.bitmap());
-    std::ofstream out(samples() / name, std::ios::binary);
+    std::ofstream out(widgetSheetScreenshotSamples() / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
@@ -180,7 +180,7 @@ TEST_F(WidgetSheet, EveryWidgetOnBothFrames) {
         backend::Headless headless;
         auto shot = headless.screenshot();
         ASSERT_TRUE(shot);
-        EXPECT_TRUE(headless.writePNG((samples() / ("widgets-" + name + ".png")).string()));
+        EXPECT_TRUE(headless.writePNG((widgetSheetScreenshotSamples() / ("widgets-" + name + ".png")).string()));
         auto px = [&](double x, double yy) { return testsupport::pixelAt(*shot, x, yy); };
         // The bar is the bar colour, the trail's body a step lighter, the usage bar's first
         // segment the accent.
@@ -237,7 +237,7 @@ TEST_F(WidgetSheet, FlipAtMidTurn) {
         backend::Headless headless;
         auto shot = headless.screenshot();
         ASSERT_TRUE(shot);
-        EXPECT_TRUE(headless.writePNG((samples() / ("flip-" + name + ".png")).string()));
+        EXPECT_TRUE(headless.writePNG((widgetSheetScreenshotSamples() / ("flip-" + name + ".png")).string()));
         // In perspective: the black backdrop shows beside the turning card, under the status bar.
         EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*shot, 2, 100), {0, 0, 0, 255}, 8));
         clock.advance(flip->animationDuration());

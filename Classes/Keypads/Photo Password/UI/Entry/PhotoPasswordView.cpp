@@ -9,9 +9,9 @@ FND_DEFINE_CLASS(PhotoPasswordView, "PhotoPasswordView", SecurityTypeView, c) {}
 
 namespace {
 
-bool isPad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
+bool photoPasswordIsPad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
 
-ui::Rect rounded(double x, double y, double w, double h) {
+ui::Rect photoPasswordRounded(double x, double y, double w, double h) {
     return {std::round(x), std::round(y), std::round(w), std::round(h)};
 }
 
@@ -30,7 +30,7 @@ PhotoPasswordView::PhotoPasswordView(ui::Rect frame) : SecurityTypeView(frame) {
     vignetteView()->setUserInteractionEnabled(false);
 
     avatarContainerButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    if (isPad()) {
+    if (photoPasswordIsPad()) {
         addSubview(avatarContainerButton_);
     } else {
         iPhoneBar_ = std::make_shared<ui::Toolbar>(ui::Rect{0, 0, frame.width(), kPhoneBarHeight});
@@ -43,7 +43,7 @@ PhotoPasswordView::PhotoPasswordView(ui::Rect frame) : SecurityTypeView(frame) {
 void PhotoPasswordView::setBackgroundImage(gfx::Image::Ptr image) { bgImageView_->setImage(std::move(image)); }
 
 gfx::Size PhotoPasswordView::imageSize() const {
-    if (isPad()) return kPadImageSize;
+    if (photoPasswordIsPad()) return kPadImageSize;
     return {bounds().width(), bounds().height() - kStatusBarHeight - kPhoneBarHeight};
 }
 
@@ -54,13 +54,13 @@ void PhotoPasswordView::layoutSubviews() {
     if (requiredDisplaySize_.width == 0 && requiredDisplaySize_.height == 0) requiredDisplaySize_ = imageSize();
     const double w = requiredDisplaySize_.width, h = requiredDisplaySize_.height;
     imageView_->setTransform(gfx::AffineTransform::identity());
-    if (isPad()) {
+    if (photoPasswordIsPad()) {
         imageView_->setFrame({(W - w) / 2, (H - h) / 2, w, h});
-        avatarContainerButton_->setFrame(rounded((W - 100) / 2, imageView_->frame().maxY() + 20, 100, 100));
+        avatarContainerButton_->setFrame(photoPasswordRounded((W - 100) / 2, imageView_->frame().maxY() + 20, 100, 100));
         imageView_->setRestingTransform(gfx::AffineTransform::identity());
     } else {
         const double top = kStatusBarHeight + kPhoneBarHeight;
-        avatarContainerButton_->setFrame(rounded((W - 40) / 2, 4, 40, 40));
+        avatarContainerButton_->setFrame(photoPasswordRounded((W - 40) / 2, 4, 40, 40));
         iPhoneBar_->setFrame({0, kStatusBarHeight, W, kPhoneBarHeight});
         imageView_->setFrame({0, top, W, H - top});
         imageView_->setRestingTransform(gfx::AffineTransform::identity());

@@ -40,7 +40,7 @@ FND_DEFINE_CLASS(PhotoPasswordSetupViewController, "PhotoPasswordSetupViewContro
 
 namespace {
 
-bool isPad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
+bool photoPasswordSetupIsPad() { return fnd::Device::idiom() == fnd::InterfaceIdiom::Pad; }
 
 const gfx::Color kMatchingColor = gfx::Color::rgb8(0x3C, 0xD0, 0x5A);
 const gfx::Color kMismatchColor = gfx::Color::rgb8(0xFF, 0x3B, 0x3B);
@@ -66,7 +66,7 @@ std::shared_ptr<PhotoPasswordSetupViewController> PhotoPasswordSetupViewControll
 }
 
 void PhotoPasswordSetupViewController::loadView() {
-    if (isPad())
+    if (photoPasswordSetupIsPad())
         setupView_ = std::make_shared<iPadPhotoPasswordSetupView>(ui::Rect{}, weakSelf<ui::ViewController>());
     else
         setupView_ = std::make_shared<iPhonePhotoPasswordSetupView>(ui::Rect{}, weakSelf<ui::ViewController>());
@@ -118,7 +118,7 @@ void PhotoPasswordSetupViewController::showWelcomeHelp() {
         helpSlide_->setTextShadowColor(gfx::Color::clear());
     }
     helpSlide_->setTextShadowOffset({0, 1});
-    if (isPad()) {
+    if (photoPasswordSetupIsPad()) {
         helpSlide_->setTextFont(gfx::Font::systemFont(20));
         helpSlide_->setContentPadding({0, 50, 0, 50});
         helpSlide_->setPageControlPadding({0, 0, 50, 0});
@@ -141,7 +141,7 @@ void PhotoPasswordSetupViewController::welcomeButtonContinue() {
         ui::View::animateWithDuration(
             kHelpFadeDuration, [slides] { slides->setAlpha(0); }, [slides](bool) { slides->removeFromSuperview(); });
     }
-    if (isPad()) navigationItem()->setRightBarButtonItem(nullptr);
+    if (photoPasswordSetupIsPad()) navigationItem()->setRightBarButtonItem(nullptr);
     showPhotoSelectStep();
 }
 
@@ -165,7 +165,7 @@ void PhotoPasswordSetupViewController::showPhotoSelectStep() {
     picker->setDelegate(self());
     pickerNavigation_ = HXNavigationController::withRootViewController(picker);
 
-    if (isPad()) {
+    if (photoPasswordSetupIsPad()) {
         setupView_->updateText("1. Select Photo Password Image", true);
         auto popover = HXPopoverController::make(pickerNavigation_);
         popover->setDoesNotRequireDismiss(true);
@@ -184,7 +184,7 @@ void PhotoPasswordSetupViewController::showPhotoSelectStep() {
 }
 
 void PhotoPasswordSetupViewController::closePicker() {
-    if (isPad()) {
+    if (photoPasswordSetupIsPad()) {
         if (auto popover = popoverController_) popover->dismissPopoverAnimated(true);
     } else if (auto navigation = pickerNavigation_) {
         navigation->dismissViewControllerAnimated(true);
@@ -221,7 +221,7 @@ void PhotoPasswordSetupViewController::popoverControllerDidDismissPopover(HXPopo
 // --- Step 2: framing --------------------------------------------------------------------------------------
 
 void PhotoPasswordSetupViewController::setStepTitle(const std::string& iPadText, const std::string& iPhoneTitle) {
-    if (isPad()) {
+    if (photoPasswordSetupIsPad()) {
         setupView_->updateText(iPadText, true);
     } else {
         setupView_->updateText("", false);
@@ -234,7 +234,7 @@ void PhotoPasswordSetupViewController::showAdjustStep() {
     setupView_->setAdjustStep();
     setupView_->showImageView(true, true);
     setupView_->showConfirmButtons(true, true);
-    if (isPad()) {
+    if (photoPasswordSetupIsPad()) {
         setupView_->updateText("2. Adjust and confirm image", true);
     } else {
         navigationItem()->setLeftBarButtonItem(nullptr);

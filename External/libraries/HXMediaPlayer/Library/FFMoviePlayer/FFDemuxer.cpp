@@ -13,7 +13,7 @@ extern "C" {
 #include <mutex>
 
 namespace {
-constexpr const char* kLog = "FFMoviePlayer";
+constexpr const char* kDemuxerLog = "FFMoviePlayer";
 } // namespace
 
 FFDemuxer::~FFDemuxer() {
@@ -41,7 +41,7 @@ bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) 
     format_->interrupt_callback.callback = &FFDemuxer::interrupted;
     format_->interrupt_callback.opaque = this;
     if (avformat_open_input(&format_, location.c_str(), nullptr, nullptr) < 0) {
-        FND_LOG_WARNING(kLog, "failed to open input file: [%s]", location.c_str());
+        FND_LOG_WARNING(kDemuxerLog, "failed to open input file: [%s]", location.c_str());
         format_ = nullptr; // freed by the failed open
         giveUp_ = nullptr;
         return false;
@@ -49,7 +49,7 @@ bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) 
     int result = avformat_find_stream_info(format_, nullptr);
     giveUp_ = nullptr;
     if (result < 0) {
-        FND_LOG_WARNING(kLog, "could not find stream info: %d", result);
+        FND_LOG_WARNING(kDemuxerLog, "could not find stream info: %d", result);
         return false;
     }
     videoIndex_ = audioIndex_ = -1;
@@ -67,7 +67,7 @@ bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) 
     }
     // The player shows pictures: a movie without a stream of video cannot play.
     if (videoIndex_ < 0) {
-        FND_LOG_WARNING(kLog, "no video stream in %s", location.c_str());
+        FND_LOG_WARNING(kDemuxerLog, "no video stream in %s", location.c_str());
         return false;
     }
     format_->streams[videoIndex_]->discard = AVDISCARD_DEFAULT;
@@ -148,6 +148,6 @@ bool FFDemuxer::seek(std::int64_t microseconds) {
     if (avformat_seek_file(format_, videoIndex_, kMin, target, kMax, 0) >= 0) return true;
     std::int64_t start = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
     if (avformat_seek_file(format_, videoIndex_, kMin, start, kMax, AVSEEK_FLAG_BACKWARD) >= 0) return true;
-    FND_LOG_WARNING(kLog, "error while seeking to position %f", double(microseconds) / 1e6);
+    FND_LOG_WARNING(kDemuxerLog, "error while seeking to position %f", double(microseconds) / 1e6);
     return false;
 }

@@ -25,7 +25,7 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLog = "FFMoviePlayer";
+constexpr const char* kMoviePlayerLog = "FFMoviePlayer";
 // A single pacing sleep stays below two seconds, so requests are seen promptly.
 constexpr std::int64_t kMaxSleepMicroseconds = 1'999'999;
 
@@ -143,7 +143,7 @@ void FFMoviePlayer::prepareToPlay() {
         number = ++runNumber_;
     }
     stoppedByCaller_ = false;
-    FND_LOG_DEBUG(kLog, "starting the decode thread");
+    FND_LOG_DEBUG(kMoviePlayerLog, "starting the decode thread");
     setLoadState(FFMovieLoadState::Playable);
     // The process ending stops the movie as stop() does, so the thread can be joined.
     std::weak_ptr<FFMoviePlayer> weak = shared_from_this();
@@ -181,7 +181,7 @@ void FFMoviePlayer::stop() {
 }
 
 void FFMoviePlayer::seek(float seconds) {
-    FND_LOG_DEBUG(kLog, "seeking to %f", double(seconds));
+    FND_LOG_DEBUG(kMoviePlayerLog, "seeking to %f", double(seconds));
     // A thread that takes the request ends silently; one that had already ended on its own has
     // its report dropped by the new thread's start.
     if (requestEnd(true)) waitForThreadEnd();
@@ -321,7 +321,7 @@ bool FFMoviePlayer::openMovie(Run& run) {
         if (!run.audio->setup()) {
             run.audio.reset();
             run.demuxer.dropAudio();
-            FND_LOG_INFO(kLog, "audio failed setup: playing without sound");
+            FND_LOG_INFO(kMoviePlayerLog, "audio failed setup: playing without sound");
         }
     }
     return true;
@@ -373,7 +373,7 @@ void FFMoviePlayer::decodeLoop(Run& run) {
         // Sound far ahead of the pictures would stop reading for good.
         if (!run.readingEnded && queuesFull && run.video->queueIsEmpty() && run.audio &&
             run.audio->queueIsFull()) {
-            FND_LOG_DEBUG(kLog, "sound queue full while the picture queue is empty: sound dropped");
+            FND_LOG_DEBUG(kMoviePlayerLog, "sound queue full while the picture queue is empty: sound dropped");
             run.audio->clearDataQueue();
         }
         if (!run.primed) {
@@ -472,7 +472,7 @@ void FFMoviePlayer::serveSeek(Run& run) {
     float target = seekPosition_.load();
     seekRequested_ = false;
     seekPosition_ = 0;
-    FND_LOG_DEBUG(kLog, "seek to %f", double(target));
+    FND_LOG_DEBUG(kMoviePlayerLog, "seek to %f", double(target));
     std::int64_t microseconds = std::llround(double(std::max(target, 0.0f)) * 1e6);
     // Reading goes back to a key frame at or before the target; the pictures and the sound before
     // the target are decoded and dropped.
@@ -506,7 +506,7 @@ void FFMoviePlayer::endThread(Run& run) {
     run.demuxer.close();
     if (auto* renderer = movieView_->renderer()) renderer->removeTexture();
     initialPlaybackTime_ = 0;
-    FND_LOG_DEBUG(kLog, "decode thread finished");
+    FND_LOG_DEBUG(kMoviePlayerLog, "decode thread finished");
     bool seeking;
     {
         std::lock_guard lock(threadMutex_);

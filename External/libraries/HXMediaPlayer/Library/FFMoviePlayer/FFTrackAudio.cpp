@@ -9,7 +9,7 @@ extern "C" {
 }
 
 namespace {
-constexpr const char* kLog = "FFTrackAudio";
+constexpr const char* kTrackAudioLog = "FFTrackAudio";
 } // namespace
 
 bool FFTrackAudio::setup() {
@@ -18,12 +18,12 @@ bool FFTrackAudio::setup() {
 
 bool FFTrackAudio::setupAudioCodec() {
     if (!avcodec_find_decoder(stream_->codecpar->codec_id)) {
-        FND_LOG_WARNING(kLog, "no decoder for audio codec %d", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kTrackAudioLog, "no decoder for audio codec %d", int(stream_->codecpar->codec_id));
         return false;
     }
     codec_ = av::openStreamDecoder(stream_, 1);
     if (!codec_) {
-        FND_LOG_WARNING(kLog, "could not open the audio decoder: %d", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kTrackAudioLog, "could not open the audio decoder: %d", int(stream_->codecpar->codec_id));
         return false;
     }
     return true;

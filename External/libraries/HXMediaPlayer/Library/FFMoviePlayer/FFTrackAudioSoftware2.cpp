@@ -16,7 +16,7 @@ extern "C" {
 #include <cstring>
 
 namespace {
-constexpr const char* kLog = "FFTrackAudio";
+constexpr const char* kTrackAudioSoftware2Log = "FFTrackAudio";
 } // namespace
 
 FFTrackAudioSoftware2::~FFTrackAudioSoftware2() {
@@ -29,7 +29,7 @@ bool FFTrackAudioSoftware2::setup() {
     // Without an output (no sound device) nothing would ever take the sound, and a clock that
     // follows it would hold the pictures for good: the movie plays without sound instead.
     if (!output.activateAudioSession()) {
-        FND_LOG_INFO(kLog, "no sound output");
+        FND_LOG_INFO(kTrackAudioSoftware2Log, "no sound output");
         return false;
     }
     outputChannels_ = output.numOutputChannels();
@@ -51,14 +51,14 @@ bool FFTrackAudioSoftware2::setup() {
         av_channel_layout_uninit(&inLayout);
         if (result < 0 || !swrContext_ || swr_init(swrContext_) < 0) {
             swr_free(&swrContext_);
-            FND_LOG_WARNING(kLog, "error setting up the resampler");
+            FND_LOG_WARNING(kTrackAudioSoftware2Log, "error setting up the resampler");
             return false;
         }
     }
     audioFrame_ = av_frame_alloc();
     if (!audioFrame_) {
         swr_free(&swrContext_);
-        FND_LOG_ERROR(kLog, "error allocating a frame");
+        FND_LOG_ERROR(kTrackAudioSoftware2Log, "error allocating a frame");
         return false;
     }
     if (stream_->time_base.num && stream_->time_base.den)
@@ -67,7 +67,7 @@ bool FFTrackAudioSoftware2::setup() {
         audioTimeBase_ = float(av_q2d(codec_->time_base));
     else
         audioTimeBase_ = 0.025f;
-    FND_LOG_DEBUG(kLog, "sound at %d Hz, format %d, %d channels, time base %f%s", codec_->sample_rate,
+    FND_LOG_DEBUG(kTrackAudioSoftware2Log, "sound at %d Hz, format %d, %d channels, time base %f%s", codec_->sample_rate,
                   int(codec_->sample_fmt), codecChannels, double(audioTimeBase_),
                   swrContext_ ? ", resampled" : "");
     running_ = true;
@@ -148,7 +148,7 @@ void FFTrackAudioSoftware2::decodePacket(AVPacket* packet) {
     }
     std::vector<FFAudioFrame> decoded;
     if (avcodec_send_packet(codec_, packet) < 0) {
-        FND_LOG_DEBUG(kLog, "undecodable packet skipped");
+        FND_LOG_DEBUG(kTrackAudioSoftware2Log, "undecodable packet skipped");
     } else {
         while (avcodec_receive_frame(codec_, audioFrame_) == 0) {
             handleAudioFrame(decoded);
@@ -176,7 +176,7 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
             av_freep(&swrBuffer_);
             swrCapacity_ = 0;
             if (av_samples_alloc(&swrBuffer_, nullptr, int(c), capacity, AV_SAMPLE_FMT_S16, 0) < 0) {
-                FND_LOG_ERROR(kLog, "no memory for resampled sound");
+                FND_LOG_ERROR(kTrackAudioSoftware2Log, "no memory for resampled sound");
                 return;
             }
             swrCapacity_ = capacity;
@@ -186,7 +186,7 @@ void FFTrackAudioSoftware2::handleAudioFrame(std::vector<FFAudioFrame>& out) {
                             const_cast<const std::uint8_t**>(audioFrame_->extended_data),
                             audioFrame_->nb_samples);
         if (count < 0) {
-            FND_LOG_WARNING(kLog, "resampling failed");
+            FND_LOG_WARNING(kTrackAudioSoftware2Log, "resampling failed");
             return;
         }
         samples = reinterpret_cast<const std::int16_t*>(swrBuffer_);

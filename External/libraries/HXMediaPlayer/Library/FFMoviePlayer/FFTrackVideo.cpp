@@ -12,7 +12,7 @@ extern "C" {
 #include <cmath>
 
 namespace {
-constexpr const char* kLog = "FFTrackVideo";
+constexpr const char* kTrackVideoLog = "FFTrackVideo";
 } // namespace
 
 unsigned nextPowerOfTwo(unsigned v) {
@@ -47,7 +47,7 @@ bool FFTrackVideo::setupVideoCodec() {
     // One thread: the decode thread is the player's only worker.
     codec_ = av::openStreamDecoder(stream_, 1);
     if (!codec_) {
-        FND_LOG_WARNING(kLog, "could not open the video decoder: %d", int(stream_->codecpar->codec_id));
+        FND_LOG_WARNING(kTrackVideoLog, "could not open the video decoder: %d", int(stream_->codecpar->codec_id));
         return false;
     }
     return true;
@@ -57,14 +57,14 @@ bool FFTrackVideo::setupMovieView() {
     fnd::Size encoded = videoEncodedSize();
     // A stream that declares no picture size cannot be sized, scaled or given a texture.
     if (!(encoded.width > 0 && encoded.height > 0)) {
-        FND_LOG_WARNING(kLog, "the stream declares no picture size");
+        FND_LOG_WARNING(kTrackVideoLog, "the stream declares no picture size");
         return false;
     }
     double aspect = encoded.width / encoded.height;
     double width = std::min(encoded.width, double(kMaxDisplayWidth));
     double height = std::max(1.0, std::round(width / aspect));
     videoDisplaySize_ = {width, height};
-    FND_LOG_DEBUG(kLog, "pictures of %gx%g shown at %gx%g", encoded.width, encoded.height, width, height);
+    FND_LOG_DEBUG(kTrackVideoLog, "pictures of %gx%g shown at %gx%g", encoded.width, encoded.height, width, height);
     if (auto* r = renderer())
         r->prepareTexture(nextPowerOfTwo(unsigned(width)), nextPowerOfTwo(unsigned(height)), unsigned(width),
                           unsigned(height));

@@ -10,7 +10,7 @@ extern "C" {
 }
 
 namespace {
-constexpr const char* kLog = "FFTrackVideo";
+constexpr const char* kTrackVideoSoftwareLog = "FFTrackVideo";
 } // namespace
 
 FFTrackVideoSoftware::~FFTrackVideoSoftware() {
@@ -74,7 +74,7 @@ bool FFTrackVideoSoftware::decodeFrame() {
             return holding_;
         }
         if (result != AVERROR(EAGAIN)) {
-            FND_LOG_WARNING(kLog, "error decoding video: %d", result);
+            FND_LOG_WARNING(kTrackVideoSoftwareLog, "error decoding video: %d", result);
             return false;
         }
         // The decoder wants input.
@@ -89,7 +89,7 @@ bool FFTrackVideoSoftware::decodeFrame() {
         videoPacketQueue_.pop_front();
         videoPacketQueueSize_ -= packet->size;
         result = avcodec_send_packet(codec_, packet);
-        if (result < 0) FND_LOG_WARNING(kLog, "error decoding video: %d", result);
+        if (result < 0) FND_LOG_WARNING(kTrackVideoSoftwareLog, "error decoding video: %d", result);
         av_packet_free(&packet);
         // One packet is one unit of work; its picture, if any, is taken on the next call.
         return true;
@@ -125,7 +125,7 @@ bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
     if (!slot) return false;
     int width = int(videoDisplaySize_.width), height = int(videoDisplaySize_.height);
     if (!slot->allocate(width, height, pixelFormat_)) {
-        FND_LOG_ERROR(kLog, "no memory for a %dx%d picture", width, height);
+        FND_LOG_ERROR(kTrackVideoSoftwareLog, "no memory for a %dx%d picture", width, height);
         videoBuffer_->cancelWriteBuffer();
         av_frame_unref(frame);
         return true;
@@ -137,7 +137,7 @@ bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
         imgConvertCtx_, frame->width, frame->height, AVPixelFormat(frame->format), width, height,
         AVPixelFormat(pixelFormat_), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!imgConvertCtx_)
-        FND_LOG_ERROR(kLog, "failed to get a scaler");
+        FND_LOG_ERROR(kTrackVideoSoftwareLog, "failed to get a scaler");
     else
         sws_scale(imgConvertCtx_, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
     slot->setPts(pts);

@@ -22,22 +22,22 @@ using gfx::EdgeInsets;
 using gfx::Rect;
 using gfx::Size;
 
-gfx::Image::Ptr blank(int w, int h) {
+gfx::Image::Ptr popoverBlank(int w, int h) {
     return gfx::Image::make(gfx::Bitmap::make(w, h));
 }
 
 // The default skin's margins on pictures of the default skin's sizes.
 void applySkin(HXPopoverContainerView& v) {
-    v.setBgArrowDownImage(blank(78, 45));
+    v.setBgArrowDownImage(popoverBlank(78, 45));
     v.setBgArrowDownMargin(EdgeInsets{22, 25, 22, 23});
     v.setBgArrowDownContentMargin(EdgeInsets{10, 10, 26, 11});
-    v.setBgArrowUpImage(blank(82, 57));
+    v.setBgArrowUpImage(popoverBlank(82, 57));
     v.setBgArrowUpMargin(EdgeInsets{22, 26, 44, 26});
     v.setBgArrowUpContentMargin(EdgeInsets{25, 10, 12, 10});
-    v.setBgArrowLeftImage(blank(39, 92));
+    v.setBgArrowLeftImage(popoverBlank(39, 92));
     v.setBgArrowLeftMargin(EdgeInsets{32, 21, 30, 25});
     v.setBgArrowLeftContentMargin(EdgeInsets{17, 26, 17, 14});
-    v.setBgArrowRightImage(blank(48, 90));
+    v.setBgArrowRightImage(popoverBlank(48, 90));
     v.setBgArrowRightMargin(EdgeInsets{30, 25, 30, 22});
     v.setBgArrowRightContentMargin(EdgeInsets{17, 14, 17, 26});
 }

@@ -31,7 +31,7 @@
 namespace {
 
 using settingstest::BuiltScreen;
-using Sections = SettingsViewController::Sections;
+using SettingsItemsSections = SettingsViewController::Sections;
 
 class Reports : public fnd::Object {
 public:
@@ -67,7 +67,7 @@ protected:
         screen->build = [item] {
             auto s = std::make_shared<SettingsGUISection>();
             s->addItem(item);
-            return Sections{s};
+            return SettingsItemsSections{s};
         };
         show(screen);
         return screen;
@@ -298,7 +298,7 @@ TEST_F(SettingsItemsTest, SwitchSegmentDescriptionAndActivityRows) {
     screen->build = [&] {
         auto s = std::make_shared<SettingsGUISection>();
         s->setItems({toggle, segment, description, busy});
-        return Sections{s};
+        return SettingsItemsSections{s};
     };
     show(screen);
 

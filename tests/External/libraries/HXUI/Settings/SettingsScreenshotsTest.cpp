@@ -36,7 +36,6 @@
 namespace {
 
 using ui::Rect;
-using Sections = SettingsViewController::Sections;
 
 std::filesystem::path screensFolder() {
     auto folder = testsupport::screenshotFolder("screens");

@@ -17,7 +17,7 @@
 namespace {
 
 using settingstest::BuiltScreen;
-using Sections = SettingsViewController::Sections;
+using SettingsSections = SettingsViewController::Sections;
 
 SettingsGUISection::Ptr section(std::vector<SettingsGUIItem::Ptr> items, std::string footer = {},
                                 std::string emptyText = {}) {
@@ -32,7 +32,7 @@ std::shared_ptr<SettingsGUIItemTextField> field(const char* label) {
     return std::make_shared<SettingsGUIItemTextField>(label);
 }
 
-class Recorder : public fnd::Object {
+class SettingsRecorder : public fnd::Object {
 public:
     void selected(SettingsGUIItem* item) { taps.push_back(item); }
     void deleted(SettingsGUIItem* item) { deletes.push_back(item); }
@@ -44,20 +44,20 @@ class SettingsViewControllerTest : public settingstest::SettingsScreenTest {};
 TEST_F(SettingsViewControllerTest, FirstTextFieldOfASectionIsFocusedOnlyOnTheFirstAppearance) {
     struct Case {
         const char* name;
-        std::function<Sections(std::shared_ptr<SettingsGUIItemTextField>&)> build;
+        std::function<SettingsSections(std::shared_ptr<SettingsGUIItemTextField>&)> build;
         bool focused;
     };
     const Case cases[] = {
         {"the second section starts with a field",
          [](auto& f) {
              f = field("Name");
-             return Sections{section({std::make_shared<SettingsGUIItemSwitch>("On")}), section({f})};
+             return SettingsSections{section({std::make_shared<SettingsGUIItemSwitch>("On")}), section({f})};
          },
          true},
         {"a field that is a section's second row",
          [](auto& f) {
              f = field("Name");
-             return Sections{section({std::make_shared<SettingsGUIItemSwitch>("On"), f})};
+             return SettingsSections{section({std::make_shared<SettingsGUIItemSwitch>("On"), f})};
          },
          false},
     };
@@ -87,7 +87,7 @@ TEST_F(SettingsViewControllerTest, ReturnMovesTheFocusToTheNextFieldAcrossSectio
     auto screen = std::make_shared<BuiltScreen>();
     auto name = field("Name"), mail = field("Mail"), code = field("Code");
     screen->build = [&] {
-        return Sections{section({name, std::make_shared<SettingsGUIItemSwitch>("On"), mail}), section({code})};
+        return SettingsSections{section({name, std::make_shared<SettingsGUIItemSwitch>("On"), mail}), section({code})};
     };
     show(screen);
     ASSERT_TRUE(name->isFocused());
@@ -117,7 +117,7 @@ TEST_F(SettingsViewControllerTest, HeadersFootersAndEmptyTexts) {
         titled->setTitle("Header");
         auto withView = section({std::make_shared<SettingsGUILabelItem>("Row")});
         withView->setFooterView(footerView);
-        return Sections{titled, section({}, "Footer", "Nothing here"), section({}, "Only footer"), withView};
+        return SettingsSections{titled, section({}, "Footer", "Nothing here"), section({}, "Only footer"), withView};
     };
     show(screen);
     auto& table = *screen->tableView();
@@ -139,7 +139,7 @@ TEST_F(SettingsViewControllerTest, DeletesAndInsertsAcrossTwoSectionsAnimateExac
     for (const char* name : {"A", "B", "C"}) first.push_back(std::make_shared<SettingsGUILabelItem>(name));
     for (const char* name : {"D", "E"}) second.push_back(std::make_shared<SettingsGUILabelItem>(name));
     auto model1 = first, model2 = second;
-    screen->build = [&] { return Sections{section(model1), section(model2)}; };
+    screen->build = [&] { return SettingsSections{section(model1), section(model2)}; };
     show(screen);
     auto table = screen->tableView();
     const auto cellB = first[1]->cell(), cellC = first[2]->cell();
@@ -177,18 +177,18 @@ TEST_F(SettingsViewControllerTest, DeletesAndInsertsAcrossTwoSectionsAnimateExac
 
 TEST_F(SettingsViewControllerTest, TapsAccessoriesDeletesAndHeights) {
     auto screen = std::make_shared<BuiltScreen>();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<SettingsRecorder>();
     auto plain = std::make_shared<SettingsGUIItem>();
-    plain->setSelectAction(fnd::TargetAction(recorder, "selected:", &Recorder::selected));
+    plain->setSelectAction(fnd::TargetAction(recorder, "selected:", &SettingsRecorder::selected));
     auto label = std::make_shared<SettingsGUILabelItem>("Row");
     label->setIsDisclosure(true);
     label->setDisclosureType(1);
-    label->setAccessoryAction(fnd::TargetAction(recorder, "selected:", &Recorder::selected));
+    label->setAccessoryAction(fnd::TargetAction(recorder, "selected:", &SettingsRecorder::selected));
     label->setCanDelete(true);
     label->setDeleteLabel("Remove");
-    label->setDeleteAction(fnd::TargetAction(recorder, "deleted:", &Recorder::deleted));
+    label->setDeleteAction(fnd::TargetAction(recorder, "deleted:", &SettingsRecorder::deleted));
     auto header = std::make_shared<QNSettingsItemHeaderButtons>();
-    screen->build = [&] { return Sections{section({plain, label, header})}; };
+    screen->build = [&] { return SettingsSections{section({plain, label, header})}; };
     show(screen);
     auto& table = *screen->tableView();
 
@@ -252,7 +252,7 @@ TEST_F(SettingsViewControllerTest, ItemsThatAskForItAreRefreshedOnEveryAppearanc
     auto screen = std::make_shared<BuiltScreen>();
     auto fresh = std::make_shared<CountingItem>(), stale = std::make_shared<CountingItem>();
     fresh->setUpdateOnAppear(true);
-    screen->build = [&] { return Sections{section({fresh, stale})}; };
+    screen->build = [&] { return SettingsSections{section({fresh, stale})}; };
     show(screen);
     const int freshBefore = fresh->updates, staleBefore = stale->updates;
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);

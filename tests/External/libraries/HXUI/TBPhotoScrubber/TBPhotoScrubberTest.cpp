@@ -19,9 +19,9 @@ using gfx::Rect;
 using gfx::Size;
 
 // Photos of one colour each: photo i is red i × 10.
-class Photos : public TBPhotoScrubberDataSource, public TBPhotoScrubberDelegate {
+class PhotoScrubberPhotos : public TBPhotoScrubberDataSource, public TBPhotoScrubberDelegate {
 public:
-    explicit Photos(std::size_t count, int base = 0) : count(count), base(base) {}
+    explicit PhotoScrubberPhotos(std::size_t count, int base = 0) : count(count), base(base) {}
     std::size_t numberOfPhotosInScrubber(TBPhotoScrubber&) override { return count; }
     gfx::Image::Ptr photoScrubberImageForIndex(TBPhotoScrubber&, std::size_t index) override {
         auto context = gfx::Context::makeImage(Size{30, 20}, true, 1);
@@ -45,10 +45,10 @@ public:
 class TBPhotoScrubberTest : public testsupport::InterfaceTest {
 protected:
     // Runs the main loop until the strip has been shown `count` times.
-    void waitForStrips(Photos& photos, int count) {
+    void waitForStrips(PhotoScrubberPhotos& photos, int count) {
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return photos.generated.load() >= count; }, 10));
     }
-    std::shared_ptr<TBPhotoScrubber> make(const std::shared_ptr<Photos>& photos, std::size_t max = 10) {
+    std::shared_ptr<TBPhotoScrubber> make(const std::shared_ptr<PhotoScrubberPhotos>& photos, std::size_t max = 10) {
         auto s = std::make_shared<TBPhotoScrubber>(Rect(0, 436, 320, 44));
         s->setMaxThumbCount(max);
         s->setDataSource(photos);
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(TBPhotoScrubberTest, ThumbnailsStandForEvenlySpreadPhotos) {
-    auto photos = std::make_shared<Photos>(25);
+    auto photos = std::make_shared<PhotoScrubberPhotos>(25);
     auto scrubber = make(photos);
     scrubber->reloadData("folder-25");
     waitForStrips(*photos, 1);
@@ -77,7 +77,7 @@ TEST_F(TBPhotoScrubberTest, ThumbnailsStandForEvenlySpreadPhotos) {
     const Case cases[] = {{4, 10, {0, 1, 2, 3}}, {5, 1, {0}}, {3, 0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photos * 100 + c.max);
-        auto few = std::make_shared<Photos>(c.photos);
+        auto few = std::make_shared<PhotoScrubberPhotos>(c.photos);
         auto s = make(few, c.max);
         s->reloadData("few");
         std::vector<std::size_t> got;
@@ -90,7 +90,7 @@ TEST_F(TBPhotoScrubberTest, ThumbnailsStandForEvenlySpreadPhotos) {
 
 TEST_F(TBPhotoScrubberTest, TouchesPickByPositionAndIgnoreAnEmptyStrip) {
     auto window = makeWindow();
-    auto photos = std::make_shared<Photos>(25);
+    auto photos = std::make_shared<PhotoScrubberPhotos>(25);
     auto scrubber = make(photos);
     window->addSubview(scrubber);
     scrubber->reloadData("folder-25");
@@ -105,7 +105,7 @@ TEST_F(TBPhotoScrubberTest, TouchesPickByPositionAndIgnoreAnEmptyStrip) {
     // The enlarged thumbnail stops half its width past the end of the row.
     EXPECT_EQ(scrubber->thumbsView()->rectForCurrentSelection(), Rect(76 + 168 - 18, 9, 36, 27));
 
-    auto none = std::make_shared<Photos>(0);
+    auto none = std::make_shared<PhotoScrubberPhotos>(0);
     auto empty = make(none);
     window->addSubview(empty);
     empty->reloadData("nothing");
@@ -115,7 +115,7 @@ TEST_F(TBPhotoScrubberTest, TouchesPickByPositionAndIgnoreAnEmptyStrip) {
 }
 
 TEST_F(TBPhotoScrubberTest, StripIsDrawnThumbByThumbAndNeverShowsAnEarlierSet) {
-    auto photos = std::make_shared<Photos>(25);
+    auto photos = std::make_shared<PhotoScrubberPhotos>(25);
     auto scrubber = make(photos);
     scrubber->reloadData("first");
     waitForStrips(*photos, 1);
@@ -145,7 +145,7 @@ TEST_F(TBPhotoScrubberTest, StripIsDrawnThumbByThumbAndNeverShowsAnEarlierSet) {
 
     // A reload for other photos right behind a reload of the first set: whatever the queue had
     // begun for the first set, the strip that ends up shown is the new set's only.
-    auto others = std::make_shared<Photos>(12, 100);
+    auto others = std::make_shared<PhotoScrubberPhotos>(12, 100);
     const int before = photos->generated.load();
     scrubber->reloadData("first again");
     scrubber->setDataSource(others);

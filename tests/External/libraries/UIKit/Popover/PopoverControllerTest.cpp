@@ -14,7 +14,7 @@ namespace {
 using gfx::Rect;
 using gfx::Size;
 
-gfx::Image::Ptr blank(double w, double h) {
+gfx::Image::Ptr popoverBlank(double w, double h) {
     return gfx::Image::make(gfx::Bitmap::make(int(w), int(h)));
 }
 
@@ -24,8 +24,8 @@ protected:
     PopoverTest() {
         PopoverController::resetForTesting();
         previous_ = gfx::Image::exchangeNamedLookup([this](const std::string& name) -> gfx::Image::Ptr {
-            if (name == "t-up" || name == "t-down") return blank(20, 10);
-            if (name == "t-left" || name == "t-right") return blank(10, 20);
+            if (name == "t-up" || name == "t-down") return popoverBlank(20, 10);
+            if (name == "t-left" || name == "t-right") return popoverBlank(10, 20);
             return previous_ ? previous_(name) : nullptr;
         });
     }

@@ -72,7 +72,7 @@ namespace {
 
 using pptest::Points;
 
-std::filesystem::path samples() {
+std::filesystem::path photoPasswordSetupSamples() {
     auto folder = testsupport::screenshotFolder("photo-password");
     return folder;
 }
@@ -203,7 +203,7 @@ protected:
 
     void shoot(const std::string& name) {
         backend::Headless headless;
-        EXPECT_TRUE(headless.writePNG((samples() / (name + "-" + device + ".png")).string()));
+        EXPECT_TRUE(headless.writePNG((photoPasswordSetupSamples() / (name + "-" + device + ".png")).string()));
     }
 
     std::vector<std::filesystem::path> outbox() {
@@ -365,7 +365,7 @@ void PhotoPasswordSetupTest::runWizard() {
     EXPECT_TRUE(weakWizard.expired());
     const fnd::Data png = gfx::codec::pngEncode(*screen->mailed->bitmap());
     ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(fnd::FileManager::writeData((samples() / ("wizard-mail-" + device + ".png")).string(), png, false));
+    EXPECT_TRUE(fnd::FileManager::writeData((photoPasswordSetupSamples() / ("wizard-mail-" + device + ".png")).string(), png, false));
     auto composer = std::dynamic_pointer_cast<svc::MailComposer>(navigation->presentedViewController());
     ASSERT_TRUE(composer);
     composer->send();
