@@ -59,6 +59,10 @@ protected:
     ~ViewerTest() override {
         if (holdPictures) releasePictures();
         if (viewer) viewer->backgroundQueue()->drain();
+        // Previews and thumbnails a test's changes set going are written into its folder: they
+        // end before the folder goes, or they would make it again. (A video's job can stay
+        // queued for good, hence a short bound and no check.)
+        waitForQueueIdle(10);
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         viewer.reset();
         host.reset();
