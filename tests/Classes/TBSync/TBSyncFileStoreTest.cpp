@@ -461,6 +461,20 @@ TEST_F(TBSyncFileStoreTest, ChangesReachTheEngineInOrder) {
              EXPECT_TRUE(fnd::FileManager::fileExists(outside + "/huge.jpg")) << "a refused move leaves the source";
              EXPECT_FALSE(s.hasFile("Trip/huge.jpg"));
          }},
+        {"a file one byte under 1 GiB",
+         [](TBSyncFileStore&, const std::string& outside) { sparseFile(outside + "/under.mp4", TBSyncFileStore::kMaximumFileSize - 1); },
+         [](TBSyncFileStore& s, const std::string& outside) { return s.moveFullPath(outside + "/under.mp4", "Trip/under.mp4", {}); },
+         true, {"add under.mp4 type 1"}, {"Trip/under.mp4"},
+         [](TBSyncFileStore& s, const std::string&) { EXPECT_EQ(s.fileSize("Trip/under.mp4"), TBSyncFileStore::kMaximumFileSize - 1); }},
+        // A copy is weighed by its source too, before a byte of it is written.
+        {"a copy one byte over 1 GiB",
+         [](TBSyncFileStore&, const std::string& outside) { sparseFile(outside + "/huge.mov", TBSyncFileStore::kMaximumFileSize + 1); },
+         [](TBSyncFileStore& s, const std::string& outside) { return s.copyFullPath(outside + "/huge.mov", "Trip/huge.mov", {}); },
+         false, {}, {},
+         [](TBSyncFileStore& s, const std::string&) {
+             EXPECT_EQ(s.lastAddFileErrorMessage(), std::optional<std::string>(TBSyncFileStore::kFileTooLargeMessage));
+             EXPECT_FALSE(s.hasFile("Trip/huge.mov"));
+         }},
     };
     int index = 0;
     for (const EventCase& c : cases) {
