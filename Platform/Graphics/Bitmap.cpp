@@ -131,16 +131,21 @@ Taps makeTaps(int src, int dst) {
 // keeps precision for the second pass), then a vertical pass. The channel count is known to the
 // compiler and the sums fit in 32 bits (at most (255 << 6) << 14), so both passes vectorise; this
 // is where most of the time of making a preview goes besides the decoding.
+// The horizontal rows live in a ring of `ty.count` rows, each made once, just before the first
+// output row that reads it: a whole picture of them was tens of megabytes of fresh memory per call,
+// and touching it for the first time cost more than the filtering.
 template <int C>
 [[gnu::always_inline]] inline void resample(const std::uint8_t* src, int sstride, int sw, int sh,
                                             std::uint8_t* dst, int dstride, int w, int h) {
     const Taps tx = makeTaps(sw, w), ty = makeTaps(sh, h);
     const std::size_t midRow = std::size_t(w) * C;
-    // Every element is written before it is read: no need to clear megabytes first.
-    std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[midRow * std::size_t(sh)]);
-    for (int y = 0; y < sh; ++y) {
+    const int ring = std::max(1, ty.count);
+    // Every element is written before it is read: no need to clear it first.
+    std::unique_ptr<std::uint16_t[]> mid(new std::uint16_t[midRow * std::size_t(ring)]);
+    const auto midOf = [&](int y) { return mid.get() + std::size_t(y % ring) * midRow; };
+    const auto horizontal = [&](int y) {
         const std::uint8_t* row = src + std::size_t(y) * sstride;
-        std::uint16_t* out = mid.get() + std::size_t(y) * midRow;
+        std::uint16_t* out = midOf(y);
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = row + std::size_t(tx.first[x]) * C;
             const int* weights = tx.of(x);
@@ -159,16 +164,20 @@ template <int C>
             for (int c = 0; c < C; ++c)
                 out[x * C + c] = std::uint16_t(std::clamp((acc[c] + (1 << 7)) >> 8, 0, 255 << 6));
         }
-    }
+    };
     std::vector<std::int32_t> acc(midRow);
+    int made = 0; // the horizontal rows made so far, from the top; ty.first never goes back
     for (int y = 0; y < h; ++y) {
         const int* weights = ty.of(y);
+        // Rows below first[y] are not read again, so the ring's oldest slots are free to reuse.
+        for (const int last = std::min(sh, ty.first[y] + ty.count); made < last; ++made)
+            horizontal(made);
         std::fill(acc.begin(), acc.end(), 0);
         std::int32_t* a = acc.data();
         for (int k = 0; k < ty.count; ++k) {
             const std::int32_t wt = weights[k];
             if (wt == 0) continue; // padding
-            const std::uint16_t* row = mid.get() + std::size_t(ty.first[y] + k) * midRow;
+            const std::uint16_t* row = midOf(ty.first[y] + k);
             for (std::size_t i = 0; i < midRow; ++i)
                 a[i] += std::int32_t(row[i]) * wt;
         }

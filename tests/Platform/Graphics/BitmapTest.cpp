@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using gfx::Bitmap;
@@ -72,4 +75,49 @@ TEST(Bitmap, ReductionsAverageTheAreaTheyCover) {
     const int above = quarter->pixel(2, 24).a, below = quarter->pixel(2, 25).a;
     EXPECT_GT(above, below);
     EXPECT_NEAR(above + below, 255, 1);
+}
+
+TEST(Bitmap, ScalingMatchesATentFilterOverNoise) {
+    // Every source pixel different, so a row or column taken from the wrong place shows; the
+    // reference is the same tent filter worked out in floating point.
+    const auto noise = [](int x, int y) {
+        std::uint32_t v = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u;
+        v ^= v >> 13;
+        return int((v * 2246822519u) >> 24);
+    };
+    const auto taps = [](int src, int dst, int i) {
+        const double scale = double(src) / dst, support = std::max(1.0, scale), centre = (i + 0.5) * scale;
+        std::vector<std::pair<int, double>> weights;
+        double sum = 0;
+        for (int s = std::max(0, int(std::floor(centre - support))); s <= std::min(src - 1, int(std::ceil(centre + support))); ++s) {
+            const double d = std::abs(s + 0.5 - centre) / support;
+            if (d < 1) weights.emplace_back(s, 1 - d), sum += 1 - d;
+        }
+        for (auto& w : weights)
+            w.second /= sum;
+        return weights;
+    };
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const Case cases[] = {
+        {97, 61, 13, 7}, {64, 48, 48, 36}, {5, 3, 17, 11}, {16, 400, 4, 100}, {40, 30, 20, 30}, {30, 40, 30, 57},
+    };
+    for (const auto& c : cases) {
+        for (const auto layout : {BitmapLayout::RGBXLittle, BitmapLayout::Alpha8}) {
+            auto scaled = filled(c.width, c.height, layout, noise)->scaled(c.toWidth, c.toHeight);
+            ASSERT_TRUE(scaled);
+            for (int y = 0; y < c.toHeight; ++y)
+                for (int x = 0; x < c.toWidth; ++x) {
+                    double expected = 0;
+                    for (const auto& [sy, wy] : taps(c.height, c.toHeight, y))
+                        for (const auto& [sx, wx] : taps(c.width, c.toWidth, x))
+                            expected += wy * wx * noise(sx, sy);
+                    const auto p = scaled->pixel(x, y);
+                    ASSERT_NEAR(layout == BitmapLayout::Alpha8 ? p.a : p.r, expected, 1.0)
+                        << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight << " layout "
+                        << int(layout) << " at " << x << "," << y;
+                }
+        }
+    }
 }
