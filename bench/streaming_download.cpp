@@ -18,7 +18,6 @@
 #include "Classes/Model/QNConvertFile.h"
 #include "Classes/Model/QNDownloadManager.h"
 #include "Classes/Model/QNImageProcessor.h"
-#include "Classes/Model/Video.h"
 #include "External/Pellomar/PellomarData/Download.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -37,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
