@@ -341,10 +341,9 @@ void MediaViewController::setLoadingMessage(const std::optional<std::string>& me
     if (!loadingView_) {
         auto loading = LoadingMessageView::loadingMessageWithTitle(std::string(kLoadingTitle), std::string(kLoadingImage),
                                                                    std::nullopt);
-        loading->setFrame(view()->bounds());
-        loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
         view()->addSubview(loading);
         loadingView_ = std::move(loading);
+        placeStateViews();
     }
     loadingView_->setTitle(*message);
 }
@@ -377,6 +376,7 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
         if (shown) {
             view()->addSubview(shown);
             messageView_ = shown;
+            placeStateViews();
             showContentViews(false);
         }
     } else {

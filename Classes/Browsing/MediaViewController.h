@@ -659,6 +659,9 @@ protected:
     }
 
 private:
+    // Where the empty and the loading message stand: the view's part between the bars.
+    gfx::Rect stateViewFrame();
+    void placeStateViews();
     void initDefaults();
     void loadDataThread();
     void finishedLoadingDataOnMain();

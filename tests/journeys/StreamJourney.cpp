@@ -14,6 +14,9 @@
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/Model/QNSettings.h"
+#include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/Screen.h"
@@ -235,6 +238,55 @@ STREAM_JOURNEY(StreamBrowse) {
         copies += entry.path().extension() == ".mp4" && entry.path().stem().string().rfind("Blue Harbour", 0) == 0;
     check(copies == 1, "one converted video in Trips, not " + std::to_string(copies));
     step("conversions-downloaded");
+}
+
+// The messages that stand in for a list (searching for the server, an empty vault folder, the shared
+// area's sign-up) lie between the bars, upright and turned, and follow the turn.
+STREAM_JOURNEY(StreamStatesTurned) {
+    auto ann = account("Ann", "1234");
+    const std::string library = mediaFolder(ann->identifier());
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    // The message and its picture, in each orientation, turned there and back.
+    const auto clearInEachTurn = [&](const std::string& text, const std::string& name) {
+        for (auto turn : {ui::DeviceOrientation::LandscapeLeft, ui::DeviceOrientation::Portrait}) {
+            rotate(turn);
+            waitFor(text);
+            waitForQuiet();
+            const std::string how = turn == ui::DeviceOrientation::Portrait ? "upright" : "turned";
+            check(clearOfBars(find(text, false)), "\"" + text + "\" clear of the bars " + how);
+            for (const auto& shown : allShown<EmptyMessageView>()) {
+                const auto image = static_cast<EmptyMessageView&>(*shown).spinnerView();
+                if (!image || image->isHidden() || image->bounds().height() <= 0) continue;
+                check(clearOfBars(Element{image, image->bounds(), "picture"}), name + "'s picture clear of the bars " + how);
+            }
+            step(name + "-" + how);
+        }
+    };
+    openStreaming();
+    clearInEachTurn("Searching for server", "searching");
+    if (pad()) {
+        sideBar(QNSettings::sharedInstance().localLibraryName());
+    } else {
+        auto all = findAll(QNSettings::sharedInstance().localLibraryName());
+        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
+            return a.screenRect().y() < b.screenRect().y();
+        }));
+    }
+    waitFor("Photos");
+    makeFolder(library, "Empty");
+    openFolder("Empty");
+    clearInEachTurn(fnd::localized("NoMediaTitle"), "empty-folder");
+    if (pad()) return; // the iPad lists the shared area in its side bar, tested with it
+    tapAt({33, 42}); // back to the root
+    waitFor("Photos");
+    auto shared = findAll("Shared");
+    check(!shared.empty(), "a segment named Shared");
+    tap(*std::max_element(shared.begin(), shared.end(), [](const Element& a, const Element& b) {
+        return a.screenRect().y() < b.screenRect().y();
+    }));
+    clearInEachTurn("Email", "shared");
 }
 
 STREAM_JOURNEY(StreamPin) {
