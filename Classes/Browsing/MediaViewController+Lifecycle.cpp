@@ -184,28 +184,20 @@ void MediaViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
 }
 
-gfx::Rect MediaViewController::stateViewFrame() {
-    const auto b = view()->bounds();
-    if (DeviceType::isiPadUI()) return b;
-    const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
-    return {0, b.y() + top, b.width(), std::max(0.0, b.height() - top - kToolbarHeight)};
-}
-
-void MediaViewController::placeStateViews() {
+void MediaViewController::viewWillLayoutSubviews() {
     // The empty and the loading message stand between the bars, placed again at every layout: made
-    // for one orientation and kept for the other, the iPhone's turned screen shows them half under
+    // for one orientation and kept for the other, the iPhone's turned screen showed them half under
     // the toolbar.
-    if (!isViewLoaded()) return;
-    const auto frame = stateViewFrame();
+    auto b = view()->bounds();
+    if (!DeviceType::isiPadUI()) {
+        const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
+        b = {0, b.y() + top, b.width(), std::max(0.0, b.height() - top - kToolbarHeight)};
+    }
     if (messageView_) {
-        messageView_->setFrame(frame);
+        messageView_->setFrame(b);
         view()->bringSubviewToFront(messageView_);
     }
-    if (loadingView_) loadingView_->setFrame(frame);
-}
-
-void MediaViewController::viewWillLayoutSubviews() {
-    placeStateViews();
+    if (loadingView_) loadingView_->setFrame(b);
     ui::ViewController::viewWillLayoutSubviews();
 }
 

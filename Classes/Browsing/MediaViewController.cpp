@@ -341,9 +341,12 @@ void MediaViewController::setLoadingMessage(const std::optional<std::string>& me
     if (!loadingView_) {
         auto loading = LoadingMessageView::loadingMessageWithTitle(std::string(kLoadingTitle), std::string(kLoadingImage),
                                                                    std::nullopt);
+        loading->setFrame(view()->bounds());
+        loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
         view()->addSubview(loading);
         loadingView_ = std::move(loading);
-        placeStateViews();
+        // The next layout puts it between the bars (viewWillLayoutSubviews).
+        view()->setNeedsLayout();
     }
     loadingView_->setTitle(*message);
 }
@@ -376,7 +379,6 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
         if (shown) {
             view()->addSubview(shown);
             messageView_ = shown;
-            placeStateViews();
             showContentViews(false);
         }
     } else {

@@ -659,9 +659,6 @@ protected:
     }
 
 private:
-    // Where the empty and the loading message stand: the view's part between the bars.
-    gfx::Rect stateViewFrame();
-    void placeStateViews();
     void initDefaults();
     void loadDataThread();
     void finishedLoadingDataOnMain();
