@@ -8,6 +8,7 @@
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Import/AssetImportManager.h"
+#include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
@@ -30,6 +31,8 @@
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/Window.h"
+
+#include <algorithm>
 
 namespace {
 // The empty item starts this far below the top of the iPhone screen (under the bars), further in a
@@ -182,15 +185,19 @@ void MediaViewController::viewDidDisappear(bool animated) {
 }
 
 void MediaViewController::viewWillLayoutSubviews() {
+    // The empty and the loading message stand between the bars, placed again at every layout: made
+    // for one orientation and kept for the other, the iPhone's turned screen showed them half under
+    // the toolbar.
+    auto b = view()->bounds();
+    if (!DeviceType::isiPadUI()) {
+        const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
+        b = {0, b.y() + top, b.width(), std::max(0.0, b.height() - top - kToolbarHeight)};
+    }
     if (messageView_) {
-        const auto b = view()->bounds();
         messageView_->setFrame(b);
         view()->bringSubviewToFront(messageView_);
-        if (!DeviceType::isiPadUI()) {
-            const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
-            messageView_->setFrame({0, b.y() + top, b.width(), b.height() - top - kToolbarHeight});
-        }
     }
+    if (loadingView_) loadingView_->setFrame(b);
     ui::ViewController::viewWillLayoutSubviews();
 }
 

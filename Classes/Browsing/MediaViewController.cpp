@@ -345,6 +345,8 @@ void MediaViewController::setLoadingMessage(const std::optional<std::string>& me
         loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
         view()->addSubview(loading);
         loadingView_ = std::move(loading);
+        // The next layout puts it between the bars (viewWillLayoutSubviews).
+        view()->setNeedsLayout();
     }
     loadingView_->setTitle(*message);
 }

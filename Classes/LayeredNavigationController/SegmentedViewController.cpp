@@ -114,6 +114,22 @@ void SegmentedViewController::updateViewController() {
     contentView_->addSubview(childView);
     if (self) currentViewController_->didMoveToParentViewController(self);
     setToolbarItems(currentViewController_->toolbarItems(), false);
+    followChildTitle();
+}
+
+void SegmentedViewController::followChildTitle() {
+    // A child names itself on this container's navigation item as it appears (the view's move into
+    // the window sends it its appearance), but a layer's bar shows the container's own title and
+    // its layered item's: both follow, or the bar keeps the segment shown before.
+    const std::string named = navigationItem()->title();
+    if (named.empty()) return;
+    setTitle(named);
+    if (auto item = layeredNavigationItem(*this)) item->setTitle(named);
+}
+
+void SegmentedViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    followChildTitle();
 }
 
 // Header --------------------------------------------------------------------------------------------

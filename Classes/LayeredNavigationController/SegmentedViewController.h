@@ -7,7 +7,9 @@
 //
 // A child that registers the method "setSegmentedViewController:" (taking the container, or none)
 // is given the container while it shows and none when it stops showing; it reads headerHeight and
-// headerHidden to keep its content clear of the header.
+// headerHidden to keep its content clear of the header. The shown child appears and disappears
+// with its view's moves into and out of the window; the title it gives the container's navigation
+// item as it appears becomes the container's title, so a layer's bar shows it.
 //
 // Main thread only.
 
@@ -78,12 +80,15 @@ public:
     void setEditing(bool editing, bool animated) override;
     using ui::ViewController::setEditing;
     void viewWillLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void willMoveToParentViewController(const ui::ViewController::Ptr& parent) override;
 
 protected:
     void loadView() override;
 
 private:
+    void followChildTitle();
+
     bool headerHidden_ = false;
     int selectedIndex_ = 0;
     std::vector<ui::ViewController::Ptr> viewControllers_;

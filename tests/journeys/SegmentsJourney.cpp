@@ -1,6 +1,9 @@
 // The iPhone root's segments: the shared area and back, the bars keep their buttons.
 #include "journeys/Journey.h"
 
+#include "Classes/Model/QNSettings.h"
+#include "Platform/UIKit/NavigationBar.h"
+
 #include <algorithm>
 
 namespace journeys {
@@ -22,12 +25,29 @@ JOURNEY(Segments) {
             return a.screenRect().y() < b.screenRect().y();
         }));
     };
+    // The bar's title names the segment shown: the bar's texts hold it.
+    auto titled = [&](const std::string& title) {
+        waitForQuiet();
+        const auto bar = firstShown<ui::NavigationBar>();
+        check(bar != nullptr, "a navigation bar");
+        const auto texts = textsIn(Element{bar, bar->bounds(), "bar"});
+        std::string all;
+        for (const auto& t : texts) all += (all.empty() ? "" : ", ") + t;
+        check(std::find(texts.begin(), texts.end(), title) != texts.end(),
+              "the bar's title reads " + title + ", the bar shows: " + all);
+    };
+    const std::string local = QNSettings::sharedInstance().localLibraryName();
+    titled(local);
     segment("Shared");
     waitFor("Email"); // the unregistered Shared area asks for an e-mail address
+    titled("Shared");
     step("shared");
+    segment("Stream");
+    titled("Streaming");
+    step("stream");
     segment("Local");
     waitFor("Photos");
-    waitForQuiet();
+    titled(local);
     step("local-again");
     std::string missing;
     for (const char* control : controls)

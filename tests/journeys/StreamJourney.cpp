@@ -14,10 +14,15 @@
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Viewer/QNMoviePhotoViewer.h"
+#include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
+#include "support/MovieDriver.h"
 #include "support/PictureChecks.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
@@ -50,12 +55,12 @@ protected:
     }
 
     // Films: three short clips; the server is started over them.
-    void startServer(std::optional<std::string> pin = std::nullopt) {
+    void startServer(std::optional<std::string> pin = std::nullopt, int seconds = 3) {
         std::filesystem::create_directories(media.path() / "Films");
         for (const char* name : {"Red Fox.mp4", "Blue Harbour.mp4", "Night Train.mkv"}) {
             testsupport::ClipSpec spec;
             spec.name = name;
-            spec.seconds = 3;
+            spec.seconds = seconds;
             check(!testsupport::makeClip(media.path() / "Films", spec).empty(), std::string("ffmpeg made ") + name);
         }
         Server::Options options;
@@ -235,6 +240,104 @@ STREAM_JOURNEY(StreamBrowse) {
         copies += entry.path().extension() == ".mp4" && entry.path().stem().string().rfind("Blue Harbour", 0) == 0;
     check(copies == 1, "one converted video in Trips, not " + std::to_string(copies));
     step("conversions-downloaded");
+}
+
+// A video of a server folder plays in the viewer: the picture shows the second playing and moves.
+STREAM_JOURNEY(StreamPlay) {
+    constexpr int kClipSeconds = 10;
+    startServer(std::nullopt, kClipSeconds);
+    account("Ann", "1234");
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    connect();
+    waitUntil("connected", [] {
+        return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
+    }, 30);
+    openStreaming();
+    waitFor("Films", 60);
+    tap("Films");
+    waitFor("Red Fox", 60);
+    waitForQuiet();
+    tap("Red Fox");
+    // The viewer shows the server's preview picture first, with the play button over it.
+    waitFor("video-preview-overlay", 60);
+    waitForQuiet();
+    step("viewer");
+    tap("video-preview-overlay");
+    settle(1);
+    auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+    check(player != nullptr, "the server's clip plays in the viewer");
+    std::shared_ptr<FFMoviePlayer> movie;
+    waitReal("the clip opened", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; }, 60);
+    // Two moments a second apart: the middle of the screen carries the colour of the second
+    // playing, and the two pictures differ.
+    auto at = [&](double seconds) {
+        check(testsupport::playUntil(movie.get(), [&] { return movie->currentPlaybackTime() >= seconds; }, 30),
+              "the clip reached " + std::to_string(seconds) + " s");
+        const auto b = ui::Screen::mainScreen()->bounds();
+        check(notBlack({b.midX() - 40, b.midY() - 10, 80, 40}), "the picture is not black at " + std::to_string(seconds) + " s");
+        auto shot = screenshot();
+        const int shown = testsupport::secondShownAt(*shot->bitmap(), int(b.midX() * shot->scale()),
+                                                     int((b.midY() + 10) * shot->scale()), kClipSeconds);
+        check(shown == int(seconds), "the picture shows second " + std::to_string(int(seconds)) + ", not " +
+                                         std::to_string(shown));
+        return shot;
+    };
+    auto first = at(1.0);
+    step("playing-1s");
+    auto second = at(2.0);
+    step("playing-2s");
+    check(difference(first, second) > 0.05, "the picture moves");
+}
+
+// The messages that stand in for a list (searching for the server, an empty vault folder, the shared
+// area's sign-up) lie between the bars, upright and turned, and follow the turn.
+STREAM_JOURNEY(StreamStatesTurned) {
+    auto ann = account("Ann", "1234");
+    const std::string library = mediaFolder(ann->identifier());
+    launch();
+    unlockWith("1234");
+    waitFor("Photos");
+    // The message and its picture, in each orientation, turned there and back.
+    const auto clearInEachTurn = [&](const std::string& text, const std::string& name) {
+        for (auto turn : {ui::DeviceOrientation::LandscapeLeft, ui::DeviceOrientation::Portrait}) {
+            rotate(turn);
+            waitFor(text);
+            waitForQuiet();
+            const std::string how = turn == ui::DeviceOrientation::Portrait ? "upright" : "turned";
+            check(clearOfBars(find(text, false)), "\"" + text + "\" clear of the bars " + how);
+            for (const auto& shown : allShown<EmptyMessageView>()) {
+                const auto image = static_cast<EmptyMessageView&>(*shown).spinnerView();
+                if (!image || image->isHidden() || image->bounds().height() <= 0) continue;
+                check(clearOfBars(Element{image, image->bounds(), "picture"}), name + "'s picture clear of the bars " + how);
+            }
+            step(name + "-" + how);
+        }
+    };
+    openStreaming();
+    clearInEachTurn("Searching for server", "searching");
+    if (pad()) {
+        sideBar(QNSettings::sharedInstance().localLibraryName());
+    } else {
+        auto all = findAll(QNSettings::sharedInstance().localLibraryName());
+        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
+            return a.screenRect().y() < b.screenRect().y();
+        }));
+    }
+    waitFor("Photos");
+    makeFolder(library, "Empty");
+    openFolder("Empty");
+    clearInEachTurn(fnd::localized("NoMediaTitle"), "empty-folder");
+    if (pad()) return; // the iPad lists the shared area in its side bar, tested with it
+    tapAt({33, 42}); // back to the root
+    waitFor("Photos");
+    auto shared = findAll("Shared");
+    check(!shared.empty(), "a segment named Shared");
+    tap(*std::max_element(shared.begin(), shared.end(), [](const Element& a, const Element& b) {
+        return a.screenRect().y() < b.screenRect().y();
+    }));
+    clearInEachTurn("Email", "shared");
 }
 
 STREAM_JOURNEY(StreamPin) {

@@ -10,6 +10,10 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 FND_DEFINE_CLASS(AccountPinViewController, "AccountPinViewController", ui::ViewController, c) {
     c.factory();
     c.method("earthquakeEnded:finished:context:", &AccountPinViewController::earthquakeEnded);
@@ -147,10 +151,11 @@ void AccountPinViewController::animateTypeChange(int type) {
     if (type == TypeEnterPin) {
         pin->setHidden(false);
         pin->setAlpha(0);
-        ui::View::animateWithDuration(kFade, [pin, accounts] {
+        const double shift = accountShift_ = accountShiftBelowPin();
+        ui::View::animateWithDuration(kFade, [pin, accounts, shift] {
             pin->setAlpha(1);
             auto frame = accounts->frame();
-            frame.origin.y += kVerticalMotionOffset;
+            frame.origin.y += shift;
             accounts->setFrame(frame);
         });
         std::weak_ptr<AccountPinViewController> weak = sharedSelf<AccountPinViewController>();
@@ -161,13 +166,29 @@ void AccountPinViewController::animateTypeChange(int type) {
         pinView_->hiddenTextField()->resignFirstResponder();
         accountView_->highlightNone();
         pin->setAlpha(1);
-        ui::View::animateWithDuration(kFade, [pin, accounts] {
+        const double shift = accountShift_;
+        ui::View::animateWithDuration(kFade, [pin, accounts, shift] {
             pin->setAlpha(0);
             auto frame = accounts->frame();
-            frame.origin.y -= kVerticalMotionOffset;
+            frame.origin.y -= shift;
             accounts->setFrame(frame);
         });
     }
+}
+
+double AccountPinViewController::accountShiftBelowPin() {
+    // The buttons make way for the PIN field by the usual distance, or further where the field
+    // reaches lower (the iPhone's, drawn near the buttons): the highest button ends up below it.
+    auto root = view();
+    pinView_->layoutIfNeeded();
+    accountView_->layoutIfNeeded();
+    const auto& buttons = accountView_->accountButtons();
+    if (buttons.empty()) return kVerticalMotionOffset;
+    double top = std::numeric_limits<double>::max();
+    for (const auto& button : buttons)
+        top = std::min(top, accountView_->convertRectToView(button->frame(), root.get()).minY());
+    const auto field = pinView_->convertRectToView(pinView_->pinImageView()->frame(), root.get());
+    return std::max(kVerticalMotionOffset, std::ceil(field.maxY() + kPinClearance - top));
 }
 
 void AccountPinViewController::delayedPresentKeyboard() { pinView_->hiddenTextField()->becomeFirstResponder(); }

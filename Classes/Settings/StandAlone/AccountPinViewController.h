@@ -29,6 +29,8 @@ class AccountPinViewController : public ui::ViewController, public ui::TextField
 public:
     enum Type { TypeNewPin = 0, TypeEnterPin = 1, TypeChooseAccount = 2 };
     static constexpr double kVerticalMotionOffset = 80;
+    // The least room between the PIN field and the account buttons below it.
+    static constexpr double kPinClearance = 30;
     static constexpr double kShakeStep = 0.07;
     static constexpr double kFade = 1.0;
 
@@ -53,6 +55,8 @@ public:
     void showLoading();
     void actionButtonTapped(ui::Control* button);
     void delayedPresentKeyboard();
+    // How far the account buttons go down as the PIN field comes in (type 1 after 2).
+    double accountShiftBelowPin();
     void earthquakeEnded(const std::string& animationID, bool finished, void* context);
 
     void loadView() override;
@@ -75,4 +79,6 @@ private:
     std::shared_ptr<PinEntryView> pinView_;
     std::shared_ptr<AccountSelectionView> accountView_;
     bool observing_ = false;
+    // How far the buttons went down last, so that they come back by as much.
+    double accountShift_ = kVerticalMotionOffset;
 };

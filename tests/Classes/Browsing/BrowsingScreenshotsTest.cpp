@@ -63,7 +63,11 @@ TEST_F(BrowsingScreenshotsTest, LoadingAndEmptyUnderTheBars) {
         auto loading = showInNavigation(loadingScreen());
         ASSERT_TRUE(loading->loadingView());
         EXPECT_EQ(loading->loadingView()->superview(), loading->view());
-        EXPECT_EQ(loading->loadingView()->frame().size, loading->view()->bounds().size);
+        // It spans the view's width, within its height (between the bars on the iPhone).
+        const auto loadingFrame = loading->loadingView()->frame();
+        EXPECT_EQ(loadingFrame.width(), loading->view()->bounds().width());
+        EXPECT_GE(loadingFrame.minY(), 0);
+        EXPECT_LE(loadingFrame.maxY(), loading->view()->bounds().maxY());
         write("browsing-loading" + suffix);
         rearm();
         ASSERT_TRUE(pumpUntil([&] { return loading->loadedData(); }));
@@ -71,6 +75,7 @@ TEST_F(BrowsingScreenshotsTest, LoadingAndEmptyUnderTheBars) {
         auto empty = showInNavigation(emptyScreen());
         ASSERT_TRUE(empty->messageView());
         EXPECT_FALSE(empty->messageView()->isHidden());
+        EXPECT_EQ(empty->messageView()->frame(), loadingFrame) << "the loading and the empty message share one place";
         write("browsing-empty" + suffix);
     });
 }

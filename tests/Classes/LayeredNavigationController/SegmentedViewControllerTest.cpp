@@ -29,7 +29,38 @@ private:
     std::weak_ptr<SegmentedViewController> container_;
 };
 
+// A root screen as the application's are: it names itself on its container's navigation item as it
+// appears, and counts what it is told.
+class NamingScreen : public HeaderAwareScreen {
+    FND_OBJECT()
+public:
+    explicit NamingScreen(std::string name) : name_(std::move(name)) {}
+    void viewWillAppear(bool animated) override {
+        ui::ViewController::viewWillAppear(animated);
+        ++willAppear;
+        if (auto c = container()) c->navigationItem()->setTitle(name_);
+    }
+    void viewDidAppear(bool animated) override {
+        ui::ViewController::viewDidAppear(animated);
+        ++didAppear;
+    }
+    void viewWillDisappear(bool animated) override {
+        ui::ViewController::viewWillDisappear(animated);
+        ++willDisappear;
+    }
+    void viewDidDisappear(bool animated) override {
+        ui::ViewController::viewDidDisappear(animated);
+        ++didDisappear;
+    }
+    int willAppear = 0, didAppear = 0, willDisappear = 0, didDisappear = 0;
+
+private:
+    std::string name_;
+};
+
 } // namespace
+
+FND_DEFINE_CLASS(NamingScreen, "NamingScreen", HeaderAwareScreen, c) {}
 
 FND_DEFINE_CLASS(HeaderAwareScreen, "HeaderAwareScreen", ui::ViewController, c) {
     c.method("setSegmentedViewController:", &HeaderAwareScreen::setSegmentedViewController);
@@ -156,6 +187,58 @@ TEST_F(SegmentedViewControllerTest, TheContainerShowsTheSelectedChildAndHidesASi
     single->setHidesHeaderWhenSingleItem(true);
     EXPECT_TRUE(single->headerHidden());
     EXPECT_EQ(single->headerHeight(), 0);
+}
+
+// Switching segments in a shown layer: the child going away disappears once, the one coming
+// appears once, and the layer's bar (and the back button of a layer pushed over it) reads the
+// title the new child gave as it appeared.
+TEST_F(SegmentedViewControllerTest, ASwitchedSegmentAppearsOnceAndTitlesTheBar) {
+    auto local = std::make_shared<NamingScreen>("Local"), stream = std::make_shared<NamingScreen>("Streaming");
+    local->setTitle("Local");
+    stream->setTitle("Stream");
+    auto segmented = std::make_shared<SegmentedViewController>(std::vector<ui::ViewController::Ptr>{local, stream});
+    segmented->setTitle("Local");
+    // The iPhone's root layer carries its bar.
+    auto container = LayeredNavigationController::make(
+        segmented, [](const LayeredNavigationItem::Ptr& item) { item->setHasChrome(true); }, nullptr);
+    auto window = makeWindow();
+    window->setRootViewController(container);
+    segmented->updateSegmentedControl();
+    segmented->setSelectedIndex(0);
+    window->layoutIfNeeded();
+    const auto layer = container->layeredViewControllers().front();
+    ASSERT_TRUE(layer->navigationBar());
+    const auto barTitle = [&] { return layer->navigationBar()->topItem()->title(); };
+    ASSERT_EQ(local->appearance(), ui::ViewController::Appearance::Appeared);
+    const auto told = [](const NamingScreen& s) {
+        return std::vector<int>{s.willAppear, s.didAppear, s.willDisappear, s.didDisappear};
+    };
+    const auto plus = [](std::vector<int> counts, std::vector<int> more) {
+        for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += more[i];
+        return counts;
+    };
+    auto localBefore = told(*local), streamBefore = told(*stream);
+
+    testsupport::Finger finger(window);
+    const auto tapSegment = [&](std::size_t index) {
+        const auto label = segmented->segmentedControl()->items()[index];
+        finger.tap(label->convertPointToView({label->bounds().midX(), label->bounds().midY()}, nullptr));
+    };
+    tapSegment(1);
+    EXPECT_EQ(stream->appearance(), ui::ViewController::Appearance::Appeared);
+    EXPECT_EQ(local->appearance(), ui::ViewController::Appearance::Disappeared);
+    EXPECT_EQ(told(*stream), plus(streamBefore, {1, 1, 0, 0}));
+    EXPECT_EQ(told(*local), plus(localBefore, {0, 0, 1, 1}));
+    EXPECT_EQ(barTitle(), "Streaming");
+    EXPECT_EQ(segmented->title(), "Streaming");
+    EXPECT_EQ(layer->layeredNavigationItem()->activeTitle(), "Streaming") << "what a layer above names its back button";
+
+    localBefore = told(*local);
+    streamBefore = told(*stream);
+    tapSegment(0);
+    EXPECT_EQ(barTitle(), "Local");
+    EXPECT_EQ(told(*local), plus(localBefore, {1, 1, 0, 0}));
+    EXPECT_EQ(told(*stream), plus(streamBefore, {0, 0, 1, 1}));
 }
 
 TEST_F(SegmentedViewControllerTest, InsideALayerTheChildReachesTheLayerAndItsToolbar) {

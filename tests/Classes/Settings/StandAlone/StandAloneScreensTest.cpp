@@ -226,6 +226,43 @@ TEST_F(StandAloneScreens, TheChooserCentresItsRowsAndReportsTheTap) {
     EXPECT_DOUBLE_EQ(buttons[0]->alpha(), 0);
 }
 
+// A chosen account asks for its PIN: the field fades in and the buttons go down out of its way, on
+// each frame; choosing again brings them back where they were.
+TEST_F(StandAloneScreens, TheButtonsMakeWayForThePinField) {
+    forEachFrame([&](HXTheme&, bool pad, const std::string&) {
+        for (int count : {2, 3}) {
+            SCOPED_TRACE(std::string(pad ? "iPad, " : "iPhone, ") + std::to_string(count) + " accounts");
+            accounts(count);
+            auto screen = pinScreen(AccountPinViewController::TypeChooseAccount, std::make_shared<PinRecorder>());
+            auto& grid = *screen->accountView();
+            const auto& buttons = grid.accountButtons();
+            const auto before = grid.frame();
+            buttons.back()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+            screen->animateTypeChange(AccountPinViewController::TypeEnterPin);
+            clock.advance(AccountPinViewController::kFade + 0.1);
+            fnd::RunLoop::main().runPending();
+            window->layoutIfNeeded();
+            auto& pin = *screen->pinView();
+            const auto field = pin.convertRectToView(pin.pinImageView()->frame(), nullptr);
+            const auto message = pin.convertRectToView(pin.messageLabel()->frame(), nullptr);
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                const auto button = grid.convertRectToView(buttons[i]->frame(), nullptr);
+                EXPECT_FALSE(gfx::intersects(button, field)) << "button " << i << " over the PIN boxes";
+                EXPECT_FALSE(gfx::intersects(button, message)) << "button " << i << " over the message";
+                EXPECT_GE(button.minY(), field.maxY()) << "button " << i << " below the field";
+            }
+            EXPECT_GE(grid.frame().minY() - before.minY(), AccountPinViewController::kVerticalMotionOffset)
+                << "at least the usual distance";
+            screen->animateTypeChange(AccountPinViewController::TypeChooseAccount);
+            clock.advance(AccountPinViewController::kFade + 0.1);
+            fnd::RunLoop::main().runPending();
+            EXPECT_EQ(grid.frame(), before) << "back where they were";
+            nav.reset();
+            window.reset();
+        }
+    });
+}
+
 TEST_F(StandAloneScreens, ManyAccountsAndALongNameDoNotOverlap) {
     accounts(50, std::string(200, 'n'));
     auto recorder = std::make_shared<PinRecorder>();
