@@ -81,6 +81,9 @@ public:
     void createiPhoneToolbar() override {}
     void createMultiActionToolbar() override {}
     void updateMultiButtons() override {}
+    // The bar keeps Cancel and Share while the list is tagging.
+    void showHideiPhoneMultiSelectButton(bool) override {}
+    void applyiPhoneTaggingButtons(bool) override {}
     void selectedFileLongPress(const std::shared_ptr<File>&, const ui::View::Ptr&) override {}
     using MediaViewController::setupMediaFilter;
     void setupMediaFilter(bool animated) override;

@@ -47,9 +47,12 @@ JOURNEY(SharedFolder) {
     tap("Email");
     typeText(email);
     tap("Register");
-    waitUntil("the registration at the service",
-              [&] { return service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("")); },
-              20);
+    // Confirmed once: the wait may look at its condition more than once after it held.
+    bool confirmed = false;
+    waitUntil("the registration at the service", [&] {
+        confirmed = confirmed || service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
+        return confirmed;
+    }, 20);
     waitFor("Trip", 40);
     step("shared-area");
 
@@ -80,7 +83,9 @@ JOURNEY(SharedFolder) {
                            [](const std::string& e) { return e.find("\"add\"") != std::string::npos; });
     }, 60);
 
-    // In the shared folder: the band, the member list, an invitation and a change of rights.
+    // In the shared folder: the band, the member list, an invitation and a change of rights. The
+    // iPhone's areas show on the root list, back from the vault folder.
+    if (!pad()) tap("Local");
     area("Shared");
     tap("Trip");
     waitFor("This folder is not being shared");

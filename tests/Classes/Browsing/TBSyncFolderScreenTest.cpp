@@ -26,6 +26,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/NavigationItem.h"
 #include "support/MediaClips.h"
 #include "support/MorwenthService.h"
 
@@ -219,11 +220,13 @@ TEST_F(TBSyncFolderScreenTest, TheBandSaysWithWhomTheFolderIsShared) {
         auto screen = openTrip();
         auto band = screen->folderHeaderView();
         ASSERT_TRUE(band);
-        EXPECT_EQ(band->frame().size, gfx::Size(320, 46));
+        // Made 320 wide, the band spans the list as its header, the iPad's too.
+        const double width = screen->mediaView()->bounds().width();
+        EXPECT_EQ(band->frame().size, gfx::Size(width, 46));
         EXPECT_EQ(band->labelView()->text(), "This folder is not being shared");
         EXPECT_EQ(band->statusStyle(), 0);
-        EXPECT_EQ(band->labelView()->frame(), gfx::Rect(55, 0, 320 - 100, 46));
-        EXPECT_EQ(band->disclosureView()->frame(), gfx::Rect(320 - 40, 11, 26, 26));
+        EXPECT_EQ(band->labelView()->frame(), gfx::Rect(55, 0, width - 100, 46));
+        EXPECT_EQ(band->disclosureView()->frame(), gfx::Rect(width - 40, 11, 26, 26));
         EXPECT_TRUE(band->backgroundView()->image());
         shot("band-0");
 
@@ -259,9 +262,20 @@ TEST_F(TBSyncFolderScreenTest, TheBandSaysWithWhomTheFolderIsShared) {
 }
 
 TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
-    engine().setFolderShares({{"F1", {member("bob@example.org", 1, 3), member("cy@example.org", 0, 1),
-                                      member("di@example.org", 2, 1)}},
-                              {"F9", {member("bob@example.org", 1, 1), member("fay@example.org", 1, 15)}}});
+    // The members as the service lists them, and as the engine last fetched them: the engine
+    // fetches them again after each push of its log.
+    service.addFolder(email, "F9", "Other");
+    service.addShare("F1", "bob@example.org", true, 3);
+    service.addShare("F1", "cy@example.org", false, 1);
+    service.addShare("F9", "bob@example.org", true, 1);
+    service.addShare("F9", "fay@example.org", true, 15);
+    auto f9 = [&](const std::string& address, std::int32_t permission) {
+        auto share = member(address, 1, permission);
+        share.setResourceID("F9");
+        return share;
+    };
+    engine().setFolderShares({{"F1", {member("bob@example.org", 1, 3), member("cy@example.org", 0, 1)}},
+                              {"F9", {f9("bob@example.org", 1), f9("fay@example.org", 15)}}});
     auto screen = openTrip();
     screen->syncFolderHeaderWasSelected(*screen->folderHeaderView());
     settle();
@@ -279,15 +293,14 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     ASSERT_EQ(share->sections().size(), 1u);
     EXPECT_EQ(share->sections()[0]->title(), "Subscribers");
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(rows(), (Rows{{"bob@example.org", "Contributor"},
-                            {"cy@example.org", "Invited"},
-                            {"di@example.org", "Unknown"},
-                            {"Add People...", ""}}));
+    EXPECT_EQ(rows(), (Rows{{"bob@example.org", "Contributor"}, {"cy@example.org", "Invited"}, {"Add People...", ""}}));
     EXPECT_EQ(std::dynamic_pointer_cast<SettingsGUIItemDescription>(share->sections()[0]->items()[0])->width(), 200);
     EXPECT_EQ(std::dynamic_pointer_cast<SettingsGUIItemDescription>(share->sections()[0]->items()[1])->width(), 100);
     const std::vector<std::string> accepted = {"Admin", "Contributor", "View Only", "Shared"};
     for (std::int32_t p : {15, 3, 1, 5})
         EXPECT_EQ(TBSyncShareViewController::descriptionForShare(member("x", 1, p)), accepted[p == 15 ? 0 : p == 3 ? 1 : p == 1 ? 2 : 3]);
+    // A member whose status the screen does not know.
+    EXPECT_EQ(TBSyncShareViewController::descriptionForShare(member("x", 2, 15)), "Unknown");
     shot("share-screen");
 
     // The member screen marks the member's rights and explains them.
@@ -329,7 +342,12 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     settle();
     EXPECT_EQ(nav->topViewController(), share);
     EXPECT_EQ(appliedCount("sharepermission"), 1);
-    EXPECT_EQ(engine().sharesForFolder("Trip")->front().sharePermission(), 1);
+    // The list fetched after the push holds the new rights.
+    const auto listed = engine().sharesForFolder("Trip").value_or(std::vector<TBSyncShare>{});
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.front().email(), "bob@example.org");
+    EXPECT_EQ(listed.front().sharePermission(), 1);
+    ASSERT_EQ(rows().size(), 3u);
 
     // An invitation is withdrawn at once, without asking.
     share->actionSelectedUser(share->sections()[0]->items()[1].get());
@@ -345,7 +363,7 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     }
     settle();
     EXPECT_EQ(appliedCount("sharerevoke"), 1);
-    EXPECT_EQ(rows().size(), 3u) << "cy@example.org is gone";
+    EXPECT_EQ(rows(), (Rows{{"bob@example.org", "View Only"}, {"Add People...", ""}})) << "cy@example.org is gone";
 
     // The picker offers every known member address once; each picked entry is invited.
     share->actionAddPeople();
@@ -355,13 +373,14 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     EXPECT_EQ(picker->title(), "Add People");
     std::vector<std::string> offered;
     for (const auto& entry : picker->suggestions()) offered.push_back(entry.title);
-    EXPECT_EQ(offered, (std::vector<std::string>{"bob@example.org", "di@example.org", "fay@example.org"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"bob@example.org", "fay@example.org"}));
     picker->pick("fay@example.org");
     shot("people-picker");
     picker->done();
     settle();
     EXPECT_EQ(nav->topViewController(), share);
-    EXPECT_EQ(rows()[2], (std::pair<std::string, std::string>{"fay@example.org", "Invited"}));
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[1], (std::pair<std::string, std::string>{"fay@example.org", "Invited"}));
 }
 
 TEST(PeoplePickerTest, ContactsComeFromTheVCardFile) {
@@ -478,18 +497,18 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
     const std::string clipPath = testsupport::makeClip(scratch(""), spec);
     ASSERT_FALSE(clipPath.empty());
     fnd::FileManager::copyItem(clipPath, libraryPath("Holiday/clip.mp4"));
-    {
-        std::ofstream big(libraryPath("Holiday/huge.mp4"));
-    }
+    // A video that plays, made sparse past the service's limit.
+    fnd::FileManager::copyItem(clipPath, libraryPath("Holiday/huge.mp4"));
     std::filesystem::resize_file(libraryPath("Holiday/huge.mp4"), (1ull << 30) + (64ull << 20));
     std::vector<std::shared_ptr<File>> items = {
         std::make_shared<Picture>("Holiday/a.jpg", library, cache),
-        std::make_shared<Video>("Holiday/huge.mp4", library, cache),
-        std::make_shared<Picture>("Holiday/b.jpg", library, cache),
         std::make_shared<Video>("Holiday/clip.mp4", library, cache),
         Folder::folderWithPath("Holiday/Inner", library, cache),
+        std::make_shared<Picture>("Holiday/b.jpg", library, cache),
+        std::make_shared<Video>("Holiday/huge.mp4", library, cache),
     };
-    EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor({items[0]}), "Share a.jpg");
+    // The single item by its display name.
+    EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor({items[0]}), "Share a");
     EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor(items), "Share 5 items");
 
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
@@ -526,12 +545,17 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         picker->multiSelectedFile(folderNamed("Trip"));
         EXPECT_FALSE(picker->shareButton()->isEnabled());
         picker->multiSelectedFile(folderNamed("Trip"));
+        settle();
+        // Tagging keeps the picker's own buttons on the bar.
+        EXPECT_EQ(picker->navigationItem()->rightBarButtonItem(), picker->shareButton());
+        EXPECT_TRUE(picker->shareButton()->isEnabled());
         shot("picker");
         window.reset();
         navigation.reset();
     }
 
-    // Three adds for two photos and a video; the folder is skipped, the huge video refused.
+    // Three adds for two photos and a video; the folder is skipped, the huge video refused, and
+    // its refusal stays with the store for the folder screen to say.
     const int copied = TBSyncMediaShareViewController::copyFiles(items, trip(), store);
     EXPECT_EQ(copied, 3);
     std::vector<std::string> inside;
