@@ -8,6 +8,7 @@
 
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Services/PeoplePicker.h"
 #include "support/Command.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ JOURNEY(SharedFolder) {
         check(made.status == 0, "ffmpeg made the picture");
     }
     // The address book: one contact with an address.
-    std::ofstream(root() + "/Contacts.vcf") << "BEGIN:VCARD\nVERSION:3.0\nFN:Bob Stone\nEMAIL:bob@example.org\nEND:VCARD\n";
+    std::ofstream(svc::PeoplePicker::contactsFile()) << "BEGIN:VCARD\nVERSION:3.0\nFN:Bob Stone\nEMAIL:bob@example.org\nEND:VCARD\n";
     service.addFolder(email, "F1", "Trip");
 
     launch();
