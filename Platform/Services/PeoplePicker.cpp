@@ -150,7 +150,23 @@ void PeoplePicker::viewDidLoad() {
     header->addSubview(tokens_);
     header->addSubview(field_);
     tableView()->setTableHeaderView(header);
+    adoptCellLook(*header);
     refresh();
+}
+
+void PeoplePicker::adoptCellLook(ui::View& header) {
+    // The picker wears the look the application gives its table cells, so that the field and the
+    // empty list match the suggestions: a probe cell is styled as it joins the table.
+    auto probe = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+    tableView()->addSubview(probe);
+    const auto surface = probe->backgroundColor();
+    const gfx::Color ink = probe->textLabel()->textColor();
+    probe->removeFromSuperview();
+    if (!surface || surface->alpha() <= 0) return;
+    tableView()->setBackgroundColor(*surface);
+    header.setBackgroundColor(*surface);
+    tokens_->setTextColor(ink);
+    field_->setTextColor(ink);
 }
 
 int PeoplePicker::tableViewNumberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(shown_.size()); }

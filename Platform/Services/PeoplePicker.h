@@ -80,6 +80,7 @@ public:
 private:
     void textChanged();
     void refresh();
+    void adoptCellLook(ui::View& header);
 
     Kind kind_;
     std::weak_ptr<PeoplePickerDelegate> delegate_;
