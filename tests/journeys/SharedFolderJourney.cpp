@@ -7,7 +7,9 @@
 #include "support/MorwenthService.h"
 
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Classes/TBSync/TBSyncManager.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Services/PeoplePicker.h"
 #include "support/Command.h"
 
@@ -91,8 +93,27 @@ JOURNEY(SharedFolder) {
     tap("Trip");
     waitFor("This folder is not being shared");
     step("shared-folder");
+    // The member list is installed whenever the engine's copy changes; a list installed under a
+    // finger takes the tap with the rows it replaces, so each tap below waits for the list it
+    // acts on.
+    struct Lists {
+        int arrived = 0;
+        Lists() {
+            fnd::NotificationCenter::defaultCenter().addObserver(
+                this, kTBSyncManagerFolderSharesUpdated, nullptr, [this](const fnd::Notification&) { ++arrived; });
+        }
+        ~Lists() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
+    } lists;
+    const auto sent = [&](const std::string& command) {
+        const auto applied = service.appliedEntries(email);
+        return std::any_of(applied.begin(), applied.end(),
+                           [&](const std::string& e) { return e.find("\"" + command + "\"") != std::string::npos; });
+    };
+    // The screen asks the service for the list unless the engine fetches one after its next push.
+    const bool asks = !TBSyncManager::sharedInstance().sharesNeedRefresh();
     tap("This folder is not being shared");
     waitFor("Subscribers");
+    waitUntil("the member list from the service", [&] { return !asks || lists.arrived > 0; }, 20);
     tap("Add People...");
     tap("Name or address");
     typeText("bob");
@@ -102,6 +123,10 @@ JOURNEY(SharedFolder) {
     tap("Done");
     waitFor("Invited");
     step("invited");
+    // The invitation goes out with the engine's next push, and the list comes back after it.
+    const int invited = lists.arrived;
+    waitUntil("the invitation at the service", [&] { return sent("shareinvite") && lists.arrived > invited; }, 60);
+    waitFor("Invited");
     tap("bob@example.org");
     waitFor("Permissions");
     tap("Contributor");
@@ -109,13 +134,7 @@ JOURNEY(SharedFolder) {
     step("member");
     tap("Done");
     waitFor("Subscribers");
-    const auto sent = [&](const std::string& command) {
-        const auto applied = service.appliedEntries(email);
-        return std::any_of(applied.begin(), applied.end(),
-                           [&](const std::string& e) { return e.find("\"" + command + "\"") != std::string::npos; });
-    };
-    waitUntil("the invitation and the rights at the service", [&] { return sent("shareinvite") && sent("sharepermission"); },
-              60);
+    waitUntil("the rights at the service", [&] { return sent("sharepermission"); }, 60);
     tap("Done");
     waitFor("Shared with bob@example.org");
     step("band-shared");
