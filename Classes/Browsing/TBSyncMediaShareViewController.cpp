@@ -1,26 +1,55 @@
 #include "Classes/Browsing/TBSyncMediaShareViewController.h"
 
+#include "Classes/Browsing/FolderSelectionHeaderView.h"
+#include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaView.h"
+#include "Classes/Info Slides/EmptyMessageView.h"
+#include "Classes/LayeredNavigationController/SegmentedViewHeaderControl.h"
+#include "Classes/Model/Folder.h"
+#include "Classes/Model/Picture.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/Video.h"
 #include "Classes/TBSync/TBSyncManager.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/MessageAlert.h"
-#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Format.h"
-#include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Look.h"
+#include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
 
-FND_DEFINE_CLASS(TBSyncMediaShareViewController, "TBSyncMediaShareViewController", ui::ViewController, c) {
+FND_DEFINE_CLASS(TBSyncMediaShareViewController, "TBSyncMediaShareViewController", TBSyncRootFoldersViewController, c) {
     c.factory();
+    c.method("actionCancel", &TBSyncMediaShareViewController::actionCancel);
+    c.method("actionShare", &TBSyncMediaShareViewController::actionShare);
 }
 
-TBSyncMediaShareViewController::TBSyncMediaShareViewController() { setTitle(fnd::localized("Morwenth")); }
+namespace {
+
+constexpr double kInfoHeaderHeight = 100;
+
+} // namespace
+
+TBSyncMediaShareViewController::TBSyncMediaShareViewController() = default;
+
+std::optional<std::string> TBSyncMediaShareViewController::headerTitleFor(const std::vector<std::shared_ptr<File>>& files) {
+    if (files.empty()) return std::nullopt;
+    if (files.size() == 1) return fnd::format("Share %@", files.front()->displayName().value_or(""));
+    return fnd::format("Share %i items", static_cast<int>(files.size()));
+}
 
 bool TBSyncMediaShareViewController::validateService() {
-    if (TBSyncManager::sharedInstance().registrationStatus() == TBSyncManager::StatusRegistered) return true;
-    MessageAlert::showInfoMessage(fnd::localized("MorwenthNotReadyMessage"));
-    return false;
+    if (!manager()->isRegistered()) {
+        MessageAlert::showMessage(kNotSetUpMessage, "Morwenth", "Ok", fnd::TargetAction());
+        return false;
+    }
+    if (manager()->quotaExceeded()) {
+        // Said rather than nothing at all: the picker would otherwise simply not open.
+        MessageAlert::showErrorMessage(TBSyncManager::kQuotaExceededReason);
+        return false;
+    }
+    return true;
 }
 
 void TBSyncMediaShareViewController::actionCancel() {
@@ -28,21 +57,153 @@ void TBSyncMediaShareViewController::actionCancel() {
     if (auto d = delegate()) d->tbsyncShareDidCancel(*this);
 }
 
-void TBSyncMediaShareViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
+std::shared_ptr<Folder> TBSyncMediaShareViewController::taggedFolder() const {
+    auto& tagged = const_cast<TBSyncMediaShareViewController*>(this)->taggedList();
+    return tagged.empty() ? nullptr : std::dynamic_pointer_cast<Folder>(tagged.front());
+}
+
+// --- Picking ----------------------------------------------------------------------------------------------
+
+void TBSyncMediaShareViewController::loadData() {
+    FileList listed;
+    auto fileSystem = QNFileSystem::currentAccountFileSystem();
+    if (fileSystem && registrationStatus() == TBSyncManager::StatusRegistered)
+        for (const auto& folder : fileSystem->tbsyncRootFolders())
+            if (manager()->permissionsForDirectory(folder->relativePath()) & 2) listed.push_back(folder);
+    setFiles(std::move(listed));
+}
+
+void TBSyncMediaShareViewController::finishedLoadingData() {
+    TBSyncRootFoldersViewController::finishedLoadingData();
+    if (!tagging()) setTagging(true, false);
+}
+
+void TBSyncMediaShareViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
+    if (!std::dynamic_pointer_cast<Folder>(file)) return;
+    // One folder at a most: the tag moves, and a tap on the tagged folder takes it off.
+    auto previous = taggedFolder();
+    auto content = selectedViewController();
+    for (const auto& item : taggedList()) {
+        item->setTagged(0);
+        if (content) content->updateFileTagged(item, true);
+    }
+    taggedList().clear();
+    if (previous != file) {
+        taggedList().push_back(file);
+        file->setTagged(1);
+        if (content) content->updateFileTagged(file, true);
+    }
+    if (shareButtonItem_) shareButtonItem_->setEnabled(!taggedList().empty());
+}
+
+MediaViewController::EmptyItem TBSyncMediaShareViewController::getEmptyItem() {
+    return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
+        std::string("Morwenth"),
+        std::string("There are currently no folders that can be shared to. Please create a new folder in Morwenth "
+                    "and try again."),
+        std::string("empty-image-morwenth.png"), std::nullopt));
+}
+
+// --- Copying ----------------------------------------------------------------------------------------------
+
+int TBSyncMediaShareViewController::copyFiles(const std::vector<std::shared_ptr<File>>& files,
+                                              const std::shared_ptr<Folder>& folder,
+                                              const std::shared_ptr<FileStoreProtocol>& store) {
+    int copied = 0;
+    for (const auto& file : files) {
+        auto media = std::dynamic_pointer_cast<MediaFile>(file);
+        if (!media || media->isDirectory()) continue;
+        const std::string source = media->unSafeFullLocalPath();
+        if (std::dynamic_pointer_cast<Picture>(media)) {
+            copied += Picture::importFile(source, false, folder, store, media->cacheStore(), media->filename(),
+                                          fnd::Date::now(), false) != nullptr;
+        } else if (std::dynamic_pointer_cast<Video>(media)) {
+            copied += Video::importFile(source, false, folder, store, media->cacheStore(), media->filename()) != nullptr;
+        }
+    }
+    return copied;
+}
+
+void TBSyncMediaShareViewController::actionShare() {
+    auto folder = taggedFolder();
+    if (!folder) {
+        MessageAlert::showErrorMessage("Please select a folder to share to");
+        return;
+    }
+    ActivityMessage::currentMessage()->displayActivity("Sharing");
+    if (cancelButtonItem_) cancelButtonItem_->setEnabled(false);
+    if (shareButtonItem_) shareButtonItem_->setEnabled(false);
     auto self = sharedSelf<TBSyncMediaShareViewController>();
-    navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        ui::BarButtonSystemItem::Cancel,
-        fnd::TargetAction(self, "actionCancel", &TBSyncMediaShareViewController::actionCancel)));
-    view()->setBackgroundColor(ui::look::color("BackgroundColor"));
-    const double margin = ui::look::metric("SeparatorInset");
-    auto label = std::make_shared<ui::Label>(
-        fnd::Rect{margin, margin, view()->bounds().width() - 2 * margin, ui::look::metric("ButtonHeight")});
-    const auto count = static_cast<int>(shareFiles_.size());
-    label->setText(fnd::format("%i item%@", count, count == 1 ? "" : "s"));
-    label->setFont(gfx::Font::boldSystemFont(ui::look::metric("TypeSizeTitle")));
-    label->setTextColor(ui::look::color("TextColor"));
-    label->setBackgroundColor(std::nullopt);
-    label->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    view()->addSubview(label);
+    auto store = fileStore();
+    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->async([self, folder, store] {
+        copyFiles(self->shareFiles_, folder, store);
+        fnd::DispatchQueue::main()->async([self] { self->finishShare(); });
+    });
+}
+
+void TBSyncMediaShareViewController::finishShare() {
+    ActivityMessage::currentMessage()->displayCompleted("Done");
+    if (auto d = delegate()) d->tbsyncShareDidFinish(*this);
+}
+
+// --- The header -------------------------------------------------------------------------------------------
+
+std::shared_ptr<FolderSelectionHeaderView> TBSyncMediaShareViewController::infoHeaderView() {
+    if (!infoHeaderView_ && headerTitle_) {
+        infoHeaderView_ = std::make_shared<FolderSelectionHeaderView>(
+            gfx::Rect{0, 0, view()->bounds().width(), kInfoHeaderHeight});
+        infoHeaderView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+        infoHeaderView_->descriptionLabel()->setText(*headerTitle_);
+    }
+    return infoHeaderView_;
+}
+
+void TBSyncMediaShareViewController::setupMediaFilter(bool) {
+    auto header = infoHeaderView();
+    auto list = mediaView();
+    if (!header || !list) return;
+    if (auto filter = mediaFilterSegmentedControl()) {
+        filter->removeFromSuperview();
+        setMediaFilterSegmentedControl(nullptr);
+    }
+    if (list->headerView() != header) {
+        list->addSubview(header);
+        list->setHeaderView(header);
+        list->setHideHeaderOnScroll(false);
+        list->setDisableHideHeaderOnEmpty(true);
+        updateContentInsetAnimated(false);
+        if (auto content = selectedViewController()) content->adjustContentInset();
+    }
+}
+
+// --- Life cycle -------------------------------------------------------------------------------------------
+
+void TBSyncMediaShareViewController::viewDidLoad() {
+    TBSyncRootFoldersViewController::viewDidLoad();
+    setTitle("Select Folder");
+    headerTitle_ = headerTitleFor(shareFiles_);
+    setRequiresConnection(false);
+}
+
+void TBSyncMediaShareViewController::viewWillAppear(bool animated) {
+    TBSyncRootFoldersViewController::viewWillAppear(animated);
+    if (auto item = navigationItem()) item->setTitle("Select Folder");
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
+        nav->setToolbarHidden(true);
+    auto self = sharedSelf<TBSyncMediaShareViewController>();
+    cancelButtonItem_ = std::make_shared<ui::BarButtonItem>(
+        ui::BarButtonSystemItem::Cancel, fnd::TargetAction(self, "actionCancel", &TBSyncMediaShareViewController::actionCancel));
+    shareButtonItem_ = std::make_shared<ui::BarButtonItem>(
+        "Share", ui::BarButtonItemStyle::Plain,
+        fnd::TargetAction(self, "actionShare", &TBSyncMediaShareViewController::actionShare));
+    shareButtonItem_->setEnabled(taggedFolder() != nullptr);
+    navigationItem()->setLeftBarButtonItem(cancelButtonItem_);
+    navigationItem()->setRightBarButtonItem(shareButtonItem_);
+    setupMediaFilter(false);
+    if (auto content = selectedViewController()) content->scrollToShowAllContent();
+}
+
+void TBSyncMediaShareViewController::viewDidAppear(bool animated) {
+    TBSyncRootFoldersViewController::viewDidAppear(animated);
+    if (auto content = selectedViewController()) content->scrollToShowAllContent();
 }

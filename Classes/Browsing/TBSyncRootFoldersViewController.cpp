@@ -106,13 +106,18 @@ void TBSyncRootFoldersViewController::refreshItemCount() {
 }
 
 void TBSyncRootFoldersViewController::showFolder(const std::shared_ptr<Folder>& folder) {
+    pushFolderScreen(*this, folder, fileSystemTypes());
+}
+
+void TBSyncRootFoldersViewController::pushFolderScreen(MediaViewController& from, const std::shared_ptr<Folder>& folder,
+                                                       std::uint32_t types) {
     if (!folder) return;
     auto screen = std::make_shared<TBSyncMediaViewController>(folder);
     screen->setTitle(folder->title().value_or(""));
-    screen->setFileSystemTypes(fileSystemTypes());
-    if (auto parent = parentViewController())
+    screen->setFileSystemTypes(types);
+    if (auto parent = from.parentViewController())
         if (auto host = parent->parentViewController()) host->navigationItem()->setTitle(folder->title().value_or(""));
-    auto nav = navigationController();
+    auto nav = from.navigationController();
     if (auto platform = std::dynamic_pointer_cast<ui::NavigationController>(nav))
         platform->pushViewController(screen, true);
     else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(nav))
@@ -136,22 +141,35 @@ std::shared_ptr<FileStoreQuotaProtocol> TBSyncRootFoldersViewController::current
 }
 
 ui::View::Ptr TBSyncRootFoldersViewController::mediaContentFooterView() {
-    auto footer = QuotaFooterView::make({0, 0, 320, 180}, currentQuota());
-    auto count = std::make_shared<TotalCountView>();
-    count->setTotalText(getTotalUnitString().value_or(""));
-    footer->setTotalCountView(count);
-    return footer;
+    return makeQuotaFooterView(currentQuota(), getTotalUnitString().value_or(""));
 }
 
 void TBSyncRootFoldersViewController::mediaContentRefreshFooterView(const ui::View::Ptr& view) {
+    refreshQuotaFooterView(view, currentQuota(), getTotalUnitString().value_or(""));
+}
+
+void TBSyncRootFoldersViewController::totalCellSelected(const ui::View::Ptr& cell) { showUsagePanel(cell); }
+
+ui::View::Ptr TBSyncRootFoldersViewController::makeQuotaFooterView(std::shared_ptr<FileStoreQuotaProtocol> quota,
+                                                                   const std::string& count) {
+    auto footer = QuotaFooterView::make({0, 0, 320, 180}, std::move(quota));
+    auto countView = std::make_shared<TotalCountView>();
+    countView->setTotalText(count);
+    footer->setTotalCountView(countView);
+    return footer;
+}
+
+void TBSyncRootFoldersViewController::refreshQuotaFooterView(const ui::View::Ptr& view,
+                                                             std::shared_ptr<FileStoreQuotaProtocol> quota,
+                                                             const std::string& count) {
     auto footer = std::dynamic_pointer_cast<QuotaFooterView>(view);
     if (!footer) return;
-    if (footer->totalCountView()) footer->totalCountView()->setTotalText(getTotalUnitString().value_or(""));
-    footer->setQuota(currentQuota());
+    if (footer->totalCountView()) footer->totalCountView()->setTotalText(count);
+    footer->setQuota(std::move(quota));
     footer->refresh();
 }
 
-void TBSyncRootFoldersViewController::totalCellSelected(const ui::View::Ptr& cell) {
+void TBSyncRootFoldersViewController::showUsagePanel(const ui::View::Ptr& cell) {
     Relaymark::sharedInstance().registerEvent("action-disk-space");
     auto usage = std::make_shared<TBSyncQuotaSpaceViewController>();
     usage->setContentSizeForViewInPopover(kUsagePanelSize);

@@ -56,6 +56,16 @@ public:
     void setNavigationItemTitle() override {}
     void showQuotaExceededMessage(const std::string&) {}
 
+    // --- Shared with the shared folder screen ---------------------------------------------------------
+    // The usage footer over the quota, with the list's count line under it.
+    static ui::View::Ptr makeQuotaFooterView(std::shared_ptr<FileStoreQuotaProtocol> quota, const std::string& count);
+    static void refreshQuotaFooterView(const ui::View::Ptr& view, std::shared_ptr<FileStoreQuotaProtocol> quota,
+                                       const std::string& count);
+    // The usage panel: a sheet on the iPhone, a popover from the cell on the iPad.
+    static void showUsagePanel(const ui::View::Ptr& cell);
+    // Pushes a shared folder screen for the folder, titled after it (the frame's bar too).
+    static void pushFolderScreen(MediaViewController& from, const std::shared_ptr<Folder>& folder, std::uint32_t types);
+
     // --- Life cycle -------------------------------------------------------------------------------------
     // Besides the base's observers: the engine's status and the shared root folders' reloads.
     void viewDidLoad() override;

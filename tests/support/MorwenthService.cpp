@@ -756,6 +756,14 @@ void MorwenthService::addFolder(const std::string& email, const std::string& fol
     state_->userLog(u, "foldercreate", name, folderID);
 }
 
+void MorwenthService::addShare(const std::string& folderID, const std::string& email, bool accepted, int permission) {
+    std::lock_guard lock(state_->mutex);
+    auto f = state_->folders.find(folderID);
+    if (f == state_->folders.end()) return;
+    f->second.shares.push_back({email, accepted ? "ACCEPTED" : "INVITED", permission, "C" + randomHex(11)});
+    state_->user(email);
+}
+
 void MorwenthService::setQuota(const std::string& email, double used, double total, double usedPhotos,
                                double usedVideos) {
     std::lock_guard lock(state_->mutex);

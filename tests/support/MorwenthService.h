@@ -98,6 +98,8 @@ public:
     std::vector<std::string> appliedEntries(const std::string& email) const;
     // A folder of the user made directly at the service (as another device would); its listing.
     void addFolder(const std::string& email, const std::string& folderID, const std::string& name);
+    // A member of a folder as its owner's invitation left it, invited or already accepted.
+    void addShare(const std::string& folderID, const std::string& email, bool accepted, int permission);
     void setQuota(const std::string& email, double used, double total, double usedPhotos, double usedVideos);
     // The change-check rates registration replies carry from now on (10 and 60 s at first).
     void setChangesCheckRates(double high, double low);

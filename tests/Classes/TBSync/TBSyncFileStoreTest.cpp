@@ -3,6 +3,7 @@
 // standing between the engine and the store), attributes on disk, unregistering, the answers about
 // file state, the on-demand download from s3rver, and the usage figures.
 
+#include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
 #include "Classes/TBSync/TBSyncUpload.h"
@@ -788,6 +789,38 @@ TEST_F(TBSyncFileStoreDownloadTest, APlaceholderFillsOnDemandAndKeepsItsIdentity
     placeholder("Trip/again.mov", s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-1.mov");
     EXPECT_FALSE(store->writeRemoteResourceForFile("Trip/again.mov", full("Trip/again.mov"), {}));
     EXPECT_EQ(store->fileSize("Trip/again.mov"), 0u);
+}
+
+TEST_F(TBSyncFileStoreDownloadTest, TheViewerDownloadRunsInTheBackgroundOnceAtATime) {
+    const std::string bytes = storedBytes(2u << 20);
+    put("c/root/R-1.avi", bytes);
+    placeholder("Trip/clip.avi", s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-1.avi");
+    std::vector<std::string> progressed;
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kFileStoreFileDownloadProgressUpdated, nullptr,
+                                                         [&](const fnd::Notification& n) {
+                                                             progressed.push_back(*static_cast<const std::string*>(n.object));
+                                                         });
+    std::optional<bool> finished;
+    ASSERT_TRUE(TBSyncOnDemand::startDownload(*store, "Trip/clip.avi", [&](bool completed) {
+        EXPECT_TRUE(fnd::RunLoop::isMainThread());
+        finished = completed;
+    }));
+    // A second request while the first is on its way starts nothing.
+    EXPECT_TRUE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
+    EXPECT_FALSE(TBSyncOnDemand::startDownload(*store, "Trip/clip.avi", [&](bool) { ADD_FAILURE() << "a second download"; }));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.has_value(); }, 300));
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(finished, std::optional<bool>(true));
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
+    EXPECT_EQ(store->getFile("Trip/clip.avi"), bytesOf(bytes));
+    EXPECT_FALSE(progressed.empty());
+    // The file keeps its sync identity where the vault's download queue would have replaced it.
+    const auto dump = testsupport::runCommand("getfattr -d -m - " + testsupport::shellQuote(full("Trip/clip.avi")));
+    ASSERT_EQ(dump.status, 0);
+    for (const char* kept :
+         {"user.resourceID", "user.url", "user.owner_udid", "user.uploaded", "user.downloaded", "user.downloadProgress"})
+        EXPECT_NE(dump.output.find(kept), std::string::npos) << kept;
+    EXPECT_EQ(store->getExtendedAttribute("Trip/clip.avi", "downloaded"), fnd::Value(true));
 }
 
 TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) {
