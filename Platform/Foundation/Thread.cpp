@@ -229,11 +229,19 @@ std::string Thread::description() const {
 } // namespace fnd
 
 #if defined(__SANITIZE_THREAD__)
-// FFmpeg's libraries are not built for ThreadSanitizer: their frame threads and the reference
-// counts of their buffers order memory with C11 atomics the sanitizer never sees, so every frame a
-// decoder thread hands back looks raced when it is freed. A race is passed over only when one of
-// its stacks runs in those libraries. This file is linked whenever threads are.
+// Libraries that are not built for ThreadSanitizer order their memory in ways it never sees, so
+// what their own threads share looks raced. A race is passed over only when one of its stacks runs
+// in one of them. This file is linked whenever threads are.
+//  - FFmpeg: its frame threads and the reference counts of its buffers use C11 atomics, so every
+//    frame a decoder thread hands back looks raced when it is freed.
+//  - The text stack (Pango, fontconfig): Pango matches fonts on a thread of its own and hands the
+//    patterns back through GLib's futex-based locks.
+//  - cairo: it keeps freed patterns and paths in pools for reuse, handed over with its own atomics,
+//    so a block one thread drew with and another reuses looks raced.
+//  - Mesa's software renderer (the movie player's GL surface): its worker threads and its locks.
 extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
-    return "race:libavcodec.so\nrace:libavutil.so\nrace:libavformat.so\nrace:libswscale.so\nrace:libswresample.so\n";
+    return "race:libavcodec.so\nrace:libavutil.so\nrace:libavformat.so\nrace:libswscale.so\nrace:libswresample.so\n"
+           "race:libpango\nrace:libfontconfig.so\nrace:libcairo.so\n"
+           "race:swrast_dri.so\n";
 }
 #endif

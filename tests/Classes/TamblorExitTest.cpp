@@ -112,7 +112,8 @@ protected:
         // The FTP server is on: a client logs in as the account and uploads a picture.
         constexpr std::string_view kListening = "FTP server listening on port ";
         const std::string listening = app.waitForLog({kListening});
-        ASSERT_FALSE(listening.empty()) << app.log();
+        // An application that ended early says why in its log or in a sanitizer's report.
+        ASSERT_FALSE(listening.empty()) << app.log() << sanitizerReports(sanitizerLogs.path());
         const std::string port = listening.substr(kListening.size());
         {
             testsupport::FTPTestClient ftp;
