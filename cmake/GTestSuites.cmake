@@ -3,7 +3,8 @@
 # of its tests, so one process per test spent more time starting than testing. EACH_TEST=ON
 # registers every test on its own instead, for programs whose tests need a process each.
 #   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D TEST_ENVIRONMENT=... -D TEST_TIMEOUT=...
-#         -D TEST_FIXTURE=... [-D EACH_TEST=ON] -P GTestSuites.cmake
+#         -D TEST_FIXTURE=... [-D EACH_TEST=ON] [-D TEST_COSTS=tests/slow-suites.txt] -P GTestSuites.cmake
+# TEST_COSTS gives the slow tests' seconds: their COST, so that ctest starts them first.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -11,14 +12,31 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${status}):\n${errors}")
 endif()
 set(script "")
+set(cost_names "")
+set(cost_values "")
+if(TEST_COSTS)
+  file(STRINGS "${TEST_COSTS}" cost_lines REGEX "^[^#]")
+  foreach(cost_line IN LISTS cost_lines)
+    if(cost_line MATCHES "^([^ ]+) +([0-9]+)")
+      list(APPEND cost_names "${CMAKE_MATCH_1}")
+      list(APPEND cost_values "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endif()
 # Named after the program too ("test_settings:Suite"): two programs may hold suites of one name,
 # and CTest keys its fixtures by name.
 get_filename_component(program "${TEST_EXECUTABLE}" NAME)
 macro(register name filter)
+  set(extra "")
+  list(FIND cost_names "${program}:${name}" at)
+  if(at GREATER -1)
+    list(GET cost_values ${at} seconds)
+    string(APPEND extra " COST ${seconds}")
+  endif()
   string(APPEND script
     "add_test([==[${program}:${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${program}:${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
-    " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==] TIMEOUT ${TEST_TIMEOUT})\n")
+    " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==] TIMEOUT ${TEST_TIMEOUT}${extra})\n")
 endmacro()
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")

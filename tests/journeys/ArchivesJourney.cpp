@@ -48,7 +48,7 @@ raw = open(folder + '/hostile.zip', 'rb').read().replace(b'..\1x/', b'..\0x/')
 open(folder + '/hostile.zip', 'wb').write(raw)
 )";
     std::ofstream(root() + "/make-archives.py") << script;
-    made = runCommand("python3 " + shellQuote(root() + "/make-archives.py") + " " + shellQuote(picture) +
+    made = runCommand(std::string(testsupport::python3()) + " " + shellQuote(root() + "/make-archives.py") + " " + shellQuote(picture) +
                       " " + shellQuote(documents()));
     check(made.status == 0, "python made the damaged and the hostile archive");
     const std::string damagedBytes = md5(documents() + "/damaged.zip"),

@@ -59,7 +59,7 @@ JOURNEY(Mail) {
                              "print(m['To']); print(m['Subject'])\n"
                              "for part in m.iter_attachments():\n"
                              "    print(part.get_filename(), hashlib.md5(part.get_content()).hexdigest())\n";
-    const auto read = testsupport::runCommand("python3 " + testsupport::shellQuote(reader) + " " +
+    const auto read = testsupport::runCommand(std::string(testsupport::python3()) + " " + testsupport::shellQuote(reader) + " " +
                                               testsupport::shellQuote(sent.front().string()));
     check(read.status == 0, "python reads the message: " + read.output);
     check(read.output == "ann@example.org\nThe beach\nbeach.png " + md5(library + "/Trips/beach.png") + "\n",

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 struct CommandResult {
@@ -13,5 +15,8 @@ struct CommandResult {
 CommandResult runCommand(const std::string& commandLine);
 // Single-quotes `text` for the shell.
 std::string shellQuote(const std::string& text);
+// The interpreter for the tests' Python helpers: the system's own where there is one, since a version
+// manager's shim first on PATH takes over a second to start each script (pyenv's: 1.7 s).
+inline const char* python3() { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
 
 } // namespace testsupport

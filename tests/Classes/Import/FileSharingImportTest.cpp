@@ -131,7 +131,7 @@ for name in names:
 open(archive, 'wb').write(raw)
 )";
         write(outside.file("makezip.py"), script);
-        const auto result = runCommand("python3 " + shellQuote(outside.file("makezip.py")) + " " + shellQuote(archive) +
+        const auto result = runCommand(std::string(testsupport::python3()) + " " + shellQuote(outside.file("makezip.py")) + " " + shellQuote(archive) +
                                        " " + shellQuote(list) + " 2>&1");
         EXPECT_EQ(result.status, 0) << result.output;
         return archive;
@@ -440,7 +440,7 @@ open(archive, 'wb').write(local + central + end)
 )";
     write(outside.file("overlap.py"), script);
     const std::string archive = shared("shared-data.zip");
-    const auto made = runCommand("python3 " + shellQuote(outside.file("overlap.py")) + " " +
+    const auto made = runCommand(std::string(testsupport::python3()) + " " + shellQuote(outside.file("overlap.py")) + " " +
                                  shellQuote(archive) + " 3000 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string bytes = read(archive);

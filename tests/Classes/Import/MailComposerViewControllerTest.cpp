@@ -143,7 +143,7 @@ for part in m.iter_attachments():
     print(part.get_filename(), part.get_content_type(), hashlib.sha256(part.get_payload(decode=True)).hexdigest())
 )PY";
     std::ofstream(sandbox.dir().path() / "read.py") << script;
-    auto read = testsupport::runCommand("python3 " + testsupport::shellQuote((sandbox.dir().path() / "read.py").string()) +
+    auto read = testsupport::runCommand(std::string(testsupport::python3()) + " " + testsupport::shellQuote((sandbox.dir().path() / "read.py").string()) +
                                         " " + testsupport::shellQuote(files[0].string()));
     ASSERT_EQ(read.status, 0) << read.output;
     auto sha = [&](const fnd::Data& data) {

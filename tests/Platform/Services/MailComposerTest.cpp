@@ -79,7 +79,7 @@ for part in m.iter_attachments():
 print('date' if m['Date'] and m['From'] and m['Message-ID'] else 'missing')
 )PY";
     std::ofstream(sandbox.dir().path() / "read.py") << script;
-    auto read = testsupport::runCommand("python3 " + testsupport::shellQuote((sandbox.dir().path() / "read.py").string()) +
+    auto read = testsupport::runCommand(std::string(testsupport::python3()) + " " + testsupport::shellQuote((sandbox.dir().path() / "read.py").string()) +
                                         " " + testsupport::shellQuote(files[0].string()));
     ASSERT_EQ(read.status, 0) << read.output;
     int sum = 0;

@@ -1,5 +1,6 @@
 #include "FTPEngineFixture.h"
 
+#include "support/Command.h"
 #include "support/HTTPTestServer.h"
 
 #include <csignal>
@@ -317,12 +318,13 @@ TEST_F(FTPHostileClientTest, AStoreWhoseClientIsKilledKeepsTheOriginal) {
         ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
         ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
         const std::string portText = std::to_string(port());
+        const char* python = testsupport::python3();
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) { // only what is safe between fork and exec in a process with threads
             ::dup2(toChild[0], 0);
             ::dup2(fromChild[1], 1);
-            ::execlp("python3", "python3", script.c_str(), "127.0.0.1", portText.c_str(), mode.c_str(), nullptr);
+            ::execlp(python, python, script.c_str(), "127.0.0.1", portText.c_str(), mode.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(toChild[0]);

@@ -112,9 +112,7 @@ ftp.quit()
     script.replace(script.find("PORT"), 4, std::to_string(port()));
     std::string scriptFile = dir.file("client.py");
     writeFile(scriptFile, script);
-    // The system's interpreter when there is one: a version manager's wrapper costs seconds.
-    std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    auto result = runCommand(python + " " + shellQuote(scriptFile) + " 2>&1");
+    auto result = runCommand(std::string(testsupport::python3()) + " " + shellQuote(scriptFile) + " 2>&1");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "mlsd file 10 True\nrest 456789\nstou 226\nsize 6\npwd /Holiday\n");
     EXPECT_EQ(readFile(root + "/Holiday/file"), "unique");

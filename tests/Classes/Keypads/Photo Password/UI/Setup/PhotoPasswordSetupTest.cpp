@@ -382,7 +382,7 @@ for part in m.iter_attachments():
 )PY";
     const auto reader = std::filesystem::path(svc::MailComposer::outboxDirectory()) / "read.py";
     std::ofstream(reader) << script;
-    auto read = testsupport::runCommand("python3 " + testsupport::shellQuote(reader.string()) + " " +
+    auto read = testsupport::runCommand(std::string(testsupport::python3()) + " " + testsupport::shellQuote(reader.string()) + " " +
                                         testsupport::shellQuote(files[0].string()));
     ASSERT_EQ(read.status, 0) << read.output;
     EXPECT_EQ(read.output, "Photo Password\nMyPhotoPassword.png image/png True\n");
