@@ -1,10 +1,12 @@
 // From the tap that plays a video to its first picture on screen, on a 10 s 1080p H.264 clip with
 // sound:
-//   - /tap_to_picture: the player screen made on a window and told to play, until the movie view
-//     holds its first drawn picture as its layer's contents (the main thread has shown it);
+//   - /tap_to_picture: from the player screen's making, on a window, told to play, until the movie
+//     view holds its first drawn picture as its layer's contents (the main thread has shown it);
 //   - /ffmpeg_first_frame: `ffmpeg -i clip -frames:v 1 -f null -`, a plain tool opening the same
-//     file and decoding its first picture (process start included).
-// The ratio of the two is printed; the aim is within 1.5x.
+//     file and decoding its first picture (process start included);
+//   - /ffmpeg_start: `ffmpeg -version`, the tool's start alone.
+// The ratio of the first two is printed, and that with ffmpeg's start left out; the aim is within
+// 1.5x.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
@@ -71,11 +73,12 @@ void tapToPicture(benchmark::State& state) {
     window->makeKeyAndVisible();
     double total = 0;
     for (auto _ : state) {
+        // The tap makes the player screen, shows it and plays: all of it is the user's wait.
+        const auto start = std::chrono::steady_clock::now();
         auto item = HXMediaFile::mediaWithURL(fnd::URL::fileURLWithPath(f.clip));
         auto player = HXMediaPlayerViewController::create(std::make_shared<HXMediaPlaylist>(std::vector{item}));
         player->view()->setFrame(window->bounds());
         window->addSubview(player->view());
-        const auto start = std::chrono::steady_clock::now();
         player->play();
         const bool shown = fnd::RunLoop::main().runUntil(
             [&] {
@@ -106,6 +109,14 @@ void ffmpegFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(ffmpegFirstFrame)->Name("ffmpeg_first_frame")->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// The tool's own start (loading its libraries), which a tap in a running application does not pay.
+void ffmpegStart(benchmark::State& state) {
+    benchpeer::Timer timer(state, "ffmpeg_start", 1);
+    for (auto _ : state)
+        if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) return state.SkipWithError("no ffmpeg");
+}
+BENCHMARK(ffmpegStart)->Name("ffmpeg_start")->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,5 +125,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     benchpeer::printRatio("tap to first picture", "tap_to_picture", "ffmpeg_first_frame");
+    auto& table = benchpeer::secondsPerItem();
+    if (table.count("ffmpeg_first_frame") && table.count("ffmpeg_start"))
+        table["ffmpeg_opening_and_decoding"] = table["ffmpeg_first_frame"] - table["ffmpeg_start"];
+    benchpeer::printRatio("tap to first picture, ffmpeg's start left out", "tap_to_picture",
+                          "ffmpeg_opening_and_decoding");
     return 0;
 }

@@ -192,7 +192,14 @@ JOURNEY(Player) {
     step("jumped");
     check(jumped >= before + 29.5 && jumped <= before + 32,
           "the 30 s jump goes from " + std::to_string(before) + " s to " + std::to_string(jumped) + " s");
-    check(std::abs(secondsOf(interface->timeLabel()->text()) - jumped) <= 1, "the time shown follows the jump");
+    {
+        // The label shows whole seconds, as of the player's last tick (a tenth of a second, and a
+        // picture, behind at most): its second is that of the time played or the one before.
+        const std::string shown = interface->timeLabel()->text();
+        const int played = int(std::floor(jumped));
+        check(secondsOf(shown) == played || secondsOf(shown) == played - 1,
+              "the time shown follows the jump: " + shown + " at " + std::to_string(jumped) + " s");
+    }
     showsFfmpegNow("after the jump");
 
     // The slider dragged to its middle shows the clip's middle.

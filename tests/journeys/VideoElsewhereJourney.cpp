@@ -13,6 +13,7 @@
 #include "support/MovieDriver.h"
 #include "support/PictureChecks.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace journeys {
@@ -91,15 +92,18 @@ VIDEO_JOURNEY(SilentVideo) {
         ~Restore() { av::AudioOutputUnit::setNoHardwareForTesting(false); }
     } restore;
     auto movie = openAndPlay();
-    const double started = clock.elapsed();
     playTo(movie, 1.2);
     check(secondIn(screenshot()) == 1, "without sound the picture shows second 1");
     step("silent-1s");
+    // Measured from here, where the player has caught up with the clock: how far it got while the
+    // screen opened depends on how soon its thread started.
+    const double clipFrom = movie->currentPlaybackTime(), clockFrom = clock.elapsed();
     playTo(movie, 3.2);
     check(secondIn(screenshot()) == 3, "without sound the picture shows second 3");
-    // On the clock's own time: the clip neither stalls nor races.
-    const double took = clock.elapsed() - started;
-    check(took > 1.8 && took < 4.5, "3.2 s of the clip took " + std::to_string(took) + " s of the clock");
+    // On the clock's own time: the clip neither stalls nor races (a picture is a quarter second).
+    const double played = movie->currentPlaybackTime() - clipFrom, took = clock.elapsed() - clockFrom;
+    check(played > 1.5 && std::abs(took - played) <= 0.3,
+          std::to_string(played) + " s of the clip took " + std::to_string(took) + " s of the clock");
     check(!sees("Playback Failed") && !sees("OK"), "nothing frightening is said");
     step("silent-3s");
 }

@@ -92,7 +92,14 @@ JOURNEY(VideoFiles) {
     tap(pad() ? "EDIT" : "Edit");
     pick("Trip");
     tap("Share");
-    tap("Copy");
+    // The copy is made in the background and "Copied" says it is on the pasteboard: the Add menu
+    // offers Paste only from then on. The message shows for a moment only, so the touch is not
+    // followed by the usual settle and the message is looked for at every tick.
+    const auto copy = reach("Copy").center();
+    screen().touchesDown({copy});
+    clock.advance(0.05);
+    screen().touchesUp();
+    waitFor("Copied", 60);
     waitGone("Copy");
     tap(pad() ? "DONE" : "Done");
     if (pad()) {

@@ -159,10 +159,16 @@ protected:
         return work;
     }
     // The next start: the account opens (repairing what the kill left) and the job queue reads its
-    // saved jobs.
+    // saved jobs. Connecting iCloud goes on in the background, and on the first start it stores
+    // the device's identifier in the keychain, written atomically beside it: the checks look once
+    // that write of this process's own is over.
     void start() {
         restartProcessor();
-        ASSERT_TRUE(QNFileSystem::create("ACCOUNT1"));
+        auto opened = QNFileSystem::create("ACCOUNT1");
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+            [&] { return opened->cloudStatus() != QNFileSystem::CloudStatusNotConnected; }, 30));
+        opened->stopListeningForChanges();
     }
     // How many regular, visible files below the library hold each content.
     std::map<std::string, int> vaultContents() const {

@@ -28,9 +28,11 @@ Unstored& unstored() {
 } // namespace
 
 std::optional<std::string> DeviceUDID::uniqueGlobalDeviceIdentifier() {
-    if (auto stored = readUDIDFromKeychain(); stored && !stored->empty()) return stored;
+    // Looked up and made under one lock: two first asks at once would otherwise each make an
+    // identifier, and the second stored would replace the one the first had already handed out.
     auto& memory = unstored();
     std::lock_guard guard(memory.lock);
+    if (auto stored = readUDIDFromKeychain(); stored && !stored->empty()) return stored;
     if (memory.identifier) return memory.identifier;
     auto identifier = findBestUniqueGlobalDeviceIdentifier();
     if (!identifier) return std::nullopt;
