@@ -50,12 +50,12 @@ std::shared_ptr<TBSyncFileStore> syncStoreOf(const std::shared_ptr<File>& file) 
     return media ? std::dynamic_pointer_cast<TBSyncFileStore>(media->fileStore()) : nullptr;
 }
 
-std::shared_ptr<TBSyncFileStore> currentSyncStore() {
+} // namespace
+
+std::shared_ptr<TBSyncFileStore> TBSyncMediaViewController::currentSyncStore() {
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     return fileSystem ? fileSystem->syncFileStore() : nullptr;
 }
-
-} // namespace
 
 TBSyncMediaViewController::Rights TBSyncMediaViewController::rightsFor(std::int32_t permission, bool ownFile) {
     Rights rights;

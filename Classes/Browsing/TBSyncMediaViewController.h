@@ -22,6 +22,7 @@
 #include <vector>
 
 class FileStoreQuotaProtocol;
+class TBSyncFileStore;
 class TBSyncManager;
 class TBSyncShare;
 
@@ -50,6 +51,9 @@ public:
     // the folder's members.
     static std::pair<std::string, std::int32_t> headerTextFor(const std::optional<std::string>& ownerName,
                                                               const std::vector<TBSyncShare>& shares);
+
+    // The open account's shared-area store, or null while it has none.
+    static std::shared_ptr<TBSyncFileStore> currentSyncStore();
 
     TBSyncMediaViewController();
     // The restore path's screen: a fresh folder object for the same directory, titled after it.

@@ -28,18 +28,13 @@ FND_DEFINE_CLASS(TBSyncRootFoldersViewController, "TBSyncRootFoldersViewControll
 
 namespace {
 
-std::shared_ptr<TBSyncFileStore> currentSyncStore() {
-    auto fileSystem = QNFileSystem::currentAccountFileSystem();
-    return fileSystem ? fileSystem->syncFileStore() : nullptr;
-}
-
 // The usage panel's size, in the sheet and in the popover.
 constexpr gfx::Size kUsagePanelSize{320, 150};
 
 } // namespace
 
 TBSyncRootFoldersViewController::TBSyncRootFoldersViewController() {
-    auto store = currentSyncStore();
+    auto store = TBSyncMediaViewController::currentSyncStore();
     manager_ = store ? store->syncManager() : TBSyncManager::sharedPointer();
     setTitle("Shared");
     setFileSystemTypes(kFileSystemSync);
@@ -49,7 +44,9 @@ TBSyncRootFoldersViewController::~TBSyncRootFoldersViewController() = default;
 
 std::int32_t TBSyncRootFoldersViewController::registrationStatus() const { return manager_->registrationStatus(); }
 
-std::shared_ptr<FileStoreProtocol> TBSyncRootFoldersViewController::fileStore() const { return currentSyncStore(); }
+std::shared_ptr<FileStoreProtocol> TBSyncRootFoldersViewController::fileStore() const {
+    return TBSyncMediaViewController::currentSyncStore();
+}
 
 bool TBSyncRootFoldersViewController::canImport() { return registrationStatus() == TBSyncManager::StatusRegistered; }
 
@@ -136,7 +133,7 @@ void TBSyncRootFoldersViewController::saveUIState() {
 }
 
 std::shared_ptr<FileStoreQuotaProtocol> TBSyncRootFoldersViewController::currentQuota() const {
-    auto store = currentSyncStore();
+    auto store = TBSyncMediaViewController::currentSyncStore();
     return store ? store->quota() : nullptr;
 }
 
