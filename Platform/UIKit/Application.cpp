@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,6 +30,13 @@ FND_DEFINE_CLASS(ui::LocalNotification, "UILocalNotification", fnd::Object, c) {
 
 namespace ui {
 namespace {
+
+// Background tasks begin and end on whatever thread does the work (an import ends its task on its
+// own thread when it is done), so the task table is guarded.
+std::mutex& backgroundTasksMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::shared_ptr<Application>& instance() {
     static std::shared_ptr<Application> app = std::make_shared<Application>();
@@ -57,7 +65,11 @@ void Application::resetForTesting() {
     AlertView::resetForTesting();
     Application& app = sharedApplication();
     app.delegate_.reset();
-    app.state_ = State{};
+    State fresh;
+    {
+        std::lock_guard lock(backgroundTasksMutex());
+        std::swap(app.state_, fresh);
+    }
     fnd::IdleTimer::resetForTesting();
 }
 
@@ -195,13 +207,20 @@ gfx::Rect Application::statusBarFrame() const {
 
 BackgroundTaskIdentifier
 Application::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+    std::lock_guard lock(backgroundTasksMutex());
     BackgroundTaskIdentifier id = state_.nextTask++;
     state_.tasks[id] = std::move(handler);
     return id;
 }
 
 void Application::endBackgroundTask(BackgroundTaskIdentifier task) {
-    state_.tasks.erase(task);
+    std::function<void()> ended;
+    std::lock_guard lock(backgroundTasksMutex());
+    if (auto it = state_.tasks.find(task); it != state_.tasks.end()) {
+        // The handler is destroyed after the lock is let go (declared before the guard).
+        ended = std::move(it->second);
+        state_.tasks.erase(it);
+    }
 }
 
 double Application::backgroundTimeRemaining() const {
@@ -210,12 +229,21 @@ double Application::backgroundTimeRemaining() const {
 }
 
 void Application::expireBackgroundTasks() {
-    auto tasks = state_.tasks;
+    auto stillRunning = [this](BackgroundTaskIdentifier id) {
+        std::lock_guard lock(backgroundTasksMutex());
+        return state_.tasks.count(id) != 0;
+    };
+    decltype(state_.tasks) tasks;
+    {
+        std::lock_guard lock(backgroundTasksMutex());
+        tasks = state_.tasks;
+    }
+    // Handlers run unlocked: they end their own task.
     for (auto& [id, handler] : tasks)
-        if (handler && state_.tasks.count(id)) handler();
+        if (handler && stillRunning(id)) handler();
     // A task its handler did not end is ended for it, as the system would.
     for (const auto& [id, handler] : tasks)
-        state_.tasks.erase(id);
+        endBackgroundTask(id);
 }
 
 // Local notifications ---------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace ui;
 
 namespace {
@@ -129,6 +132,16 @@ TEST_F(ApplicationTest, PhoneServicesAreRecordedStandIns) {
     EXPECT_EQ(app.backgroundTaskCount(), 1u);
     app.expireBackgroundTasks();
     EXPECT_EQ(expired, 1);
+    EXPECT_EQ(app.backgroundTaskCount(), 0u);
+
+    // Work ends its task on its own thread: tasks begun and ended from many threads at once all end.
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 8; ++w)
+        workers.emplace_back([&app] {
+            for (int i = 0; i < 500; ++i)
+                app.endBackgroundTask(app.beginBackgroundTaskWithExpirationHandler([] {}));
+        });
+    for (auto& worker : workers) worker.join();
     EXPECT_EQ(app.backgroundTaskCount(), 0u);
 
     auto note = std::make_shared<LocalNotification>();
