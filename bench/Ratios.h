@@ -11,8 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -61,6 +63,35 @@ inline int runWithRatios(int argc, char** argv, RatioPairs pairs) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+inline std::string loadAverage() {
+    double load[3] = {};
+    if (::getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+// For a peer run in the same program: its runs and ours alternate (unless the command line says
+// otherwise), so a change of load falls on both, and the load before and after is printed.
+inline int runInterleavedWithRatios(int argc, char** argv, RatioPairs pairs) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string_view(argv[i]).starts_with("--benchmark_enable_random_interleaving");
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::AddCustomContext("load average before", loadAverage());
+    RatioReporter reporter(std::move(pairs));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("load average after: %s\n", loadAverage().c_str());
     benchmark::Shutdown();
     return 0;
 }

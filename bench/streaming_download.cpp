@@ -33,11 +33,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -235,33 +233,6 @@ BENCHMARK(Download_curl)
     ->Repetitions(7)
     ->DisplayAggregatesOnly(true);
 
-namespace {
-
-std::string loadAverage() {
-    double load[3] = {};
-    if (::getloadavg(load, 3) != 3) return "unknown";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
-    return text;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    // Interleaved unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::string_view(argv[i]).starts_with("--benchmark_enable_random_interleaving");
-    if (!given) args.insert(args.begin() + 1, interleave.data());
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchmark::AddCustomContext("load average before", loadAverage());
-    benchsupport::RatioReporter reporter(benchsupport::RatioPairs{{"streaming_download/vault", "streaming_download/curl"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("load average after: %s\n", loadAverage().c_str());
-    benchmark::Shutdown();
+    return benchsupport::runInterleavedWithRatios(argc, argv, {{"streaming_download/vault", "streaming_download/curl"}});
 }
