@@ -98,6 +98,12 @@ protected:
     void waitReal(const std::string& what, const std::function<bool()>& condition, double seconds = 60) {
         waitUntil(what, condition, seconds);
     }
+    // What the server sends (a listing, a job's state) takes real time, which a loaded machine
+    // stretches: the wait looks with the server's pace, then as a person does.
+    void waitForServer(const std::string& shows, double seconds = 60) {
+        waitReal("\"" + shows + "\" to show", [&] { return sees(shows); }, seconds);
+        waitFor(shows);
+    }
 
     // The second of the clip whose colour the grid cell of that name shows as its thumbnail, or -1
     // while it shows none (the placeholder).
@@ -144,14 +150,14 @@ STREAM_JOURNEY(StreamBrowse) {
         return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
     }, 30);
     openStreaming();
-    waitFor("Films", 60);
+    waitForServer("Films");
     if (!pad()) check(sees("Conversions"), "the iPhone's root lists the conversion entry");
     waitForQuiet();
     step("root");
 
     // A server folder, as a list and as a grid.
     tap("Films");
-    waitFor("Red Fox", 60);
+    waitForServer("Red Fox");
     // The server draws each thumbnail with ffmpeg, in real time; each shows a second of its clip.
     for (const char* name : {"Red Fox", "Blue Harbour", "Night Train"})
         waitUntil(std::string("the thumbnail of ") + name, [&] { return thumbnailSecond(name) >= 0; }, 120, 0.5);
@@ -205,12 +211,12 @@ STREAM_JOURNEY(StreamBrowse) {
         waitFor("Conversions");
         tap("Conversions");
     }
-    waitFor("Blue Harbour", 30);
+    waitForServer("Blue Harbour", 30);
     waitForQuiet();
     step("conversions-waiting");
     server->stepConversions();
     server->stepConversions();
-    waitFor(fnd::localized("ReadyLabel"), 30);
+    waitForServer(fnd::localized("ReadyLabel"), 30);
     step("conversions-ready");
     tap("Blue Harbour");
     waitFor("Trips");
@@ -255,9 +261,9 @@ STREAM_JOURNEY(StreamPlay) {
         return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
     }, 30);
     openStreaming();
-    waitFor("Films", 60);
+    waitForServer("Films");
     tap("Films");
-    waitFor("Red Fox", 60);
+    waitForServer("Red Fox");
     waitForQuiet();
     tap("Red Fox");
     // The viewer shows the server's preview picture first, with the play button over it.
@@ -352,7 +358,7 @@ STREAM_JOURNEY(StreamPin) {
     waitForQuiet();
     step("pin");
     server->authorise();
-    waitFor("Films", 60);
+    waitForServer("Films");
     check(!sees("8"), "the PIN is gone once the server accepted the device");
     waitForQuiet();
     step("accepted");
