@@ -348,7 +348,7 @@ bool File::generateDurationAsync(bool async) {
 
 std::int32_t File::thumbStatus() const {
     std::int32_t status = thumbStatus_;
-    if (status == ThumbStatusInMemory && !imageCache_->imageForName(absolutePath())) {
+    if (status == ThumbStatusInMemory && !ImageCache::sharedInstance().imageForName(absolutePath())) {
         thumbStatus_ = ThumbStatusNone;
         return ThumbStatusNone;
     }
@@ -361,7 +361,7 @@ fnd::Size File::iconSize() const {
 }
 
 bool File::thumbnailIsCached() const {
-    return imageCache_->imageForName(absolutePath()) != nullptr;
+    return ImageCache::sharedInstance().imageForName(absolutePath()) != nullptr;
 }
 
 bool File::thumbnailIsStored() {
@@ -369,7 +369,7 @@ bool File::thumbnailIsStored() {
 }
 
 gfx::Image::Ptr File::getThumbnailImage() {
-    if (auto cached = imageCache_->imageForName(absolutePath())) {
+    if (auto cached = ImageCache::sharedInstance().imageForName(absolutePath())) {
         thumbStatus_ = ThumbStatusInMemory;
         setImage(cached);
         return cached;
@@ -385,7 +385,7 @@ gfx::Image::Ptr File::getThumbnailImage() {
     auto decoded = decompressImage(*stored);
     setImage(decoded);
     thumbStatus_ = ThumbStatusInMemory;
-    imageCache_->setImage(decoded, absolutePath());
+    ImageCache::sharedInstance().setImage(decoded, absolutePath());
     return decoded;
 }
 
@@ -400,7 +400,7 @@ void File::fetchedRemoteImage(const TBRemoteImageProcessingInfo& info) {
         self->setImage(thumbnail);
         self->storeCacheImageForSize(size, kIconType);
         fnd::DispatchQueue::main()->async([self, thumbnail] {
-            self->imageCache_->setImage(thumbnail, self->absolutePath());
+            ImageCache::sharedInstance().setImage(thumbnail, self->absolutePath());
             FileCacheManager::sharedInstance().addOrUpdateFile(self);
             self->sendRefreshFileNotification();
         });

@@ -1,7 +1,6 @@
 #include "External/Pellomar/PellomarData/File.h"
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/Pellomar/PellomarData/PictureExtensions.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/Core/DateFormatter.h"
@@ -99,7 +98,6 @@ File::File(fnd::Coder& coder) {
 
 void File::init() {
     ++liveFiles;
-    imageCache_ = &ImageCache::sharedInstance();
     observeRemoteImages();
 }
 
@@ -139,7 +137,7 @@ const File::Rare& File::rareOrNone() const {
 
 void File::encodeWithCoder(fnd::Coder& coder) const {
     if (name_) coder.encodeText(*name_, "name");
-    if (filename_) coder.encodeText(*filename_, "filename");
+    if (const auto& text = filename()) coder.encodeText(*text, "filename");
     if (const auto& text = dateString()) coder.encodeText(*text, "dateString");
     if (parentAbsolutePath_) coder.encodeText(*parentAbsolutePath_, "parentAbsolutePath");
     coder.encodeText(absolutePath(), "absolutePath");
@@ -201,29 +199,59 @@ int File::allocCount() {
 
 // --- Properties with rules -----------------------------------------------------------------------------
 
+void File::setName(std::optional<std::string> name) {
+    // A file name taken from the name keeps the old name.
+    if (filenameIsName_) {
+        filename_ = name_;
+        filenameIsName_ = false;
+    }
+    name_ = std::move(name);
+}
+
 void File::setIsDirectory(bool directory) {
     isDirectory_ = directory;
     isVideo_ = !directory;
 }
 
+namespace {
+
+// The locks of the items' images and child lists, shared out by address. Each is held only to
+// copy or swap one pointer, never while taking another, so items sharing one merely take turns.
+std::mutex& fileMemberLockFor(const File* file) {
+    struct alignas(64) Padded {
+        std::mutex lock;
+    };
+    static Padded locks[64];
+    const auto address = reinterpret_cast<std::uintptr_t>(file);
+    return locks[(address >> 4) * 0x9E3779B97F4A7C15ull >> 58].lock;
+}
+
+} // namespace
+
 gfx::Image::Ptr File::image() const {
-    std::lock_guard guard(imageLock_);
+    std::lock_guard guard(fileMemberLockFor(this));
     return image_;
 }
 
 void File::setImage(gfx::Image::Ptr image) {
-    std::lock_guard guard(imageLock_);
-    image_ = std::move(image);
+    {
+        std::lock_guard guard(fileMemberLockFor(this));
+        image_.swap(image);
+    }
+    // The replaced image is let go outside the lock.
 }
 
 std::shared_ptr<File::FileList> File::subItems() const {
-    std::lock_guard guard(subItemsLock_);
+    std::lock_guard guard(fileMemberLockFor(this));
     return subItems_;
 }
 
 void File::setSubItems(std::shared_ptr<FileList> items) {
-    std::lock_guard guard(subItemsLock_);
-    subItems_ = std::move(items);
+    {
+        std::lock_guard guard(fileMemberLockFor(this));
+        subItems_.swap(items);
+    }
+    // The replaced list, and with it any child no one else holds, goes outside the lock.
 }
 
 void File::setSubItemCount(std::int32_t count) {
@@ -246,15 +274,16 @@ std::string File::description() const {
 }
 
 std::string File::relativePath() const {
-    const std::string name = filename_.value_or("");
+    const std::string name = filename().value_or("");
     return parentRelativePath_ ? *parentRelativePath_ + name : name;
 }
 
 std::string File::absolutePath() const {
     if (absolutePath_) return *absolutePath_;
     if (!parentAbsolutePath_) return "/";
-    std::string path = *parentAbsolutePath_ + filename_.value_or("") + (isDirectory_ ? "/" : "");
-    if (filename_) absolutePath_ = path;
+    const auto& name = filename();
+    std::string path = *parentAbsolutePath_ + name.value_or("") + (isDirectory_ ? "/" : "");
+    if (name) absolutePath_ = path;
     return path;
 }
 

@@ -37,7 +37,6 @@
 #include <vector>
 
 class FFMoviePreview;
-class ImageCache;
 class SQLiteResultSet;
 class Subtitle;
 class TBRemoteImageProcessingInfo;
@@ -100,7 +99,7 @@ public:
     const std::optional<std::string>& dateString() const { return dateString_; }
     void setDateString(std::optional<std::string> text) { dateString_ = std::move(text); }
     const std::optional<std::string>& name() const { return name_; }
-    void setName(std::optional<std::string> name) { name_ = std::move(name); }
+    void setName(std::optional<std::string> name);
     const std::optional<std::string>& parentRelativePath() const { return parentRelativePath_; }
     // Virtual: a folder carries a new parent path down to its loaded children.
     virtual void setParentRelativePath(std::optional<std::string> path) { parentRelativePath_ = std::move(path); }
@@ -109,8 +108,17 @@ public:
     bool isDirectory() const { return isDirectory_; }
     // Also marks the item as a video exactly when it is not a directory.
     void setIsDirectory(bool directory);
-    const std::optional<std::string>& filename() const { return filename_; }
-    void setFilename(std::optional<std::string> name) { filename_ = std::move(name); }
+    const std::optional<std::string>& filename() const { return filenameIsName_ ? name_ : filename_; }
+    void setFilename(std::optional<std::string> name) {
+        filename_ = std::move(name);
+        filenameIsName_ = false;
+    }
+    // The file name becomes the name as it is now (a later setName leaves it so), without the
+    // text being held twice: every item of a server listing is named by its file name.
+    void setFilenameToName() {
+        filename_.reset();
+        filenameIsName_ = true;
+    }
     const std::optional<std::string>& localPath() const { return rareOrNone().localPath; }
     void setLocalPath(std::optional<std::string> path) { rare().localPath = std::move(path); }
     const std::optional<fnd::URL>& remoteURL() const { return rareOrNone().remoteURL; }
@@ -381,42 +389,43 @@ private:
     void endBulkGeneration(bool releaseSharedExtractorIfAsked);
     bool isNonNative() const;
 
+    // Laid out widest first: a listing makes ten thousand of these at once, and padding between
+    // narrow members was a tenth of each.
     fnd::Size videoSize_;
     mutable std::optional<fnd::Date> date_;
     std::optional<std::string> dateString_; // every listed server item has one, so it is not rare
     std::optional<std::string> name_;
     std::optional<std::string> parentAbsolutePath_;
     std::optional<std::string> parentRelativePath_;
-    bool isDirectory_ = false;
     std::optional<std::string> filename_;
     mutable std::optional<std::string> absolutePath_;
-    mutable std::mutex imageLock_;
+    // The image and the child list are read and replaced under a lock shared with other items
+    // (File.cpp): a mutex of their own made each item 80 bytes larger for a few uncontended uses.
     gfx::Image::Ptr image_;
+    std::shared_ptr<FileList> subItems_;
     std::atomic<double> duration_{0};
-    std::int32_t watched_ = 0;
     double lastPosition_ = 0;
-    bool populated_ = false;
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t fileSize_ = 0;
+    std::atomic<Rare*> rare_{nullptr};
+    std::int32_t watched_ = 0;
     std::int32_t identifier_ = 0;
     float percentDone_ = 0;
     std::int32_t type_ = 0;
     std::int32_t localType_ = 0;
-    std::uint64_t totalBytes_ = 0;
-    mutable std::mutex subItemsLock_;
-    std::shared_ptr<FileList> subItems_;
     std::int32_t playState_ = 0;
     std::int32_t tagged_ = 0;
+    std::int32_t subItemCount_ = 0;
+    mutable std::atomic<std::int32_t> thumbStatus_{ThumbStatusNone};
+    bool isDirectory_ = false;
+    bool populated_ = false;
     bool isVideo_ = true;
     bool playWithoutConversion_ = false;
     bool canDelete_ = false;
-    std::uint64_t fileSize_ = 0;
-    mutable std::atomic<std::int32_t> thumbStatus_{ThumbStatusNone};
     bool thumbnailTopPriority_ = false;
-    ImageCache* imageCache_ = nullptr;
     bool hasAccurateSubItemCount_ = false;
-    std::int32_t subItemCount_ = 0;
-
+    bool filenameIsName_ = false; // filename() answers name_; filename_ is unused
     // Bulk generation state read from any thread; the rest of it is rare.
     std::atomic<bool> performingBulk_{false};
     std::atomic<bool> cancelBulk_{false};
-    std::atomic<Rare*> rare_{nullptr};
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,9 @@ void XMLParse::startCollecting() {
     currentString_.clear();
 }
 
-std::string XMLParse::collected() const {
+std::string XMLParse::takeCollected() {
+    // Texts rarely hold a line break: then the collected text is handed over as it is.
+    if (currentString_.find('\n') == std::string::npos) return std::exchange(currentString_, std::string());
     std::string text;
     text.reserve(currentString_.size());
     std::remove_copy(currentString_.begin(), currentString_.end(), std::back_inserter(text), '\n');
@@ -91,8 +94,7 @@ void XMLParse::didEndElement(fnd::XMLParser&, const std::string& name) {
     case Tag::Video:
         if (!currentFile_) return;
         // A video's file name is its name (already so when its filename element came).
-        if (tag == Tag::Video && currentFile_->filename() != currentFile_->name())
-            currentFile_->setFilename(currentFile_->name());
+        if (tag == Tag::Video) currentFile_->setFilenameToName();
         attach(std::exchange(currentFile_, nullptr));
         break;
     case Tag::ConvertVideo:
@@ -100,18 +102,15 @@ void XMLParse::didEndElement(fnd::XMLParser&, const std::string& name) {
         break;
     case Tag::Filename:
         if (!currentFile_) return;
-        {
-            std::string text = collected();
-            currentFile_->setName(text);
-            currentFile_->setFilename(std::move(text));
-        }
+        currentFile_->setName(takeCollected());
+        currentFile_->setFilenameToName();
         break;
     case Tag::SubItemCount:
-        if (currentFile_) currentFile_->setSubItemCount(fnd::text::intValue(collected()));
+        if (currentFile_) currentFile_->setSubItemCount(fnd::text::intValue(takeCollected()));
         break;
     case Tag::Date:
-        if (currentFile_) currentFile_->setDateString(collected());
-        else if (currentConvertFile_) currentConvertFile_->setDateString(collected());
+        if (currentFile_) currentFile_->setDateString(takeCollected());
+        else if (currentConvertFile_) currentConvertFile_->setDateString(takeCollected());
         break;
     case Tag::SubItems:
         currentFile_ = std::exchange(currentParentFile_, nullptr);

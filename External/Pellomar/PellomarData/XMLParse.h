@@ -48,8 +48,8 @@ private:
     void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharacters(parser, text); }
 
     void startCollecting();
-    // The collected text without its line breaks.
-    std::string collected() const;
+    // The collected text without its line breaks; the collection is left empty.
+    std::string takeCollected();
     void attach(std::shared_ptr<File> item);
     void finishConvertFile();
 
