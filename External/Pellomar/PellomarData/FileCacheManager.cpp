@@ -53,22 +53,23 @@ bool isStandardAbsolute(std::string_view path) {
 
 } // namespace
 
-std::string FileCacheManager::folderKey(const std::string& path) {
+std::string_view FileCacheManager::folderKey(const std::string& path, std::string& made) {
     // Every item looked up pays this: a path already standard keeps everything before its last
     // "/". The parent of a standardised path is standardised already.
     if (isStandardAbsolute(path)) {
         const std::size_t slash = path.rfind('/');
-        return slash == 0 ? std::string("/") : path.substr(0, slash);
+        return std::string_view(path).substr(0, slash == 0 ? 1 : slash);
     }
-    return fnd::text::stringByDeletingLastPathComponent(standardised(path));
+    made = fnd::text::stringByDeletingLastPathComponent(standardised(path));
+    return made;
 }
 
-std::map<std::string, FileCacheManager::FolderMap>& FileCacheManager::cacheForType(int type) {
+FileCacheManager::FolderCache& FileCacheManager::cacheForType(int type) {
     FND_ASSERT(type == kTypeServer || type == kTypeLocal, "Unknown type");
     return type == kTypeServer ? fileCacheTypeServer_ : fileCacheTypeLocal_;
 }
 
-std::map<std::string, FileCacheManager::FolderMap> FileCacheManager::fileCacheForType(int type) {
+FileCacheManager::FolderCache FileCacheManager::fileCacheForType(int type) {
     std::lock_guard guard(lock_);
     return cacheForType(type);
 }
@@ -117,7 +118,8 @@ void FileCacheManager::clearFilesForPath(const std::string& folderPath) {
 std::shared_ptr<File> FileCacheManager::getFileForPath(const std::string& path, int type) {
     std::lock_guard guard(lock_);
     auto& cache = cacheForType(type);
-    auto folder = cache.find(folderKey(path));
+    std::string made;
+    auto folder = cache.find(folderKey(path, made));
     if (folder == cache.end()) return db_ ? db_->getFileForPath(path, type) : nullptr;
     auto record = folder->second.find(path);
     return record == folder->second.end() ? nullptr : record->second;
@@ -126,10 +128,11 @@ std::shared_ptr<File> FileCacheManager::getFileForPath(const std::string& path, 
 void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& path, int type) {
     std::lock_guard guard(lock_);
     auto& cache = cacheForType(type);
-    const std::string key = folderKey(path);
+    std::string made;
+    const std::string_view key = folderKey(path, made);
     auto folder = cache.find(key);
     if (folder == cache.end()) {
-        FND_LOG_DEBUG("FileCacheManager", "Cannot find cache for %s", key.c_str());
+        FND_LOG_DEBUG("FileCacheManager", "Cannot find cache for %s", std::string(key).c_str());
         return;
     }
     folder->second[path] = std::move(file);

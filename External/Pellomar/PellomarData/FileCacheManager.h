@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     // Item path → record; hashed: a listed folder of thousands of items fills each from here.
     using FolderMap = std::unordered_map<std::string, std::shared_ptr<File>>;
     using FileList = std::vector<std::shared_ptr<File>>;
+    // Folder key → its records; looked up by a view of an item's path, without copying it.
+    using FolderCache = std::map<std::string, FolderMap, std::less<>>;
 
     static FileCacheManager& sharedInstance();
 
@@ -48,7 +51,7 @@ public:
     // Puts the record into its folder's map when that folder is cached.
     void setFile(std::shared_ptr<File> file, const std::string& path, int type);
     // A copy of the maps of that type (0 or 1; anything else is a programming error).
-    std::map<std::string, FolderMap> fileCacheForType(int type);
+    FolderCache fileCacheForType(int type);
     // Writes the item's record (updating the stored row of its path and type, else adding one) and
     // keeps the item as the record in its folder's map.
     void addOrUpdateFile(const std::shared_ptr<File>& file);
@@ -78,15 +81,16 @@ public:
 
 private:
     FileCacheManager() = default;
-    // The folder key of a path: standardised, without its last component.
-    static std::string folderKey(const std::string& path);
+    // The folder key of a path: standardised, without its last component. A view into `path`
+    // when it is standard already, else into `made`.
+    static std::string_view folderKey(const std::string& path, std::string& made);
     static std::string standardised(const std::string& path);
-    std::map<std::string, FolderMap>& cacheForType(int type);
+    FolderCache& cacheForType(int type);
 
     // Recursive: a store looks its record up and files it under the same turn.
     std::recursive_mutex lock_;
     std::shared_ptr<TBDB> db_;
     std::weak_ptr<TBAccount> currentAccount_;
-    std::map<std::string, FolderMap> fileCacheTypeServer_; // folder → records
-    std::map<std::string, FolderMap> fileCacheTypeLocal_;
+    FolderCache fileCacheTypeServer_; // folder → records
+    FolderCache fileCacheTypeLocal_;
 };
