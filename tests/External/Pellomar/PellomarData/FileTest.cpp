@@ -218,6 +218,33 @@ TEST(File, ArchivesRoundTripWithTheirKeys) {
     EXPECT_EQ(plain->absolutePath(), "/");
 }
 
+// A listed item's file name is its name held once; renaming it later must not rename the file,
+// and the archive and the paths still see the file name.
+TEST(File, AFileNameTakenFromTheNameKeepsItThroughARename) {
+    auto clip = std::make_shared<File>();
+    clip->setName("beach.mkv");
+    clip->setFilenameToName();
+    clip->setParentAbsolutePath("/srv/videos/");
+    EXPECT_EQ(clip->filename(), "beach.mkv");
+    EXPECT_EQ(clip->relativePath(), "beach.mkv");
+    EXPECT_EQ(clip->absolutePath(), "/srv/videos/beach.mkv");
+    auto plist = fnd::Value::fromPlistData(fnd::Coder::archivedData(clip));
+    ASSERT_TRUE(plist);
+    EXPECT_EQ((*plist)["$root"]["filename"].stringValue(), "beach.mkv");
+
+    clip->setName("Beach day");
+    EXPECT_EQ(clip->name(), "Beach day");
+    EXPECT_EQ(clip->filename(), "beach.mkv");
+    clip->setFilename("sea.mkv");
+    clip->setName("Sea");
+    EXPECT_EQ(clip->filename(), "sea.mkv");
+
+    // Without a name there is no file name either.
+    File unnamed;
+    unnamed.setFilenameToName();
+    EXPECT_EQ(unnamed.filename(), std::nullopt);
+}
+
 TEST(File, ARowOfTheStreamingCacheDatabase) {
     testsupport::TempDir dir;
     SQLiteDatabase db(dir.file("cache.db"));
