@@ -34,16 +34,16 @@ namespace {
 
 constexpr double kHeaderWidth = 320;
 // The heads-up's information icon.
-constexpr int kInfoIcon = 1;
+constexpr int kDownloadInfoIcon = 1;
 
-bool hasExtensionIn(const File& file, const std::vector<std::string>& extensions) {
+bool fileHasExtensionIn(const File& file, const std::vector<std::string>& extensions) {
     const std::string name = file.relativePath().empty() ? file.filename().value_or(file.name().value_or(""))
                                                         : file.relativePath();
     const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
     return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
 }
 
-bool isVideoName(const File& file) { return hasExtensionIn(file, Video::fileExtensions()); }
+bool isVideoName(const File& file) { return fileHasExtensionIn(file, Video::fileExtensions()); }
 
 std::shared_ptr<TBSyncFileStore> syncStoreOf(const std::shared_ptr<File>& file) {
     auto media = std::dynamic_pointer_cast<MediaFile>(file);
@@ -194,7 +194,7 @@ void TBSyncMediaViewController::tbSyncShareControllerDone() {
 void TBSyncMediaViewController::playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
                                           const ui::View::Ptr& hostView) {
     // The platform player streams its own formats from the signed address; the others need the file.
-    if (file && isVideoName(*file) && file->isDownloadedOnDemand() && !hasExtensionIn(*file, File::nativeFileExtensions())) {
+    if (file && isVideoName(*file) && file->isDownloadedOnDemand() && !fileHasExtensionIn(*file, File::nativeFileExtensions())) {
         startViewerDownload(file);
         return;
     }
@@ -280,11 +280,11 @@ void TBSyncMediaViewController::startViewerDownload(const std::shared_ptr<File>&
         if (auto self = weak.lock()) self->reloadData();
     });
     if (!started) {
-        ActivityMessage::currentMessage()->displayInfo("Already downloading", kInfoIcon);
+        ActivityMessage::currentMessage()->displayInfo("Already downloading", kDownloadInfoIcon);
         return;
     }
     reloadData();
-    ActivityMessage::currentMessage()->displayInfo("Downloading", kInfoIcon);
+    ActivityMessage::currentMessage()->displayInfo("Downloading", kDownloadInfoIcon);
 }
 
 // --- Usage ------------------------------------------------------------------------------------------------

@@ -10,31 +10,18 @@
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Image.h"
 
+#include "Classes/support/KilledWork.h"
 #include "Classes/support/VaultFixture.h"
 #include "support/MediaClips.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr const char* kChild = "TAMBLOR_KILLED_MOVE_ROOT";
-// What the child moves: "items" between folders, "folders" renamed, "cloud" items into iCloud.
-constexpr const char* kAction = "TAMBLOR_KILLED_MOVE_ACTION";
-// The child writes one byte here when it starts moving and one when it is done.
-constexpr int kSignalFd = 3;
 constexpr int kRuns = 20;
 
 std::string bytesOf(const std::string& path) {
@@ -46,38 +33,6 @@ std::shared_ptr<MediaFile> itemAt(const std::string& path, const MediaFile::Stor
                                   const MediaFile::StorePtr& cache) {
     if (path.ends_with(".mp4")) return std::make_shared<Video>(path, library, cache);
     return std::make_shared<Picture>(path, library, cache);
-}
-
-// The child: moves every item of "Movies" into "Trips" as the folder screens do, with items made
-// as a grid that never showed them makes them; or renames every folder of "Albums" as the in-place
-// edit does; or moves every item of "Movies" into the iCloud folder "Trips".
-TEST(KilledMoveChild, Work) {
-    const char* root = std::getenv(kChild);
-    if (!root) GTEST_SKIP() << "the child of the kill tests";
-    fnd::Sandbox::configure(root, std::getenv("TAMBLOR_KILLED_MOVE_ICLOUD"));
-    FileStore::useAsSingleton(false); // the library and the cache are two stores
-    auto library = FileStore::create("Media/ACCOUNT1", FileStore::kLibraryLocation, true);
-    auto cache = FileStore::create("Thumbnails/ACCOUNT1", FileStore::kCacheLocation, true);
-    auto fileSystem = std::make_shared<QNFileSystem>(library, cache);
-    QNFileSystem::setCurrentAccountFileSystem(fileSystem);
-    const std::string action = std::getenv(kAction) ? std::getenv(kAction) : "items";
-    const std::string from = action == "folders" ? "Albums" : "Movies";
-    auto names = fnd::FileManager::contentsOfDirectory(library->fsPath() + "/" + from).value_or(std::vector<std::string>{});
-    std::sort(names.begin(), names.end());
-    auto movies = std::make_shared<Folder>(from, library, cache);
-    MediaFile::StorePtr destination = library;
-    if (action == "cloud") destination = std::make_shared<CloudFileStore>("Media/ACCOUNT1", QNFileSystem::kCloudContainerIdentifier);
-    auto trips = Folder::folderWithPath("Trips", destination, cache);
-    (void)!::write(kSignalFd, "m", 1);
-    for (const auto& name : names) {
-        if (name.starts_with(".")) continue;
-        if (action == "folders")
-            std::make_shared<Folder>("Albums/" + name, library, cache)->setRelativePath("Albums/Renamed " + name);
-        else
-            fileSystem->moveFile(itemAt("Movies/" + name, library, cache), movies, trips);
-    }
-    (void)!::write(kSignalFd, "d", 1);
-    std::_Exit(0);
 }
 
 class KilledMoveTest : public testsupport::VaultFixture {
@@ -190,60 +145,6 @@ protected:
         restartProcessor();
     }
 
-    // Runs the child; once it has begun moving, kills it after `delay` seconds unless it ended
-    // first. How long its moves took (when it was not killed).
-    double runChild(std::optional<double> delay) {
-        std::vector<std::string> environment = {std::string(kChild) + "=" + fnd::Sandbox::root(),
-                                                "TAMBLOR_KILLED_MOVE_ICLOUD=" + fnd::Sandbox::icloudRoot(),
-                                                std::string(kAction) + "=" + action};
-        // What a kill leaves of the child's own test folder goes with this test's.
-        const std::string childTmp = scratch("children");
-        fs::create_directories(childTmp);
-        environment.push_back("TAMBLOR_TEST_TMP=" + childTmp);
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (!entry.starts_with("TAMBLOR_KILLED_MOVE_") && !entry.starts_with("GTEST_") &&
-                !entry.starts_with("TAMBLOR_TEST_TMP="))
-                environment.push_back(entry);
-        }
-        std::vector<char*> envp;
-        for (auto& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=KilledMoveChild.Work";
-        char* argv[] = {program.data(), filter.data(), nullptr};
-
-        int signal[2];
-        EXPECT_EQ(::pipe(signal), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The read end is closed first: it may be the very descriptor the write end goes to.
-        posix_spawn_file_actions_addclose(&actions, signal[0]);
-        posix_spawn_file_actions_adddup2(&actions, signal[1], kSignalFd);
-        pid_t child = -1;
-        EXPECT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(signal[1]);
-        char byte = 0;
-        const bool began = ::read(signal[0], &byte, 1) == 1;
-        const auto start = std::chrono::steady_clock::now();
-        double took = 0;
-        if (delay) {
-            // The delay only picks where the kill lands; what is checked holds wherever it does.
-            std::this_thread::sleep_for(std::chrono::duration<double>(*delay));
-            ::kill(child, SIGKILL);
-        } else if (::read(signal[0], &byte, 1) == 1) {
-            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        ::close(signal[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(began);
-        if (!delay) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        }
-        return took;
-    }
-
     // The next start: the job queue reads its saved jobs and the account opens, repairing what the
     // kill left.
     void start() {
@@ -344,15 +245,15 @@ protected:
     }
 
     std::map<std::string, Saved> expected; // the bytes of each item's file → what was saved about it
-    std::string action = "items";
     std::string customThumbnail;
+    testsupport::KilledWork child; // the child: the work, killed
     std::mt19937 random{77};
 };
 
 TEST_F(KilledMoveTest, AKilledMoveKeepsEveryItemOnceWithWhatWasSavedAboutIt) {
     makeVault();
     restoreVault();
-    const double whole = runChild(std::nullopt);
+    const double whole = child.run("move-items", std::nullopt);
     start();
     expectVaultWhole();
     auto moved = fnd::FileManager::contentsOfDirectory(libraryPath("Movies")).value_or(std::vector<std::string>{});
@@ -361,7 +262,7 @@ TEST_F(KilledMoveTest, AKilledMoveKeepsEveryItemOnceWithWhatWasSavedAboutIt) {
         SCOPED_TRACE("run " + std::to_string(run));
         restoreVault();
         // Killed runs go slower than the one measured: most kills land before its end.
-        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        child.run("move-items", std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
         start();
         expectVaultWhole();
     }
@@ -369,9 +270,8 @@ TEST_F(KilledMoveTest, AKilledMoveKeepsEveryItemOnceWithWhatWasSavedAboutIt) {
 
 TEST_F(KilledMoveTest, AKilledFolderRenameKeepsEachFolderOnceWithItsList) {
     makeAlbums();
-    action = "folders";
     restoreVault();
-    const double whole = runChild(std::nullopt);
+    const double whole = child.run("rename-folders", std::nullopt);
     start();
     expectAlbumsWhole();
     for (int i = 0; i < 12; ++i)
@@ -379,7 +279,7 @@ TEST_F(KilledMoveTest, AKilledFolderRenameKeepsEachFolderOnceWithItsList) {
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         restoreVault();
-        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        child.run("rename-folders", std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
         start();
         expectAlbumsWhole();
     }
@@ -387,7 +287,6 @@ TEST_F(KilledMoveTest, AKilledFolderRenameKeepsEachFolderOnceWithItsList) {
 
 TEST_F(KilledMoveTest, AKilledMoveIntoICloudKeepsEveryItemOnceWithItsList) {
     makeVault();
-    action = "cloud";
     const std::string cloudRoot = cloud()->unsafeFullPathForFile("");
     ASSERT_FALSE(cloudRoot.empty());
     const auto restore = [&] {
@@ -395,7 +294,7 @@ TEST_F(KilledMoveTest, AKilledMoveIntoICloudKeepsEveryItemOnceWithItsList) {
         restoreVault();
     };
     restore();
-    const double whole = runChild(std::nullopt);
+    const double whole = child.run("move-into-cloud", std::nullopt);
     start();
     expectMovedToCloudWhole();
     auto left = fnd::FileManager::contentsOfDirectory(libraryPath("Movies")).value_or(std::vector<std::string>{});
@@ -403,7 +302,7 @@ TEST_F(KilledMoveTest, AKilledMoveIntoICloudKeepsEveryItemOnceWithItsList) {
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         restore();
-        runChild(std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
+        child.run("move-into-cloud", std::uniform_real_distribution<double>(0, 0.8 * whole)(random));
         start();
         expectMovedToCloudWhole();
     }

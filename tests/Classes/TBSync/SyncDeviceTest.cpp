@@ -182,7 +182,7 @@ std::optional<fnd::Value> attribute(const std::string& path, const std::string& 
 }
 
 
-std::string patterned(std::size_t size, unsigned seed) {
+std::string devicePatterned(std::size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     std::uint32_t state = seed;
     for (auto& byte : bytes) {
@@ -341,7 +341,7 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
     ASSERT_TRUE(until(b, "poll", [&] { return fnd::FileManager::isDirectory(rootB + "/Trip"); }));
 
     // Ann adds a photo and a video; once they are stored, Bob's poll brings placeholders.
-    const std::string photo = patterned(300 * 1024, 1), video = patterned(6u << 20, 2);
+    const std::string photo = devicePatterned(300 * 1024, 1), video = devicePatterned(6u << 20, 2);
     ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("photo.jpg"), photo, false));
     ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("clip.mov"), video, false));
     ASSERT_EQ(a.run("add Trip/photo.jpg " + tmp.file("photo.jpg")), "ok");
@@ -422,7 +422,7 @@ TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce
     const std::string root = device->registered();
     ASSERT_FALSE(root.empty()) << device->lastStatus;
     ASSERT_EQ(device->run("create Trip"), "ok");
-    const std::string bytes = patterned(12u << 20, 3); // three parts
+    const std::string bytes = devicePatterned(12u << 20, 3); // three parts
     ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("clip.mov"), bytes, false));
     ASSERT_EQ(device->run("add Trip/clip.mov " + tmp.file("clip.mov")), "ok");
     ASSERT_TRUE(arrived->wait(600));
