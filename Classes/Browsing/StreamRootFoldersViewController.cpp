@@ -148,9 +148,11 @@ void StreamRootFoldersViewController::placeAuthView() {
     if (DeviceType::isiPadUI()) {
         authController_->view()->setFrame({0, 0, frame.size.width, frame.size.height});
     } else {
-        double header = 0;
-        if (auto media = mediaView(); media && media->headerView()) header = media->headerView()->frame().size.height;
-        authController_->view()->setFrame({0, header + 10, bounds.size.width, bounds.size.height - header - 10});
+        // Where the list's first row would be, under the bars and the segments: a gap would show
+        // the black mask as a band.
+        const auto media = mediaView();
+        const double top = media ? media->headerInsetTop() : 0;
+        authController_->view()->setFrame({0, top, bounds.size.width, bounds.size.height - top});
     }
     if (authMaskView_) authMaskView_->setFrame(bounds);
 }

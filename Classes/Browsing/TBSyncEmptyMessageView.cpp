@@ -159,7 +159,9 @@ void TBSyncEmptyMessageView::setRegistrationStatus(std::int32_t status) {
     layoutIfNeeded();
 }
 
-double TBSyncEmptyMessageView::startY() const { return headerView_->frame().maxY(); }
+// Under the band; with the band hidden (an iPhone on its side) from the top, not from where the
+// band's hidden frame ends, above the view, which cut the first line off.
+double TBSyncEmptyMessageView::startY() const { return headerView_->isHidden() ? 0 : headerView_->frame().maxY(); }
 
 void TBSyncEmptyMessageView::setPictureName(const char* name) {
     setImageName(std::string(name));

@@ -167,6 +167,8 @@ void TBSyncMediaShareViewController::setupMediaFilter(bool) {
         setMediaFilterSegmentedControl(nullptr);
     }
     if (list->headerView() != header) {
+        // As tall as its text: the list starts right under it.
+        header->sizeToFit();
         list->addSubview(header);
         list->setHeaderView(header);
         list->setHideHeaderOnScroll(false);

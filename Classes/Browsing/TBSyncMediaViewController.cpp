@@ -121,6 +121,8 @@ void TBSyncMediaViewController::finishedAddMedia() {
     auto store = currentSyncStore();
     const auto message = store ? store->lastAddFileErrorMessage() : std::nullopt;
     if (!message) return;
+    // Said once: the store keeps it until the next add asks, which may never come.
+    store->clearLastAddFileErrorMessage();
     // A refusal for the used-up quota is said too: the add would otherwise vanish without a word.
     MessageAlert::showErrorMessage(*message);
     reloadData();

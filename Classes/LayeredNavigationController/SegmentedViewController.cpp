@@ -86,6 +86,10 @@ void SegmentedViewController::updateSegmentedControl() {
         const auto& title = viewControllers_[i]->title();
         segmentedControl_->insertSegmentWithTitle(title.empty() ? "Unknown" : title, i, false);
     }
+    // The segments are new: the child shown keeps its segment chosen (a restored pane other than
+    // the first would otherwise show none until tapped).
+    if (selectedIndex_ >= 0 && selectedIndex_ < static_cast<int>(viewControllers_.size()))
+        segmentedControl_->setSelectedSegmentIndex(selectedIndex_);
 }
 
 void SegmentedViewController::updateViewController() {

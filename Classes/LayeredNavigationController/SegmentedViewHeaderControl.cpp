@@ -135,6 +135,8 @@ void SegmentedViewHeaderControl::removeSegmentAtIndex(std::size_t index, bool an
 void SegmentedViewHeaderControl::removeAllSegments() {
     for (const auto& label : items_) label->removeFromSuperview();
     items_.clear();
+    // No segment is left to be chosen; kept, the index would drift up with each insert after it.
+    selectedSegmentIndex_ = -1;
     setNeedsLayout();
 }
 

@@ -75,6 +75,8 @@ std::optional<std::string> TBSyncFileStore::lastAddFileErrorMessage() const {
     return lastAddFileErrorMessage_;
 }
 
+void TBSyncFileStore::clearLastAddFileErrorMessage() { setLastAddFileErrorMessage(std::nullopt); }
+
 void TBSyncFileStore::setLastAddFileErrorMessage(std::optional<std::string> message) {
     std::lock_guard guard(lock_);
     lastAddFileErrorMessage_ = std::move(message);

@@ -81,6 +81,9 @@ public:
     void setDelegate(std::weak_ptr<TBSyncFileStoreDelegate> delegate) { delegate_ = std::move(delegate); }
     // Why the last add was refused; none after an admitted add.
     std::optional<std::string> lastAddFileErrorMessage() const;
+    // Once a screen has said the refusal, it goes: a later add that never asks the store (a
+    // cancelled picker) must not say it again.
+    void clearLastAddFileErrorMessage();
 
     // Called when the account's file system starts listening for changes: the store hands the
     // engine its account's e-mail, becomes the engine's delegate and attaches to the root of the

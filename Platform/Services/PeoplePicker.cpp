@@ -9,6 +9,7 @@
 #include "Platform/UIKit/TableViewCell.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 FND_DEFINE_CLASS(svc::PeoplePicker, "PeoplePicker", ui::TableViewController, c) {
@@ -98,8 +99,19 @@ void PeoplePicker::pick(const std::string& title) {
     setSearchText({});
 }
 
+void PeoplePicker::pickTyped() {
+    const std::string typed = fnd::text::trimWhitespace(searchText_);
+    // An address: something on both sides of one "@", no blanks.
+    const auto at = typed.find('@');
+    const bool address = at != std::string::npos && at > 0 && at + 1 < typed.size() &&
+                         typed.find('@', at + 1) == std::string::npos &&
+                         std::none_of(typed.begin(), typed.end(), [](unsigned char c) { return std::isspace(c); });
+    if (address) pick(typed);
+}
+
 void PeoplePicker::done() {
     auto keep = sharedSelf<PeoplePicker>();
+    pickTyped();
     if (auto d = delegate()) d->peoplePickerDidFinish(*this, picked_);
 }
 
@@ -147,6 +159,7 @@ void PeoplePicker::viewDidLoad() {
     field_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
     field_->setPlaceholder("Name or address");
     field_->addTarget(self, fnd::Selector("textChanged"), &PeoplePicker::textChanged, ui::ControlEventEditingChanged);
+    field_->addTarget(self, fnd::Selector("pickTyped"), &PeoplePicker::pickTyped, ui::ControlEventEditingDidEndOnExit);
     header->addSubview(tokens_);
     header->addSubview(field_);
     tableView()->setTableHeaderView(header);

@@ -65,7 +65,10 @@ public:
     void setSearchText(const std::string& text);
     // What a tap on a suggestion does: the entry becomes a token (once) and the typed text goes.
     void pick(const std::string& title);
-    // Done: the delegate hears the picked titles.
+    // Return in the field: a whole address typed there becomes a token, as a tap on it would.
+    void pickTyped();
+    // Done: the delegate hears the picked titles, a whole address still in the field among them
+    // (someone not among the contacts is invited by typing their address).
     void done();
 
     const std::shared_ptr<ui::TextField>& searchField() const { return field_; }

@@ -344,10 +344,9 @@ TEST_F(StreamRootTest, ThePinScreenFollowsTheEngineStatus) {
             EXPECT_EQ(subs[subs.size() - 2], root->authMaskView());
         }
     }
-    // iPhone: below the list's header plus 10, to the bottom.
-    const double header = root->mediaView()->headerView() ? root->mediaView()->headerView()->frame().size.height : 0;
+    // iPhone: from where the list's first row would be (no band of the mask above it) to the bottom.
     const auto frame = root->authController()->view()->frame();
-    EXPECT_DOUBLE_EQ(frame.origin.y, header + 10);
+    EXPECT_DOUBLE_EQ(frame.origin.y, root->mediaView()->headerInsetTop());
     EXPECT_DOUBLE_EQ(frame.origin.y + frame.size.height, root->view()->bounds().size.height);
     postStatus(7);
     pump();

@@ -376,11 +376,17 @@ TEST_F(TBSyncFolderScreenTest, MembersAreEditedAtOnceAndSentWithDone) {
     EXPECT_EQ(offered, (std::vector<std::string>{"bob@example.org", "fay@example.org"}));
     picker->pick("fay@example.org");
     shot("people-picker");
+    // Someone not among the contacts: their address typed whole is invited too; a bare name is not.
+    picker->setSearchText("gus");
+    picker->pickTyped();
+    EXPECT_EQ(picker->picked(), std::vector<std::string>{"fay@example.org"});
+    picker->setSearchText(" gus@example.org ");
     picker->done();
     settle();
     EXPECT_EQ(nav->topViewController(), share);
-    ASSERT_EQ(rows().size(), 3u);
+    ASSERT_EQ(rows().size(), 4u);
     EXPECT_EQ(rows()[1], (std::pair<std::string, std::string>{"fay@example.org", "Invited"}));
+    EXPECT_EQ(rows()[2], (std::pair<std::string, std::string>{"gus@example.org", "Invited"}));
 }
 
 TEST(PeoplePickerTest, ContactsComeFromTheVCardFile) {
@@ -474,6 +480,12 @@ TEST_F(TBSyncFolderScreenTest, TheUsedUpQuotaIsSaidNotSilent) {
     screen->finishedAddMedia();
     ASSERT_TRUE(MessageAlert::lastAlert());
     EXPECT_EQ(MessageAlert::lastAlert()->message(), "You have exceeded your Morwenth Quota");
+    // Said once: the next add that ends without asking the store (a picker cancelled) says nothing.
+    MessageAlert::lastAlert()->dismissWithClickedButtonIndex(0, false);
+    EXPECT_FALSE(store->lastAddFileErrorMessage());
+    screen->finishedAddMedia();
+    const auto after = MessageAlert::lastAlert();
+    EXPECT_FALSE(after && after->isVisible()) << (after ? after->message() : std::string());
 }
 
 TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder) {
@@ -529,6 +541,11 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         EXPECT_EQ(listed, (std::vector<std::string>{"Helping", "Trip"})) << "View Only folders are left out";
         ASSERT_TRUE(picker->infoHeaderView());
         EXPECT_EQ(picker->infoHeaderView()->descriptionLabel()->text(), "Share 5 items");
+        // As tall as its line: no empty space between it and the folders.
+        const auto header = picker->infoHeaderView();
+        EXPECT_EQ(header->frame().height(),
+                  header->descriptionLabel()->frame().height() + FolderSelectionHeaderView::kVerticalPadding);
+        EXPECT_LT(header->frame().height(), 60);
         EXPECT_EQ(picker->title(), "Select Folder");
         ASSERT_TRUE(picker->shareButton());
         EXPECT_FALSE(picker->shareButton()->isEnabled());

@@ -156,6 +156,10 @@ TEST_F(TBSyncSharedAreaTest, TheIPhoneTurnedSidewaysHidesTheBand) {
     auto view = show(1, {}, 480);
     EXPECT_TRUE(view->headerView()->isHidden());
     EXPECT_EQ(view->headerView()->frame().y(), -185);
+    // Without the band the message starts at the top, its first line whole, the field under it.
+    EXPECT_EQ(view->startY(), 0);
+    EXPECT_GE(view->subtitleLabel()->frame().y(), 0);
+    EXPECT_LE(view->textField()->frame().maxY(), view->bounds().height());
     view->textField()->becomeFirstResponder();
     clock.advance(1);
     pump();

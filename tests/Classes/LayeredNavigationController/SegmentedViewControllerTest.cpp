@@ -189,6 +189,30 @@ TEST_F(SegmentedViewControllerTest, TheContainerShowsTheSelectedChildAndHidesASi
     EXPECT_EQ(single->headerHeight(), 0);
 }
 
+// A pane restored at launch: the segments are rebuilt after the choice (and again as the container
+// goes into its layer); the header shows the chosen one, not none.
+TEST_F(SegmentedViewControllerTest, RebuiltSegmentsKeepTheChosenOne) {
+    for (int chosen : {0, 1, 2}) {
+        SCOPED_TRACE(chosen);
+        auto segmented = std::make_shared<SegmentedViewController>(
+            std::vector<ui::ViewController::Ptr>{screen("Library"), screen("iCloud"), screen("Stream")});
+        segmented->updateSegmentedControl();
+        segmented->setSelectedIndex(chosen);
+        segmented->updateSegmentedControl();
+        auto container = LayeredNavigationController::make(
+            segmented, [](const LayeredNavigationItem::Ptr& item) { item->setHasChrome(true); }, nullptr);
+        auto window = makeWindow();
+        window->setRootViewController(container);
+        window->layoutIfNeeded();
+        const auto control = segmented->segmentedControl();
+        ASSERT_EQ(control->numberOfSegments(), 3u);
+        EXPECT_EQ(control->selectedSegmentIndex(), chosen);
+        const auto label = control->items()[static_cast<std::size_t>(chosen)];
+        EXPECT_NEAR(control->selectedWellView()->frame().midX(), label->frame().midX(), 1) << "the well sits under it";
+        EXPECT_EQ(segmented->currentViewController(), segmented->viewControllers()[static_cast<std::size_t>(chosen)]);
+    }
+}
+
 // Switching segments in a shown layer: the child going away disappears once, the one coming
 // appears once, and the layer's bar (and the back button of a layer pushed over it) reads the
 // title the new child gave as it appeared.

@@ -86,7 +86,12 @@ std::shared_ptr<ui::Label> LabelCell::contentLabel() const {
 }
 
 void LabelCell::setLabelColor(gfx::Color color) {
-    labelView_->setTextColor(color);
+    labelView_->setTextColor(rowLabelColor_.value_or(color));
+}
+
+void LabelCell::setRowLabelColor(std::optional<gfx::Color> color) {
+    rowLabelColor_ = color;
+    if (color) labelView_->setTextColor(*color);
 }
 
 void LabelCell::setLabelShadowColor(std::optional<gfx::Color> color) {

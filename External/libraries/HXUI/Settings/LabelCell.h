@@ -43,6 +43,9 @@ public:
 
     // Styling (applied at once, not kept).
     void setLabelColor(gfx::Color color);
+    // The row's own ink for the label, kept over the theme's labelColor, which reaches the cell
+    // only as it goes into its table (white on a destructive row's red, whatever the theme).
+    void setRowLabelColor(std::optional<gfx::Color> color);
     void setLabelShadowColor(std::optional<gfx::Color> color);
     void setLabelShadowOffset(ui::Size offset);
     void setLabelFont(gfx::Font::Ptr font);
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<ui::Label> contentLabel() const;
 
     std::shared_ptr<ui::Label> labelView_;
+    std::optional<gfx::Color> rowLabelColor_;
     ui::View::Ptr view_;
     gfx::Font::Ptr defaultLabelFont_;
     double viewPaddingTop_ = 0;

@@ -96,7 +96,11 @@ void SettingsGUILabelItem::updateLabelCell() {
     title->setText(fnd::localized(label_));
     title->setTextAlignment(static_cast<gfx::TextAlignment>(textAlignment_));
     title->setFont(labelFont_ ? labelFont_ : cell->defaultLabelFont());
-    if (labelColor_) title->setTextColor(*labelColor_);
+    // The cell's own label keeps the row's ink over the theme's; the subtitle style's is the
+    // standard label, which the theme does not colour afterwards.
+    const std::optional<gfx::Color> ink = isDestructive_ ? std::optional(gfx::Color(1, 1, 1)) : labelColor_;
+    if (!detailLabel_) cell->setRowLabelColor(ink);
+    if (ink) title->setTextColor(*ink);
     if (detailLabel_) {
         if (auto detail = cell->detailTextLabel()) detail->setText(*detailLabel_);
     }
@@ -118,7 +122,6 @@ void SettingsGUILabelItem::updateLabelCell() {
 
     if (isDestructive_) {
         cell->setBackgroundView(destructiveBackground(cell->bounds()));
-        title->setTextColor(gfx::Color(1, 1, 1));
         title->setShadowColor(gfx::Color::black());
         title->setShadowOffset({0, 1});
     }

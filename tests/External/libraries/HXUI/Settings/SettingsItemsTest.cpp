@@ -4,6 +4,7 @@
 
 #include "External/libraries/HXUI/GradientView.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
+#include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/Settings/LabelCell.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemActivity.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
@@ -241,7 +242,14 @@ TEST_F(SettingsItemsTest, VolumeRowHoldsThePlatformVolumeControl) {
     av::AudioSession::resetForTesting();
 }
 
-TEST_F(SettingsItemsTest, DestructiveRowWearsARedGlossyGradient) {
+TEST_F(SettingsItemsTest, DestructiveRowWearsARedGlossyGradientAndWhiteInk) {
+    // A theme's ink for the cells reaches a cell as it goes into its table, after its row styled it.
+    struct ThemeGone {
+        ~ThemeGone() { HXAppearance::resetForTesting(); }
+    } themeGone;
+    const gfx::Color themeInk(0.1, 0.1, 0.1);
+    HXAppearance::appearanceForClass(LabelCell::staticClassInfo())->record("setLabelColor:", {std::any(themeInk)});
+
     auto row = std::make_shared<SettingsGUILabelItem>("Delete Account");
     row->setIsDestructive(true);
     showRow(row);
@@ -250,6 +258,16 @@ TEST_F(SettingsItemsTest, DestructiveRowWearsARedGlossyGradient) {
     EXPECT_EQ(face->gradientStartColor(), gfx::Color(1, 0, 0));
     EXPECT_TRUE(face->includeGloss());
     EXPECT_EQ(face->frame().size, row->cell()->bounds().size);
+    EXPECT_EQ(row->labelCell()->labelView()->textColor(), gfx::Color(1, 1, 1)) << "white on the red, whatever the theme";
+
+    // A row's own ink stays too; a row without one takes the theme's.
+    auto inked = std::make_shared<SettingsGUILabelItem>("Current");
+    inked->setLabelColor(gfx::Color(0, 0, 1));
+    showRow(inked);
+    EXPECT_EQ(inked->labelCell()->labelView()->textColor(), gfx::Color(0, 0, 1));
+    auto plain = std::make_shared<SettingsGUILabelItem>("Plain");
+    showRow(plain);
+    EXPECT_EQ(plain->labelCell()->labelView()->textColor(), themeInk);
 }
 
 TEST_F(SettingsItemsTest, TextFieldGivesWayToALongTitle) {
