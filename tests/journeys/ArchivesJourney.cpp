@@ -24,10 +24,9 @@ JOURNEY(Archives) {
     std::filesystem::create_directories(source + "/Trip");
     std::filesystem::create_directories(documents());
     const std::string picture = source + "/Trip/beach.jpg";
-    auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=96x64 -frames:v 1 " +
-                           shellQuote(picture));
-    check(made.status == 0, "ffmpeg made the picture");
-    made = runCommand("cd " + shellQuote(source) + " && zip -q -r " + shellQuote(documents() + "/holiday.zip") + " Trip");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=96x64 -frames:v 1", picture),
+          "ffmpeg made the picture");
+    auto made = runCommand("cd " + shellQuote(source) + " && zip -q -r " + shellQuote(documents() + "/holiday.zip") + " Trip");
     check(made.status == 0, "zip made the archive");
     std::ofstream(documents() + "/broken.zip", std::ios::binary) << "PK\x03\x04 only the start of an archive";
     // Two more that must stay: one whose list of contents is damaged (a header's signature), and

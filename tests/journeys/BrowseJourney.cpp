@@ -2,7 +2,6 @@
 // offers (the list reorders), searched in the folder and across the account, then two pictures
 // picked together and moved into another folder, one copied and pasted, and one deleted.
 #include "journeys/Journey.h"
-#include "support/Command.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
@@ -18,13 +17,6 @@
 #include <functional>
 
 namespace journeys {
-
-namespace {
-
-using testsupport::runCommand;
-using testsupport::shellQuote;
-
-} // namespace
 
 JOURNEY(Browse) {
     auto ann = account("Ann", "1234");
@@ -42,16 +34,15 @@ JOURNEY(Browse) {
     const double now = fnd::Date::now().secondsSinceReference;
     for (const auto& p : pictures) {
         const std::string path = library + "/Album/" + p.name + ".jpg";
-        auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i testsrc=s=" + std::string(p.size) +
-                               " -frames:v 1 -q:v 2 " + shellQuote(path));
-        check(made.status == 0, std::string("ffmpeg made ") + p.name);
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i testsrc=s=" + std::string(p.size) + " -frames:v 1 -q:v 2",
+                       path),
+              std::string("ffmpeg made ") + p.name);
         check(fnd::FileManager::setCreationDate(path, fnd::Date::fromReference(now - p.daysAgo * 86400)),
               std::string("dated ") + p.name);
     }
     // Elsewhere in the account, a picture only a search of the whole account finds.
-    auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48 -frames:v 1 " +
-                           shellQuote(library + "/Boxes/apricot.jpg"));
-    check(made.status == 0, "ffmpeg made apricot");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48 -frames:v 1", library + "/Boxes/apricot.jpg"),
+          "ffmpeg made apricot");
 
     launch();
     unlockWith("1234");

@@ -7,7 +7,6 @@
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/WebView.h"
-#include "support/Command.h"
 #include "support/HTTPTestServer.h"
 
 #include <atomic>
@@ -22,10 +21,8 @@ JOURNEY(Browser) {
     const std::string library = mediaFolder(ann->identifier());
     const std::string made = root() + "/made";
     std::filesystem::create_directories(made);
-    const auto picture = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=320x240 "
-                                                 "-frames:v 1 " +
-                                                 testsupport::shellQuote(made + "/sunset.png"));
-    check(picture.status == 0, "ffmpeg made the picture");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=320x240 -frames:v 1", made + "/sunset.png"),
+          "ffmpeg made the picture");
     std::ifstream in(made + "/sunset.png", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 

@@ -28,9 +28,8 @@ JOURNEY(Import) {
     std::filesystem::create_directories(source + "/Trip");
     std::filesystem::create_directories(documents());
     auto picture = [&](const std::string& path, const char* colour) {
-        auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) +
-                               ":s=96x64 -frames:v 1 " + shellQuote(path));
-        check(made.status == 0, "ffmpeg made " + path);
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) + ":s=96x64 -frames:v 1", path),
+              "ffmpeg made " + path);
     };
     picture(source + "/Trip/beach.jpg", "teal");
     picture(source + "/harbour.jpg", "orange");
@@ -42,7 +41,7 @@ JOURNEY(Import) {
         spec.name = name;
         spec.seconds = 2;
         if (name.ends_with(".webm")) spec.codec = "-c:v libvpx -b:v 200k";
-        check(!testsupport::makeClip(source, spec).empty(), "ffmpeg made " + name);
+        check(!clip(source, spec).empty(), "ffmpeg made " + name);
     }
     for (const auto& name : {"harbour.jpg", "holiday.zip", "clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"})
         std::filesystem::copy_file(source + "/" + name, documents() + "/" + name);
@@ -53,7 +52,7 @@ JOURNEY(Import) {
     picture(cameraRoll + "/IMG_0001.jpg", "yellow");
     testsupport::ClipSpec roll;
     roll.name = "IMG_0002.mov";
-    check(!testsupport::makeClip(cameraRoll, roll).empty(), "ffmpeg made the camera roll's video");
+    check(!clip(cameraRoll, roll).empty(), "ffmpeg made the camera roll's video");
 
     launch();
     unlockWith("1234");
@@ -99,7 +98,7 @@ JOURNEY(Import) {
     picture(handed + "/Album/sea.jpg", "navy");
     testsupport::ClipSpec film;
     film.name = "film.mp4";
-    check(!testsupport::makeClip(handed, film).empty(), "ffmpeg made film.mp4");
+    check(!clip(handed, film).empty(), "ffmpeg made film.mp4");
     made = runCommand("cd " + shellQuote(handed) + " && zip -q -r album.zip Album");
     check(made.status == 0, "zip made the album");
     auto openIn = [&](const std::string& name, const std::string& arrives) {

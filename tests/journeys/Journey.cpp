@@ -5,8 +5,11 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/ImageName.h"
+#include "Platform/Graphics/ImageRepresentation.h"
+#include "Platform/Graphics/Layer.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Control.h"
 #include "Platform/UIKit/ImageView.h"
@@ -18,12 +21,16 @@
 #include "Platform/UIKit/Toolbar.h"
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
+#include "support/Command.h"
 #include "support/Screenshots.h"
 
+#include <cairo.h>
 #include <cxxabi.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cmath>
 #include <filesystem>
 #include <cstdio>
@@ -31,6 +38,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace journeys {
 
@@ -150,11 +159,36 @@ void layOut() {
     for (const auto& window : shownWindows()) window->layoutIfNeeded();
 }
 
+// What showed at the last look, kept while no layer changed and the same windows show: a journey
+// asks again and again while it waits (every few milliseconds of a wait for work from other
+// threads), and a walk of the whole tree costs far more than the question.
+struct ShownLook {
+    bool valid = false;
+    std::uint64_t changes = 0;
+    std::vector<const ui::Window*> windows;
+    gfx::Rect screen;
+    std::vector<Element> all;
+};
+
+ShownLook& lastShownLook() {
+    static ShownLook look;
+    return look;
+}
+
+// The views kept must not outlive the process they were shown in.
+void forgetShownLook() { lastShownLook() = ShownLook{}; }
+
 std::vector<Element> everythingShown() {
     layOut();
-    std::vector<Element> all;
+    const auto windows = shownWindows();
+    std::vector<const ui::Window*> showing;
+    for (const auto& window : windows) showing.push_back(window.get());
+    const std::uint64_t changes = gfx::Layer::changeCount();
     const gfx::Rect screen = screenBounds();
-    for (const auto& window : shownWindows())
+    auto& last = lastShownLook();
+    if (last.valid && last.changes == changes && last.windows == showing && last.screen == screen) return last.all;
+    std::vector<Element> all;
+    for (const auto& window : windows)
         walk(window, [&](const ui::View::Ptr& view) {
             std::vector<Element> shown;
             shownBy(view, shown);
@@ -165,6 +199,7 @@ std::vector<Element> everythingShown() {
                 all.push_back(std::move(e));
             }
         });
+    last = ShownLook{true, changes, std::move(showing), screen, all};
     return all;
 }
 
@@ -184,9 +219,13 @@ Journey::Journey() {
     fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(pad() ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone));
 }
 
-Journey::~Journey() { headless_.reset(); }
+Journey::~Journey() {
+    forgetShownLook();
+    headless_.reset();
+}
 
 void Journey::launch() {
+    forgetShownLook();
     // As the program's start does: the platform movie player decodes with the FFmpeg player.
     FFMoviePlayerEngine::install();
     if (pad())
@@ -200,6 +239,7 @@ void Journey::launch() {
 }
 
 void Journey::restart() {
+    forgetShownLook();
     headless_.reset();
     quit();
     AccountsFixture::restart();
@@ -563,6 +603,76 @@ double Journey::textContrast(const gfx::Image::Ptr& shot, const gfx::Rect& r) {
     return (std::max(g, text) + 0.05) / (std::min(g, text) + 0.05);
 }
 
+namespace {
+
+// libpng reports its errors by longjmp, so this frame holds nothing that needs destroying.
+bool writeJourneyPNGRows(png_structp png, png_infop info, FILE* file, const unsigned char* data, int width, int height,
+                         int stride, bool alpha, png_byte* row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        png_byte* to = row;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = from[x];
+            unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (!alpha) {
+                *to++ = png_byte(r), *to++ = png_byte(g), *to++ = png_byte(b);
+                continue;
+            }
+            const unsigned a = p >> 24;
+            if (a != 0 && a != 255) { // premultiplied in the drawing, straight in the file
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                b = std::min(255u, (b * 255 + a / 2) / a);
+            }
+            *to++ = png_byte(r), *to++ = png_byte(g), *to++ = png_byte(b), *to++ = png_byte(a);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// A picture of the screen as a PNG file, quickly: each is looked at once and may be one of
+// hundreds a run writes, so zlib's fastest level, rows straight from the drawing, no second pass
+// to learn the size. What is not a drawing of the screen goes the general way.
+bool writeJourneyPNG(const gfx::Image::Ptr& image, const std::string& path) {
+    if (!image || !image->bitmap()) return false;
+    const auto& bitmap = *image->bitmap();
+    cairo_surface_t* surface = bitmap.surface();
+    const auto format = surface ? cairo_image_surface_get_format(surface) : CAIRO_FORMAT_INVALID;
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) {
+        const fnd::Data png = gfx::pngRepresentation(*image);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        return !png.empty() && bool(out);
+    }
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return false;
+    const bool alpha = format == CAIRO_FORMAT_ARGB32;
+    const std::string part = path + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(std::size_t(width) * (alpha ? 4 : 3));
+    bool written = png && info && writeJourneyPNGRows(png, info, file, data, width, height, stride, alpha, row.data());
+    png_destroy_write_struct(&png, &info);
+    written = std::fclose(file) == 0 && written;
+    return written && std::rename(part.c_str(), path.c_str()) == 0;
+}
+
+} // namespace
+
 std::string Journey::journeyName() const {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
     if (auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
@@ -580,20 +690,20 @@ void Journey::step(const std::string& name) {
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++steps_);
     const auto path = testsupport::screenshotFolder("journeys") / (journeyName() + "-" + number + "-" + name + ".png");
-    EXPECT_TRUE(screen().writeUprightPNG(path.string())) << path;
+    EXPECT_TRUE(writeJourneyPNG(screen().uprightScreenshot(), path.string())) << path;
 }
 
 void Journey::step(const std::string& name, backend::Headless& other) {
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++steps_);
     const auto path = testsupport::screenshotFolder("journeys") / (journeyName() + "-" + number + "-" + name + ".png");
-    EXPECT_TRUE(other.writePNG(path.string())) << path;
+    EXPECT_TRUE(writeJourneyPNG(other.screenshot(), path.string())) << path;
 }
 
 void Journey::fail(const std::string& message) {
     const auto folder = testsupport::screenshotFolder("journeys");
     const std::string base = journeyName() + "-failed";
-    screen().writeUprightPNG((folder / (base + ".png")).string());
+    writeJourneyPNG(screen().uprightScreenshot(), (folder / (base + ".png")).string());
     const std::string tree = viewTree();
     std::ofstream(folder / (base + ".txt")) << message << "\n\n" << tree;
     std::istringstream lines(tree);
@@ -671,5 +781,61 @@ void Journey::scrollUntilSeen(const std::string& shows) {
 }
 
 std::string Journey::documents() const { return fnd::Sandbox::documentsDirectory(); }
+
+namespace {
+
+// Where made media is kept for the build: beside the program, so a clean build makes it afresh.
+std::filesystem::path journeyMediaFolder() { return testsupport::screenshotFolder("journey-media"); }
+
+// Journeys run side by side: what one makes lands under its final name in one rename, so another
+// sees the whole file or none.
+std::string journeyMediaPart(const std::string& key) {
+    return key + ".part-" + std::to_string(::getpid());
+}
+
+bool copyMadeMedia(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::create_directories(to.parent_path(), error);
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+} // namespace
+
+bool Journey::madeOnce(const std::string& command, const std::string& path) {
+    const std::filesystem::path target(path);
+    // The extension stays: it chooses the format the command writes.
+    const std::string key = fnd::md5Hex(std::string_view(command)) + target.extension().string();
+    const auto kept = journeyMediaFolder() / key;
+    if (!std::filesystem::exists(kept)) {
+        const auto part = journeyMediaFolder() / (journeyMediaPart(fnd::md5Hex(std::string_view(command))) + target.extension().string());
+        if (testsupport::runCommand(command + " " + testsupport::shellQuote(part.string())).status != 0) return false;
+        std::error_code error;
+        std::filesystem::rename(part, kept, error);
+        if (error) return false;
+    }
+    return copyMadeMedia(kept, target);
+}
+
+std::string Journey::clip(const std::filesystem::path& dir, const testsupport::ClipSpec& spec) {
+    std::ostringstream what;
+    what << spec.name << '|' << spec.width << 'x' << spec.height << '|' << spec.seconds << '|' << spec.fps << '|'
+         << spec.codec << '|' << spec.audioFirst << '|' << spec.rotate << '|' << spec.audioTracks << '|' << spec.subtitle
+         << '|' << spec.pictureSubtitle;
+    const std::string key = fnd::md5Hex(std::string_view(what.str()));
+    const auto kept = journeyMediaFolder() / key;
+    if (!std::filesystem::exists(kept / spec.name)) {
+        const auto part = journeyMediaFolder() / journeyMediaPart(key);
+        std::error_code error;
+        std::filesystem::remove_all(part, error);
+        std::filesystem::create_directories(part, error);
+        if (testsupport::makeClip(part, spec).empty()) return {};
+        // Another journey may have kept the same clip meanwhile; either is as good.
+        std::filesystem::rename(part, kept, error);
+        std::filesystem::remove_all(part, error);
+        if (!std::filesystem::exists(kept / spec.name)) return {};
+    }
+    const auto copy = dir / spec.name;
+    return copyMadeMedia(kept / spec.name, copy) ? copy.string() : std::string();
+}
 
 } // namespace journeys

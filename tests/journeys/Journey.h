@@ -14,9 +14,11 @@
 #include "Platform/UIKit/Device.h"
 #include "Platform/UIKit/View.h"
 #include "Platform/UIKit/Window.h"
+#include "support/MediaClips.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -182,6 +184,13 @@ protected:
     static std::string findUnder(const std::string& folder, const std::string& name);
     static bool holds(const std::string& folder, const std::string& prefix);
     std::string documents() const;
+
+    // Media made once per build and shared by both devices and every journey that asks for the
+    // same: what `command` writes to the file named last on its line (left off here) is kept in
+    // the build folder under the command's md5 and copied to `path`; false when the command fails.
+    static bool madeOnce(const std::string& command, const std::string& path);
+    // testsupport::makeClip's clip, kept likewise and copied into `dir`; its path, or "".
+    static std::string clip(const std::filesystem::path& dir, const testsupport::ClipSpec& spec);
     std::string root() const { return sandbox.dir().path().string(); }
 
     // The view tree of every visible window, one view a line.

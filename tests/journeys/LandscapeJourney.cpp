@@ -3,7 +3,6 @@
 // move's form sheet). Shown in a turn, and kept while the device turns on, every text and picture
 // stays upright, inside the screen and clear of the status bar, in all four orientations.
 #include "journeys/Journey.h"
-#include "support/Command.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "Platform/UIKit/Application.h"
@@ -34,9 +33,9 @@ JOURNEY(Landscape) {
     const std::string library = mediaFolder(ann->identifier());
     std::filesystem::create_directories(documents());
     for (const char* name : {"beach", "harbour"}) {
-        const auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 " +
-                                                  testsupport::shellQuote(documents() + "/" + name + ".png"));
-        check(made.status == 0, "ffmpeg made the picture");
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1",
+                       documents() + "/" + name + ".png"),
+              "ffmpeg made the picture");
     }
     launch();
     unlockWith("1234");

@@ -16,9 +16,8 @@ JOURNEY(Mail) {
     auto ann = account("Ann", "1234");
     const std::string library = mediaFolder(ann->identifier());
     std::filesystem::create_directories(library + "/Trips");
-    const auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 " +
-                                              testsupport::shellQuote(library + "/Trips/beach.png"));
-    check(made.status == 0, "ffmpeg made the picture");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1", library + "/Trips/beach.png"),
+          "ffmpeg made the picture");
     // A phone with a mail account: its mail goes to the outbox.
     std::filesystem::create_directories(svc::MailComposer::outboxDirectory());
 

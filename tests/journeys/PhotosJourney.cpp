@@ -16,7 +16,6 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Window.h"
-#include "support/Command.h"
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
 
@@ -27,9 +26,6 @@
 namespace journeys {
 
 namespace {
-
-using testsupport::runCommand;
-using testsupport::shellQuote;
 
 constexpr int kPhotos = 10;
 
@@ -52,9 +48,9 @@ JOURNEY(Photos) {
         char colour[16], name[32];
         std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", c.r, c.g, c.b);
         std::snprintf(name, sizeof name, "/p%02d.jpg", n);
-        auto made = runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) +
-                               ":s=400x300 -frames:v 1 -q:v 2 " + shellQuote(documents() + name));
-        check(made.status == 0, "ffmpeg made the photo");
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) + ":s=400x300 -frames:v 1 -q:v 2",
+                       documents() + name),
+              "ffmpeg made the photo");
     }
 
     launch();
@@ -141,7 +137,7 @@ JOURNEY(Photos) {
 
     // The bars go with a tap and come back with the next (they stay until then), upright and
     // sideways. Where they show, the top left corner is the bar's grey, else the black around
-    // the photo.
+    // the photo. Each look draws the whole screen, so the waits look every 0.1 s.
     auto barsShown = [&] {
         auto shot = screenshot(); // upright, as the person sees it
         const auto& bitmap = *shot->bitmap();
@@ -159,12 +155,12 @@ JOURNEY(Photos) {
         rotate(orientation);
         waitForQuiet();
         if (!barsShown()) tapMiddle();
-        waitUntil("the bars to show", barsShown, 2);
+        waitUntil("the bars to show", barsShown, 2, 0.1);
         tapMiddle();
-        waitUntil("the bars to hide", [&] { return !barsShown(); }, 2);
+        waitUntil("the bars to hide", [&] { return !barsShown(); }, 2, 0.1);
         step("bars-hidden");
         tapMiddle();
-        waitUntil("the bars to come back", barsShown, 2);
+        waitUntil("the bars to come back", barsShown, 2, 0.1);
         step("bars-shown");
 
         // Slide shows, upright with each transition, sideways with the first: the bars stay for
@@ -176,7 +172,7 @@ JOURNEY(Photos) {
             const std::string name = std::to_string(transition) + (orientation == ui::DeviceOrientation::Portrait ? "-upright" : "-sideways");
             slideshow.setTransition(transition);
             if (!barsShown()) tapMiddle();
-            waitUntil("the bars to show", barsShown, 2);
+            waitUntil("the bars to show", barsShown, 2, 0.1);
             auto play = reach("system-play");
             const double started = clock.elapsed();
             tap(play);
@@ -194,7 +190,7 @@ JOURNEY(Photos) {
             settle(1);
             step("slideshow-" + name);
             tapMiddle();
-            waitUntil("the bars back after the show", barsShown, 2);
+            waitUntil("the bars back after the show", barsShown, 2, 0.1);
             waitForQuiet();
             settle(1);
             step("slideshow-stopped-" + name);
@@ -246,7 +242,7 @@ JOURNEY(Photos) {
     // The thumbnail scrubber: a finger at the left end of its strip shows the first photo, at the
     // right end the last, each whole and centred.
     if (!barsShown()) tapMiddle();
-    waitUntil("the bars to show", barsShown, 2);
+    waitUntil("the bars to show", barsShown, 2, 0.1);
     waitForQuiet();
     auto scrubber = std::dynamic_pointer_cast<TBPhotoScrubber>(firstShown<TBPhotoScrubber>());
     check(scrubber != nullptr, "the viewer shows its thumbnail scrubber");

@@ -54,19 +54,19 @@ JOURNEY(Player) {
     longSpec.seconds = 60;
     longSpec.fps = 5;
     longSpec.audioFirst = true;
-    check(!testsupport::makeClip(documents(), longSpec).empty(), "ffmpeg made the long clip");
+    check(!clip(documents(), longSpec).empty(), "ffmpeg made the long clip");
     std::ofstream(documents() + "/a-long.srt") << "1\r\n00:00:09,000 --> 00:00:11,000\r\nHello from the vault\r\n\r\n";
     testsupport::ClipSpec turnedSpec = longSpec;
     turnedSpec.name = "b-turned.mp4";
     turnedSpec.seconds = 4;
     turnedSpec.audioFirst = false;
     turnedSpec.rotate = 90;
-    check(!testsupport::makeClip(documents(), turnedSpec).empty(), "ffmpeg made the turned clip");
+    check(!clip(documents(), turnedSpec).empty(), "ffmpeg made the turned clip");
     testsupport::ClipSpec shortSpec = turnedSpec;
     shortSpec.name = "c-short.mp4";
     shortSpec.seconds = 3;
     shortSpec.rotate = 0;
-    check(!testsupport::makeClip(documents(), shortSpec).empty(), "ffmpeg made the short clip");
+    check(!clip(documents(), shortSpec).empty(), "ffmpeg made the short clip");
 
     launch();
     unlockWith("1234");

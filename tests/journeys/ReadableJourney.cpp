@@ -2,7 +2,6 @@
 // header, the footers of the wrong-PIN lists, a switch turned on (in the theme's accent, not the
 // toolkit's blue), and the titles of the security-type chooser.
 #include "journeys/Journey.h"
-#include "support/Command.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
@@ -76,9 +75,8 @@ JOURNEY(Readable) {
     const std::string library = mediaFolder(ann->identifier());
     std::filesystem::create_directories(library + "/Trips");
     std::filesystem::create_directories(documents());
-    const auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 " +
-                                              testsupport::shellQuote(documents() + "/beach.png"));
-    check(made.status == 0, "ffmpeg made the picture");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1", documents() + "/beach.png"),
+          "ffmpeg made the picture");
     launch();
     unlockWith("1234");
     waitFor("Trips");

@@ -1,7 +1,6 @@
 // Restart: the process ends and starts again on the same sandbox; after the unlock the owner finds
 // the same folders and items, the list view chosen before, and the folder last open.
 #include "journeys/Journey.h"
-#include "support/Command.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +13,8 @@ JOURNEY(Restart) {
     // The vault already holds a folder with a picture in it.
     std::filesystem::create_directories(library + "/Trips");
     const std::string picture = library + "/Trips/harbour.jpg";
-    auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=96x64 -frames:v 1 " +
-                                        testsupport::shellQuote(picture));
-    check(made.status == 0, "ffmpeg made the picture");
+    check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=orange:s=96x64 -frames:v 1", picture),
+          "ffmpeg made the picture");
     const std::string sum = md5(picture);
 
     launch();

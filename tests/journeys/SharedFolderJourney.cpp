@@ -11,7 +11,6 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Services/PeoplePicker.h"
-#include "support/Command.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,9 +25,9 @@ JOURNEY(SharedFolder) {
     const std::string library = mediaFolder(ann->identifier());
     std::filesystem::create_directories(library + "/Trips");
     for (const char* name : {"beach", "harbour"}) {
-        const auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i testsrc=s=160x120 -frames:v 1 " +
-                                                  testsupport::shellQuote(library + "/Trips/" + name + ".jpg"));
-        check(made.status == 0, "ffmpeg made the picture");
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i testsrc=s=160x120 -frames:v 1",
+                       library + "/Trips/" + name + ".jpg"),
+              "ffmpeg made the picture");
     }
     // The address book: one contact with an address.
     std::ofstream(svc::PeoplePicker::contactsFile()) << "BEGIN:VCARD\nVERSION:3.0\nFN:Bob Stone\nEMAIL:bob@example.org\nEND:VCARD\n";

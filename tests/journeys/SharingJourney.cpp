@@ -2,7 +2,6 @@
 // copied from its menu. The first tap after the viewer closed opens a picture again; once Copy is
 // chosen the menu goes, popover and all, and "Copied" shows.
 #include "journeys/Journey.h"
-#include "support/Command.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverContainerView.h"
@@ -21,9 +20,9 @@ JOURNEY(Sharing) {
     std::filesystem::create_directories(library + "/Trips");
     std::filesystem::create_directories(documents());
     for (const char* name : {"beach", "harbour"}) {
-        const auto made = testsupport::runCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1 " +
-                                                  testsupport::shellQuote(documents() + "/" + name + ".png"));
-        check(made.status == 0, "ffmpeg made the picture");
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=teal:s=320x240 -frames:v 1",
+                       documents() + "/" + name + ".png"),
+              "ffmpeg made the picture");
     }
     launch();
     unlockWith("1234");

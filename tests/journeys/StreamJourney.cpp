@@ -61,7 +61,7 @@ protected:
             testsupport::ClipSpec spec;
             spec.name = name;
             spec.seconds = seconds;
-            check(!testsupport::makeClip(media.path() / "Films", spec).empty(), std::string("ffmpeg made ") + name);
+            check(!clip(media.path() / "Films", spec).empty(), std::string("ffmpeg made ") + name);
         }
         Server::Options options;
         options.media = media.path().string();

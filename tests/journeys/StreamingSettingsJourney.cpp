@@ -27,7 +27,7 @@ namespace journeys {
 JOURNEY(StreamingSettings) {
     testsupport::TempDir media;
     std::filesystem::create_directories(media.path() / "Films");
-    testsupport::makeClip(media.path() / "Films", testsupport::ClipSpec{});
+    clip(media.path() / "Films", testsupport::ClipSpec{});
     fakepellomar::PellomarServer::Options options;
     options.media = media.path().string();
     // Reachable only by its address: not in the service registry, no announcement datagrams.

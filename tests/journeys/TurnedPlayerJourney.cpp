@@ -44,7 +44,7 @@ JOURNEY(TurnedPlayer) {
     spec.seconds = 24;
     spec.fps = 5;
     spec.audioFirst = true;
-    check(!testsupport::makeClip(documents(), spec).empty(), "ffmpeg made the clip");
+    check(!clip(documents(), spec).empty(), "ffmpeg made the clip");
     std::ofstream(documents() + "/film.srt") << "1\r\n00:00:09,000 --> 00:00:11,000\r\nTurned to the left\r\n\r\n"
                                                 "2\r\n00:00:15,000 --> 00:00:17,000\r\nTurned to the right\r\n\r\n"
                                                 "3\r\n00:00:20,000 --> 00:00:23,000\r\nIn the viewer\r\n\r\n";

@@ -52,7 +52,7 @@ JOURNEY(VaultVideo) {
     spec.seconds = 4;
     spec.fps = 5;
     spec.audioFirst = true;
-    check(!testsupport::makeClip(documents(), spec).empty(), "ffmpeg made the clip");
+    check(!clip(documents(), spec).empty(), "ffmpeg made the clip");
 
     launch();
     unlockWith("1234");

@@ -36,7 +36,7 @@ protected:
         spec.seconds = kSeconds;
         spec.fps = 4;
         spec.audioFirst = true;
-        check(!testsupport::makeClip(documents(), spec).empty(), "ffmpeg made the clip");
+        check(!clip(documents(), spec).empty(), "ffmpeg made the clip");
         launch();
         unlockWith("1234");
         waitFor("Photos");

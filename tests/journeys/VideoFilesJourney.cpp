@@ -22,7 +22,7 @@ JOURNEY(VideoFiles) {
     spec.height = 90;
     spec.seconds = 2;
     spec.fps = 5;
-    check(!testsupport::makeClip(documents(), spec).empty(), "ffmpeg made the clip");
+    check(!clip(documents(), spec).empty(), "ffmpeg made the clip");
     const std::string cue = "1\r\n00:00:00,500 --> 00:00:01,500\r\nHello from the vault\r\n\r\n";
     std::ofstream(documents() + "/film.srt") << cue;
     const std::string cueMd5 = md5(documents() + "/film.srt");
