@@ -5,6 +5,7 @@
 // the next open resume there; the next button walks the playlist, the turned clip upright, and the
 // player closes after the last.
 #include "journeys/Journey.h"
+#include "journeys/ShownPlayer.h"
 
 #include "Classes/Model/QNAccount.h"
 #include "External/libraries/HXUI/TBPhotoScrubber/TBPhotoScrubber.h"
@@ -24,13 +25,6 @@
 namespace journeys {
 
 namespace {
-
-// The player screen on show, found from its view.
-std::shared_ptr<HXMediaPlayerViewController> shownPlayer() {
-    for (const auto& view : allShown<HXMediaPlayerView>())
-        if (auto player = std::dynamic_pointer_cast<HXMediaPlayerViewController>(view->nextResponder())) return player;
-    return nullptr;
-}
 
 // "mm:ss" as seconds.
 int secondsOf(const std::string& text) {

@@ -3,6 +3,7 @@
 // right, and played again in the viewer. The controls lie inside the turned screen and read
 // upright, the picture stands upright and fills the screen's width, and the cues read over it.
 #include "journeys/Journey.h"
+#include "journeys/ShownPlayer.h"
 
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
@@ -21,16 +22,6 @@
 #include <fstream>
 
 namespace journeys {
-
-namespace {
-
-std::shared_ptr<HXMediaPlayerViewController> shownPlayer() {
-    for (const auto& view : allShown<HXMediaPlayerView>())
-        if (auto player = std::dynamic_pointer_cast<HXMediaPlayerViewController>(view->nextResponder())) return player;
-    return nullptr;
-}
-
-} // namespace
 
 JOURNEY(TurnedPlayer) {
     auto ann = account("Ann", "1234");
