@@ -350,10 +350,12 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
     if (!entries) return changed;
     std::string folder = folderPath;
     std::int64_t latest = revision;
+    changed.reserve(entries->size());
     for (const fnd::Value& entry : *entries) {
         if (const std::int64_t at = entry["revision"].integerValue(); at >= 1) latest = at;
-        const std::string command = entry["command"].stringValue();
-        const std::string resourceID = entry["resource_id"].stringValue();
+        // Read in place: the log outlives the loop, and a copy of each id adds up over thousands.
+        const std::string& command = entry["command"].stringValue();
+        const std::string& resourceID = entry["resource_id"].stringValue();
         const fnd::Value& param = entry["param"];
         std::optional<std::string> path;
         if (command == "folderdelete" || command == "folderrename") {

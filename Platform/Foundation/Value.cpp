@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,63 @@ plist_t toPlist(const Value& value, std::size_t depth) {
     }
     }
     return nullptr;
+}
+
+// A lone bool, integer or short ASCII text as a binary list, byte for byte as libplist 2.2 writes
+// it (ValueTest holds the two side by side): each synced file's attributes are such values, and
+// the library's general writer spends microseconds on each of thousands. Nothing for any other
+// value, which the library writes.
+std::optional<Data> scalarBinaryPlistOf(const Value& value) {
+    // Longer texts would need wider offsets; they are rare enough to leave to the library.
+    constexpr std::size_t kLongestText = 4096;
+    auto putBigEndian = [](Data& out, std::uint64_t number, int size) {
+        for (int i = size - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+    };
+    // An integer object: 1, 2, 4 or 8 bytes, the fewest that hold the bits unsigned.
+    auto putInteger = [&](Data& out, std::uint64_t number) {
+        const int power = number <= 0xFF ? 0 : number <= 0xFFFF ? 1 : number <= 0xFFFFFFFF ? 2 : 3;
+        out.push_back(static_cast<std::uint8_t>(0x10 | power));
+        putBigEndian(out, number, 1 << power);
+    };
+    Data out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    switch (value.type()) {
+    case Value::Type::Bool:
+        out.push_back(value.boolValue() ? 0x09 : 0x08);
+        break;
+    case Value::Type::Integer:
+        putInteger(out, static_cast<std::uint64_t>(value.integerValue()));
+        break;
+    case Value::Type::String: {
+        const std::string& text = *value.string();
+        // Other texts go out as UTF-16; a NUL is refused by the library's path.
+        if (text.size() > kLongestText ||
+            std::any_of(text.begin(), text.end(), [](char c) { return c == '\0' || static_cast<unsigned char>(c) >= 0x80; }))
+            return std::nullopt;
+        out.reserve(8 + 3 + text.size() + 2 + 32);
+        if (text.size() < 15) {
+            out.push_back(static_cast<std::uint8_t>(0x50 | text.size()));
+        } else {
+            out.push_back(0x5F);
+            putInteger(out, text.size());
+        }
+        out.insert(out.end(), text.begin(), text.end());
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    // The offset table (the one object sits at 8), its entries as wide as the table's own offset
+    // needs, then the trailer: one object, one-byte references, the top object 0.
+    const std::uint64_t table = out.size();
+    const int offsetSize = table <= 0xFF ? 1 : 2;
+    putBigEndian(out, 8, offsetSize);
+    out.insert(out.end(), 6, 0);
+    out.push_back(static_cast<std::uint8_t>(offsetSize));
+    out.push_back(1);
+    putBigEndian(out, 1, 8);
+    putBigEndian(out, 0, 8);
+    putBigEndian(out, table, 8);
+    return out;
 }
 
 std::optional<Value> fromPlist(plist_t node, std::size_t depth) {
@@ -359,6 +417,8 @@ std::optional<Value> Value::readPlistFile(const std::string& path) {
 }
 
 Data Value::toPlistData(Format format) const {
+    if (format == Format::Binary)
+        if (auto bytes = scalarBinaryPlistOf(*this)) return std::move(*bytes);
     PlistNode root(toPlist(*this, 0));
     if (!root.node) return {};
     char* out = nullptr;

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
@@ -285,6 +286,44 @@ TEST(ValuePlist, EveryTypeRoundTripsInBothFormats) {
             EXPECT_EQ(*back, value);
         }
     }
+}
+
+// Bools, integers and ASCII texts are written without the library; what lands in a file (or in an
+// attribute that other tools read) must stay the library's bytes, up to the widths' edges.
+TEST(ValuePlist, SingleScalarsInBinaryAreTheLibrarysOwnBytes) {
+    auto libraryBytesOf = [](plist_t node) {
+        char* out = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(node, &out, &length);
+        Data bytes(out, out + length);
+        plist_to_bin_free(out);
+        plist_free(node);
+        return bytes;
+    };
+    std::vector<std::pair<Value, plist_t>> cases = {
+        {Value(false), plist_new_bool(0)},
+        {Value(true), plist_new_bool(1)},
+    };
+    for (std::int64_t n : {std::int64_t{0}, std::int64_t{1}, std::int64_t{255}, std::int64_t{256},
+                           std::int64_t{65535}, std::int64_t{65536}, std::int64_t{4294967295}, std::int64_t{4294967296},
+                           std::numeric_limits<std::int64_t>::max(), std::int64_t{-1},
+                           std::numeric_limits<std::int64_t>::min()})
+        cases.emplace_back(Value(n), plist_new_uint(static_cast<std::uint64_t>(n)));
+    // Lengths about the inline limit (15), the one-byte count, the one-byte offset table (a
+    // table at 255 or 256) and past the longest text written here (4096).
+    for (std::size_t length : {0, 1, 14, 15, 16, 244, 245, 246, 247, 255, 256, 4096, 4097, 70000}) {
+        const std::string text(length, 'x');
+        cases.emplace_back(Value(text), plist_new_string(text.c_str()));
+    }
+    for (const char* text : {"\x01\t\n\x7F", "5C3A1E2B-0D4F-4A6B-9C8D-100000009999", "caf\xC3\xA9", "\xF0\x9F\x98\x80"})
+        cases.emplace_back(Value(text), plist_new_string(text));
+    for (auto& [value, node] : cases) {
+        SCOPED_TRACE(textOf(value.toPlistData()));
+        const Data ours = value.toPlistData(Value::Format::Binary);
+        EXPECT_EQ(ours, libraryBytesOf(node));
+        EXPECT_EQ(Value::fromPlistData(ours), value);
+    }
+    EXPECT_TRUE(Value(std::string("a\0b", 3)).toPlistData(Value::Format::Binary).empty());
 }
 
 TEST(ValuePlist, DatesKeepWhatEachFormatKeeps) {
