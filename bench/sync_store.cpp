@@ -85,6 +85,8 @@ struct Environment {
         }
         root = *store->fsPath();
         makePlaceholders();
+        // The attribute blocks just written go to disk now rather than during the first run.
+        ::sync();
         if (s3rver) storeObject();
     }
     ~Environment() {

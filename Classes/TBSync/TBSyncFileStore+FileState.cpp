@@ -1,6 +1,7 @@
 // What the media items ask the sync store about one file: whether its bytes are here, whether it
 // went up, where its remote copy, thumbnail and preview are, who shares its folder; and the
-// on-demand download that fills a placeholder. Every answer reads the item's attributes afresh.
+// on-demand download that fills a placeholder. Each answer looks at the item once (lookAt) and
+// reads only the attributes it needs, each at most once while the item stays unchanged.
 
 #include "Classes/TBSync/TBSyncFileStore.h"
 
@@ -42,11 +43,14 @@ fnd::Value shareValue(const TBSyncShare& share) {
 // --- Download state -------------------------------------------------------------------------------------
 
 bool TBSyncFileStore::isFileDownloaded(const std::string& path) {
-    if (hasSuffix(path, "plist") || isDirectory(path)) return true;
-    if (!hasFile(path)) return false;
-    if (hasExtendedAttribute(path, "local")) return true;
+    if (hasSuffix(path, "plist")) return true;
+    const ItemLook item = lookAt(path);
+    if (item.directory) return true;
+    if (!item.exists) return false;
+    if (attributeOf(item, "local")) return true;
     // Files the engine never marked are the device's own.
-    return boolAttribute(path, "downloaded").value_or(true);
+    const auto downloaded = attributeOf(item, "downloaded");
+    return downloaded && downloaded->isNumber() ? downloaded->boolValue() : true;
 }
 
 void TBSyncFileStore::setIsFileDownloaded(bool downloaded, const std::string& path) {
@@ -54,10 +58,11 @@ void TBSyncFileStore::setIsFileDownloaded(bool downloaded, const std::string& pa
 }
 
 bool TBSyncFileStore::fileCanBeDownloadedOnDemand(const std::string& path) {
-    if (isDirectory(path) || hasExtendedAttribute(path, "local")) return false;
-    const auto downloaded = getExtendedAttribute(path, "downloaded");
+    const ItemLook item = lookAt(path);
+    if (item.directory || attributeOf(item, "local")) return false;
+    const auto downloaded = attributeOf(item, "downloaded");
     if (!downloaded || (downloaded->isNumber() && downloaded->boolValue())) return false;
-    return hasExtendedAttribute(path, "url");
+    return attributeOf(item, "url").has_value();
 }
 
 double TBSyncFileStore::downloadProgress(const std::string& path) {
@@ -76,11 +81,11 @@ std::optional<fnd::URL> TBSyncFileStore::remoteURLForFile(const std::string& pat
 }
 
 bool TBSyncFileStore::thumbnailExistsRemotely(const std::string& path) {
-    return hasFile(path) && hasExtendedAttribute(path, "thumb_url");
+    return attributeOf(lookAt(path), "thumb_url").has_value();
 }
 
 bool TBSyncFileStore::previewExistsRemotely(const std::string& path) {
-    return hasFile(path) && hasExtendedAttribute(path, "preview_url");
+    return attributeOf(lookAt(path), "preview_url").has_value();
 }
 
 std::shared_ptr<const gfx::Image> TBSyncFileStore::remoteImage(std::optional<std::string> address) {
@@ -159,19 +164,23 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
 // --- Upload state ----------------------------------------------------------------------------------------
 
 bool TBSyncFileStore::isFileUploaded(const std::string& path) {
-    if (StringCategories::isHiddenFile(path) || !hasFile(path)) return true;
-    return hasExtendedAttribute(path, "local") || hasExtendedAttribute(path, "url");
+    if (StringCategories::isHiddenFile(path)) return true;
+    const ItemLook item = lookAt(path);
+    if (!item.exists) return true;
+    return attributeOf(item, "local") || attributeOf(item, "url");
 }
 
 bool TBSyncFileStore::isLocalFileUploaded(const std::string& path) {
-    if (StringCategories::isHiddenFile(path) || !hasFile(path) || !hasExtendedAttribute(path, "local")) return true;
-    return boolAttribute(path, "uploaded").value_or(false);
+    if (StringCategories::isHiddenFile(path)) return true;
+    const ItemLook item = lookAt(path);
+    if (!item.exists || !attributeOf(item, "local")) return true;
+    const auto uploaded = attributeOf(item, "uploaded");
+    return uploaded && uploaded->isNumber() && uploaded->boolValue();
 }
 
 bool TBSyncFileStore::isLocalFileUploading(const std::string& path) {
     if (StringCategories::isHiddenFile(path)) return true;
-    if (!hasFile(path)) return false;
-    return hasExtendedAttribute(path, "uploadStatus");
+    return attributeOf(lookAt(path), "uploadStatus").has_value();
 }
 
 // --- Sharing ------------------------------------------------------------------------------------------------

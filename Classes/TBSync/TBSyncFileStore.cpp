@@ -18,7 +18,11 @@
 #include "Platform/Graphics/Image.h"
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <iostream>
+
+#include <sys/stat.h>
 
 FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
     c.decoder();
@@ -46,9 +50,36 @@ void createParentOf(const std::string& full) {
     fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(full), true);
 }
 
-bool itemExists(const std::string& full) { return fnd::FileManager::attributesOfItem(full).has_value(); }
+// Existence only: the item's full attributes would also read its stored creation date.
+bool itemExists(const std::string& full) {
+    struct stat info;
+    return ::lstat(full.c_str(), &info) == 0;
+}
+
+std::atomic<std::int64_t> syncStoreSettlingNanoseconds{1'000'000'000};
+
+std::int64_t syncStoreNanoseconds(const struct timespec& time) {
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 } // namespace
+
+// What was read of one item's attributes while it was the file (device, inode) with this change
+// time; keys the item lacks are kept as nullopt, so a missing attribute is not asked for again.
+struct TBSyncFileStore::AttributeSnapshot {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t changed = 0;
+    std::vector<std::pair<std::string, std::optional<fnd::Value>>> values;
+
+    bool describes(const struct stat& info) const {
+        return info.st_dev == device && info.st_ino == inode && syncStoreNanoseconds(info.st_ctim) == changed;
+    }
+};
+
+void TBSyncFileStore::setAttributeReuseSettlingForTesting(double seconds) {
+    syncStoreSettlingNanoseconds = std::int64_t(seconds * 1e9);
+}
 
 TBSyncFileStore::TBSyncFileStore(std::string accountID) : accountID_(std::move(accountID)) {}
 
@@ -492,13 +523,68 @@ void TBSyncFileStore::endDeletingRootFolder() { syncManager()->setDeletingRootFo
 
 // --- Extended attributes ------------------------------------------------------------------------------------
 
+TBSyncFileStore::ItemLook TBSyncFileStore::lookAt(const std::string& path) {
+    ItemLook item;
+    item.full = absolute(path);
+    if (item.full.empty()) return item;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t lookedAt = syncStoreNanoseconds(now);
+    struct stat info;
+    // Whatever is not there has no attributes to read.
+    if (::lstat(item.full.c_str(), &info) != 0) return item;
+    item.exists = true;
+    if (S_ISLNK(info.st_mode)) {
+        item.directory = fnd::FileManager::isDirectory(item.full);
+        return item;
+    }
+    item.directory = S_ISDIR(info.st_mode);
+    std::lock_guard guard(attributeSnapshotLock_);
+    const auto found = attributeSnapshots_.find(item.full);
+    if (found != attributeSnapshots_.end()) {
+        if (found->second->describes(info)) {
+            item.snapshot = found->second;
+            return item;
+        }
+        attributeSnapshots_.erase(found);
+    }
+    // An item changed moments ago could change again without its change time moving.
+    if (syncStoreNanoseconds(info.st_ctim) + syncStoreSettlingNanoseconds.load() >= lookedAt) return item;
+    auto snapshot = std::make_shared<AttributeSnapshot>();
+    snapshot->device = info.st_dev;
+    snapshot->inode = info.st_ino;
+    snapshot->changed = syncStoreNanoseconds(info.st_ctim);
+    if (attributeSnapshots_.size() >= kMaximumAttributeSnapshots) attributeSnapshots_.clear();
+    attributeSnapshots_.emplace(item.full, snapshot);
+    item.snapshot = std::move(snapshot);
+    return item;
+}
+
+std::optional<fnd::Value> TBSyncFileStore::attributeOf(const ItemLook& item, const std::string& key) {
+    if (!item.exists) return std::nullopt;
+    if (item.snapshot) {
+        std::lock_guard guard(attributeSnapshotLock_);
+        for (const auto& [name, value] : item.snapshot->values)
+            if (name == key) return value;
+    }
+    std::optional<fnd::Value> value;
+    if (auto bytes = fnd::ExtendedAttributes::get(item.full, key, fnd::ExtendedAttributes::NoFollow))
+        value = fnd::Value::fromPlistData(*bytes);
+    if (item.snapshot) {
+        std::lock_guard guard(attributeSnapshotLock_);
+        item.snapshot->values.emplace_back(key, value);
+    }
+    return value;
+}
+
+void TBSyncFileStore::forgetAttributeSnapshot(const std::string& full) {
+    std::lock_guard guard(attributeSnapshotLock_);
+    attributeSnapshots_.erase(full);
+}
+
 std::optional<fnd::Value> TBSyncFileStore::getExtendedAttribute(const std::string& path, const std::string& key) {
     FND_ASSERT(!key.empty(), "Key is nil");
-    const std::string full = absolute(path);
-    if (full.empty()) return std::nullopt;
-    auto bytes = fnd::ExtendedAttributes::get(full, key, fnd::ExtendedAttributes::NoFollow);
-    if (!bytes) return std::nullopt;
-    return fnd::Value::fromPlistData(*bytes);
+    return attributeOf(lookAt(path), key);
 }
 
 void TBSyncFileStore::setExtendedAttribute(const std::string& path, const fnd::Value& value, const std::string& key) {
@@ -507,6 +593,7 @@ void TBSyncFileStore::setExtendedAttribute(const std::string& path, const fnd::V
     if (full.empty()) return;
     const fnd::Data bytes = value.toPlistData(fnd::Value::Format::Binary);
     if (bytes.empty()) return;
+    forgetAttributeSnapshot(full);
     fnd::ExtendedAttributes::set(full, key, bytes, fnd::ExtendedAttributes::NoFollow);
 }
 
@@ -514,6 +601,7 @@ void TBSyncFileStore::removeExtendedAttribute(const std::string& path, const std
     FND_ASSERT(!key.empty(), "Key is nil");
     const std::string full = absoluteForWriting(path);
     FND_ASSERT(!full.empty() && itemExists(full), path + " file not found");
+    forgetAttributeSnapshot(full);
     fnd::ExtendedAttributes::remove(full, key, fnd::ExtendedAttributes::NoFollow);
 }
 
@@ -527,13 +615,13 @@ void TBSyncFileStore::setExtendedAttributes(const std::string& path, const fnd::
 
 fnd::Dictionary TBSyncFileStore::extendedAttributes(const std::string& path) {
     fnd::Dictionary all;
-    const std::string full = absolute(path);
-    if (full.empty()) return all;
-    const auto names = fnd::ExtendedAttributes::listNames(full, fnd::ExtendedAttributes::NoFollow);
+    const ItemLook item = lookAt(path);
+    if (!item.exists) return all;
+    const auto names = fnd::ExtendedAttributes::listNames(item.full, fnd::ExtendedAttributes::NoFollow);
     if (!names) return all;
     for (const std::string& name : *names) {
         // Only the store's own property-list values; the platform's creation date is raw bytes.
-        if (auto value = getExtendedAttribute(path, name)) all[name] = std::move(*value);
+        if (auto value = attributeOf(item, name)) all[name] = std::move(*value);
     }
     return all;
 }

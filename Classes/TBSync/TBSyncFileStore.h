@@ -14,8 +14,10 @@
 // passes remote changes on to the account's file system.
 //
 // Keyed archive: "accountID" only; the directory is found again when the store connects.
-// Threads: any thread. The directory and root are guarded by a lock and handed out as copies;
-// nothing is cached, so every question reads the disk.
+// Threads: any thread. The directory and root are guarded by a lock and handed out as copies.
+// Every question looks at the item on disk (one lstat); attribute values it read before are
+// reused only while the item is the same file with the same change time, which every change of
+// an attribute moves, whoever makes it.
 
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
@@ -30,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TBSyncFileStore;
@@ -113,6 +116,10 @@ public:
 
     // One path component, not hidden, no extension.
     static bool isFileRootFolder(const std::string& path);
+    // Attribute values are kept only for items whose change time is at least this far in the past
+    // when they are read, so that a change within the file system's timestamp granularity cannot
+    // hide behind an unchanged time. Tests that look at the reuse itself set 0.
+    static void setAttributeReuseSettlingForTesting(double seconds);
     bool hasExtendedAttribute(const std::string& path, const std::string& key);
     void setExtendedAttributes(const std::string& path, const fnd::Dictionary& attributes);
     // Every attribute of the item, by key; empty when it has none or does not exist.
@@ -266,6 +273,20 @@ private:
                  const Completion& done);
     std::shared_ptr<TBSyncFileStoreDelegate> storeDelegate() const { return delegate_.lock(); }
     void setLastAddFileErrorMessage(std::optional<std::string> message);
+    // One look at an item: its absolute path (empty when refused or disconnected), whether it
+    // exists and is a folder (through a last link, as isDirectory answers), and the values of its
+    // attributes read while it has been as it is now.
+    struct AttributeSnapshot;
+    struct ItemLook {
+        std::string full;
+        bool exists = false;
+        bool directory = false;
+        std::shared_ptr<AttributeSnapshot> snapshot;
+    };
+    ItemLook lookAt(const std::string& path);
+    // The attribute's property-list value, as getExtendedAttribute answers it.
+    std::optional<fnd::Value> attributeOf(const ItemLook& item, const std::string& key);
+    void forgetAttributeSnapshot(const std::string& full);
     std::optional<std::string> textAttribute(const std::string& path, const std::string& key);
     std::optional<bool> boolAttribute(const std::string& path, const std::string& key);
     std::shared_ptr<const gfx::Image> remoteImage(std::optional<std::string> address);
@@ -285,6 +306,10 @@ private:
     // Guards the fields above, which connecting changes on the main thread while queries run on
     // the loading and media queues.
     mutable std::recursive_mutex lock_;
+    // By absolute path; dropped whole when it reaches kMaximumAttributeSnapshots.
+    static constexpr std::size_t kMaximumAttributeSnapshots = 16'384;
+    std::mutex attributeSnapshotLock_;
+    std::unordered_map<std::string, std::shared_ptr<AttributeSnapshot>> attributeSnapshots_;
     // Set and cleared on the upload queue's dispatch queue; read from anywhere.
     mutable std::mutex exportLock_;
     std::shared_ptr<av::AssetExportSession> currentExport_;

@@ -25,7 +25,15 @@ std::optional<Data> ExtendedAttributes::get(const std::string& path, const std::
         return (options & NoFollow) ? ::lgetxattr(path.c_str(), stored.c_str(), buffer, size)
                                     : ::getxattr(path.c_str(), stored.c_str(), buffer, size);
     };
-    // The size can change between the two calls when another process rewrites the value.
+    // Most values are short: one call into a buffer here reads them. A longer one is measured
+    // first; its size can change between the two calls when another process rewrites it.
+    std::uint8_t shortValue[256];
+    const ssize_t got = read(shortValue, sizeof shortValue);
+    if (got >= 0) return Data(shortValue, shortValue + got);
+    if (errno != ERANGE) {
+        FileError::fail(error, errno, "getxattr", path);
+        return std::nullopt;
+    }
     for (;;) {
         ssize_t size = read(nullptr, 0);
         if (size < 0) {

@@ -663,6 +663,62 @@ TEST_F(TBSyncFileStoreTest, FileStateAnswersComeFromTheAttributes) {
     EXPECT_FALSE(store->fileCanBeDownloadedOnDemand("Trip/remote.jpg"));
 }
 
+// The answers reuse what they read of an item while it stays the same file with the same change
+// time (here at once, not only after a settling second). Whatever changes it past the store shows
+// in the next answer: attributes written directly (as the uploader writes its marks), a file
+// renamed over it (as a finished download is), its removal, and a folder on the way turned into a
+// link out of the mirror, which is refused as before.
+TEST_F(TBSyncFileStoreTest, ReusedAnswersFollowChangesMadeBehindTheStore) {
+    signIn();
+    TBSyncFileStore::setAttributeReuseSettlingForTesting(0);
+    struct SettlingBack {
+        ~SettlingBack() { TBSyncFileStore::setAttributeReuseSettlingForTesting(1); }
+    } settlingBack;
+    using XA = fnd::ExtendedAttributes;
+    const fnd::Value yes(true), no(false), url(std::string("bucket.host/c/r/f.jpg"));
+    const auto plist = [](const fnd::Value& value) { return value.toPlistData(fnd::Value::Format::Binary); };
+    const auto placeholder = [&](const std::string& path) {
+        writeText(full(path), "");
+        store->setExtendedAttributes(path, {{"downloaded", no}, {"uploaded", yes}, {"url", url}});
+    };
+    // isFileDownloaded, fileCanBeDownloadedOnDemand, isFileUploaded, isLocalFileUploaded, a "url"
+    using Answers = std::array<bool, 5>;
+    const auto answers = [&](const std::string& path) {
+        return Answers{store->isFileDownloaded(path), store->fileCanBeDownloadedOnDemand(path),
+                       store->isFileUploaded(path), store->isLocalFileUploaded(path),
+                       store->remotePathForFile(path).has_value()};
+    };
+    const Answers remote{false, true, true, true, true};
+    const Answers missing{false, false, true, true, false};
+
+    placeholder("Trip/a.jpg");
+    EXPECT_EQ(answers("Trip/a.jpg"), remote);
+    EXPECT_EQ(answers("Trip/a.jpg"), remote);
+
+    ASSERT_TRUE(XA::set(full("Trip/a.jpg"), "downloaded", plist(yes), XA::NoFollow));
+    EXPECT_EQ(answers("Trip/a.jpg"), (Answers{true, false, true, true, true}));
+    ASSERT_TRUE(XA::remove(full("Trip/a.jpg"), "url", XA::NoFollow));
+    EXPECT_EQ(answers("Trip/a.jpg"), (Answers{true, false, false, true, false}));
+
+    const std::string done = full("Trip/.a.jpg.download");
+    writeText(done, "bytes");
+    ASSERT_TRUE(XA::set(done, "local", plist(yes), XA::NoFollow));
+    ASSERT_EQ(std::rename(done.c_str(), full("Trip/a.jpg").c_str()), 0);
+    EXPECT_EQ(answers("Trip/a.jpg"), (Answers{true, false, true, false, false}));
+
+    ASSERT_TRUE(fnd::FileManager::removeItem(full("Trip/a.jpg")));
+    EXPECT_EQ(answers("Trip/a.jpg"), missing);
+    EXPECT_FALSE(store->getExtendedAttribute("Trip/a.jpg", "downloaded"));
+
+    placeholder("Trip/Sub/b.jpg");
+    EXPECT_EQ(answers("Trip/Sub/b.jpg"), remote);
+    const std::string outside = tmp.file("outside");
+    ASSERT_EQ(std::rename(full("Trip/Sub").c_str(), outside.c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), full("Trip/Sub").c_str()), 0);
+    EXPECT_EQ(answers("Trip/Sub/b.jpg"), missing);
+    EXPECT_FALSE(store->getExtendedAttribute("Trip/Sub/b.jpg", "url"));
+}
+
 TEST_F(TBSyncFileStoreTest, SharingAnswersComeFromTheEnginesLists) {
     signIn();
     for (const char* folder : {"Mine", "Shared", "Joined", "Alone"}) store->createSubFolder(folder);
