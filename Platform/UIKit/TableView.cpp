@@ -251,7 +251,6 @@ void TableView::reloadData() {
     cells_.clear();
     for (auto& [ip, cell] : old)
         recycle(cell);
-    pressed_.reset();
     buildGeometry();
     // Keep the offset within the new content.
     Point offset = contentOffset();
@@ -261,8 +260,14 @@ void TableView::reloadData() {
     if (selected_ && (selected_->section >= numberOfSections() ||
                       selected_->row >= numberOfRowsInSection(selected_->section)))
         selected_.reset();
+    // A list that refreshes while a finger is on one of its rows (a status arriving from a server)
+    // keeps the press, so lifting the finger still selects the row when it is still there.
+    if (pressed_ && (pressed_->section >= numberOfSections() || pressed_->row >= numberOfRowsInSection(pressed_->section)))
+        pressed_.reset();
     setNeedsLayout();
     tile();
+    if (pressed_)
+        if (auto it = cells_.find(*pressed_); it != cells_.end()) it->second->setHighlighted(true);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {

@@ -282,6 +282,21 @@ TEST_F(TableViewTest, TapsSelectRowsUnlessRefusedOrDragged) {
 
     table->deselectRowAtIndexPath({0, 2}, false);
     EXPECT_FALSE(table->indexPathForSelectedRow());
+
+    // The list refreshes while the finger is down: lifting it still selects the row, unless the
+    // row went away with the refresh.
+    rows->calls.clear();
+    headless.touchesDown({{100, 100}});
+    table->reloadData();
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    headless.touchesUp();
+    EXPECT_EQ(rows->calls, (TableStrings{"will select 2", "did select 2"}));
+    rows->calls.clear();
+    headless.touchesDown({{100, 250}}); // row 5
+    rows->sections = {TableRows::numbered(3)};
+    table->reloadData();
+    headless.touchesUp();
+    EXPECT_TRUE(rows->calls.empty());
 }
 
 TEST_F(TableViewTest, SectionsHeadersAndRowGeometry) {
