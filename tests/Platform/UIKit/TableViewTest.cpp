@@ -285,6 +285,8 @@ TEST_F(TableViewTest, TapsSelectRowsUnlessRefusedOrDragged) {
 
     // The list refreshes while the finger is down: lifting it still selects the row, unless the
     // row went away with the refresh.
+    table->setContentOffset({0, 0});
+    table->layoutIfNeeded();
     rows->calls.clear();
     headless.touchesDown({{100, 100}});
     table->reloadData();
