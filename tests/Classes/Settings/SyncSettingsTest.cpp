@@ -27,6 +27,7 @@
 #include "Platform/Backend/Headless.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -135,9 +136,15 @@ TEST_F(SyncSettingsTest, UnregisteredShowsTheHintUntilARegistrationMadeElsewhere
 TEST_F(SyncSettingsTest, TheDeviceListComesFromTheServiceAndOtherDevicesCanGo) {
     signIn();
     auto screen = std::make_shared<QNSettingsTBSyncViewController>();
+    // The engine's requests wait behind a gate until the screen has been looked at: on a quick
+    // machine the list could otherwise arrive while the screen is still being shown.
+    std::promise<void> answered;
+    engine().requestQueue()->async([gate = answered.get_future().share()] { gate.wait(); });
     show(screen);
-    ASSERT_TRUE(std::dynamic_pointer_cast<SettingsGUIItemActivity>(section(*screen, "Devices")->items().at(0)))
-        << "Loading while the list is on its way";
+    const bool loading = std::dynamic_pointer_cast<SettingsGUIItemActivity>(
+                             section(*screen, "Devices")->items().at(0)) != nullptr;
+    answered.set_value();
+    ASSERT_TRUE(loading) << "Loading while the list is on its way";
     wait();
     auto rows = section(*screen, "Devices")->items();
     ASSERT_EQ(rows.size(), 2u);
