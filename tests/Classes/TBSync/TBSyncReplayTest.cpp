@@ -287,7 +287,7 @@ TEST(TBSyncServiceDateTest, ReadsTheServicesShapeAsTheFormatterDoes) {
         return int((state >> 8) % std::uint32_t(below));
     };
     for (int n = 0; n < 500; ++n) {
-        char text[40];
+        char text[128]; // room for any int, which the compiler cannot rule out
         std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d%02d", 1900 + next(200), 1 + next(12),
                       1 + next(28), next(24), next(60), next(60), next(1000), next(2) ? '+' : '-', next(15), next(4) * 15);
         texts.push_back(text);
