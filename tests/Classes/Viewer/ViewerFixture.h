@@ -58,7 +58,10 @@ protected:
     ViewerTest() { testsupport::resetInterface(); }
     ~ViewerTest() override {
         if (holdPictures) releasePictures();
-        if (viewer) viewer->backgroundQueue()->drain();
+        // The viewer's queue outlives the viewer here, so that pictures the main loop still asks
+        // of it below are made before the test's folder goes.
+        std::shared_ptr<fnd::DispatchQueue> pictures = viewer ? viewer->backgroundQueue() : nullptr;
+        if (pictures) pictures->drain();
         // Previews and thumbnails a test's changes set going are written into its folder: they
         // end before the folder goes, or they would make it again. (A video's job can stay
         // queued for good, hence a short bound and no check.)
@@ -67,6 +70,7 @@ protected:
         viewer.reset();
         host.reset();
         window.reset();
+        if (pictures) pictures->drain();
         MediaFile::setProcessingLargeImageSource(nullptr);
         DownloadManager::resetForTesting();
         fnd::Reachability::resetForTesting();
