@@ -43,6 +43,8 @@ bool ClockSleeper::sleepUntil(double deadline) {
     std::unique_lock lock(s.mutex);
     sleeping_ = true;
     deadline_ = deadline;
+    // For waitForAnySleep(); the other sleepers look at their deadlines and sleep on.
+    s.changed.notify_all();
     bool reached = false;
     for (;;) {
         if (woken_) break;
@@ -62,6 +64,12 @@ bool ClockSleeper::sleepUntil(double deadline) {
     sleeping_ = false;
     woken_ = false;
     return reached;
+}
+
+void ClockSleeper::waitForAnySleep(double seconds) {
+    auto& s = shared();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait_for(lock, std::chrono::duration<double>(seconds));
 }
 
 void ClockSleeper::wake() {

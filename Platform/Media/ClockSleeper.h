@@ -31,6 +31,10 @@ public:
     // The deadline of the sleep under way (or of the last one).
     double deadline() const;
 
+    // Until some sleeper begins a sleep, or `seconds` have passed on the real clock. A test driving
+    // the manual clock waits so for the media threads to catch up, rather than spinning beside them.
+    static void waitForAnySleep(double seconds);
+
 private:
     bool sleeping_ = false;
     bool woken_ = false;

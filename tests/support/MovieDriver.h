@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace testsupport {
 
@@ -45,7 +44,10 @@ inline bool settle(const FFMoviePlayer* player) {
             continue;
         }
         if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::yield();
+        // Woken when a thread goes to sleep on the clock (the look again at most a millisecond
+        // later for work it queued): spinning here held a core the player's own threads, or the
+        // tests beside this one, needed, a third of a playing test's CPU.
+        av::ClockSleeper::waitForAnySleep(0.001);
     }
 }
 

@@ -305,14 +305,19 @@ std::shared_ptr<gfx::Bitmap> GLMovieES2Render::readPixels() {
 std::shared_ptr<gfx::Bitmap> GLMovieES2Render::readPixelsLocked() {
     if (backingWidth_ <= 0 || backingHeight_ <= 0) return nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebuffer_);
-    std::size_t row = std::size_t(backingWidth_) * 4;
-    std::vector<std::uint8_t> pixels(row * std::size_t(backingHeight_));
+    const std::size_t row = std::size_t(backingWidth_) * 4;
+    readBack_.resize(row * std::size_t(backingHeight_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, backingWidth_, backingHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL's first row is the bottom one.
-    std::vector<std::uint8_t> flipped(pixels.size());
-    for (int y = 0; y < backingHeight_; ++y)
-        std::memcpy(&flipped[std::size_t(y) * row], &pixels[std::size_t(backingHeight_ - 1 - y) * row], row);
-    return gfx::Bitmap::fromBytes(flipped.data(), backingWidth_, backingHeight_, row,
+    glReadPixels(0, 0, backingWidth_, backingHeight_, GL_RGBA, GL_UNSIGNED_BYTE, readBack_.data());
+    // GL's first row is the bottom one: the rows swap ends in place.
+    std::vector<std::uint8_t> spare(row);
+    for (int top = 0, bottom = backingHeight_ - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* a = &readBack_[std::size_t(top) * row];
+        std::uint8_t* b = &readBack_[std::size_t(bottom) * row];
+        std::memcpy(spare.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, spare.data(), row);
+    }
+    return gfx::Bitmap::fromBytes(readBack_.data(), backingWidth_, backingHeight_, row,
                                   gfx::BitmapLayout::RGBAPremultiplied);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class GLMovieES2Render : public GLMovieESRender {
 public:
@@ -65,6 +66,9 @@ private:
 
     std::unique_ptr<av::GLContext> context_;
     std::mutex contextLock_;
+    // The drawable read back, kept between pictures (under contextLock_): a new buffer for every
+    // picture was zeroed and faulted in anew each time.
+    std::vector<std::uint8_t> readBack_;
     int backingWidth_ = 0, backingHeight_ = 0;
     unsigned defaultFramebuffer_ = 0, colorRenderbuffer_ = 0;
     unsigned frameTexture_ = 0;
