@@ -21,10 +21,6 @@ struct XMLParser::Session {
     std::optional<std::string> refusal;
     bool inCDATA = false;
     std::string cdata;
-    // Names and text runs are handed over in buffers kept for the whole parse, so the many
-    // short events of a long document do not each make a string of their own.
-    std::string name;
-    std::string text;
     // An exception thrown by the delegate (a failed assertion in a test) must not unwind through
     // expat's C frames: it is held here, the parse stops, and parse() rethrows it.
     std::exception_ptr failure;
@@ -64,15 +60,13 @@ struct XMLParser::Session {
         std::map<std::string, std::string> map;
         for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
             map.emplace(a[0], a[1]);
-        s.name.assign(name);
-        s.deliver([&] { s.delegate.didStartElement(s.owner, s.name, map); });
+        s.deliver([&] { s.delegate.didStartElementView(s.owner, name, map); });
     }
 
     static void onEnd(void* userData, const XML_Char* name) {
         Session& s = of(userData);
         if (!s.accepting()) return;
-        s.name.assign(name);
-        s.deliver([&] { s.delegate.didEndElement(s.owner, s.name); });
+        s.deliver([&] { s.delegate.didEndElementView(s.owner, name); });
     }
 
     static void onCharacters(void* userData, const XML_Char* text, int length) {
@@ -82,8 +76,8 @@ struct XMLParser::Session {
             s.cdata.append(text, static_cast<std::size_t>(length));
             return;
         }
-        s.text.assign(text, static_cast<std::size_t>(length));
-        s.deliver([&] { s.delegate.foundCharacters(s.owner, s.text); });
+        const std::string_view run(text, static_cast<std::size_t>(length));
+        s.deliver([&] { s.delegate.foundCharactersView(s.owner, run); });
     }
 
     static void onCDATAStart(void* userData) {
@@ -112,6 +106,22 @@ struct XMLParser::Session {
         return XML_STATUS_ERROR;
     }
 };
+
+void XMLParserDelegate::didStartElementView(XMLParser& parser, std::string_view name,
+                                            const std::map<std::string, std::string>& attributes) {
+    parser.eventText_.assign(name);
+    didStartElement(parser, parser.eventText_, attributes);
+}
+
+void XMLParserDelegate::didEndElementView(XMLParser& parser, std::string_view name) {
+    parser.eventText_.assign(name);
+    didEndElement(parser, parser.eventText_);
+}
+
+void XMLParserDelegate::foundCharactersView(XMLParser& parser, std::string_view text) {
+    parser.eventText_.assign(text);
+    foundCharacters(parser, parser.eventText_);
+}
 
 XMLParser XMLParser::withBytes(std::string_view bytes) {
     XMLParser parser;

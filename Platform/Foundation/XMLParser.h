@@ -32,6 +32,15 @@ public:
     // A CDATA section's content, whole. It is not delivered as characters.
     virtual void foundCDATA(XMLParser&, const std::string& /*text*/) {}
     virtual void parseErrorOccurred(XMLParser&, const std::string& /*message*/) {}
+
+    // The element and text events with the name or text as a view, valid only during the call;
+    // these are what the parser calls. Unless overridden, each hands its event on to the method
+    // above as a string. A delegate reading long documents overrides these instead and copies
+    // only the texts it keeps: a listing of ten thousand items is some hundred thousand events.
+    virtual void didStartElementView(XMLParser& parser, std::string_view name,
+                                     const std::map<std::string, std::string>& attributes);
+    virtual void didEndElementView(XMLParser& parser, std::string_view name);
+    virtual void foundCharactersView(XMLParser& parser, std::string_view text);
 };
 
 class XMLParser {
@@ -70,6 +79,7 @@ public:
 private:
     struct Session;
     friend struct Session;
+    friend class XMLParserDelegate;
 
     XMLParser() = default;
 
@@ -79,6 +89,9 @@ private:
     std::optional<Error> error_;
     bool abortRequested_ = false;
     Session* session_ = nullptr;
+    // The name or text of the event being handed on as a string; kept for the whole parse, so
+    // the many short events of a long document do not each make a string of their own.
+    std::string eventText_;
 };
 
 } // namespace fnd

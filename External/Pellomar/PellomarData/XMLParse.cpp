@@ -16,7 +16,7 @@ namespace {
 // passes here on its way in and out.
 enum class Tag { Other, Folder, Video, ConvertVideo, Filename, SubItemCount, Date, SubItems };
 
-Tag tagOf(const std::string& name) {
+Tag tagOf(std::string_view name) {
     switch (name.size()) {
     case 4: return name == "date" ? Tag::Date : Tag::Other;
     case 5: return name == "video" ? Tag::Video : Tag::Other;
@@ -52,7 +52,7 @@ std::string XMLParse::takeCollected() {
     return text;
 }
 
-void XMLParse::didStartElement(fnd::XMLParser&, const std::string& name, const std::map<std::string, std::string>&) {
+void XMLParse::didStartElementView(fnd::XMLParser&, std::string_view name, const std::map<std::string, std::string>&) {
     // Text is collected only inside the three elements that carry it, and stops at any other
     // element's start or any end.
     collecting_ = false;
@@ -82,10 +82,10 @@ void XMLParse::didStartElement(fnd::XMLParser&, const std::string& name, const s
         break;
     }
     // Only a job's elements are kept by name.
-    if (processContentElements_) currentElement_ = name;
+    if (processContentElements_) currentElement_.assign(name);
 }
 
-void XMLParse::didEndElement(fnd::XMLParser&, const std::string& name) {
+void XMLParse::didEndElementView(fnd::XMLParser&, std::string_view name) {
     currentElement_.clear();
     collecting_ = false;
     const Tag tag = tagOf(name);
@@ -122,9 +122,9 @@ void XMLParse::didEndElement(fnd::XMLParser&, const std::string& name) {
     }
 }
 
-void XMLParse::foundCharacters(fnd::XMLParser&, const std::string& text) {
+void XMLParse::foundCharactersView(fnd::XMLParser&, std::string_view text) {
     if (collecting_) currentString_ += text;
-    if (processContentElements_ && !currentElement_.empty()) contentElements_[currentElement_] += text;
+    if (processContentElements_ && !currentElement_.empty()) contentElements_[currentElement_].append(text);
 }
 
 void XMLParse::attach(std::shared_ptr<File> item) {

@@ -41,11 +41,12 @@ public:
     const std::shared_ptr<ServerHost>& serverHost() const { return serverHost_; }
 
 private:
-    void didStartElement(fnd::XMLParser&, const std::string& name,
-                         const std::map<std::string, std::string>& attributes) override;
-    void didEndElement(fnd::XMLParser&, const std::string& name) override;
-    void foundCharacters(fnd::XMLParser&, const std::string& text) override;
-    void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharacters(parser, text); }
+    // Events are read as views: only the texts kept are copied.
+    void didStartElementView(fnd::XMLParser&, std::string_view name,
+                             const std::map<std::string, std::string>& attributes) override;
+    void didEndElementView(fnd::XMLParser&, std::string_view name) override;
+    void foundCharactersView(fnd::XMLParser&, std::string_view text) override;
+    void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharactersView(parser, text); }
 
     void startCollecting();
     // The collected text without its line breaks; the collection is left empty.

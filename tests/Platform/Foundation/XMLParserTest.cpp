@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using fnd::XMLParser;
@@ -47,6 +48,26 @@ public:
         for (const auto& e : events)
             all += e + "\n";
         return all;
+    }
+};
+
+// Reads the element and text events as views, and records them as the string delegate does.
+class XMLParserViewRecorder : public XMLParserRecorder {
+public:
+    int viewEvents = 0;
+
+    void didStartElementView(XMLParser& parser, std::string_view name,
+                             const std::map<std::string, std::string>& attributes) override {
+        ++viewEvents;
+        didStartElement(parser, std::string(name), attributes);
+    }
+    void didEndElementView(XMLParser& parser, std::string_view name) override {
+        ++viewEvents;
+        didEndElement(parser, std::string(name));
+    }
+    void foundCharactersView(XMLParser& parser, std::string_view text) override {
+        ++viewEvents;
+        foundCharacters(parser, std::string(text));
     }
 };
 
@@ -91,6 +112,33 @@ TEST(XMLParser, CharactersArriveInSeveralRunsThatConcatenate) {
     ASSERT_TRUE(fileParser.parse(fromFile));
     EXPECT_GT(fromFile.characterRuns, 1);
     EXPECT_EQ(fromFile.events, (Events{"start r", "start t", "text " + longText, "end t", "end r"}));
+}
+
+TEST(XMLParser, ViewsDeliverTheSameEventsAsStrings) {
+    struct Case {
+        std::string document;
+        std::string abortAtStartOf;
+    };
+    const Case cases[] = {
+        {R"(<r version="2"><a x="1">Tom &amp; Jerry &#233;t&#xE9;</a><b><![CDATA[<raw>]]></b></r>)", ""},
+        {"<filename>My\nHoliday &amp; more\nclips.mp4</filename>", ""},
+        {"<r>\n  <a>1</a>\n  <c>oops</r>\n<after/>", ""}, // ends at an error
+        {"<r><a>1</a><b>2</b><c>3</c></r>", "b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        XMLParserRecorder strings;
+        XMLParserViewRecorder views;
+        strings.abortAtStartOf = views.abortAtStartOf = c.abortAtStartOf;
+        XMLParser stringParser(c.document);
+        XMLParser viewParser(c.document);
+        EXPECT_EQ(viewParser.parse(views), stringParser.parse(strings)) << c.document;
+        EXPECT_EQ(views.events, strings.events) << c.document;
+        EXPECT_EQ(views.errors, strings.errors) << c.document;
+        EXPECT_EQ(views.characterRuns, strings.characterRuns) << c.document;
+        // The views were what the parser called, not the string methods behind them.
+        EXPECT_EQ(views.viewEvents > 0, !c.document.empty()) << c.document;
+    }
 }
 
 TEST(XMLParser, KeepsWhatWasParsedBeforeAnError) {
