@@ -4,8 +4,12 @@
 // "downloaded" NO, "uploaded", "owner_udid" and "url" as binary property lists in user extended
 // attributes) is listed, and each entry is asked whether it is downloaded and whether it can be
 // downloaded on demand. Peer: readdir of the folder and lgetxattr of the attributes those answers
-// read ("local", "downloaded", "url") for each entry, without parsing. Compare /answers/store with
-// /answers/lgetxattr.
+// read ("local", "downloaded", "url") for each entry, without parsing.
+// - /answers/first/store: the first look at the folder, by a store that has read nothing of it yet
+//   (a new store on the same mirror each run, made and dropped untimed). Compare with
+//   /answers/lgetxattr, which reads every attribute in every run.
+// - /answers/store: the same questions asked again of a store that has looked once, untimed,
+//   before the runs. Compare with /answers/lgetxattr.
 //
 // On demand: a placeholder whose content is a 100 MiB object in s3rver (127.0.0.1, HTTPS) filled
 // by the store (the blocking download into a hidden file, the attributes carried over, one rename),
@@ -38,6 +42,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -85,9 +90,13 @@ struct Environment {
         }
         root = *store->fsPath();
         makePlaceholders();
+        const auto written = std::chrono::steady_clock::now();
         // The attribute blocks just written go to disk now rather than during the first run.
         ::sync();
         if (s3rver) storeObject();
+        // The store keeps what it read only of items left unchanged for a second; the runs start
+        // once the placeholders are that old, as a folder synced earlier is.
+        std::this_thread::sleep_until(written + std::chrono::milliseconds(1'100));
     }
     ~Environment() {
         store.reset();
@@ -154,20 +163,61 @@ Environment& environment() {
     return e;
 }
 
+// The folder listed and each entry asked both questions; how many answered as placeholders.
+int answerFolder(TBSyncFileStore& store) {
+    int onDemand = 0;
+    const auto names = store.allFilesInSubFolder("Bench").value_or(std::vector<std::string>{});
+    for (const auto& name : names) {
+        const std::string path = "Bench/" + name;
+        onDemand += !store.isFileDownloaded(path) && store.fileCanBeDownloadedOnDemand(path);
+    }
+    return onDemand;
+}
+
+void Answers_first_store(benchmark::State& state) {
+    auto& e = environment();
+    if (!e.answersError.empty()) {
+        state.SkipWithError(e.answersError.c_str());
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A store as the application has it after launch: connected to the same mirror, nothing read.
+        auto fresh = std::make_shared<TBSyncFileStore>(kAccount);
+        fresh->connectToRootDirectory();
+        fnd::RunLoop::main().runPending();
+        if (fresh->fsPath() != e.root) {
+            state.SkipWithError("a new store did not reach the mirror");
+            return;
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const int onDemand = answerFolder(*fresh);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        fresh.reset();
+        fnd::RunLoop::main().runPending();
+        state.ResumeTiming();
+        if (onDemand != kPlaceholders) state.SkipWithError("not every placeholder answered as one");
+    }
+    if (!state.error_occurred() && state.iterations() > 0)
+        benchpeer::secondsPerItem()["answers/first/store"] = seconds / double(state.iterations() * kPlaceholders);
+    state.SetItemsProcessed(state.iterations() * kPlaceholders);
+}
+BENCHMARK(Answers_first_store)->Name("answers/first/store")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void Answers_store(benchmark::State& state) {
     auto& e = environment();
     if (!e.answersError.empty()) {
         state.SkipWithError(e.answersError.c_str());
         return;
     }
+    // The first look is measured above; here every answer has been looked up once.
+    answerFolder(*e.store);
     benchpeer::Timer timer(state, "answers/store", kPlaceholders);
     for (auto _ : state) {
-        int onDemand = 0;
-        const auto names = e.store->allFilesInSubFolder("Bench").value_or(std::vector<std::string>{});
-        for (const auto& name : names) {
-            const std::string path = "Bench/" + name;
-            onDemand += !e.store->isFileDownloaded(path) && e.store->fileCanBeDownloadedOnDemand(path);
-        }
+        const int onDemand = answerFolder(*e.store);
         if (onDemand != kPlaceholders) state.SkipWithError("not every placeholder answered as one");
         benchmark::DoNotOptimize(onDemand);
     }
@@ -263,7 +313,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benchpeer::printRatio("answers for 10,000 placeholders", "answers/store", "answers/lgetxattr");
+    benchpeer::printRatio("first answers for 10,000 placeholders", "answers/first/store", "answers/lgetxattr");
+    benchpeer::printRatio("repeated answers for 10,000 placeholders", "answers/store", "answers/lgetxattr");
     benchpeer::printRatio("on-demand download", "download/store", "download/curl");
     return 0;
 }
