@@ -8,7 +8,8 @@
 //
 // The store is connected as the application connects it: a registration at the project's fake sync
 // service (plain HTTP), checked by the engine; the uploads stay paused so that only the copy is
-// measured. The thumbnails the import queues are made between the runs, outside the timing.
+// measured. The thumbnails the import queues wait while a copy runs, and are made between the runs,
+// outside the timing, by one worker.
 // TAMBLOR_BENCH_SHARE_COPY_PHOTOS changes the number of photos.
 
 #include "Classes/Browsing/TBSyncMediaShareViewController.h"
@@ -21,6 +22,7 @@
 #include "Classes/TBSync/TBSyncUploader.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,17 +61,28 @@ struct Environment {
         folder = std::filesystem::temp_directory_path() / ("tamblor-bench-share-" + std::to_string(::getpid()));
         fnd::Sandbox::configure((folder / "home").string(), (folder / "iCloud").string());
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
+        // The thumbnail jobs run on a queue of the benchmark's, which a timed copy holds.
+        QNImageProcessor::resetForTesting(thumbnailQueue, 1);
+        FileStore::useAsSingleton(false); // the library and the thumbnail cache are two stores
         fileSystem = QNFileSystem::create(kAccount);
+        if (!fileSystem) {
+            error = "the account's file system could not be made";
+            return;
+        }
         QNFileSystem::setCurrentAccountFileSystem(fileSystem);
         store = fileSystem->syncFileStore();
         if (!store || !makePhotos()) return;
         service.addFolder(kEmail, "F1", "Trip");
+        // The service counts every add of every run against the account: room for all of them.
+        service.setQuota(kEmail, 0, 1e9, 0, 0);
         service.registerDevice(kEmail, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("DEVICE"));
         store->connect();
         auto engine = store->syncManager();
         engine->setEmail(std::string(kEmail));
         engine->checkRegistrationStatus();
-        fnd::RunLoop::main().runUntil([&] { return store->fsPath().has_value(); }, 30);
+        // The engine makes its uploader on the main loop once the mirror is known, and starts it
+        // there; it is held only after that, or the copies' uploads would run beside the copies.
+        fnd::RunLoop::main().runUntil([&] { return store->fsPath().has_value() && engine->uploader(); }, 30);
         if (auto uploads = engine->uploader()) uploads->setPaused(true);
         // The first look at the service brings the folder into the mirror.
         fnd::RunLoop::main().runUntil(
@@ -83,12 +97,18 @@ struct Environment {
             return;
         }
         target = Folder::folderWithPath("Trip", store, fileSystem->cacheFileStore());
-        for (const auto& name : names)
+        peerCommand = {"cp"};
+        for (const auto& name : names) {
             photos.push_back(std::make_shared<Picture>("Holiday/" + name, fileSystem->libraryFileStore(),
                                                        fileSystem->cacheFileStore()));
+            peerCommand.push_back(libraryRoot() + "/Holiday/" + name);
+        }
+        std::filesystem::create_directories(folder / "cp");
+        peerCommand.push_back((folder / "cp").string());
         ready = true;
     }
     ~Environment() {
+        QNImageProcessor::tearDownForTesting();
         photos.clear();
         target.reset();
         store.reset();
@@ -146,6 +166,17 @@ struct Environment {
         ::sync();
     }
 
+    // Keeps the thumbnail jobs waiting until it is let go.
+    struct ThumbnailHold {
+        explicit ThumbnailHold(fnd::DispatchQueue& queue) {
+            queue.async([open = released.get_future().share()] { open.wait(); });
+        }
+        ~ThumbnailHold() { released.set_value(); }
+        std::promise<void> released;
+    };
+
+    std::shared_ptr<fnd::DispatchQueue> thumbnailQueue =
+        fnd::DispatchQueue::serial("bench.thumbnails", fnd::DispatchQueue::Priority::Background);
     testsupport::MorwenthService service{{.tls = false, .port = 0, .configureProcess = true}};
     std::filesystem::path folder;
     std::shared_ptr<QNFileSystem> fileSystem;
@@ -153,6 +184,7 @@ struct Environment {
     std::shared_ptr<Folder> target;
     std::vector<std::string> names;
     std::vector<std::shared_ptr<File>> photos;
+    std::vector<std::string> peerCommand; // cp of every photo into the peer's folder
     std::uintmax_t bytes = 0;
     std::string error;
     bool ready = false;
@@ -163,7 +195,9 @@ Environment& environment() {
     return e;
 }
 
-void Copy_picker(benchmark::State& state) {
+// Runs `copy` once an iteration into emptied folders, timing the copy alone, and records its time
+// per photo under `name`. `copy` answers false once it has ended the run with an error.
+template <class Copy> void timeCopies(benchmark::State& state, const char* name, Copy copy) {
     auto& e = environment();
     if (!e.ready) {
         state.SkipWithError(e.error.c_str());
@@ -173,47 +207,30 @@ void Copy_picker(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         e.clear();
+        const Environment::ThumbnailHold hold(*e.thumbnailQueue);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const int copied = TBSyncMediaShareViewController::copyFiles(e.photos, e.target, e.store);
+        if (!copy(e)) return;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (copied != int(e.photos.size())) {
-            state.SkipWithError("the store refused photos");
-            return;
-        }
     }
     if (state.iterations() > 0)
-        benchpeer::secondsPerItem()["copy/picker"] = seconds / double(state.iterations() * e.photos.size());
+        benchpeer::secondsPerItem()[name] = seconds / double(state.iterations() * e.photos.size());
     state.SetBytesProcessed(std::int64_t(state.iterations() * e.bytes));
     state.SetItemsProcessed(std::int64_t(state.iterations() * e.photos.size()));
+}
+
+void Copy_picker(benchmark::State& state) {
+    timeCopies(state, "copy/picker", [&](Environment& e) {
+        if (TBSyncMediaShareViewController::copyFiles(e.photos, e.target, e.store) == int(e.photos.size()))
+            return true;
+        state.SkipWithError(("the store refused photos: " + e.store->lastAddFileErrorMessage().value_or("")).c_str());
+        return false;
+    });
 }
 BENCHMARK(Copy_picker)->Name("copy/picker")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void Copy_cp(benchmark::State& state) {
-    auto& e = environment();
-    if (!e.ready) {
-        state.SkipWithError(e.error.c_str());
-        return;
-    }
-    const std::string source = e.libraryRoot() + "/Holiday/";
-    const std::string destination = (e.folder / "cp").string();
-    std::filesystem::create_directories(destination);
-    std::vector<std::string> command = {"cp"};
-    for (const auto& name : e.names) command.push_back(source + name);
-    command.push_back(destination);
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        e.clear();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        if (!benchsupport::runPeerTool(state, command)) return;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    if (state.iterations() > 0)
-        benchpeer::secondsPerItem()["copy/cp"] = seconds / double(state.iterations() * e.photos.size());
-    state.SetBytesProcessed(std::int64_t(state.iterations() * e.bytes));
-    state.SetItemsProcessed(std::int64_t(state.iterations() * e.photos.size()));
+    timeCopies(state, "copy/cp", [&](Environment& e) { return benchsupport::runPeerTool(state, e.peerCommand); });
 }
 BENCHMARK(Copy_cp)->Name("copy/cp")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

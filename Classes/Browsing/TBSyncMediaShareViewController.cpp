@@ -110,17 +110,26 @@ int TBSyncMediaShareViewController::copyFiles(const std::vector<std::shared_ptr<
                                               const std::shared_ptr<Folder>& folder,
                                               const std::shared_ptr<FileStoreProtocol>& store) {
     int copied = 0;
-    for (const auto& file : files) {
-        auto media = std::dynamic_pointer_cast<MediaFile>(file);
-        if (!media || media->isDirectory()) continue;
-        const std::string source = media->unSafeFullLocalPath();
-        if (std::dynamic_pointer_cast<Picture>(media)) {
-            copied += Picture::importFile(source, false, folder, store, media->cacheStore(), media->filename(),
-                                          fnd::Date::now(), false) != nullptr;
-        } else if (std::dynamic_pointer_cast<Video>(media)) {
-            copied += Video::importFile(source, false, folder, store, media->cacheStore(), media->filename()) != nullptr;
+    const auto copyAll = [&] {
+        for (const auto& file : files) {
+            auto media = std::dynamic_pointer_cast<MediaFile>(file);
+            if (!media || media->isDirectory()) continue;
+            const std::string source = media->unSafeFullLocalPath();
+            if (std::dynamic_pointer_cast<Picture>(media)) {
+                copied += Picture::importFile(source, false, folder, store, media->cacheStore(), media->filename(),
+                                              fnd::Date::now(), false) != nullptr;
+            } else if (std::dynamic_pointer_cast<Video>(media)) {
+                copied +=
+                    Video::importFile(source, false, folder, store, media->cacheStore(), media->filename()) != nullptr;
+            }
         }
-    }
+    };
+    // The adds go to the service as one transaction, as other imports send theirs: one durable log
+    // write for the lot instead of one for each item.
+    if (store)
+        store->bulkWriteProtectionForBlock(copyAll);
+    else
+        copyAll();
     return copied;
 }
 

@@ -310,9 +310,8 @@ fnd::Size Picture::getImageSize() {
     const std::string path = relativePath();
     fnd::CrashReport::sharedInstance().setValue("lastGetImageSizePath", path);
     store->protectedReadAtPath(path, [&] {
-        auto source = gfx::ImageSource::fromFile(store->unsafeFullPathForFile(path));
-        if (!source) return;
-        if (auto properties = source->properties())
+        // The size is in the header: a photo of megabytes is not read whole for it.
+        if (auto properties = gfx::ImageSource::propertiesOfFile(store->unsafeFullPathForFile(path)))
             size = {double(properties->pixelWidth), double(properties->pixelHeight)};
     });
     return size;

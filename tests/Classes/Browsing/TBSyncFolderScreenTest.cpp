@@ -573,8 +573,19 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
 
     // Three adds for two photos and a video; the folder is skipped, the huge video refused, and
     // its refusal stays with the store for the folder screen to say.
+    auto& log = store->syncManager()->sync();
+    const auto logsBefore = log.logFiles();
     const int copied = TBSyncMediaShareViewController::copyFiles(items, trip(), store);
     EXPECT_EQ(copied, 3);
+    // The adds are written as one transaction, in the order of the items.
+    std::vector<std::string> newLogs;
+    for (const auto& file : log.logFiles())
+        if (std::find(logsBefore.begin(), logsBefore.end(), file) == logsBefore.end()) newLogs.push_back(file);
+    ASSERT_EQ(newLogs.size(), 1u);
+    std::vector<std::string> added;
+    for (const auto& entry : TBSync::logContentsForLogFiles(newLogs))
+        added.push_back(entry["command"].stringValue() + " " + entry["params"].at(0).stringValue());
+    EXPECT_EQ(added, (std::vector<std::string>{"add a.jpg", "add clip.mp4", "add b.jpg"}));
     std::vector<std::string> inside;
     for (const auto& name : store->allFilesInSubFolder("Trip").value_or(std::vector<std::string>{}))
         if (!name.starts_with(".")) inside.push_back(name);
