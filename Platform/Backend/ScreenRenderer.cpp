@@ -176,23 +176,32 @@ gfx::Image::Ptr ScreenRenderer::upright(const gfx::Image::Ptr& picture, ui::Inte
     std::uint8_t* dst = to->mutableData();
     const int dstStride = to->stride();
     // The interface turned a quarter clockwise (landscape left) comes back a quarter the other
-    // way, and the reverse for landscape right.
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
-        for (int x = 0; x < w; ++x) {
-            int tx, ty;
-            switch (orientation) {
-            case ui::InterfaceOrientation::LandscapeLeft:
-                tx = y, ty = w - 1 - x;
-                break;
-            case ui::InterfaceOrientation::LandscapeRight:
-                tx = h - 1 - y, ty = x;
-                break;
-            default:
-                tx = w - 1 - x, ty = h - 1 - y;
-                break;
+    // way, and the reverse for landscape right. A quarter turn writes a source row down a column:
+    // done a tile at a time, the rows written stay in the cache (row by row over a whole iPad
+    // screen, every pixel written met a new cache line).
+    constexpr int kTile = 64;
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            for (int y = y0; y < y1; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
+                for (int x = x0; x < x1; ++x) {
+                    int tx, ty;
+                    switch (orientation) {
+                    case ui::InterfaceOrientation::LandscapeLeft:
+                        tx = y, ty = w - 1 - x;
+                        break;
+                    case ui::InterfaceOrientation::LandscapeRight:
+                        tx = h - 1 - y, ty = x;
+                        break;
+                    default:
+                        tx = w - 1 - x, ty = h - 1 - y;
+                        break;
+                    }
+                    reinterpret_cast<std::uint32_t*>(dst + std::size_t(ty) * dstStride)[tx] = row[x];
+                }
             }
-            reinterpret_cast<std::uint32_t*>(dst + std::size_t(ty) * dstStride)[tx] = row[x];
         }
     }
     to->markDirty();

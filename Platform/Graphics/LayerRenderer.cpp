@@ -92,7 +92,7 @@ void paintShadow(Context& context, const Layer& shown, const Rect& userBox,
     coverage(pc);
     cairo_destroy(pc);
     cairo_surface_flush(plane);
-    blurAlpha(cairo_image_surface_get_data(plane), w, h, cairo_image_surface_get_stride(plane), radius);
+    blurAlphaKept(cairo_image_surface_get_data(plane), w, h, cairo_image_surface_get_stride(plane), radius);
     cairo_surface_mark_dirty(plane);
     const Color& c = *shown.shadowColor();
     cairo_save(cr);

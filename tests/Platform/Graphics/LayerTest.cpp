@@ -1,4 +1,5 @@
 #include "Platform/Graphics/Layer.h"
+#include "Platform/Graphics/AlphaBlur.h"
 #include "Platform/Graphics/BasicAnimation.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/GradientLayer.h"
@@ -269,6 +270,67 @@ TEST(LayerRenderer, ShadowsOpacityMasksAndContents) {
     EXPECT_EQ(bm->pixel(20, 20), kLayerBlue) << "at its natural size in the top left corner";
     EXPECT_EQ(bm->pixel(21, 20), kLayerGreen);
     EXPECT_EQ(bm->pixel(30, 30), kLayerRed);
+}
+
+// A shadow kept from an earlier frame never outlives what it was cast from: after a change of any
+// of its inputs the picture is the one drawn with nothing kept, and it is not the one before.
+TEST(LayerRenderer, KeptShadowsFollowEveryChange) {
+    // A card that casts by what it draws: a picture filling part of it and a sublayer.
+    auto picture = [](const Rect& filled) {
+        auto c = Context::makeImage(Size{40, 40}, false, 1);
+        c->setFillColor(Color(1, 0, 0));
+        c->fillRect(filled);
+        return c->makeImage();
+    };
+    auto scene = [&](bool byPath) {
+        auto root = layer({0, 0, 100, 100}, Color(1, 1, 1));
+        auto card = layer({20, 20, 40, 40});
+        card->setContents(picture(Rect(0, 0, 20, 40)));
+        card->setContentsGravity(ContentsGravity::Resize);
+        card->addSublayer(layer({26, 4, 8, 8}, Color(0, 1, 0)));
+        card->setShadowOpacity(0.8);
+        card->setShadowRadius(3);
+        card->setShadowOffset({6, 6});
+        if (byPath) card->setShadowPath(Path::roundedRect(Rect(0, 0, 40, 40), 8)); // the ellipse's box
+        root->addSublayer(card);
+        return std::pair{root, card};
+    };
+    struct Case {
+        const char* what;
+        bool byPath;
+        std::function<void(Layer& card, double& scale)> change;
+    };
+    const Case cases[] = {
+        {"radius", false, [](Layer& c, double&) { c.setShadowRadius(6); }},
+        {"offset", false, [](Layer& c, double&) { c.setShadowOffset({-5, 7}); }},
+        {"colour", false, [](Layer& c, double&) { c.setShadowColor(Color(0, 0, 1)); }},
+        {"opacity", false, [](Layer& c, double&) { c.setShadowOpacity(0.3); }},
+        {"contents", false, [&](Layer& c, double&) { c.setContents(picture(Rect(0, 0, 40, 15))); }},
+        {"background", false, [](Layer& c, double&) { c.setBackgroundColor(Color(0, 0, 1, 0.5)); }},
+        {"a sublayer moved", false, [](Layer& c, double&) { c.sublayers()[0]->setPosition({8, 30}); }},
+        {"a sublayer hidden", false, [](Layer& c, double&) { c.sublayers()[0]->setHidden(true); }},
+        {"size", false, [](Layer& c, double&) { c.setBounds(Rect(0, 0, 30, 50)); }},
+        {"scale", false, [](Layer&, double& scale) { scale = 2; }},
+        {"path", true, [](Layer& c, double&) { c.setShadowPath(Path::ellipse(Rect(0, 0, 40, 40))); }},
+        {"radius under a path", true, [](Layer& c, double&) { c.setShadowRadius(1); }},
+        {"scale under a path", true, [](Layer&, double& scale) { scale = 2; }},
+        {"colour under a path", true, [](Layer& c, double&) { c.setShadowColor(Color(1, 0, 1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetKeptBlurs();
+        auto [root, card] = scene(c.byPath);
+        double scale = 1;
+        const auto before = render(*root, 100, 100, scale)->bytes();
+        const std::uint64_t hits = keptBlurHits();
+        EXPECT_EQ(render(*root, 100, 100, scale)->bytes(), before);
+        EXPECT_EQ(keptBlurHits(), hits + 1) << "an unchanged shadow is not blurred again";
+        c.change(*card, scale);
+        const auto after = render(*root, 100, 100, scale)->bytes();
+        EXPECT_NE(after, before);
+        forgetKeptBlurs();
+        EXPECT_EQ(after, render(*root, 100, 100, scale)->bytes()) << "drawn as if nothing were kept";
+    }
 }
 
 // A see-through layer whose look is an opaque picture over its background shows both at its
