@@ -16,6 +16,8 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::condition_variable changed;
+    // A sleep begun, for waitForAnySleep() alone: the sleepers are not woken by each other's.
+    std::condition_variable asleep;
 };
 
 Shared& shared() {
@@ -43,8 +45,7 @@ bool ClockSleeper::sleepUntil(double deadline) {
     std::unique_lock lock(s.mutex);
     sleeping_ = true;
     deadline_ = deadline;
-    // For waitForAnySleep(); the other sleepers look at their deadlines and sleep on.
-    s.changed.notify_all();
+    s.asleep.notify_all();
     bool reached = false;
     for (;;) {
         if (woken_) break;
@@ -69,7 +70,7 @@ bool ClockSleeper::sleepUntil(double deadline) {
 void ClockSleeper::waitForAnySleep(double seconds) {
     auto& s = shared();
     std::unique_lock lock(s.mutex);
-    s.changed.wait_for(lock, std::chrono::duration<double>(seconds));
+    s.asleep.wait_for(lock, std::chrono::duration<double>(seconds));
 }
 
 void ClockSleeper::wake() {

@@ -291,7 +291,7 @@ TEST(LayerRenderer, KeptShadowsFollowEveryChange) {
         card->setShadowOpacity(0.8);
         card->setShadowRadius(3);
         card->setShadowOffset({6, 6});
-        if (byPath) card->setShadowPath(Path::roundedRect(Rect(0, 0, 40, 40), 8)); // the ellipse's box
+        if (byPath) card->setShadowPath(Path::roundedRect(Rect(0, 0, 40, 40), 8));
         root->addSublayer(card);
         return std::pair{root, card};
     };
