@@ -95,7 +95,7 @@ void tapToPicture(benchmark::State& state) {
         player->view()->removeFromSuperview();
     }
     if (state.iterations() > 0 && !state.error_occurred())
-        benchpeer::secondsPerItem()["tap_to_picture"] = total / double(state.iterations());
+        benchpeer::record("tap_to_picture", std::int64_t(state.iterations()), total / double(state.iterations()));
 }
 BENCHMARK(tapToPicture)->Name("tap_to_picture")->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     benchpeer::printRatio("tap to first picture", "tap_to_picture", "ffmpeg_first_frame");
-    auto& table = benchpeer::secondsPerItem();
+    const auto table = benchpeer::secondsPerItem();
     if (table.count("ffmpeg_first_frame") && table.count("ffmpeg_start"))
-        table["ffmpeg_opening_and_decoding"] = table["ffmpeg_first_frame"] - table["ffmpeg_start"];
+        benchpeer::record("ffmpeg_opening_and_decoding", 1,
+                          table.at("ffmpeg_first_frame") - table.at("ffmpeg_start"));
     benchpeer::printRatio("tap to first picture, ffmpeg's start left out", "tap_to_picture",
                           "ffmpeg_opening_and_decoding");
     return 0;

@@ -91,7 +91,7 @@ void Post_TBSync(benchmark::State& state) {
         if (!sent || sent->status() != 0) state.SkipWithError("the post was not committed");
     }
     if (!state.error_occurred() && state.iterations() > 0)
-        benchpeer::secondsPerItem()["post/TBSync"] = seconds / double(state.iterations());
+        benchpeer::record("post/TBSync", std::int64_t(state.iterations()), seconds / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kLogs * kEntriesPerLog);
 }
 BENCHMARK(Post_TBSync)->Name("post/TBSync")->Unit(benchmark::kMillisecond)->UseRealTime();

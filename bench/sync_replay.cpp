@@ -110,7 +110,7 @@ void Replay_TBSync(benchmark::State& state) {
             state.SkipWithError("the log was not replayed");
     }
     if (!state.error_occurred() && state.iterations() > 0)
-        benchpeer::secondsPerItem()["replay/TBSync"] = seconds / double(state.iterations());
+        benchpeer::record("replay/TBSync", std::int64_t(state.iterations()), seconds / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kAdds);
 }
 BENCHMARK(Replay_TBSync)->Name("replay/TBSync")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -141,7 +141,7 @@ void Replay_floor(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (!state.error_occurred() && state.iterations() > 0)
-        benchpeer::secondsPerItem()["replay/floor"] = seconds / double(state.iterations());
+        benchpeer::record("replay/floor", std::int64_t(state.iterations()), seconds / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kAdds);
 }
 BENCHMARK(Replay_floor)->Name("replay/floor")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -214,7 +214,8 @@ template <class Copy> void timeCopies(benchmark::State& state, const char* name,
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (state.iterations() > 0)
-        benchpeer::secondsPerItem()[name] = seconds / double(state.iterations() * e.photos.size());
+        benchpeer::record(name, std::int64_t(state.iterations()),
+                          seconds / double(state.iterations() * e.photos.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * e.bytes));
     state.SetItemsProcessed(std::int64_t(state.iterations() * e.photos.size()));
 }

@@ -202,7 +202,8 @@ void Answers_first_store(benchmark::State& state) {
         if (onDemand != kPlaceholders) state.SkipWithError("not every placeholder answered as one");
     }
     if (!state.error_occurred() && state.iterations() > 0)
-        benchpeer::secondsPerItem()["answers/first/store"] = seconds / double(state.iterations() * kPlaceholders);
+        benchpeer::record("answers/first/store", std::int64_t(state.iterations()),
+                          seconds / double(state.iterations() * kPlaceholders));
     state.SetItemsProcessed(state.iterations() * kPlaceholders);
 }
 BENCHMARK(Answers_first_store)->Name("answers/first/store")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -283,7 +284,8 @@ void Download_store(benchmark::State& state) {
             return;
         }
     }
-    if (state.iterations() > 0) benchpeer::secondsPerItem()["download/store"] = seconds / double(state.iterations());
+    if (state.iterations() > 0)
+        benchpeer::record("download/store", std::int64_t(state.iterations()), seconds / double(state.iterations()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * downloadSize()));
 }
 BENCHMARK(Download_store)->Name("download/store")->Unit(benchmark::kMillisecond)->UseRealTime();
