@@ -20,8 +20,15 @@ gfx::Image::Ptr Headless::screenshot() {
 
 gfx::Image::Ptr Headless::uprightScreenshot() {
     auto shot = screenshot();
-    if (screen() != ui::Screen::mainScreen()) return shot;
-    return ScreenRenderer::upright(shot, ui::Application::sharedApplication().statusBarOrientation());
+    if (screen() != ui::Screen::mainScreen() || !shot) return shot;
+    const auto orientation = ui::Application::sharedApplication().statusBarOrientation();
+    if (orientation == ui::InterfaceOrientation::Portrait) return shot;
+    if (!turned_ || turnedDrawing_ != renderer_.drawings() || turnedOrientation_ != orientation) {
+        turned_ = ScreenRenderer::upright(shot, orientation);
+        turnedDrawing_ = renderer_.drawings();
+        turnedOrientation_ = orientation;
+    }
+    return turned_;
 }
 
 bool Headless::writePNG(const std::string& path) { return writeImage(screenshot(), path); }

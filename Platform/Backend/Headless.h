@@ -12,6 +12,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/UIKit/Touch.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     gfx::Image::Ptr screenshot();
     bool writePNG(const std::string& path);
     // The screen as the person holding the device sees it (ScreenRenderer::upright), and its PNG.
+    // A turned picture is kept until the screen is drawn again: looking twice at a screen that
+    // did not change turns it once.
     gfx::Image::Ptr uprightScreenshot();
     bool writeUprightPNG(const std::string& path);
     // Writes the upright PNG only when something changed since the last render; true when
@@ -59,6 +62,10 @@ private:
 
     ScreenRenderer renderer_;
     InputInjector input_;
+    // The last turned picture, of which drawing and which way.
+    gfx::Image::Ptr turned_;
+    std::uint64_t turnedDrawing_ = 0;
+    ui::InterfaceOrientation turnedOrientation_ = ui::InterfaceOrientation::Portrait;
 };
 
 } // namespace backend

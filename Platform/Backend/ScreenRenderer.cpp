@@ -89,6 +89,7 @@ std::shared_ptr<gfx::Context> ScreenRenderer::render() {
     renderedChanges_ = gfx::Layer::changeCount();
     renderedTime_ = ui::StatusBar::timeText();
     if (rects.empty()) return frame_;
+    ++drawings_;
 
     gfx::Context& context = *frame_;
     context.save();
@@ -176,31 +177,36 @@ gfx::Image::Ptr ScreenRenderer::upright(const gfx::Image::Ptr& picture, ui::Inte
     std::uint8_t* dst = to->mutableData();
     const int dstStride = to->stride();
     // The interface turned a quarter clockwise (landscape left) comes back a quarter the other
-    // way, and the reverse for landscape right. A quarter turn writes a source row down a column:
+    // way, and the reverse for landscape right. Source pixel (x, y) lands at
+    //   landscape left:  (y, w - 1 - x)      landscape right: (h - 1 - y, x)
+    //   upside down:     (w - 1 - x, h - 1 - y)
+    // so along a source row the destination moves by one fixed step: up or down a row for the
+    // quarter turns, back a pixel upside down. A quarter turn writes a source row down a column:
     // done a tile at a time, the rows written stay in the cache (row by row over a whole iPad
     // screen, every pixel written met a new cache line).
+    const std::ptrdiff_t row = dstStride, pixel = 4;
+    std::ptrdiff_t step, atX0Y0, perY;
+    switch (orientation) {
+    case ui::InterfaceOrientation::LandscapeLeft:
+        step = -row, atX0Y0 = std::ptrdiff_t(w - 1) * row, perY = pixel;
+        break;
+    case ui::InterfaceOrientation::LandscapeRight:
+        step = row, atX0Y0 = std::ptrdiff_t(h - 1) * pixel, perY = -pixel;
+        break;
+    default:
+        step = -pixel, atX0Y0 = std::ptrdiff_t(h - 1) * row + std::ptrdiff_t(w - 1) * pixel, perY = -row;
+        break;
+    }
     constexpr int kTile = 64;
     for (int y0 = 0; y0 < h; y0 += kTile) {
         const int y1 = std::min(h, y0 + kTile);
         for (int x0 = 0; x0 < w; x0 += kTile) {
             const int x1 = std::min(w, x0 + kTile);
             for (int y = y0; y < y1; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
-                for (int x = x0; x < x1; ++x) {
-                    int tx, ty;
-                    switch (orientation) {
-                    case ui::InterfaceOrientation::LandscapeLeft:
-                        tx = y, ty = w - 1 - x;
-                        break;
-                    case ui::InterfaceOrientation::LandscapeRight:
-                        tx = h - 1 - y, ty = x;
-                        break;
-                    default:
-                        tx = w - 1 - x, ty = h - 1 - y;
-                        break;
-                    }
-                    reinterpret_cast<std::uint32_t*>(dst + std::size_t(ty) * dstStride)[tx] = row[x];
-                }
+                const auto* in = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
+                std::ptrdiff_t at = atX0Y0 + perY * y + step * x0;
+                for (int x = x0; x < x1; ++x, at += step)
+                    std::memcpy(dst + at, in + x, sizeof(std::uint32_t));
             }
         }
     }

@@ -39,6 +39,8 @@ public:
     // Whether a layer changed, an animation ran or the status bar's minute turned since the last
     // render().
     bool needsRender() const;
+    // How many times render() has drawn: while it stays the same, the kept picture is unchanged.
+    std::uint64_t drawings() const { return drawings_; }
     // The picture as the person holding the device sees it: the screen's pixels are always drawn
     // portrait-up, so a turned interface is turned back (a landscape picture comes out wider
     // than high). The picture itself when the interface stands upright.
@@ -56,6 +58,7 @@ private:
     std::string drawnStatusBar_;
     gfx::Rect drawnStatusBarFrame_;
     std::uint64_t renderedChanges_ = 0;
+    std::uint64_t drawings_ = 0;
     double drawnBrightness_ = 1;
     std::string renderedTime_;
 };

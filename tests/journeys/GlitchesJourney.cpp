@@ -112,7 +112,7 @@ JOURNEY(Glitches) {
     else
         tap("Done");
     waitGone("USB Import");
-    waitUntil("the thumbnail shown", [&] { return redBox(screenshot()).width() > 4; }, 30);
+    waitUntil("the thumbnail shown", [&] { return redBox(screenshot()).width() > 4; }, 30, 0.1);
     step("clear-picture");
     {
         const auto shot = screenshot();

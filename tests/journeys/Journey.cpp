@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csetjmp>
 #include <cmath>
 #include <filesystem>
@@ -48,6 +49,9 @@ std::string deviceName(Device device) { return device == Device::iPad ? "ipad" :
 namespace {
 
 constexpr double kTick = 0.05;
+// Seconds of the machine's own time that work on other threads still gets once a wait's clock
+// time is up.
+constexpr double kWorkGraceSeconds = 10;
 
 std::string className(const ui::View& view) {
     int status = 0;
@@ -450,10 +454,26 @@ void Journey::waitUntil(const std::string& what, const std::function<bool()>& co
             if (condition()) return;
         }
         if (waited >= seconds) break;
-        // Work finishing on other threads comes back through the main loop.
-        if (look) fnd::RunLoop::main().runUntil(condition, 0.02);
+        // Work finishing on other threads comes back through the main loop. A costly condition
+        // is looked at once a look, not again each time that work arrives.
+        if (look) {
+            static const std::function<bool()> never = [] { return false; };
+            fnd::RunLoop::main().runUntil(every > 0 ? never : condition, 0.02);
+        }
         clock.advance(kTick);
     }
+    // The clock's time is up. Work on other threads (a server's reply, a decoder, a copy) runs on
+    // the machine's own time, slow on a loaded one: it gets a last chance with the clock standing
+    // still, so what the clock drives (timers, animations) cannot come true in it. A costly
+    // condition is looked at every tenth of a second of it.
+    auto lastLook = std::chrono::steady_clock::now();
+    const auto lookedAtTimes = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (every > 0 && now - lastLook < std::chrono::milliseconds(100)) return false;
+        lastLook = now;
+        return condition();
+    };
+    if (fnd::RunLoop::main().runUntil(lookedAtTimes, kWorkGraceSeconds)) return;
     fail("waited " + std::to_string(int(seconds)) + " s for " + what);
 }
 

@@ -119,11 +119,11 @@ JOURNEY(Photos) {
         };
         check(!beyondEdge(), "the whole photo ends where a 4:3 picture does");
         doubleTapAt({b.midX(), b.midY()});
-        waitUntil("the photo to zoom in", beyondEdge, 2);
+        waitUntil("the photo to zoom in", beyondEdge, 2, 0.1);
         waitForQuiet();
         step("zoomed-in");
         doubleTapAt({b.midX(), b.midY()});
-        waitUntil("the photo to zoom back", [&] { return !beyondEdge(); }, 2);
+        waitUntil("the photo to zoom back", [&] { return !beyondEdge(); }, 2, 0.1);
         waitForQuiet();
         settle(0.5);
         step("zoomed-back");
@@ -224,13 +224,14 @@ JOURNEY(Photos) {
     auto tvStep = [&](const std::string& name) { step("tv-" + name, tv); };
     settle(0.5);
     if (!tvShows(current)) tvStep("plugged-in");
-    waitUntil("the TV to show photo " + std::to_string(current) + " at once", [&] { return tvShows(current); }, 2);
+    waitUntil("the TV to show photo " + std::to_string(current) + " at once", [&] { return tvShows(current); }, 2,
+              0.1);
     tvStep("plugged-in");
     swipe(Direction::Left, 200);
     waitForQuiet();
     ++current;
     check(shownCentred() == current, "with a TV, a swipe pages the device to photo " + std::to_string(current));
-    waitUntil("the TV to follow to photo " + std::to_string(current), [&] { return tvShows(current); }, 2);
+    waitUntil("the TV to follow to photo " + std::to_string(current), [&] { return tvShows(current); }, 2, 0.1);
     tvStep("paged");
     ui::Screen::disconnectScreen(tvScreen);
     settle(0.5);

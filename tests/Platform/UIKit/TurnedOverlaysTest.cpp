@@ -187,3 +187,32 @@ TEST_F(TurnedOverlaysTest, ASheetWithoutAViewRisesFromTheBottomOfTheTurnedInterf
         }
     }
 }
+
+// A turned screen looked at again without a change is the same picture, turned once; a change
+// (here the background's colour) shows in the next look, every way up.
+TEST_F(TurnedOverlaysTest, ALookAtATurnedScreenShowsItsLatestChange) {
+    startOn(fnd::InterfaceIdiom::Phone);
+    backend::Headless headless;
+    for (const Turn& t : kTurns) {
+        SCOPED_TRACE(t.name);
+        turn(t);
+        root->view()->setBackgroundColor(gfx::Color(1, 0, 0, 1));
+        clock.advance(1);
+        const auto red = headless.uprightScreenshot();
+        ASSERT_TRUE(red);
+        const auto again = headless.uprightScreenshot();
+        if (t.interface != InterfaceOrientation::Portrait) {
+            EXPECT_EQ(again.get(), red.get()) << "turned again, unchanged";
+        }
+        const auto& shown = *red->bitmap();
+        const auto middle = [](const gfx::Bitmap& b) { return b.pixel(b.width() / 2, b.height() / 2); };
+        EXPECT_GT(middle(shown).r, 200);
+        EXPECT_LT(middle(shown).b, 50);
+        root->view()->setBackgroundColor(gfx::Color(0, 0, 1, 1));
+        clock.advance(1);
+        const auto blue = headless.uprightScreenshot();
+        EXPECT_NE(blue.get(), red.get());
+        EXPECT_LT(middle(*blue->bitmap()).r, 50);
+        EXPECT_GT(middle(*blue->bitmap()).b, 200);
+    }
+}
