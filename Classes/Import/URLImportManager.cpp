@@ -125,11 +125,14 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
             refused = "Only pictures and videos can be imported";
         }
         fnd::FileManager::removeItem(path);
-        const std::string inbox = ui::DocumentInbox::inboxDirectory();
-        auto entries = fnd::FileManager::contentsOfDirectory(inbox);
-        if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
-        fnd::RunLoop::main().performAndWait(
-            [self, folder, refused, unplayable] { self->importFinished(folder, refused, unplayable); });
+        fnd::RunLoop::main().performAndWait([self, folder, refused, unplayable] {
+            // The emptied inbox goes on the main thread, where the next handed-over file is copied
+            // into it: from here it could vanish under that copy, or take it along.
+            const std::string inbox = ui::DocumentInbox::inboxDirectory();
+            auto entries = fnd::FileManager::contentsOfDirectory(inbox);
+            if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
+            self->importFinished(folder, refused, unplayable);
+        });
     });
     closeChooser({});
     return true;

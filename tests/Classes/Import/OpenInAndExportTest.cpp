@@ -11,6 +11,9 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/DocumentInbox.h"
 
+#include <chrono>
+#include <thread>
+
 namespace importtest {
 namespace {
 
@@ -84,6 +87,32 @@ TEST_F(OpenInTest, OpenedFilesWaitInTurnForTheirFolder) {
     EXPECT_FALSE(fnd::FileManager::fileExists(fnd::Sandbox::documentsDirectory() + "/Inbox")) << "the empty Inbox goes";
     EXPECT_FALSE(manager->importURL());
     EXPECT_TRUE(fnd::FileManager::fileExists(photo)) << "the other application's file stays";
+}
+
+TEST_F(OpenInTest, AFileHandedOverWhileTheLastIsStillImportingWaitsItsTurn) {
+    const std::string photo = makePicture("holiday.jpg", 120, 80);
+    const std::string second = makePicture("harbour.jpg", 64, 48);
+    const std::string inboxPhoto = handOver(photo);
+    login();
+    auto chooser = manager->chooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+    chooser->selectedItem(chooser->files().front());
+    chooser->selectedFolder();
+    // The import takes its copy out of the inbox on its own thread; the next file arrives before
+    // the main thread hears that it finished.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fnd::FileManager::fileExists(inboxPhoto) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_FALSE(fnd::FileManager::fileExists(inboxPhoto));
+    const std::string inboxSecond = handOver(second);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !manager->isImporting(); }, 30));
+    settle();
+    EXPECT_TRUE(fnd::FileManager::fileExists(inboxSecond)) << "the inbox is not cleared from under a new file";
+    ASSERT_TRUE(manager->chooser()) << "the new file is offered next";
+    chooseTheFolder();
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"harbour.jpg", "holiday.jpg"}));
+    EXPECT_FALSE(fnd::FileManager::fileExists(fnd::Sandbox::documentsDirectory() + "/Inbox"));
 }
 
 TEST_F(OpenInTest, FilesThatAreNotMediaAreRemovedWithAMessageAndCancelKeepsTheFile) {
