@@ -50,10 +50,8 @@ fnd::Data utf8(const std::string& text) {
 
 // A file the image readers can make sense of: a known format with a sound header.
 bool isReadableImage(const std::string& path) {
-    auto source = gfx::ImageSource::fromFile(path);
-    if (!source) return false;
-    auto properties = source->properties();
-    return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0 && source->isComplete();
+    auto properties = gfx::ImageSource::propertiesOfCompleteFile(path);
+    return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0;
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "Platform/Graphics/Codecs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <span>
+
+#include <unistd.h>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -69,32 +74,85 @@ std::optional<Header> jpegHeader(const std::uint8_t* d, std::size_t n) {
     return std::nullopt;
 }
 
-bool jpegComplete(const std::uint8_t* d, std::size_t n) {
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
-    std::size_t at = 2;
+namespace {
+
+// Bytes held in memory, asked for by offset as the walk below asks.
+struct MemoryBytes {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t) const {
+        if (offset >= size) return {};
+        return {data + offset, size - std::size_t(offset)};
+    }
+};
+
+// A file read through one window that moves as the walk asks: a photo of megabytes is never held
+// whole, and the segments the walk steps over are never read.
+class FileBytes {
+public:
+    FileBytes(int fd, std::size_t window) : fd_(fd), capacity_(std::max<std::size_t>(window, 4)), buffer_(new std::uint8_t[capacity_]) {}
+
+    // The bytes from `offset` to the window's end, at least `need` of them unless the file ends
+    // first; empty at the end of the file or when it cannot be read.
+    std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t need) {
+        if (offset < start_ || offset + need > start_ + length_) fill(offset);
+        if (offset < start_ || offset >= start_ + length_) return {};
+        return {buffer_.get() + (offset - start_), std::size_t(start_ + length_ - offset)};
+    }
+
+private:
+    void fill(std::uint64_t offset) {
+        start_ = offset;
+        length_ = 0;
+        while (length_ < capacity_) {
+            const ssize_t n = ::pread(fd_, buffer_.get() + length_, capacity_ - length_, off_t(offset + length_));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            length_ += std::size_t(n);
+        }
+    }
+
+    int fd_;
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint64_t start_ = 0;
+    std::size_t length_ = 0;
+};
+
+// Walks the markers and scans from the start-of-image marker on: true on reaching the end-of-image
+// marker, false when the bytes end before it.
+template <class Bytes> bool walkToEnd(Bytes& bytes) {
+    const auto head = bytes.at(0, 4);
+    if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return false;
+    std::uint64_t at = 2;
     bool inScan = false; // after a scan header: entropy-coded bytes until the next marker
-    while (at < n) {
-        if (inScan) {
-            const void* next = std::memchr(d + at, 0xFF, n - at);
-            if (!next) return false;
-            at = std::size_t(static_cast<const std::uint8_t*>(next) - d);
-            if (at + 1 >= n) return false;
-            int byte = d[at + 1];
-            // A stuffed zero, a restart marker or a fill byte stays inside the scan.
-            if (byte == 0x00 || (byte >= 0xD0 && byte <= 0xD7) || byte == 0xFF) {
-                at += byte == 0xFF ? 1 : 2;
+    for (;;) {
+        const auto rest = bytes.at(at, 1);
+        if (rest.empty()) return false;
+        // In a scan, and on stray bytes between segments (which decoders pass over with a
+        // warning), on to the next 0xFF.
+        if (inScan || rest[0] != 0xFF) {
+            const void* next = std::memchr(rest.data(), 0xFF, rest.size());
+            if (!next) {
+                at += rest.size();
                 continue;
             }
-            inScan = false;
+            at += std::uint64_t(static_cast<const std::uint8_t*>(next) - rest.data());
+            if (inScan) {
+                const auto pair = bytes.at(at, 2);
+                if (pair.size() < 2) return false;
+                const int byte = pair[1];
+                // A stuffed zero, a restart marker or a fill byte stays inside the scan.
+                if (byte == 0x00 || (byte >= 0xD0 && byte <= 0xD7) || byte == 0xFF) {
+                    at += byte == 0xFF ? 1 : 2;
+                    continue;
+                }
+                inScan = false;
+            }
         }
-        if (d[at] != 0xFF) {
-            // Stray bytes between segments, which decoders pass over with a warning.
-            const void* next = std::memchr(d + at, 0xFF, n - at);
-            if (!next) return false;
-            at = std::size_t(static_cast<const std::uint8_t*>(next) - d);
-        }
-        if (at + 2 > n) return false;
-        int marker = d[at + 1];
+        const auto segment = bytes.at(at, 4);
+        if (segment.size() < 2) return false;
+        const int marker = segment[1];
         if (marker == 0xD9) return true;
         if (marker == 0xFF) {
             ++at;
@@ -104,13 +162,25 @@ bool jpegComplete(const std::uint8_t* d, std::size_t n) {
             at += 2;
             continue;
         }
-        if (at + 4 > n) return false;
-        std::size_t len = (d[at + 2] << 8) | d[at + 3];
-        if (len < 2 || at + 2 + len > n) return false;
-        at += 2 + len;
+        if (segment.size() < 4) return false;
+        const std::size_t length = (segment[2] << 8) | segment[3];
+        if (length < 2) return false;
+        // A segment running past the end leaves nothing to read at its end.
+        at += 2 + length;
         if (marker == 0xDA) inScan = true;
     }
-    return false;
+}
+
+} // namespace
+
+bool jpegComplete(const std::uint8_t* d, std::size_t n) {
+    MemoryBytes bytes{d, n};
+    return walkToEnd(bytes);
+}
+
+bool jpegCompleteFile(int fd, std::size_t window) {
+    FileBytes bytes(fd, window);
+    return walkToEnd(bytes);
 }
 
 std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, int minLongSide) {

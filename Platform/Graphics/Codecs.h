@@ -39,6 +39,8 @@ std::optional<Header> jpegHeader(const std::uint8_t* data, std::size_t size);
 // Whether the markers and scans run on to the end-of-image marker: false for a file cut short.
 // Reads the structure only, far faster than decoding.
 bool jpegComplete(const std::uint8_t* data, std::size_t size);
+// The same of an open file, read through a window of `window` bytes at a time.
+bool jpegCompleteFile(int fd, std::size_t window = std::size_t(256) << 10);
 // Null for data that ends before the picture does. Decodes at the smallest DCT scale (n/8) whose longer side
 // still reaches minLongSide (0: full size).
 std::shared_ptr<Bitmap> jpegDecode(const std::uint8_t* data, std::size_t size, int minLongSide = 0);

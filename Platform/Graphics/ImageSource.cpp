@@ -89,18 +89,40 @@ std::optional<ImageSource::Properties> ImageSource::properties() const {
     return propertiesOf(type_, data_.data(), data_.size());
 }
 
-std::optional<ImageSource::Properties> ImageSource::propertiesOfFile(const std::string& path) {
+std::optional<std::pair<ImageSource::Properties, ImageSource::Type>> ImageSource::propertiesAndTypeOfFile(
+    const std::string& path) {
     const auto head = readHead(path, kHeaderReadBytes);
     if (!head || head->empty()) return std::nullopt;
     const Type type = codec::sniff(head->data(), head->size());
     if (type == Type::Unknown) return std::nullopt;
+    std::optional<Properties> properties;
     // A JPEG's header walk stops at the frame header, so a head holding it answers as the whole
     // file would. Other formats may keep what they need anywhere: those read the whole file.
-    if (type == Type::JPEG)
-        if (auto properties = propertiesOf(type, head->data(), head->size())) return properties;
-    if (head->size() < kHeaderReadBytes) return propertiesOf(type, head->data(), head->size());
-    auto source = fromFile(path);
-    return source ? source->properties() : std::nullopt;
+    if (type == Type::JPEG) properties = propertiesOf(type, head->data(), head->size());
+    if (!properties) {
+        if (head->size() < kHeaderReadBytes) properties = propertiesOf(type, head->data(), head->size()); // all of it
+        else if (auto source = fromFile(path)) properties = source->properties();
+    }
+    if (!properties) return std::nullopt;
+    return std::pair(*properties, type);
+}
+
+std::optional<ImageSource::Properties> ImageSource::propertiesOfFile(const std::string& path) {
+    auto found = propertiesAndTypeOfFile(path);
+    if (!found) return std::nullopt;
+    return found->first;
+}
+
+std::optional<ImageSource::Properties> ImageSource::propertiesOfCompleteFile(const std::string& path) {
+    auto found = propertiesAndTypeOfFile(path);
+    if (!found) return std::nullopt;
+    if (found->second != Type::JPEG) return found->first;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    const bool complete = codec::jpegCompleteFile(fd);
+    ::close(fd);
+    if (!complete) return std::nullopt;
+    return found->first;
 }
 
 bool ImageSource::isComplete() const {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -48,6 +49,9 @@ public:
     // The properties of a picture file as fromFile(path)->properties() answers them, reading no
     // more of a JPEG than its headers.
     static std::optional<Properties> propertiesOfFile(const std::string& path);
+    // The same of a file that holds all of its picture's data (as isComplete() tells), else none.
+    // A JPEG is walked through a window, never held whole.
+    static std::optional<Properties> propertiesOfCompleteFile(const std::string& path);
     // Whether the file holds all of its picture's data, as far as its structure tells without
     // decoding: false for a JPEG cut short. Other formats answer true.
     bool isComplete() const;
@@ -65,6 +69,7 @@ public:
     const fnd::Data& data() const { return data_; }
 
 private:
+    static std::optional<std::pair<Properties, Type>> propertiesAndTypeOfFile(const std::string& path);
     ImageSource(fnd::Data data, Type type) : data_(std::move(data)), type_(type) {}
 
     fnd::Data data_;

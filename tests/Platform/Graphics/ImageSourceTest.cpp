@@ -11,6 +11,9 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace gfx;
 
 namespace {
@@ -382,6 +385,20 @@ TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
         EXPECT_TRUE(strayed->bitmap());
         fnd::Data trailer = whole;
         trailer.insert(trailer.end(), {'t', 'r', 'a', 'i', 'l', 0xFF, 0xD8, 0});
+        // A file answers as its bytes do, read through windows of any size: a window of four
+        // bytes splits every marker and length from its segment somewhere.
+        testsupport::TempDir dir;
+        auto fileAnswers = [&](const fnd::Data& bytes, bool expected) {
+            const std::string path = dir.file("cut.jpg");
+            gfxtest::writeFile(path, bytes);
+            auto source = ImageSource::fromData(bytes);
+            EXPECT_EQ(bool(ImageSource::propertiesOfCompleteFile(path)), expected && source && source->properties());
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            for (std::size_t window : {4, 5, 7, 4096, 256 << 10})
+                EXPECT_EQ(codec::jpegCompleteFile(fd, window), expected) << "window " << window;
+            ::close(fd);
+        };
         for (auto& c : cases) {
             SCOPED_TRACE(c.what);
             auto source = ImageSource::fromData(c.bytes);
@@ -390,10 +407,13 @@ TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
             EXPECT_EQ(source->isComplete(), c.complete);
             EXPECT_EQ(bool(source->bitmap()), c.decodes);
             EXPECT_EQ(bool(source->thumbnail({40, true, true})), c.decodes) << "a DCT-scaled decode too";
+            fileAnswers(c.bytes, c.complete);
         }
         auto trailing = ImageSource::fromData(trailer);
         EXPECT_TRUE(trailing->isComplete()) << "bytes after the end marker are not missing data";
         EXPECT_TRUE(trailing->bitmap());
+        fileAnswers(trailer, true);
+        fileAnswers(padded, true);
     }
 }
 
