@@ -142,5 +142,8 @@ void iPadDetailView::layoutSubviews() {
         auto image = button->imageForState(ui::ControlStateNormal);
         button->setFrame(gfx::Rect(button->frame().origin, image ? image->size() : gfx::Size{}));
     }
+    // The arrow points out of the left edge at the sidebar's chosen row. With the detail filling
+    // the screen no sidebar stands beside it, and the arrow's tip would show as a stray line.
+    if (arrowImageView_->superview().get() == this) arrowImageView_->setHidden(frame().x() <= 0);
     ui::View::layoutSubviews();
 }

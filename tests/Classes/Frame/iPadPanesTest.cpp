@@ -204,6 +204,17 @@ TEST_F(PanesTest, TheArrowSlidesOrShrinksToTheRowShown) {
     settle(0.6);
     EXPECT_DOUBLE_EQ(arrow->alpha(), 1);
     EXPECT_DOUBLE_EQ(arrow->frame().y() + h / 2, row + arrow->viewOffset().height);
+
+    // It points out of the detail's left edge at the side bar: with the detail filling the
+    // screen there is none beside it, and no sliver of the arrow shows at the screen's edge.
+    landscape();
+    ASSERT_GT(detailFrame().x(), 0);
+    EXPECT_FALSE(arrow->isHidden());
+    portrait();
+    ASSERT_EQ(detailFrame().x(), 0);
+    EXPECT_TRUE(arrow->isHidden());
+    landscape();
+    EXPECT_FALSE(arrow->isHidden());
 }
 
 TEST_F(PanesTest, TheDelegateAnswersForTheIPad) {
