@@ -90,7 +90,8 @@ struct MemoryBytes {
 // whole, and the segments the walk steps over are never read.
 class FileBytes {
 public:
-    FileBytes(int fd, std::size_t window) : fd_(fd), capacity_(std::max<std::size_t>(window, 4)), buffer_(new std::uint8_t[capacity_]) {}
+    FileBytes(int fd, std::size_t window)
+        : fd_(fd), capacity_(std::max<std::size_t>(window, 4)), buffer_(new std::uint8_t[capacity_]) {}
 
     // The bytes from `offset` to the window's end, at least `need` of them unless the file ends
     // first; empty at the end of the file or when it cannot be read.
@@ -105,7 +106,8 @@ private:
         start_ = offset;
         length_ = 0;
         while (length_ < capacity_) {
-            const ssize_t n = ::pread(fd_, buffer_.get() + length_, capacity_ - length_, off_t(offset + length_));
+            const ssize_t n =
+                ::pread(fd_, buffer_.get() + length_, capacity_ - length_, off_t(offset + length_));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             length_ += std::size_t(n);

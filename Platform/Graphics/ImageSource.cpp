@@ -89,8 +89,8 @@ std::optional<ImageSource::Properties> ImageSource::properties() const {
     return propertiesOf(type_, data_.data(), data_.size());
 }
 
-std::optional<std::pair<ImageSource::Properties, ImageSource::Type>> ImageSource::propertiesAndTypeOfFile(
-    const std::string& path) {
+std::optional<std::pair<ImageSource::Properties, ImageSource::Type>>
+ImageSource::propertiesAndTypeOfFile(const std::string& path) {
     const auto head = readHead(path, kHeaderReadBytes);
     if (!head || head->empty()) return std::nullopt;
     const Type type = codec::sniff(head->data(), head->size());
@@ -100,8 +100,11 @@ std::optional<std::pair<ImageSource::Properties, ImageSource::Type>> ImageSource
     // file would. Other formats may keep what they need anywhere: those read the whole file.
     if (type == Type::JPEG) properties = propertiesOf(type, head->data(), head->size());
     if (!properties) {
-        if (head->size() < kHeaderReadBytes) properties = propertiesOf(type, head->data(), head->size()); // all of it
-        else if (auto source = fromFile(path)) properties = source->properties();
+        // A head shorter than asked for is the whole file.
+        if (head->size() < kHeaderReadBytes)
+            properties = propertiesOf(type, head->data(), head->size());
+        else if (auto source = fromFile(path))
+            properties = source->properties();
     }
     if (!properties) return std::nullopt;
     return std::pair(*properties, type);

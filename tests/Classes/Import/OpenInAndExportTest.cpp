@@ -108,7 +108,8 @@ TEST_F(OpenInTest, AFileHandedOverWhileTheLastIsStillImportingWaitsItsTurn) {
     const std::string inboxSecond = handOver(second);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !manager->isImporting(); }, 30));
     settle();
-    EXPECT_TRUE(fnd::FileManager::fileExists(inboxSecond)) << "the inbox is not cleared from under a new file";
+    EXPECT_TRUE(fnd::FileManager::fileExists(inboxSecond))
+        << "the inbox is not cleared from under a new file";
     ASSERT_TRUE(manager->chooser()) << "the new file is offered next";
     chooseTheFolder();
     EXPECT_EQ(importedNames(), (std::vector<std::string>{"harbour.jpg", "holiday.jpg"}));

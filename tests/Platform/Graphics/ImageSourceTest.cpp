@@ -392,7 +392,8 @@ TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
             const std::string path = dir.file("cut.jpg");
             gfxtest::writeFile(path, bytes);
             auto source = ImageSource::fromData(bytes);
-            EXPECT_EQ(bool(ImageSource::propertiesOfCompleteFile(path)), expected && source && source->properties());
+            EXPECT_EQ(bool(ImageSource::propertiesOfCompleteFile(path)),
+                      expected && source && source->properties());
             const int fd = ::open(path.c_str(), O_RDONLY);
             ASSERT_GE(fd, 0);
             for (std::size_t window : {4, 5, 7, 4096, 256 << 10})
