@@ -22,6 +22,20 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes, std::size_t* written) 
     return code;
 }
 
+int readAllAt(int fd, std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) {
+    got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::pread(fd, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break; // the file's end
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 int copyInKernel(int from, loff_t* offset, int to, std::size_t length, std::size_t& copied) {
     constexpr std::size_t kMostPerCall = std::size_t(1) << 30;
     copied = 0;

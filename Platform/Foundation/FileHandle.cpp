@@ -79,15 +79,9 @@ FileHandle::Transfer FileHandle::appendFromFile(int source, std::uint64_t offset
     if (copyError == 0) return transfer;
     std::vector<std::uint8_t> buffer(length - transfer.count);
     std::size_t got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n = ::pread(source, buffer.data() + got, buffer.size() - got, from + static_cast<loff_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            transfer.readError = errno;
-            return transfer;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    if (const int readError = descriptors::readAllAt(source, std::uint64_t(from), buffer, got)) {
+        transfer.readError = readError;
+        return transfer;
     }
     std::size_t done = 0;
     const int code = descriptors::writeAll(fd_, {buffer.data(), got}, &done);

@@ -1,14 +1,13 @@
 #include "Platform/Graphics/Codecs.h"
 
+#include "Platform/Foundation/Descriptors.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
-
-#include <unistd.h>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -104,14 +103,8 @@ public:
 private:
     void fill(std::uint64_t offset) {
         start_ = offset;
-        length_ = 0;
-        while (length_ < capacity_) {
-            const ssize_t n =
-                ::pread(fd_, buffer_.get() + length_, capacity_ - length_, off_t(offset + length_));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            length_ += std::size_t(n);
-        }
+        // What was read before a failed read is all the walk gets.
+        fnd::descriptors::readAllAt(fd_, offset, {buffer_.get(), capacity_}, length_);
     }
 
     int fd_;

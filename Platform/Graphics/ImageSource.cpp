@@ -1,7 +1,8 @@
 #include "Platform/Graphics/ImageSource.h"
 
+#include "Platform/Foundation/Descriptors.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
@@ -54,12 +55,7 @@ std::optional<fnd::Data> readHead(const std::string& path, std::size_t length) {
     if (fd < 0) return std::nullopt;
     fnd::Data head(length);
     std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::read(fd, head.data() + got, length - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    fnd::descriptors::readAllAt(fd, 0, head, got); // what was read before a failure is the head
     ::close(fd);
     head.resize(got);
     return head;

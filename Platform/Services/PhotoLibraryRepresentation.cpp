@@ -1,5 +1,6 @@
 #include "Platform/Services/PhotoLibraryRepresentation.h"
 
+#include "Platform/Foundation/Descriptors.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Graphics/ImageSource.h"
@@ -106,15 +107,9 @@ std::size_t PhotoLibraryRepresentation::getBytes(std::uint8_t* buffer, std::uint
     std::lock_guard lock(lock_);
     if (!openLocked(errorCode)) return 0;
     std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errorCode) *errorCode = errno;
-            return 0;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    if (const int code = fnd::descriptors::readAllAt(fd_, offset, {buffer, length}, done)) {
+        if (errorCode) *errorCode = code;
+        return 0;
     }
     return done;
 }
