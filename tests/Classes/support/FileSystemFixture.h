@@ -113,10 +113,15 @@ protected:
 
     // Lets whatever the file system queued finish (it may wait for the main loop) and lets it go.
     void release(std::shared_ptr<QNFileSystem>& fs) {
+        std::weak_ptr<CloudFileStore> cloud = fs->cloudFileStore();
         fs->stopListeningForChanges();
         settle(*fs);
         fs.reset();
         fnd::RunLoop::main().runPending();
+        // Work already under way in the iCloud store (a batch of query results, a download pass)
+        // holds it until it is through the container, and may wait for the main loop on its way
+        // out; the sandbox goes after it.
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return cloud.expired(); }, 10));
     }
     static void settle(QNFileSystem& fs) {
         auto done = std::make_shared<std::atomic<bool>>(false);
