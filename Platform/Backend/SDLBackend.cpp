@@ -22,6 +22,8 @@ bool SDLBackend::start(const char* title) {
     title_ = title ? title : "";
     // The application waits for SIGINT and SIGTERM itself; SDL must not take them over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // No GL anywhere in the windows (SDLWindow): not even behind the software renderer's surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     started_ = true;
     openFor(ui::Screen::mainScreen());

@@ -23,8 +23,13 @@ std::unique_ptr<SDLWindow> SDLWindow::open(std::shared_ptr<ui::Screen> screen, c
     w->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ww, wh,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) return nullptr;
-    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    // The picture is drawn on the CPU and only copied to the window, so SDL's software renderer
+    // (without GL behind its surface: SDLBackend::start) is all it takes. A GL renderer keeps its
+    // context current on the main thread, where the movie renderer makes its own GL context
+    // current: on X11 that one was refused while the window's was held, and videos played black.
+    // A video driver without a surface of its own (Wayland) gets SDL's choice.
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
     if (!w->sdlRenderer_) return nullptr;
     // Mouse positions arrive in the picture's pixels whatever the window's size.
     SDL_RenderSetLogicalSize(w->sdlRenderer_, w->pixelWidth_, w->pixelHeight_);
