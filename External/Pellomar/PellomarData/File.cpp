@@ -63,22 +63,31 @@ File::Columns::Columns(const SQLiteResultSet& rows)
       bytes(rows.columnIndexForName("bytes")), width(rows.columnIndexForName("width")),
       height(rows.columnIndexForName("height")) {}
 
-File::File(SQLiteResultSet& row) : File(row, Columns(row)) {}
+File::Row::Row(const SQLiteResultSet& rows, const Columns& columns)
+    : title(rows.stringForColumnIndex(columns.title)), path(rows.stringForColumnIndex(columns.path)),
+      localPath(rows.stringForColumnIndex(columns.localPath)), identifier(rows.intForColumnIndex(columns.id)),
+      watched(rows.intForColumnIndex(columns.watched)), type(rows.intForColumnIndex(columns.type)),
+      width(rows.intForColumnIndex(columns.width)), height(rows.intForColumnIndex(columns.height)),
+      duration(rows.doubleForColumnIndex(columns.duration)),
+      lastPosition(rows.doubleForColumnIndex(columns.lastPosition)),
+      date(rows.doubleForColumnIndex(columns.date)), bytes(rows.longLongIntForColumnIndex(columns.bytes)) {}
 
-File::File(SQLiteResultSet& row, const Columns& columns) {
+File::File(SQLiteResultSet& row) : File(Row(row, Columns(row))) {}
+
+File::File(Row row) {
     init();
-    name_ = row.stringForColumnIndex(columns.title);
-    absolutePath_ = row.stringForColumnIndex(columns.path);
-    identifier_ = row.intForColumnIndex(columns.id);
-    watched_ = row.intForColumnIndex(columns.watched);
-    duration_ = row.doubleForColumnIndex(columns.duration);
-    lastPosition_ = row.doubleForColumnIndex(columns.lastPosition);
-    date_ = fnd::Date::fromUnix(row.doubleForColumnIndex(columns.date));
-    type_ = row.intForColumnIndex(columns.type);
+    name_ = std::move(row.title);
+    absolutePath_ = std::move(row.path);
+    identifier_ = row.identifier;
+    watched_ = row.watched;
+    duration_ = row.duration;
+    lastPosition_ = row.lastPosition;
+    date_ = fnd::Date::fromUnix(row.date);
+    type_ = row.type;
     // Most rows have no local path: the rare members are made only for one that has.
-    if (auto localPath = row.stringForColumnIndex(columns.localPath)) rare().localPath = std::move(localPath);
-    totalBytes_ = std::uint64_t(row.longLongIntForColumnIndex(columns.bytes));
-    videoSize_ = {double(row.intForColumnIndex(columns.width)), double(row.intForColumnIndex(columns.height))};
+    if (row.localPath) rare().localPath = std::move(row.localPath);
+    totalBytes_ = std::uint64_t(row.bytes);
+    videoSize_ = {double(row.width), double(row.height)};
 }
 
 File::File(fnd::Coder& coder) {

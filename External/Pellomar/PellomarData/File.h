@@ -71,9 +71,17 @@ public:
         explicit Columns(const SQLiteResultSet& rows);
         int title, path, id, watched, duration, lastPosition, date, type, localPath, bytes, width, height;
     };
-    // A row of the "file" table.
+    // A row of the "file" table as read, before any File is made of it.
+    struct Row {
+        Row() = default;
+        Row(const SQLiteResultSet& rows, const Columns& columns);
+        std::optional<std::string> title, path, localPath;
+        std::int32_t identifier = 0, watched = 0, type = 0, width = 0, height = 0;
+        double duration = 0, lastPosition = 0, date = 0; // seconds; the date since 1970
+        std::int64_t bytes = 0;
+    };
     explicit File(SQLiteResultSet& row);
-    File(SQLiteResultSet& row, const Columns& columns);
+    explicit File(Row row);
     explicit File(fnd::Coder& coder);
     ~File() override;
     void encodeWithCoder(fnd::Coder& coder) const override;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 FileCacheManager& FileCacheManager::sharedInstance() {
     static FileCacheManager* manager = new FileCacheManager;
@@ -51,6 +52,33 @@ bool isStandardAbsolute(std::string_view path) {
     return true;
 }
 
+// What a listed item takes from its record.
+struct Known {
+    std::int32_t identifier = 0, watched = 0;
+    double lastPosition = 0, duration = 0;
+    std::optional<fnd::Date> date;
+    fnd::Size videoSize;
+};
+
+Known knownOf(const File& record) {
+    return {.identifier = record.identifier(),
+            .watched = record.watched(),
+            .lastPosition = record.lastPosition(),
+            .duration = record.duration(),
+            .date = record.date(),
+            .videoSize = record.videoSize()};
+}
+
+// As a File made of the row answers.
+Known knownOf(const File::Row& row) {
+    return {.identifier = row.identifier,
+            .watched = row.watched,
+            .lastPosition = row.lastPosition,
+            .duration = row.duration,
+            .date = fnd::Date::fromUnix(row.date),
+            .videoSize = {double(row.width), double(row.height)}};
+}
+
 } // namespace
 
 std::string_view FileCacheManager::folderKey(const std::string& path, std::string& made) {
@@ -64,14 +92,35 @@ std::string_view FileCacheManager::folderKey(const std::string& path, std::strin
     return made;
 }
 
-FileCacheManager::FolderCache& FileCacheManager::cacheForType(int type) {
+FileCacheManager::Folders& FileCacheManager::cacheForType(int type) {
     FND_ASSERT(type == kTypeServer || type == kTypeLocal, "Unknown type");
     return type == kTypeServer ? fileCacheTypeServer_ : fileCacheTypeLocal_;
 }
 
+FileCacheManager::Records* FileCacheManager::cachedFolder(const std::string& path, int type) {
+    auto& cache = cacheForType(type);
+    std::string made;
+    auto folder = cache.find(folderKey(path, made));
+    return folder == cache.end() ? nullptr : &folder->second;
+}
+
+const std::shared_ptr<File>& FileCacheManager::fileOf(const std::string& path, Record& record) {
+    if (!record.file) {
+        record.row.path = path;
+        record.file = std::make_shared<File>(std::exchange(record.row, {}));
+    }
+    return record.file;
+}
+
 FileCacheManager::FolderCache FileCacheManager::fileCacheForType(int type) {
     std::lock_guard guard(lock_);
-    return cacheForType(type);
+    FolderCache maps;
+    for (auto& [folder, records] : cacheForType(type)) {
+        FolderMap& files = maps[folder];
+        for (auto& [path, record] : records)
+            files.emplace(path, fileOf(path, record));
+    }
+    return maps;
 }
 
 void FileCacheManager::loadDatabaseForAccount(const std::shared_ptr<TBAccount>& account) {
@@ -100,12 +149,13 @@ void FileCacheManager::loadFilesForPath(const std::string& folderPath) {
     }
     const std::string key = standardised(folderPath);
     std::lock_guard guard(lock_);
-    FolderMap records;
+    Records records;
     if (db_) {
-        auto rows = db_->filesForParentPath(key, kTypeServer);
-        records.reserve(rows.size());
-        for (auto& record : rows)
-            records[record->absolutePath()] = std::move(record);
+        db_->rowsForParentPath(key, kTypeServer, [&](File::Row&& row) {
+            // A later row of the same path takes the place of an earlier one.
+            Record& record = records[std::exchange(row.path, std::nullopt).value_or("/")];
+            record.row = std::move(row);
+        });
     }
     fileCacheTypeServer_[key] = std::move(records);
 }
@@ -117,12 +167,10 @@ void FileCacheManager::clearFilesForPath(const std::string& folderPath) {
 
 std::shared_ptr<File> FileCacheManager::getFileForPath(const std::string& path, int type) {
     std::lock_guard guard(lock_);
-    auto& cache = cacheForType(type);
-    std::string made;
-    auto folder = cache.find(folderKey(path, made));
-    if (folder == cache.end()) return db_ ? db_->getFileForPath(path, type) : nullptr;
-    auto record = folder->second.find(path);
-    return record == folder->second.end() ? nullptr : record->second;
+    Records* folder = cachedFolder(path, type);
+    if (!folder) return db_ ? db_->getFileForPath(path, type) : nullptr;
+    auto record = folder->find(path);
+    return record == folder->end() ? nullptr : fileOf(path, record->second);
 }
 
 void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& path, int type) {
@@ -135,7 +183,7 @@ void FileCacheManager::setFile(std::shared_ptr<File> file, const std::string& pa
         FND_LOG_DEBUG("FileCacheManager", "Cannot find cache for %s", std::string(key).c_str());
         return;
     }
-    folder->second[path] = std::move(file);
+    folder->second.insert_or_assign(path, Record{{}, std::move(file)});
 }
 
 void FileCacheManager::addOrUpdateFile(const std::shared_ptr<File>& file) {
@@ -157,15 +205,29 @@ void FileCacheManager::addOrUpdateFile(const std::shared_ptr<File>& file) {
 
 bool FileCacheManager::populateFileData(File& file) {
     if (file.populated()) return true;
-    auto record = getFileForPath(file.absolutePath(), file.type());
-    if (!record) return false;
+    const std::string path = file.absolutePath();
+    const int type = file.type();
+    Known known;
+    {
+        std::lock_guard guard(lock_);
+        if (Records* folder = cachedFolder(path, type)) {
+            auto found = folder->find(path);
+            if (found == folder->end()) return false;
+            const Record& record = found->second;
+            known = record.file ? knownOf(*record.file) : knownOf(record.row);
+        } else {
+            auto record = db_ ? db_->getFileForPath(path, type) : nullptr;
+            if (!record) return false;
+            known = knownOf(*record);
+        }
+    }
     file.setPopulated(true);
-    if (file.identifier() <= 0) file.setIdentifier(record->identifier()); // the row it was filled from
-    file.setWatched(record->watched());
-    if (file.lastPosition() == 0) file.setLastPosition(record->lastPosition());
-    file.setDate(record->date());
-    if (file.duration() == 0) file.setDuration(record->duration());
-    file.setVideoSize(record->videoSize());
+    if (file.identifier() <= 0) file.setIdentifier(known.identifier); // the row it was filled from
+    file.setWatched(known.watched);
+    if (file.lastPosition() == 0) file.setLastPosition(known.lastPosition);
+    file.setDate(known.date);
+    if (file.duration() == 0) file.setDuration(known.duration);
+    file.setVideoSize(known.videoSize);
     return true;
 }
 

@@ -7,8 +7,15 @@
 // Without an open database, lookups of folders not in memory answer none and writes reach only the
 // maps. Local files (localType 1) are never written to the database.
 //
+// A cached folder keeps its stored rows as they were read; a record becomes a File only when it is
+// asked for as one (or an item is filed in its place), and from then on that File is the record.
+// Listed items are filled straight from the rows: a folder of ten thousand videos is shown without
+// ten thousand Files made and dropped beside the ones on screen.
+//
 // Threads: screens call it on the main thread, folder loads and duration sorts on loading queues.
 // One lock covers the maps and the database connection, so those callers take turns.
+
+#include "External/Pellomar/PellomarData/File.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-class File;
 class TBAccount;
 class TBDB;
 
@@ -28,11 +34,10 @@ public:
     // Record kinds (a File's type).
     static constexpr int kTypeServer = 0;
     static constexpr int kTypeLocal = 1;
-    // Item path → record; hashed: a listed folder of thousands of items fills each from here.
-    using FolderMap = std::unordered_map<std::string, std::shared_ptr<File>>;
     using FileList = std::vector<std::shared_ptr<File>>;
-    // Folder key → its records; looked up by a view of an item's path, without copying it.
-    using FolderCache = std::map<std::string, FolderMap, std::less<>>;
+    // Item path → record, by folder key.
+    using FolderMap = std::unordered_map<std::string, std::shared_ptr<File>>;
+    using FolderCache = std::map<std::string, FolderMap>;
 
     static FileCacheManager& sharedInstance();
 
@@ -50,7 +55,7 @@ public:
     std::shared_ptr<File> getFileForPath(const std::string& path, int type);
     // Puts the record into its folder's map when that folder is cached.
     void setFile(std::shared_ptr<File> file, const std::string& path, int type);
-    // A copy of the maps of that type (0 or 1; anything else is a programming error).
+    // The maps of that type, every record as a File (0 or 1; anything else is a programming error).
     FolderCache fileCacheForType(int type);
     // Writes the item's record (updating the stored row of its path and type, else adding one) and
     // keeps the item as the record in its folder's map.
@@ -80,17 +85,31 @@ public:
     FileCacheManager& operator=(const FileCacheManager&) = delete;
 
 private:
+    // One cached record: the row as read until a File is asked for or filed; then the File.
+    struct Record {
+        File::Row row; // without its path, which is the key
+        std::shared_ptr<File> file;
+    };
+    // Item path → record; hashed: a listed folder of thousands of items fills each from here.
+    using Records = std::unordered_map<std::string, Record>;
+    // Folder key → its records; looked up by a view of an item's path, without copying it.
+    using Folders = std::map<std::string, Records, std::less<>>;
+
     FileCacheManager() = default;
     // The folder key of a path: standardised, without its last component. A view into `path`
     // when it is standard already, else into `made`.
     static std::string_view folderKey(const std::string& path, std::string& made);
     static std::string standardised(const std::string& path);
-    FolderCache& cacheForType(int type);
+    Folders& cacheForType(int type);
+    // The folder's records when it is cached, else null.
+    Records* cachedFolder(const std::string& path, int type);
+    // The record as a File, made from its row the first time.
+    static const std::shared_ptr<File>& fileOf(const std::string& path, Record& record);
 
     // Recursive: a store looks its record up and files it under the same turn.
     std::recursive_mutex lock_;
     std::shared_ptr<TBDB> db_;
     std::weak_ptr<TBAccount> currentAccount_;
-    FolderCache fileCacheTypeServer_; // folder → records
-    FolderCache fileCacheTypeLocal_;
+    Folders fileCacheTypeServer_; // folder → records
+    Folders fileCacheTypeLocal_;
 };

@@ -12,6 +12,8 @@ fnd::Value text(const std::optional<std::string>& value) { return value ? fnd::V
 
 double unixDate(const std::optional<fnd::Date>& date) { return date ? date->unixSeconds() : 0.0; }
 
+constexpr const char* kFilesForParentPath = "select rowid,* from file where path like ? || '%' and type = ?";
+
 } // namespace
 
 void TBDB::addFile(File& file) {
@@ -36,15 +38,22 @@ void TBDB::updateFile(const File& file) {
     (void)checkError();
 }
 
-std::vector<std::shared_ptr<File>> TBDB::filesFromQuery(const char* sql, const std::vector<fnd::Value>& arguments) {
-    std::vector<std::shared_ptr<File>> files;
+void TBDB::rowsFromQuery(const char* sql, const std::vector<fnd::Value>& arguments,
+                         const std::function<void(File::Row&&)>& take) {
     if (auto rows = executeQuery(sql, arguments)) {
         const File::Columns columns(*rows);
         while (rows->next())
-            files.push_back(std::make_shared<File>(*rows, columns));
+            take(File::Row(*rows, columns));
         rows->close();
     }
     (void)checkError();
+}
+
+std::vector<std::shared_ptr<File>> TBDB::filesFromQuery(const char* sql,
+                                                        const std::vector<fnd::Value>& arguments) {
+    std::vector<std::shared_ptr<File>> files;
+    rowsFromQuery(sql, arguments,
+                  [&](File::Row&& row) { files.push_back(std::make_shared<File>(std::move(row))); });
     return files;
 }
 
@@ -53,8 +62,12 @@ std::vector<std::shared_ptr<File>> TBDB::filesForType(std::int32_t type) {
 }
 
 std::vector<std::shared_ptr<File>> TBDB::filesForParentPath(const std::string& path, std::int32_t type) {
-    return filesFromQuery("select rowid,* from file where path like ? || '%' and type = ?",
-                          {fnd::Value(path), fnd::Value(type)});
+    return filesFromQuery(kFilesForParentPath, {fnd::Value(path), fnd::Value(type)});
+}
+
+void TBDB::rowsForParentPath(const std::string& path, std::int32_t type,
+                             const std::function<void(File::Row&&)>& take) {
+    rowsFromQuery(kFilesForParentPath, {fnd::Value(path), fnd::Value(type)}, take);
 }
 
 void TBDB::clearFile(const File& file) {

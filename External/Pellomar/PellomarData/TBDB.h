@@ -13,14 +13,14 @@
 //
 // No lock of its own: used only through FileCacheManager, which serialises its callers.
 
+#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/Core/DB.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class File;
 
 class TBDB : public DB {
 public:
@@ -36,6 +36,9 @@ public:
     // A prefix match through LIKE: the path itself and every descendant, ASCII case ignored, "%"
     // and "_" in the path acting as wildcards.
     std::vector<std::shared_ptr<File>> filesForParentPath(const std::string& path, std::int32_t type);
+    // The same rows as read, each handed over in turn, no File made of them.
+    void rowsForParentPath(const std::string& path, std::int32_t type,
+                           const std::function<void(File::Row&&)>& take);
     void clearFile(const File& file);
     // The first row of that path and type, or none.
     std::shared_ptr<File> getFileForPath(const std::string& path, std::int32_t type);
@@ -49,4 +52,6 @@ public:
 
 private:
     std::vector<std::shared_ptr<File>> filesFromQuery(const char* sql, const std::vector<fnd::Value>& arguments);
+    void rowsFromQuery(const char* sql, const std::vector<fnd::Value>& arguments,
+                       const std::function<void(File::Row&&)>& take);
 };

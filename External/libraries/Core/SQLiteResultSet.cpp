@@ -68,8 +68,10 @@ double SQLiteResultSet::doubleForColumnIndex(int index) const {
 }
 
 std::optional<std::string> SQLiteResultSet::stringForColumnIndex(int index) const {
-    if (index < 0 || !onRow_ || sqlite3_column_type(statement_, index) == SQLITE_NULL) return std::nullopt;
+    if (index < 0 || !onRow_) return std::nullopt;
+    // Null for a NULL value (an empty text is a valid pointer): no separate look at the type.
     const auto* text = sqlite3_column_text(statement_, index);
+    if (!text) return std::nullopt;
     int length = sqlite3_column_bytes(statement_, index);
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }

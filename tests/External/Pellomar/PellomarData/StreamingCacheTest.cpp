@@ -388,6 +388,55 @@ TEST_F(StreamingCache, ManagerOpensPerAccountAndFallsBackToTheDatabase) {
     EXPECT_THROW(cache.fileCacheForType(2), fnd::AssertionFailure);
 }
 
+// A cached folder keeps rows until a File is asked for: an item filled from the row, one filled
+// from the File made of it and the database's own File all agree, and a filed item takes over.
+TEST_F(StreamingCache, ItemsFillTheSameFromTheRowAndFromItsFile) {
+    auto& cache = FileCacheManager::sharedInstance();
+    cache.loadDatabaseForAccount(accountWithDatabase());
+    auto stored = streamingCacheServerFile("/srv/films/a.mkv");
+    stored->setWatched(1);
+    stored->setLastPosition(30.5);
+    stored->setDuration(100.25);
+    stored->setDate(fnd::Date::fromUnix(5000.75));
+    stored->setVideoSize({640, 480});
+    stored->setTotalBytes(123456);
+    cache.addOrUpdateFile(stored);
+    const auto fromDatabase = cache.db()->getFileForPath("/srv/films/a.mkv", 0);
+    ASSERT_TRUE(fromDatabase);
+
+    cache.loadFilesForPath("/srv/films");
+    auto fromRow = streamingCacheServerFile("/srv/films/a.mkv");
+    ASSERT_TRUE(cache.populateFileData(*fromRow));
+    const auto record = cache.getFileForPath("/srv/films/a.mkv", 0);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(cache.getFileForPath("/srv/films/a.mkv", 0), record); // made once
+    EXPECT_EQ(cache.fileCacheForType(0)["/srv/films"]["/srv/films/a.mkv"], record);
+    auto fromFile = streamingCacheServerFile("/srv/films/a.mkv");
+    ASSERT_TRUE(cache.populateFileData(*fromFile));
+
+    for (const File* file : {fromDatabase.get(), record.get(), fromRow.get(), fromFile.get()}) {
+        EXPECT_EQ(file->identifier(), fromDatabase->identifier());
+        EXPECT_EQ(file->watched(), 1);
+        EXPECT_EQ(file->lastPosition(), 30.5);
+        EXPECT_EQ(file->duration(), 100.25);
+        EXPECT_EQ(file->date()->unixSeconds(), 5000.75);
+        EXPECT_EQ(file->videoSize().width, 640);
+        EXPECT_EQ(file->videoSize().height, 480);
+    }
+    EXPECT_EQ(record->absolutePath(), "/srv/films/a.mkv");
+    EXPECT_EQ(record->name(), "a.mkv");
+    EXPECT_EQ(record->totalBytes(), 123456u);
+
+    // A filed item is the record from then on.
+    auto filed = streamingCacheServerFile("/srv/films/a.mkv");
+    filed->setWatched(0);
+    cache.setFile(filed, "/srv/films/a.mkv", 0);
+    EXPECT_EQ(cache.getFileForPath("/srv/films/a.mkv", 0), filed);
+    auto later = streamingCacheServerFile("/srv/films/a.mkv");
+    ASSERT_TRUE(cache.populateFileData(*later));
+    EXPECT_EQ(later->watched(), 0);
+}
+
 TEST_F(StreamingCache, LocalFilesAreListedButNeverWritten) {
     auto& cache = FileCacheManager::sharedInstance();
     auto owner = accountWithDatabase();
