@@ -37,6 +37,13 @@ struct XMLParser::Session {
         XML_StopParser(expat, XML_FALSE);
     }
 
+    // Expat calls for text only while someone wants it: the delegate, or a CDATA section being
+    // collected.
+    void updateCharacterHandler() {
+        XML_SetCharacterDataHandler(expat,
+                                    owner.reportsCharacters_ || inCDATA ? &Session::onCharacters : nullptr);
+    }
+
     void refuse(std::string reason) {
         if (!refusal) refusal = std::move(reason);
         stop();
@@ -84,11 +91,13 @@ struct XMLParser::Session {
         Session& s = of(userData);
         s.inCDATA = true;
         s.cdata.clear();
+        s.updateCharacterHandler();
     }
 
     static void onCDATAEnd(void* userData) {
         Session& s = of(userData);
         s.inCDATA = false;
+        s.updateCharacterHandler();
         if (!s.accepting()) return;
         s.deliver([&] { s.delegate.foundCDATA(s.owner, s.cdata); });
     }
@@ -135,6 +144,12 @@ XMLParser XMLParser::withContentsOfFile(std::string path) {
     return parser;
 }
 
+void XMLParser::setReportsCharacters(bool reports) {
+    if (reports == reportsCharacters_) return;
+    reportsCharacters_ = reports;
+    if (session_) session_->updateCharacterHandler();
+}
+
 int XMLParser::lineNumber() const {
     return session_ ? static_cast<int>(XML_GetCurrentLineNumber(session_->expat)) : 0;
 }
@@ -165,12 +180,12 @@ bool XMLParser::parse(XMLParserDelegate& delegate) {
     Session session(*this, delegate, expat.get());
     XML_SetUserData(expat.get(), &session);
     XML_SetElementHandler(expat.get(), &Session::onStart, &Session::onEnd);
-    XML_SetCharacterDataHandler(expat.get(), &Session::onCharacters);
     XML_SetCdataSectionHandler(expat.get(), &Session::onCDATAStart, &Session::onCDATAEnd);
     XML_SetEntityDeclHandler(expat.get(), &Session::onEntityDeclaration);
     XML_SetExternalEntityRefHandler(expat.get(), &Session::onExternalEntity);
     XML_SetParamEntityParsing(expat.get(), XML_PARAM_ENTITY_PARSING_NEVER);
     session_ = &session;
+    session.updateCharacterHandler();
 
     XML_Status status = XML_STATUS_OK;
     if (file) {

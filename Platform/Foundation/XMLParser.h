@@ -69,6 +69,11 @@ public:
     // From a delegate callback: stop after the current event. parse() then returns false with
     // an error marked aborted, and no further events arrive.
     void abortParsing() { abortRequested_ = true; }
+    // Whether text between tags reaches the delegate; on unless turned off. A delegate that keeps
+    // the text of a few elements only may turn it on at their start and off at their end, before
+    // or during parse(): the rest of the document's text, its indentation above all, is then
+    // passed over without a call. CDATA sections are delivered either way.
+    void setReportsCharacters(bool reports);
 
     // The error of the last parse(), if it failed.
     const std::optional<Error>& parserError() const { return error_; }
@@ -88,6 +93,7 @@ private:
     std::optional<std::string> path_;
     std::optional<Error> error_;
     bool abortRequested_ = false;
+    bool reportsCharacters_ = true;
     Session* session_ = nullptr;
     // The name or text of the event being handed on as a string; kept for the whole parse, so
     // the many short events of a long document do not each make a string of their own.

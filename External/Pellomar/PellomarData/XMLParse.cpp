@@ -34,13 +34,14 @@ XMLParse::XMLParse(std::string_view xml, bool processContentElements)
     if (xml.empty()) return;
     // Read where it lies: `xml` outlives the parse, which ends inside this constructor.
     auto parser = fnd::XMLParser::withBytes(xml);
+    parser.setReportsCharacters(processContentElements_);
     // A failed parse leaves what was complete before the error; nothing more is reported.
     parser.parse(*this);
 }
 
-void XMLParse::startCollecting() {
-    collecting_ = true;
-    currentString_.clear();
+void XMLParse::setCollecting(fnd::XMLParser& parser, bool collecting) {
+    collecting_ = collecting;
+    parser.setReportsCharacters(collecting || processContentElements_);
 }
 
 std::string XMLParse::takeCollected() {
@@ -52,10 +53,10 @@ std::string XMLParse::takeCollected() {
     return text;
 }
 
-void XMLParse::didStartElementView(fnd::XMLParser&, std::string_view name, const std::map<std::string, std::string>&) {
+void XMLParse::didStartElementView(fnd::XMLParser& parser, std::string_view name,
+                                   const std::map<std::string, std::string>&) {
     // Text is collected only inside the three elements that carry it, and stops at any other
     // element's start or any end.
-    collecting_ = false;
     const Tag tag = tagOf(name);
     switch (tag) {
     case Tag::Folder:
@@ -71,7 +72,7 @@ void XMLParse::didStartElementView(fnd::XMLParser&, std::string_view name, const
     case Tag::Filename:
     case Tag::SubItemCount:
     case Tag::Date:
-        startCollecting();
+        currentString_.clear();
         break;
     case Tag::SubItems:
         currentParentFile_ = std::move(currentFile_);
@@ -81,13 +82,14 @@ void XMLParse::didStartElementView(fnd::XMLParser&, std::string_view name, const
     case Tag::Other:
         break;
     }
+    setCollecting(parser, tag == Tag::Filename || tag == Tag::SubItemCount || tag == Tag::Date);
     // Only a job's elements are kept by name.
     if (processContentElements_) currentElement_.assign(name);
 }
 
-void XMLParse::didEndElementView(fnd::XMLParser&, std::string_view name) {
+void XMLParse::didEndElementView(fnd::XMLParser& parser, std::string_view name) {
     currentElement_.clear();
-    collecting_ = false;
+    setCollecting(parser, false);
     const Tag tag = tagOf(name);
     switch (tag) {
     case Tag::Folder:

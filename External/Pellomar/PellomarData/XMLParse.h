@@ -48,7 +48,9 @@ private:
     void foundCharactersView(fnd::XMLParser&, std::string_view text) override;
     void foundCDATA(fnd::XMLParser& parser, const std::string& text) override { foundCharactersView(parser, text); }
 
-    void startCollecting();
+    // Text is collected inside the elements that carry it; the parser delivers text only then,
+    // or everywhere while a job's elements are kept by name.
+    void setCollecting(fnd::XMLParser& parser, bool collecting);
     // The collected text without its line breaks; the collection is left empty.
     std::string takeCollected();
     void attach(std::shared_ptr<File> item);

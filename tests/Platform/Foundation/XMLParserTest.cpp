@@ -141,6 +141,38 @@ TEST(XMLParser, ViewsDeliverTheSameEventsAsStrings) {
     }
 }
 
+// A delegate that wants the text of some elements only: it turns characters on at their start
+// and off at any other event. The indentation between elements never arrives; CDATA does.
+TEST(XMLParser, TextCanBeTurnedOffAndOnDuringTheParse) {
+    class Picky : public XMLParserRecorder {
+    public:
+        void didStartElement(XMLParser& parser, const std::string& name,
+                             const std::map<std::string, std::string>& attributes) override {
+            XMLParserRecorder::didStartElement(parser, name, attributes);
+            parser.setReportsCharacters(name == "keep");
+        }
+        void didEndElement(XMLParser& parser, const std::string& name) override {
+            XMLParserRecorder::didEndElement(parser, name);
+            parser.setReportsCharacters(false);
+        }
+    };
+    const std::string document = "<r>\n  <keep>one &amp; two</keep>\n  <skip>no</skip>\n  "
+                                 "<skip><![CDATA[raw]]></skip>\n  <keep>\n3\n</keep>\n</r>";
+    XMLParser parser(document);
+    parser.setReportsCharacters(false); // before the parse: the text before the first element too
+    Picky picky;
+    ASSERT_TRUE(parser.parse(picky));
+    EXPECT_EQ(picky.events, (Events{"start r", "start keep", "text one & two", "end keep", "start skip",
+                                    "end skip", "start skip", "cdata raw", "end skip", "start keep",
+                                    "text \n3\n", "end keep", "end r"}));
+
+    // Left on, the same document delivers every run of text, the indentation included.
+    XMLParser plain(document);
+    XMLParserRecorder all;
+    ASSERT_TRUE(plain.parse(all));
+    EXPECT_GT(all.characterRuns, picky.characterRuns + 5);
+}
+
 TEST(XMLParser, KeepsWhatWasParsedBeforeAnError) {
     XMLParser parser("<r>\n  <a>1</a>\n  <b x=\"2\">two</b>\n  <c>oops</r>\n<after/>");
     XMLParserRecorder r;
