@@ -24,6 +24,7 @@ void FileCacheManager::resetForTesting() {
     std::lock_guard guard(manager.lock_);
     manager.fileCacheTypeServer_.clear();
     manager.fileCacheTypeLocal_.clear();
+    manager.lastFolder_ = {};
     manager.db_.reset();
     manager.currentAccount_.reset();
 }
@@ -50,6 +51,15 @@ bool isStandardAbsolute(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+// Whether `path` names an item directly inside `folder`, a folder key: then that is its folder
+// key too, and the work of finding it can be skipped.
+bool isDirectlyInside(std::string_view path, std::string_view folder) {
+    const std::size_t start = folder == "/" ? 1 : folder.size() + 1;
+    if (path.size() <= start || !path.starts_with(folder) || path[start - 1] != '/') return false;
+    const std::string_view name = path.substr(start);
+    return name.find('/') == std::string_view::npos && name != "." && name != "..";
 }
 
 // What a listed item takes from its record.
@@ -99,9 +109,12 @@ FileCacheManager::Folders& FileCacheManager::cacheForType(int type) {
 
 FileCacheManager::Records* FileCacheManager::cachedFolder(const std::string& path, int type) {
     auto& cache = cacheForType(type);
+    if (lastFolder_.cache == &cache && isDirectlyInside(path, lastFolder_.key)) return lastFolder_.records;
     std::string made;
     auto folder = cache.find(folderKey(path, made));
-    return folder == cache.end() ? nullptr : &folder->second;
+    if (folder == cache.end()) return nullptr;
+    lastFolder_ = {&cache, folder->first, &folder->second};
+    return &folder->second;
 }
 
 const std::shared_ptr<File>& FileCacheManager::fileOf(const std::string& path, Record& record) {
@@ -157,11 +170,13 @@ void FileCacheManager::loadFilesForPath(const std::string& folderPath) {
             record.row = std::move(row);
         });
     }
+    lastFolder_ = {};
     fileCacheTypeServer_[key] = std::move(records);
 }
 
 void FileCacheManager::clearFilesForPath(const std::string& folderPath) {
     std::lock_guard guard(lock_);
+    lastFolder_ = {};
     fileCacheTypeServer_.erase(standardised(folderPath));
 }
 

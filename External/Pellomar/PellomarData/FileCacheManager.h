@@ -101,7 +101,7 @@ private:
     static std::string_view folderKey(const std::string& path, std::string& made);
     static std::string standardised(const std::string& path);
     Folders& cacheForType(int type);
-    // The folder's records when it is cached, else null.
+    // The records of the item's folder when it is cached, else null.
     Records* cachedFolder(const std::string& path, int type);
     // The record as a File, made from its row the first time.
     static const std::shared_ptr<File>& fileOf(const std::string& path, Record& record);
@@ -112,4 +112,11 @@ private:
     std::weak_ptr<TBAccount> currentAccount_;
     Folders fileCacheTypeServer_; // folder → records
     Folders fileCacheTypeLocal_;
+    // The folder cachedFolder found last: a listing is filled item after item of one folder.
+    // Forgotten whenever a folder leaves its map.
+    struct LastFolder {
+        const Folders* cache = nullptr;
+        std::string key;
+        Records* records = nullptr;
+    } lastFolder_;
 };

@@ -437,6 +437,41 @@ TEST_F(StreamingCache, ItemsFillTheSameFromTheRowAndFromItsFile) {
     EXPECT_EQ(later->watched(), 0);
 }
 
+// Lookups of one folder's items one after another take a shortcut to that folder; a path just
+// beside it, below it or not standard must still reach its own folder, or the database.
+TEST_F(StreamingCache, EachPathIsLookedUpInItsOwnFolder) {
+    auto& cache = FileCacheManager::sharedInstance();
+    cache.loadDatabaseForAccount(accountWithDatabase());
+    auto db = cache.db();
+    for (const char* path : {"/srv/films/a.mkv", "/srv/films/sub/x.mkv", "/srv/filmsX/a.mkv", "/srv/b.mkv"})
+        db->addFile(*streamingCacheServerFile(path));
+    cache.loadFilesForPath("/srv/films");
+    db->addFile(*streamingCacheServerFile("/srv/films/late.mkv")); // after the folder was cached
+
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    const Case cases[] = {
+        {"/srv/films/a.mkv", true},       // the cached folder
+        {"/srv/films/late.mkv", false},   // the cached folder lacks it: the database is not asked
+        {"/srv/films/sub/x.mkv", true},   // a folder below, not cached: the database
+        {"/srv/filmsX/a.mkv", true},      // a folder beside with the same start: the database
+        {"/srv/films/./late.mkv", false}, // the cached folder, written otherwise
+        {"/srv/b.mkv", true},             // the parent, not cached
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cache.getFileForPath("/srv/films/a.mkv", 0)); // the cached folder was found last
+        EXPECT_EQ(cache.getFileForPath(c.path, 0) != nullptr, c.found) << c.path;
+        auto listed = streamingCacheServerFile(c.path);
+        EXPECT_EQ(cache.populateFileData(*listed), c.found) << c.path;
+    }
+
+    // Dropped, the folder answers from the database again.
+    cache.clearFilesForPath("/srv/films");
+    EXPECT_TRUE(cache.getFileForPath("/srv/films/late.mkv", 0));
+}
+
 TEST_F(StreamingCache, LocalFilesAreListedButNeverWritten) {
     auto& cache = FileCacheManager::sharedInstance();
     auto owner = accountWithDatabase();
