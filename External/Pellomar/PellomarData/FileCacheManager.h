@@ -35,7 +35,7 @@ public:
     static constexpr int kTypeServer = 0;
     static constexpr int kTypeLocal = 1;
     using FileList = std::vector<std::shared_ptr<File>>;
-    // Item path → record, by folder key.
+    // What fileCacheForType answers: folder key → (item path → record).
     using FolderMap = std::unordered_map<std::string, std::shared_ptr<File>>;
     using FolderCache = std::map<std::string, FolderMap>;
 
