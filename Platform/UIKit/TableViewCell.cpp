@@ -26,8 +26,9 @@ constexpr double kDeleteButtonMinimumWidth = 64;
 // The standard accessories drawn as glyphs: a chevron or a check mark.
 class AccessoryGlyph : public View {
 public:
-    AccessoryGlyph(TableViewCellAccessoryType type)
-        : View(Rect(0, 0, type == TableViewCellAccessoryType::Checkmark ? 14 : 10, 14)), type_(type) {
+    AccessoryGlyph(TableViewCellAccessoryType type, std::optional<gfx::Color> checkColor)
+        : View(Rect(0, 0, type == TableViewCellAccessoryType::Checkmark ? 14 : 10, 14)), type_(type),
+          checkColor_(checkColor) {
         setBackgroundColor(std::nullopt);
         setUserInteractionEnabled(false);
     }
@@ -35,7 +36,8 @@ public:
 protected:
     void drawRect(gfx::Context& c, const Rect& r) override {
         bool check = type_ == TableViewCellAccessoryType::Checkmark;
-        c.setStrokeColor(check ? gfx::Color(0.2, 0.32, 0.53) : gfx::Color(0.5, 0.5, 0.5));
+        c.setStrokeColor(check ? checkColor_.value_or(gfx::Color(0.2, 0.32, 0.53))
+                               : gfx::Color(0.5, 0.5, 0.5));
         c.setLineWidth(3);
         c.beginPath();
         if (check) {
@@ -52,6 +54,7 @@ protected:
 
 private:
     TableViewCellAccessoryType type_;
+    std::optional<gfx::Color> checkColor_;
 };
 
 // The detail button's face: a blue disc with a white chevron, drawn over the tappable button.
@@ -189,6 +192,12 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     updateAccessory();
 }
 
+void TableViewCell::setCheckmarkColor(std::optional<gfx::Color> color) {
+    if (color == checkmarkColor_) return;
+    checkmarkColor_ = color;
+    updateAccessory();
+}
+
 void TableViewCell::setAccessoryView(const View::Ptr& view) {
     if (view == accessoryView_) return;
     if (accessoryView_) accessoryView_->removeFromSuperview();
@@ -217,7 +226,7 @@ void TableViewCell::updateAccessory() {
         accessoryButton_->addSubview(std::make_shared<DetailGlyph>());
         addSubview(accessoryButton_);
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
-        standardAccessory_ = std::make_shared<AccessoryGlyph>(accessoryType_);
+        standardAccessory_ = std::make_shared<AccessoryGlyph>(accessoryType_, checkmarkColor_);
         addSubview(standardAccessory_);
     }
     setNeedsLayout();

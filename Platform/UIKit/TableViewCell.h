@@ -62,6 +62,9 @@ public:
 
     TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
     void setAccessoryType(TableViewCellAccessoryType type);
+    // The colour of the check mark accessory; none, the platform's own dark blue.
+    const std::optional<gfx::Color>& checkmarkColor() const { return checkmarkColor_; }
+    void setCheckmarkColor(std::optional<gfx::Color> color);
     View::Ptr accessoryView() const { return accessoryView_; }
     void setAccessoryView(const View::Ptr& view);
     TableViewCellAccessoryType editingAccessoryType() const { return editingAccessoryType_; }
@@ -139,6 +142,7 @@ private:
     View::Ptr reorderControl_;
     View::Ptr separator_;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
+    std::optional<gfx::Color> checkmarkColor_;
     TableViewCellAccessoryType editingAccessoryType_ = TableViewCellAccessoryType::None;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;

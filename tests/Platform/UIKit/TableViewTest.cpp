@@ -4,6 +4,7 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Label.h"
 
+#include "support/Pixels.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +407,20 @@ TEST_F(TableViewTest, CellsLayOutTheirStylesAndAccessories) {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setSelected(true);
     EXPECT_TRUE(cell->selectedBackgroundView()->isHidden());
+
+    // A check mark is the platform's dark blue unless the cell is given a colour for it.
+    auto checked = std::make_shared<TableViewCell>();
+    checked->setFrame(Rect(0, 0, 320, 44));
+    checked->setBackgroundColor(gfx::Color::whiteColor());
+    checked->setAccessoryType(TableViewCellAccessoryType::Checkmark);
+    auto inColour = [&](gfx::Pixel colour) {
+        return testsupport::countPixels(*testsupport::picture(*checked), Rect(0, 0, 320, 44),
+                                        [&](gfx::Pixel p) { return testsupport::closeTo(p, colour); });
+    };
+    EXPECT_GT(inColour({51, 82, 135, 255}), 10);
+    checked->setCheckmarkColor(gfx::Color::rgb8(47, 196, 167));
+    EXPECT_EQ(inColour({51, 82, 135, 255}), 0);
+    EXPECT_GT(inColour({47, 196, 167, 255}), 10);
 
     // The detail disclosure button reaches the table's delegate with the row.
     rows->sections = {TableRows::numbered(5)};

@@ -1,6 +1,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 
 #include "External/libraries/HXUI/GradientView.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/Settings/LabelCell.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/ImageView.h"
@@ -89,6 +90,9 @@ void SettingsGUILabelItem::accessorySelected() {
 void SettingsGUILabelItem::updateLabelCell() {
     auto cell = labelCell();
     if (!cell) return;
+    // A chosen row's check mark wears the accent, in the shade of the theme's family.
+    if (const auto& theme = HXThemeManager::defaultManager().currentTheme())
+        cell->setCheckmarkColor(theme->colorForConstant("AccentTextColor"));
     cell->setAccessoryType(accessoryType());
 
     // The title goes to the standard label of the subtitle style, else to the cell's own.
