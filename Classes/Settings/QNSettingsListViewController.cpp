@@ -1,5 +1,7 @@
 #include "Classes/Settings/QNSettingsListViewController.h"
 
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TableViewCell.h"
@@ -20,6 +22,7 @@ QNSettingsListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tabl
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
     const bool inList = indexPath.row >= 0 && indexPath.row < int(items_.size());
     cell->textLabel()->setText(inList ? items_[std::size_t(indexPath.row)] : std::string());
+    cell->setCheckmarkColor(HXThemeManager::defaultManager().checkmarkColor());
     cell->setAccessoryType(indexPath.row == selectedIndex_ ? ui::TableViewCellAccessoryType::Checkmark
                                                            : ui::TableViewCellAccessoryType::None);
     return cell;

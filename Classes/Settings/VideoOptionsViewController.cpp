@@ -162,6 +162,7 @@ VideoOptionsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
     const std::int32_t selected = indexPath.section == VideoSection   ? video_->selectedVideoStreamIndex()
                                   : indexPath.section == AudioSection ? video_->selectedAudioStreamIndex()
                                                                       : video_->selectedSubtitleStreamIndex();
+    cell->setCheckmarkColor(HXThemeManager::defaultManager().checkmarkColor());
     if (indexPath.row == selected) cell->setAccessoryType(ui::TableViewCellAccessoryType::Checkmark);
     return cell;
 }

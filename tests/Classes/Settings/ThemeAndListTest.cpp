@@ -2,6 +2,7 @@
 #include "Classes/Settings/QNSettingsListViewController.h"
 #include "Classes/Settings/QNSettingsThemeSelectViewController.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/HXUI/Settings/SettingsListViewController.h"
 #include "Platform/UIKit/TableView.h"
 #include "SecurityScreensFixture.h"
 
@@ -88,6 +89,36 @@ TEST(QNSettingsListViewControllerTest, MarksTheChoiceAndReportsEveryTap) {
     EXPECT_EQ(target->picks, (std::vector<int>{1, 2})) << "the chosen row reports too";
     list->setSelectedIndex(7);
     for (int row = 0; row < 3; ++row) EXPECT_EQ(mark(row), ui::TableViewCellAccessoryType::None);
+}
+
+// The lists that mark a chosen row draw its check mark in the theme's accent, the shade made for
+// the theme's rows: the platform's dark blue all but vanished on the phone theme's dark rows.
+TEST_F(ThemeChooserTest, AChosenRowsCheckMarkWearsTheThemesAccent) {
+    auto plain = std::make_shared<QNSettingsListViewController>();
+    plain->setItems({"One", "Two"});
+    plain->setSelectedIndex(1);
+    auto settings = std::make_shared<SettingsListViewController>(ui::TableViewStyle::Grouped);
+    settings->setItems(
+        std::vector<SettingsListViewController::Entry>{std::string("One"), std::string("Two")});
+    settings->setSelectedIndex(1);
+    const std::vector<std::pair<const char*, std::shared_ptr<ui::TableViewController>>> lists{
+        {"check-mark list", plain}, {"settings list", settings}};
+
+    std::vector<gfx::Color> accents;
+    for (const char* identifier : {"default-iphone", "aluminium"}) {
+        ASSERT_TRUE(HXThemeManager::defaultManager().loadThemeForIdentifier(identifier, "ui")) << identifier;
+        const auto accent =
+            HXThemeManager::defaultManager().currentTheme()->colorForConstant("AccentTextColor");
+        ASSERT_TRUE(accent) << identifier;
+        accents.push_back(*accent);
+        for (const auto& [name, list] : lists) {
+            auto& table = *list->tableView();
+            const auto cell = list->tableViewCellForRowAtIndexPath(table, ui::IndexPath::forRow(1, 0));
+            EXPECT_EQ(cell->accessoryType(), ui::TableViewCellAccessoryType::Checkmark) << name;
+            EXPECT_EQ(cell->checkmarkColor(), accent) << name << " in " << identifier;
+        }
+    }
+    EXPECT_NE(accents[0], accents[1]) << "each theme's family has its own shade";
 }
 
 } // namespace

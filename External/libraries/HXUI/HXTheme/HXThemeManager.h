@@ -37,6 +37,11 @@ public:
     void loadTheme(std::shared_ptr<HXTheme> theme);
 
     const std::shared_ptr<HXTheme>& currentTheme() const { return currentTheme_; }
+    // The colour of a chosen row's check mark: the current theme's accent text colour, the shade
+    // made for the theme's family; none (the platform's own) without a theme.
+    std::optional<gfx::Color> checkmarkColor() const {
+        return currentTheme_ ? currentTheme_->colorForConstant("AccentTextColor") : std::nullopt;
+    }
     void setCurrentTheme(std::shared_ptr<HXTheme> theme) { currentTheme_ = std::move(theme); }
 
 private:

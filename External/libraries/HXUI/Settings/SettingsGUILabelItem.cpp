@@ -90,9 +90,7 @@ void SettingsGUILabelItem::accessorySelected() {
 void SettingsGUILabelItem::updateLabelCell() {
     auto cell = labelCell();
     if (!cell) return;
-    // A chosen row's check mark wears the accent, in the shade of the theme's family.
-    if (const auto& theme = HXThemeManager::defaultManager().currentTheme())
-        cell->setCheckmarkColor(theme->colorForConstant("AccentTextColor"));
+    cell->setCheckmarkColor(HXThemeManager::defaultManager().checkmarkColor());
     cell->setAccessoryType(accessoryType());
 
     // The title goes to the standard label of the subtitle style, else to the cell's own.

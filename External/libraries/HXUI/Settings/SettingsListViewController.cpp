@@ -1,6 +1,7 @@
 #include "External/libraries/HXUI/Settings/SettingsListViewController.h"
 
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/Settings/SettingsViewController.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UIKit/Label.h"
@@ -74,6 +75,7 @@ SettingsListViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
         }
     }
     label->setFont(choice && choice->font() ? choice->font() : gfx::Font::boldSystemFont(17));
+    cell->setCheckmarkColor(HXThemeManager::defaultManager().checkmarkColor());
     cell->setAccessoryType(ip.row == selectedIndex_ ? ui::TableViewCellAccessoryType::Checkmark
                                                     : ui::TableViewCellAccessoryType::None);
     if (cellFormat_) cellFormat_(*cell, choice);
