@@ -2,6 +2,7 @@
 
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/HXUI/Settings/TranslucentBarInset.h"
 #include "Platform/Foundation/DateFormatter.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/Label.h"
@@ -63,6 +64,17 @@ void LoggerTableViewController::viewDidLoad() {
         tableView()->setBackgroundView(background);
     }
     loadLogs();
+}
+
+// Pushed by the settings, the log runs under their translucent bar: its newest entry comes first.
+void LoggerTableViewController::viewWillAppear(bool animated) {
+    ui::TableViewController::viewWillAppear(animated);
+    insetTableBelowTranslucentBar(*this);
+}
+
+void LoggerTableViewController::viewDidLayoutSubviews() {
+    ui::TableViewController::viewDidLayoutSubviews();
+    insetTableBelowTranslucentBar(*this);
 }
 
 void LoggerTableViewController::loadLogs() {

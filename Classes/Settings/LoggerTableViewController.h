@@ -31,6 +31,8 @@ public:
     static const char* legendText(int row);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     int numberOfSectionsInTableView(ui::TableView& tableView) override;
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -11,6 +11,7 @@
 #include "Platform/UIKit/Switch.h"
 #include "Platform/UIKit/TableView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -160,8 +161,25 @@ JOURNEY(Readable) {
     waitFor(attemptsFooter);
     step("max-attempts-list");
     checkReads(find(attemptsFooter, false), "the footer of the wrong-PIN list");
+    // Pushed under the settings' translucent bar, the list begins below it.
+    check(clearOfBars(find("Disabled", false)), "the wrong-PIN list's first choice lies below the bar");
     tap("Settings");
     waitGone(attemptsFooter);
+
+    // The security log, under the same bar: its newest entry, this launch's login, can be read.
+    scrollTo("Security Log");
+    tap("Security Log");
+    waitGone("Add Account");
+    const auto logins = findAll("ok");
+    check(!logins.empty(), "the security log shows the login");
+    const Element newest =
+        *std::min_element(logins.begin(), logins.end(), [](const Element& a, const Element& b) {
+            return a.screenRect().y() < b.screenRect().y();
+        });
+    step("security-log");
+    check(clearOfBars(newest), "the security log's newest entry lies below the bar");
+    tap("Settings");
+    waitFor("Add Account");
 
     // The decoy switched on: the switch wears the theme's accent; its wrong-PIN list's footer reads.
     const std::string decoy = fnd::localized("Mirandel");

@@ -3,6 +3,7 @@
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/Settings/SettingsViewController.h"
+#include "External/libraries/HXUI/Settings/TranslucentBarInset.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UIKit/Label.h"
 
@@ -34,6 +35,17 @@ void SettingsListViewController::setFooterText(std::optional<std::string> text) 
 void SettingsListViewController::viewDidLoad() {
     ui::TableViewController::viewDidLoad();
     if (SettingsViewController::clearBackgroundView()) tableView()->setBackgroundView(std::make_shared<ui::View>());
+}
+
+// Pushed by a settings screen, the list runs under the same translucent bar.
+void SettingsListViewController::viewWillAppear(bool animated) {
+    ui::TableViewController::viewWillAppear(animated);
+    insetTableBelowTranslucentBar(*this);
+}
+
+void SettingsListViewController::viewDidLayoutSubviews() {
+    ui::TableViewController::viewDidLayoutSubviews();
+    insetTableBelowTranslucentBar(*this);
 }
 
 unsigned SettingsListViewController::supportedInterfaceOrientations() const {

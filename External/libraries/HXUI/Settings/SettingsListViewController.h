@@ -43,6 +43,8 @@ public:
 
     void initWithStyle(ui::TableViewStyle style) override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
     std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override;
 

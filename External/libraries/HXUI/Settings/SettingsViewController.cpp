@@ -2,9 +2,8 @@
 
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
+#include "External/libraries/HXUI/Settings/TranslucentBarInset.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UIKit/NavigationBar.h"
-#include "Platform/UIKit/NavigationController.h"
 
 #include <algorithm>
 #include <atomic>
@@ -178,31 +177,7 @@ void SettingsViewController::placeBackground() {
 
 void SettingsViewController::viewDidLayoutSubviews() {
     ui::TableViewController::viewDidLayoutSubviews();
-    insetBelowTranslucentBar();
-}
-
-void SettingsViewController::insetBelowTranslucentBar() {
-    auto table = isViewLoaded() ? tableView() : nullptr;
-    if (!table) return;
-    double covered = 0;
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController());
-    if (nav && nav->isViewLoaded() && !nav->isNavigationBarHidden() && nav->navigationBar()->isTranslucent() &&
-        table->isDescendantOfView(nav->view().get())) {
-        // Measured in the navigation controller's view: a sheet still on its way in has no window.
-        const auto& bar = nav->navigationBar();
-        const auto* frame = nav->view().get();
-        const double barBottom = bar->convertRectToView(bar->bounds(), frame).maxY();
-        const double tableTop = table->convertRectToView(table->bounds(), frame).y();
-        covered = std::max(0.0, barBottom - tableTop);
-    }
-    auto inset = table->contentInset();
-    if (inset.top == covered) return;
-    // A table resting at its top stays there; one scrolled down keeps its rows where they are.
-    const bool atTop = table->contentOffset().y <= -inset.top;
-    inset.top = covered;
-    table->setContentInset(inset);
-    table->setScrollIndicatorInsets(inset);
-    if (atTop) table->setContentOffset({table->contentOffset().x, -covered});
+    insetTableBelowTranslucentBar(*this);
 }
 
 void SettingsViewController::viewWillAppear(bool animated) {
@@ -211,7 +186,7 @@ void SettingsViewController::viewWillAppear(bool animated) {
         for (const auto& item : section->items())
             if (item->updateOnAppear()) item->updateCell();
     ui::TableViewController::viewWillAppear(animated);
-    insetBelowTranslucentBar();
+    insetTableBelowTranslucentBar(*this);
 }
 
 void SettingsViewController::viewDidAppear(bool animated) {

@@ -58,9 +58,6 @@ public:
     void focusTextField();
     void unfocusTextfields();
     void textfieldDidReturn(const fnd::Notification& notification);
-    // The table runs under a translucent navigation bar (and the status bar above it); its rows
-    // start below them and scroll back there, as a sheet's first row must be reachable.
-    void insetBelowTranslucentBar();
 
     void initWithStyle(ui::TableViewStyle style) override;
 
