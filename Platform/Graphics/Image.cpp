@@ -227,6 +227,37 @@ bool Image::isResizable() const {
     return !(capInsets_ == EdgeInsets{});
 }
 
+namespace {
+
+// Slices that meet inside a device pixel each cover part of it, and the ground shows through
+// both parts: a faint line across a stretched button wherever its width is not whole. The inner
+// cuts move to the nearest pixel edge when the transform keeps the axes apart (a scale, a
+// translation, quarter turns); the outer edges stay where the rectangle puts them.
+void snapSeams(const AffineTransform& t, double dx[4], double dy[4]) {
+    // The device coordinate a user coordinate lands on is scale * v + offset.
+    auto snap = [](double v, double scale, double offset) {
+        return (std::round(scale * v + offset) - offset) / scale;
+    };
+    // A quarter turn leaves its cosine a rounding error away from zero.
+    auto none = [](double v) { return std::abs(v) < 1e-9; };
+    double xScale, xOffset, yScale, yOffset;
+    if (none(t.b) && none(t.c) && !none(t.a) && !none(t.d)) {
+        xScale = t.a, xOffset = t.tx, yScale = t.d, yOffset = t.ty;
+    } else if (none(t.a) && none(t.d) && !none(t.b) && !none(t.c)) {
+        xScale = t.b, xOffset = t.ty, yScale = t.c, yOffset = t.tx;
+    } else {
+        return;
+    }
+    for (int k : {1, 2}) {
+        dx[k] = std::clamp(snap(dx[k], xScale, xOffset), dx[0], dx[3]);
+        dy[k] = std::clamp(snap(dy[k], yScale, yOffset), dy[0], dy[3]);
+    }
+    dx[2] = std::max(dx[2], dx[1]);
+    dy[2] = std::max(dy[2], dy[1]);
+}
+
+} // namespace
+
 void Image::draw(Context& context, const Rect& rect) const {
     if (rect.isEmpty()) return;
     if (!isResizable() || orientation_ != Orientation::Up) return drawUpright(context, rect);
@@ -238,6 +269,7 @@ void Image::draw(Context& context, const Rect& rect) const {
     double ky = e.top + e.bottom > rect.height() ? rect.height() / (e.top + e.bottom) : 1;
     double dx[4] = {rect.minX(), rect.minX() + e.left * kx, rect.maxX() - e.right * kx, rect.maxX()};
     double dy[4] = {rect.minY(), rect.minY() + e.top * ky, rect.maxY() - e.bottom * ky, rect.maxY()};
+    snapSeams(context.ctm(), dx, dy);
     double sx[4] = {0, e.left * scale_, (s.width - e.right) * scale_, s.width * scale_};
     double sy[4] = {0, e.top * scale_, (s.height - e.bottom) * scale_, s.height * scale_};
     for (int j = 0; j < 3; ++j)

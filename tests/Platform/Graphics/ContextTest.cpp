@@ -298,6 +298,39 @@ TEST(Context, NineSliceKeepsTheCaps) {
     EXPECT_TRUE(resizable->isResizable());
 }
 
+// A stretched picture whose width or height is not whole (at the context's scale) shows no line
+// where its slices meet, upright or turned a quarter.
+TEST(Context, NineSliceSeamsShowNoLine) {
+    auto src = Context::makeImage(Size{9, 9}, false, 1);
+    src->setFillColor(Color(1, 1, 1));
+    src->fillRect(Rect(0, 0, 9, 9));
+    auto img = src->makeImage()->stretchable(4, 4);
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        // On black at scale 2: 30.3 × 20.35 points from (1.5, 2), whose inner cuts fall at
+        // 27.8 and 18.35, inside device pixels.
+        auto c = Context::makeImage(Size{40, 40}, true, 2);
+        c->setFillColor(Color(0, 0, 0));
+        c->fillRect(Rect(0, 0, 40, 40));
+        if (turned) {
+            c->translate(40, 0);
+            c->rotate(M_PI / 2);
+        }
+        const Rect r(1.5, 2, 30.3, 20.35);
+        img->draw(*c, r);
+        // Every device pixel wholly inside the rectangle is white.
+        auto image = c->makeImage();
+        const auto& bitmap = *image->bitmap();
+        const AffineTransform t = c->ctm();
+        const Rect device = t.apply(r);
+        int grey = 0;
+        for (int y = int(std::ceil(device.minY())); y < int(std::floor(device.maxY())); ++y)
+            for (int x = int(std::ceil(device.minX())); x < int(std::floor(device.maxX())); ++x)
+                if (bitmap.pixel(x, y).r < 250) ++grey;
+        EXPECT_EQ(grey, 0);
+    }
+}
+
 TEST(Context, CurrentContextStack) {
     EXPECT_EQ(currentContext(), nullptr);
     beginImageContext(Size{4, 4}, true, 1);
