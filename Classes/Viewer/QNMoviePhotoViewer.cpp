@@ -5,6 +5,7 @@
 #include "External/libraries/Core/DeviceIdleTimer.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/Touch.h"
@@ -53,7 +54,7 @@ void QNMoviePhotoViewer::playUsingMediaPlayer(const std::shared_ptr<HXMediaPlaye
     center.addObserver(this, HXMediaPlayerPlaylistItemChangedNotification, player.get(),
                        [this](const fnd::Notification&) { movieStarted(); });
     for (const char* name : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlaylistFinishedNotification})
-        center.addObserver(this, name, player.get(), [this](const fnd::Notification&) { movieStarted(); });
+        center.addObserver(this, name, player.get(), [this](const fnd::Notification&) { movieFinished(); });
     center.addObserver(this, HXMediaPlayerPlayStateUpdatedNotification, player.get(),
                        [this](const fnd::Notification&) { moviePlayStateUpdated(); });
     auto interface = interfaceOf(*player);
@@ -170,6 +171,21 @@ void QNMoviePhotoViewer::movieStarted() {
     auto item = playlist ? playlist->currentItem() : nullptr;
     if (!item || !slideShow_ || !slideShow_->slideShowView()) return;
     if (auto bar = slideShow_->slideShowView()->fileBarView()) bar->headerLabel()->setText(item->title());
+}
+
+void QNMoviePhotoViewer::movieFinished() {
+    movieStarted();
+    // Nothing is left to play, or the user stopped: as a modal player's host closes it, the page
+    // gives the movie up and shows its picture and play button again, and the viewer's bars are
+    // its own. A finished player left in place answered no control, not even the way back.
+    // Done after the player's report, and only if this player still plays here.
+    std::weak_ptr<QNMoviePhotoViewer> weak = sharedSelf<QNMoviePhotoViewer>();
+    std::weak_ptr<HXMediaPlayerViewController> finished = mediaPlayer_;
+    fnd::DispatchQueue::main()->async([weak, finished] {
+        auto self = weak.lock();
+        auto player = finished.lock();
+        if (self && player && self->mediaPlayer_ == player) self->stopPlaying();
+    });
 }
 
 void QNMoviePhotoViewer::moviePlayStateUpdated() {

@@ -51,6 +51,7 @@ private:
     void setupiPadMoviePlayerToolbar(QNViewerViewController& viewer);
     void captureVideoPanGesture();
     void movieStarted();
+    void movieFinished();
     void moviePlayStateUpdated();
     void movieControlsWillShow();
     void movieControlsWillHide();

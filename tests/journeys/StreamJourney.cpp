@@ -295,6 +295,20 @@ STREAM_JOURNEY(StreamPlay) {
     auto second = at(2.0);
     step("playing-2s");
     check(difference(first, second) > 0.05, "the picture moves");
+
+    // Played to its end, the clip gives the page back: its picture and play button show again and
+    // answer a tap, where a finished player sat answering nothing.
+    check(testsupport::playUntil(
+              movie.get(), [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); },
+              kClipSeconds + 5),
+          "the player left the page at the clip's end");
+    waitFor("video-preview-overlay", 10);
+    waitForQuiet();
+    step("ended");
+    tap("video-preview-overlay");
+    settle(1);
+    check(QNMoviePhotoViewer::sharedInstance().mediaPlayer() != nullptr,
+          "the clip plays again from its page");
 }
 
 // The messages that stand in for a list (searching for the server, an empty vault folder, the shared

@@ -1,7 +1,7 @@
 // A movie played inside the viewer on clips made by ffmpeg: it takes the middle page and the
 // viewer's toolbar, keeps the screen awake only while it plays (however often the player reports
-// it), stops when the viewer pages, makes way for a second movie, guards its transport bar against
-// paging, and a clip that cannot play leaves the viewer where it was.
+// it), stops when the viewer pages, gives the page back when it ends, makes way for a second movie, guards
+// its transport bar against paging, and a clip that cannot play leaves the viewer where it was.
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -153,6 +153,29 @@ TEST_F(MovieInViewerTest, TheMovieTakesTheMiddlePageAndTheToolbarAndHoldsTheScre
     coordinator().stopPlaying();
     EXPECT_EQ(holds(), before + 1);
     DeviceIdleTimer::sharedInstance().setIdleTimerDisabled(false);
+}
+
+// Played to its end, the movie gives the page back: its picture shows again, the toolbar and the
+// screen's sleep are the viewer's, and a new play starts afresh. A finished player left on the
+// page answered none of its controls nor the way back.
+TEST_F(MovieInViewerTest, AMoviePlayedToItsEndGivesThePageBack) {
+    const auto before = holds();
+    auto player = makePlayer(clipPath, "Harbour at dusk");
+    coordinator().playUsingMediaPlayer(player);
+    untilPlaying(player);
+    ASSERT_TRUE(testsupport::playUntil(
+        decoder(player).get(), [&] { return !coordinator().mediaPlayer(); }, 10))
+        << "the player left the viewer at the end";
+    EXPECT_FALSE(player->view()->superview());
+    EXPECT_EQ(holds(), before);
+    EXPECT_TRUE(viewer->additionalToolbarItemsCenter().empty());
+    EXPECT_FALSE(viewer->disableHideControlsOnSlide());
+    EXPECT_FALSE(coordinator().panGestureRecognizer());
+
+    auto again = makePlayer(clipPath, "Harbour at dusk");
+    coordinator().playUsingMediaPlayer(again);
+    untilPlaying(again);
+    EXPECT_EQ(again->view()->superview(), viewer->slideShowView()->iTwo());
 }
 
 TEST_F(MovieInViewerTest, ASecondMovieStopsTheFirstAndPlays) {
