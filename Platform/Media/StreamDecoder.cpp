@@ -10,6 +10,7 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -117,9 +118,12 @@ std::int64_t mediaLength(const AVFormatContext* format) {
         end = std::max(end, first + av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
     }
     if (end > start) return end - start;
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return AV_NOPTS_VALUE;
+    // A stream list's duration is the sum of its segments' lengths, whatever stamp the first
+    // begins at (an MPEG-TS segment's is 1.4 s): the length itself.
+    if (format->iformat && std::strcmp(format->iformat->name, "hls") == 0) return format->duration;
     // No stream tells its length (Matroska): the container's duration runs from zero to the end,
     // so the stretch before the first stamp is not part of the file.
-    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0) return AV_NOPTS_VALUE;
     if (format->start_time != AV_NOPTS_VALUE && format->start_time > 0 && format->duration > format->start_time)
         return format->duration - format->start_time;
     return format->duration;

@@ -40,7 +40,8 @@ std::int64_t mediaStart(const AVFormatContext* format);
 // The movie's length in AV_TIME_BASE units, from mediaStart to the last stream's end, as FFmpeg
 // itself reckons it when a container says nothing; AV_NOPTS_VALUE when unknown. Containers count
 // their own duration differently when the first stamp is far from zero (MP4 and Matroska count
-// from zero, MPEG-TS from the first stamp), so the streams decide.
+// from zero, MPEG-TS from the first stamp), so the streams decide; a stream list (HLS) gives the
+// sum of its segments.
 std::int64_t mediaLength(const AVFormatContext* format);
 
 } // namespace av

@@ -145,6 +145,8 @@ TEST_F(StreamingPlaybackTest, EachSecondShowsItsColourOverHLSAndOverTheFileItsel
             return log;
         }();
         EXPECT_NE(file->uniqueID(), std::nullopt);
+        // The whole clip, though a stream list's segments stamp their first picture at 1.4 s.
+        EXPECT_NEAR(movie()->duration(), 4.0, 0.3);
         // The last second is left out: the player ends at its last picture and shows black.
         for (int second : {0, 1, 2}) {
             ASSERT_TRUE(playTo(second + 0.25)) << second;
