@@ -8,6 +8,7 @@
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/Switch.h"
 #include "Platform/UIKit/TableView.h"
 
@@ -107,9 +108,29 @@ JOURNEY(Readable) {
         fail("\"" + shows + "\" never showed");
     };
 
-    // One picture in, sent by Bluetooth: the sender's table header reads.
     tap("Trips");
     waitFor(pad() ? "TRIPS" : "No Photos or Videos");
+    // The Add menu's pictures stand out from the menu's dark ground (3:1, the least for a picture
+    // that tells what its row does): on the iPad they were drawn for the light content around it.
+    tap(pad() ? "crumb-add" : "toolbar-add");
+    waitFor("Camera Roll");
+    waitForQuiet();
+    step("add-menu");
+    for (const char* picture : {"add-new-folder", "add-album", "add-browser"}) {
+        const double contrast = inkContrast(screenshot(), find(picture, false).screenRect());
+        if (contrast < 3)
+            unreadable.push_back(std::string("the Add menu's ") + picture + " stands at " +
+                                 std::to_string(contrast) + ":1 against the menu");
+    }
+    if (pad()) {
+        // Away from every control, the popover's dimmed surroundings take a tap as "close".
+        tapAt({8, ui::Screen::mainScreen()->bounds().height() / 2});
+    } else {
+        tap("Cancel");
+    }
+    waitGone("Camera Roll");
+
+    // One picture in, sent by Bluetooth: the sender's table header reads.
     tap(pad() ? "crumb-add" : "toolbar-add");
     tap("USB");
     waitUntil("the picture in the vault", [&] { return holds(library + "/Trips", "beach"); }, 30);
