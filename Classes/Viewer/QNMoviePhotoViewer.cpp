@@ -152,7 +152,10 @@ void QNMoviePhotoViewer::setupiPadMoviePlayerToolbar(QNViewerViewController& vie
     if (!viewer.isUIVisible()) interface->setControlsHidden(true, false);
     if (!DeviceType::isiPadUI()) {
         interface->setTransportYOffset(interface->transportYOffset() - 64);
-        interface->setTransportYOffsetLandscape(interface->transportYOffsetLandscape() - 20);
+        // Turned sideways the viewer's bottom bar keeps its height, so the panel rises by all of
+        // it: by 20 points its volume slider lay under the bar, out of a finger's reach.
+        interface->setTransportYOffsetLandscape(interface->transportYOffsetLandscape() -
+                                                QNViewerViewController::kToolbarHeight);
     }
     interface->setTransportButtonMask(kViewerTransportButtons);
     viewer.setToolbarItemsAnimated(true);

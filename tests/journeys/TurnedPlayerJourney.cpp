@@ -182,6 +182,22 @@ JOURNEY(TurnedPlayer) {
           "in the turned viewer, the picture is ffmpeg's at " + std::to_string(now) + " s");
     check(fillsTheWidth(), "in the turned viewer, the picture fills the screen's width");
     cueReads("In the viewer", "the viewer turned to the right");
+    // The panel's controls lie above the viewer's bottom bar, the volume slider too.
+    const auto viewerControls = inViewer->mediaPlayerView()->interfaceView();
+    check(viewerControls != nullptr, "the viewer's player has its controls");
+    if (viewerControls->controlsHidden()) {
+        const auto b = ui::Screen::mainScreen()->bounds();
+        tapAt({b.midX(), b.midY()});
+    }
+    waitUntil(
+        "the viewer's controls to show", [&] { return !viewerControls->controlsHidden(); }, 1);
+    waitForQuiet();
+    step("viewer-controls-right");
+    const auto& volume = viewerControls->volumeSlider();
+    const bool shown = volume && !volume->isHidden() && volume->alpha() > 0.01;
+    check(shown || pad(), "the phone's viewer shows the volume slider");
+    check(!shown || underFinger({volume, volume->bounds(), "the volume slider"}),
+          "in the turned viewer, a finger reaches the volume slider");
 
     rotate(ui::DeviceOrientation::Portrait);
     waitForQuiet();
