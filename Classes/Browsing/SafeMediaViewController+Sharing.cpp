@@ -80,6 +80,8 @@ public:
     void tbsyncShareDidFinish(TBSyncMediaShareViewController&) override {
         if (auto screen = screen_.lock()) {
             screen->setEditing(false, true);
+            // The items went where they were sent: their selection ends, as after a move.
+            screen->endMultiSelection();
             screen->dismissViewControllerAnimated(true);
         }
     }

@@ -13,6 +13,7 @@
 #include "Platform/Services/PeoplePicker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -59,16 +60,20 @@ JOURNEY(SharedFolder) {
     step("shared-area");
 
     // A photo of the vault folder goes to the shared folder from its menu.
-    if (pad()) {
-        tap("crumb-sidebar");
-        auto rows = findAll("Trips");
-        check(!rows.empty(), "the side bar lists the vault folder");
-        tap(*std::min_element(rows.begin(), rows.end(),
-                              [](const Element& a, const Element& b) { return a.center().x < b.center().x; }));
-    } else {
-        area("Local");
-        openFolder("Trips");
-    }
+    auto toVaultFolder = [&] {
+        if (pad()) {
+            tap("crumb-sidebar");
+            auto rows = findAll("Trips");
+            check(!rows.empty(), "the side bar lists the vault folder");
+            tap(*std::min_element(rows.begin(), rows.end(), [](const Element& a, const Element& b) {
+                return a.center().x < b.center().x;
+            }));
+        } else {
+            area("Local");
+            openFolder("Trips");
+        }
+    };
+    toVaultFolder();
     tap(pad() ? "crumb-list" : "toolbar-list");
     waitFor("beach");
     longPress("beach");
@@ -137,6 +142,34 @@ JOURNEY(SharedFolder) {
     tap("Done");
     waitFor("Shared with bob@example.org");
     step("band-shared");
+
+    // Selected in the vault folder and sent the same way: once they are in, the selection ends.
+    if (!pad()) tap(fnd::localized("Shared"));
+    toVaultFolder();
+    waitFor("beach");
+    const std::string edit = pad() ? "EDIT" : "Edit", done = pad() ? "DONE" : "Done";
+    tap(edit);
+    waitFor(done);
+    // Picked by the round mark at its row's left.
+    const double row = reach("beach").center().y;
+    for (const auto& mark : findAll("list-tag-off"))
+        if (std::abs(mark.center().y - row) < 24) {
+            tap(mark);
+            break;
+        }
+    check(count("list-tag-on") == 1, "the photo picked");
+    tap("Share");
+    tap(fnd::localized("Morwenth"));
+    waitFor("Select Folder");
+    tap("Trip");
+    tap("Share");
+    waitGone("Select Folder", 30);
+    waitForQuiet();
+    step("selection-shared");
+    // The marks are gone and the button offers editing again (the service's "Done" may still
+    // show, the message that the items went).
+    check(sees(edit) && count("list-tag-on") + count("list-tag-off") == 0,
+          "the selection ended once the items were sent");
 }
 
 } // namespace journeys
