@@ -187,7 +187,10 @@ void QNMoviePhotoViewer::movieFinished() {
     fnd::DispatchQueue::main()->async([weak, finished] {
         auto self = weak.lock();
         auto player = finished.lock();
-        if (self && player && self->mediaPlayer_ == player) self->stopPlaying();
+        if (!self || !player || self->mediaPlayer_ != player) return;
+        self->stopPlaying();
+        // The list may have played on past the page's own video: the bar names the page's again.
+        if (self->slideShow_) self->slideShow_->updateFileBarInfo();
     });
 }
 

@@ -171,6 +171,10 @@ TEST_F(MovieInViewerTest, AMoviePlayedToItsEndGivesThePageBack) {
     EXPECT_TRUE(viewer->additionalToolbarItemsCenter().empty());
     EXPECT_FALSE(viewer->disableHideControlsOnSlide());
     EXPECT_FALSE(coordinator().panGestureRecognizer());
+    // The bar names the page's own item again, not the last one the list played.
+    const auto pageItem = (*folder->pictures())[std::size_t(viewer->currentIndex())];
+    EXPECT_EQ(viewer->slideShowView()->fileBarView()->headerLabel()->text(),
+              pageItem->displayName().value_or(""));
 
     auto again = makePlayer(clipPath, "Harbour at dusk");
     coordinator().playUsingMediaPlayer(again);
