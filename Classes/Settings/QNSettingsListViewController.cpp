@@ -1,7 +1,6 @@
 #include "Classes/Settings/QNSettingsListViewController.h"
 
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
-
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TableViewCell.h"
