@@ -261,9 +261,19 @@ void QNImageProcessor::putInfoUnderUserPriorities(const InfoPtr& info) {
 
 void QNImageProcessor::checkIsRunning() {
     if (!processingQueue_ || processingQueue_->empty() || retired_) return;
-    // As many workers as there are jobs to run, up to one per core; those already started take
-    // the new jobs first.
-    const std::size_t jobs = processingQueue_->size() + currentProcessInfos_.size();
+    // As many workers as there are jobs that can run now, up to one per core; those already
+    // started take the new jobs first. The queued jobs of an item being worked on (or of an item
+    // counted already) wait for that item's worker, which takes them next.
+    std::vector<const MediaFile*> items;
+    for (const auto& running : currentProcessInfos_)
+        items.push_back(running->file().get());
+    std::size_t jobs = currentProcessInfos_.size();
+    for (const auto& job : *processingQueue_) {
+        const MediaFile* item = job->file().get();
+        if (item && std::find(items.begin(), items.end(), item) != items.end()) continue;
+        if (item) items.push_back(item);
+        ++jobs;
+    }
     const int wanted = int(std::min<std::size_t>(std::size_t(maximumWorkers_), jobs));
     std::weak_ptr<QNImageProcessor> weak = weak_from_this();
     for (; workers_ < wanted; ++workers_) {
@@ -299,10 +309,11 @@ void QNImageProcessor::runWorker() {
         std::lock_guard guard(processingLock_);
         isRunning_ = --workers_ > 0;
         --workersInside_;
-        // A job added after this worker found the list empty, and before it left, started no
-        // worker of its own: it counted this one. The last worker out starts them again, unless
-        // it was told to stop.
-        if (workers_ == 0 && !stopped) checkIsRunning();
+        // A job added after this worker found nothing it could take, and before it left,
+        // started no worker of its own: it counted this one. So every worker going out starts
+        // what can run now, unless it was told to stop; it finds nothing when only jobs of busy
+        // items wait, so none is started for those.
+        if (!stopped) checkIsRunning();
     }
     workerIdle_.notify_all();
     fnd::performOnMainThread([task] {

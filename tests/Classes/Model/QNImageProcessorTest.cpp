@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -273,6 +274,15 @@ private:
 
 TEST_F(QNImageProcessorTest, WorkersRunJobsSideBySideTheFrontFirstAndOneItemAtATime) {
     Gate gate;
+    // However the test ends, the jobs held at the gate finish before the gate goes.
+    struct OpenAtEnd {
+        Gate& gate;
+        std::function<void()> waitForIdle;
+        ~OpenAtEnd() {
+            gate.open();
+            waitForIdle();
+        }
+    } openAtEnd{gate, [this] { waitForQueueIdle(); }};
     restartProcessor(/*holdWorker=*/false, /*workers=*/3);
     auto item = [&](const std::string& name) {
         return std::make_shared<GatedItem>("G/" + name, library, cache, gate);
