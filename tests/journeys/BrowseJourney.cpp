@@ -12,7 +12,6 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -108,15 +107,8 @@ JOURNEY(Browse) {
 
     // Two pictures picked together go into another folder.
     tap(pad() ? "EDIT" : "Edit");
-    // Each row picked by the round mark at its left.
-    auto pick = [&](const std::string& name) {
-        const double y = reach(name).center().y;
-        for (const auto& mark : findAll("list-tag-off"))
-            if (std::abs(mark.center().y - y) < 24) return tap(mark);
-        fail("no mark beside " + name);
-    };
-    pick("apple");
-    pick("cherry");
+    pickRow("apple");
+    pickRow("cherry");
     check(count("list-tag-on") == 2, "two rows picked");
     step("picked");
     tap("Move");
@@ -134,7 +126,7 @@ JOURNEY(Browse) {
 
     // Copied from its share menu, then pasted into Boxes through the Add menu.
     tap(pad() ? "EDIT" : "Edit");
-    pick("banana");
+    pickRow("banana");
     tap("Share");
     step("share");
     // The copy is made in the background and "Copied" says it is on the pasteboard: the Add menu
@@ -168,7 +160,7 @@ JOURNEY(Browse) {
 
     // Deleted with its confirmation.
     tap(pad() ? "EDIT" : "Edit");
-    pick("apricot");
+    pickRow("apricot");
     tap("Delete");
     step("confirm-delete");
     tap("Delete");

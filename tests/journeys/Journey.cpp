@@ -796,6 +796,13 @@ void Journey::openFolder(const std::string& name) {
     waitFor(title);
 }
 
+void Journey::pickRow(const std::string& shows) {
+    const double y = reach(shows).center().y;
+    for (const auto& mark : findAll("list-tag-off"))
+        if (std::abs(mark.center().y - y) < 24) return tap(mark);
+    fail("no mark beside " + shows);
+}
+
 void Journey::scrollUntilSeen(const std::string& shows) {
     for (int strokes = 0; strokes < 4 && !pad() && !sees(shows); ++strokes) swipe(Direction::Up, 300);
 }

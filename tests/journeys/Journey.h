@@ -165,6 +165,8 @@ protected:
     // for on disk under `library` (the account's media folder) and on screen; then opened.
     void makeFolder(const std::string& library, const std::string& name);
     void openFolder(const std::string& name);
+    // In a list being edited, picks the row that shows the text by the round mark at its left.
+    void pickRow(const std::string& shows);
     // On the iPhone, strokes up (four at most) until the text shows; the iPad's grid shows it all.
     void scrollUntilSeen(const std::string& shows);
 

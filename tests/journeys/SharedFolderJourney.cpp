@@ -13,7 +13,6 @@
 #include "Platform/Services/PeoplePicker.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -150,13 +149,7 @@ JOURNEY(SharedFolder) {
     const std::string edit = pad() ? "EDIT" : "Edit", done = pad() ? "DONE" : "Done";
     tap(edit);
     waitFor(done);
-    // Picked by the round mark at its row's left.
-    const double row = reach("beach").center().y;
-    for (const auto& mark : findAll("list-tag-off"))
-        if (std::abs(mark.center().y - row) < 24) {
-            tap(mark);
-            break;
-        }
+    pickRow("beach");
     check(count("list-tag-on") == 1, "the photo picked");
     tap("Share");
     tap(fnd::localized("Morwenth"));

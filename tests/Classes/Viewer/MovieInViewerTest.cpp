@@ -1,7 +1,8 @@
 // A movie played inside the viewer on clips made by ffmpeg: it takes the middle page and the
 // viewer's toolbar, keeps the screen awake only while it plays (however often the player reports
-// it), stops when the viewer pages, gives the page back when it ends, makes way for a second movie, guards
-// its transport bar against paging, and a clip that cannot play leaves the viewer where it was.
+// it), stops when the viewer pages, gives the page back when it ends, makes way for a second
+// movie, guards its transport bar against paging, and a clip that cannot play leaves the viewer
+// where it was.
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
