@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 
+#include <sys/stat.h>
+
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
@@ -83,6 +85,7 @@ struct MemoryBytes {
         if (offset >= size) return {};
         return {data + offset, size - std::size_t(offset)};
     }
+    std::uint64_t length() const { return size; }
 };
 
 // A file read through one window that moves as the walk asks: a photo of megabytes is never held
@@ -90,40 +93,50 @@ struct MemoryBytes {
 class FileBytes {
 public:
     FileBytes(int fd, std::size_t window)
-        : fd_(fd), capacity_(std::max<std::size_t>(window, 4)), buffer_(new std::uint8_t[capacity_]) {}
+        : fd_(fd), capacity_(std::max<std::size_t>(window, 4)), buffer_(new std::uint8_t[capacity_]) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) length_ = std::uint64_t(info.st_size);
+    }
+
+    // The file's size when it is a plain file, else 0 (nothing known of its end).
+    std::uint64_t length() const { return length_; }
 
     // The bytes from `offset` to the window's end, at least `need` of them unless the file ends
     // first; empty at the end of the file or when it cannot be read.
     std::span<const std::uint8_t> at(std::uint64_t offset, std::size_t need) {
-        if (offset < start_ || offset + need > start_ + length_) fill(offset);
-        if (offset < start_ || offset >= start_ + length_) return {};
-        return {buffer_.get() + (offset - start_), std::size_t(start_ + length_ - offset)};
+        if (offset < start_ || offset + need > start_ + filled_) fill(offset);
+        if (offset < start_ || offset >= start_ + filled_) return {};
+        return {buffer_.get() + (offset - start_), std::size_t(start_ + filled_ - offset)};
     }
 
 private:
     void fill(std::uint64_t offset) {
         start_ = offset;
         // What was read before a failed read is all the walk gets.
-        fnd::descriptors::readAllAt(fd_, offset, {buffer_.get(), capacity_}, length_);
+        fnd::descriptors::readAllAt(fd_, offset, {buffer_.get(), capacity_}, filled_);
     }
 
     int fd_;
     std::size_t capacity_;
     std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint64_t length_ = 0;
     std::uint64_t start_ = 0;
-    std::size_t length_ = 0;
+    std::size_t filled_ = 0;
 };
 
-// Walks the markers and scans from the start-of-image marker on: true on reaching the end-of-image
-// marker, false when the bytes end before it.
-template <class Bytes> bool walkToEnd(Bytes& bytes) {
+enum class Walked { End, Scan, Short };
+
+// Walks the markers and scans from the start-of-image marker on: End on reaching the end-of-image
+// marker, Short when the bytes end before it. With `untilScan`, stops at the first scan's
+// entropy-coded bytes instead (Scan), leaving `at` at them.
+template <class Bytes> Walked walk(Bytes& bytes, bool untilScan, std::uint64_t& at) {
     const auto head = bytes.at(0, 4);
-    if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return false;
-    std::uint64_t at = 2;
+    if (head.size() < 4 || head[0] != 0xFF || head[1] != 0xD8) return Walked::Short;
+    at = 2;
     bool inScan = false; // after a scan header: entropy-coded bytes until the next marker
     for (;;) {
         const auto rest = bytes.at(at, 1);
-        if (rest.empty()) return false;
+        if (rest.empty()) return Walked::Short;
         // In a scan, and on stray bytes between segments (which decoders pass over with a
         // warning), on to the next 0xFF.
         if (inScan || rest[0] != 0xFF) {
@@ -135,7 +148,7 @@ template <class Bytes> bool walkToEnd(Bytes& bytes) {
             at += std::uint64_t(static_cast<const std::uint8_t*>(next) - rest.data());
             if (inScan) {
                 const auto pair = bytes.at(at, 2);
-                if (pair.size() < 2) return false;
+                if (pair.size() < 2) return Walked::Short;
                 const int byte = pair[1];
                 // A stuffed zero, a restart marker or a fill byte stays inside the scan.
                 if (byte == 0x00 || (byte >= 0xD0 && byte <= 0xD7) || byte == 0xFF) {
@@ -146,9 +159,9 @@ template <class Bytes> bool walkToEnd(Bytes& bytes) {
             }
         }
         const auto segment = bytes.at(at, 4);
-        if (segment.size() < 2) return false;
+        if (segment.size() < 2) return Walked::Short;
         const int marker = segment[1];
-        if (marker == 0xD9) return true;
+        if (marker == 0xD9) return Walked::End;
         if (marker == 0xFF) {
             ++at;
             continue;
@@ -157,13 +170,37 @@ template <class Bytes> bool walkToEnd(Bytes& bytes) {
             at += 2;
             continue;
         }
-        if (segment.size() < 4) return false;
+        if (segment.size() < 4) return Walked::Short;
         const std::size_t length = (segment[2] << 8) | segment[3];
-        if (length < 2) return false;
+        if (length < 2) return Walked::Short;
         // A segment running past the end leaves nothing to read at its end.
         at += 2 + length;
-        if (marker == 0xDA) inScan = true;
+        if (marker == 0xDA) {
+            if (untilScan) return Walked::Scan;
+            inScan = true;
+        }
     }
+}
+
+// True on reaching the end-of-image marker, false when the bytes end before it. Entropy-coded bytes
+// never hold that marker (a 0xFF in them is followed by 0x00 or a restart number), so a picture
+// whose segments are whole up to its first scan and whose last two bytes are the marker is whole:
+// its scans, most of the file, are not read. Bytes after the marker send it the long way.
+template <class Bytes> bool walkToEnd(Bytes& bytes) {
+    std::uint64_t at = 0;
+    switch (walk(bytes, true, at)) {
+    case Walked::End:
+        return true;
+    case Walked::Short:
+        return false;
+    case Walked::Scan:
+        break;
+    }
+    if (const std::uint64_t length = bytes.length(); length >= at + 2) {
+        const auto last = bytes.at(length - 2, 2);
+        if (last.size() == 2 && last[0] == 0xFF && last[1] == 0xD9) return true;
+    }
+    return walk(bytes, false, at) == Walked::End;
 }
 
 } // namespace

@@ -415,6 +415,30 @@ TEST(ImageSource, AJpegCutShortIsRefusedEvenWithAllButItsEndMarker) {
         EXPECT_TRUE(trailing->bitmap());
         fileAnswers(trailer, true);
         fileAnswers(padded, true);
+
+        // A small picture of its own in a segment just before the scan (as some cameras keep a
+        // preview), and the file cut right after that segment: its last two bytes are an end marker,
+        // but the small picture's, and no scan follows.
+        std::size_t scan = 2;
+        while (scan + 4 <= whole.size() && whole[scan + 1] != 0xDA)
+            scan += 2 + (whole[scan + 2] << 8 | whole[scan + 3]);
+        ASSERT_LT(scan + 4, whole.size());
+        auto tiny = Bitmap::fromBytes(rgb.data(), 16, 16, 320 * 3, BitmapLayout::RGB24);
+        ASSERT_TRUE(tiny);
+        const fnd::Data small = codec::jpegEncode(*tiny, 0.9);
+        ASSERT_EQ(small.back(), 0xD9);
+        fnd::Data carried(whole.begin(), whole.begin() + std::ptrdiff_t(scan));
+        const std::size_t segment = 2 + small.size();
+        carried.insert(carried.end(), {0xFF, 0xEF, std::uint8_t(segment >> 8), std::uint8_t(segment & 0xFF)});
+        carried.insert(carried.end(), small.begin(), small.end());
+        auto cutAfterPreview = ImageSource::fromData(carried);
+        ASSERT_TRUE(cutAfterPreview);
+        EXPECT_FALSE(cutAfterPreview->isComplete()) << "the end marker is the small picture's";
+        fileAnswers(carried, false);
+        // The same with its scans after the segment is whole.
+        carried.insert(carried.end(), whole.begin() + std::ptrdiff_t(scan), whole.end());
+        EXPECT_TRUE(ImageSource::fromData(carried)->isComplete());
+        fileAnswers(carried, true);
     }
 }
 
