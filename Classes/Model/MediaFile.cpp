@@ -664,13 +664,18 @@ bool MediaFile::writeMetaData(FileStoreProtocol& store, const std::string& plist
     store.protectedWriteAtPath(plist, [&] {
         const std::string full = store.unsafeFullPathForFile(plist);
         if (full.empty()) return;
-        // Every write is made durable, which costs far more than a read; the jobs that make an
-        // item's pictures save lists that mostly hold what the file holds already.
-        if (const auto current = fnd::Value::readPlistFile(full); current && *current == list) {
+        // A write that replaces a list is made durable, which costs far more than a read; the jobs
+        // that make an item's pictures save lists that mostly hold what the file holds already.
+        const auto current = fnd::Value::readPlistFile(full);
+        if (current && *current == list) {
             written = true;
             return;
         }
-        written = list.writePlistFile(full, fnd::Value::Format::XML, true);
+        // A new item's first list goes down as the item's own file did, without waiting for the
+        // disk: after a crash it is no more likely lost than the file. Only a list that replaces
+        // one is synced, so that a crash never leaves a torn list where a sound one was.
+        const bool replacing = current || fnd::FileManager::fileExists(full);
+        written = list.writePlistFile(full, fnd::Value::Format::XML, replacing);
     });
     return written;
 }
