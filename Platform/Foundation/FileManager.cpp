@@ -400,6 +400,8 @@ bool FileManager::createDirectory(const std::string& path, bool withIntermediate
     if (path.empty()) return FileError::fail(error, ENOENT, "mkdir", path);
     if (!withIntermediates)
         return ::mkdir(path.c_str(), 0777) == 0 || FileError::fail(error, errno, "mkdir", path);
+    // Most callers make sure of a folder that is already there: one look at it, not one per prefix.
+    if (isDirectory(path)) return true;
     // Each prefix in turn; an existing folder is fine, an existing file is not.
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         std::string prefix = path.substr(0, end);
