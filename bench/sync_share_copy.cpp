@@ -147,8 +147,9 @@ struct Environment {
         return true;
     }
 
-    // Empties the shared folder and the peer's folder between runs, and lets the thumbnails the
-    // imports queued be made first, so that no run pays for the one before.
+    // Empties the shared folder (the photos and their hidden metadata lists: a list left behind
+    // would spare the next run its write) and the peer's folder between runs, and lets the
+    // thumbnails the imports queued be made first, so that no run pays for the one before.
     void clear() {
         fnd::RunLoop::main().runUntil(
             [] {
@@ -160,7 +161,9 @@ struct Environment {
         for (const auto& path : {*store->fsPath() + "/Trip", (folder / "cp").string()}) {
             std::error_code ec;
             for (const auto& entry : std::filesystem::directory_iterator(path, ec))
-                if (!entry.path().filename().string().starts_with(".")) std::filesystem::remove(entry.path(), ec);
+                if (const auto name = entry.path().filename().string();
+                    !name.starts_with(".") || name.ends_with(".plist"))
+                    std::filesystem::remove(entry.path(), ec);
         }
         target = Folder::folderWithPath("Trip", store, fileSystem->cacheFileStore());
         ::sync();
