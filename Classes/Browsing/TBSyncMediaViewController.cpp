@@ -128,6 +128,14 @@ void TBSyncMediaViewController::finishedAddMedia() {
     reloadData();
 }
 
+void TBSyncMediaViewController::rootFoldersReloaded() {
+    if (!isViewLoaded()) return;
+    if (auto add = addButton()) add->setEnabled(canImport());
+    // The phone's toolbar shows the add button only where adding is allowed.
+    createiPhoneToolbar();
+    reloadData();
+}
+
 void TBSyncMediaViewController::showFolder(const std::shared_ptr<Folder>& folder) {
     TBSyncRootFoldersViewController::pushFolderScreen(*this, folder, fileSystemTypes());
 }
@@ -314,10 +322,14 @@ void TBSyncMediaViewController::totalCellSelected(const ui::View::Ptr& cell) {
 void TBSyncMediaViewController::viewDidLoad() {
     SafeMediaViewController::viewDidLoad();
     std::weak_ptr<TBSyncMediaViewController> weak = sharedSelf<TBSyncMediaViewController>();
-    fnd::NotificationCenter::defaultCenter().addObserver(this, kTBSyncRegistrationStatusUpdated, nullptr,
-                                                         [weak](const fnd::Notification&) {
-                                                             if (auto self = weak.lock()) self->registrationStatusUpdated();
-                                                         });
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.addObserver(this, kTBSyncRegistrationStatusUpdated, nullptr, [weak](const fnd::Notification&) {
+        if (auto self = weak.lock()) self->registrationStatusUpdated();
+    });
+    center.addObserver(this, QNFileSystem::kTBSyncRootFolderReloadedNotification, nullptr,
+                       [weak](const fnd::Notification&) {
+                           if (auto self = weak.lock()) self->rootFoldersReloaded();
+                       });
 }
 
 void TBSyncMediaViewController::viewWillAppear(bool animated) {

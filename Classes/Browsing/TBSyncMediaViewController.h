@@ -76,6 +76,9 @@ public:
     bool canShareMorwenth() override { return false; }
 
     void registrationStatusUpdated() { reloadData(); }
+    // The root folders were read again: a change of this folder's share permission comes that
+    // way, and the add button and the rows' rights follow it at once.
+    void rootFoldersReloaded();
     void loadDownloadingFiles() override {}
     // The add menu stays shut while the service's quota is used up, and says so.
     void actionAdd(const ui::View::Ptr& sender) override;

@@ -764,6 +764,19 @@ void MorwenthService::addShare(const std::string& folderID, const std::string& e
     state_->user(email);
 }
 
+void MorwenthService::changeSharePermission(const std::string& folderID, const std::string& email,
+                                            int permission) {
+    std::lock_guard lock(state_->mutex);
+    auto f = state_->folders.find(folderID);
+    if (f == state_->folders.end()) return;
+    for (State::Share& share : f->second.shares) {
+        if (share.email != email) continue;
+        share.permission = permission;
+        if (share.status == "ACCEPTED")
+            state_->userLog(state_->user(email), "sharepermission", std::to_string(permission), folderID);
+    }
+}
+
 void MorwenthService::setQuota(const std::string& email, double used, double total, double usedPhotos,
                                double usedVideos) {
     std::lock_guard lock(state_->mutex);

@@ -100,6 +100,9 @@ public:
     void addFolder(const std::string& email, const std::string& folderID, const std::string& name);
     // A member of a folder as its owner's invitation left it, invited or already accepted.
     void addShare(const std::string& folderID, const std::string& email, bool accepted, int permission);
+    // The owner's change of a member's rights, as their "sharepermission" command makes it: the
+    // member's user log carries it to their devices once the share is accepted.
+    void changeSharePermission(const std::string& folderID, const std::string& email, int permission);
     void setQuota(const std::string& email, double used, double total, double usedPhotos, double usedVideos);
     // The change-check rates registration replies carry from now on (10 and 60 s at first).
     void setChangesCheckRates(double high, double low);

@@ -156,6 +156,8 @@ void iPadDetailViewController::observe() {
     on(SearchResultsViewController::kChangedSearchNotification, &iPadDetailViewController::changedSearch);
     on(kQNRestoredUIState, &iPadDetailViewController::restoredUIState);
     on(QNFileSystem::kQNCloudFileStoreWasChanged, &iPadDetailViewController::cloudFileStoreWasChanged);
+    // A shared folder's permission changes with the root folders' reload.
+    on(QNFileSystem::kTBSyncRootFolderReloadedNotification, &iPadDetailViewController::updateAddButton);
     on(kTBSyncRegistrationStatusUpdated, &iPadDetailViewController::tbsyncFileStoreWasChanged);
     on(QNSettings::kiCloudToggledNotification, &iPadDetailViewController::iCloudToggled);
 }

@@ -191,6 +191,39 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
     }
 }
 
+TEST_F(TBSyncFolderScreenTest, ARightsChangeAtTheServiceReachesTheOpenFolder) {
+    // Bob's folder, joined as a contributor.
+    service.addFolder("bob@example.org", "F2", "Joint");
+    service.addShare("F2", email, false, 3);
+    ASSERT_TRUE(service.acceptShare(email, "F2"));
+    const auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 120 && !done(); ++i) {
+            clock.advance(1);
+            wait();
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return fnd::FileManager::fileExists(mirror("Joint")); }));
+    auto screen = std::make_shared<TBSyncMediaViewController>(
+        Folder::folderWithPath("Joint", store, syncFileSystem->cacheFileStore()));
+    show(screen);
+    const auto offersAdd = [&] {
+        const auto& bar = screen->toolbarItems();
+        const bool onBar = pad() || std::find(bar.begin(), bar.end(), screen->addButton()) != bar.end();
+        return screen->addButton() && screen->addButton()->isEnabled() && onBar;
+    };
+    ASSERT_EQ(screen->permission(), 3);
+    EXPECT_TRUE(offersAdd());
+    // The owner makes the member View Only while the folder is open, and back.
+    for (const int permission : {1, 3}) {
+        SCOPED_TRACE("permission " + std::to_string(permission));
+        service.changeSharePermission("F2", email, permission);
+        ASSERT_TRUE(until([&] { return screen->permission() == permission; }));
+        settle();
+        EXPECT_EQ(offersAdd(), permission == 3);
+    }
+}
+
 TEST_F(TBSyncFolderScreenTest, TheBandSaysWithWhomTheFolderIsShared) {
     const struct {
         std::optional<std::string> owner;
