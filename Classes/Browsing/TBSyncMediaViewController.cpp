@@ -3,6 +3,7 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/TBSyncRootFoldersViewController.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -128,12 +129,44 @@ void TBSyncMediaViewController::finishedAddMedia() {
     reloadData();
 }
 
+bool TBSyncMediaViewController::folderLeftTheArea() const {
+    auto shown = folder();
+    auto store = currentSyncStore();
+    return shown && store && store->fsPath() && !store->isDirectory(shown->relativePath());
+}
+
 void TBSyncMediaViewController::rootFoldersReloaded() {
     if (!isViewLoaded()) return;
+    if (folderLeftTheArea()) {
+        leaveForTheScreenBelow();
+        return;
+    }
     if (auto add = addButton()) add->setEnabled(canImport());
     // The phone's toolbar shows the add button only where adding is allowed.
     createiPhoneToolbar();
     reloadData();
+}
+
+void TBSyncMediaViewController::leaveForTheScreenBelow() {
+    // Nothing added here could reach anyone any more: back to the screen below, which the lowest
+    // screen of a vanished folder leads to for all of them above it.
+    auto nav = navigationController();
+    auto platform = std::dynamic_pointer_cast<ui::NavigationController>(nav);
+    auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(nav);
+    const auto stack = platform  ? platform->viewControllers()
+                       : layered ? layered->viewControllers()
+                                 : std::vector<ui::ViewController::Ptr>{};
+    const auto self =
+        std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
+    if (self == stack.end() || self == stack.begin()) return;
+    const auto below = *std::prev(self);
+    if (auto lower = std::dynamic_pointer_cast<TBSyncMediaViewController>(below);
+        lower && lower->folderLeftTheArea())
+        return;
+    if (platform)
+        platform->popToViewController(below, true);
+    else
+        layered->popToViewController(below, true);
 }
 
 void TBSyncMediaViewController::showFolder(const std::shared_ptr<Folder>& folder) {

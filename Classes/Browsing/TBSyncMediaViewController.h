@@ -77,8 +77,11 @@ public:
 
     void registrationStatusUpdated() { reloadData(); }
     // The root folders were read again: a change of this folder's share permission comes that
-    // way, and the add button and the rows' rights follow it at once.
+    // way, and the add button and the rows' rights follow it at once. So does the end of the
+    // folder itself (the owner removed this member, or deleted it): then the screen goes back.
     void rootFoldersReloaded();
+    // The mirror is there but the shown folder is not.
+    bool folderLeftTheArea() const;
     void loadDownloadingFiles() override {}
     // The add menu stays shut while the service's quota is used up, and says so.
     void actionAdd(const ui::View::Ptr& sender) override;
@@ -126,6 +129,7 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
+    void leaveForTheScreenBelow();
     void attachManager();
 
     std::shared_ptr<TBSyncManager> manager_;

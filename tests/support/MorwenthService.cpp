@@ -777,6 +777,20 @@ void MorwenthService::changeSharePermission(const std::string& folderID, const s
     }
 }
 
+void MorwenthService::removeShare(const std::string& folderID, const std::string& email) {
+    std::lock_guard lock(state_->mutex);
+    auto f = state_->folders.find(folderID);
+    if (f == state_->folders.end()) return;
+    auto& shares = f->second.shares;
+    for (auto share = shares.begin(); share != shares.end(); ++share) {
+        if (share->email != email) continue;
+        if (share->status == "ACCEPTED")
+            state_->userLog(state_->user(email), "sharerevoke", nullptr, folderID);
+        shares.erase(share);
+        return;
+    }
+}
+
 void MorwenthService::setQuota(const std::string& email, double used, double total, double usedPhotos,
                                double usedVideos) {
     std::lock_guard lock(state_->mutex);

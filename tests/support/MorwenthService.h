@@ -103,6 +103,8 @@ public:
     // The owner's change of a member's rights, as their "sharepermission" command makes it: the
     // member's user log carries it to their devices once the share is accepted.
     void changeSharePermission(const std::string& folderID, const std::string& email, int permission);
+    // The owner's removal of a member ("sharerevoke"), carried to the member's devices the same way.
+    void removeShare(const std::string& folderID, const std::string& email);
     void setQuota(const std::string& email, double used, double total, double usedPhotos, double usedVideos);
     // The change-check rates registration replies carry from now on (10 and 60 s at first).
     void setChangesCheckRates(double high, double low);

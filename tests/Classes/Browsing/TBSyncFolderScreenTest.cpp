@@ -9,6 +9,7 @@
 #include "Classes/Browsing/TBSyncFolderHeaderView.h"
 #include "Classes/Browsing/TBSyncMediaShareViewController.h"
 #include "Classes/Browsing/TBSyncMediaViewController.h"
+#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Browsing/TBSyncShareUserViewController.h"
 #include "Classes/Browsing/TBSyncShareViewController.h"
 #include "Classes/Model/Picture.h"
@@ -17,13 +18,13 @@
 #include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
+#include "Classes/TBSync/TBSyncUserStateResponse.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
-#include "Platform/Services/PeoplePicker.h"
-#include "Classes/TBSync/TBSyncUserStateResponse.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Services/PeoplePicker.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
@@ -222,6 +223,45 @@ TEST_F(TBSyncFolderScreenTest, ARightsChangeAtTheServiceReachesTheOpenFolder) {
         settle();
         EXPECT_EQ(offersAdd(), permission == 3);
     }
+}
+
+TEST_F(TBSyncFolderScreenTest, AMemberRemovedWhileTheFolderIsOpenIsTakenBack) {
+    service.addFolder("bob@example.org", "F2", "Joint");
+    service.addShare("F2", email, false, 3);
+    ASSERT_TRUE(service.acceptShare(email, "F2"));
+    const auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 120 && !done(); ++i) {
+            clock.advance(1);
+            wait();
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return fnd::FileManager::fileExists(mirror("Joint/")); }));
+    fnd::FileManager::createDirectory(mirror("Joint/Day one"), false);
+    // The user's own folder first, Bob's folder and a folder inside it on top.
+    auto below = openTrip();
+    TBSyncRootFoldersViewController::pushFolderScreen(
+        *below, Folder::folderWithPath("Joint", store, syncFileSystem->cacheFileStore()),
+        below->fileSystemTypes());
+    settle();
+    auto joint = std::dynamic_pointer_cast<TBSyncMediaViewController>(navigation->topViewController());
+    ASSERT_TRUE(joint);
+    TBSyncRootFoldersViewController::pushFolderScreen(
+        *joint, Folder::folderWithPath("Joint/Day one", store, syncFileSystem->cacheFileStore()),
+        joint->fileSystemTypes());
+    settle();
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    // A rights change leaves them where they are.
+    service.changeSharePermission("F2", email, 1);
+    ASSERT_TRUE(until([&] { return joint->permission() == 1; }));
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    // Bob removes this member: the folder leaves the device, and both screens of it go.
+    service.removeShare("F2", email);
+    ASSERT_TRUE(until([&] { return !fnd::FileManager::fileExists(mirror("Joint")); }));
+    settle();
+    EXPECT_EQ(navigation->topViewController(), below);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(TBSyncFolderScreenTest, TheBandSaysWithWhomTheFolderIsShared) {
