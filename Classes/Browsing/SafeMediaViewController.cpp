@@ -294,8 +294,12 @@ MediaViewController::EmptyItem SafeMediaViewController::getEmptyItem() {
     const bool cloud = isCloudScreen();
     auto fileSystem = cloud ? QNFileSystem::currentAccountFileSystem() : nullptr;
     const auto keys = emptyStateKeys(cloud, fileSystem ? fileSystem->cloudStatus() : -1);
+    // Where nothing may be added (a shared folder the user only views) there is no + button to
+    // point at.
+    const auto message =
+        canImport() ? std::optional<std::string>(fnd::localized(keys.message)) : std::nullopt;
     return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
-        fnd::localized(keys.title), fnd::localized(keys.message), keys.image, std::nullopt));
+        fnd::localized(keys.title), message, keys.image, std::nullopt));
 }
 
 void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
