@@ -9,8 +9,6 @@
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/UIKit/Control.h"
 
-#include <algorithm>
-
 namespace journeys {
 
 JOURNEY(JoinedFolder) {
@@ -24,28 +22,10 @@ JOURNEY(JoinedFolder) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    // The lower of two matches is the iPhone's segment; the iPad lists the area in its side bar.
-    auto area = [&](const std::string& name) {
-        if (pad()) tap("crumb-sidebar");
-        auto all = findAll(name);
-        check(!all.empty(), "the area " + name);
-        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
-            return a.screenRect().y() < b.screenRect().y();
-        }));
-    };
-    area("Shared");
-    tap("Email");
-    typeText(email);
-    tap("Register");
-    bool confirmed = false;
-    waitUntil(
-        "the registration at the service",
-        [&] {
-            confirmed = confirmed || service.confirmRegistration(
-                                         email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
-            return confirmed;
-        },
-        20);
+    showArea("Shared");
+    registerForSharing(email, [&] {
+        return service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
+    });
     waitFor("Trip", 40);
     check(service.acceptShare(email, "F2"), "the invitation accepted");
     waitFor("Joint", 60);

@@ -807,6 +807,30 @@ void Journey::scrollUntilSeen(const std::string& shows) {
     for (int strokes = 0; strokes < 4 && !pad() && !sees(shows); ++strokes) swipe(Direction::Up, 300);
 }
 
+void Journey::showArea(const std::string& name) {
+    if (pad()) tap("crumb-sidebar");
+    auto all = findAll(name);
+    check(!all.empty(), "the area " + name);
+    tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
+        return a.screenRect().y() < b.screenRect().y();
+    }));
+}
+
+void Journey::registerForSharing(const std::string& email, const std::function<bool()>& confirmed) {
+    tap("Email");
+    typeText(email);
+    tap("Register");
+    // Confirmed once: the wait may look at its condition more than once after it held.
+    bool done = false;
+    waitUntil(
+        "the registration at the service",
+        [&] {
+            done = done || confirmed();
+            return done;
+        },
+        20);
+}
+
 std::string Journey::documents() const { return fnd::Sandbox::documentsDirectory(); }
 
 namespace {

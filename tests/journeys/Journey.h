@@ -169,6 +169,12 @@ protected:
     void pickRow(const std::string& shows);
     // On the iPhone, strokes up (four at most) until the text shows; the iPad's grid shows it all.
     void scrollUntilSeen(const std::string& shows);
+    // Shows an area of the root ("Local", "Shared"...): the iPhone's segment, the lower of two
+    // matches; the iPad's side bar row.
+    void showArea(const std::string& name);
+    // In the empty Shared area, registers the address; `confirmed` is asked until the service
+    // lets the device in (the fake service's confirmation, once).
+    void registerForSharing(const std::string& email, const std::function<bool()>& confirmed);
 
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);

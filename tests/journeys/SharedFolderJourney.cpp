@@ -36,25 +36,10 @@ JOURNEY(SharedFolder) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    // The lower of two matches is the iPhone's segment; the iPad lists the area in its side bar.
-    auto area = [&](const std::string& name) {
-        if (pad()) tap("crumb-sidebar");
-        auto all = findAll(name);
-        check(!all.empty(), "the area " + name);
-        tap(*std::max_element(all.begin(), all.end(), [](const Element& a, const Element& b) {
-            return a.screenRect().y() < b.screenRect().y();
-        }));
-    };
-    area("Shared");
-    tap("Email");
-    typeText(email);
-    tap("Register");
-    // Confirmed once: the wait may look at its condition more than once after it held.
-    bool confirmed = false;
-    waitUntil("the registration at the service", [&] {
-        confirmed = confirmed || service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
-        return confirmed;
-    }, 20);
+    showArea("Shared");
+    registerForSharing(email, [&] {
+        return service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
+    });
     waitFor("Trip", 40);
     step("shared-area");
 
@@ -68,7 +53,7 @@ JOURNEY(SharedFolder) {
                 return a.center().x < b.center().x;
             }));
         } else {
-            area("Local");
+            showArea("Local");
             openFolder("Trips");
         }
     };
@@ -92,7 +77,7 @@ JOURNEY(SharedFolder) {
     // In the shared folder: the band, the member list, an invitation and a change of rights. The
     // iPhone's areas show on the root list, back from the vault folder.
     if (!pad()) tap("Local");
-    area("Shared");
+    showArea("Shared");
     tap("Trip");
     waitFor("This folder is not being shared");
     step("shared-folder");

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -98,6 +99,21 @@ protected:
     }
     void setPermission(std::int32_t permission) {
         store->setExtendedAttribute("Trip", fnd::Value(static_cast<long long>(permission)), "permission");
+    }
+    // The clock moves, with the engine's work, until `done` holds (two minutes at most).
+    bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 120 && !done(); ++i) {
+            clock.advance(1);
+            wait();
+        }
+        return done();
+    }
+    // Bob's folder "Joint", this user a contributor who accepted: true once it is on the device.
+    bool joinBobsFolder() {
+        service.addFolder("bob@example.org", "F2", "Joint");
+        service.addShare("F2", email, false, 3);
+        return service.acceptShare(email, "F2") &&
+               until([&] { return fnd::FileManager::fileExists(mirror("Joint")); });
     }
     std::shared_ptr<TBSyncMediaViewController> openTrip() {
         auto screen = std::make_shared<TBSyncMediaViewController>(trip());
@@ -193,18 +209,7 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
 }
 
 TEST_F(TBSyncFolderScreenTest, ARightsChangeAtTheServiceReachesTheOpenFolder) {
-    // Bob's folder, joined as a contributor.
-    service.addFolder("bob@example.org", "F2", "Joint");
-    service.addShare("F2", email, false, 3);
-    ASSERT_TRUE(service.acceptShare(email, "F2"));
-    const auto until = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 120 && !done(); ++i) {
-            clock.advance(1);
-            wait();
-        }
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return fnd::FileManager::fileExists(mirror("Joint")); }));
+    ASSERT_TRUE(joinBobsFolder());
     auto screen = std::make_shared<TBSyncMediaViewController>(
         Folder::folderWithPath("Joint", store, syncFileSystem->cacheFileStore()));
     show(screen);
@@ -226,17 +231,7 @@ TEST_F(TBSyncFolderScreenTest, ARightsChangeAtTheServiceReachesTheOpenFolder) {
 }
 
 TEST_F(TBSyncFolderScreenTest, AMemberRemovedWhileTheFolderIsOpenIsTakenBack) {
-    service.addFolder("bob@example.org", "F2", "Joint");
-    service.addShare("F2", email, false, 3);
-    ASSERT_TRUE(service.acceptShare(email, "F2"));
-    const auto until = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 120 && !done(); ++i) {
-            clock.advance(1);
-            wait();
-        }
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return fnd::FileManager::fileExists(mirror("Joint/")); }));
+    ASSERT_TRUE(joinBobsFolder());
     fnd::FileManager::createDirectory(mirror("Joint/Day one"), false);
     // The user's own folder first, Bob's folder and a folder inside it on top.
     auto below = openTrip();
