@@ -233,6 +233,24 @@ struct MorwenthService::State {
         if (!param.is_null()) entry["param"] = param;
         u.log.push_back(entry);
     }
+    // The owner's change of a member's rights; an accepted member's devices hear of it.
+    void setSharePermission(Folder& f, const std::string& resourceID, const std::string& email,
+                            const json& permission) {
+        for (Share& s : f.shares) {
+            if (s.email != email) continue;
+            s.permission = static_cast<int>(number(permission));
+            if (s.status == "ACCEPTED") userLog(user(s.email), "sharepermission", permission, resourceID);
+        }
+    }
+    // A member leaves, or is removed; an accepted member's devices hear of it.
+    void removeShare(Folder& f, const std::string& resourceID, const std::string& email) {
+        for (auto s = f.shares.begin(); s != f.shares.end(); ++s) {
+            if (s->email != email) continue;
+            if (s->status == "ACCEPTED") userLog(user(email), "sharerevoke", nullptr, resourceID);
+            f.shares.erase(s);
+            return;
+        }
+    }
     void folderLog(Folder& f, const std::string& command, const json& param, const json& values,
                    const std::string& resourceID, const std::string& poster) {
         json entry = {{"command", command}, {"resource_id", resourceID}, {"user_udid", poster},
@@ -321,21 +339,12 @@ void MorwenthService::State::apply(User& u, const std::string& deviceID, const j
         // Without an e-mail the poster leaves someone else's folder.
         const std::string leaving = first.is_null() ? u.email : text(first);
         if (!first.is_null() && f.owner != u.email) return;
-        for (auto s = f.shares.begin(); s != f.shares.end(); ++s) {
-            if (s->email != leaving) continue;
-            if (s->status == "ACCEPTED") userLog(user(leaving), "sharerevoke", nullptr, resourceID);
-            f.shares.erase(s);
-            break;
-        }
+        removeShare(f, resourceID, leaving);
     } else if (command == "sharepermission") {
         auto found = folders.find(resourceID);
         if (found == folders.end() || found->second.owner != u.email) return;
-        const json permission = params.is_array() && params.size() > 1 ? params[1] : json();
-        for (Share& s : found->second.shares) {
-            if (s.email != text(first)) continue;
-            s.permission = static_cast<int>(number(permission));
-            if (s.status == "ACCEPTED") userLog(user(s.email), command, permission, resourceID);
-        }
+        setSharePermission(found->second, resourceID, text(first),
+                           params.is_array() && params.size() > 1 ? params[1] : json());
     } else if (command == "registerpushtoken") {
         pushTokens[deviceID] = text(first);
     } else if (command == "emailnotifications") {
@@ -768,27 +777,15 @@ void MorwenthService::changeSharePermission(const std::string& folderID, const s
                                             int permission) {
     std::lock_guard lock(state_->mutex);
     auto f = state_->folders.find(folderID);
-    if (f == state_->folders.end()) return;
-    for (State::Share& share : f->second.shares) {
-        if (share.email != email) continue;
-        share.permission = permission;
-        if (share.status == "ACCEPTED")
-            state_->userLog(state_->user(email), "sharepermission", std::to_string(permission), folderID);
-    }
+    // As the owner's device sends it: the permission as decimal text.
+    if (f != state_->folders.end())
+        state_->setSharePermission(f->second, folderID, email, std::to_string(permission));
 }
 
 void MorwenthService::removeShare(const std::string& folderID, const std::string& email) {
     std::lock_guard lock(state_->mutex);
     auto f = state_->folders.find(folderID);
-    if (f == state_->folders.end()) return;
-    auto& shares = f->second.shares;
-    for (auto share = shares.begin(); share != shares.end(); ++share) {
-        if (share->email != email) continue;
-        if (share->status == "ACCEPTED")
-            state_->userLog(state_->user(email), "sharerevoke", nullptr, folderID);
-        shares.erase(share);
-        return;
-    }
+    if (f != state_->folders.end()) state_->removeShare(f->second, folderID, email);
 }
 
 void MorwenthService::setQuota(const std::string& email, double used, double total, double usedPhotos,

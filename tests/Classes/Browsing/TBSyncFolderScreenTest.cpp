@@ -58,10 +58,7 @@ protected:
         if (auto uploads = engine().uploader()) uploads->setPaused(true);
         // A shared screen in front: the engine looks for changes at its higher rate.
         engine().setApplicationIsFocused(true);
-        for (int i = 0; i < 120 && !fnd::FileManager::fileExists(store->fsPath().value_or("") + "/Trip"); ++i) {
-            clock.advance(1);
-            wait();
-        }
+        until([&] { return fnd::FileManager::fileExists(mirror("Trip")); });
         // Nothing fetches member lists behind the tests' backs.
         engine().setSharesNeedRefresh(true);
     }
