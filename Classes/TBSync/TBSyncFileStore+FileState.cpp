@@ -47,7 +47,7 @@ bool TBSyncFileStore::isFileDownloaded(const std::string& path) {
     const ItemLook item = lookAt(path);
     if (item.directory) return true;
     if (!item.exists) return false;
-    if (attributeOf(item, "local")) return true;
+    if (carries(item, "local")) return true;
     // Files the engine never marked are the device's own.
     const auto downloaded = attributeOf(item, "downloaded");
     return downloaded && downloaded->isNumber() ? downloaded->boolValue() : true;
@@ -59,10 +59,10 @@ void TBSyncFileStore::setIsFileDownloaded(bool downloaded, const std::string& pa
 
 bool TBSyncFileStore::fileCanBeDownloadedOnDemand(const std::string& path) {
     const ItemLook item = lookAt(path);
-    if (item.directory || attributeOf(item, "local")) return false;
+    if (item.directory || carries(item, "local")) return false;
     const auto downloaded = attributeOf(item, "downloaded");
     if (!downloaded || (downloaded->isNumber() && downloaded->boolValue())) return false;
-    return attributeOf(item, "url").has_value();
+    return carries(item, "url");
 }
 
 double TBSyncFileStore::downloadProgress(const std::string& path) {
@@ -81,11 +81,11 @@ std::optional<fnd::URL> TBSyncFileStore::remoteURLForFile(const std::string& pat
 }
 
 bool TBSyncFileStore::thumbnailExistsRemotely(const std::string& path) {
-    return attributeOf(lookAt(path), "thumb_url").has_value();
+    return carries(lookAt(path), "thumb_url");
 }
 
 bool TBSyncFileStore::previewExistsRemotely(const std::string& path) {
-    return attributeOf(lookAt(path), "preview_url").has_value();
+    return carries(lookAt(path), "preview_url");
 }
 
 std::shared_ptr<const gfx::Image> TBSyncFileStore::remoteImage(std::optional<std::string> address) {
@@ -167,20 +167,20 @@ bool TBSyncFileStore::isFileUploaded(const std::string& path) {
     if (StringCategories::isHiddenFile(path)) return true;
     const ItemLook item = lookAt(path);
     if (!item.exists) return true;
-    return attributeOf(item, "local") || attributeOf(item, "url");
+    return carries(item, "local") || carries(item, "url");
 }
 
 bool TBSyncFileStore::isLocalFileUploaded(const std::string& path) {
     if (StringCategories::isHiddenFile(path)) return true;
     const ItemLook item = lookAt(path);
-    if (!item.exists || !attributeOf(item, "local")) return true;
+    if (!item.exists || !carries(item, "local")) return true;
     const auto uploaded = attributeOf(item, "uploaded");
     return uploaded && uploaded->isNumber() && uploaded->boolValue();
 }
 
 bool TBSyncFileStore::isLocalFileUploading(const std::string& path) {
     if (StringCategories::isHiddenFile(path)) return true;
-    return attributeOf(lookAt(path), "uploadStatus").has_value();
+    return carries(lookAt(path), "uploadStatus");
 }
 
 // --- Sharing ------------------------------------------------------------------------------------------------

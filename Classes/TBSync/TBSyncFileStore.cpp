@@ -66,11 +66,20 @@ std::int64_t syncStoreNanoseconds(const struct timespec& time) {
 
 // What was read of one item's attributes while it was the file (device, inode) with this change
 // time; keys the item lacks are kept as nullopt, so a missing attribute is not asked for again.
+// The names it carries are read once, when a question needs only whether it carries one: that
+// list answers every such question, and spares reading attributes it does not carry.
 struct TBSyncFileStore::AttributeSnapshot {
     dev_t device = 0;
     ino_t inode = 0;
     std::int64_t changed = 0;
     std::vector<std::pair<std::string, std::optional<fnd::Value>>> values;
+    std::optional<std::vector<std::string>> names;
+
+    // Whether the item carries `key`, when its names have been read.
+    std::optional<bool> lists(const std::string& key) const {
+        if (!names) return std::nullopt;
+        return std::find(names->begin(), names->end(), key) != names->end();
+    }
 
     bool describes(const struct stat& info) const {
         return info.st_dev == device && info.st_ino == inode && syncStoreNanoseconds(info.st_ctim) == changed;
@@ -566,6 +575,7 @@ std::optional<fnd::Value> TBSyncFileStore::attributeOf(const ItemLook& item, con
         std::lock_guard guard(attributeSnapshotLock_);
         for (const auto& [name, value] : item.snapshot->values)
             if (name == key) return value;
+        if (item.snapshot->lists(key) == false) return std::nullopt;
     }
     std::optional<fnd::Value> value;
     if (auto bytes = fnd::ExtendedAttributes::get(item.full, key, fnd::ExtendedAttributes::NoFollow))
@@ -575,6 +585,23 @@ std::optional<fnd::Value> TBSyncFileStore::attributeOf(const ItemLook& item, con
         item.snapshot->values.emplace_back(key, value);
     }
     return value;
+}
+
+bool TBSyncFileStore::carries(const ItemLook& item, const std::string& key) {
+    if (!item.exists) return false;
+    if (!item.snapshot)
+        return fnd::ExtendedAttributes::get(item.full, key, fnd::ExtendedAttributes::NoFollow).has_value();
+    {
+        std::lock_guard guard(attributeSnapshotLock_);
+        if (const auto listed = item.snapshot->lists(key)) return *listed;
+    }
+    auto names = fnd::ExtendedAttributes::listNames(item.full, fnd::ExtendedAttributes::NoFollow);
+    if (!names)
+        return fnd::ExtendedAttributes::get(item.full, key, fnd::ExtendedAttributes::NoFollow).has_value();
+    const bool listed = std::find(names->begin(), names->end(), key) != names->end();
+    std::lock_guard guard(attributeSnapshotLock_);
+    if (!item.snapshot->names) item.snapshot->names = std::move(names);
+    return listed;
 }
 
 void TBSyncFileStore::forgetAttributeSnapshot(const std::string& full) {
@@ -606,7 +633,8 @@ void TBSyncFileStore::removeExtendedAttribute(const std::string& path, const std
 }
 
 bool TBSyncFileStore::hasExtendedAttribute(const std::string& path, const std::string& key) {
-    return getExtendedAttribute(path, key).has_value();
+    FND_ASSERT(!key.empty(), "Key is nil");
+    return carries(lookAt(path), key);
 }
 
 void TBSyncFileStore::setExtendedAttributes(const std::string& path, const fnd::Dictionary& attributes) {

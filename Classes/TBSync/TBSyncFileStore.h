@@ -286,6 +286,8 @@ private:
     ItemLook lookAt(const std::string& path);
     // The attribute's property-list value, as getExtendedAttribute answers it.
     std::optional<fnd::Value> attributeOf(const ItemLook& item, const std::string& key);
+    // Whether the item carries the attribute, whatever its value.
+    bool carries(const ItemLook& item, const std::string& key);
     void forgetAttributeSnapshot(const std::string& full);
     std::optional<std::string> textAttribute(const std::string& path, const std::string& key);
     std::optional<bool> boolAttribute(const std::string& path, const std::string& key);

@@ -77,23 +77,27 @@ std::optional<std::vector<std::string>> ExtendedAttributes::listNames(const std:
         return (options & NoFollow) ? ::llistxattr(path.c_str(), buffer, size)
                                     : ::listxattr(path.c_str(), buffer, size);
     };
+    // Most items carry a few short names: one call into a buffer here lists them. A longer list
+    // is measured first; it can grow between the two calls when another process adds a name.
+    char shortList[1024];
     std::vector<char> names;
-    for (;;) {
-        ssize_t size = list(nullptr, 0);
-        if (size < 0) {
-            FileError::fail(error, errno, "listxattr", path);
-            return std::nullopt;
-        }
-        names.resize(static_cast<size_t>(size));
-        ssize_t got = list(names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<size_t>(got));
-            break;
-        }
+    ssize_t got = list(shortList, sizeof shortList);
+    if (got >= 0) names.assign(shortList, shortList + got);
+    while (got < 0) {
         if (errno != ERANGE) {
             FileError::fail(error, errno, "listxattr", path);
             return std::nullopt;
         }
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0) {
+            FileError::fail(error, errno, "listxattr", path);
+            return std::nullopt;
+        }
+        // Asked with no room, the call would answer a size again instead of names.
+        if (size == 0) break;
+        names.resize(static_cast<size_t>(size));
+        got = list(names.data(), names.size());
+        if (got >= 0) names.resize(static_cast<size_t>(got));
     }
     std::vector<std::string> result;
     const size_t prefixLength = std::strlen(kNamespacePrefix);

@@ -67,6 +67,19 @@ TEST_F(ExtendedAttributesOnDisk, RoundTripUnderTheUserNamespace) {
     EXPECT_EQ(error.code, ENODATA);
 }
 
+TEST_F(ExtendedAttributesOnDisk, ALongListOfNamesIsReadWhole) {
+    // More name bytes than one short read takes: the list is measured and read again.
+    std::vector<std::string> expected;
+    for (int n = 0; n < 40; ++n) {
+        expected.push_back("a.rather.long.attribute.name.number." + std::to_string(100 + n));
+        ASSERT_TRUE(ExtendedAttributes::set(file, expected.back(), Data{std::uint8_t(n)}));
+    }
+    auto names = ExtendedAttributes::listNames(file);
+    ASSERT_TRUE(names);
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, expected);
+}
+
 TEST_F(ExtendedAttributesOnDisk, TypedValuesInTheStoredFormatAreReadBackByGetfattr) {
     // Text: the UTF-8 bytes without terminator, then kind byte 1; number: the 8-byte
     // little-endian double, then kind byte 2.
