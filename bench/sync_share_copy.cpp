@@ -2,9 +2,10 @@
 //
 // 200 photos of about 5 MB each (about 1 GB, one JPEG of noise copied under 200 names) in a vault
 // folder are copied into the shared folder "Trip" the way the share-to-folder picker copies them:
-// each photo imported as a copy through the sync store, which admits it (registration, quota, the
-// size limit), places it in the mirror and records the add with the engine. Peer: `cp` of the 200
-// files into a plain folder on the same file system. Compare /copy/picker with /copy/cp.
+// each photo's bytes copied beside the folder while the photo before is recorded, then imported
+// through the sync store, which admits it (registration, quota, the size limit), moves it into
+// place in the mirror and records the add with the engine. Peer: `cp` of the 200 files into a
+// plain folder on the same file system. Compare /copy/picker with /copy/cp.
 //
 // The store is connected as the application connects it: a registration at the project's fake sync
 // service (plain HTTP), checked by the engine; the uploads stay paused so that only the copy is

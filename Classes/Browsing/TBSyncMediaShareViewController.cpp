@@ -13,11 +13,17 @@
 #include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
+
+#include <unistd.h>
+
+#include <future>
+#include <map>
 
 FND_DEFINE_CLASS(TBSyncMediaShareViewController, "TBSyncMediaShareViewController", TBSyncRootFoldersViewController, c) {
     c.factory();
@@ -28,6 +34,62 @@ FND_DEFINE_CLASS(TBSyncMediaShareViewController, "TBSyncMediaShareViewController
 namespace {
 
 constexpr double kInfoHeaderHeight = 100;
+
+// Photos larger than this are copied straight into the folder: a copy made ahead is made before
+// the store admits the photo, and one the store refuses would have been written for nothing.
+constexpr std::uint64_t kLargestPhotoCopiedAhead = 128ull * 1024 * 1024;
+
+// Copies the next photo's bytes into a hidden file beside its folder while the photo before is
+// recorded (admitted, placed, announced to the service, its list written), so that the copying of
+// bytes, most of the time a share takes, runs beside the rest of the work instead of after it.
+// The store then moves the copy into place under the photo's name, through the same admission and
+// events as a copy. The hidden name is the one the start removes when its process is gone.
+class CopyAhead {
+public:
+    explicit CopyAhead(std::string folder)
+        : folder_(std::move(folder)),
+          queue_(fnd::DispatchQueue::serial("share.copy-ahead", fnd::DispatchQueue::Priority::Background)) {}
+    CopyAhead(const CopyAhead&) = delete;
+    CopyAhead& operator=(const CopyAhead&) = delete;
+    // Whatever was copied and not taken goes.
+    ~CopyAhead() {
+        for (auto& [source, copy] : pending_)
+            discard(copy.get());
+    }
+
+    // Starts copying `source` when it is a photo worth copying ahead.
+    void start(const std::string& source, const std::string& filename) {
+        if (folder_.empty() || pending_.contains(source)) return;
+        if (fnd::FileManager::sizeOfItem(source).value_or(kLargestPhotoCopiedAhead + 1) >
+            kLargestPhotoCopiedAhead)
+            return;
+        const std::string copy = fnd::FileManager::temporarySiblingPath(folder_ + "/" + filename);
+        auto made = std::make_shared<std::promise<std::string>>();
+        pending_.emplace(source, made->get_future());
+        queue_->async([made, source, copy] {
+            made->set_value(fnd::FileManager::copyItem(source, copy) ? copy : std::string());
+        });
+    }
+
+    // The finished copy of `source`, once it is done; empty when none was started or it failed.
+    std::string take(const std::string& source) {
+        const auto found = pending_.find(source);
+        if (found == pending_.end()) return {};
+        std::string copy = found->second.get();
+        pending_.erase(found);
+        return copy;
+    }
+
+    // A copy the store did not move into place.
+    static void discard(const std::string& copy) {
+        if (!copy.empty()) ::unlink(copy.c_str());
+    }
+
+private:
+    std::string folder_;
+    std::shared_ptr<fnd::DispatchQueue> queue_;
+    std::map<std::string, std::future<std::string>> pending_;
+};
 
 } // namespace
 
@@ -110,18 +172,38 @@ int TBSyncMediaShareViewController::copyFiles(const std::vector<std::shared_ptr<
                                               const std::shared_ptr<Folder>& folder,
                                               const std::shared_ptr<FileStoreProtocol>& store) {
     int copied = 0;
+    const auto photoAt = [&](std::size_t n) -> std::shared_ptr<Picture> {
+        auto photo = n < files.size() ? std::dynamic_pointer_cast<Picture>(files[n]) : nullptr;
+        return photo && !photo->isDirectory() ? photo : nullptr;
+    };
     const auto copyAll = [&] {
-        for (const auto& file : files) {
-            auto media = std::dynamic_pointer_cast<MediaFile>(file);
+        CopyAhead ahead(store && folder ? store->fullPathForFile(folder->relativePath()) : std::string());
+        // After a refusal the store is likely to refuse the next one too: nothing is copied ahead
+        // until it takes one again.
+        bool lastTaken = true;
+        const auto copyAheadAt = [&](std::size_t n) {
+            if (auto photo = photoAt(n); photo && lastTaken)
+                ahead.start(photo->unSafeFullLocalPath(), photo->filename().value_or("photo"));
+        };
+        copyAheadAt(0);
+        for (std::size_t n = 0; n < files.size(); ++n) {
+            copyAheadAt(n + 1);
+            auto media = std::dynamic_pointer_cast<MediaFile>(files[n]);
             if (!media || media->isDirectory()) continue;
             const std::string source = media->unSafeFullLocalPath();
-            if (std::dynamic_pointer_cast<Picture>(media)) {
-                copied += Picture::importFile(source, false, folder, store, media->cacheStore(), media->filename(),
-                                              fnd::Date::now(), false) != nullptr;
+            bool taken = false;
+            if (photoAt(n)) {
+                const std::string copy = ahead.take(source);
+                const bool move = !copy.empty();
+                taken = Picture::importFile(move ? copy : source, move, folder, store, media->cacheStore(),
+                                            media->filename(), fnd::Date::now(), false) != nullptr;
+                if (move && !taken) CopyAhead::discard(copy);
             } else if (std::dynamic_pointer_cast<Video>(media)) {
-                copied +=
-                    Video::importFile(source, false, folder, store, media->cacheStore(), media->filename()) != nullptr;
+                taken = Video::importFile(source, false, folder, store, media->cacheStore(),
+                                          media->filename()) != nullptr;
             }
+            copied += taken;
+            lastTaken = taken;
         }
     };
     // The adds go to the service as one transaction, as other imports send theirs: one durable log

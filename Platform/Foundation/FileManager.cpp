@@ -566,6 +566,10 @@ bool FileManager::copyItem(const std::string& source, const std::string& destina
     return false;
 }
 
+std::string FileManager::temporarySiblingPath(const std::string& path) {
+    return temporarySibling(path);
+}
+
 bool FileManager::moveItem(const std::string& source, const std::string& destination, FileError* error) {
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
         return true;

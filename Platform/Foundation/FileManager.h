@@ -153,6 +153,9 @@ public:
     // no partial destination behind.
     static bool copyItem(const std::string& source, const std::string& destination,
                          FileError* error = nullptr);
+    // A hidden name beside `path` for a file made before it takes its place:
+    // ".<name>.tmp-<pid>-<n>-<random>", the form the start removes once its process is gone.
+    static std::string temporarySiblingPath(const std::string& path);
     // Moves or renames. Fails with EEXIST when the destination exists, leaving both in place.
     static bool moveItem(const std::string& source, const std::string& destination,
                          FileError* error = nullptr);

@@ -565,10 +565,18 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
     store->setExtendedAttribute("Looking", fnd::Value(1LL), "permission");
     store->setExtendedAttribute("Helping", fnd::Value(3LL), "permission");
 
-    // The vault's items: two photos, a video, a folder and a video too large for the service.
+    // The vault's items: two photos, a video, a folder, a photo cut short and a video too large
+    // for the service.
     fnd::FileManager::createDirectory(libraryPath("Holiday/Inner"), true);
     fnd::FileManager::copyItem(makePicture("a.jpg", 64, 48), libraryPath("Holiday/a.jpg"));
     fnd::FileManager::copyItem(makePicture("b.jpg", 48, 64), libraryPath("Holiday/b.jpg"));
+    {
+        const auto whole =
+            fnd::FileManager::contentsAtPath(libraryPath("Holiday/a.jpg")).value_or(fnd::Data{});
+        ASSERT_GT(whole.size(), 200u);
+        fnd::FileManager::writeData(libraryPath("Holiday/cut.jpg"), std::span(whole).first(whole.size() / 2),
+                                    false);
+    }
     testsupport::ClipSpec spec;
     spec.seconds = 1;
     const std::string clipPath = testsupport::makeClip(scratch(""), spec);
@@ -581,12 +589,13 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         std::make_shared<Picture>("Holiday/a.jpg", library, cache),
         std::make_shared<Video>("Holiday/clip.mp4", library, cache),
         Folder::folderWithPath("Holiday/Inner", library, cache),
+        std::make_shared<Picture>("Holiday/cut.jpg", library, cache),
         std::make_shared<Picture>("Holiday/b.jpg", library, cache),
         std::make_shared<Video>("Holiday/huge.mp4", library, cache),
     };
     // The single item by its display name.
     EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor({items[0]}), "Share a");
-    EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor(items), "Share 5 items");
+    EXPECT_EQ(TBSyncMediaShareViewController::headerTitleFor(items), "Share 6 items");
 
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         useFrame(idiom);
@@ -605,7 +614,7 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"Helping", "Trip"})) << "View Only folders are left out";
         ASSERT_TRUE(picker->infoHeaderView());
-        EXPECT_EQ(picker->infoHeaderView()->descriptionLabel()->text(), "Share 5 items");
+        EXPECT_EQ(picker->infoHeaderView()->descriptionLabel()->text(), "Share 6 items");
         // As tall as its line: no empty space between it and the folders.
         const auto header = picker->infoHeaderView();
         EXPECT_EQ(header->frame().height(),
@@ -636,8 +645,8 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         navigation.reset();
     }
 
-    // Three adds for two photos and a video; the folder is skipped, the huge video refused, and
-    // its refusal stays with the store for the folder screen to say.
+    // Three adds for two photos and a video; the folder is skipped, the cut photo and the huge
+    // video refused, and the huge one's refusal stays with the store for the folder screen to say.
     auto& log = store->syncManager()->sync();
     const auto logsBefore = log.logFiles();
     const int copied = TBSyncMediaShareViewController::copyFiles(items, trip(), store);
@@ -652,10 +661,16 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         added.push_back(entry["command"].stringValue() + " " + entry["params"].at(0).stringValue());
     EXPECT_EQ(added, (std::vector<std::string>{"add a.jpg", "add clip.mp4", "add b.jpg"}));
     std::vector<std::string> inside;
-    for (const auto& name : store->allFilesInSubFolder("Trip").value_or(std::vector<std::string>{}))
+    for (const auto& name : store->allFilesInSubFolder("Trip").value_or(std::vector<std::string>{})) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "a copy made ahead is left: " << name;
         if (!name.starts_with(".")) inside.push_back(name);
+    }
     std::sort(inside.begin(), inside.end());
     EXPECT_EQ(inside, (std::vector<std::string>{"a.jpg", "b.jpg", "clip.mp4"}));
+    for (const char* name : {"a.jpg", "b.jpg", "clip.mp4"})
+        EXPECT_EQ(fnd::FileManager::contentsAtPath(mirror(std::string("Trip/") + name)),
+                  fnd::FileManager::contentsAtPath(libraryPath(std::string("Holiday/") + name)))
+            << name;
     EXPECT_EQ(store->lastAddFileErrorMessage(), std::optional<std::string>(TBSyncFileStore::kFileTooLargeMessage));
     EXPECT_TRUE(fnd::FileManager::fileExists(libraryPath("Holiday/a.jpg"))) << "copies, not moves";
 }
