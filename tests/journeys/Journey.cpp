@@ -679,7 +679,8 @@ bool writeJourneyPNG(const gfx::Image::Ptr& image, const std::string& path) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (!data) return false;
     const bool alpha = format == CAIRO_FORMAT_ARGB32;
-    const std::string part = path + ".part";
+    // Of this process alone: the same journey may run in several processes at once.
+    const std::string part = path + ".part-" + std::to_string(::getpid());
     FILE* file = std::fopen(part.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
