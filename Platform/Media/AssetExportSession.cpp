@@ -125,7 +125,7 @@ bool AssetExportSession::run() {
 
     Work work;
     const std::string source = asset_->location();
-    int result = avformat_open_input(&work.input, source.c_str(), nullptr, nullptr);
+    int result = av::openInput(&work.input, source);
     if (result < 0) return fail("cannot open " + source + ": " + errorText(result)), false;
     result = avformat_find_stream_info(work.input, nullptr);
     if (result < 0) return fail("cannot read " + source + ": " + errorText(result)), false;

@@ -7,12 +7,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 namespace av {
 
@@ -21,6 +23,51 @@ void quietLibraryLog() {
     std::call_once(once, [] {
         if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
     });
+}
+
+namespace {
+
+bool isLoopbackName(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    constexpr std::string_view kLocalhost = "localhost";
+    return host == kLocalhost || (host.size() > kLocalhost.size() + 1 && host.ends_with(kLocalhost) &&
+                                  host[host.size() - kLocalhost.size() - 1] == '.');
+}
+
+} // namespace
+
+int openInput(AVFormatContext** format, const std::string& location, AVDictionary** options) {
+    const std::size_t schemeEnd = location.find("://");
+    std::string scheme = schemeEnd == std::string::npos ? std::string() : location.substr(0, schemeEnd);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (scheme != "http" && scheme != "https")
+        return avformat_open_input(format, location.c_str(), nullptr, options);
+    const std::size_t authorityStart = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(location.find_first_of("/?#", authorityStart), location.size());
+    const std::string authority = location.substr(authorityStart, authorityEnd - authorityStart);
+    const std::size_t colon = authority.find(':');
+    // An address with credentials or a bracketed literal names no loopback name.
+    if (authority.find_first_of("@[") != std::string::npos || !isLoopbackName(authority.substr(0, colon)))
+        return avformat_open_input(format, location.c_str(), nullptr, options);
+
+    const std::string port = colon == std::string::npos ? std::string() : authority.substr(colon);
+    const std::string loopback = scheme + "://127.0.0.1" + port + location.substr(authorityEnd);
+    AVDictionary* ours = nullptr;
+    if (options) av_dict_copy(&ours, *options, 0);
+    std::string headers = "Host: " + authority + "\r\n";
+    if (const AVDictionaryEntry* given = av_dict_get(ours, "headers", nullptr, 0)) headers += given->value;
+    av_dict_set(&ours, "headers", headers.c_str(), 0);
+    const int result = avformat_open_input(format, loopback.c_str(), nullptr, &ours);
+    if (options) {
+        av_dict_free(options);
+        *options = ours;
+    } else {
+        av_dict_free(&ours);
+    }
+    return result;
 }
 
 AVCodecContext* openStreamDecoder(const AVStream* stream, int threads) {

@@ -6,8 +6,10 @@
 #include "Platform/Graphics/AffineTransform.h"
 
 #include <cstdint>
+#include <string>
 
 struct AVCodecContext;
+struct AVDictionary;
 struct AVFormatContext;
 struct AVStream;
 
@@ -17,6 +19,13 @@ namespace av {
 // log says what went wrong. Keeps only the fatal messages, unless somebody in the process already
 // chose a level. Every reader and writer of media calls it before opening a file.
 void quietLibraryLog();
+
+// avformat_open_input for a file or an address (`options` as FFmpeg takes them, may be null).
+// Names under "localhost" are loopback names (RFC 6761) that libcurl resolves itself but the
+// system resolver FFmpeg asks may not know: an http(s) address naming one is opened at 127.0.0.1
+// and sends its own name as the Host header, so what a signature covers (the host of a signed
+// storage address) is what the server sees. Every reader of media opens its input here.
+int openInput(AVFormatContext** format, const std::string& location, AVDictionary** options = nullptr);
 
 // An open decoder context the caller frees with avcodec_free_context; null when FFmpeg has no
 // decoder for the stream's codec or it cannot be opened. `threads` is FFmpeg's thread count (0:

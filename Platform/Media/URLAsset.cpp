@@ -99,7 +99,7 @@ void URLAsset::loadTracks() {
     std::vector<AssetTrack> tracks;
     std::vector<MetadataItem> metadata;
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, location().c_str(), nullptr, nullptr) == 0) {
+    if (av::openInput(&format, location()) == 0) {
         if (avformat_find_stream_info(format, nullptr) >= 0) {
             for (unsigned i = 0; i < format->nb_streams; ++i) {
                 const AVStream* stream = format->streams[i];

@@ -43,7 +43,7 @@ gfx::Image::Orientation orientationForRotation(int degrees) {
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path) {
     quietLibraryLog();
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
-    if (avformat_open_input(&decoder->format_, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+    if (av::openInput(&decoder->format_, path) < 0) return nullptr;
     if (avformat_find_stream_info(decoder->format_, nullptr) < 0) return nullptr;
 
     AVFormatContext* format = decoder->format_;
@@ -82,7 +82,7 @@ bool VideoDecoder::openCodec() {
 std::optional<double> VideoDecoder::probeDuration(const std::string& path) {
     quietLibraryLog();
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    if (av::openInput(&format, path) < 0) return std::nullopt;
     std::optional<double> seconds;
     if (avformat_find_stream_info(format, nullptr) >= 0) {
         std::int64_t length = av::mediaLength(format);

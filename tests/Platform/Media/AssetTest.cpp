@@ -1,6 +1,7 @@
 #include "Platform/Media/AssetImageGenerator.h"
 #include "Platform/Media/URLAsset.h"
 
+#include "support/HTTPTestServer.h"
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
 #include "support/TempDir.h"
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 using av::AssetImageGenerator;
@@ -74,6 +77,39 @@ TEST(URLAsset, DurationsAgreeWithTheProbeWhetherLoadedNowOrInTheBackground) {
         EXPECT_FALSE(asset->duration().isValid()) << path;
         EXPECT_TRUE(std::isnan(asset->duration().seconds()));
     }
+}
+
+TEST(URLAsset, AnAddressUnderLocalhostIsReachedWithItsOwnName) {
+    // The system's resolver here need not know "media.localhost"; the address must still reach
+    // the loopback server, and the server must see the name the address gave (a signed storage
+    // address is signed for it).
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::makeClip(dir.path(), {"clip.mp4", 160, 90, 3, 2});
+    ASSERT_FALSE(clip.empty());
+    testsupport::HTTPTestServer server;
+    std::mutex lock;
+    std::set<std::string> hosts;
+    server.server().set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard guard(lock);
+        hosts.insert(request.get_header_value("Host"));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    ASSERT_TRUE(server.server().set_mount_point("/media", dir.path()));
+    server.start();
+    const std::string name = "media.localhost:" + std::to_string(server.port());
+
+    for (const std::string& address :
+         {"http://" + name + "/media/clip.mp4",
+          "HTTP://Media.LocalHost.:" + std::to_string(server.port()) + "/media/clip.mp4"}) {
+        SCOPED_TRACE(address);
+        auto asset = URLAsset::make(*fnd::URL::parse(address), {true});
+        const Time duration = asset->duration();
+        ASSERT_TRUE(duration.isValid());
+        EXPECT_NEAR(duration.seconds(), 3, 0.1);
+        EXPECT_EQ(asset->tracksWithMediaType(av::kMediaTypeVideo).size(), 1u);
+    }
+    std::lock_guard guard(lock);
+    EXPECT_EQ(hosts, (std::set<std::string>{name, "Media.LocalHost.:" + std::to_string(server.port())}));
 }
 
 TEST(AssetImageGenerator, PicturesAtWholeSecondTimesWithTheirActualTimes) {

@@ -40,7 +40,7 @@ bool FFDemuxer::open(const std::string& location, std::function<bool()> giveUp) 
     if (!format_) return false;
     format_->interrupt_callback.callback = &FFDemuxer::interrupted;
     format_->interrupt_callback.opaque = this;
-    if (avformat_open_input(&format_, location.c_str(), nullptr, nullptr) < 0) {
+    if (av::openInput(&format_, location) < 0) {
         FND_LOG_WARNING(kDemuxerLog, "failed to open input file: [%s]", location.c_str());
         format_ = nullptr; // freed by the failed open
         giveUp_ = nullptr;
