@@ -1,9 +1,13 @@
 #include "Platform/Services/S3Client.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SHA256.h"
 #include "Platform/Foundation/URLConnection.h"
+#include "Platform/Media/URLAsset.h"
+#include "support/MediaClips.h"
 #include "support/S3rverProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,30 @@ TEST_F(S3ClientS3rverTest, FilesOfEverySizeArriveWhole) {
         EXPECT_EQ(response->statusCode(), 200);
         EXPECT_EQ(fnd::hexLower(fnd::sha256(*presigned)), fnd::sha256Hex(*bytes));
     }
+}
+
+TEST_F(S3ClientS3rverTest, AVideoPlaysFromItsPresignedAddress) {
+    // The media reader (FFmpeg, with the system's resolver and its own TLS) reaches the storage's
+    // "<bucket>.s3.localhost" and names it: the storage finds the bucket by that name.
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::makeClip(dir.path(), {"clip.mp4", 160, 90, 2, 2});
+    ASSERT_FALSE(clip.empty());
+    const auto data = fnd::FileManager::contentsAtPath(clip);
+    ASSERT_TRUE(data);
+    auto bytes = std::make_shared<const std::string>(data->begin(), data->end());
+    const auto s3 = client(true);
+    svc::S3Error error;
+    const auto upload = s3.initiateMultipartUpload(server->bucket(), "c/r/clip.mp4", &error);
+    ASSERT_TRUE(upload) << error.code;
+    const auto parts = sendAll(s3, *upload, bytes);
+    ASSERT_FALSE(parts.empty());
+    ASSERT_TRUE(s3.completeMultipartUpload(*upload, parts, &error)) << error.code;
+
+    const std::string address = s3.presignedGetURL(server->bucket(), "c/r/clip.mp4", 3600);
+    ASSERT_NE(address.find(".s3.localhost:"), std::string::npos) << address;
+    auto asset = av::URLAsset::make(*fnd::URL::parse(address), {true});
+    ASSERT_TRUE(asset->duration().isValid()) << address;
+    EXPECT_NEAR(asset->duration().seconds(), 2, 0.1);
 }
 
 // This server has no part listing and no abort: the refusal comes back with its code.
