@@ -19,15 +19,18 @@
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncUserStateResponse.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/PathText.h"
+#include "Platform/Media/URLAsset.h"
 #include "Platform/Services/PeoplePicker.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
+#include "support/HTTPTestServer.h"
 #include "support/MediaClips.h"
 #include "support/MorwenthService.h"
 
@@ -518,6 +521,40 @@ TEST_F(TBSyncFolderScreenTest, RemoteFilesDownloadBeforeTheyAreSharedOrPlayed) {
         window.reset();
         navigation.reset();
     }
+}
+
+TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress) {
+    // A video only on the service whose kind the platform player streams goes to the player with
+    // its remote address, nothing downloaded first, and the player's reader reads it there: at a
+    // loopback server reached by a name under localhost, as the fake storage's addresses are.
+    setPermission(15);
+    testsupport::HTTPTestServer server;
+    const std::string clip = testsupport::makeClip(scratch(""), {"film.mp4", 160, 90, 2, 2});
+    ASSERT_FALSE(clip.empty());
+    ASSERT_TRUE(server.server().set_mount_point("/c", fnd::text::stringByDeletingLastPathComponent(clip)));
+    server.start();
+    const std::string address =
+        "http://bucket.storage.localhost:" + std::to_string(server.port()) + "/c/film.mp4";
+    fnd::FileManager::writeData(mirror("Trip/film.mp4"), std::string_view(""), false);
+    store->setExtendedAttributes("Trip/film.mp4", {{"resourceID", fnd::Value(std::string("R-film"))},
+                                                   {"downloaded", fnd::Value(false)},
+                                                   {"owner_udid", fnd::Value(std::string("U-other"))},
+                                                   {"url", fnd::Value(address)}});
+    auto film = std::make_shared<Video>("Trip/film.mp4", store, syncFileSystem->cacheFileStore());
+    ASSERT_TRUE(film->isDownloadedOnDemand());
+
+    auto screen = openTrip();
+    const auto playlist = screen->createHXMediaPlaylist(film);
+    ASSERT_TRUE(playlist && playlist->currentItem());
+    const auto& source = playlist->currentItem()->url();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->absoluteString(), address);
+    EXPECT_EQ(playlist->currentItem()->sourceType(), HXMediaSourceTypePlatform);
+    const auto asset = av::URLAsset::make(*source, {true});
+    ASSERT_TRUE(asset->duration().isValid());
+    EXPECT_NEAR(asset->duration().seconds(), 2, 0.1);
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/film.mp4"));
+    EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/film.mp4")) << "still a placeholder";
 }
 
 TEST_F(TBSyncFolderScreenTest, TheUsedUpQuotaIsSaidNotSilent) {
