@@ -6,7 +6,6 @@
 #include "journeys/Journey.h"
 #include "support/MorwenthService.h"
 
-#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/UIKit/Control.h"
 
 namespace journeys {
@@ -23,9 +22,7 @@ JOURNEY(JoinedFolder) {
     unlockWith("1234");
     waitFor("Photos");
     showArea("Shared");
-    registerForSharing(email, [&] {
-        return service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
-    });
+    registerForSharing(service, email);
     waitFor("Trip", 40);
     check(service.acceptShare(email, "F2"), "the invitation accepted");
     waitFor("Joint", 60);

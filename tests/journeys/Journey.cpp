@@ -2,6 +2,7 @@
 
 #include "Classes/Frame/iPad/iPadOstrelAppDelegate.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
+#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -22,6 +23,7 @@
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 #include "support/Command.h"
+#include "support/MorwenthService.h"
 #include "support/Screenshots.h"
 
 #include <cairo.h>
@@ -817,16 +819,18 @@ void Journey::showArea(const std::string& name) {
     }));
 }
 
-void Journey::registerForSharing(const std::string& email, const std::function<bool()>& confirmed) {
+void Journey::registerForSharing(testsupport::MorwenthService& service, const std::string& email) {
     tap("Email");
     typeText(email);
     tap("Register");
-    // Confirmed once: the wait may look at its condition more than once after it held.
+    // The service confirms once the registration has reached it; once confirmed, the wait may
+    // look at its condition again.
+    const std::string device = DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("");
     bool done = false;
     waitUntil(
         "the registration at the service",
         [&] {
-            done = done || confirmed();
+            done = done || service.confirmRegistration(email, device);
             return done;
         },
         20);

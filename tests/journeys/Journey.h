@@ -16,6 +16,10 @@
 #include "Platform/UIKit/Window.h"
 #include "support/MediaClips.h"
 
+namespace testsupport {
+class MorwenthService;
+}
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,9 +176,9 @@ protected:
     // Shows an area of the root ("Local", "Shared"...): the iPhone's segment, the lower of two
     // matches; the iPad's side bar row.
     void showArea(const std::string& name);
-    // In the empty Shared area, registers the address; `confirmed` is asked until the service
-    // lets the device in (the fake service's confirmation, once).
-    void registerForSharing(const std::string& email, const std::function<bool()>& confirmed);
+    // In the empty Shared area, registers the address at the fake service, then confirms the
+    // registration there for this device once it has arrived.
+    void registerForSharing(testsupport::MorwenthService& service, const std::string& email);
 
     // Writes the screen into the build folder as <journey>-<device>-<nn>-<name>.png.
     void step(const std::string& name);

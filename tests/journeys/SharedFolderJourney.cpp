@@ -6,7 +6,6 @@
 #include "journeys/Journey.h"
 #include "support/MorwenthService.h"
 
-#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -37,9 +36,7 @@ JOURNEY(SharedFolder) {
     unlockWith("1234");
     waitFor("Photos");
     showArea("Shared");
-    registerForSharing(email, [&] {
-        return service.confirmRegistration(email, DeviceUDID::uniqueGlobalDeviceIdentifier().value_or(""));
-    });
+    registerForSharing(service, email);
     waitFor("Trip", 40);
     step("shared-area");
 
