@@ -19,6 +19,7 @@
 #include "Platform/Media/AssetImageGenerator.h"
 
 #include <algorithm>
+#include <array>
 
 FND_DEFINE_CLASS(File, "File", fnd::Object, c) {
     c.factory();
@@ -27,7 +28,63 @@ FND_DEFINE_CLASS(File, "File", fnd::Object, c) {
 
 namespace {
 
-std::atomic<int> liveFiles{0};
+// The count of live items. Items are made and dropped by the ten thousand when a long listing
+// arrives or goes, and a locked add on one shared counter for each was a fifth of what making an
+// item costs. So each thread counts into a slot of its own with plain stores, and the count is
+// the sum of the slots. A thread gives its slot back when it ends, its count left in it for the
+// next thread that takes the slot; a thread that found every slot taken, or has given its slot
+// back, counts into the shared remainder.
+class LiveCount {
+public:
+    void add(int delta) {
+        if (Slot* slot = threadSlot())
+            slot->count.store(slot->count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+        else
+            remainder_.fetch_add(delta, std::memory_order_relaxed);
+    }
+
+    int value() const {
+        int sum = remainder_.load(std::memory_order_relaxed);
+        for (const Slot& slot : slots_)
+            sum += slot.count.load(std::memory_order_relaxed);
+        return sum;
+    }
+
+private:
+    struct alignas(64) Slot {
+        std::atomic<int> count{0};
+        std::atomic<bool> taken{false};
+    };
+
+    // Plain thread-locals: they outlive the thread's objects, so a count after the hand-back
+    // (an item dropped by a later thread-local's destructor) still finds them.
+    static inline thread_local Slot* slot_ = nullptr;
+    static inline thread_local bool settled_ = false;
+
+    Slot* threadSlot() {
+        if (settled_) return slot_;
+        settled_ = true;
+        for (Slot& slot : slots_) {
+            bool free = false;
+            if (!slot.taken.compare_exchange_strong(free, true, std::memory_order_acquire)) continue;
+            slot_ = &slot;
+            struct HandBack {
+                ~HandBack() {
+                    slot_->taken.store(false, std::memory_order_release);
+                    slot_ = nullptr;
+                }
+            };
+            static thread_local HandBack handBack;
+            break;
+        }
+        return slot_;
+    }
+
+    std::array<Slot, 64> slots_;
+    std::atomic<int> remainder_{0};
+};
+
+constinit LiveCount liveFiles;
 
 std::mutex iconSizeLock;
 fnd::Size sharedIconSize{79, 79};
@@ -106,7 +163,7 @@ File::File(fnd::Coder& coder) {
 }
 
 void File::init() {
-    ++liveFiles;
+    liveFiles.add(1);
     observeRemoteImages();
 }
 
@@ -125,7 +182,7 @@ void File::observeRemoteImages() {
 
 File::~File() {
     delete rare_.load(std::memory_order_acquire);
-    --liveFiles;
+    liveFiles.add(-1);
 }
 
 File::Rare& File::rare() {
@@ -198,12 +255,12 @@ const std::vector<std::string>& File::nativeFileExtensions() {
 }
 
 bool File::showAllocCount() {
-    FND_LOG_DEBUG("File", "File Alloc Count %i", liveFiles.load());
+    FND_LOG_DEBUG("File", "File Alloc Count %i", liveFiles.value());
     return true;
 }
 
 int File::allocCount() {
-    return liveFiles;
+    return liveFiles.value();
 }
 
 // --- Properties with rules -----------------------------------------------------------------------------

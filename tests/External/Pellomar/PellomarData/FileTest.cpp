@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using fnd::text::Ordering;
 
@@ -401,5 +405,34 @@ TEST(File, LiveItemsAreCounted) {
         EXPECT_EQ(File::allocCount(), before + 2);
         EXPECT_TRUE(File::showAllocCount());
     }
+    EXPECT_EQ(File::allocCount(), before);
+}
+
+// Items made on threads that end before them, and on more threads at once than the count keeps
+// apart, are still counted until they are dropped, wherever that happens.
+TEST(File, LiveItemsAreCountedAcrossThreads) {
+    const int before = File::allocCount();
+    constexpr int kThreads = 80;
+    std::vector<std::shared_ptr<File>> made(kThreads);
+    std::mutex lock;
+    std::condition_variable allMade;
+    int waiting = 0;
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kThreads; ++n)
+        threads.emplace_back([&, n] {
+            made[n] = std::make_shared<File>();
+            auto dropped = std::make_shared<File>();
+            // Every thread holds its place until all have made theirs.
+            std::unique_lock held(lock);
+            if (++waiting == kThreads) allMade.notify_all();
+            allMade.wait(held, [&] { return waiting == kThreads; });
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(File::allocCount(), before + kThreads);
+
+    std::thread([&] { made.resize(kThreads / 2); }).join();
+    EXPECT_EQ(File::allocCount(), before + kThreads / 2);
+    made.clear();
     EXPECT_EQ(File::allocCount(), before);
 }
