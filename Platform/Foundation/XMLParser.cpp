@@ -64,6 +64,9 @@ struct XMLParser::Session {
     static void onStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
         Session& s = of(userData);
         if (!s.accepting()) return;
+        // Most elements of a long document have no attributes: those share one empty map.
+        static const std::map<std::string, std::string> none;
+        if (!attributes[0]) return s.deliver([&] { s.delegate.didStartElementView(s.owner, name, none); });
         std::map<std::string, std::string> map;
         for (const XML_Char** a = attributes; a[0] && a[1]; a += 2)
             map.emplace(a[0], a[1]);
@@ -144,8 +147,7 @@ XMLParser XMLParser::withContentsOfFile(std::string path) {
     return parser;
 }
 
-void XMLParser::setReportsCharacters(bool reports) {
-    if (reports == reportsCharacters_) return;
+void XMLParser::changeReportsCharacters(bool reports) {
     reportsCharacters_ = reports;
     if (session_) session_->updateCharacterHandler();
 }

@@ -73,7 +73,9 @@ public:
     // the text of a few elements only may turn it on at their start and off at their end, before
     // or during parse(): the rest of the document's text, its indentation above all, is then
     // passed over without a call. CDATA sections are delivered either way.
-    void setReportsCharacters(bool reports);
+    void setReportsCharacters(bool reports) {
+        if (reports != reportsCharacters_) changeReportsCharacters(reports);
+    }
 
     // The error of the last parse(), if it failed.
     const std::optional<Error>& parserError() const { return error_; }
@@ -87,6 +89,7 @@ private:
     friend class XMLParserDelegate;
 
     XMLParser() = default;
+    void changeReportsCharacters(bool reports);
 
     std::string data_;
     std::optional<std::string_view> borrowed_;
