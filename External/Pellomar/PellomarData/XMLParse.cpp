@@ -1,5 +1,6 @@
 #include "External/Pellomar/PellomarData/XMLParse.h"
 
+#include "External/Pellomar/PellomarData/BlockAllocator.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Escaping.h"
@@ -44,9 +45,11 @@ void XMLParse::setCollecting(fnd::XMLParser& parser, bool collecting) {
     parser.setReportsCharacters(collecting || processContentElements_);
 }
 
-std::string XMLParse::takeCollected() {
-    // Texts rarely hold a line break: then the collected text is handed over as it is.
-    if (currentString_.find('\n') == std::string::npos) return std::exchange(currentString_, std::string());
+std::string XMLParse::collectedText() const {
+    // Texts rarely hold a line break: then the collected text is copied as it is. A copy, not the
+    // collection itself: it is exactly as long as the text, and the collection keeps its room for
+    // the next text.
+    if (currentString_.find('\n') == std::string::npos) return currentString_;
     std::string text;
     text.reserve(currentString_.size());
     std::remove_copy(currentString_.begin(), currentString_.end(), std::back_inserter(text), '\n');
@@ -61,7 +64,8 @@ void XMLParse::didStartElementView(fnd::XMLParser& parser, std::string_view name
     switch (tag) {
     case Tag::Folder:
     case Tag::Video:
-        currentFile_ = std::make_shared<File>();
+        // A listing's items are made together and mostly dropped together.
+        currentFile_ = std::allocate_shared<File>(BlockAllocator<File>());
         currentFile_->setIsDirectory(tag == Tag::Folder);
         break;
     case Tag::ConvertVideo:
@@ -104,15 +108,17 @@ void XMLParse::didEndElementView(fnd::XMLParser& parser, std::string_view name) 
         break;
     case Tag::Filename:
         if (!currentFile_) return;
-        currentFile_->setName(takeCollected());
+        currentFile_->setName(collectedText());
         currentFile_->setFilenameToName();
         break;
     case Tag::SubItemCount:
-        if (currentFile_) currentFile_->setSubItemCount(fnd::text::intValue(takeCollected()));
+        if (currentFile_) currentFile_->setSubItemCount(fnd::text::intValue(collectedText()));
         break;
     case Tag::Date:
-        if (currentFile_) currentFile_->setDateString(takeCollected());
-        else if (currentConvertFile_) currentConvertFile_->setDateString(takeCollected());
+        if (currentFile_)
+            currentFile_->setDateString(collectedText());
+        else if (currentConvertFile_)
+            currentConvertFile_->setDateString(collectedText());
         break;
     case Tag::SubItems:
         currentFile_ = std::exchange(currentParentFile_, nullptr);

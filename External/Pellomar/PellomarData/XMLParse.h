@@ -51,8 +51,8 @@ private:
     // Text is collected inside the elements that carry it; the parser delivers text only then,
     // or everywhere while a job's elements are kept by name.
     void setCollecting(fnd::XMLParser& parser, bool collecting);
-    // The collected text without its line breaks; the collection is left empty.
-    std::string takeCollected();
+    // The collected text without its line breaks.
+    std::string collectedText() const;
     void attach(std::shared_ptr<File> item);
     void finishConvertFile();
 
