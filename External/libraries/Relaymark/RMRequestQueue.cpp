@@ -20,6 +20,12 @@ void RMRequestQueue::stop() {
     ++generation_;
 }
 
+void RMRequestQueue::stopAndWait() {
+    stop();
+    std::unique_lock lock(requestLock_);
+    sendEnded_.wait(lock, [this] { return !sending_; });
+}
+
 bool RMRequestQueue::queueRequest(std::shared_ptr<RMRequest> request) {
     std::lock_guard guard(requestLock_);
     if (!request || requests_.size() >= kMaxWaiting) return false;
@@ -43,10 +49,13 @@ void RMRequestQueue::queueThread(std::uint64_t generation) {
         }
         std::shared_ptr<RMRequest> request;
         {
+            // Checked under the lock stopAndWait() takes: a send begun here is one it waits for.
             std::lock_guard guard(requestLock_);
+            if (!current()) break;
             if (!requests_.empty()) {
                 request = std::move(requests_.front());
                 requests_.pop_front();
+                sending_ = true;
             }
         }
         // The next cycle is timed from the end of this send, before the delegate hears of it, so a
@@ -55,6 +64,12 @@ void RMRequestQueue::queueThread(std::uint64_t generation) {
         if (request) {
             request->perform();
             nextCycle = fnd::Clock::now() + 1.0;
+            {
+                std::lock_guard guard(requestLock_);
+                sending_ = false;
+            }
+            sendEnded_.notify_all();
+            if (!current()) break;
             fnd::performOnMainThreadAndWait([&request] { request->notifyDelegateSuccess(); });
         }
         fnd::Clock::sleepUntil(nextCycle);

@@ -8,6 +8,7 @@
 #include "External/libraries/Relaymark/RMRequest.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,9 @@ public:
     void pause() { paused_ = true; }
     // The worker ends after its current cycle.
     void stop();
+    // As stop(), and returns once a send under way has ended (its delegate is then not told), so
+    // nothing the worker does outlives what the caller takes away next.
+    void stopAndWait();
     bool running() const { return running_; }
     bool paused() const { return paused_; }
 
@@ -32,7 +36,9 @@ private:
     void queueThread(std::uint64_t generation);
 
     mutable std::mutex requestLock_;
+    std::condition_variable sendEnded_;
     std::deque<std::shared_ptr<RMRequest>> requests_;
+    bool sending_ = false; // under requestLock_
     std::atomic<bool> running_{false};
     std::atomic<bool> paused_{false};
     std::atomic<std::uint64_t> generation_{0};

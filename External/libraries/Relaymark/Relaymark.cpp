@@ -33,7 +33,9 @@ Relaymark& Relaymark::sharedInstance() {
 
 void Relaymark::resetForTesting() {
     std::lock_guard guard(instanceLock);
-    if (instance) instance->requestQueue_->stop();
+    // A send under way reads and writes the sandbox (the device's id): it ends before the test's
+    // sandbox goes.
+    if (instance) instance->requestQueue_->stopAndWait();
     instance.reset();
 }
 

@@ -283,6 +283,42 @@ TEST_F(RelaymarkTest, QueueKeepsTwentySixSendsOnePerSecondInOrderAndTellsTheDele
     queue->stop();
 }
 
+// Stopping and waiting lets a send under way end (so nothing it writes outlives the caller's files)
+// and tells its delegate nothing.
+TEST_F(RelaymarkTest, StopAndWaitReturnsOnceTheSendUnderWayHasEnded) {
+    testsupport::HTTPTestServer slow;
+    testsupport::Gate arrived, release;
+    slow.server().Post(".*", [&](const httplib::Request&, httplib::Response& response) {
+        arrived.open();
+        release.wait();
+        response.set_content("<r><status code=\"1\"/></r>", "text/xml");
+    });
+    slow.start();
+
+    auto queue = std::make_shared<RMRequestQueue>();
+    auto delegate = std::make_shared<CountingDelegate>();
+    auto request = std::make_shared<RMRequest>();
+    request->setHost("127.0.0.1:" + std::to_string(slow.port()));
+    request->setAction("app/launch/x");
+    request->setDelegate(delegate);
+    ASSERT_TRUE(queue->queueRequest(request));
+    queue->start();
+    ASSERT_TRUE(arrived.wait());
+
+    release.open();
+    queue->stopAndWait();
+    EXPECT_NE(request->response(), nullptr) << "the reply was read before stopAndWait returned";
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(delegate->finished, 0);
+
+    // A queue with nothing under way stops at once, and so does one stopped twice.
+    auto idle = std::make_shared<RMRequestQueue>();
+    idle->start();
+    idle->stopAndWait();
+    idle->stopAndWait();
+    EXPECT_FALSE(idle->running());
+}
+
 TEST_F(RelaymarkTest, NothingIsSentWithoutAnApplicationCode) {
     Relaymark& client = Relaymark::sharedInstance();
     EXPECT_FALSE(client.registerEvent("play-video"));
