@@ -19,6 +19,11 @@ FND_DEFINE_CLASS(AccountPinViewController, "AccountPinViewController", ui::ViewC
     c.method("earthquakeEnded:finished:context:", &AccountPinViewController::earthquakeEnded);
 }
 
+// A screen dropped while still shown (its window closed under it) never hears viewWillDisappear.
+AccountPinViewController::~AccountPinViewController() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 void AccountPinViewController::loadView() {
     const ui::Size size = ui::Screen::mainScreen()->applicationFrame().size;
     auto root = std::make_shared<ui::View>(ui::Rect(0, 0, size.width, size.height));

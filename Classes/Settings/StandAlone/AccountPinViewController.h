@@ -34,6 +34,8 @@ public:
     static constexpr double kShakeStep = 0.07;
     static constexpr double kFade = 1.0;
 
+    ~AccountPinViewController() override;
+
     std::weak_ptr<AccountPinDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<AccountPinDelegate> delegate) { delegate_ = std::move(delegate); }
     int type() const { return type_; }

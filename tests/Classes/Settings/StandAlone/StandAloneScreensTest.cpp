@@ -124,6 +124,15 @@ TEST_F(StandAloneScreens, PinTypesSendAndShowAsTheyShould) {
     typeInto(*screen, "12");
     EXPECT_FALSE(screen->textFieldShouldReturn(*screen->pinView()->hiddenTextField()));
     EXPECT_EQ(recorder->pins, std::vector<std::string>{"12"});
+
+    // A screen closed with its window while shown stops listening to its field.
+    auto field = screen->pinView()->hiddenTextField();
+    screen.reset();
+    nav.reset();
+    window.reset();
+    field->setText("1234");
+    fnd::NotificationCenter::defaultCenter().post(ui::TextFieldTextDidChangeNotification, field.get());
+    EXPECT_EQ(recorder->pins, std::vector<std::string>{"12"});
 }
 
 // The field picture is drawn for the iPad (its four boxes span 405 points); on the iPhone's 320
