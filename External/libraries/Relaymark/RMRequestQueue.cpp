@@ -23,7 +23,7 @@ void RMRequestQueue::stop() {
 void RMRequestQueue::stopAndWait() {
     stop();
     std::unique_lock lock(requestLock_);
-    sendEnded_.wait(lock, [this] { return !sending_; });
+    sendEnded_.wait(lock, [this] { return sending_ == 0; });
 }
 
 bool RMRequestQueue::queueRequest(std::shared_ptr<RMRequest> request) {
@@ -55,7 +55,7 @@ void RMRequestQueue::queueThread(std::uint64_t generation) {
             if (!requests_.empty()) {
                 request = std::move(requests_.front());
                 requests_.pop_front();
-                sending_ = true;
+                ++sending_;
             }
         }
         // The next cycle is timed from the end of this send, before the delegate hears of it, so a
@@ -66,7 +66,7 @@ void RMRequestQueue::queueThread(std::uint64_t generation) {
             nextCycle = fnd::Clock::now() + 1.0;
             {
                 std::lock_guard guard(requestLock_);
-                sending_ = false;
+                --sending_;
             }
             sendEnded_.notify_all();
             if (!current()) break;

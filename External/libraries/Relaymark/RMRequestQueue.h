@@ -38,7 +38,7 @@ private:
     mutable std::mutex requestLock_;
     std::condition_variable sendEnded_;
     std::deque<std::shared_ptr<RMRequest>> requests_;
-    bool sending_ = false; // under requestLock_
+    int sending_ = 0; // sends under way (an old worker may still end one), under requestLock_
     std::atomic<bool> running_{false};
     std::atomic<bool> paused_{false};
     std::atomic<std::uint64_t> generation_{0};
