@@ -49,7 +49,9 @@ void GridCollectionCell::layoutSubviewsDefault() {
         if (watched && (style == 4 || style == 5)) {
             watched->layoutNow();
             const gfx::Size s = watched->image() ? watched->image()->size() : gfx::Size{};
-            watched->setFrame(gfx::integral(gfx::Rect(x, y + (height - s.height) * 0.5, s.width, s.height)));
+            // Centred on the detail's line even while the detail is empty, not on the name's edge.
+            const double row = std::max(height, line);
+            watched->setFrame(gfx::integral(gfx::Rect(x, y + (row - s.height) * 0.5, s.width, s.height)));
             const double w = watched->frame().width();
             x += w;
             if (w > 0) x += detailPadding().right;

@@ -76,6 +76,14 @@ TEST_F(CollectionCellTest, TheDetailStartsAfterAShownWatchedMark) {
     video->layoutNow();
     EXPECT_DOUBLE_EQ(video->detailLabel()->frame().x(), 10 + 3);
     EXPECT_DOUBLE_EQ(video->detailLabel()->frame().width(), 104 - 10);
+    const auto mark = video->watchedIndicatorView()->frame();
+    EXPECT_GE(mark.minY(), video->textLabel()->frame().maxY());
+
+    // Without a detail (a length not known yet) the mark still keeps clear of the name.
+    video->detailLabel()->setText("");
+    video->layoutNow();
+    EXPECT_GE(video->watchedIndicatorView()->frame().minY(), video->textLabel()->frame().maxY());
+    EXPECT_NEAR(video->watchedIndicatorView()->frame().minY(), mark.minY(), 1) << "on the same line";
 }
 
 TEST_F(CollectionCellTest, TagMarksAppearAndGoAtOnceWithoutAnimationAndFadeWithIt) {
