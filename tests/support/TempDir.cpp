@@ -39,8 +39,14 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // remove_all gives up at the first entry it listed and then could not find: a file that a
+    // finishing job renamed or deleted as the walk passed. What vanished is gone anyway; walk again.
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ec.clear();
+        std::filesystem::remove_all(path_, ec);
+        if (ec != std::errc::no_such_file_or_directory) break;
+    }
     // Something still writing here (a thread or a child the test did not stop) makes the folder
     // outlive its test; say so where the test's own output is kept.
     if (ec || std::filesystem::exists(path_))
