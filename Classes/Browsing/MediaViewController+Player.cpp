@@ -132,8 +132,11 @@ void MediaViewController::showViewer(const std::shared_ptr<File>& file, const Fi
     viewer->setQNViewerDelegate(weakSelf<MediaViewController>());
     viewer->setIsModalViewer(true);
     viewer->setFolder(folder);
-    const auto found = std::find(items.begin(), items.end(), file);
-    viewer->setPicIndex(found == items.end() ? 0 : int(found - items.begin()));
+    // The viewer pages through the folder's items alone: the tapped item's position is counted
+    // there, not in the screen's list, where sub-folders may come before it.
+    const auto shown = folder->subItems();
+    const auto found = std::find(shown->begin(), shown->end(), file);
+    viewer->setPicIndex(found == shown->end() ? 0 : int(found - shown->begin()));
     viewer->setHidesBottomBarWhenPushed(true);
     viewer->setWantsFullScreenLayout(true);
     auto modal = std::make_shared<QNPhotoModalViewController>(viewer);

@@ -11,9 +11,11 @@
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/Video.h"
+#include "Classes/Model/VideoURL.h"
 #include "Classes/Viewer/QNMovieModalViewController.h"
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
 #include "Classes/Viewer/QNPhotoModalViewController.h"
+#include "Classes/Viewer/QNViewerViewController.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXUI/MessageAlert.h"
@@ -226,6 +228,75 @@ TEST_F(PlayerHandOverTest, APhotoOpensInTheViewerOnceAndAnItemNotHereExplainsWhy
     EXPECT_EQ(alert->message(), fnd::localized("FileNotFullyUploadedMessage"));
     alert->dismissWithClickedButtonIndex(0, false);
     pump();
+}
+
+// A screen that notes what its viewer's trash hands back to it.
+class TrashNotingScreen : public ScriptedScreen {
+public:
+    MediaViewController::FileList trashed;
+    void viewerDidDeleteFile(const std::shared_ptr<File>& file) override { trashed.push_back(file); }
+};
+
+// The viewer pages through the screen's items without its folders: the page it opens on is the
+// tapped item's among those, whatever the screen lists before it, and its trash hands back the
+// item it shows.
+TEST_F(PlayerHandOverTest, TheViewerOpensOnTheTappedItemAndItsTrashTakesThatOne) {
+    struct Case {
+        const char* layout; // F a folder, p a picture, L a video link, in the screen's order
+        int tapped;         // its position in the screen's list
+    };
+    const Case cases[] = {
+        {"FFppp", 2}, {"FFppp", 3}, {"FFppp", 4}, // folders first: the first, a middle and the last item
+        {"pFpFp", 2}, {"pFpFp", 4}, {"pFpFp", 0}, // folders between the items
+        {"FLpFp", 1}, {"FLpFp", 4},               // a link among them, and the item after it
+        {"ppp", 1},                               // no folder at all
+    };
+    auto window = makeWindow();
+    auto links = Folder::folderWithPath("Links", library, cache);
+    for (const auto& c : cases) {
+        const std::string layout = c.layout;
+        SCOPED_TRACE(layout + " tapping " + std::to_string(c.tapped));
+        MediaViewController::FileList list;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            const auto name = layout + "-" + std::to_string(i);
+            if (layout[i] == 'F')
+                list.push_back(Folder::folderWithPath(name, library, cache));
+            else if (layout[i] == 'L')
+                list.push_back(VideoURL::create("https://example.invalid/" + name + ".mp4", name, links, library, cache));
+            else
+                list.push_back(photo(name + ".jpg"));
+            ASSERT_TRUE(list.back());
+        }
+        auto base = std::make_shared<QNBaseViewController>();
+        window->setRootViewController(base);
+        auto screen = std::make_shared<TrashNotingScreen>();
+        screen->background = false;
+        screen->setRequiresConnection(false);
+        screen->view()->setFrame({0, 0, 320, 480});
+        screen->queueResult(list);
+        screen->reloadData();
+        screen->setSortModeValue(99); // keep the order given
+        base->addViewController(screen);
+
+        const auto tapped = list[std::size_t(c.tapped)];
+        screen->showViewer(tapped);
+        auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->photoModalViewController());
+        ASSERT_TRUE(modal);
+        auto viewer = modal->slideShowViewController();
+        // Names, for a failure that reads well; the items themselves decide.
+        auto name = [](const std::shared_ptr<File>& file) { return file ? file->filename().value_or("?") : "none"; };
+        EXPECT_EQ(name(viewer->currentFile()), name(tapped)) << "opening";
+        clock.advance(1);
+        pump();
+        EXPECT_EQ(viewer->currentFile(), tapped) << "once its pages loaded: " << name(viewer->currentFile());
+        viewer->actionDelete();
+        ASSERT_EQ(screen->trashed.size(), 1u);
+        EXPECT_EQ(screen->trashed.front(), tapped) << "the trash takes " << name(screen->trashed.front());
+        modal->hide();
+        clock.advance(1);
+        pump();
+        EXPECT_FALSE(screen->photoModalViewController());
+    }
 }
 
 // The application delegate with a frame root of the test's.

@@ -1,0 +1,63 @@
+// Tapped item: in a folder that lists two sub-folders before its photos, the photo tapped in the
+// list is the photo the viewer shows, and the viewer's trash takes that photo from the vault and
+// no other.
+#include "journeys/Journey.h"
+
+#include "support/PictureChecks.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace journeys {
+
+JOURNEY(TappedItem) {
+    constexpr int kPhotos = 4;
+    auto ann = account("Ann", "1234");
+    const std::string trip = mediaFolder(ann->identifier()) + "/Trip";
+    std::filesystem::create_directories(trip + "/Day 1");
+    std::filesystem::create_directories(trip + "/Day 2");
+    // Photo n is one flat colour, the one the clips give second n + 1; the sub-folders come first
+    // in the list (by name as well).
+    for (int n = 0; n < kPhotos; ++n) {
+        const auto c = testsupport::secondColour(n + 1);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "0x%02X%02X%02X", c.r, c.g, c.b);
+        check(madeOnce("ffmpeg -loglevel error -y -f lavfi -i color=c=" + std::string(colour) + ":s=120x90 -frames:v 1 -q:v 2",
+                       trip + "/p" + std::to_string(n) + ".jpg"),
+              "ffmpeg made the photo");
+    }
+    // Which photo the middle of the screen shows; -1 for none.
+    auto middleShows = [&] {
+        auto shot = screenshot();
+        const auto& bitmap = *shot->bitmap();
+        return testsupport::secondShownAt(bitmap, bitmap.width() / 2, bitmap.height() / 2, kPhotos + 1) - 1;
+    };
+
+    launch();
+    unlockWith("1234");
+    waitFor("Trip");
+    openFolder("Trip");
+    waitFor("Day 2");
+    tap(pad() ? "crumb-list" : "toolbar-list");
+    waitFor("p1");
+    step("list");
+
+    tap("p1");
+    waitUntil("the viewer to show the tapped photo", [&] { return middleShows() == 1; }, 5, 0.25);
+    waitForQuiet();
+    step("tapped-shown");
+
+    tap("system-trash");
+    step("delete-asked");
+    tap("Delete");
+    waitUntil("the tapped photo gone from the vault", [&] { return findUnder(trip, "p1.jpg").empty(); }, 5);
+    waitForQuiet();
+    step("deleted");
+    for (const char* kept : {"p0.jpg", "p2.jpg", "p3.jpg"})
+        check(!findUnder(trip, kept).empty(), std::string("the viewer's trash left ") + kept + " alone");
+    check(exists(trip + "/Day 1") && exists(trip + "/Day 2"), "the sub-folders stay");
+    // The viewer goes on with the photo that followed.
+    waitUntil("the next photo shown", [&] { return middleShows() == 2; }, 3, 0.25);
+}
+
+} // namespace journeys
