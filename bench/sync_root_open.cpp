@@ -11,8 +11,8 @@
 #include "Ratios.h"
 
 #include "Classes/Browsing/RootFoldersViewController.h"
-#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Sync/TBSyncRootFoldersViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/FileManagement/FileStore.h"

@@ -13,11 +13,11 @@
 // outside the timing, by one worker.
 // TAMBLOR_BENCH_SHARE_COPY_PHOTOS changes the number of photos.
 
-#include "Classes/Browsing/TBSyncMediaShareViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Sync/TBSyncMediaShareViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncUploader.h"

@@ -5,7 +5,6 @@
 
 #include "Classes/Browsing/SafeMediaViewController.h"
 
-#include "Classes/Browsing/TBSyncMediaShareViewController.h"
 #include "Classes/Import/AlbumSender.h"
 #include "Classes/Import/BluetoothClientViewController.h"
 #include "Classes/Import/BluetoothFile.h"
@@ -487,10 +486,10 @@ bool SafeMediaViewController::canShareMorwenth() {
 
 void SafeMediaViewController::shareToMorwenth(const FileList& items) {
     dismissShareSheet();
-    auto controller = std::make_shared<TBSyncMediaShareViewController>();
-    controller->setShareFiles(items);
-    controller->setDelegate(shareDelegate());
-    if (!controller->validateService()) return;
+    const auto& maker = syncShareScreenMaker();
+    if (!maker) return;
+    auto controller = maker(items, shareDelegate());
+    if (!controller) return;
     auto navigation = std::make_shared<HXNavigationController>();
     navigation->setViewControllers({controller});
     if (DeviceType::isiPadUI()) {
@@ -498,6 +497,15 @@ void SafeMediaViewController::shareToMorwenth(const FileList& items) {
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     }
     presentViewController(navigation, true);
+}
+
+TBSyncMediaShareScreenMaker& SafeMediaViewController::syncShareScreenMaker() {
+    static TBSyncMediaShareScreenMaker maker;
+    return maker;
+}
+
+void SafeMediaViewController::setSyncShareScreenMaker(TBSyncMediaShareScreenMaker maker) {
+    syncShareScreenMaker() = std::move(maker);
 }
 
 // --- Helpers -----------------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include "Classes/Browsing/InLineEditViewControllerDelegate.h"
 #include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/TBSyncMediaShareViewControllerDelegate.h"
 #include "Platform/Foundation/URL.h"
 #include "Platform/UIKit/ImagePickerController.h"
 
@@ -299,6 +300,8 @@ public:
     void openIn(const FileList& items);
     bool canShareMorwenth() override;
     void shareToMorwenth(const FileList& items);
+    // What shareToMorwenth opens; the frame sets it when it is made.
+    static void setSyncShareScreenMaker(TBSyncMediaShareScreenMaker maker);
     const std::shared_ptr<MailComposerViewController>& mailComposer() const { return mailComposer_; }
     std::shared_ptr<HXActionSheet> shareSheet() const { return shareSheet_.lock(); }
 
@@ -325,6 +328,7 @@ private:
     void fillPost(svc::ComposeViewController& composer, const FileList& items);
     void dismissShareSheet();
     const std::shared_ptr<ShareDelegate>& shareDelegate();
+    static TBSyncMediaShareScreenMaker& syncShareScreenMaker();
 
     std::vector<std::shared_ptr<Folder>> moveExcludedFolders_;
     std::shared_ptr<MovePickerDelegate> movePickerDelegate_;

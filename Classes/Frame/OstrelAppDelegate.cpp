@@ -1,6 +1,6 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
 
-#include "Classes/Browsing/StreamRootFoldersViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/BluetoothServerViewController.h"
 #include "Classes/Import/FTPServer.h"
@@ -26,6 +26,8 @@
 #include "Classes/Settings/QNSettingsRemoteResetViewController.h"
 #include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
+#include "Classes/Streaming/StreamRootFoldersViewController.h"
+#include "Classes/Sync/TBSyncMediaShareViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/Viewer/SystemTray.h"
@@ -144,6 +146,8 @@ OstrelAppDelegate::OstrelAppDelegate() {
     dispatchQueue();
     // Before anything asks for the download queue: it must be the vault's from its first use.
     QNDownloadManager::install();
+    // The vault screens' share entry opens the sync service's share screen, a room above them.
+    SafeMediaViewController::setSyncShareScreenMaker(&TBSyncMediaShareViewController::screenForSharing);
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(this, QNSettings::kGeneralSettingsFromiCloudNotification, nullptr,
                        [](const fnd::Notification&) { QNFTPServerManager::sharedInstance().checkServerState(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The usage bar as the sync settings screen shows it; it draws exactly as TBSyncQuotaView.
 
-#include "Classes/TBSync/TBSyncQuotaView.h"
+#include "Classes/Sync/TBSyncQuotaView.h"
 
 class QNSettingsTBSyncQuotaView : public TBSyncQuotaView {
     FND_OBJECT()

@@ -7,7 +7,7 @@
 #include "support/MorwenthService.h"
 
 #include "Classes/Browsing/QuotaFooterView.h"
-#include "Classes/Browsing/TBSyncEmptyMessageView.h"
+#include "Classes/Sync/TBSyncEmptyMessageView.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Bundle.h"

@@ -30,6 +30,8 @@ class CheckRoomsTest(unittest.TestCase):
             'Classes/Browsing/Grid.h': '#pragma once\n#include "Classes/Model/Folder.h"\n',
             'Classes/Import/Picker.cpp': '#include "Classes/Browsing/Grid.h"\n#include "Platform/UIKit/View.h"\n',
             'Classes/Frame/Frame.cpp': '#include "Classes/Import/Picker.h"\n#include "External/Pellomar/PellomarData/File.h"\n',
+            'Classes/Sync/Share.cpp': '#include "Classes/Browsing/Grid.h"\n#include "Classes/TBSync/TBSync.h"\n',
+            'Classes/Settings/Usage.h': '#include "Classes/Sync/Share.h"\n#include "Classes/Streaming/Root.h"\n',
             'External/Pellomar/PellomarData/File.cpp':
                 '#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"\n',
         })
@@ -39,6 +41,9 @@ class CheckRoomsTest(unittest.TestCase):
         cases = [
             ('Classes/Browsing/Toolbar.cpp', '#include "Classes/Frame/OstrelAppDelegate.h"\n', 'room screens', 'room frame'),
             ('Classes/Model/QNSettings.cpp', '\n  #  include "Classes/Keypads/Shared/Skellow.h"\n', 'room model', 'room keypads'),
+            ('Classes/Browsing/Share.cpp', '#include "Classes/Sync/TBSyncMediaViewController.h"\n', 'room screens',
+             'room sync'),
+            ('Classes/Streaming/Root.cpp', '#include "Classes/Keypads/Login.h"\n', 'room streaming', 'room keypads'),
             ('External/Pellomar/PellomarData/File.cpp',
              '#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayer.h"\n', 'room pellomar',
              'room ext_hxmediaplayer'),
@@ -53,14 +58,21 @@ class CheckRoomsTest(unittest.TestCase):
                 self.assertIn(f'of {target}', out)
 
     def test_rooms_of_one_level_do_not_include_each_other(self):
-        code, out = run({'Classes/Info Slides/Slide.cpp': '#include "Classes/LayeredNavigationController/AppFrame.h"\n'})
-        self.assertEqual(code, 1)
-        self.assertIn('room info_slides includes', out)
+        cases = [
+            ('Classes/Info Slides/Slide.cpp', '#include "Classes/LayeredNavigationController/AppFrame.h"\n', 'info_slides'),
+            ('Classes/Sync/Share.cpp', '#include "Classes/Streaming/StreamViewController.h"\n', 'sync'),
+            ('Classes/Streaming/Root.cpp', '#include "Classes/Sync/TBSyncQuotaView.h"\n', 'streaming'),
+        ]
+        for path, text, room in cases:
+            with self.subTest(path=path):
+                code, out = run({path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(f'room {room} includes', out)
 
     def test_a_folder_in_no_room_fails(self):
-        code, out = run({'Classes/Streaming/Engine.cpp': '#include "Classes/Model/Folder.h"\n'})
+        code, out = run({'Classes/Printing/Engine.cpp': '#include "Classes/Model/Folder.h"\n'})
         self.assertEqual(code, 1)
-        self.assertIn('Classes/Streaming/Engine.cpp: in no room', out)
+        self.assertIn('Classes/Printing/Engine.cpp: in no room', out)
 
 
 if __name__ == '__main__':

@@ -2,16 +2,16 @@
 // screens, trail, edit mode and arrow, the iPad delegate's answers, and the iPad side of the
 // saved navigation path.
 
-#include "Classes/Browsing/ConvertViewController.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/RootFoldersViewController.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
-#include "Classes/Browsing/StreamRootFoldersViewController.h"
-#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Frame/QNUIStatePreserver.h"
 #include "Classes/Frame/iPad/iPadMasterView.h"
 #include "Classes/Frame/iPadFrameFixture.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/Streaming/ConvertViewController.h"
+#include "Classes/Streaming/StreamRootFoldersViewController.h"
+#include "Classes/Sync/TBSyncRootFoldersViewController.h"
 #include "External/libraries/HXUI/CustomAlertView.h"
 #include "Platform/Foundation/Bundle.h"
 

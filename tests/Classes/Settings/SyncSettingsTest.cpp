@@ -4,12 +4,12 @@
 
 #include "SecurityScreensFixture.h"
 
-#include "Classes/Browsing/TBSyncEmptyMessageView.h"
-#include "Classes/Browsing/TBSyncEmptyTextView.h"
-#include "Classes/Browsing/TBSyncRootFoldersViewController.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Settings/QNSettingsTBSyncViewController.h"
+#include "Classes/Sync/TBSyncEmptyMessageView.h"
+#include "Classes/Sync/TBSyncEmptyTextView.h"
+#include "Classes/Sync/TBSyncRootFoldersViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
@@ -18,13 +18,13 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Application.h"
 #include "support/MorwenthService.h"
 #include "support/Screenshots.h"
-#include "Platform/Backend/Headless.h"
 
 #include <algorithm>
 #include <future>

@@ -4,11 +4,7 @@
 #include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "Classes/TBSync/TBSyncBlockingDownload.h"
 #include "Classes/TBSync/TBSyncManager.h"
-#include "Classes/TBSync/TBSyncQuotaView.h"
-#include "External/libraries/HXUI/HXStackBar.h"
-#include "External/libraries/HXUI/HXStackBarLegend.h"
-#include "External/libraries/HXUI/HXStackBarSegment.h"
-#include "Platform/UIKit/Label.h"
+#include "Classes/support/TBSyncStoreStandIn.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/FileManager.h"
@@ -25,7 +21,6 @@
 #include "support/S3rverProcess.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
-#include "Classes/support/TBSyncStoreStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -564,18 +559,14 @@ TEST_F(TBSyncManagerTest, GoingOfflinePausesUploadsAndChecksOnceEachWay) {
 
 // --- Usage --------------------------------------------------------------------------------------------------
 
-TEST_F(TBSyncManagerTest, UsageLimitAdmissionAndSegments) {
+TEST_F(TBSyncManagerTest, UsageLimitAdmission) {
+    // The usage bar drawn from these figures: TBSyncQuotaViewTest.
     const struct {
         float used, total, photos, videos;
         bool exceeded;
-        float photoShare, videoShare;
-        const char* free;
     } cases[] = {
-        {100, 100, 60, 40, true, 0.6f, 0.4f, "0 items"},
-        {5, 0, 5, 0, false, 1.0f, 0.0f, "0 items"},
-        {201, 1000, 1, 200, false, 0.04f, 0.2f, "799 items"},
-        {1200, 1000, 600, 600, true, 0.5f, 0.5f, "0 items"},
-        {0, 0, 0, 0, false, 0.0f, 0.0f, "0 items"},
+        {100, 100, 60, 40, true}, {5, 0, 5, 0, false}, {201, 1000, 1, 200, false},
+        {1200, 1000, 600, 600, true}, {0, 0, 0, 0, false},
     };
     std::string reason;
     EXPECT_FALSE(engine->folderCanAddFile("A/b.jpg", &reason)) << "no registration reply yet";
@@ -587,20 +578,11 @@ TEST_F(TBSyncManagerTest, UsageLimitAdmissionAndSegments) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.used) + "/" + std::to_string(c.total));
         setQuota(c.used, c.total, c.photos, c.videos);
+        EXPECT_EQ(engine->quota(), TBSyncQuota(c.used, c.total, c.photos, c.videos));
         EXPECT_EQ(engine->quotaExceeded(), c.exceeded);
         reason.clear();
         EXPECT_EQ(engine->folderCanAddFile("A/b.jpg", &reason), !c.exceeded);
         EXPECT_EQ(reason, c.exceeded ? "You have exceeded your Morwenth Quota" : "");
-        const auto segments = TBSyncQuotaView::segmentsForQuota(engine->quota());
-        ASSERT_EQ(segments.size(), 3u);
-        EXPECT_NEAR(segments[0]->percent(), c.photoShare, 1e-6);
-        EXPECT_NEAR(segments[1]->percent(), c.videoShare, 1e-6);
-        EXPECT_EQ(segments[0]->label(), "Photos");
-        EXPECT_EQ(segments[0]->subLabel(), std::to_string(int(c.photos)) + " photos");
-        EXPECT_EQ(segments[1]->subLabel(), std::to_string(int(c.videos)) + " MB");
-        EXPECT_EQ(segments[2]->subLabel(), c.free);
-        EXPECT_TRUE(segments[2]->isEmptySegment());
-        EXPECT_FLOAT_EQ(segments[2]->percent(), 0);
     }
 }
 
@@ -638,24 +620,6 @@ TEST_F(TBSyncManagerTest, UploadsQueuedWithinATenthOfASecondPublishOnce) {
     setQuota(12, 100, 4, 8);
     EXPECT_FALSE(uploader->isWaitingForQuotaUpdate());
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-} // namespace
-
-namespace {
-
-TEST(TBSyncQuotaViewTest, BarLegendAndLabelAreLaidOutBelowEachOther) {
-    auto view = TBSyncQuotaView::make({0, 0, 320, 200}, TBSyncQuota(201, 1000, 1, 200));
-    view->setNeedsLayout();
-    view->layoutIfNeeded();
-    EXPECT_EQ(view->stackBar()->frame(), gfx::Rect(15, 0, 290, 50));
-    EXPECT_EQ(view->stackBarLegend()->frame(), gfx::Rect(15, 50, 290, 20));
-    EXPECT_EQ(view->label()->frame(), gfx::Rect(15, 90, 290, 60));
-    EXPECT_EQ(view->label()->numberOfLines(), 10);
-    EXPECT_EQ(view->label()->text(), "");
-    EXPECT_EQ(view->stackBar()->segments().size(), 3u);
-    EXPECT_EQ(view->stackBarLegend()->segments(), view->stackBar()->segments());
-    EXPECT_EQ(view->stackBar()->superview(), view);
 }
 
 } // namespace

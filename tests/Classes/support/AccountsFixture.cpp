@@ -1,6 +1,5 @@
 #include "Classes/support/AccountsFixture.h"
 
-#include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNImageProcessor.h"
@@ -17,14 +16,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace testsupport {
 
 namespace {
 
+std::vector<void (*)()>& roomResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
 void dropProcessState() {
     fnd::RunLoop::main().runPending();
-    QNFTPServerManager::resetForTesting();
+    for (auto reset : roomResets()) reset();
     QNSettings::resetForTesting();
     QNFileSystem::setCurrentAccountFileSystem(nullptr);
     QNAccount::resetFileSystemCacheForTesting();
@@ -32,6 +37,10 @@ void dropProcessState() {
 }
 
 } // namespace
+
+void AccountsFixture::addProcessStateReset(void (*reset)()) {
+    roomResets().push_back(reset);
+}
 
 AccountsFixture::AccountsFixture() {
     dropProcessState();

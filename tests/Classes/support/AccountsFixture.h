@@ -17,6 +17,12 @@
 namespace testsupport {
 
 class AccountsFixture : public ::testing::Test {
+public:
+    // Process state of a room above the model that the fixture drops with the rest (the FTP
+    // server of Import): programs that link that room register its reset before main
+    // (ScreensStateReset.cpp); the model's programs link none.
+    static void addProcessStateReset(void (*reset)());
+
 protected:
     AccountsFixture();
     ~AccountsFixture() override;
