@@ -3,11 +3,11 @@
 // filled from its record. The peer runs the same SELECT through the sqlite3 C API into plain
 // structs and fills plain items from a hash map; the aim is within 1.2× of it.
 #include "BenchVault.h"
-#include "Ratios.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/Pellomar/PellomarData/TBDB.h"
+#include "External/libraries/MediaItems/File.h"
+#include "Ratios.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -10,12 +10,12 @@
 //     included).
 // For HLS and for the MP4 itself. The ratios are printed; the aim is within 1.2x.
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFDemuxer.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "tools/fake-pellomar/PellomarServer.h"

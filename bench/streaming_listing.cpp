@@ -10,11 +10,11 @@
 // one curl process fetching the same address into a file, then that expat parse of the file.
 // Compare /ServerInterface with /curl.
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/XMLParse.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 

@@ -1,7 +1,7 @@
 #include "Classes/Browsing/CollectionViewController.h"
 
 #include "Classes/Browsing/CollectionHeaderFooter.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -1,7 +1,7 @@
 #include "Classes/Browsing/GridFolderCell.h"
 
 #include "Classes/Browsing/BrowsingTheme.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 FND_DEFINE_CLASS(GridFolderCell, "GridFolderCell", GridCollectionCell, c) {}
 

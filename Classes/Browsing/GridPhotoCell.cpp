@@ -1,7 +1,7 @@
 #include "Classes/Browsing/GridPhotoCell.h"
 
 #include "Classes/Browsing/BrowsingTheme.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 FND_DEFINE_CLASS(GridPhotoCell, "GridPhotoCell", ShapedCollectionCell, c) {}
 

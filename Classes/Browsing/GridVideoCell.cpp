@@ -1,7 +1,7 @@
 #include "Classes/Browsing/GridVideoCell.h"
 
 #include "Classes/Browsing/BrowsingTheme.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 FND_DEFINE_CLASS(GridVideoCell, "GridVideoCell", GridCollectionCell, c) {}
 

@@ -2,9 +2,9 @@
 
 #include "Classes/Browsing/HistoryCollectionViewLayout.h"
 #include "Classes/Browsing/ThumbnailCollectionCell.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/UIKit/Label.h"
 
 #include <cmath>

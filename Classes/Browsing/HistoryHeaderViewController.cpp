@@ -7,8 +7,8 @@
 #include "Classes/Model/QNAccountMediaHistory.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/CollectionView.h"
 

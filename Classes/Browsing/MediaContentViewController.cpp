@@ -4,7 +4,7 @@
 #include "Classes/Browsing/MediaContentViewControllerDelegate.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/NotificationCenter.h"

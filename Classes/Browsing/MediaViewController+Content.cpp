@@ -4,8 +4,8 @@
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/TotalCountView.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 
 void MediaViewController::mediaContentSelectedFile(MediaContentViewController&, const std::shared_ptr<File>& file, int) {

@@ -18,7 +18,7 @@
 // threads. Names, paths and flags are guarded or atomic; the item is expected to be renamed by one
 // thread at a time.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Value.h"
 

@@ -14,7 +14,7 @@
 // Threads: the players and screens call it on the main thread, deletions arrive on whichever
 // thread deleted the item; the entry list is guarded, and readers get a snapshot.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/NotificationCenter.h"

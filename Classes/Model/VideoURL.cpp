@@ -2,10 +2,10 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Text.h"

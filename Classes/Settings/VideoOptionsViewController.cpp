@@ -1,11 +1,11 @@
 #include "Classes/Settings/VideoOptionsViewController.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Thread.h"

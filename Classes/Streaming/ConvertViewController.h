@@ -11,7 +11,7 @@
 // Main thread only: the screen loads there, and the poller and the download queue post there.
 
 #include "Classes/Streaming/StreamViewController.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "Classes/Streaming/SubtitleViewController.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/Settings.h"
 #include "External/Pellomar/PellomarData/SettingsSubtitles.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/FileManager.h"

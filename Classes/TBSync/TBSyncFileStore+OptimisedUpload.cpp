@@ -5,8 +5,8 @@
 
 #include "Classes/TBSync/TBSyncUpload.h"
 #include "Classes/TBSync/TBSyncUserSettingsResponse.h"
-#include "External/Pellomar/PellomarData/File.h"
-#include "External/Pellomar/PellomarData/PictureExtensions.h"
+#include "External/libraries/MediaItems/File.h"
+#include "External/libraries/MediaItems/PictureExtensions.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"

@@ -1,7 +1,7 @@
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
 
 #include "Classes/TBSync/TBSyncManager.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"

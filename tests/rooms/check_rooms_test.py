@@ -29,11 +29,12 @@ class CheckRoomsTest(unittest.TestCase):
             'Classes/Model/Folder.h': '#pragma once\n',
             'Classes/Browsing/Grid.h': '#pragma once\n#include "Classes/Model/Folder.h"\n',
             'Classes/Import/Picker.cpp': '#include "Classes/Browsing/Grid.h"\n#include "Platform/UIKit/View.h"\n',
-            'Classes/Frame/Frame.cpp': '#include "Classes/Import/Picker.h"\n#include "External/Pellomar/PellomarData/File.h"\n',
+            'Classes/Frame/Frame.cpp': '#include "Classes/Import/Picker.h"\n#include "External/libraries/MediaItems/File.h"\n',
             'Classes/Sync/Share.cpp': '#include "Classes/Browsing/Grid.h"\n#include "Classes/TBSync/TBSync.h"\n',
             'Classes/Settings/Usage.h': '#include "Classes/Sync/Share.h"\n#include "Classes/Streaming/Root.h"\n',
-            'External/Pellomar/PellomarData/File.cpp':
+            'External/libraries/MediaItems/File.cpp':
                 '#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"\n',
+            'External/Pellomar/PellomarData/XMLParse.cpp': '#include "External/libraries/MediaItems/File.h"\n',
         })
         self.assertEqual((code, out), (0, ''))
 
@@ -44,9 +45,11 @@ class CheckRoomsTest(unittest.TestCase):
             ('Classes/Browsing/Share.cpp', '#include "Classes/Sync/TBSyncMediaViewController.h"\n', 'room screens',
              'room sync'),
             ('Classes/Streaming/Root.cpp', '#include "Classes/Keypads/Login.h"\n', 'room streaming', 'room keypads'),
-            ('External/Pellomar/PellomarData/File.cpp',
+            ('External/Pellomar/PellomarData/XMLParse.cpp',
              '#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayer.h"\n', 'room pellomar',
              'room ext_hxmediaplayer'),
+            ('External/libraries/MediaItems/File.cpp', '#include "External/Pellomar/PellomarData/InterfaceEngine.h"\n',
+             'room ext_mediaitems', 'room pellomar'),
             ('External/libraries/Core/Device.cpp', '#include "Classes/Model/Folder.h"\n', 'room ext_core', 'room model'),
         ]
         for path, text, source, target in cases:

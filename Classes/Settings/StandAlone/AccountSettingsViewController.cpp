@@ -1,6 +1,5 @@
 #include "Classes/Settings/StandAlone/AccountSettingsViewController.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/Settings.h"
@@ -9,6 +8,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemActivity.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NotificationCenter.h"

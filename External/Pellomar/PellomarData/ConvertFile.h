@@ -12,7 +12,7 @@
 //
 // Threads: made and used on the main thread, where the queue's callbacks arrive.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,9 @@
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/Pellomar/PellomarData/PellomarFileServerSide.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/Pellomar/PellomarData/TBDB.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <string_view>
 #include <utility>
+
+// This client's items find it from before main (FileServerSide.h).
+[[maybe_unused]] static const bool itemCacheInstallsFileSide = PellomarFileServerSide::install();
 
 FileCacheManager& FileCacheManager::sharedInstance() {
     static FileCacheManager* manager = new FileCacheManager;

@@ -15,7 +15,7 @@
 // Threads: screens call it on the main thread, folder loads and duration sorts on loading queues.
 // One lock covers the maps and the database connection, so those callers take turns.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <cstdint>
 #include <map>

@@ -1,12 +1,13 @@
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 
 #include "External/Pellomar/PellomarData/DiscoveryEngine.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/Pellomar/PellomarData/PellomarFileServerSide.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/Settings.h"
 #include "External/Pellomar/PellomarData/SettingsGeneral.h"
+#include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
@@ -21,6 +22,9 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <thread>
+
+// This client's items find it from before main (FileServerSide.h).
+[[maybe_unused]] static const bool engineInstallsFileSide = PellomarFileServerSide::install();
 
 namespace {
 

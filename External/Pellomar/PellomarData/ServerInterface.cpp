@@ -1,7 +1,6 @@
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 
 #include "External/Pellomar/PellomarData/ConvertFile.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -9,11 +8,13 @@
 #include "External/Pellomar/PellomarData/SettingsConversion.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
-#include "External/Pellomar/PellomarData/XMLParse.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
+#include "External/Pellomar/PellomarData/XMLParse.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/MediaItems/File.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/HTTPHeaderFields.h"
@@ -23,7 +24,6 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Text.h"
-#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/XMLParser.h"
 
 #include <algorithm>

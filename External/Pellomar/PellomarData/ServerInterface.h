@@ -8,7 +8,7 @@
 // but the announce go through InterfaceEngine::executeAndValidateRequest, which adds the session
 // and notices a lapsed one. Thread-safe: the session fields may be replaced while requests run.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 

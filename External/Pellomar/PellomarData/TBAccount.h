@@ -14,8 +14,8 @@
 //
 // Set up on the main thread; read from request threads afterwards.
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/SettingsFacebook.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"

@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/TBDB.h"
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Log.h"
 

@@ -13,8 +13,8 @@
 //
 // No lock of its own: used only through FileCacheManager, which serialises its callers.
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/Core/DB.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,10 @@
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
+#include "External/Pellomar/PellomarData/PellomarFileServerSide.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/Core/DeviceType.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+
+// This client's items find it from before main (FileServerSide.h).
+[[maybe_unused]] static const bool thumbnailQueueInstallsFileSide = PellomarFileServerSide::install();
 
 TBRemoteImageProcessor& TBRemoteImageProcessor::defaultProcessor() {
     static TBRemoteImageProcessor* processor = new TBRemoteImageProcessor;

@@ -8,7 +8,7 @@
 //
 // Thread-safe: items queue themselves from the main thread and from loading queues.
 
-#include "External/Pellomar/PellomarData/TBRemoteImageProcessingInfo.h"
+#include "External/libraries/MediaItems/TBRemoteImageProcessingInfo.h"
 #include "Platform/Foundation/Geometry.h"
 
 #include <cstddef>
@@ -17,10 +17,6 @@
 #include <mutex>
 
 class File;
-
-// Object: the processed TBRemoteImageProcessingInfo.
-inline constexpr const char* kTBRemoteImageProcessorDidProcessFileNotification =
-    "TBRemoteImageProcessorDidProcessFileNotification";
 
 class TBRemoteImageProcessor {
 public:

@@ -1,8 +1,8 @@
 #include "External/Pellomar/PellomarData/VideoOptions.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/ScreenScale.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 //
 // A parser belongs to the thread that made it.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/XMLParser.h"
 
 #include <map>

@@ -8,7 +8,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/support/VaultFixture.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
 #include <chrono>

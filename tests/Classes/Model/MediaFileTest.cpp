@@ -3,7 +3,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MD5.h"

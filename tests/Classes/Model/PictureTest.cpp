@@ -2,10 +2,10 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
-#include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"

@@ -3,7 +3,7 @@
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/ThumbnailScaler.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"

@@ -3,7 +3,7 @@
 // name order, so a test compares a whole folder in one line.
 
 #include "Classes/Model/Folder.h"
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <algorithm>
 #include <string>

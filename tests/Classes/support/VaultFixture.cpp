@@ -1,7 +1,7 @@
 #include "Classes/support/VaultFixture.h"
 
 #include "Classes/Model/MediaFile.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/FileManager.h"

@@ -1,8 +1,8 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerPellomar.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
 HXMPlayerPellomar::HXMPlayerPellomar(HXMediaFile::Ptr mediaFile) : HXMPlayerMPMovie(std::move(mediaFile)) {}

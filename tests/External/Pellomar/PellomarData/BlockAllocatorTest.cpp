@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/BlockAllocator.h"
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <gtest/gtest.h>
 

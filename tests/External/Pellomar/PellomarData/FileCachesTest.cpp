@@ -1,10 +1,10 @@
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"

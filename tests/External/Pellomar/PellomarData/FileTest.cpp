@@ -1,4 +1,4 @@
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/libraries/Core/SQLiteDatabase.h"

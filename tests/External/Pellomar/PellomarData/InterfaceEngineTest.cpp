@@ -1,7 +1,7 @@
 #include "FindingFixture.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "External/Pellomar/PellomarData/ConvertFile.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Reachability.h"

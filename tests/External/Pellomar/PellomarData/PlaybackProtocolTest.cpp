@@ -1,5 +1,4 @@
 #include "External/Pellomar/PellomarData/ConvertFile.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -8,6 +7,7 @@
 #include "External/Pellomar/PellomarData/SettingsConversion.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
+#include "External/libraries/MediaItems/File.h"
 
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Format.h"

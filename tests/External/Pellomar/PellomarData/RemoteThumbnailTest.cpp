@@ -1,9 +1,9 @@
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
+#include "External/libraries/MediaItems/File.h"
 
-#include "External/Pellomar/PellomarData/ImageCache.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/DispatchQueue.h"

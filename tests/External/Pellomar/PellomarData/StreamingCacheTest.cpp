@@ -2,7 +2,6 @@
 // streaming account that names it, and the file cache over both.
 
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -11,6 +10,7 @@
 #include "External/Pellomar/PellomarData/SettingsSecurity.h"
 #include "External/Pellomar/PellomarData/TBAccount.h"
 #include "External/Pellomar/PellomarData/TBDB.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Coder.h"

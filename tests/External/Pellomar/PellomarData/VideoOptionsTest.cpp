@@ -1,6 +1,6 @@
 #include "External/Pellomar/PellomarData/VideoOptions.h"
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Device.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
@@ -8,14 +7,15 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerMPMovie.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/UIKit/AlertView.h"
 
 #include "support/Finger.h"
 #include "support/HTTPTestServer.h"
-#include "support/RawHTTPServer.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
+#include "support/RawHTTPServer.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
 

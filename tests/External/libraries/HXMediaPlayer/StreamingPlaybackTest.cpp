@@ -2,7 +2,6 @@
 // server for a stream (HLS it makes with ffmpeg, or the file itself), and the FFmpeg player decodes
 // it over HTTP, drawn headless on the manual clock.
 
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -12,6 +11,7 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerPellomar.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Reachability.h"
 

@@ -1,18 +1,16 @@
 // The image side of File: frames, durations, server thumbnails, the icon and subtitle caches on
 // disk and decorated icons.
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
-#include "External/Pellomar/PellomarData/FileCacheManager.h"
-#include "External/Pellomar/PellomarData/ImageCache.h"
-#include "External/Pellomar/PellomarData/InterfaceEngine.h"
-#include "External/Pellomar/PellomarData/ServerInterface.h"
-#include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
+#include "External/libraries/MediaItems/FileServerSide.h"
+#include "External/libraries/MediaItems/ImageCache.h"
+#include "External/libraries/MediaItems/TBRemoteImageProcessingInfo.h"
 #include "External/libraries/UIKit/UI Categories/UIImage+Extension.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/CrashReport.h"
@@ -377,7 +375,7 @@ gfx::Image::Ptr File::getThumbnailImage() {
     const fnd::Size size = iconSize();
     if (!hasCachedIcon(size, kIconType)) {
         // The queue holds at most five requests and refuses more; the screen asks again later.
-        TBRemoteImageProcessor::defaultProcessor().addFile(sharedSelf<File>(), size);
+        if (auto* server = FileServerSide::installed()) server->requestThumbnail(sharedSelf<File>(), size);
         return nullptr;
     }
     auto stored = gfx::Image::fromFile(cacheIconNameForSize(size, kIconType));
@@ -401,7 +399,7 @@ void File::fetchedRemoteImage(const TBRemoteImageProcessingInfo& info) {
         self->storeCacheImageForSize(size, kIconType);
         fnd::DispatchQueue::main()->async([self, thumbnail] {
             ImageCache::sharedInstance().setImage(thumbnail, self->absolutePath());
-            FileCacheManager::sharedInstance().addOrUpdateFile(self);
+            if (auto* server = FileServerSide::installed()) server->addOrUpdateFile(self);
             self->sendRefreshFileNotification();
         });
     });
@@ -515,9 +513,9 @@ void File::clearCachedData() {
 }
 
 gfx::Image::Ptr File::fullFrameFromServer() {
-    auto server = InterfaceEngine::sharedInstance().currentInterface();
+    auto* server = FileServerSide::installed();
     if (!server) return nullptr;
-    return server->thumbnailForFile(*this, int(videoSize_.width), int(videoSize_.height), 12.0f);
+    return server->thumbnailFromServer(*this, int(videoSize_.width), int(videoSize_.height), 12.0f);
 }
 
 // --- Decorated icons ------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
-#include "External/Pellomar/PellomarData/ImageCache.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
+#include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/FileManager.h"

@@ -14,7 +14,7 @@
 // duration and the bulk-generation state are safe to use from any thread (a bulk generation and
 // remote thumbnails write them from their own threads). Other fields expect one writer at a time.
 
-#include "External/Pellomar/PellomarData/FileStreamInfo.h"
+#include "External/libraries/MediaItems/FileStreamInfo.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Date.h"

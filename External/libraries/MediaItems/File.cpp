@@ -1,14 +1,14 @@
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 
-#include "External/Pellomar/PellomarData/FileCacheManager.h"
-#include "External/Pellomar/PellomarData/PictureExtensions.h"
-#include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/SQLiteResultSet.h"
 #include "External/libraries/Core/StringCategories.h"
 #include "External/libraries/Core/TimeFormatter.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePreview.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
+#include "External/libraries/MediaItems/FileServerSide.h"
+#include "External/libraries/MediaItems/PictureExtensions.h"
+#include "External/libraries/MediaItems/TBRemoteImageProcessingInfo.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/FileManager.h"
@@ -514,9 +514,10 @@ fnd::text::Ordering File::sortByDateReverse(const File& other) const {
 }
 
 fnd::text::Ordering File::sortByDuration(File& other) {
-    auto& cache = FileCacheManager::sharedInstance();
-    if (!populated_) cache.populateFileData(*this);
-    if (!other.populated_) cache.populateFileData(other);
+    if (auto* server = FileServerSide::installed()) {
+        if (!populated_) server->populateFileData(*this);
+        if (!other.populated_) server->populateFileData(other);
+    }
     return compareValues(duration(), other.duration());
 }
 

@@ -10,6 +10,11 @@
 
 class File;
 
+// Posted by the streaming client's remote thumbnail queue; object: the processed request. Items
+// take their thumbnail from it (File::fetchedRemoteImage).
+inline constexpr const char* kTBRemoteImageProcessorDidProcessFileNotification =
+    "TBRemoteImageProcessorDidProcessFileNotification";
+
 class TBRemoteImageProcessingInfo {
 public:
     TBRemoteImageProcessingInfo(std::shared_ptr<File> file, fnd::Size iconSize)

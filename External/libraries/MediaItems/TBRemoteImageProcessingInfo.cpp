@@ -1,6 +1,6 @@
-#include "External/Pellomar/PellomarData/TBRemoteImageProcessingInfo.h"
+#include "External/libraries/MediaItems/TBRemoteImageProcessingInfo.h"
 
-#include "External/Pellomar/PellomarData/File.h"
+#include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Format.h"
 
 std::string TBRemoteImageProcessingInfo::description() const {
