@@ -5,8 +5,9 @@
 //     serve it from the page cache; what is stored lands in a real file);
 //   - RETR and STOR of 1,000 files of 4 KiB, one data connection each, on one control connection.
 // vsftpd is started here on its own loopback port with a throw-away configuration and stopped at
-// the end; without it (not installed) only our side runs. At the end the program prints, for each
-// benchmark, our throughput as a ratio of vsftpd's in the same run (above 1: we are faster).
+// the end; without it (not installed, or it would not start) the program says so and fails, rather
+// than report our side alone. At the end it prints, for each benchmark, our throughput as a ratio
+// of vsftpd's in the same run (above 1: we are faster).
 
 #include "External/libraries/FTPServer/FTPEngine.h"
 
@@ -354,6 +355,11 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (!Fixture::shared().vsftpd()) {
+        std::fprintf(stderr, "bench_ftp: FAILED: the peer /usr/sbin/vsftpd is missing or did not start "
+                             "(scripts/bench installs the packages of scripts/packages-bench.txt)\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Value.h"
 
 #include <filesystem>
 
@@ -37,10 +38,8 @@ void eventCallback(const FTPEvent& event) {
     case FTPEventKind::FileDeleted: return onMain(&FTPServer::clientDeletedFile, event.path);
     case FTPEventKind::LoginFailed:
     case FTPEventKind::AccountLocked:
-        return fnd::RunLoop::main().perform(
-            [user = event.userName, address = event.address, locked = event.kind == FTPEventKind::AccountLocked] {
-                FTPServer::sharedInstance().clientLoginFailed(user, address, locked);
-            });
+        return FTPServer::sharedInstance().clientLoginFailed(event.userName, event.address,
+                                                            event.kind == FTPEventKind::AccountLocked);
     }
 }
 
@@ -97,6 +96,11 @@ void FTPServer::resetForTesting() {
     server.listenAddress_.clear();
     server.loginStatePath_.clear();
     server.cleanedRoots_.clear();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(&server);
+    {
+        std::lock_guard lock(server.failuresMutex_);
+        server.failures_.clear();
+    }
     server.setDelegate({});
 }
 
@@ -221,7 +225,23 @@ void FTPServer::clientList(const std::string&) {}
 void FTPServer::clientSendReply(const std::string&) {}
 
 void FTPServer::clientLoginFailed(const std::string& userName, const std::string& address, bool locked) {
-    if (auto d = delegate()) d->ftpServerLoginFailed(userName, address, locked);
+    {
+        std::lock_guard lock(failuresMutex_);
+        failures_.push_back({userName, address, locked});
+        if (failures_.size() > 1) return; // the burst's delivery is on its way
+    }
+    fnd::RunLoop::main().performAfterDelay(kLoginFailureDelay, this, "deliverLoginFailures", fnd::Value(),
+                                           [this] { deliverLoginFailures(); });
+}
+
+void FTPServer::deliverLoginFailures() {
+    std::vector<FTPLoginFailure> failures;
+    {
+        std::lock_guard lock(failuresMutex_);
+        failures.swap(failures_);
+    }
+    if (failures.empty()) return;
+    if (auto d = delegate()) d->ftpServerLoginsFailed(failures);
 }
 
 bool FTPServer::clientPermissionCheck(const std::string& path, const std::string& relativePath,

@@ -6,10 +6,13 @@
 // Use from the main thread; only the permission check runs elsewhere (on the client's thread).
 // Passwords are answered after 0.5 s, and a connection gets 3 tries (the engine's cap): the
 // 3000 tries set here are the engine's upper bound, not what a client gets. An address (an IPv6
-// /64) that keeps failing is refused for a while. Each login counts its failures over all
-// addresses: every wrong password makes the next one wait longer, and after 10 the login is
-// locked until the owner opens the account in the app (unlockLogin). Those counts are kept in
-// the file "ftp-logins" of the preferences folder, so a restart does not forgive them.
+// /64) that keeps failing is refused for a while. Each login counts the failures from addresses
+// that never logged in to it: every wrong password makes the next one wait longer, and after 10
+// such addresses get no login until the owner opens the account in the app (unlockLogin); the
+// addresses the owner logged in from keep a count of their own (see FTPLoginThrottle). Those
+// counts are kept in the file "ftp-logins" of the preferences folder, so a restart does not
+// forgive them. The logins' roots show only their folders: files the application keeps beside
+// them are not the client's.
 
 #include "Classes/Import/FTPServerDelegate.h"
 #include "Classes/Import/FTPServerUser.h"
@@ -62,7 +65,12 @@ public:
     void clientDownload(const std::string& path);
     void clientList(const std::string& path);
     void clientSendReply(const std::string& reply);
+    // Any thread: the failure waits with the others of its burst, handed to the delegate
+    // together kLoginFailureDelay after the first, so a flood of them costs the main thread one
+    // turn (and the delegate one save) per burst.
+    static constexpr double kLoginFailureDelay = 1.0;
     void clientLoginFailed(const std::string& userName, const std::string& address, bool locked);
+    void deliverLoginFailures();
 
     // Lifts the lock of the login of that name (and forgets its failures); whether it was locked.
     bool unlockLogin(const std::string& name);
@@ -88,4 +96,6 @@ private:
     std::string listenAddress_; // "" is every interface
     std::string loginStatePath_; // where the engine keeps the logins' failure counts now
     std::set<std::string> cleanedRoots_; // no upload of this process has been written there before
+    std::mutex failuresMutex_;
+    std::vector<FTPLoginFailure> failures_; // waiting for deliverLoginFailures()
 };

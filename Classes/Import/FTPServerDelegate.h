@@ -3,6 +3,15 @@
 // main thread, in the order the clients' actions happened. Paths are full local paths.
 
 #include <string>
+#include <vector>
+
+// A refused FTP password: the name the client gave, its address, and whether the login is
+// locked (by this failure or before it).
+struct FTPLoginFailure {
+    std::string userName;
+    std::string address;
+    bool locked = false;
+};
 
 class FTPServerDelegate {
 public:
@@ -30,8 +39,7 @@ public:
     // client is told.
     virtual bool ftpServerUploadCheck(const std::string& /*path*/, std::string& /*errorMessage*/) { return true; }
 
-    // A client at `address` gave a wrong password for `userName` (or one for a login that is
-    // locked); `locked` when that failure locked the login.
-    virtual void ftpServerLoginFailed(const std::string& /*userName*/, const std::string& /*address*/,
-                                      bool /*locked*/) {}
+    // Clients gave wrong passwords (or asked a login that is locked), oldest first: a burst of
+    // them arrives at once, a moment after its first (FTPServer::kLoginFailureDelay).
+    virtual void ftpServerLoginsFailed(const std::vector<FTPLoginFailure>& /*failures*/) {}
 };

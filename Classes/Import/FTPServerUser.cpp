@@ -20,4 +20,7 @@ void FTPServerUser::setAllPrivileges() {
     if (!user_) return;
     user_->setRights(FTPRights::all());
     user_->setMaxConnections(0);
+    // The vault's items at the root are its folders; files beside them (the streaming history,
+    // the browser's database) are the application's own.
+    user_->setOnlyDirectoriesAtRoot(true);
 }

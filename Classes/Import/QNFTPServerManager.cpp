@@ -269,19 +269,21 @@ bool QNFTPServerManager::ftpServerUploadCheck(const std::string& path, std::stri
     return false;
 }
 
-void QNFTPServerManager::ftpServerLoginFailed(const std::string& userName, const std::string& address, bool) {
+void QNFTPServerManager::ftpServerLoginsFailed(const std::vector<FTPLoginFailure>& failures) {
     const auto& security = QNSettings::sharedInstance().security();
-    if (!security) return;
-    std::shared_ptr<SecurityLogger> log = security->securityLogger();
-    for (const auto& account : security->accounts()) {
-        if (account && account->name() == userName && account->securityLogger()) {
-            log = account->securityLogger();
-            break;
+    if (!security || failures.empty()) return;
+    for (const auto& failure : failures) {
+        std::shared_ptr<SecurityLogger> log = security->securityLogger();
+        for (const auto& account : security->accounts()) {
+            if (account && account->name() == failure.userName && account->securityLogger()) {
+                log = account->securityLogger();
+                break;
+            }
         }
+        if (log) log->addEvent(LogEntry::LoginFailed, failure.address);
     }
-    if (!log) return;
-    log->addEvent(LogEntry::LoginFailed, address);
     QNSettings::sharedInstance().save();
+    ++loginFailureSaves_;
 }
 
 // MARK: - Vault data

@@ -86,10 +86,13 @@ public:
     bool ftpServerUploadCheck(const std::string& path, std::string& errorMessage) override;
     // Each failed FTP login goes into the security log as an unsuccessful login with the
     // client's address: the account's own log when the name is an account's, else the global one.
-    void ftpServerLoginFailed(const std::string& userName, const std::string& address, bool locked) override;
+    // The settings are saved once for the whole burst.
+    void ftpServerLoginsFailed(const std::vector<FTPLoginFailure>& failures) override;
 
     std::int32_t clientCount() const { return clientCount_; }
     std::int32_t operationCount() const { return operationCount_; }
+    // Saves of the settings made for failed logins.
+    std::int32_t loginFailureSaves() const { return loginFailureSaves_; }
     const std::vector<std::string>& pathsToReload() const { return pathsToReload_; }
     const std::shared_ptr<fnd::NetService>& bonjour() const { return bonjour_; }
     // The login name each account identifier has now.
@@ -102,6 +105,7 @@ private:
     bool holdsIdleTimer_ = false;
     std::shared_ptr<fnd::NetService> bonjour_;
     std::int32_t operationCount_ = 0;
+    std::int32_t loginFailureSaves_ = 0;
     std::vector<std::string> pathsToReload_;
     std::map<std::string, std::string> loginNames_;
 };

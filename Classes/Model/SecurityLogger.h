@@ -20,6 +20,10 @@ class SecurityLogger : public fnd::Object, public fnd::Coding {
     FND_OBJECT()
 public:
     static constexpr std::size_t kMaximumEntries = 24;
+    // Events that came over the network (with an address) take at most half the log, and one
+    // address at most a few places, so a flood of them never pushes the device's own out.
+    static constexpr std::size_t kMaximumNetworkEntries = kMaximumEntries / 2;
+    static constexpr std::size_t kMaximumEntriesPerAddress = 3;
 
     SecurityLogger() = default;
     explicit SecurityLogger(fnd::Coder& coder);
@@ -29,7 +33,8 @@ public:
     void addEvent(std::int32_t loginStatus);
     // The same, for an event that came over the network from `address`.
     void addEvent(std::int32_t loginStatus, const std::string& address);
-    // Puts the entry first and drops the oldest beyond the limit.
+    // Puts the entry first and drops the oldest beyond the limits: for a network event, the oldest
+    // of its address, else the oldest network event, once those limits are reached.
     void addEntry(std::shared_ptr<LogEntry> entry);
 
     const std::vector<std::shared_ptr<LogEntry>>& entries() const { return entries_; }

@@ -110,11 +110,14 @@ std::shared_ptr<ui::TableViewCell>
 LoggerTableViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier(kCellID);
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellID);
+        // A network event says where it came from on a line of its own, whole.
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellID);
+        cell->detailTextLabel()->setAdjustsFontSizeToFitWidth(true); // a long IPv6 address too
+        cell->detailTextLabel()->setMinimumFontSize(8);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     std::optional<std::string> icon;
-    std::string text;
+    std::string text, detail;
     if (indexPath.section == 0) {
         if (indexPath.row >= 0 && indexPath.row < int(viewableLogs_.size())) {
             const auto& entry = *viewableLogs_[std::size_t(indexPath.row)];
@@ -123,7 +126,7 @@ LoggerTableViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, 
             formatter.setDateStyle(fnd::DateFormatter::Style::Medium);
             formatter.setTimeStyle(fnd::DateFormatter::Style::Medium);
             if (entry.date()) text = formatter.stringFromDate(*entry.date());
-            if (entry.address()) text += "  FTP " + *entry.address();
+            if (entry.address()) detail = "FTP " + *entry.address();
         }
     } else {
         icon = iconNameForStatus(legendStatus(indexPath.row));
@@ -134,6 +137,7 @@ LoggerTableViewController::tableViewCellForRowAtIndexPath(ui::TableView& table, 
     const double size = ui::look::metric("TypeSizeTitle");
     cell->textLabel()->setFont(indexPath.section == 0 ? gfx::Font::systemFont(size) : gfx::Font::boldSystemFont(size));
     cell->textLabel()->setText(text);
+    cell->detailTextLabel()->setText(detail);
     cell->setNeedsLayout();
     return cell;
 }

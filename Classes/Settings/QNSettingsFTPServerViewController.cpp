@@ -2,6 +2,7 @@
 
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Import/QNFTPServerManager.h"
+#include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/MessageAlert.h"
@@ -73,7 +74,11 @@ SettingsGUISection::Ptr QNSettingsFTPServerViewController::enableSection() {
     auto self = sharedSelf<QNSettingsFTPServerViewController>();
     const auto& general = QNSettings::sharedInstance().general();
     auto section = std::make_shared<SettingsGUISection>();
-    auto enabled = std::make_shared<SettingsGUIItemSwitch>("Enabled", general && general->ftpServerEnabled());
+    // The switch shows what runs: a server that could not start (at launch, say) shows off, and
+    // the footer says why.
+    const bool wanted = general && general->ftpServerEnabled();
+    const bool running = FTPServer::sharedInstance().isRunning();
+    auto enabled = std::make_shared<SettingsGUIItemSwitch>("Enabled", wanted && running);
     enabled->setItemChanged(fnd::TargetAction(self, "actionEnabledChanged:",
                                               &QNSettingsFTPServerViewController::actionEnabledChanged));
     section->addItem(enabled);
@@ -81,13 +86,27 @@ SettingsGUISection::Ptr QNSettingsFTPServerViewController::enableSection() {
     address->setWidth(kAddressWidth);
     address->setDescriptionTextAlignment(static_cast<int>(ui::TextAlignment::Right));
     section->addItem(address);
-    section->setFooter("FTPServerHelp");
+    if (wanted && !running)
+        section->setFooter(notStartedText());
+    else
+        section->setFooter(fnd::localized("FTPServerHelp") + "\n\n" + fnd::localized("FTPServerPlainText"));
     return section;
+}
+
+std::string QNSettingsFTPServerViewController::notStartedText() {
+    return fnd::format(fnd::localized("FTPServerNotStarted", "Settings"),
+                       std::to_string(FTPServer::sharedInstance().port()));
 }
 
 void QNSettingsFTPServerViewController::actionEnabledChanged(SettingsGUIItemSwitch* item) {
     if (!item) return;
     auto& settings = QNSettings::sharedInstance();
+    // The decoy starts no network service: whoever holds it must not open the vault to the network.
+    const auto& security = settings.security();
+    if (item->on() && security && security->currentAccount() && security->currentAccount()->isMirandel()) {
+        item->setOn(false);
+        return reloadSections();
+    }
     if (settings.general()) settings.general()->setFtpServerEnabled(item->on());
     settings.save();
     QNFTPServerManager::sharedInstance().checkServerState();
@@ -96,8 +115,7 @@ void QNSettingsFTPServerViewController::actionEnabledChanged(SettingsGUIItemSwit
     if (item->on() && !FTPServer::sharedInstance().isRunning()) {
         if (settings.general()) settings.general()->setFtpServerEnabled(false);
         settings.save();
-        MessageAlert::showErrorMessage(fnd::format(fnd::localized("FTPServerNotStarted", "Settings"),
-                                                   std::to_string(FTPServer::sharedInstance().port())));
+        MessageAlert::showErrorMessage(notStartedText());
     }
     // Built again, so the address is read afresh.
     reloadSections();

@@ -165,11 +165,13 @@ bool copyFileContents(int from, int to) {
     }
 }
 
-// Copies one item (a folder with its contents) to a destination that does not exist yet.
-bool copyEntry(const std::string& source, const std::string& destination, FileError* error) {
+// Copies one item (a folder with its contents) to a destination that does not exist yet; the
+// copies' permission bits are the source's within `modeMask`.
+bool copyEntry(const std::string& source, const std::string& destination, FileError* error,
+               mode_t modeMask = 07777) {
     struct statx st;
     if (!statItem(source, st, error)) return false;
-    const mode_t mode = st.stx_mode;
+    const mode_t mode = st.stx_mode & (S_IFMT | modeMask);
     const Date created = creationDateOf(source, st);
     const struct timespec times[2] = {{st.stx_atime.tv_sec, st.stx_atime.tv_nsec},
                                       {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec}};
@@ -189,7 +191,7 @@ bool copyEntry(const std::string& source, const std::string& destination, FileEr
         auto names = FileManager::contentsOfDirectory(source, error);
         if (!names) return false;
         for (const auto& name : *names)
-            if (!copyEntry(joinPath(source, name), joinPath(destination, name), error)) return false;
+            if (!copyEntry(joinPath(source, name), joinPath(destination, name), error, modeMask)) return false;
         Fd from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         Fd to(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!from.valid()) return FileError::fail(error, errno, "open", source);
@@ -549,13 +551,22 @@ bool FileManager::removeItem(const std::string& path, FileError* error) {
 }
 
 bool FileManager::copyItem(const std::string& source, const std::string& destination, FileError* error) {
+    return copyItem(source, destination, error, 07777);
+}
+
+bool FileManager::copyItemForOwner(const std::string& source, const std::string& destination, FileError* error) {
+    return copyItem(source, destination, error, 0700);
+}
+
+bool FileManager::copyItem(const std::string& source, const std::string& destination, FileError* error,
+                           mode_t modeMask) {
     if (!exists(source)) return FileError::fail(error, ENOENT, "copy", source);
     if (exists(destination)) return FileError::fail(error, EEXIST, "copy", destination);
     struct stat st;
     if (::lstat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && isInside(destination, source))
         return FileError::fail(error, EINVAL, "copy into itself", destination);
     FileError failure;
-    if (copyEntry(source, destination, &failure)) return true;
+    if (copyEntry(source, destination, &failure, modeMask)) return true;
     // The destination did not exist before, so whatever stands there now is our partial copy,
     // unless another process won the race to create it (EEXIST).
     if (failure.code != EEXIST) {

@@ -153,6 +153,10 @@ public:
     // no partial destination behind.
     static bool copyItem(const std::string& source, const std::string& destination,
                          FileError* error = nullptr);
+    // The same, the copies being the owner's alone (no permission bits for group or others):
+    // for what the application copies out of its bundle into the user's data.
+    static bool copyItemForOwner(const std::string& source, const std::string& destination,
+                                 FileError* error = nullptr);
     // A hidden name beside `path` for a file made before it takes its place:
     // ".<name>.tmp-<pid>-<n>-<random>", the form the start removes once its process is gone.
     static std::string temporarySiblingPath(const std::string& path);
@@ -193,6 +197,10 @@ public:
         return writeData(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, atomically,
                          error, permissions);
     }
+
+private:
+    static bool copyItem(const std::string& source, const std::string& destination, FileError* error,
+                         mode_t modeMask);
 };
 
 } // namespace fnd

@@ -19,6 +19,7 @@
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
@@ -85,7 +86,8 @@ std::shared_ptr<BrowserDB> QNBrowserViewController::browserDB() {
     auto store = fileSystem ? fileSystem->libraryFileStore() : nullptr;
     if (!store) return BrowserViewController::browserDB();
     auto resource = fnd::Bundle::mainBundle()->pathForResource("browser", "db");
-    if (resource && !store->hasFile("browser.db")) store->copyFullPath(*resource, "browser.db");
+    if (resource && !store->hasFile("browser.db"))
+        fnd::FileManager::copyItemForOwner(*resource, store->fullPathForFile("browser.db"));
     browserDB_ = BrowserDB::makeWithPath(store->fullPathForFile("browser.db"));
     return browserDB_;
 }

@@ -101,7 +101,7 @@ void TBAccount::createDatabase() {
     // A file already there (two accounts made within one second) is used as it is, never replaced.
     if (fnd::FileManager::fileExists(path)) return;
     if (auto resource = fnd::Bundle::mainBundle()->pathForResource("tb", "db"))
-        fnd::FileManager::copyItem(*resource, path);
+        fnd::FileManager::copyItemForOwner(*resource, path);
 }
 
 void TBAccount::remove() {

@@ -12,7 +12,7 @@ std::string DB::pathFromBundle(const std::string& fileName, bool writable) {
     bool copyExists = fnd::FileManager::fileExists(copy);
     if (!resource && !copyExists) return {};
     // A failed copy leaves the path pointing at nothing yet: opening it makes an empty database.
-    if (!copyExists && writable && resource) fnd::FileManager::copyItem(*resource, copy);
+    if (!copyExists && writable && resource) fnd::FileManager::copyItemForOwner(*resource, copy);
     if (writable || !resource) return copy;
     return *resource;
 }

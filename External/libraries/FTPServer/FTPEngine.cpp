@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -23,8 +24,12 @@ FTPFileDescriptor openListener(const FTPEndpoint& address) {
     int one = 1;
     ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (address.family() == AF_INET6) ::setsockopt(socket.get(), IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    if (::bind(socket.get(), address.address(), address.length()) != 0) return {};
-    if (::listen(socket.get(), 64) != 0) return {};
+    if (::bind(socket.get(), address.address(), address.length()) != 0 || ::listen(socket.get(), 64) != 0) {
+        int error = errno;
+        socket = {};
+        errno = error; // for the caller: why
+        return {};
+    }
     return socket;
 }
 
@@ -199,8 +204,13 @@ bool FTPEngine::listen(const std::string& host, std::uint16_t port) {
         sockets.push_back(openListener(*v4));
         if (!sockets.back()) return false;
         // IPv6 too, on the same port, where the system offers it; without it IPv4 serves alone.
+        // A system with IPv6 whose port is taken there fails the whole: another program would
+        // otherwise answer the clients that come by IPv6 (and hear their passwords).
         auto v6 = FTPEndpoint::fromHost("::", FTPEndpoint::localOf(sockets.back().get())->port());
-        if (FTPFileDescriptor socket = openListener(*v6)) sockets.push_back(std::move(socket));
+        if (FTPFileDescriptor socket = openListener(*v6))
+            sockets.push_back(std::move(socket));
+        else if (errno != EAFNOSUPPORT && errno != EADDRNOTAVAIL)
+            return false;
     } else {
         auto address = FTPEndpoint::fromHost(host, port);
         if (!address) return false;
@@ -322,18 +332,31 @@ void FTPEngine::joinEndedSessionThreads() {
 bool FTPEngine::mayAccept(const std::string& addressKey) {
     int limit = std::min(maxClientsPerAddressBeforeLogin_, std::max(1, maxClients_ / 2));
     int waiting = 0, live = 0;
-    FTPSession* oldestWaiting = nullptr;
+    std::map<std::string, int> waitingByAddress;
     for (const auto& [key, session] : sessions_) {
         if (session->isClosing()) continue; // on its way out: holds no place
         ++live;
         if (session->loggedInUser()) continue;
         if (session->peerKey() == addressKey) ++waiting;
-        if (!oldestWaiting || session->serial() < oldestWaiting->serial()) oldestWaiting = session.get();
+        ++waitingByAddress[session->peerKey()];
     }
     if (waiting >= limit) return false;
     if (live < maxClients_) return true;
     // Full: a client that has not logged in gives way, the one waiting longest first, so idle
-    // connections of strangers never keep the owner out.
+    // connections of strangers never keep the owner out. Addresses that hold several places give
+    // way before one that holds a single one, so however often many addresses reconnect, the
+    // owner's one login in progress is not what makes room for them.
+    FTPSession* oldestWaiting = nullptr;
+    bool oldestShares = false;
+    for (const auto& [key, session] : sessions_) {
+        if (session->isClosing() || session->loggedInUser()) continue;
+        bool shares = waitingByAddress[session->peerKey()] > 1;
+        if (!oldestWaiting || (shares && !oldestShares) ||
+            (shares == oldestShares && session->serial() < oldestWaiting->serial())) {
+            oldestWaiting = session.get();
+            oldestShares = shares;
+        }
+    }
     if (!oldestWaiting) return false;
     oldestWaiting->close();
     return true;

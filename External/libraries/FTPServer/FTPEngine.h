@@ -93,7 +93,7 @@ public:
     void setLoginTimeout(double seconds);  // from connecting until logged in [45]
     void setDataTimeout(double seconds);   // a data connection that neither opens nor moves [60]
     // Connected at once, over all users [200]. When full, the client that has waited longest
-    // without logging in is closed to make room.
+    // without logging in is closed to make room, one of an address that holds several first.
     void setMaxClients(int count);
     // Clients of one address that have not logged in yet [8]; at most half of the clients, so
     // idle connections from one address never keep everybody else out.
@@ -120,7 +120,8 @@ public:
     static int removeLeftoverUploads(const std::string& rootPath);
 
     // Opens the listening sockets: `host` "" means every interface (IPv4, and IPv6 where the
-    // system has it), else one numeric address. Port 0 lets the system choose (see port()).
+    // system has it: a port taken there fails the whole), else one numeric address. Port 0 lets
+    // the system choose (see port()).
     bool listen(const std::string& host, std::uint16_t port);
     // Starts the listener thread that accepts clients; needs listen() first.
     bool startAccepting();

@@ -7,12 +7,16 @@
 // that are already logged in carry on.
 //
 // Addresses are cheap to come by (a whole IPv6 /64, many IPv4 hosts), so each account also
-// counts its failures over every address and connection: each password of an account that has
-// failed before waits longer (1 s, then doubling), and after a limit the account takes no FTP
-// login at all, the right password included, until unlockAccount() (the owner, in the app). A
-// password is counted as it is asked, before it is checked, so however many are asked at once
-// no more than the limit are ever checked; one asked and never answered (the client left)
-// counts as failed. These counts survive restarts when a state file is set.
+// counts its failed passwords over every address and connection: each password after a failure
+// waits longer (1 s, then doubling), and after a limit the account takes no FTP login from such
+// addresses at all until unlockAccount() (the owner, on the device). The addresses that logged
+// in to an account before are its owner's: they keep a count, a delay and a lock of their own,
+// so guessing from elsewhere neither slows nor locks the owner out. A password is counted when
+// it is asked, before it is checked, so however many are asked at once no more than the limit
+// are ever checked; those beyond it wait their turn. Only a password that got its answer counts:
+// one whose client left (or was closed) before the answer gives its place back. Every name is
+// counted alike, an account's or not, so the answers' timing does not tell which names exist.
+// The accounts' counts and their owners' addresses survive restarts when a state file is set.
 // Thread-safe; times are seconds on fnd::Clock::now()'s time line, passed in by the caller.
 
 #include <cstddef>
@@ -20,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class FTPLoginThrottle {
 public:
@@ -44,19 +49,30 @@ public:
     void recordSuccess(const std::string& address, const std::string& user);
     void reset();
 
-    // Accounts. reserveAccountAttempt counts a password for `user` about to be checked and
-    // answers when it may be answered (not before `earliest`), or none when it must not be
-    // checked (the account is locked, or as many as the limit allows are being checked).
-    // accountFailed (a reserved password was wrong, or never came to be checked) answers whether
-    // that locked the account; accountSucceeded (it was right) whether the login may go ahead:
-    // not when the account was locked meanwhile.
-    std::optional<double> reserveAccountAttempt(const std::string& user, double earliest);
-    bool accountFailed(const std::string& user);
-    bool accountSucceeded(const std::string& user);
+    // Accounts. reserveAccountAttempt counts a password for `user` from `address` about to be
+    // checked: Granted with the time it may be answered (not before `earliest`); Busy when as
+    // many as the limit allows are being checked (ask again at `due`); Locked when it must not be
+    // checked. `known`: the name is an account's (only those are kept in the state file).
+    // The reservation says which count it is on (`familiar`); the calls that settle it take that
+    // back: accountFailed (it was wrong) answers whether the account is locked for that count now;
+    // accountSucceeded (it was right) whether the login may go ahead (not when locked meanwhile),
+    // and makes `address` the owner's; accountAbandoned gives the place back unanswered.
+    enum class Reservation { Granted, Busy, Locked };
+    struct AccountAttempt {
+        Reservation result = Reservation::Granted;
+        double due = 0;
+        bool familiar = false;
+    };
+    AccountAttempt reserveAccountAttempt(const std::string& user, const std::string& address, double earliest,
+                                         bool known = true);
+    bool accountFailed(const std::string& user, bool familiar, double now);
+    bool accountSucceeded(const std::string& user, bool familiar, const std::string& address);
+    void accountAbandoned(const std::string& user, bool familiar);
+    // Locked for addresses that are not the owner's (or for the owner's too).
     bool isAccountLocked(const std::string& user);
-    // Passwords of the account counted now (asked, and not forgiven by a good login).
+    // Passwords of the account counted now, both counts (asked, and not forgiven by a good login).
     int accountFailures(const std::string& user);
-    // Lifts the lock and forgets the failures; whether the account was locked.
+    // Lifts both locks and forgets the failures; whether the account was locked.
     bool unlockAccount(const std::string& user);
     // Reads the accounts' counts from `path` (when it exists) and writes them there, owner-only
     // and atomically, whenever they change. "" keeps them in memory only.
@@ -70,14 +86,26 @@ private:
         double blockedUntil = 0;
         double lastFailure = 0;
     };
-    struct Account {
-        int asked = 0;  // counted when asked, forgiven by a good login
-        int failed = 0; // of those, the ones that turned out wrong
+    struct Count {
+        int pending = 0; // asked and not answered yet
+        int failed = 0;  // answered wrong, until a good login or the owner's unlock
         bool locked = false;
-        double notBefore = 0; // the next password is not answered before this
+        double notBefore = 0;   // the next password is not answered before this
+        double lastFailure = 0; // when the last wrong one was answered
     };
+    struct Account {
+        Count strangers, familiar;
+        std::vector<std::string> addresses; // the owner's (logged in before), most recent last
+        bool known = false;
+        double lastAsked = 0;
+    };
+    static constexpr std::size_t kMaxOwnerAddresses = 8;
+    static constexpr double kBusyRetrySeconds = 0.25; // at the soonest, a password held back asks again
+    static constexpr std::size_t kMaxUnknownNames = 1024;
+    double accountDelay(int failures) const; // before the password after `failures` wrong ones
     void forgetOld(double now);
-    void saveAccounts(); // with mutex_ held
+    void forgetUnknownNames(); // with mutex_ held
+    void saveAccounts();       // with mutex_ held
 
     std::mutex mutex_;
     Policy policy_;

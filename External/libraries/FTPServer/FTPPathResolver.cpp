@@ -47,7 +47,8 @@ std::optional<std::string> FTPPathResolver::treePath(std::string_view currentDir
     return path.empty() ? std::string("/") : path;
 }
 
-FTPPathResolver::FTPPathResolver(std::string rootPath) : rootPath_(std::move(rootPath)) {
+FTPPathResolver::FTPPathResolver(std::string rootPath, bool onlyDirectoriesAtRoot)
+    : rootPath_(std::move(rootPath)), onlyDirectoriesAtRoot_(onlyDirectoriesAtRoot) {
     if (rootPath_.size() > 1 && rootPath_.back() == '/') rootPath_ = fnd::text::stringByStandardizingPath(rootPath_);
     root_.reset(::open(rootPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
@@ -101,6 +102,12 @@ std::optional<FTPPathResolver::Parent> FTPPathResolver::openParent(std::string_v
     }
     FTPFileDescriptor directory = walk(parentPath, O_PATH | O_DIRECTORY);
     if (!directory) return std::nullopt;
+    struct stat st;
+    if (parts.size() == 1 && onlyDirectoriesAtRoot_ &&
+        ::fstatat(directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+        errno = ENOENT; // not the client's to see
+        return std::nullopt;
+    }
     return Parent{std::move(directory), std::move(name)};
 }
 

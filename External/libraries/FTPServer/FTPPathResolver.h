@@ -24,8 +24,9 @@ public:
     static bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
     // Opens the root directory (following links there: the root is the server's configuration,
-    // not the client's).
-    explicit FTPPathResolver(std::string rootPath);
+    // not the client's). `onlyDirectoriesAtRoot`: whatever else lies in the root is the
+    // server's own, as if it were not there (see FTPUserAccount).
+    explicit FTPPathResolver(std::string rootPath, bool onlyDirectoriesAtRoot = false);
 
     bool isValid() const { return root_.isValid(); }
     const std::string& rootPath() const { return rootPath_; }
@@ -44,10 +45,15 @@ public:
     FTPFileDescriptor openFile(std::string_view treePath, int flags, mode_t mode = 0644) const;
     // The status of the entry itself (links are not followed).
     bool status(std::string_view treePath, struct stat& st) const;
+    // Whether an entry of the directory `treePath` with that status is the client's to see.
+    bool isVisibleIn(std::string_view treePath, const struct stat& st) const {
+        return !(onlyDirectoriesAtRoot_ && (treePath == "/" || treePath.empty()) && !S_ISDIR(st.st_mode));
+    }
 
 private:
     FTPFileDescriptor walk(std::string_view treePath, int lastFlags) const;
 
     std::string rootPath_;
+    bool onlyDirectoriesAtRoot_ = false;
     FTPFileDescriptor root_;
 };

@@ -36,15 +36,17 @@ constexpr std::size_t kReceiveBuffer = 256 * 1024;
 // all of its step; progress shows in the connection's acknowledged bytes meanwhile.
 constexpr std::size_t kSendfileChunk = 1024 * 1024 * 1024;
 constexpr std::size_t kMaxRefusalText = 512;
-// How long the client's control connection must stay open after the end of an upload's data
-// (of unknown size) for the upload to count. A killed client's system closes its connections one
-// after the other, the data connection often first, and on a busy machine the control
-// connection's end can follow milliseconds later.
+// How long the client's control connection must stay open, with the reply read by its system,
+// after the end of an upload's data (of unknown size) for the upload to count when the client
+// gives no other sign. A killed client's system closes its connections one after the other, the
+// data connection often first, and on a busy machine the control connection's end can follow
+// milliseconds later. A live client gives a sign much sooner: its next command.
 constexpr auto kClientGoneGrace = std::chrono::milliseconds(200);
 // How long the end of an upload waits for the client's system to acknowledge the reply's first
 // line before taking the client for gone (a live one answers within a round trip).
 constexpr auto kAcknowledgeLimit = std::chrono::seconds(5);
 constexpr std::uint8_t kTcpEstablished = 1; // tcp_info's state of an open connection
+constexpr std::uint8_t kTcpCloseWait = 8;   // the peer closed its side in order
 // How long a move of the manual clock waits for a session that is busy elsewhere (in a callback).
 constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 
@@ -181,8 +183,10 @@ private:
 //  - a new file, or one that replaces a file, is written under a hidden temporary name beside
 //    the target and takes the target's name when the transfer ends well;
 //  - a unique store writes the name it reserved, removed again when the transfer fails;
-//  - an append or a resumed upload writes the file itself, cut back to its old length when the
-//    transfer fails.
+//  - a resumed upload that starts before the file's end is written the same way, onto a copy
+//    of the bytes before the restart point;
+//  - an append, or a resumed upload at the file's end, writes the file itself, cut back to its
+//    old length when the transfer fails.
 class UploadTarget {
 public:
     // Opens the file to write; an invalid descriptor (errno set) when it cannot be made.
@@ -205,6 +209,25 @@ public:
             return file;
         }
         return {};
+    }
+    // As replacing(), the new file starting with the first `length` bytes of `previous`.
+    static FTPFileDescriptor resuming(UploadTarget& target, FTPFileDescriptor directory, std::string name,
+                                      mode_t previousMode, int previous, std::uint64_t length) {
+        FTPFileDescriptor file = replacing(target, std::move(directory), std::move(name), previousMode);
+        loff_t from = 0;
+        for (std::uint64_t left = length; file && left > 0;) {
+            ssize_t n = ::copy_file_range(previous, &from, file.get(), nullptr, left, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                int error = n < 0 ? errno : EIO; // the file shrank meanwhile
+                ::unlinkat(target.directory_.get(), target.temporaryName_.c_str(), 0);
+                target.temporaryName_.clear();
+                errno = error;
+                return {};
+            }
+            left -= std::uint64_t(n);
+        }
+        return file;
     }
     static FTPFileDescriptor reserved(UploadTarget& target, FTPFileDescriptor directory, std::string name) {
         target.directory_ = std::move(directory);
@@ -487,6 +510,23 @@ private:
     }
 };
 
+// An upload in its file's place (the previous version kept aside) whose client has been told,
+// until the client shows it heard: a command that arrived after the reply, an orderly end of the
+// control connection once its system had taken the reply, or the connection staying open with
+// the reply taken for kClientGoneGrace. A client killed meanwhile shows none of these (its system
+// answers a reply it never read with a reset), and the upload is undone.
+struct FTPSession::UnconfirmedUpload {
+    UploadTarget upload;
+    std::optional<FTPEvent> event;
+    std::chrono::steady_clock::time_point repliedAt;
+    std::chrono::steady_clock::time_point lookAt; // the next look at the connection
+
+    ~UnconfirmedUpload() {
+        FTPFileDescriptor none;
+        upload.discard(none); // unless finished
+    }
+};
+
 FTPSession::FTPSession(FTPEngine& engine, FTPFileDescriptor control, FTPEndpoint peer, FTPEndpoint local,
                        std::uint64_t serial)
     : engine_(engine), control_(std::move(control)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
@@ -548,6 +588,13 @@ void FTPSession::run() {
             double wait = nextDeadline() - fnd::Clock::now();
             timeoutMs = wait <= 0 ? 0 : int(std::min(wait, 60.0) * 1000) + 1;
         }
+        if (unconfirmed_) {
+            // Real time whichever clock runs: it measures the client's system, not ours.
+            auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(unconfirmed_->lookAt - std::chrono::steady_clock::now());
+            int ms = int(std::max<std::int64_t>(1, left.count()));
+            timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+        }
         int ready = ::poll(fds, count, timeoutMs);
         if (ready < 0 && errno != EINTR) break;
         if (ready > 0) {
@@ -565,6 +612,8 @@ void FTPSession::run() {
                     openTransferConnection();
             }
         }
+        if (unconfirmed_ && (controlClosed_ || std::chrono::steady_clock::now() >= unconfirmed_->lookAt))
+            settleUpload(!controlClosed_);
         if (controlClosed_) break;
         checkedAt_ = fnd::Clock::now();
         checkDeadlines(checkedAt_);
@@ -573,12 +622,10 @@ void FTPSession::run() {
 }
 
 void FTPSession::finish() {
-    // A password counted for its account but never answered counts as a wrong one.
-    if (pendingPassword_ && !accountRefused_ && engine_.findUser(userName_)) {
-        bool locked = engine_.loginThrottle().accountFailed(userName_);
-        engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
-                              peerHost_});
-    }
+    // A password that never got its answer (the client left, or was closed to make room) proves
+    // nothing: it gives its place back instead of counting as a wrong one.
+    if (pendingPassword_ && passwordReserved_) engine_.loginThrottle().accountAbandoned(userName_, familiarAddress_);
+    if (unconfirmed_) settleUpload(false);
     transfer_.reset(); // an upload still running fails: the client is gone
     channel_.reset();
     if (control_ && !controlClosed_ && !repliesUnread_ && !outbox_.empty()) {
@@ -605,6 +652,7 @@ void FTPSession::readControl() {
             if (lines_.size() >= kMaxQueuedLines) return;
             continue;
         }
+        if (n < 0 && errno == ECONNRESET) controlReset_ = true;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) controlClosed_ = true;
         return;
     }
@@ -648,6 +696,8 @@ void FTPSession::processLines() {
         }
     }
     while (!lines_.empty() && !closing_ && !waitForTransferOrPassword() && outbox_.size() < kMaxOutbox) {
+        // The reply went out with nothing left unread from the client: this came after it.
+        if (unconfirmed_) confirmUpload();
         FTPCommandReader::Line line = std::move(lines_.front());
         lines_.pop_front();
         lastCommandAt_ = fnd::Clock::now();
@@ -917,37 +967,53 @@ void FTPSession::commandPass(const FTPCommand& command) {
     if (loggedInUser()) return reply(230, "Already logged in.");
     if (!userGiven_) return reply(503, "Log in with USER first.");
     pendingPassword_ = command.argument;
+    passwordReserved_ = false;
+    accountLocked_ = false;
     double now = fnd::Clock::now();
     passwordDueAt_ = now + engine_.settings().passwordDelay;
-    accountRefused_ = false;
-    // An account that failed before answers later, and a locked one not at all; an unknown name
-    // is answered like a known one that failed, after the usual delay.
-    if (auto user = engine_.findUser(userName_)) {
-        auto due = engine_.loginThrottle().reserveAccountAttempt(user->name(), passwordDueAt_);
-        if (due)
-            passwordDueAt_ = *due;
-        else
-            accountRefused_ = true;
-    }
+    reservePassword(now);
+}
+
+// Every name goes through the same count and the same delays, an account's or not, so the
+// answers' timing does not tell which names exist.
+void FTPSession::reservePassword(double now) {
+    auto attempt = engine_.loginThrottle().reserveAccountAttempt(userName_, peerKey_, passwordDueAt_,
+                                                                 engine_.findUser(userName_) != nullptr);
+    familiarAddress_ = attempt.familiar;
+    passwordDueAt_ = attempt.due;
+    passwordReserved_ = attempt.result == FTPLoginThrottle::Reservation::Granted;
+    accountLocked_ = attempt.result == FTPLoginThrottle::Reservation::Locked;
     if (passwordDueAt_ <= now) answerPassword();
 }
 
 void FTPSession::answerPassword() {
-    std::string attempt = std::move(*pendingPassword_);
-    pendingPassword_.reset();
     double now = fnd::Clock::now();
     auto& throttle = engine_.loginThrottle();
+    // As many as the limit allows were being checked when this one was asked: it asks again now.
+    if (!passwordReserved_ && !accountLocked_) {
+        passwordDueAt_ = now;
+        return reservePassword(now);
+    }
+    std::string attempt = std::move(*pendingPassword_);
+    pendingPassword_.reset();
+    bool reserved = std::exchange(passwordReserved_, false);
     if (throttle.isBlocked(peerKey_, now)) {
+        if (reserved) throttle.accountAbandoned(userName_, familiarAddress_);
         reply(421, "Too many failed logins from your address; try again later.");
         closing_ = true;
         return;
     }
     auto user = engine_.findUser(userName_);
-    bool reserved = user && !std::exchange(accountRefused_, false);
-    if (reserved && user->passwordMatches(attempt) && throttle.accountSucceeded(user->name()))
-        return logIn(user);
-    throttle.recordFailure(peerKey_, userName_, now);
-    bool locked = reserved && throttle.accountFailed(user->name());
+    bool locked = accountLocked_;
+    if (reserved && user && user->passwordMatches(attempt)) {
+        if (throttle.accountSucceeded(userName_, familiarAddress_, peerKey_)) return logIn(user);
+        locked = true; // right, but the account was locked meanwhile
+    } else {
+        // Asking a locked account counts against the address as a wrong password does.
+        throttle.recordFailure(peerKey_, userName_, now);
+        if (reserved) locked = throttle.accountFailed(userName_, familiarAddress_, now);
+    }
+    // A refusal while the account is locked says so, whatever locked it.
     engine_.emit(FTPEvent{locked ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed, {}, {}, userName_,
                           peerHost_});
     userGiven_ = false;
@@ -960,7 +1026,7 @@ void FTPSession::answerPassword() {
 }
 
 void FTPSession::logIn(const std::shared_ptr<FTPUserAccount>& user) {
-    auto resolver = std::make_unique<FTPPathResolver>(user->rootPath());
+    auto resolver = std::make_unique<FTPPathResolver>(user->rootPath(), user->onlyDirectoriesAtRoot());
     if (!resolver->isValid()) return reply(530, "The home directory is not available.");
     int limit = user->maxConnections();
     if (limit > 0 && engine_.loggedInCount(*user) >= limit) {
@@ -1167,10 +1233,55 @@ void FTPSession::transferFinished() {
     // still there to be told: the first line of the reply must reach a connection that is still
     // open (a closed socket answers with a reset), and the connection must stay open for a
     // while after the data's end (a killed client's follows within milliseconds).
-    if (!whole && !clientStaysAfter("226-" + std::to_string(t.bytes.load()) + " bytes received."))
-        return endTransfer(426, "Connection closed; transfer aborted.", false);
-    t.upload->finish();
-    endTransfer(226, t.successText, true);
+    if (whole) {
+        t.upload->finish();
+        return endTransfer(226, t.successText, true);
+    }
+    // Commands the client sent before it could have read the reply prove nothing: with some
+    // waiting (a client that sends ahead, or one killed with its commands unread), the reply's
+    // first line must be taken by a connection that then stays open for a while.
+    int unread = 0;
+    if (!lines_.empty() || (::ioctl(control_.get(), FIONREAD, &unread) == 0 && unread > 0)) {
+        if (!clientStaysAfter("226-" + std::to_string(t.bytes.load()) + " bytes received."))
+            return endTransfer(426, "Connection closed; transfer aborted.", false);
+        t.upload->finish();
+        return endTransfer(226, t.successText, true);
+    }
+    auto unconfirmed = std::make_unique<UnconfirmedUpload>();
+    unconfirmed->upload = std::move(*t.upload);
+    unconfirmed->event = std::exchange(t.successEvent, std::nullopt);
+    t.upload.reset();
+    endTransfer(226, t.successText, true); // reported once the client shows it heard
+    unconfirmed->repliedAt = std::chrono::steady_clock::now();
+    unconfirmed->lookAt = unconfirmed->repliedAt + kClientGoneGrace;
+    unconfirmed_ = std::move(unconfirmed);
+}
+
+void FTPSession::confirmUpload() {
+    auto unconfirmed = std::move(unconfirmed_);
+    unconfirmed->upload.finish();
+    if (unconfirmed->event) engine_.emit(*unconfirmed->event);
+}
+
+void FTPSession::settleUpload(bool stillOpen) {
+    // Everything sent was taken by the client's system, and the connection is open, or was
+    // closed in order after that (a system closes with a reset while replies lie unread).
+    int unacknowledged = -1;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    bool known = control_ && ::getsockopt(control_.get(), IPPROTO_TCP, TCP_INFO, &info, &length) == 0;
+    bool taken = known && outbox_.empty() && ::ioctl(control_.get(), SIOCOUTQ, &unacknowledged) == 0 &&
+                 unacknowledged == 0;
+    bool orderly =
+        known && !controlReset_ && (info.tcpi_state == kTcpEstablished || info.tcpi_state == kTcpCloseWait);
+    if (taken && orderly) return confirmUpload();
+    auto now = std::chrono::steady_clock::now();
+    if (stillOpen && orderly && now < unconfirmed_->repliedAt + kAcknowledgeLimit) {
+        // Not taken yet by a busy system: look again after another while.
+        unconfirmed_->lookAt = now + kClientGoneGrace;
+        return;
+    }
+    unconfirmed_.reset(); // undone: the previous version is back
 }
 
 bool FTPSession::clientStaysAfter(const std::string& line) {
@@ -1244,6 +1355,7 @@ void FTPSession::commandList(const FTPCommand& command, ListStyle style) {
     FTPFileDescriptor directory = resolver_->openDirectory(*path);
     if (directory) {
         entries = FTPListing::read(directory.get());
+        std::erase_if(entries, [&](const FTPListing::Entry& entry) { return !resolver_->isVisibleIn(*path, entry.status); });
     } else {
         FTPListing::Entry entry;
         entry.name = lastComponent(*path);
@@ -1342,15 +1454,23 @@ void FTPSession::commandStore(const FTPCommand& command, StoreMode mode) {
     if (!parent) return reply(553, "Could not create the file.");
     UploadTarget target;
     FTPFileDescriptor file;
-    if (mode == StoreMode::Unique)
+    if (mode == StoreMode::Unique) {
         file = UploadTarget::reserved(target, std::move(parent->directory), parent->name);
-    else if (exists && (mode == StoreMode::Append || offset > 0))
+    } else if (exists && offset > 0 && offset < std::uint64_t(st.st_size)) {
+        // What lies past the restart point is replaced only once the upload is whole.
+        FTPFileDescriptor previous(::openat(parent->directory.get(), parent->name.c_str(),
+                                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!previous) return reply(553, "Could not create the file.");
+        file = UploadTarget::resuming(target, std::move(parent->directory), parent->name, st.st_mode, previous.get(),
+                                      offset);
+    } else if (exists && (mode == StoreMode::Append || offset > 0)) {
         file = UploadTarget::inPlace(target, std::move(parent->directory), parent->name,
                                      mode == StoreMode::Append ? std::nullopt
                                                                : std::optional<std::uint64_t>(offset));
-    else
+    } else {
         file = UploadTarget::replacing(target, std::move(parent->directory), parent->name,
                                        exists ? std::optional<mode_t>(st.st_mode) : std::nullopt);
+    }
     if (!file) return reply(553, "Could not create the file.");
     auto transfer = std::make_unique<Transfer>();
     transfer->direction = Transfer::Direction::Receive;

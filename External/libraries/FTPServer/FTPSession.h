@@ -46,6 +46,7 @@ public:
 
 private:
     struct Transfer;
+    struct UnconfirmedUpload;
     enum class ListStyle { Long, Names, Machine };  // LIST, NLST, MLSD
     enum class StoreMode { Store, Append, Unique }; // STOR, APPE, STOU
 
@@ -55,6 +56,10 @@ private:
     // acknowledged it and the control connection has stayed open for kClientGoneGrace; false
     // when it closed or was reset meanwhile.
     bool clientStaysAfter(const std::string& line);
+    // The upload whose reply went out stays (and is reported), or is undone; settleUpload decides
+    // from the control connection's state (`stillOpen`: it has not ended).
+    void confirmUpload();
+    void settleUpload(bool stillOpen);
     void processLines();
     void execute(const FTPCommand& command);
     bool waitForTransferOrPassword() const;
@@ -71,6 +76,7 @@ private:
     // Login.
     void commandUser(const FTPCommand& command);
     void commandPass(const FTPCommand& command);
+    void reservePassword(double now);
     void answerPassword();
     void logIn(const std::shared_ptr<FTPUserAccount>& user);
 
@@ -139,7 +145,9 @@ private:
     int failedPasswords_ = 0;
     std::optional<std::string> pendingPassword_;
     double passwordDueAt_ = 0;
-    bool accountRefused_ = false; // the pending password's account is locked: it is not checked
+    bool passwordReserved_ = false; // the pending password holds a place in its account's count
+    bool accountLocked_ = false;    // the pending password's account is locked: it is not checked
+    bool familiarAddress_ = false;  // the count it is on is the one of the owner's addresses
 
     std::unique_ptr<FTPPathResolver> resolver_;
     std::string currentDirectory_ = "/";
@@ -150,6 +158,8 @@ private:
     std::optional<FTPDataChannel> channel_;
     bool extendedPassiveOnly_ = false;
     std::unique_ptr<Transfer> transfer_;
+    std::unique_ptr<UnconfirmedUpload> unconfirmed_;
+    bool controlReset_ = false;
 
     double connectedAt_ = 0;
     double lastCommandAt_ = 0;

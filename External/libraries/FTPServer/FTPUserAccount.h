@@ -40,6 +40,11 @@ public:
         std::lock_guard lock(mutex_);
         rights_ = rights;
     }
+    // Whether the root holds only directories for the client: other entries there (files the
+    // application keeps beside its folders) are neither listed nor reached. Applies to the
+    // next login.
+    bool onlyDirectoriesAtRoot() const { return onlyDirectoriesAtRoot_.load(); }
+    void setOnlyDirectoriesAtRoot(bool only) { onlyDirectoriesAtRoot_.store(only); }
     // Simultaneous logged-in sessions; 0 means no limit.
     int maxConnections() const { return maxConnections_.load(); }
     void setMaxConnections(int count) { maxConnections_.store(count < 0 ? 0 : count); }
@@ -51,4 +56,5 @@ private:
     mutable std::mutex mutex_;
     FTPRights rights_;
     std::atomic<int> maxConnections_{0};
+    std::atomic<bool> onlyDirectoriesAtRoot_{false};
 };

@@ -5,6 +5,7 @@
 #include "Classes/Import/QNFTPServerManager.h"
 #include "Classes/Keypads/Shared/SecurityTypeViewController.h"
 #include "Classes/Model/LogEntry.h"
+#include "Classes/Model/SecurityLogger.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNImageProcessingInfo.h"
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -241,6 +243,82 @@ TEST_F(FTPServerManagerTest, WrongPasswordsAreLoggedWithTheAddressAndLockTheLogi
     ASSERT_TRUE(MessageAlert::lastAlert());
     EXPECT_EQ(MessageAlert::lastAlert()->message(), fnd::localized("FTPLoginUnlocked", "Security"));
     EXPECT_EQ(guess("127.0.0.33", "alice", "1234"), 230);
+}
+
+TEST_F(FTPServerManagerTest, AFloodOfFailedLoginsIsSavedOncePerBurstAndKeepsTheOwnersOwnEntries) {
+    manager().setup();
+    for (int i = 0; i < 5; ++i)
+        alice->securityLogger()->addEvent(LogEntry::LoginSucceeded); // the owner, on the device
+    // Two thousand failures, as the clients' threads report them, from forty addresses.
+    std::thread clients([] {
+        for (int i = 0; i < 2000; ++i)
+            server().clientLoginFailed("alice", "192.168.1." + std::to_string(i % 40), false);
+    });
+    clients.join();
+    // The main thread stays free for the owner meanwhile: the burst waits for its one turn.
+    bool answered = false;
+    fnd::RunLoop::main().perform([&] { answered = true; });
+    fnd::RunLoop::main().runPending();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(manager().loginFailureSaves(), 0);
+    clock.advance(FTPServer::kLoginFailureDelay);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(manager().loginFailureSaves(), 1);
+
+    std::map<std::string, int> byAddress;
+    int own = 0;
+    for (const auto& entry : alice->securityLogger()->entries()) {
+        if (entry->address())
+            ++byAddress[*entry->address()];
+        else
+            ++own;
+    }
+    EXPECT_EQ(own, 5) << "the flood pushes none of the owner's entries out";
+    for (const auto& [address, count] : byAddress)
+        EXPECT_LE(count, int(SecurityLogger::kMaximumEntriesPerAddress)) << address;
+    EXPECT_EQ(alice->securityLogger()->entries().front()->address(), "192.168.1.39") << "the newest first";
+
+    // The next burst is saved again, once.
+    server().clientLoginFailed("nobody", "192.168.1.200", false);
+    server().clientLoginFailed("nobody", "192.168.1.201", false);
+    clock.advance(FTPServer::kLoginFailureDelay);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(manager().loginFailureSaves(), 2);
+    EXPECT_EQ(security().securityLogger()->entries().front()->address(), "192.168.1.201");
+}
+
+TEST_F(FTPServerManagerTest, FilesBesideTheRootFoldersAreNeitherListedNorReached) {
+    for (const std::string name : {"history-local.plist", "browser.db"})
+        writeFile(root(*alice) + "/" + name, "internal " + name);
+    writeFile(root(*alice) + "/Holiday/beach.jpg", "photo");
+    manager().setup();
+    enable(true);
+    testsupport::FTPTestClient client;
+    ASSERT_EQ(client.connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
+    ASSERT_EQ(client.command("USER alice").code, 331);
+    client.send("PASS 1234");
+    ASSERT_EQ(client.readAdvancingClock(nullptr, 0.25).code, 230);
+    for (const std::string verb : {"NLST", "MLSD", "LIST"}) {
+        SCOPED_TRACE(verb);
+        int data = client.openPassive();
+        ASSERT_GE(data, 0);
+        ASSERT_EQ(client.command(verb + " /").code, 150);
+        std::string listing = testsupport::FTPTestClient::readAll(data);
+        EXPECT_EQ(client.read().code, 226);
+        EXPECT_NE(listing.find("Holiday"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("history-local"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("browser"), std::string::npos) << listing;
+    }
+    for (const std::string line : {"SIZE browser.db", "MDTM /history-local.plist", "MLST browser.db",
+                                   "DELE browser.db", "DELE /history-local.plist", "RNFR browser.db",
+                                   "RETR browser.db", "CWD browser.db"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(client.command(line).code, 550);
+    }
+    EXPECT_EQ(client.command("SIZE Holiday/beach.jpg").code, 213) << "the vault's items stay within reach";
+    for (const std::string name : {"history-local.plist", "browser.db"})
+        EXPECT_EQ(fnd::FileManager::contentsAtPath(root(*alice) + "/" + name).value_or(fnd::Data{}).size(),
+                  std::string("internal " + name).size());
 }
 
 TEST_F(FTPServerManagerTest, UploadsQueueTheirPicturesAndRefreshOnceTheBurstIsOver) {
@@ -482,6 +560,54 @@ TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWh
     ASSERT_TRUE(MessageAlert::lastAlert());
     EXPECT_NE(MessageAlert::lastAlert()->message().find(std::to_string(taken)), std::string::npos);
     ::close(holder);
+}
+
+TEST_F(FTPSettingsScreenTest, AServerThatCouldNotStartAtLaunchShowsOffAndSaysWhy) {
+    useFrame(fnd::InterfaceIdiom::Phone);
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const int taken = ntohs(address.sin_port);
+    // The server was on when the application last ran; its port is taken before the launch.
+    settings().general()->setFtpServerEnabled(true);
+    server().setPort(std::uint32_t(taken));
+    manager().setup();
+    EXPECT_FALSE(server().isRunning());
+
+    auto screen = open();
+    EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
+    EXPECT_NE(screen->sections().at(1)->footer().find(std::to_string(taken)), std::string::npos);
+    EXPECT_TRUE(settings().general()->ftpServerEnabled()) << "the owner's choice stays for the next try";
+
+    // Once the port is free, the next check starts it and the screen shows it running.
+    ::close(holder);
+    manager().checkServerState();
+    EXPECT_TRUE(server().isRunning());
+    screen->reloadSections();
+    EXPECT_TRUE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on());
+    EXPECT_NE(screen->sections().at(1)->footer().find("plain text"), std::string::npos)
+        << "the screen says the PIN crosses the network unencrypted";
+}
+
+TEST_F(FTPSettingsScreenTest, TheDecoyCannotSwitchTheServerOn) {
+    useFrame(fnd::InterfaceIdiom::Phone);
+    auto decoy = addAccount("Mirandel");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    security().setCurrentAccount(decoy);
+    auto screen = open();
+    auto toggle = row<SettingsGUIItemSwitch>(*screen, 1, 0);
+    ASSERT_TRUE(toggle);
+    toggle->setOn(true);
+    screen->actionEnabledChanged(toggle.get());
+    EXPECT_FALSE(settings().general()->ftpServerEnabled());
+    EXPECT_FALSE(server().isRunning());
+    EXPECT_FALSE(manager().bonjour());
+    EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on());
 }
 
 } // namespace

@@ -152,6 +152,29 @@ TEST_F(LoggerScreenTest, EachViewerSeesTheGlobalLogAndWhatTheirAccountMaySeeNewe
     }
 }
 
+TEST_F(LoggerScreenTest, AnFTPFailureShowsItsWholeAddressOnALineOfItsOwn) {
+    const std::string address = "2001:db8:1234:5678:9abc:def0:1234:5678";
+    auto network = entry(LogEntry::LoginFailed, 10);
+    network->setAddress(address);
+    security().securityLogger()->setEntries({network, entry(LogEntry::LoginFailed, 5)});
+    auto screen = std::make_shared<LoggerTableViewController>();
+    show(screen);
+    auto table = screen->tableView();
+    auto cell = screen->tableViewCellForRowAtIndexPath(*table, {0, 0});
+    cell->setFrame({0, 0, table->bounds().width(), 44});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->detailTextLabel()->text(), "FTP " + address);
+    EXPECT_EQ(cell->textLabel()->text().find("FTP"), std::string::npos) << "the date keeps its own line";
+    // Drawn in the font it shows now, the whole line fits its label: nothing is cut off.
+    auto detail = cell->detailTextLabel();
+    auto measure = std::make_shared<ui::Label>();
+    measure->setFont(detail->displayFont());
+    measure->setText(detail->text());
+    EXPECT_LE(measure->sizeThatFits({1e6, 1e6}).width, detail->frame().width() + 0.5);
+    auto local = screen->tableViewCellForRowAtIndexPath(*table, ui::IndexPath::forRow(1, 0));
+    EXPECT_TRUE(local->detailTextLabel()->text().empty()) << "a failure on the device names no address";
+}
+
 TEST_F(LoggerScreenTest, TheLegendNamesTheFiveKindsWithTheirIcons) {
     auto screen = std::make_shared<LoggerTableViewController>();
     show(screen);

@@ -264,6 +264,24 @@ TEST_F(FileTree, CopyAndMoveRefuseAnExistingDestinationAndLeaveBothIntact) {
     EXPECT_EQ(FileManager::destinationOfSymbolicLink(dir.file("dangling")), dir.file("nowhere"));
 }
 
+TEST_F(FileTree, ACopyForTheOwnerKeepsNoRightsForAnybodyElse) {
+    ASSERT_EQ(::chmod(dir.file("a/x").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.file("a/y").c_str(), 0755), 0);
+    ASSERT_TRUE(FileManager::copyItemForOwner(dir.file("a/x"), dir.file("file")));
+    ASSERT_TRUE(FileManager::copyItemForOwner(dir.file("a"), dir.file("tree")));
+    const struct {
+        const char* path;
+        std::uint32_t permissions;
+    } cases[] = {{"file", 0600}, {"tree/x", 0600}, {"tree/y", 0700}, {"tree/y/z", 0600}};
+    for (const auto& c : cases) {
+        auto attributes = FileManager::attributesOfItem(dir.file(c.path));
+        ASSERT_TRUE(attributes) << c.path;
+        EXPECT_EQ(attributes->permissions & 0077, 0u) << c.path;
+        EXPECT_EQ(attributes->permissions, c.permissions) << c.path;
+    }
+    EXPECT_EQ(readText(dir.file("tree/y/z")), "z");
+}
+
 TEST_F(FileTree, CopyKeepsContentsLinksModesAttributesAndDates) {
     const fnd::Date created = fnd::Date::fromReference(100'000'000.5);
     const fnd::Date modified = fnd::Date::fromReference(200'000'000.25);

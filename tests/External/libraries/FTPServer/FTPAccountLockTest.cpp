@@ -4,6 +4,9 @@
 #include "support/ManualClock.h"
 
 #include <cmath>
+#include <functional>
+#include <poll.h>
+#include <thread>
 #include <sys/stat.h>
 
 using testsupport::FTPReply;
@@ -61,7 +64,8 @@ TEST_F(FTPAccountLockTest, GuessesFromManyAddressesWaitLongerAndLockTheAccountAc
         }
         auto events = loginEvents();
         ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].kind, i == 9 ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed);
+        // From the guess that locks it on, every refusal says the account is locked.
+        EXPECT_EQ(events[0].kind, i >= 9 ? FTPEventKind::AccountLocked : FTPEventKind::LoginFailed);
         EXPECT_EQ(events[0].userName, "alice");
         EXPECT_EQ(events[0].address, source);
     }
@@ -116,9 +120,114 @@ TEST_F(FTPAccountLockTest, PasswordsAskedAtOnceCheckNoMoreThanTheLimit) {
     EXPECT_TRUE(engine.loginThrottle().isAccountLocked("alice"));
     auto events = loginEvents();
     EXPECT_EQ(events.size(), 13u);
+    // The tenth wrong one locked it; the three beyond the limit waited and were refused as locked.
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const FTPEvent& e) { return e.kind == FTPEventKind::AccountLocked; }),
-              1);
+              4);
+}
+
+namespace {
+
+// Whether the server closed the connection or answered something, without waiting.
+bool closedOrAnswered(FTPTestClient& client) {
+    pollfd p{client.socket(), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+} // namespace
+
+TEST_F(FTPAccountLockTest, ManyAddressesGuessingAndReconnectingNeverKeepTheOwnerOut) {
+    // The owner's computer logged in before.
+    const std::string owner = "127.0.0.200";
+    ASSERT_EQ(tryPassword(owner, "secret").code, 230);
+    // Twenty-five addresses fill every place the server has with wrong passwords waiting for
+    // their answers, and each comes back as soon as a connection of its was closed or answered.
+    std::vector<std::unique_ptr<FTPTestClient>> guessers(200);
+    int guesses = 0;
+    auto refill = [&] {
+        for (std::size_t i = 0; i < guessers.size(); ++i) {
+            auto& guesser = guessers[i];
+            if (guesser && !closedOrAnswered(*guesser)) continue;
+            guesser = std::make_unique<FTPTestClient>();
+            if (guesser->connect("127.0.0.1", port(), "127.0.0." + std::to_string(10 + i % 25)).code != 220 ||
+                guesser->command("USER alice").code != 331) {
+                guesser.reset(); // refused: that address is being held back
+                continue;
+            }
+            guesser->send("PASS " + std::to_string(1000 + guesses++));
+        }
+    };
+    refill();
+    int loggedIn = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        FTPTestClient client;
+        ASSERT_EQ(client.connect("127.0.0.1", port(), owner).code, 220);
+        ASSERT_EQ(client.command("USER alice").code, 331);
+        client.send("PASS secret");
+        refill(); // those that made room for the owner come back at once
+        FTPReply reply = client.readAdvancingClock(nullptr, 0.5);
+        loggedIn += reply.code == 230;
+        refill();
+    }
+    EXPECT_EQ(loggedIn, 10);
+    guessers.clear();
+    ASSERT_TRUE(waitUntilNoClients());
+    // Only the guesses that were answered count: those closed to make room gave their places back.
+    int answered = 0;
+    for (const auto& event : loginEvents())
+        answered += event.userName == "alice";
+    EXPECT_EQ(engine.loginThrottle().accountFailures("alice"), std::min(answered, 10));
+}
+
+TEST_F(FTPAccountLockTest, APasswordTakesAsLongWhetherTheNameIsAnAccountsOrNot) {
+    std::vector<std::vector<double>> waits;
+    for (const auto& [name, source] : {std::pair{"alice", "127.0.0.50"}, std::pair{"nobody", "127.0.0.51"}}) {
+        SCOPED_TRACE(name);
+        FTPTestClient client;
+        ASSERT_EQ(client.connect("127.0.0.1", port(), source).code, 220);
+        std::vector<double> waited(3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(client.command(std::string("USER ") + name).code, 331);
+            EXPECT_EQ(client.commandAdvancingClock("PASS " + std::to_string(4000 + i), &waited[std::size_t(i)]).code,
+                      530);
+        }
+        waits.push_back(waited);
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(waits[1][i], waits[0][i], 0.1 * waits[0][i]);
+    }
+    EXPECT_GT(waits[0][2], waits[0][0]) << "each wrong one makes the next wait longer";
+}
+
+TEST_F(FTPAccountLockTest, APasswordLeftWithoutItsAnswerDoesNotCount) {
+    struct Case {
+        const char* name;
+        std::function<void(FTPTestClient&)> leave;
+    };
+    const Case cases[] = {
+        {"the client hangs up", [](FTPTestClient& client) { ::shutdown(client.socket(), SHUT_RDWR); }},
+        {"the server ends the session", [this](FTPTestClient&) { engine.disconnectAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FTPTestClient client;
+        ASSERT_EQ(client.connect("127.0.0.1", port(), "127.0.0.60").code, 220);
+        ASSERT_EQ(client.command("USER alice").code, 331);
+        client.send("PASS secret");
+        for (int i = 0; i < 5000 && engine.loginThrottle().accountFailures("alice") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(engine.loginThrottle().accountFailures("alice"), 1) << "counted while it waits";
+        c.leave(client);
+        ASSERT_TRUE(waitUntilNoClients());
+        EXPECT_EQ(engine.loginThrottle().accountFailures("alice"), 0);
+        EXPECT_TRUE(loginEvents().empty());
+        // The next one is answered after the usual delay, as if nothing had been asked.
+        double waited = 0;
+        EXPECT_EQ(tryPassword("127.0.0.61", "secret", &waited).code, 230);
+        EXPECT_LT(waited, 1.0);
+    }
 }
 
 TEST_F(FTPAccountLockTest, AddressesCountByHostForIPv4AndByNetworkForIPv6) {

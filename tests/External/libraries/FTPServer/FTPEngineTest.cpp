@@ -476,3 +476,25 @@ TEST_F(FTPEngineFixture, AnUploadTheCheckRefusesIsUndoneWhateverTheCommand) {
     EXPECT_EQ(checked[0], root + "/new.txt");
     EXPECT_EQ(checked[1], root + "/old.txt");
 }
+
+TEST_F(FTPEngineFixture, EveryInterfaceMeansBothFamiliesOrNoServerAtAll) {
+    // Another program holds the port on the IPv6 loopback only.
+    int holder = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    if (holder < 0 || ::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (holder >= 0) ::close(holder);
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    ASSERT_EQ(::listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::uint16_t taken = ntohs(address.sin6_port);
+    FTPEngine other;
+    EXPECT_FALSE(other.listen("", taken)) << "IPv4 alone would leave the IPv6 clients to the other program";
+    EXPECT_FALSE(other.isListening());
+    ::close(holder);
+}

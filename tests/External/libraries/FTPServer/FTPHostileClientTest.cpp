@@ -62,6 +62,7 @@ TEST_F(FTPHostileClientTest, AnUploadThatNeverStartsLeavesTheOldFileAsItWas) {
     EXPECT_EQ(client.read().code, 226);
     EXPECT_EQ(readFile(root + "/keep.jpg"), "new photo");
     EXPECT_EQ(std::filesystem::status(root + "/keep.jpg").permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(client.command("NOOP").code, 200); // the client shows it heard: the upload is reported
     EXPECT_EQ(rootNames(), std::vector<std::string>{"keep.jpg"});
     EXPECT_TRUE(uploadFinished());
 }
@@ -70,18 +71,23 @@ TEST_F(FTPHostileClientTest, AnUploadCutShortIsAFailureThatLeavesNoTrace) {
     writeFile(root + "/keep.jpg", "old photo");
     writeFile(root + "/grow.txt", "start");
     struct Case {
-        std::string name, setup, store;
+        std::string name;
+        std::vector<std::string> setup;
+        std::string store;
         bool controlFirst; // the client goes away (control connection closed) before the data ends
         std::string before;
     };
     const Case cases[] = {
-        {"killed while replacing", "", "STOR keep.jpg", true, "old photo"},
-        {"killed while making a new file", "", "STOR fresh.jpg", true, ""},
-        {"killed while appending", "", "APPE grow.txt", true, "start"},
-        {"killed while resuming", "REST 5", "STOR grow.txt", true, "start"},
-        {"killed during a unique store", "", "STOU unique.jpg", true, ""},
-        {"fewer bytes than announced", "ALLO 1000", "STOR keep.jpg", false, "old photo"},
-        {"fewer bytes than announced, appending", "ALLO 1000", "APPE grow.txt", false, "start"},
+        {"killed while replacing", {}, "STOR keep.jpg", true, "old photo"},
+        {"killed while making a new file", {}, "STOR fresh.jpg", true, ""},
+        {"killed while appending", {}, "APPE grow.txt", true, "start"},
+        {"killed while resuming", {"REST 5"}, "STOR grow.txt", true, "start"},
+        {"killed while resuming before the end", {"REST 2"}, "STOR keep.jpg", true, "old photo"},
+        {"fewer bytes than announced, resuming before the end", {"REST 3", "ALLO 1000"}, "STOR keep.jpg", false,
+         "old photo"},
+        {"killed during a unique store", {}, "STOU unique.jpg", true, ""},
+        {"fewer bytes than announced", {"ALLO 1000"}, "STOR keep.jpg", false, "old photo"},
+        {"fewer bytes than announced, appending", {"ALLO 1000"}, "APPE grow.txt", false, "start"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,9 +95,8 @@ TEST_F(FTPHostileClientTest, AnUploadCutShortIsAFailureThatLeavesNoTrace) {
         FTPTestClient client;
         logIn(client);
         int data = client.openPassive();
-        if (!c.setup.empty()) {
-            ASSERT_LT(client.command(c.setup).code, 400);
-        }
+        for (const auto& line : c.setup)
+            ASSERT_LT(client.command(line).code, 400) << line;
         ASSERT_EQ(client.command(c.store).code, 150);
         ASSERT_EQ(::send(data, "partial", 7, MSG_NOSIGNAL), 7);
         if (c.controlFirst) {
