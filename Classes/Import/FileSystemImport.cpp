@@ -33,6 +33,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -100,20 +101,38 @@ std::optional<std::vector<std::string>> entryComponents(std::string name) {
     return components;
 }
 
+// A name cut to its start and end around "…" when it is long, at whole characters, so a message
+// naming it stays short whatever the archive holds.
+std::string shortened(const std::string& name) {
+    constexpr std::size_t kLongest = 80, kKept = 38;
+    if (name.size() <= kLongest) return name;
+    auto continuation = [&](std::size_t at) { return (static_cast<unsigned char>(name[at]) & 0xc0) == 0x80; };
+    std::size_t head = kKept, tail = name.size() - kKept;
+    while (head > 0 && continuation(head)) --head;
+    while (tail < name.size() && continuation(tail)) ++tail;
+    return name.substr(0, head) + "…" + name.substr(tail);
+}
+
 // An entry's name as the user can read it: the bytes that cannot be shown become "?".
 std::string shownName(std::string name) {
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return name;
+    return shortened(name);
 }
 
-// Opens (making it when missing) the folder `components` below `root`, never following a link.
-Descriptor openFolder(int root, const std::vector<std::string>& components, std::size_t count) {
+// Opens (making it when missing) the folder of the first `count` of `components` below `root`,
+// never following a link; invalid, with `error` set, when the file system refuses.
+Descriptor openFolder(int root, const std::vector<std::string>& components, std::size_t count, int& error) {
     Descriptor current(::dup(root));
+    error = current.valid() ? 0 : errno;
     for (std::size_t i = 0; i < count && current.valid(); ++i) {
         const char* name = components[i].c_str();
-        if (::mkdirat(current.get(), name, 0755) != 0 && errno != EEXIST) return Descriptor();
+        if (::mkdirat(current.get(), name, 0755) != 0 && errno != EEXIST) {
+            error = errno;
+            return Descriptor();
+        }
         current = Descriptor(::openat(current.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!current.valid()) error = errno;
     }
     return current;
 }
@@ -139,12 +158,32 @@ bool isLinkEntry(const unz_file_info64& info) {
     return host == kUnixHost && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
 }
 
-enum class Written {
-    Done,
-    Damaged, // the entry's data could not be read whole (the archive is damaged)
-    Failed,  // the file could not be written (a full disk, a read-only folder)
-    Unplayable, // a video no player opens: it would be an item that never plays
+// How writing an entry ended.
+struct Written {
+    enum Kind {
+        Done,
+        Damaged,  // the entry's data could not be read whole (the archive is damaged)
+        Failed,   // the file system refused the file (`error` says why)
+        NotMedia, // no picture that shows, or no video that plays: it would be an item that never does
+    };
+    Kind kind = Done;
+    int error = 0;
+    static Written failed(int error) { return {Failed, error ? error : EIO}; }
+    // The file system is full: every entry after this one would fail alike.
+    bool full() const { return kind == Failed && (error == ENOSPC || error == EDQUOT); }
 };
+
+// What an entry is, by its name's extension: the vault keeps pictures and videos, and unpacks
+// archives; anything else stays out of it, as it does when dropped loose.
+enum class EntryKind { Picture, Video, Archive, Other };
+
+EntryKind entryKind(const std::string& name) {
+    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
+    if (fileSystemImportContains(Picture::fileExtensions(), extension)) return EntryKind::Picture;
+    if (fileSystemImportContains(Video::fileExtensions(), extension)) return EntryKind::Video;
+    if (extension == FileSystemImport::kArchiveExtension) return EntryKind::Archive;
+    return EntryKind::Other;
+}
 
 // The vault's free name for the n-th taken one: "Trip - 1.jpg", as the other imports name it.
 std::string numberedName(const std::string& name, int n) {
@@ -178,45 +217,39 @@ bool placeUnderFreeName(int folder, const std::string& temporary, const std::str
     return false;
 }
 
-// Writes the current entry to `name` in `folder` through a temporary name, so a failed write
-// never leaves a half file under the real name; a taken name gets a free one.
-// The temporary name carries the process and the device: the start removes those of a process
-// that is gone, and in a folder other devices share (iCloud) only this device's.
-Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
-                   std::vector<char>& buffer, const std::string& device,
-                   const std::function<void(const std::string&)>& choosing) {
+// Writes the current entry to a new temporary file in `folder`, named in `temporary`, which
+// carries the entry's extension (the format probes may look at it). The temporary name carries the
+// process and the device: the start removes those of a process that is gone, and in a folder other
+// devices share (iCloud) only this device's. Anything but Done leaves no file.
+Written extractEntry(unzFile zip, int folder, const std::string& extension, const unz_file_info64& info,
+                     std::vector<char>& buffer, const std::string& device, std::string& temporary) {
     static std::atomic<unsigned> counter{0};
-    // A video is looked at before it takes its name; its extension goes on the temporary name,
-    // which the player's format probe may need.
-    const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(name));
-    const bool video = fileSystemImportContains(Video::fileExtensions(), extension);
-    std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + device;
-        if (video) temporary += "." + extension;
+        if (!extension.empty()) temporary += "." + extension;
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return Written::Failed;
+        if (fd < 0 && errno != EEXIST) return Written::failed(errno);
     }
-    if (fd < 0) return Written::Failed;
-    Written result = unzOpenCurrentFile(zip) == UNZ_OK ? Written::Done : Written::Damaged;
+    if (fd < 0) return Written::failed(EEXIST);
+    Written result{unzOpenCurrentFile(zip) == UNZ_OK ? Written::Done : Written::Damaged};
     std::uint64_t total = 0;
-    while (result == Written::Done) {
+    while (result.kind == Written::Done) {
         const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-        if (read < 0) result = Written::Damaged;
+        if (read < 0) result.kind = Written::Damaged;
         if (read <= 0) break;
         total += static_cast<std::uint64_t>(read);
         // More than the directory promised (and the expansion bound was judged on): stop at once.
         if (total > info.uncompressed_size) {
-            result = Written::Damaged;
+            result.kind = Written::Damaged;
             break;
         }
         const char* bytes = buffer.data();
         std::size_t left = static_cast<std::size_t>(read);
-        while (result == Written::Done && left > 0) {
+        while (result.kind == Written::Done && left > 0) {
             const ssize_t written = ::write(fd, bytes, left);
             if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) result = Written::Failed;
+            if (written <= 0) result = Written::failed(written < 0 ? errno : ENOSPC);
             else {
                 bytes += written;
                 left -= static_cast<std::size_t>(written);
@@ -225,20 +258,36 @@ Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_f
     }
     // Closing the entry checks the CRC of what was read; minizip checks it only when the size
     // the directory gives was reached, so a data stream that ends early is caught here.
-    if (unzCloseCurrentFile(zip) != UNZ_OK && result == Written::Done) result = Written::Damaged;
-    if (result == Written::Done && total != info.uncompressed_size) result = Written::Damaged;
-    if (result == Written::Done) {
+    if (unzCloseCurrentFile(zip) != UNZ_OK && result.kind == Written::Done) result.kind = Written::Damaged;
+    if (result.kind == Written::Done && total != info.uncompressed_size) result.kind = Written::Damaged;
+    if (result.kind == Written::Done) {
         if (auto time = entryTime(info)) {
             const timespec times[2] = {*time, *time};
             ::futimens(fd, times);
         }
     }
-    if (::close(fd) != 0 && result == Written::Done) result = Written::Failed;
-    if (result == Written::Done && video &&
-        !Video::isPlayableFile("/proc/self/fd/" + std::to_string(folder) + "/" + temporary))
-        result = Written::Unplayable;
-    if (result == Written::Done && !placeUnderFreeName(folder, temporary, name, choosing)) result = Written::Failed;
-    if (result != Written::Done) ::unlinkat(folder, temporary.c_str(), 0);
+    if (::close(fd) != 0 && result.kind == Written::Done) result = Written::failed(errno);
+    if (result.kind != Written::Done) ::unlinkat(folder, temporary.c_str(), 0);
+    return result;
+}
+
+// Writes the current entry, a picture or a video, to `name` in `folder` through a temporary name,
+// so a failed write never leaves a half file under the real name; a taken name gets a free one.
+// The file takes its name only once it is known to be what its name says, as a loose file is
+// looked at before it becomes an item.
+Written writeEntry(unzFile zip, int folder, const std::string& name, const unz_file_info64& info,
+                   std::vector<char>& buffer, const std::string& device,
+                   const std::function<void(const std::string&)>& choosing) {
+    std::string temporary;
+    Written result = extractEntry(zip, folder, fnd::text::lowercaseString(fnd::text::pathExtension(name)), info,
+                                  buffer, device, temporary);
+    if (result.kind != Written::Done) return result;
+    const std::string written = "/proc/self/fd/" + std::to_string(folder) + "/" + temporary;
+    const bool admitted =
+        entryKind(name) == EntryKind::Video ? Video::isPlayableFile(written) : Picture::isReadableFile(written);
+    if (!admitted) result.kind = Written::NotMedia;
+    else if (!placeUnderFreeName(folder, temporary, name, choosing)) result = Written::failed(errno);
+    if (result.kind != Written::Done) ::unlinkat(folder, temporary.c_str(), 0);
     return result;
 }
 
@@ -337,6 +386,7 @@ public:
         if (reasons_.size() < kShown) reasons_.push_back(std::move(reason));
     }
     bool empty() const { return count_ == 0; }
+    std::size_t count() const { return count_; }
     std::string text() const {
         std::string text;
         for (const auto& reason : reasons_)
@@ -466,6 +516,9 @@ private:
 constexpr std::uint64_t kMaxExpansion = 200;                  // bytes written per byte stored, per entry
 constexpr std::uint64_t kFreeSpaceMargin = 64ull * 1024 * 1024; // left to the rest of the system
 constexpr std::size_t kMaxFolderDepth = 64;
+// Archives inside the archive are unpacked as a dropped one is, this many levels down; an archive
+// that holds itself (they exist) stops here.
+constexpr int kMaxNesting = 3;
 
 // The room left on the file system of `folder`, less the margin the rest of the system needs.
 std::uint64_t roomBelow(int folder) {
@@ -475,33 +528,65 @@ std::uint64_t roomBelow(int folder) {
     return free > kFreeSpaceMargin ? free - kFreeSpaceMargin : 0;
 }
 
+// Why the file system refused an entry's file or folder, for the user.
+std::string refusedBecause(int error) {
+    switch (error) {
+    case ENAMETOOLONG: return "its name is too long";
+    case ENOTDIR:
+    case EEXIST:
+    case EISDIR: return "a file of the same name is in its way";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    default: return fnd::format("the folder refused it (%@)", std::string(std::strerror(error)));
+    }
+}
+
 // An entry to write, as the plan sees it before anything is written.
 struct Planned {
     const ArchiveEntry* entry;
-    std::vector<std::string> components;
+    std::vector<std::string> components; // the last one as it is written (see zipArchiveCheckPath)
     bool folder;
+    EntryKind kind;
     std::string key; // in the archive's record
+};
+
+// One archive being unpacked: the one dropped, or one found inside it.
+struct ArchiveScope {
+    std::string path;        // its file
+    std::string subject;     // how a message names it: "it" for the one dropped
+    std::string whose;       // and names what it holds: "its"
+    std::string entryPrefix; // before its entries' names in messages: "Trip/inner.zip/"
+    std::string keyPrefix;   // before its entries' keys in the record
+    std::size_t depth = 0;   // folders between the vault folder and where it unpacks
+    int nesting = 0;         // archives it lies in
 };
 
 // Every entry of the archive below the folder open as `root`. The central directory is read
 // whole first and every entry judged before anything is written: a damaged directory, a password,
 // more than the free space or more than the archive's own size allows writes nothing. An entry
 // refused for its name, for being a link, for expanding past what a photo does, for lying too
-// deep, or because its data is damaged is left out and the others go on; a file that cannot be
-// written stops the archive. Whatever kept the archive from being unpacked whole lands in
-// `refusals`.
-void unpackInto(const std::string& archive, int root, const std::string& rootPath, ArchiveRecord& record,
+// deep, for being no picture, video or archive, or because its data is damaged, is no picture
+// that shows or video that plays, or the file system refuses its name, is left out and the others
+// go on; a full disk stops the archive. An archive inside is unpacked where it lies, as a dropped
+// one is. Whatever kept the archive from being unpacked whole lands in `refusals`. False when the
+// disk was full: nothing more is written.
+bool unpackInto(const ArchiveScope& scope, int root, const std::string& rootPath, ArchiveRecord& record,
                 Refusals& refusals) {
-    unzFile zip = unzOpen64(archive.c_str());
+    auto entryName = [&](const std::string& name) { return shownName(scope.entryPrefix + name); };
+    unzFile zip = unzOpen64(scope.path.c_str());
     if (!zip) {
-        refusals.add("it is damaged or is not a zip archive");
-        return;
+        // minizip opens no archive without entries; its end record alone tells an empty one.
+        const auto end = readDirectoryEnd(scope.path);
+        refusals.add(fnd::format(end && end->entries == 0 && end->size == 0 ? "%@ is empty"
+                                                                          : "%@ is damaged or is not a zip archive",
+                                 scope.subject));
+        return true;
     }
-    const auto entries = readDirectory(zip, archive);
+    const auto entries = readDirectory(zip, scope.path);
     if (!entries) {
-        refusals.add("it is damaged (its list of contents does not hold together)");
+        refusals.add(fnd::format("%@ is damaged (its list of contents does not hold together)", scope.subject));
         unzClose(zip);
-        return;
+        return true;
     }
     std::vector<Planned> plan;
     std::uint64_t needed = 0, claimed = 0;
@@ -512,7 +597,7 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
         auto components = entryComponents(name);
         if (!components) {
             FND_LOG_WARNING("FileSystemImport", "Refused archive entry name: %s", shownName(name).c_str());
-            refusals.add(fnd::format("the entry \"%@\" has a name that is not allowed", shownName(name)));
+            refusals.add(fnd::format("the entry \"%@\" has a name that is not allowed", entryName(name)));
             continue;
         }
         if (components->empty()) continue;
@@ -520,94 +605,144 @@ void unpackInto(const std::string& archive, int root, const std::string& rootPat
         if (components->back().starts_with(".")) continue;
         if (isLinkEntry(entry.info)) {
             FND_LOG_WARNING("FileSystemImport", "Skipped link in archive: %s", name.c_str());
-            refusals.add(fnd::format("the entry \"%@\" is a link", name));
+            refusals.add(fnd::format("the entry \"%@\" is a link", entryName(name)));
             continue;
         }
         // Without its password the entry cannot be read: the archive stays as it is.
         if (entry.info.flag & 1) encrypted = true;
         const bool isFolder = name.back() == '/' || name.back() == '\\';
-        if ((isFolder ? components->size() : components->size() - 1) > kMaxFolderDepth) {
-            refusals.add(fnd::format("the entry \"%@\" lies more than %d folders deep", name, int(kMaxFolderDepth)));
+        if (scope.depth + (isFolder ? components->size() : components->size() - 1) > kMaxFolderDepth) {
+            refusals.add(fnd::format("the entry \"%@\" lies more than %d folders deep", entryName(name),
+                                     int(kMaxFolderDepth)));
             continue;
+        }
+        EntryKind kind = EntryKind::Other;
+        if (!isFolder) {
+            components->back() =
+                fnd::text::lastPathComponent(FileSystemImport::zipArchiveCheckPath(components->back()));
+            kind = entryKind(components->back());
+            // What a dropped file of its kind would not become, it does not become here either.
+            if (kind == EntryKind::Other) {
+                refusals.add(fnd::format("the entry \"%@\" is not a picture, a video or a zip archive", entryName(name)));
+                continue;
+            }
+            if (kind == EntryKind::Archive && scope.nesting >= kMaxNesting) {
+                refusals.add(fnd::format("the entry \"%@\" is an archive nested more than %d deep", entryName(name),
+                                         kMaxNesting));
+                continue;
+            }
         }
         const std::uint64_t size = entry.info.uncompressed_size;
         if (!isFolder && size > 0 &&
             (entry.info.compressed_size == 0 || size / kMaxExpansion > entry.info.compressed_size)) {
             FND_LOG_WARNING("FileSystemImport", "Refused archive entry %s: %llu bytes from %llu", name.c_str(),
                             (unsigned long long)size, (unsigned long long)entry.info.compressed_size);
-            refusals.add(fnd::format("the entry \"%@\" expands far more than a photo or a video does", name));
+            refusals.add(fnd::format("the entry \"%@\" expands far more than a photo or a video does", entryName(name)));
             continue;
         }
         if (!isFolder)
             claimed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - claimed);
-        std::string key = ArchiveRecord::key(index, entry);
+        std::string key = scope.keyPrefix + ArchiveRecord::key(index, entry);
         if (!isFolder && record.placed(key, entry)) continue; // an earlier run brought it in
         if (!isFolder) needed += std::min<std::uint64_t>(size, std::numeric_limits<std::uint64_t>::max() - needed);
-        plan.push_back({&entry, std::move(*components), isFolder, std::move(key)});
+        plan.push_back({&entry, std::move(*components), isFolder, kind, std::move(key)});
     }
     if (encrypted) {
-        FND_LOG_WARNING("FileSystemImport", "Encrypted archive: %s", archive.c_str());
-        refusals.add("it is protected with a password");
+        FND_LOG_WARNING("FileSystemImport", "Encrypted archive: %s", scope.path.c_str());
+        refusals.add(fnd::format("%@ is protected with a password", scope.subject));
         plan.clear();
     }
     if (!plan.empty() && needed > roomBelow(root)) {
-        FND_LOG_WARNING("FileSystemImport", "No room for %s: %llu bytes", archive.c_str(), (unsigned long long)needed);
-        refusals.add("it would not fit in the free space");
+        FND_LOG_WARNING("FileSystemImport", "No room for %s: %llu bytes", scope.path.c_str(), (unsigned long long)needed);
+        refusals.add(fnd::format("%@ would not fit in the free space", scope.subject));
         plan.clear();
     }
     // Entries may share their stored data, each staying under the bound alone; what an archive
     // holds whole cannot expand past the bound of its own size.
     struct stat archiveInfo {};
-    if (!plan.empty() && (::stat(archive.c_str(), &archiveInfo) != 0 ||
+    if (!plan.empty() && (::stat(scope.path.c_str(), &archiveInfo) != 0 ||
                           claimed / kMaxExpansion > static_cast<std::uint64_t>(archiveInfo.st_size))) {
-        FND_LOG_WARNING("FileSystemImport", "Refused archive %s: %llu bytes from %lld", archive.c_str(),
+        FND_LOG_WARNING("FileSystemImport", "Refused archive %s: %llu bytes from %lld", scope.path.c_str(),
                         (unsigned long long)claimed, (long long)archiveInfo.st_size);
-        refusals.add("its entries would expand far more than photos or videos do");
+        refusals.add(fnd::format("%@ entries would expand far more than photos or videos do", scope.whose));
         plan.clear();
     }
 
     std::vector<char> buffer(256 * 1024);
     const std::string device = TemporaryFiles::deviceTag();
+    bool room = true;
     for (auto& planned : plan) {
         const std::string& name = planned.entry->name;
-        auto& components = planned.components;
+        const auto& components = planned.components;
+        auto refused = [&](const char* what, int error) {
+            FND_LOG_WARNING("FileSystemImport", "Could not unpack %s from %s: %s", name.c_str(), scope.path.c_str(),
+                            std::strerror(error));
+            refusals.add(fnd::format("the %@ \"%@\" could not be written: %@", std::string(what), entryName(name),
+                                     refusedBecause(error)));
+            // A full disk fails every entry after this one alike; any other refusal is this name's.
+            room = error != ENOSPC && error != EDQUOT;
+        };
+        int error = 0;
         if (planned.folder) {
-            if (!openFolder(root, components, components.size()).valid()) {
-                refusals.add(fnd::format("the folder \"%@\" could not be made", name));
-                break;
-            }
+            if (!openFolder(root, components, components.size(), error).valid()) refused("folder", error);
+            if (!room) break;
             continue;
         }
-        components.back() = fnd::text::lastPathComponent(FileSystemImport::zipArchiveCheckPath(components.back()));
-        Descriptor folder = openFolder(root, components, components.size() - 1);
+        Descriptor folder = openFolder(root, components, components.size() - 1, error);
         auto position = planned.entry->position;
-        const Written written = !folder.valid()                              ? Written::Failed
-                                : unzGoToFilePos64(zip, &position) != UNZ_OK ? Written::Damaged
-                                  : writeEntry(zip, folder.get(), components.back(), planned.entry->info, buffer, device,
-                                               [&](const std::string& chosen) {
-                                                   std::string path = rootPath;
-                                                   for (std::size_t i = 0; i + 1 < components.size(); ++i)
-                                                       path += "/" + components[i];
-                                                   record.placing(planned.key, path + "/" + chosen);
-                                               });
-        if (written == Written::Unplayable) {
-            FND_LOG_WARNING("FileSystemImport", "Unplayable video %s in %s", name.c_str(), archive.c_str());
-            refusals.add(fnd::format("the entry \"%@\" is not a video that can be played", name));
+        std::string folderPath = rootPath;
+        for (std::size_t i = 0; i + 1 < components.size(); ++i)
+            folderPath += "/" + components[i];
+        Written written;
+        if (!folder.valid()) written = Written::failed(error);
+        else if (unzGoToFilePos64(zip, &position) != UNZ_OK) written.kind = Written::Damaged;
+        else if (planned.kind == EntryKind::Archive) {
+            std::string temporary;
+            written = extractEntry(zip, folder.get(), FileSystemImport::kArchiveExtension, planned.entry->info,
+                                   buffer, device, temporary);
+            if (written.kind == Written::Done) {
+                // Unpacked where it lies, its entries known in the record under its own key, and
+                // done once every one of them is.
+                ArchiveScope inner{"/proc/self/fd/" + std::to_string(folder.get()) + "/" + temporary,
+                                   fnd::format("the archive \"%@\"", entryName(name)),
+                                   fnd::format("the archive \"%@\"'s", entryName(name)),
+                                   scope.entryPrefix + name + "/",
+                                   planned.key + "/",
+                                   scope.depth + components.size() - 1,
+                                   scope.nesting + 1};
+                const std::size_t before = refusals.count();
+                room = unpackInto(inner, folder.get(), folderPath, record, refusals);
+                if (refusals.count() == before) record.placed(planned.key);
+                ::unlinkat(folder.get(), temporary.c_str(), 0);
+                if (!room) break;
+                continue;
+            }
+        } else {
+            written = writeEntry(zip, folder.get(), components.back(), planned.entry->info, buffer, device,
+                                 [&](const std::string& chosen) { record.placing(planned.key, folderPath + "/" + chosen); });
+        }
+        if (written.kind == Written::NotMedia) {
+            FND_LOG_WARNING("FileSystemImport", "Entry %s in %s is no picture or video that opens", name.c_str(),
+                            scope.path.c_str());
+            refusals.add(fnd::format(planned.kind == EntryKind::Video ? "the entry \"%@\" is not a video that can be played"
+                                                                      : "the entry \"%@\" is not a picture that can be shown",
+                                     entryName(name)));
             continue;
         }
-        if (written == Written::Damaged) {
-            FND_LOG_WARNING("FileSystemImport", "Damaged entry %s in %s", name.c_str(), archive.c_str());
-            refusals.add(fnd::format("the entry \"%@\" is damaged", name));
+        if (written.kind == Written::Damaged) {
+            FND_LOG_WARNING("FileSystemImport", "Damaged entry %s in %s", name.c_str(), scope.path.c_str());
+            refusals.add(fnd::format("the entry \"%@\" is damaged", entryName(name)));
             continue;
         }
-        if (written == Written::Failed) {
-            FND_LOG_WARNING("FileSystemImport", "Could not unpack %s from %s", name.c_str(), archive.c_str());
-            refusals.add(fnd::format("the entry \"%@\" could not be written", name));
-            break;
+        if (written.kind == Written::Failed) {
+            refused("entry", written.error);
+            if (!room) break;
+            continue;
         }
         record.placed(planned.key);
     }
     unzClose(zip);
+    return room;
 }
 
 } // namespace
@@ -734,7 +869,7 @@ FileSystemImport::ImportOutcome FileSystemImport::importFile(const std::string& 
     const std::string name = fnd::text::lastPathComponent(path);
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     auto cacheStore = fileSystem ? fileSystem->cacheFileStore() : nullptr;
-    const std::string shown = fnd::text::lastPathComponent(path);
+    const std::string shown = shownName(name);
     if (fileSystemImportContains(Picture::fileExtensions(), extension)) {
         if (Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, createdDateForPath(path),
                                 false))
@@ -771,7 +906,7 @@ FileSystemImport::ImportOutcome FileSystemImport::unpackArchive(const std::strin
         fnd::FileManager::createDirectory(destination, true);
         Descriptor root(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!root.valid()) return refusals.add("the folder to unpack it into cannot be opened");
-        unpackInto(archive, root.get(), destination, record, refusals);
+        unpackInto({archive, "it", "its", "", "", 0, 0}, root.get(), destination, record, refusals);
     };
     if (dynamic_cast<FileStore*>(store.get())) {
         unpack(store->fullPathForFile(folder->path()));
@@ -787,7 +922,7 @@ FileSystemImport::ImportOutcome FileSystemImport::unpackArchive(const std::strin
     fnd::RunLoop::main().perform([] { sendRefreshViewsNotification(); });
     ImportOutcome outcome;
     if (!refusals.empty()) {
-        outcome.message = fnd::format(kKeptFormat, fnd::text::lastPathComponent(archive), refusals.text());
+        outcome.message = fnd::format(kKeptFormat, shownName(fnd::text::lastPathComponent(archive)), refusals.text());
         return outcome;
     }
     // The archive first: a kill between the two leaves a record no archive matches, never an

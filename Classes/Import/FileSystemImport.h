@@ -7,12 +7,15 @@
 //
 // Unpacking is confined to the folder: an entry whose name is absolute or a drive path, climbs out
 // with "..", holds "." or a NUL or control byte, or that is a link, is refused whole (a name is
-// never cut short), and nothing is written through a link. The archive's outcome names what was
-// refused, for the user. An archive that cannot be read
-// whole (encrypted, damaged, or a write failed, as on a full disk) stops at that point and stays
-// in the file-sharing folder; files already written stay too. Only a file that became an item, or
-// an archive unpacked, counts as imported; a file that failed is reported apart and left alone
-// by this importer from then on (so it is not taken and counted again every half second).
+// never cut short), and nothing is written through a link. An entry is taken as the same file
+// dropped loose would be: a picture that shows or a video that plays; an archive inside is
+// unpacked where it lies; anything else, and an entry whose name the file system refuses, is left
+// out. The archive's outcome names what was refused, for the user, in a few lines. An archive of
+// which anything was left out, or that cannot be read whole (encrypted, damaged), stays in the
+// file-sharing folder; a full disk stops it at that point. Files already written stay too. Only a
+// file that became an item, or an archive unpacked, counts as imported; a file that failed is
+// reported apart and left alone by this importer from then on (so it is not taken and counted
+// again every half second).
 //
 // Threads: a run works on a thread of its own and hands every message to the delegate on the main
 // thread, waiting until it has been handled. cancel() may come from any thread; it ends the

@@ -48,13 +48,12 @@ fnd::Data utf8(const std::string& text) {
     return fnd::Data(text.begin(), text.end());
 }
 
-// A file the image readers can make sense of: a known format with a sound header.
-bool isReadableImage(const std::string& path) {
+} // namespace
+
+bool Picture::isReadableFile(const std::string& path) {
     auto properties = gfx::ImageSource::propertiesOfCompleteFile(path);
     return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0;
 }
-
-} // namespace
 
 const std::vector<std::string>& Picture::fileExtensions() {
     return ::pictureFileExtensions();
@@ -155,7 +154,7 @@ std::shared_ptr<Picture> Picture::importFile(const std::string& sourcePath, bool
     }
     // A file that is no picture would become an item that never shows; it stays where it was.
     if (!fileStore) return nullptr;
-    if (!isReadableImage(sourcePath)) {
+    if (!isReadableFile(sourcePath)) {
         FND_LOG_WARNING("Picture", "not imported: %s is no picture, or a damaged one", sourcePath.c_str());
         return nullptr;
     }

@@ -44,6 +44,9 @@ public:
     // ".jpg". A file that is not a readable image is refused and left where it was. Null when
     // refused or when the store did not take the file. Without a folder the photo only holds the
     // image read from the file.
+    // A file the image readers make sense of (a known format with a sound header): what an import
+    // asks before a file becomes a photo.
+    static bool isReadableFile(const std::string& path);
     static std::shared_ptr<Picture> importFile(const std::string& sourcePath, bool move,
                                                const std::shared_ptr<Folder>& folder, StorePtr fileStore,
                                                StorePtr cacheStore,

@@ -76,7 +76,7 @@ std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::Di
 }
 
 QNImageProcessor::QNImageProcessor(std::shared_ptr<fnd::DispatchQueue> workerQueue, int workers)
-    : lastQueueSave_(fnd::Clock::now()), workerQueue_(std::move(workerQueue)) {
+    : processingQueue_(std::vector<InfoPtr>()), lastQueueSave_(fnd::Clock::now()), workerQueue_(std::move(workerQueue)) {
     if (!workerQueue_) workerQueue_ = fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background);
     // Each picture is independent of the others, and making one is mostly decoding: one worker
     // per core keeps every core busy without making the jobs wait on each other.
@@ -116,16 +116,16 @@ void QNImageProcessor::loadSavedQueue() {
         auto jobs = jobsOf(root);
         if (fromLegacy && fnd::Coder::archiveRootObject(fnd::ArchiveValue(jobs), queueFilePath()))
             fnd::FileManager::removeItem(legacyQueueFilePath());
+        bool askedMeanwhile;
         {
             std::lock_guard guard(self->processingLock_);
-            if (self->processingQueue_) {
-                // Nothing can have arrived before the list existed (requests without a list are
-                // dropped), so this only guards against a second load.
-                return;
-            }
-            self->processingQueue_ = std::move(jobs);
-            self->processingQueue_->reserve(10);
+            if (self->savedQueueRead_ || !self->processingQueue_) return;
+            askedMeanwhile = !self->processingQueue_->empty();
+            self->mergeSavedJobsLocked(std::move(jobs));
+            self->savedQueueRead_ = true;
         }
+        // Writes waited for the saved list; the merged one goes to the file now.
+        if (askedMeanwhile) self->saveQueueNow();
         fnd::performOnMainThread([weak] {
             if (auto processor = weak.lock()) {
                 std::lock_guard guard(processor->processingLock_);
@@ -133,6 +133,40 @@ void QNImageProcessor::loadSavedQueue() {
             }
         });
     });
+}
+
+// Whether two jobs make the same thing for the same file: the saved jobs hold items of their own,
+// read back from the file, so the item objects differ from those asked about since the start.
+bool QNImageProcessor::sameJob(const QNImageProcessingInfo& a, const QNImageProcessingInfo& b) {
+    if (a.operation() != b.operation()) return false;
+    if (a.file() == b.file()) return true;
+    if (!a.file() || !b.file() || a.file()->relativePath() != b.file()->relativePath()) return false;
+    const auto& storeA = a.file()->fileStore();
+    const auto& storeB = b.file()->fileStore();
+    return storeA == storeB || (storeA && storeB && storeA->isEqualToFileStore(storeB.get()));
+}
+
+void QNImageProcessor::mergeSavedJobsLocked(std::vector<InfoPtr> saved) {
+    // Requests arrive from the moment the account opens, which in the launch order is before the
+    // saved list is read. They keep their places as if the list had been there: those the user
+    // waits for, or wants soon, ahead of the saved jobs; background ones behind them. A saved job
+    // asked for again, or being made now, is not queued twice.
+    std::vector<InfoPtr> early = std::move(*processingQueue_);
+    std::vector<InfoPtr> merged;
+    merged.reserve(std::max<std::size_t>(10, early.size() + saved.size()));
+    for (const auto& job : early)
+        if (job->priority() != QNImageProcessingInfo::PriorityBackground) merged.push_back(job);
+    auto known = [&](const InfoPtr& job) {
+        auto same = [&](const InfoPtr& other) { return sameJob(*job, *other); };
+        return std::any_of(early.begin(), early.end(), same) ||
+               std::any_of(currentProcessInfos_.begin(), currentProcessInfos_.end(), same) ||
+               std::any_of(merged.begin(), merged.end(), same);
+    };
+    for (auto& job : saved)
+        if (!known(job)) merged.push_back(std::move(job));
+    for (const auto& job : early)
+        if (job->priority() == QNImageProcessingInfo::PriorityBackground) merged.push_back(job);
+    processingQueue_ = std::move(merged);
 }
 
 std::string QNImageProcessor::queueFilePath() {
@@ -187,8 +221,7 @@ void QNImageProcessor::addOperation(std::int32_t operation, const std::shared_pt
     if (!shouldBeInQueueForFile(*file, operation, priority)) return;
     {
         std::lock_guard guard(processingLock_);
-        // Until the saved queue has been read there is no list, and requests are not kept: the
-        // screens ask again when they show the item.
+        // Only a retired processor has no list.
         if (!processingQueue_) return;
         const int index = indexLocked(*file, operation);
         if (index < 0) {
@@ -395,6 +428,7 @@ void QNImageProcessor::processInfo(const QNImageProcessingInfo& info) {
 
 std::optional<std::vector<QNImageProcessor::InfoPtr>> QNImageProcessor::processingQueue() const {
     std::lock_guard guard(processingLock_);
+    if (!savedQueueRead_) return std::nullopt;
     return processingQueue_;
 }
 
@@ -435,7 +469,8 @@ void QNImageProcessor::saveQueueNow() {
     std::uint64_t generation;
     {
         std::lock_guard guard(processingLock_);
-        if (!processingQueue_) return;
+        // Before the saved list is read, a write would replace the jobs it holds.
+        if (!processingQueue_ || !savedQueueRead_) return;
         jobs = *processingQueue_;
         generation = ++queueCopies_;
         lastQueueSave_ = fnd::Clock::now();

@@ -68,7 +68,8 @@ public:
     // Workers that may run at once: one per core.
     int maximumWorkers() const { return maximumWorkers_; }
 
-    // The pending jobs, front first; none until the saved queue has been read.
+    // The pending jobs, front first; none until the saved queue has been read (requests made
+    // before then are kept, and the saved jobs merged with them).
     std::optional<std::vector<InfoPtr>> processingQueue() const;
     // Some worker has been started and has not finished.
     bool isRunning() const;
@@ -88,6 +89,9 @@ private:
     static std::shared_ptr<QNImageProcessor> make(std::shared_ptr<fnd::DispatchQueue> workerQueue,
                                                   int workers);
     void loadSavedQueue();
+    static bool sameJob(const QNImageProcessingInfo& a, const QNImageProcessingInfo& b);
+    // Under the lock: the saved jobs joined to the requests made before they were read.
+    void mergeSavedJobsLocked(std::vector<InfoPtr> saved);
     // Under the lock.
     int indexLocked(const MediaFile& file, std::int32_t operation) const;
     bool isRunningLocked(const MediaFile& file, std::int32_t operation) const;
@@ -105,7 +109,9 @@ private:
 
     std::atomic<bool> isRunning_{false};
     std::atomic<bool> shouldStopRunning_{false};
+    // Exists from the start; none once retired.
     std::optional<std::vector<InfoPtr>> processingQueue_;
+    bool savedQueueRead_ = false; // under processingLock_
     mutable std::mutex processingLock_;
     // The jobs being run, one per busy worker.
     std::vector<InfoPtr> currentProcessInfos_;

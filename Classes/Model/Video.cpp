@@ -100,7 +100,9 @@ bool Video::isPlayableFile(const std::string& path) {
     // Playable when the still-picture decoder finds pictures it can decode (it turns most other
     // files away quietly) and the player's own reader opens the file too: the player passes over
     // the one picture that sound files carry as their cover, which the decoder would take.
-    if (!av::VideoDecoder::open(path)) return false;
+    // A picture under a video's name would be an item of one frame: it is no video.
+    auto decoder = av::VideoDecoder::open(path);
+    if (!decoder || decoder->isPictureFormat()) return false;
     FFDemuxer demuxer;
     return demuxer.open(path);
 }

@@ -48,8 +48,9 @@ public:
                                              const std::optional<std::string>& filename = std::nullopt,
                                              std::optional<fnd::Date> createdDate = std::nullopt);
 
-    // A file FFmpeg opens and finds a stream of pictures in, with a decoder for it: what an import
-    // asks before a file becomes a video item (text, an empty file or sound alone would never play).
+    // A file FFmpeg opens as a movie and finds a stream of pictures in, with a decoder for it: what
+    // an import asks before a file becomes a video item (text, an empty file or sound alone would
+    // never play, and a picture under a video's name would be a movie of one frame).
     static bool isPlayableFile(const std::string& path);
     // What an import tells the user of a file named `name` it refused for that reason.
     static std::string refusedMessage(const std::string& name);

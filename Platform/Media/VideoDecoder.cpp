@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -66,6 +67,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path) {
     decoder->packet_ = av_packet_alloc();
     if (!decoder->frame_ || !decoder->pending_ || !decoder->packet_) return nullptr;
     return decoder;
+}
+
+bool VideoDecoder::isPictureFormat() const {
+    const std::string_view name = format_->iformat->name;
+    // FFmpeg reads single pictures through its "image2" reader and the "<format>_pipe" ones.
+    return name == "image2" || name == "image2pipe" || name.ends_with("_pipe") || name == "gif" || name == "apng";
 }
 
 bool VideoDecoder::openCodec() {

@@ -54,6 +54,9 @@ public:
     // Clockwise turn, in degrees (0, 90, 180 or 270), that shows the stored pictures upright, from
     // the stream's display matrix or else its "rotate" tag.
     int rotation() const;
+    // The file is a picture format (a still picture, a numbered run of them, an animated picture)
+    // rather than a movie container, whatever its name says.
+    bool isPictureFormat() const;
 
     // What a time at or past the last picture gives.
     enum class AtTheEnd { Nothing, LastPicture };

@@ -1,6 +1,7 @@
 // Import: pictures, videos of five containers and a zip with a folder inside, dropped into the
-// file-sharing folder and taken in through the Add menu; then files handed over by another
-// application; then the camera roll. Each lands listed, and byte for byte what was given.
+// file-sharing folder and taken in through the Add menu, with a zip whose entries only pretend to be
+// media (named in a message, the zip kept); then files handed over by another application; then the
+// camera roll. Each lands listed, and byte for byte what was given.
 #include "journeys/Journey.h"
 
 #include "Platform/Foundation/Sandbox.h"
@@ -35,6 +36,17 @@ JOURNEY(Import) {
     picture(source + "/harbour.jpg", "orange");
     auto made = runCommand("cd " + shellQuote(source) + " && zip -q -r " + shellQuote(source + "/holiday.zip") + " Trip");
     check(made.status == 0, "zip made the archive");
+    // An archive with a picture beside files that only pretend to be media, and one the vault
+    // does not keep: the picture comes in, the rest is named and the archive stays.
+    const std::string mixed = root() + "/mixed";
+    std::filesystem::create_directories(mixed + "/Trip");
+    picture(mixed + "/Trip/reef.jpg", "coral");
+    std::ofstream(mixed + "/notes.jpg") << "remember the sun cream";
+    std::filesystem::copy_file(source + "/harbour.jpg", mixed + "/still.mp4");
+    std::ofstream(mixed + "/readme.txt") << "holiday pictures";
+    made = runCommand("cd " + shellQuote(mixed) + " && zip -q " + shellQuote(documents() + "/mixed.zip") +
+                      " Trip/reef.jpg notes.jpg still.mp4 readme.txt");
+    check(made.status == 0, "zip made the mixed archive");
     const std::vector<std::string> clips = {"clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"};
     for (const auto& name : clips) {
         testsupport::ClipSpec spec;
@@ -66,6 +78,20 @@ JOURNEY(Import) {
     waitUntil("the file-sharing folder emptied", [&] {
         return !exists(documents() + "/clip.mp4") && !exists(documents() + "/holiday.zip");
     }, 60);
+    const std::string refused =
+        "\"mixed.zip\" was left in the file-sharing folder: the entry \"readme.txt\" is not a picture, a "
+        "video or a zip archive; the entry \"notes.jpg\" is not a picture that can be shown; the entry "
+        "\"still.mp4\" is not a video that can be played.";
+    waitFor(refused, 30);
+    waitForQuiet(); // the alert has come in whole
+    step("refused");
+    tap("OK");
+    waitGone(refused);
+    check(exists(documents() + "/mixed.zip"), "the archive with refused entries stays in the file-sharing folder");
+    check(md5(findUnder(library + "/Imports/Trip", "reef.jpg")) == md5(mixed + "/Trip/reef.jpg"),
+          "the archive's picture came in");
+    for (const char* name : {"notes.jpg", "still.mp4", "readme.txt"})
+        check(findUnder(library + "/Imports", name).empty(), std::string(name) + " stayed out of the vault");
     settle(3);
     step("imported");
     for (const auto& name : {"harbour.jpg", "beach.jpg", "clip.webm", "clip.mkv", "clip.avi", "clip.mov", "clip.mp4"}) {

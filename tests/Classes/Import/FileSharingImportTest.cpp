@@ -11,6 +11,8 @@
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <filesystem>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -19,6 +21,29 @@ namespace {
 
 using testsupport::runCommand;
 using testsupport::shellQuote;
+
+// A file system of its own (tmpfs) over a folder while the test runs: bytes to spare, room for only
+// so many files (the folder itself is one). Mounting needs the right to mount.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(std::string folder) : folder_(std::move(folder)) {}
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    // Mounts it, or changes its room once mounted.
+    bool mount(int files) {
+        const std::string options = "size=512m,mode=0755,nr_inodes=" + std::to_string(files);
+        if (::mount("tmpfs", folder_.c_str(), "tmpfs", mounted_ ? MS_REMOUNT : 0, options.c_str()) != 0) return false;
+        mounted_ = true;
+        return true;
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 // Every message of the importer, in order.
 class RecordingImportDelegate : public FileSystemImportDelegate {
@@ -149,6 +174,8 @@ open(archive, 'wb').write(raw)
         auto data = fnd::FileManager::contentsAtPath(path);
         return data ? std::string(data->begin(), data->end()) : std::string("<missing>");
     }
+    // The bytes of a real picture, different for each `n`.
+    std::string photo(int n) const { return read(makePicture("photo-" + std::to_string(n) + ".jpg", 40 + n, 30)); }
 
     std::shared_ptr<RecordingImportDelegate> recorder = std::make_shared<RecordingImportDelegate>();
     std::shared_ptr<FileSystemImport> importer;
@@ -255,17 +282,18 @@ TEST_F(FileSharingImportTest, ArchivesUnpackIntoTheFolderAndThenGo) {
     write(source + "/Picture Import 3", jpeg);
     write(source + "/__MACOSX/._Picture Import 3", "resource fork");
     write(source + "/.DS_Store", "finder");
-    write(source + "/Trip/beach.jpg", "new beach");
+    const std::string oldBeach = photo(1), newBeach = photo(2);
+    write(source + "/Trip/beach.jpg", newBeach);
     write(source + "/Trip/.hidden", "hidden");
     ASSERT_TRUE(fnd::FileManager::setModificationDate(source + "/Trip/beach.jpg", fnd::Date::fromUnix(1'600'000'000)));
-    write(imported("Trip/beach.jpg"), "old beach");
+    write(imported("Trip/beach.jpg"), oldBeach);
     zipUp(source, shared("holiday.zip"), "-r .");
 
     ASSERT_TRUE(importer->unpackArchive(shared("holiday.zip"), folder));
     EXPECT_FALSE(fnd::FileManager::fileExists(shared("holiday.zip")));
     EXPECT_EQ(read(imported("Picture Import 3.jpg")), jpeg);
-    EXPECT_EQ(read(imported("Trip/beach.jpg")), "old beach") << "an existing file is never replaced";
-    EXPECT_EQ(read(imported("Trip/beach - 1.jpg")), "new beach") << "the entry takes the vault's free name";
+    EXPECT_EQ(read(imported("Trip/beach.jpg")), oldBeach) << "an existing file is never replaced";
+    EXPECT_EQ(read(imported("Trip/beach - 1.jpg")), newBeach) << "the entry takes the vault's free name";
     EXPECT_NEAR(fnd::FileManager::attributesOfItem(imported("Trip/beach - 1.jpg"))->modificationDate.unixSeconds(),
                 1'600'000'000, 2);
     for (const char* absent : {"__MACOSX", ".DS_Store", "Trip/.hidden", "Picture Import 3"})
@@ -313,12 +341,95 @@ TEST_F(FileSharingImportTest, VideosInArchivesThatCannotPlayStayOutWithAMessage)
     expectNothingEscaped();
 }
 
+// An archive's entries pass what a dropped file passes: a picture that shows, a video that plays,
+// and only the kinds the vault keeps. An archive inside is unpacked where it lies, as a dropped one
+// is. The archive stays while anything was left out, and the message names what.
+TEST_F(FileSharingImportTest, ArchiveEntriesAreTakenOnlyAsDroppedFilesAre) {
+    const std::string picture = photo(1);
+    const std::string movie = read(testsupport::makeClip(scratch(""), {.name = "movie.mp4"}));
+    auto zipOf = [&](const std::string& name, const std::vector<Entry>& entries) {
+        return read(pythonZip(outside.file(name), entries));
+    };
+    const std::string chain =
+        zipOf("a.zip", {{"b.zip", zipOf("b.zip", {{"c.zip", zipOf("c.zip", {{"d.zip", zipOf("d.zip", {{"deep.jpg", picture}})}})}})}});
+    const std::string notAMedium = "is not a picture, a video or a zip archive";
+    struct Case {
+        std::string archive;
+        std::vector<Entry> entries;
+        std::vector<std::string> comesIn; // besides "good.jpg"
+        std::string refusal;              // none: the archive is unpacked whole and goes
+    };
+    const std::vector<Case> cases = {
+        {"text-as-picture.zip", {{"notes.jpg", "remember the milk"}}, {}, "the entry \"notes.jpg\" is not a picture that can be shown"},
+        {"movie-as-picture.zip", {{"clip.jpg", movie}}, {}, "the entry \"clip.jpg\" is not a picture that can be shown"},
+        {"picture-as-movie.zip", {{"still.mp4", picture}}, {}, "the entry \"still.mp4\" is not a video that can be played"},
+        {"script.zip", {{"run.sh", "#!/bin/sh\necho hello\n"}}, {}, "the entry \"run.sh\" " + notAMedium},
+        {"page.zip", {{"page.html", "<html><body>hello</body></html>"}}, {}, "the entry \"page.html\" " + notAMedium},
+        {"text.zip", {{"Notes/todo.txt", "milk"}}, {}, "the entry \"Notes/todo.txt\" " + notAMedium},
+        {"nested.zip",
+         {{"Inner/inner.zip", zipOf("inner.zip", {{"sea.jpg", photo(2)}, {"Deep/shell.jpg", photo(3)}})}},
+         {"Inner/Deep/shell.jpg", "Inner/sea.jpg"},
+         ""},
+        {"nested-refused.zip",
+         {{"inner.zip", zipOf("inner-refused.zip", {{"sea.jpg", photo(2)}, {"notes.txt", "milk"}})}},
+         {"sea.jpg"},
+         "the entry \"inner.zip/notes.txt\" " + notAMedium},
+        {"nested-damaged.zip", {{"inner.zip", "PK\3\4 only the start"}}, {},
+         "the archive \"inner.zip\" is damaged or is not a zip archive"},
+        {"nested-deep.zip", {{"a.zip", chain}}, {}, "the entry \"a.zip/b.zip/c.zip/d.zip\" is an archive nested more than 3 deep"},
+    };
+    auto vaultFiles = [&] {
+        std::vector<std::string> files;
+        const std::filesystem::path top = imported("");
+        for (const auto& item : std::filesystem::recursive_directory_iterator(top))
+            if (item.is_regular_file() && !item.path().filename().string().starts_with("."))
+                files.push_back(std::filesystem::relative(item.path(), top).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        for (const auto& name : importedNames()) std::filesystem::remove_all(imported(name));
+        std::vector<Entry> entries = {{"good.jpg", picture}};
+        entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+        const std::string archive = pythonZip(shared(c.archive), entries);
+
+        const auto outcome = importer->unpackArchive(archive, folder);
+        std::vector<std::string> expected = c.comesIn;
+        expected.push_back("good.jpg");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(vaultFiles(), expected);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(outcome) << outcome.message;
+            EXPECT_FALSE(fnd::FileManager::fileExists(archive));
+            continue;
+        }
+        EXPECT_FALSE(outcome);
+        EXPECT_TRUE(fnd::FileManager::fileExists(archive));
+        EXPECT_NE(outcome.message.find("\"" + c.archive + "\" was left in the file-sharing folder"), std::string::npos)
+            << outcome.message;
+        EXPECT_NE(outcome.message.find(c.refusal), std::string::npos) << outcome.message;
+    }
+    expectNothingEscaped();
+
+    // The same files dropped loose: none of them comes in either.
+    for (const auto& name : importedNames()) std::filesystem::remove_all(imported(name));
+    const std::vector<Entry> loose = {{"notes.jpg", "remember the milk"}, {"clip.jpg", movie}, {"still.mp4", picture},
+                                      {"run.sh", "#!/bin/sh\n"},          {"page.html", "<html></html>"}, {"todo.txt", "milk"}};
+    for (const auto& file : loose) write(shared(file.name), file.data);
+    importer->importFilesIntoFolder(folder);
+    waitForPass(1);
+    runToEnd();
+    EXPECT_EQ(vaultFiles(), std::vector<std::string>{});
+    for (const auto& file : loose) EXPECT_EQ(read(shared(file.name)), file.data) << file.name;
+}
+
 // A damaged archive is never reported imported nor removed: what its list of contents does not hold
 // together writes nothing, a damaged entry is left out, and the user is told which archive and why.
 TEST_F(FileSharingImportTest, DamagedArchivesStayAndSayWhy) {
     std::vector<Entry> photos;
     for (int i = 1; i <= 6; ++i)
-        photos.push_back({"photo-" + std::to_string(i) + ".jpg", std::string(3000 + i, char('a' + i))});
+        photos.push_back({"photo-" + std::to_string(i) + ".jpg", photo(i)});
     // The offset of the n-th (from 0) occurrence of `signature`, from the end when n < 0.
     auto find = [](const std::string& bytes, const std::string& signature, int n) {
         std::vector<std::size_t> at;
@@ -379,19 +490,20 @@ TEST_F(FileSharingImportTest, ArchivesPastTheBoundsAreRefusedBeforeWriting) {
     std::string deep, deeper;
     for (int i = 0; i < 64; ++i) deep += "d/";
     deeper = deep + "d/";
-    const std::string bombArchive = pythonZip(shared("bomb.zip"), {{"good.txt", "good"},
-                                                                   {"zeros.bin", std::string(30'000'000, '\0')},
-                                                                   {deep + "deep.txt", "deep"},
-                                                                   {deeper + "deeper.txt", "deeper"}});
+    const std::string good = photo(1), deepPhoto = photo(2);
+    const std::string bombArchive = pythonZip(shared("bomb.zip"), {{"good.jpg", good},
+                                                                   {"zeros.jpg", std::string(30'000'000, '\0')},
+                                                                   {deep + "deep.jpg", deepPhoto},
+                                                                   {deeper + "deeper.jpg", photo(3)}});
     const auto bomb = importer->unpackArchive(bombArchive, folder);
     EXPECT_FALSE(bomb);
     EXPECT_TRUE(fnd::FileManager::fileExists(bombArchive));
-    EXPECT_EQ(read(imported("good.txt")), "good");
-    EXPECT_EQ(read(imported(deep + "deep.txt")), "deep") << "64 folders are allowed";
-    EXPECT_FALSE(fnd::FileManager::fileExists(imported("zeros.bin")));
-    EXPECT_FALSE(fnd::FileManager::fileExists(imported(deeper + "deeper.txt")));
+    EXPECT_EQ(read(imported("good.jpg")), good);
+    EXPECT_EQ(read(imported(deep + "deep.jpg")), deepPhoto) << "64 folders are allowed";
+    EXPECT_FALSE(fnd::FileManager::fileExists(imported("zeros.jpg")));
+    EXPECT_FALSE(fnd::FileManager::fileExists(imported(deeper + "deeper.jpg")));
     EXPECT_NE(bomb.message.find("\"bomb.zip\""), std::string::npos) << bomb.message;
-    EXPECT_NE(bomb.message.find("the entry \"zeros.bin\" expands far more than a photo or a video does"), std::string::npos)
+    EXPECT_NE(bomb.message.find("the entry \"zeros.jpg\" expands far more than a photo or a video does"), std::string::npos)
         << bomb.message;
     EXPECT_NE(bomb.message.find("lies more than 64 folders deep"), std::string::npos) << bomb.message;
 
@@ -431,7 +543,7 @@ data = bytes(random.getrandbits(8) for _ in range(800)) + b'\0' * 100000
 packer = zlib.compressobj(9, zlib.DEFLATED, -15)
 packed = packer.compress(data) + packer.flush()
 crc = zlib.crc32(data)
-def name(i): return b'e%05d.bin' % i
+def name(i): return b'e%05d.jpg' % i
 local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, crc, len(packed), len(data), 10, 0) + name(0) + packed
 central = b''.join(struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 0x314, 20, 0, 8, 0, 0x21, crc, len(packed), len(data),
                                10, 0, 0, 0, 0, 0o644 << 16, 0) + name(i) for i in range(count))
@@ -458,25 +570,24 @@ open(archive, 'wb').write(local + central + end)
 // An archive that stayed (a damaged entry, a full disk) is looked at again on every visit: what
 // came in before is neither brought in twice nor back after the user deleted it.
 TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
-    const std::string archive = pythonZip(shared("retry.zip"), {{"a.txt", std::string(2000, 'a')},
-                                                                {"b.txt", std::string(2000, 'b')},
-                                                                {"c.txt", std::string(2000, 'c')}});
+    const std::string a = photo(1), b = photo(2), c = photo(3);
+    const std::string archive = pythonZip(shared("retry.zip"), {{"a.jpg", a}, {"b.jpg", b}, {"c.jpg", c}});
     std::string bytes = read(archive);
     const std::string damaged = bytes;
     // b's data, flipped: that entry cannot be read.
-    const auto b = damaged.find(std::string("PK\3\4", 4), damaged.find("a.txt") + 10);
-    bytes[b + 30 + 5 + 3] ^= 0x5a;
+    const auto at = damaged.find(std::string("PK\3\4", 4), damaged.find("a.jpg") + 10);
+    bytes[at + 30 + 5 + 3] ^= 0x5a;
     write(archive, bytes);
     EXPECT_FALSE(importer->unpackArchive(archive, folder));
-    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a.txt", "c.txt"}));
-    ASSERT_TRUE(fnd::FileManager::removeItem(imported("a.txt"))) << "the user deletes one";
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    ASSERT_TRUE(fnd::FileManager::removeItem(imported("a.jpg"))) << "the user deletes one";
 
     for (int visit = 0; visit < 3; ++visit) {
         auto again = std::make_shared<FileSystemImport>();
         const auto outcome = again->unpackArchive(archive, folder);
         EXPECT_FALSE(outcome);
-        EXPECT_NE(outcome.message.find("the entry \"b.txt\" is damaged"), std::string::npos) << outcome.message;
-        EXPECT_EQ(importedNames(), std::vector<std::string>{"c.txt"}) << "visit " << visit;
+        EXPECT_NE(outcome.message.find("the entry \"b.jpg\" is damaged"), std::string::npos) << outcome.message;
+        EXPECT_EQ(importedNames(), std::vector<std::string>{"c.jpg"}) << "visit " << visit;
     }
 
     // The owner copies the archive in again, mended (a new file, the same name and size): the rest
@@ -485,37 +596,45 @@ TEST_F(FileSharingImportTest, ARetryContinuesAndNeverRepeats) {
     write(archive, damaged);
     ASSERT_TRUE(fnd::FileManager::setModificationDate(archive, fnd::Date::fromUnix(1'700'000'000)));
     EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
-    EXPECT_EQ(importedNames(), (std::vector<std::string>{"b.txt", "c.txt"}));
-    EXPECT_EQ(read(imported("b.txt")), std::string(2000, 'b'));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    EXPECT_EQ(read(imported("b.jpg")), b);
     EXPECT_FALSE(fnd::FileManager::fileExists(archive));
     // Once gone, the same archive dropped again is a new import.
     write(archive, damaged);
     EXPECT_TRUE(std::make_shared<FileSystemImport>()->unpackArchive(archive, folder));
     EXPECT_EQ(importedNames(),
-              (std::vector<std::string>{"a.txt", "b - 1.txt", "b.txt", "c - 1.txt", "c.txt"}));
+              (std::vector<std::string>{"a.jpg", "b - 1.jpg", "b.jpg", "c - 1.jpg", "c.jpg"}));
 }
 
+// A full disk stops the archive at the entry that found it full (the rest would fail alike); the
+// next visit with room goes on where it stopped. The disk is a file system of its own over the
+// folder with bytes to spare but room for only a few files, so the free-space check passes and
+// the disk still fills.
 TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {
-    const std::string source = outside.file("full");
-    write(source + "/a-first.txt", "first");
-    write(source + "/b-big.bin", runCommand("head -c 3000000 /dev/urandom | base64").output);
-    write(source + "/c-last.txt", "last");
-    const std::string archive = zipUp(source, shared("full.zip"), "a-first.txt b-big.bin c-last.txt");
-    struct rlimit previous {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 1'000'000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool first = importer->unpackArchive(archive, folder);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
-    ASSERT_FALSE(first);
-    ASSERT_EQ(importedNames(), std::vector<std::string>{"a-first.txt"});
+    std::vector<Entry> photos;
+    for (int i = 1; i <= 6; ++i) photos.push_back({"p-" + std::to_string(i) + ".jpg", photo(i)});
+    const std::string archive = pythonZip(shared("full.zip"), photos);
+    SmallFileSystem disk(libraryPath("Imports"));
+    if (!disk.mount(4)) GTEST_SKIP() << "mounting a file system needs the right to mount";
 
+    const auto first = importer->unpackArchive(archive, folder);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(fnd::FileManager::fileExists(archive));
+    EXPECT_NE(first.message.find("could not be written: the disk is full."), std::string::npos) << first.message;
+    EXPECT_EQ(first.message.find("could not be written"), first.message.rfind("could not be written"))
+        << "no entry after the full disk was tried: " << first.message;
+    const auto placed = importedNames();
+    EXPECT_FALSE(placed.empty());
+    EXPECT_LT(placed.size(), photos.size());
+
+    ASSERT_TRUE(disk.mount(100));
     ASSERT_TRUE(importer->unpackArchive(archive, folder)) << "room again: the rest comes in";
-    EXPECT_EQ(importedNames(), (std::vector<std::string>{"a-first.txt", "b-big.bin", "c-last.txt"}));
-    EXPECT_EQ(read(imported("b-big.bin")), read(source + "/b-big.bin"));
+    std::vector<std::string> all;
+    for (const auto& p : photos) {
+        all.push_back(p.name);
+        EXPECT_EQ(read(imported(p.name)), p.data) << p.name;
+    }
+    EXPECT_EQ(importedNames(), all) << "each once";
     EXPECT_FALSE(fnd::FileManager::fileExists(archive));
     EXPECT_EQ(fnd::FileManager::contentsOfDirectory(fnd::Sandbox::libraryDirectory() + "/Archive Imports")
                   .value_or(std::vector<std::string>{}),
@@ -525,30 +644,29 @@ TEST_F(FileSharingImportTest, AnArchiveStoppedByAFullDiskGoesOnWhereItStopped) {
 
 // An import never replaces: an item of the folder, or an earlier entry of the same archive.
 TEST_F(FileSharingImportTest, TakenNamesGetTheVaultsFreeNames) {
-    write(imported("Trip/beach.jpg"), "old beach");
-    write(imported("Trip/beach - 1.jpg"), "older beach");
-    write(imported("notes"), "old notes");
-    const std::string archive = pythonZip(shared("trip.zip"), {{"Trip/beach.jpg", "new beach"},
-                                                               {"twice.txt", "first"},
-                                                               {"twice.txt", "second"},
-                                                               {"notes", "new notes"},
-                                                               {"Trip/twice.txt", "inside"}});
+    const std::string old = photo(1), older = photo(2), newer = photo(3), first = photo(4), second = photo(5),
+                      inside = photo(6);
+    write(imported("Trip/beach.jpg"), old);
+    write(imported("Trip/beach - 1.jpg"), older);
+    const std::string archive = pythonZip(shared("trip.zip"), {{"Trip/beach.jpg", newer},
+                                                               {"twice.jpg", first},
+                                                               {"twice.jpg", second},
+                                                               {"Trip/twice.jpg", inside}});
     ASSERT_TRUE(importer->unpackArchive(archive, folder));
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Trip/beach.jpg", "old beach"},  {"Trip/beach - 1.jpg", "older beach"}, {"Trip/beach - 2.jpg", "new beach"},
-        {"twice.txt", "first"},           {"twice - 1.txt", "second"},           {"notes", "old notes"},
-        {"notes - 1", "new notes"},       {"Trip/twice.txt", "inside"},
+        {"Trip/beach.jpg", old},  {"Trip/beach - 1.jpg", older}, {"Trip/beach - 2.jpg", newer},
+        {"twice.jpg", first},     {"twice - 1.jpg", second},     {"Trip/twice.jpg", inside},
     };
     for (const auto& [name, bytes] : expected)
         EXPECT_EQ(read(imported(name)), bytes) << name;
-    EXPECT_EQ(importedNames(), (std::vector<std::string>{"Trip", "notes", "notes - 1", "twice - 1.txt", "twice.txt"}));
+    EXPECT_EQ(importedNames(), (std::vector<std::string>{"Trip", "twice - 1.jpg", "twice.jpg"}));
 }
 
 // Archives that try to write elsewhere, or cannot be read whole: nothing lands outside the
 // folder, and the archive is kept for the owner.
 TEST_F(FileSharingImportTest, HostileArchivesWriteNothingOutsideTheFolderAndStay) {
     const std::string source = outside.file("hostile");
-    write(source + "/good.txt", "good");
+    write(source + "/good.jpg", photo(1));
     write(source + "/escaped-parent", "1");
     write(source + "/escaped-root", "2");
     write(source + "/..\\escaped-backslash", "3");
@@ -562,19 +680,19 @@ TEST_F(FileSharingImportTest, HostileArchivesWriteNothingOutsideTheFolderAndStay
     const std::vector<Case> cases = {
         {"parent.zip",
          [&](const std::string& a) {
-             zipUp(source, a, "good.txt");
+             zipUp(source, a, "good.jpg");
              zipUp(source + "/inner", a, "../escaped-parent");
          },
          true},
         {"absolute.zip",
          [&](const std::string& a) {
-             zipUp(source, a, "good.txt escaped-root");
+             zipUp(source, a, "good.jpg escaped-root");
              runCommand("printf '@ escaped-root\\n@=/tmp/escaped-root\\n' | zipnote -w " + shellQuote(a));
          },
          true},
-        {"backslash.zip", [&](const std::string& a) { zipUp(source, a, "good.txt '..\\escaped-backslash'"); }, true},
-        {"link.zip", [&](const std::string& a) { zipUp(source, a, "good.txt escaped-link", "-y"); }, true},
-        {"encrypted.zip", [&](const std::string& a) { zipUp(source, a, "good.txt", "-P secret"); }, false},
+        {"backslash.zip", [&](const std::string& a) { zipUp(source, a, "good.jpg '..\\escaped-backslash'"); }, true},
+        {"link.zip", [&](const std::string& a) { zipUp(source, a, "good.jpg escaped-link", "-y"); }, true},
+        {"encrypted.zip", [&](const std::string& a) { zipUp(source, a, "good.jpg", "-P secret"); }, false},
         {"truncated.zip",
          [&](const std::string& a) {
              write(source + "/big.bin", std::string(200'000, 'x') + read("/bin/sh"));
@@ -585,13 +703,13 @@ TEST_F(FileSharingImportTest, HostileArchivesWriteNothingOutsideTheFolderAndStay
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fnd::FileManager::removeItem(imported("good.txt"));
+        fnd::FileManager::removeItem(imported("good.jpg"));
         const std::string archive = shared(c.name);
         c.make(archive);
         const auto before = read(archive);
         EXPECT_FALSE(importer->unpackArchive(archive, folder));
         EXPECT_EQ(read(archive), before) << "the archive stays as it was";
-        EXPECT_EQ(fnd::FileManager::fileExists(imported("good.txt")), c.keepsGood);
+        EXPECT_EQ(fnd::FileManager::fileExists(imported("good.jpg")), c.keepsGood);
     }
     EXPECT_EQ(runCommand("test -e /tmp/escaped-root").status, 1);
     const auto found = runCommand("find " + shellQuote(fnd::Sandbox::root()) + " -name 'escaped*' -o -name 'passwd' -o -name '.unzip-*'");
@@ -611,10 +729,11 @@ TEST_F(FileSharingImportTest, EntryNamesThatCouldMeanSomethingElseAreRefusedWhol
         {"drive-backslash.zip", "c:\\escaped-drive.txt"},
         {"absolute-backslash.zip", "\\tmp\\escaped-root.txt"},
     };
+    const std::string good = photo(1);
     for (const auto& [archiveName, entryName] : cases) {
         SCOPED_TRACE(archiveName);
-        fnd::FileManager::removeItem(imported("good.txt"));
-        std::vector<Entry> entries = {{"good.txt", "good"}, {entryName, "bad"}};
+        fnd::FileManager::removeItem(imported("good.jpg"));
+        std::vector<Entry> entries = {{"good.jpg", good}, {entryName, "bad"}};
         // The folder the NUL case climbs through, as its own entry too.
         if (entryName.starts_with(std::string("..\0", 3))) entries.insert(entries.begin() + 1, {std::string("..\0x/", 5), ""});
         const std::string archive = pythonZip(shared(archiveName), entries);
@@ -622,38 +741,95 @@ TEST_F(FileSharingImportTest, EntryNamesThatCouldMeanSomethingElseAreRefusedWhol
         const auto outcome = importer->unpackArchive(archive, folder);
         EXPECT_FALSE(outcome);
         EXPECT_EQ(read(archive), before) << "the archive stays as it was";
-        EXPECT_EQ(read(imported("good.txt")), "good") << "the other entries still come in";
+        EXPECT_EQ(read(imported("good.jpg")), good) << "the other entries still come in";
         EXPECT_NE(outcome.message.find(std::string("\"") + archiveName + "\""), std::string::npos) << outcome.message;
         EXPECT_NE(outcome.message.find("has a name that is not allowed"), std::string::npos) << outcome.message;
-        EXPECT_EQ(importedNames(), std::vector<std::string>{"good.txt"}) << "nothing under a cut or altered name";
+        EXPECT_EQ(importedNames(), std::vector<std::string>{"good.jpg"}) << "nothing under a cut or altered name";
     }
     expectNothingEscaped();
     EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("escaped-nul.txt")));
 }
 
-TEST_F(FileSharingImportTest, AWriteThatFailsStopsTheArchiveAndKeepsIt) {
-    const std::string source = outside.file("full");
-    write(source + "/a-first.txt", "first");
-    write(source + "/b-big.bin", runCommand("head -c 3000000 /dev/urandom | base64").output);
-    write(source + "/c-last.txt", "last");
-    const std::string archive = zipUp(source, shared("full.zip"), "a-first.txt b-big.bin c-last.txt");
-    // A file system with room for 1 MB per file: the big entry cannot be written.
-    struct rlimit previous {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = 1'000'000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool unpacked = importer->unpackArchive(archive, folder);
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
+// A name the file system refuses, or a file it cannot hold, is that entry's matter alone: the
+// entry is left out and named, the entries around it come in, and the archive stays.
+TEST_F(FileSharingImportTest, EntriesTheFileSystemRefusesAreLeftOutAndTheRestComesIn) {
+    const std::string first = photo(1), last = photo(2), other = photo(3);
+    const std::string big = read(makePicture("big.jpg", 600, 400, "+noise Random"));
+    const std::string longName = std::string(296, 'n') + ".jpg";
+    struct Case {
+        const char* archive;
+        std::vector<Entry> middle;
+        std::string reason;
+        rlim_t largestFile = RLIM_INFINITY;
+    };
+    const std::vector<Case> cases = {
+        {"long-name.zip",
+         {{longName, other}},
+         "the entry \"" + std::string(38, 'n') + "…" + std::string(34, 'n') + ".jpg\" could not be written: its name is too long"},
+        {"under-a-file.zip",
+         {{"clash.jpg", other}, {"clash.jpg/inside.jpg", photo(4)}},
+         "the entry \"clash.jpg/inside.jpg\" could not be written: a file of the same name is in its way"},
+        {"folder-under-a-file.zip",
+         {{"clash.jpg", other}, {"clash.jpg/", ""}},
+         "the folder \"clash.jpg/\" could not be written: a file of the same name is in its way"},
+        {"too-large.zip",
+         {{"big.jpg", big}},
+         "the entry \"big.jpg\" could not be written: the folder refused it (File too large)",
+         rlim_t(big.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        for (const auto& name : importedNames()) std::filesystem::remove_all(imported(name));
+        std::vector<Entry> entries = {{"a-first.jpg", first}};
+        entries.insert(entries.end(), c.middle.begin(), c.middle.end());
+        entries.push_back({"z-last.jpg", last});
+        const std::string archive = pythonZip(shared(c.archive), entries);
 
-    EXPECT_FALSE(unpacked);
-    EXPECT_TRUE(fnd::FileManager::fileExists(archive));
-    EXPECT_EQ(read(imported("a-first.txt")), "first") << "what was written stays";
-    EXPECT_FALSE(fnd::FileManager::fileExists(imported("b-big.bin")));
-    EXPECT_FALSE(fnd::FileManager::fileExists(imported("c-last.txt")));
-    EXPECT_EQ(runCommand("find " + shellQuote(libraryPath("Imports")) + " -name '.unzip-*'").output, "");
+        struct rlimit previous {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = previous;
+        limited.rlim_cur = c.largestFile;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const auto outcome = importer->unpackArchive(archive, folder);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+
+        EXPECT_FALSE(outcome);
+        EXPECT_TRUE(fnd::FileManager::fileExists(archive));
+        EXPECT_NE(outcome.message.find(c.reason), std::string::npos) << outcome.message;
+        EXPECT_LT(outcome.message.size(), 300u) << outcome.message;
+        EXPECT_EQ(read(imported("a-first.jpg")), first);
+        EXPECT_EQ(read(imported("z-last.jpg")), last) << "the entries after the refused one come in";
+        EXPECT_EQ(runCommand("find " + shellQuote(libraryPath("Imports")) + " -name '.unzip-*'").output, "");
+    }
+}
+
+// What an archive leaves out is named in a few lines, however long its names; an archive with
+// nothing in it says so.
+TEST_F(FileSharingImportTest, MessagesStayShortAndSayWhatHappened) {
+    std::string deep;
+    for (int i = 0; i < 3000; ++i) deep += "folder/";
+    const std::string longArchive = std::string(240, 'a') + ".zip";
+    struct Case {
+        std::string archive;
+        std::vector<Entry> entries;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"empty.zip", {}, fnd::format(FileSystemImport::kKeptFormat, "empty.zip", "it is empty")},
+        {"deep.zip", {{deep + "x.jpg", photo(1)}}, "lies more than 64 folders deep"},
+        {longArchive, {{"notes.txt", "x"}}, "\"" + std::string(38, 'a') + "…" + std::string(34, 'a') + ".zip\" was left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.substr(0, 20));
+        const std::string archive = pythonZip(shared(c.archive), c.entries);
+        const auto outcome = importer->unpackArchive(archive, folder);
+        EXPECT_FALSE(outcome);
+        EXPECT_TRUE(fnd::FileManager::fileExists(archive));
+        EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
+        EXPECT_LT(outcome.message.size(), 300u) << outcome.message;
+    }
 }
 
 // The screen: polls, starts runs, shows progress and tells the browsing screens once.

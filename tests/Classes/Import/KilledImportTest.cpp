@@ -54,14 +54,16 @@ protected:
         fnd::FileManager::createDirectory(fnd::Sandbox::documentsDirectory(), true);
         restartProcessor();
     }
-    // The next start: the account opens (repairing what the kill left) and the job queue reads its
-    // saved jobs. Connecting iCloud goes on in the background, and on the first start it stores
-    // the device's identifier in the keychain, written atomically beside it: the checks look once
-    // that write of this process's own is over.
+    // The next start, in the application's order: the account opens first (its repair of what the
+    // kill left asks for the missing thumbnails, which makes the job queue), and the queue reads
+    // its saved jobs meanwhile. Connecting iCloud goes on in the background, and on the first
+    // start it stores the device's identifier in the keychain, written atomically beside it: the
+    // checks look once that write of this process's own is over.
     void start() {
-        restartProcessor();
+        QNImageProcessor::tearDownForTesting();
         auto opened = QNFileSystem::create("ACCOUNT1");
         ASSERT_TRUE(opened);
+        waitForQueueLoaded();
         ASSERT_TRUE(fnd::RunLoop::main().runUntil(
             [&] { return opened->cloudStatus() != QNFileSystem::CloudStatusNotConnected; }, 30));
         opened->stopListeningForChanges();

@@ -22,6 +22,10 @@
 #include <mutex>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Info = QNImageProcessingInfo;
@@ -142,6 +146,42 @@ TEST_F(QNImageProcessorTest, SavedJobsRebuildTheirItemsByExtension) {
     EXPECT_EQ(jobs[1]->file()->relativePath(), "L/Picture Import 3");
     EXPECT_EQ(jobs[1]->description(), "thumbnail for L/Picture Import 3 (2)");
     EXPECT_TRUE(jobs[0]->file()->fileStore()->isEqualToFileStore(library.get()));
+}
+
+// When the application starts, the account opens and asks for thumbnails before the queue has read
+// its saved list. Those requests are kept in their places, the saved jobs join them, and a saved
+// job asked for again (by another item of the same file) is queued once.
+TEST_F(QNImageProcessorTest, RequestsBeforeTheSavedListIsReadJoinIt) {
+    auto a = photo("a.jpg"), b = photo("b.jpg"), c = photo("c.jpg"), d = photo("d.jpg");
+    processor().addOperation(Info::OperationThumbnail, a, Info::PriorityBackground);
+    processor().addOperation(Info::OperationThumbnail, b, Info::PriorityBackground);
+    processor().saveQueueNow();
+    const auto saved = fnd::FileManager::contentsAtPath(QNImageProcessor::queueFilePath());
+    ASSERT_TRUE(saved);
+    // The next queue reads its list from a pipe that gets the saved bytes only once the requests
+    // are in, so they certainly come first.
+    ASSERT_TRUE(fnd::FileManager::removeItem(QNImageProcessor::queueFilePath()));
+    ASSERT_EQ(::mkfifo(QNImageProcessor::queueFilePath().c_str(), 0600), 0);
+    QNImageProcessor::resetForTesting(held->queue());
+    auto again = std::make_shared<Picture>("P/a.jpg", library, cache);
+    processor().addOperation(Info::OperationThumbnail, again, Info::PrioritySoon);
+    processor().addOperation(Info::OperationThumbnail, c, Info::PriorityBackground);
+    processor().addOperation(Info::OperationPreview, d, Info::PriorityUserWaiting);
+    EXPECT_FALSE(processor().processingQueue()) << "the saved list is not read yet";
+    {
+        const int pipe = ::open(QNImageProcessor::queueFilePath().c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(pipe, 0);
+        EXPECT_EQ(::write(pipe, saved->data(), saved->size()), ssize_t(saved->size()));
+        ::close(pipe);
+    }
+    waitForQueueLoaded();
+    const std::vector<std::string> merged = {"1/0/d.jpg", "0/1/a.jpg", "0/2/b.jpg", "0/2/c.jpg"};
+    EXPECT_EQ(queued(), merged);
+    EXPECT_EQ(processor().processingQueue()->at(1)->file(), again) << "the job is the asking item's";
+
+    processor().saveQueueNow();
+    restartProcessor(/*holdWorker=*/true);
+    EXPECT_EQ(queued(), merged) << "the merged list is what is saved";
 }
 
 TEST_F(QNImageProcessorTest, AnOldQueueInTheSharedFolderIsTakenOverAndRemoved) {

@@ -216,6 +216,10 @@ TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
                                       testsupport::shellQuote(song))
                   .status,
               0);
+    auto renamed = [&](const std::string& path, const std::string& name) {
+        EXPECT_TRUE(fnd::FileManager::moveItem(path, scratch(name)));
+        return scratch(name);
+    };
     const struct {
         const char* name;
         std::string source;
@@ -225,6 +229,10 @@ TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
         {"sound alone", audio},
         {"sound with its cover picture", song},
         {"the start of a clip only", makeFile("cut.mp4", std::string("\0\0\0\x18" "ftypmp42", 12))},
+        // Pictures under a video's name: FFmpeg reads them as movies of one frame.
+        {"a photo", renamed(makePicture("photo.jpg", 64, 48), "photo.mp4")},
+        {"a drawing", renamed(makePicture("drawing.png", 64, 48), "drawing.mov")},
+        {"an animated picture", renamed(makePicture("animation.gif", 64, 48), "animation.mkv")},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
