@@ -234,6 +234,35 @@ TEST_F(FFMoviePlayerTest, TurnedClipsPlayUprightAtTheirTurnedSize) {
     }
 }
 
+TEST_F(FFMoviePlayerTest, TheMovieViewTakesTheClipsShapeOnceItIsKnown) {
+    // Laid out before the clip opened, the movie view has the shape assumed until then; the
+    // clip's own shape lays it out again, the whole picture within a landscape container.
+    struct Case {
+        int rotate;
+        fnd::Rect expected;
+    } cases[] = {{0, {{0, 25}, {480, 270}}}, {90, {{150, 0}, {180, 320}}}, {270, {{150, 0}, {180, 320}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotate);
+        std::string path = clip(dir.path(), "shape" + std::to_string(c.rotate) + ".mp4", 1, 5, kH264, false, c.rotate);
+        ASSERT_FALSE(path.empty());
+        Recorder recorder;
+        auto player = make(path, recorder);
+        auto container = player->view();
+        container->setFrame({{0, 0}, {480, 320}});
+        container->setScalingMode(1);
+        container->layoutIfNeeded();
+        player->prepareToPlay();
+        ASSERT_TRUE(ended(player, recorder, 4));
+        ASSERT_TRUE(recorder.has("size"));
+        container->layoutIfNeeded();
+        const auto frame = player->movieView()->frame();
+        EXPECT_NEAR(frame.origin.x, c.expected.origin.x, 0.5);
+        EXPECT_NEAR(frame.origin.y, c.expected.origin.y, 0.5);
+        EXPECT_NEAR(frame.size.width, c.expected.size.width, 0.5);
+        EXPECT_NEAR(frame.size.height, c.expected.size.height, 0.5);
+    }
+}
+
 TEST_F(FFMoviePlayerTest, SoundAndPicturesStayTogetherForAMinute) {
     // Ten pictures a second: drift shows over the minute, not in how many pictures fill it, and
     // each picture costs decoding and drawing under the sanitizers.

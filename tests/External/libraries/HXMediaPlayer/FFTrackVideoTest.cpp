@@ -179,6 +179,61 @@ TEST(FFTrackVideo, ARelayoutKeepsThePictureOnScreenInTheDrawable) {
     }
 }
 
+TEST(FFTrackVideo, APictureOfAnotherShapeThanTheDrawableShowsWholeWithBars) {
+    // The 160 x 90 clip, drawn as it is or turned upright by a quarter, into drawables of other
+    // shapes: the picture's middle always shows, the white band on its top too, and black bars
+    // fill what it leaves.
+    testsupport::TempDir dir;
+    std::string path = patternClip(dir.path(), "shapes.mp4", 2, 1);
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        int rotation;
+        fnd::Size drawable;
+        fnd::Rect picture; // where the picture lies in the drawable
+    } cases[] = {
+        {90, {160, 90}, {{(160 - 90 * 90.0 / 160) / 2, 0}, {90 * 90.0 / 160, 90}}}, // upright video, wide view
+        {0, {120, 90}, {{0, (90 - 120 * 9.0 / 16) / 2}, {120, 120 * 9.0 / 16}}},    // wide video, 4:3 view
+        {0, {90, 160}, {{0, (160 - 90 * 9.0 / 16) / 2}, {90, 90 * 9.0 / 16}}},      // wide video, tall view
+        {90, {120, 90}, {{(120 - 90 * 90.0 / 160) / 2, 0}, {90 * 90.0 / 160, 90}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turned " << c.rotation << " into " << c.drawable.width << " x "
+                                        << c.drawable.height);
+        auto view = sizedView(c.drawable.width, c.drawable.height);
+        ASSERT_TRUE(view->renderer());
+        view->renderer()->setPixelFormat(GL_UNSIGNED_BYTE);
+        view->renderer()->setRotation(c.rotation);
+        OpenClip clip(path, AV_PIX_FMT_RGBA, view);
+        ASSERT_TRUE(clip.track && clip.track->setup());
+        clip.fillRing(1);
+        std::int64_t pts = -1;
+        ASSERT_TRUE(clip.track->presentFrame(pts));
+        auto pixels = view->renderer()->readPixels();
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(pixels->width(), int(c.drawable.width));
+        const auto& p = c.picture;
+        auto black = [&](double x, double y) {
+            const auto px = pixels->pixel(int(x), int(y));
+            return px.r + px.g + px.b < 40;
+        };
+        EXPECT_FALSE(black(p.midX(), p.midY())) << "the middle";
+        EXPECT_EQ(testsupport::secondShownAt(*pixels, int(p.midX()), int(p.midY()), 2), 0) << "the middle";
+        // The stored top's band: at the top upright, at the right when turned a quarter clockwise.
+        if (c.rotation == 90)
+            EXPECT_TRUE(testsupport::isWhite(pixels->pixel(int(p.maxX() - 2), int(p.midY())))) << "the band, right";
+        else
+            EXPECT_TRUE(testsupport::isWhite(pixels->pixel(int(p.midX()), int(p.minY() + 2)))) << "the band, top";
+        if (p.minX() >= 4) {
+            EXPECT_TRUE(black(p.minX() / 2, p.midY())) << "a bar on the left";
+            EXPECT_TRUE(black((p.maxX() + c.drawable.width) / 2, p.midY())) << "a bar on the right";
+        }
+        if (p.minY() >= 4) {
+            EXPECT_TRUE(black(p.midX(), p.minY() / 2)) << "a bar above";
+            EXPECT_TRUE(black(p.midX(), (p.maxY() + c.drawable.height) / 2)) << "a bar below";
+        }
+    }
+}
+
 TEST(FFTrackVideo, TheRingHoldsNinePicturesAndEmptiesOnClear) {
     testsupport::TempDir dir;
     ClipSpec spec;
@@ -245,18 +300,28 @@ TEST(FFTrackVideo, AStreamWithoutPictureSizeIsRefused) {
 }
 
 TEST(FFMoviePlayerView, TheMovieViewFollowsAspectAndScalingMode) {
+    // Aspect fit shows the whole picture with bars beside or above it; aspect fill covers the
+    // view and lets the overhang go; the other modes fill the width.
     struct Case {
         int mode;
         float aspect;
+        fnd::Size container;
         fnd::Rect expected;
     } cases[] = {
-        {1, 4.0f / 3, {{0, -20}, {480, 360}}},
-        {0, 4.0f / 3, {{0, -20}, {480, 360}}},
-        {2, 4.0f / 3, {{(480 - 320 * 4.0 / 3) / 2, 0}, {320 * 4.0 / 3, 320}}},
-        {1, 16.0f / 9, {{0, 25}, {480, 270}}},
+        {1, 16.0f / 9, {480, 320}, {{0, 25}, {480, 270}}},                       // wider: bars above and below
+        {1, 4.0f / 3, {480, 320}, {{(480 - 320 * 4.0 / 3) / 2, 0}, {320 * 4.0 / 3, 320}}}, // 4:3 sideways: bars beside
+        {1, 9.0f / 16, {480, 320}, {{(480 - 180) / 2, 0}, {180, 320}}},         // a phone's upright video sideways
+        {1, 9.0f / 16, {320, 480}, {{(320 - 270) / 2, 0}, {270, 480}}},         // and upright
+        {1, 16.0f / 9, {320, 480}, {{0, 150}, {320, 180}}},
+        {2, 4.0f / 3, {480, 320}, {{0, -20}, {480, 360}}},                      // fill: the overhang clipped
+        {2, 16.0f / 9, {480, 320}, {{(480 - 320 * 16.0 / 9) / 2, 0}, {320 * 16.0 / 9, 320}}},
+        {2, 9.0f / 16, {480, 320}, {{0, (320 - 480 * 16.0 / 9) / 2}, {480, 480 * 16.0 / 9}}},
+        {0, 4.0f / 3, {480, 320}, {{0, -20}, {480, 360}}},
     };
     for (const auto& c : cases) {
-        auto container = std::make_shared<FFMoviePlayerView>(fnd::Rect{{0, 0}, {480, 320}});
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", aspect " << c.aspect << ", " << c.container.width
+                                        << " x " << c.container.height);
+        auto container = std::make_shared<FFMoviePlayerView>(fnd::Rect{{0, 0}, c.container});
         auto movie = std::make_shared<ui::View>(fnd::Rect{{0, 0}, {10, 10}});
         container->setMovieView(movie);
         container->addSubview(movie);
@@ -264,10 +329,10 @@ TEST(FFMoviePlayerView, TheMovieViewFollowsAspectAndScalingMode) {
         container->setAspect(c.aspect);
         container->setNeedsLayout();
         container->layoutIfNeeded();
-        EXPECT_NEAR(movie->frame().origin.x, c.expected.origin.x, 0.01) << c.mode;
-        EXPECT_NEAR(movie->frame().origin.y, c.expected.origin.y, 0.01) << c.mode;
-        EXPECT_NEAR(movie->frame().size.width, c.expected.size.width, 0.01) << c.mode;
-        EXPECT_NEAR(movie->frame().size.height, c.expected.size.height, 0.01) << c.mode;
+        EXPECT_NEAR(movie->frame().origin.x, c.expected.origin.x, 0.01);
+        EXPECT_NEAR(movie->frame().origin.y, c.expected.origin.y, 0.01);
+        EXPECT_NEAR(movie->frame().size.width, c.expected.size.width, 0.01);
+        EXPECT_NEAR(movie->frame().size.height, c.expected.size.height, 0.01);
     }
 }
 

@@ -303,6 +303,8 @@ bool FFMoviePlayer::openMovie(Run& run) {
         naturalSize_ = size;
     }
     fnd::performOnMainThread([self = shared_from_this()] {
+        // The movie view was laid out for the aspect assumed until now.
+        self->view_->setNeedsLayout();
         fnd::NotificationCenter::defaultCenter().post(FFMoviePlayerNaturalSizeAvailableNotification,
                                                       self.get());
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The view the movie player shows: it clips to its bounds and sizes and centres the GL movie view
-// by the movie's aspect and the scaling mode (2 fills the height, any other mode the width).
+// by the movie's aspect and the scaling mode (1 shows the whole picture, 2 covers the view, any
+// other mode fills the width).
 
 #include "Platform/UIKit/View.h"
 

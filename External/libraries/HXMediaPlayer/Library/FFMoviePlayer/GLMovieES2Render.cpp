@@ -189,8 +189,12 @@ void GLMovieES2Render::updateVerts() {
     float shownW = float(quarterTurn ? mFrameH_ : mFrameW_),
           shownH = float(quarterTurn ? mFrameW_ : mFrameH_);
     if (mFrameW_ && mFrameH_ && backingWidth_ > 0 && backingHeight_ > 0) {
-        float k = (float(backingWidth_) / float(backingHeight_)) / (shownW / shownH);
-        const float corners[8] = {-1, k, 1, k, -1, -k, 1, -k};
+        // The whole picture, as large as the drawable holds it: across its full width and k times
+        // its height when the picture is the wider of the two, else across its full height and
+        // 1 / k times its width (bars beside it rather than a picture cut at top and bottom).
+        const float k = (float(backingWidth_) / float(backingHeight_)) / (shownW / shownH);
+        const float x = k > 1 ? 1 / k : 1, y = k > 1 ? 1 : k;
+        const float corners[8] = {-x, y, x, y, -x, -y, x, -y};
         std::memcpy(verts_, corners, sizeof verts_);
     } else {
         std::memset(verts_, 0, sizeof verts_); // no area until a picture size is known
