@@ -2,6 +2,7 @@
 
 #include "Classes/Frame/iPad/iPadDetailViewController.h"
 #include "Classes/Info Slides/BackgroundView.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
@@ -66,6 +67,11 @@ void QNRootViewController::observe() {
     center.addObserver(this, kRootViewControllerHideMasterPopoverNotification, nullptr,
                        [this](const fnd::Notification&) { hideMasterPopover(true); });
     center.addObserver(this, kHXThemeDidChangeNotification, nullptr, [this](const fnd::Notification&) { UIThemeChanged(); });
+    // Locked (or logged out) with the side bar laid over the pane: it closes now, or the interface
+    // shown again at the next login would still count it as open and the side-bar button would
+    // do nothing.
+    center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
+                       [this](const fnd::Notification&) { hideMasterPopover(false); });
     center.addObserver(this, ui::ApplicationDidBecomeActiveNotification, nullptr,
                        [this](const fnd::Notification&) { applicationDidBecomeActive(); });
 }

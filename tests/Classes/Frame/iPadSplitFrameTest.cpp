@@ -183,6 +183,27 @@ TEST_F(SplitFrameTest, PortraitOverlayComesLeavesAndGoesAtOnceOnRotation) {
     EXPECT_EQ(detailFrame(), gfx::Rect(0, 20, 768, 1004));
 }
 
+TEST_F(SplitFrameTest, LockedFromTheOverlayTheSideBarButtonStillOpensItAfterTheLogin) {
+    unlockAnn();
+    ASSERT_FALSE(ui::isLandscape(app().statusBarOrientation()));
+    root()->actionSidebarButton();
+    settle(0.5);
+    ASSERT_TRUE(root()->showingMasterPopover());
+    // The avatar in the overlay's footer locks the vault; the same account opens it again and
+    // finds its interface as it left it, the overlay closed.
+    master()->settingsButton()->accountButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle(1);
+    ASSERT_TRUE(lock().showingKeypad());
+    unlockWith("1234");
+    ASSERT_FALSE(lock().showingKeypad());
+    EXPECT_FALSE(root()->showingMasterPopover());
+    EXPECT_FALSE(root()->dismissMasterPopoverButton());
+    root()->actionSidebarButton();
+    EXPECT_TRUE(root()->showingMasterPopover()) << "the side-bar button opens the overlay";
+    settle(0.5);
+    EXPECT_EQ(masterFrame(), gfx::Rect(0, 20, 285, 1004));
+}
+
 TEST_F(SplitFrameTest, BecomingActiveInTheSameOrientationLeavesThePanes) {
     unlockAnn();
     landscape();
