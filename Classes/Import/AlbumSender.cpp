@@ -57,7 +57,8 @@ void AlbumSender::processNextInQueue() {
     if (auto picture = std::dynamic_pointer_cast<Picture>(item)) {
         auto image = picture->getOriginalImage();
         if (!image) image = picture->getImage();
-        library_->writeImageToSavedPhotosAlbum(image, gfx::Image::Orientation::Up, done);
+        // The picture's own turn goes with its pixels, so a photo taken sideways lands upright.
+        library_->writeImageToSavedPhotosAlbum(image, image ? image->orientation() : gfx::Image::Orientation::Up, done);
     } else if (auto video = std::dynamic_pointer_cast<Video>(item)) {
         library_->writeVideoAtPathToSavedPhotosAlbum(video->fullVideoFileName().value_or(""), done);
     }

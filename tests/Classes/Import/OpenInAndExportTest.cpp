@@ -8,6 +8,7 @@
 #include "External/libraries/HXUI/ActivityMessageProgressBar.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "ImportFixture.h"
+#include "support/GfxFixtures.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/DocumentInbox.h"
 
@@ -212,6 +213,37 @@ TEST_F(AlbumExportTest, ThreeItemsShowTheirProgressAndLandInTheCameraRoll) {
     EXPECT_EQ(identify(roll + names[0]), "200x100");
     EXPECT_EQ(identify(roll + names[2]), "90x60");
     EXPECT_TRUE(testsupport::probeDuration(roll + names[1]));
+}
+
+TEST_F(AlbumExportTest, PhotosTakenTurnedLandUprightInTheCameraRoll) {
+    // A camera stores the pixels as the sensor saw them and names the turn in its EXIF block: the
+    // album's copy shows the picture as the vault does, upright.
+    struct Case {
+        unsigned exif;
+        const char* upright;
+    } cases[] = {{1, "200x100"}, {3, "200x100"}, {6, "100x200"}, {8, "100x200"}};
+    auto target = destination();
+    std::vector<std::shared_ptr<MediaFile>> pictures;
+    for (const auto& c : cases) {
+        const auto stored = makePicture("stored" + std::to_string(c.exif) + ".jpg", 200, 100);
+        const auto turned = scratch("turned" + std::to_string(c.exif) + ".jpg");
+        auto data = fnd::FileManager::contentsAtPath(stored);
+        ASSERT_TRUE(data);
+        const auto bytes = gfxtest::withExifOrientation(*data, c.exif);
+        ASSERT_TRUE(fnd::FileManager::writeData(turned, std::span<const std::uint8_t>(bytes.data(), bytes.size()), false));
+        pictures.push_back(Picture::importFile(turned, false, target, library, cache));
+        ASSERT_TRUE(pictures.back());
+    }
+    auto sender = std::make_shared<AlbumSender>();
+    auto log = std::make_shared<ExportLog>();
+    sender->setDelegate(log);
+    sender->sendMediaToAlbum(pictures);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return log->finished == 1; }, 30));
+    const auto names = cameraRoll();
+    ASSERT_EQ(names.size(), std::size(cases));
+    const std::string roll = fnd::Sandbox::photoLibraryDirectory() + "/Camera Roll/";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(identify(roll + names[i]), cases[i].upright) << "EXIF orientation " << cases[i].exif;
 }
 
 TEST_F(AlbumExportTest, FailuresAreCountedAndAnEmptyListFinishesAtOnce) {
