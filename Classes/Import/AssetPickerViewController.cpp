@@ -557,7 +557,14 @@ std::optional<fnd::Data> AssetPickerViewController::adjustedImageData(const svc:
 
 std::string AssetPickerViewController::importName(const svc::PhotoLibraryAsset& asset, bool hasFolder) {
     const std::string date = DateFormatter::sharedInstance().formatDate(asset.date(), kDateFormat);
-    if (asset.isVideo()) return fnd::format("Video - %@.%@", date, std::string("mov"));
+    if (asset.isVideo()) {
+        // The container's own extension: a name that calls another container a movie file
+        // misleads every later reader (the player's choice of back end, transfers, exports).
+        std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(asset.fileName()));
+        const auto& videos = Video::fileExtensions();
+        if (std::find(videos.begin(), videos.end(), extension) == videos.end()) extension = "mov";
+        return fnd::format("Video - %@.%@", date, extension);
+    }
     std::string extension = "jpg";
     if (hasFolder) {
         const std::string own = fnd::text::lowercaseString(fnd::text::pathExtension(asset.fileName()));

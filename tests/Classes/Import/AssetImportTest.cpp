@@ -4,10 +4,12 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 
 #include <cerrno>
+#include <map>
 
 namespace importtest {
 namespace {
@@ -85,8 +87,10 @@ TEST(AssetPickerChunkTest, ARunMovesTheProgressBarInAboutAThousandSteps) {
     for (const auto& c : cases) EXPECT_EQ(Grid::chunkSizeForRun(c.total), c.chunk) << c.total;
 }
 
-TEST_F(AssetImportTest, VideosEndInMovAndEditedPhotosKeepTheirExtension) {
-    ASSERT_FALSE(addVideo("Camera Roll", "clip.mp4").empty());
+TEST_F(AssetImportTest, VideosKeepTheirContainersExtensionAndEditedPhotosTheirOwn) {
+    ASSERT_FALSE(addVideo("Camera Roll", "clip.mov").empty());
+    ASSERT_FALSE(addVideo("Camera Roll", "film.mp4").empty());
+    ASSERT_FALSE(addVideo("Camera Roll", "show.mkv").empty());
     const std::string png = addPhoto("Camera Roll", "edited.png", "400x300");
     ASSERT_FALSE(png.empty());
     ASSERT_FALSE(addPhoto("Camera Roll", svc::PhotoLibraryRepresentation::editPathForPhoto(png).substr(
@@ -96,28 +100,38 @@ TEST_F(AssetImportTest, VideosEndInMovAndEditedPhotosKeepTheirExtension) {
     auto list = openList();
     auto grid = openGrid(*list, "Camera Roll");
     ASSERT_TRUE(grid);
-    ASSERT_EQ(grid->allAssets().size(), 3u);
+    ASSERT_EQ(grid->allAssets().size(), 5u);
     grid->actionSelectAll();
     ASSERT_TRUE(importAll(*grid));
     const auto names = importedNames();
-    ASSERT_EQ(names.size(), 3u);
-    int movs = 0, pngs = 0, jpgs = 0;
+    ASSERT_EQ(names.size(), 5u);
+    // Which container ffprobe finds in each video, by the extension its name ends in.
+    std::map<std::string, std::string> videos;
+    int pngs = 0, jpgs = 0;
     for (const auto& name : names) {
         const std::string path = library->fsPath() + "/Imports/" + name;
-        if (name.starts_with("Video - ") && name.ends_with(".mov")) {
-            ++movs;
-            EXPECT_TRUE(testsupport::probeDuration(path)) << "ffprobe reads it";
-        } else if (name.ends_with(".png")) {
+        const std::string extension = fnd::text::pathExtension(name);
+        if (name.starts_with("Video - ")) {
+            EXPECT_TRUE(testsupport::probeDuration(path)) << "ffprobe reads " << name;
+            videos[extension] = runCommand("ffprobe -v error -show_entries format=format_name -of csv=p=0 " +
+                                           shellQuote(path)).output;
+        } else if (extension == "png") {
             ++pngs;
             // The edit, as a JPEG at its own size, under the photo's own extension.
             EXPECT_EQ(identify(path), "200x150");
             EXPECT_EQ(runCommand("/usr/bin/identify -format %m " + shellQuote(path)).output, "JPEG");
-        } else if (name.ends_with(".jpg")) {
+        } else if (extension == "jpg") {
             ++jpgs;
             EXPECT_EQ(runCommand("cmp -s " + shellQuote(jpeg) + " " + shellQuote(path)).status, 0);
         }
     }
-    EXPECT_EQ(movs, 1);
+    ASSERT_EQ(videos.size(), 3u) << "one video under each extension";
+    auto holds = [&](const std::string& extension, const std::string& format) {
+        return videos[extension].find(format) != std::string::npos;
+    };
+    EXPECT_TRUE(holds("mov", "mov,mp4")) << videos["mov"];
+    EXPECT_TRUE(holds("mp4", "mov,mp4")) << videos["mp4"];
+    EXPECT_TRUE(holds("mkv", "matroska")) << videos["mkv"];
     EXPECT_EQ(pngs, 1);
     EXPECT_EQ(jpgs, 1);
     EXPECT_FALSE(fnd::FileManager::fileExists(ApplicationCategories::libraryDirectory() + "/import-temp.mov"));
