@@ -298,10 +298,21 @@ void TextField::drawTextInRect(gfx::Context& context, const Rect& rect) {
     }
     Rect line = placeInRect(rect, *font);
     gfx::Color colour = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha() * 0.5);
-    if (!shown.empty()) gfx::drawText(context, shown, line, *font, LineBreakMode::Clip, alignment_, colour);
+    const double textWidth = shown.empty() ? 0 : gfx::measureText(shown, *font).width;
+    if (!shown.empty()) {
+        // While editing, a text longer than the field scrolls: its end and the caret after it stay
+        // in view, its start goes out at the left.
+        const bool scrolled = editing_ && textWidth > line.width() - kCaretWidth;
+        const Rect drawn = scrolled ? Rect(line.maxX() - kCaretWidth - textWidth, line.y(), textWidth, line.height()) : line;
+        context.save();
+        context.clipToRect(line);
+        gfx::drawText(context, shown, drawn, *font, LineBreakMode::Clip, scrolled ? TextAlignment::Left : alignment_,
+                      colour);
+        context.restore();
+    }
     if (editing_) {
         // The caret after the last character.
-        double w = shown.empty() ? 0 : std::min(line.width(), gfx::measureText(shown, *font).width);
+        double w = std::min(line.width(), textWidth);
         double x = alignment_ == TextAlignment::Left    ? line.x() + w
                    : alignment_ == TextAlignment::Right ? line.maxX()
                                                         : line.midX() + w / 2;

@@ -241,3 +241,34 @@ TEST_F(TextFieldTest, CaretAndPlaceholderDoNotOverlap) {
     EXPECT_GT(inkLeft, caretRight + 1);
     EXPECT_TRUE(testsupport::closeTo(testsupport::pixelAt(*shot, 190, 15), {43, 49, 57, 255}, 3));
 }
+
+// A text longer than the field: while it is edited, its end shows with the caret after it (what
+// is typed can be seen); at rest, its start shows. Two texts that differ only in their last
+// characters differ in the field's right part while edited and look alike there at rest.
+TEST_F(TextFieldTest, ALongTextScrollsToItsEndWhileEdited) {
+    auto window = makeWindow();
+    const Rect rightPart(70, 4, 36, 23);
+    for (bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "editing" : "at rest");
+        std::vector<gfx::Image::Ptr> shots;
+        for (const std::string end : {"WWWWWWWW", "........"}) {
+            auto field = std::make_shared<TextField>(Rect(0, 0, 120, 31));
+            window->addSubview(field);
+            field->setBorderStyle(TextBorderStyle::RoundedRect);
+            field->setText(std::string(40, 'a') + end);
+            if (editing) field->becomeFirstResponder();
+            shots.push_back(testsupport::picture(*field));
+            if (editing) field->resignFirstResponder();
+            field->removeFromSuperview();
+        }
+        int differing = 0;
+        const double s = shots[0]->scale();
+        for (int y = int(rightPart.minY() * s); y < int(rightPart.maxY() * s); ++y)
+            for (int x = int(rightPart.minX() * s); x < int(rightPart.maxX() * s); ++x)
+                differing += !testsupport::closeTo(shots[0]->bitmap()->pixel(x, y), shots[1]->bitmap()->pixel(x, y), 24);
+        if (editing)
+            EXPECT_GT(differing, 20) << "the typed end shows";
+        else
+            EXPECT_EQ(differing, 0) << "the start shows";
+    }
+}
