@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Base64.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UUID.h"
 #include "Platform/Graphics/Image.h"
@@ -12,6 +13,7 @@
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/TextField.h"
+#include "Platform/UIKit/TextView.h"
 
 #include <cctype>
 #include <cmath>
@@ -117,7 +119,9 @@ MailComposer::MailComposer() {
     setViewControllers({page_});
 }
 
-MailComposer::~MailComposer() = default;
+MailComposer::~MailComposer() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 bool MailComposer::canSendMail() {
     bool isDirectory = false;
@@ -352,15 +356,24 @@ void MailComposer::refreshPage() {
         field("Bcc:", joined(bccRecipients_), true,
               [split](MailComposer& mail, const std::string& text) { mail.bccRecipients_ = split(text); });
     field("Subject:", subject_, false, [](MailComposer& mail, const std::string& text) { mail.subject_ = text; });
-    auto body = std::make_shared<ui::Label>(fnd::Rect{margin, y + margin, width - 2 * margin, 60});
+    // The body takes typing as the header fields do (a plain-text body; an HTML one is shown as
+    // given); what it holds when Send is touched is the mail's text.
+    constexpr double kBodyHeight = 120;
+    auto body = std::make_shared<ui::TextView>(fnd::Rect{margin - ui::TextView::kInset, y + 4, width - 2 * margin + 2 * ui::TextView::kInset, kBodyHeight});
     body->setText(body_);
-    body->setNumberOfLines(0);
+    body->setEditable(!bodyIsHTML_);
     body->setFont(gfx::Font::systemFont(ui::look::metric("TypeSizeBody")));
     body->setTextColor(ui::look::color("TextColor", family));
     body->setBackgroundColor(std::nullopt);
     body->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
     content->addSubview(body);
-    y += margin + 60;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.removeObserver(this, ui::TextViewTextDidChangeNotification);
+    std::weak_ptr<ui::TextView> typed = body;
+    center.addObserver(this, ui::TextViewTextDidChangeNotification, body.get(), [this, typed](const fnd::Notification&) {
+        if (auto view = typed.lock()) body_ = view->text();
+    });
+    y += 4 + kBodyHeight;
     for (const Attachment& attachment : attachments_) {
         gfx::Image::Ptr picture =
             attachment.mimeType.starts_with("image/") ? gfx::Image::fromData(attachment.data) : nullptr;

@@ -1,10 +1,12 @@
 // Mail: a picture shared by e-mail from its menu. The device has a mail account (its outbox); the
-// owner types the address and the subject into the mail sheet and sends it: the outbox holds one
-// message to that address, with that subject and the picture attached byte for byte.
+// owner types the address, the subject and a few lines of text into the mail sheet and sends it:
+// the outbox holds one message to that address, with that subject, that text as its body and the
+// picture attached byte for byte.
 #include "journeys/Journey.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "Platform/Services/MailComposer.h"
+#include "Platform/UIKit/TextView.h"
 #include "support/Command.h"
 
 #include <filesystem>
@@ -41,6 +43,9 @@ JOURNEY(Mail) {
     typeText("ann@example.org");
     tap("Subject:");
     typeText("The beach");
+    // Below the header, the body takes its own typing.
+    tap(waitForShown<ui::TextView>("the mail's body"));
+    typeText("Sand all day.\nBack on Sunday");
     step("typed");
     check(sees("ann@example.org") && sees("The beach"), "the sheet shows what was typed");
     tap("Send");
@@ -56,13 +61,15 @@ JOURNEY(Mail) {
     std::ofstream(reader) << "import email, email.policy, sys, hashlib\n"
                              "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
                              "print(m['To']); print(m['Subject'])\n"
+                             "print(m.get_body(preferencelist=('plain',)).get_content().strip())\n"
                              "for part in m.iter_attachments():\n"
                              "    print(part.get_filename(), hashlib.md5(part.get_content()).hexdigest())\n";
     const auto read = testsupport::runCommand(std::string(testsupport::python3()) + " " + testsupport::shellQuote(reader) + " " +
                                               testsupport::shellQuote(sent.front().string()));
     check(read.status == 0, "python reads the message: " + read.output);
-    check(read.output == "ann@example.org\nThe beach\nbeach.png " + md5(library + "/Trips/beach.png") + "\n",
-          "the message holds what was typed and the picture: " + read.output);
+    check(read.output == "ann@example.org\nThe beach\nSand all day.\nBack on Sunday\nbeach.png " +
+                             md5(library + "/Trips/beach.png") + "\n",
+          "the message holds what was typed, each in its place, and the picture: " + read.output);
 }
 
 } // namespace journeys
