@@ -105,18 +105,25 @@ bool AudioSession::isInitialized() const {
 }
 
 AudioStatus AudioSession::setActive(bool active) {
-    std::lock_guard lock(mutex_);
-    if (!initialized_) return kAudioSessionNotInitialized;
-    if (active && fnd::Clock::isManual()) {
-        // On the manual clock the output units pull on the clock, not through SDL.
-        if (!routeSimulated_) route_ = "Speaker";
-    } else if (active && !sdlAudio_) {
-        // Without a usable driver there is no output hardware; the session still activates and
-        // reports an empty route, as a device with nothing to play through would.
-        sdlAudio_ = SDL_WasInit(SDL_INIT_AUDIO) || SDLAudioStarter::shared().start();
-        if (!routeSimulated_) route_ = sdlAudio_ ? "Speaker" : "";
+    bool routeChanged = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!initialized_) return kAudioSessionNotInitialized;
+        const std::string before = route_;
+        if (active && fnd::Clock::isManual()) {
+            // On the manual clock the output units pull on the clock, not through SDL.
+            if (!routeSimulated_) route_ = "Speaker";
+        } else if (active && !sdlAudio_) {
+            // Without a usable driver there is no output hardware; the session still activates and
+            // reports an empty route, as a device with nothing to play through would.
+            sdlAudio_ = SDL_WasInit(SDL_INIT_AUDIO) || SDLAudioStarter::shared().start();
+            if (!routeSimulated_) route_ = sdlAudio_ ? "Speaker" : "";
+        }
+        active_ = active;
+        routeChanged = route_ != before;
     }
-    active_ = active;
+    // The first activation finds the output: those who show the route hear of it.
+    if (routeChanged) deliver(AudioSessionProperty::AudioRouteChange, 0);
     return kAudioNoError;
 }
 
@@ -146,6 +153,11 @@ AudioStatus AudioSession::sampleRate(double& rate) const {
     return kAudioNoError;
 }
 
+float AudioSession::systemOutputVolume() const {
+    std::lock_guard lock(mutex_);
+    return volume_;
+}
+
 AudioStatus AudioSession::outputVolume(float& volume) const {
     std::lock_guard lock(mutex_);
     if (!initialized_) return kAudioSessionNotInitialized;
@@ -168,20 +180,25 @@ double AudioSession::preferredIOBufferDuration() const {
 
 AudioStatus AudioSession::addPropertyListener(AudioSessionProperty property, const void* owner,
                                               PropertyListener listener) {
+    if (!isInitialized()) return kAudioSessionNotInitialized;
+    return addSystemPropertyListener(property, owner, std::move(listener));
+}
+
+AudioStatus AudioSession::addSystemPropertyListener(AudioSessionProperty property, const void* owner,
+                                                    PropertyListener listener) {
     if (property != AudioSessionProperty::AudioRouteChange &&
         property != AudioSessionProperty::CurrentHardwareOutputVolume)
         return kAudioSessionBadProperty;
     std::lock_guard lock(mutex_);
-    if (!initialized_) return kAudioSessionNotInitialized;
     propertyListeners_[{property, owner}] = std::move(listener);
     return kAudioNoError;
 }
 
 AudioStatus AudioSession::removePropertyListener(AudioSessionProperty property, const void* owner) {
     std::lock_guard lock(mutex_);
-    if (!initialized_) return kAudioSessionNotInitialized;
+    // A system view's listener goes whatever the session's state: it may have come before it.
     propertyListeners_.erase({property, owner});
-    return kAudioNoError;
+    return initialized_ ? kAudioNoError : kAudioSessionNotInitialized;
 }
 
 void AudioSession::deliver(AudioSessionProperty property, float value) {

@@ -73,6 +73,9 @@ public:
     AudioStatus outputChannelCount(std::uint32_t& channels) const;
     AudioStatus sampleRate(double& rate) const;
     AudioStatus outputVolume(float& volume) const;
+    // The system's volume whether or not this process's session is initialised: what the
+    // system's own volume view shows.
+    float systemOutputVolume() const;
     // The system volume as the volume view sets it (0 to 1); volume listeners hear of it.
     void setOutputVolume(float volume);
     AudioStatus setCategory(AudioSessionCategory category);
@@ -84,6 +87,9 @@ public:
     // the listener for removal.
     AudioStatus addPropertyListener(AudioSessionProperty property, const void* owner, PropertyListener listener);
     AudioStatus removePropertyListener(AudioSessionProperty property, const void* owner);
+    // The same for the system's own views, which hear of volume and route changes before the
+    // process's session is initialised.
+    AudioStatus addSystemPropertyListener(AudioSessionProperty property, const void* owner, PropertyListener listener);
 
     // Test hooks: the system's events.
     void simulateInterruption(AudioInterruptionState state);

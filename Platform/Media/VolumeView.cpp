@@ -12,16 +12,20 @@ VolumeView::VolumeView(gfx::Rect frame) : ui::View(frame), slider_(std::make_sha
     setBackgroundColor(gfx::Color::clear());
     addSubview(slider_);
     auto& session = AudioSession::sharedInstance();
-    // The session calls listeners on its run loop (the main one), so the view is touched there.
+    // A system view: it follows the system's volume and route whether or not the process's
+    // session is initialised yet (the first playback makes the view before the player sets the
+    // session up). The session calls listeners on its run loop (the main one), so the view is
+    // touched there. The slider stands for the view as the listeners' owner, so that a subclass
+    // may listen as itself.
     for (auto property : {AudioSessionProperty::AudioRouteChange, AudioSessionProperty::CurrentHardwareOutputVolume})
-        session.addPropertyListener(property, this, [this](AudioSessionProperty, float) { refresh(); });
+        session.addSystemPropertyListener(property, slider_.get(), [this](AudioSessionProperty, float) { refresh(); });
     refresh();
 }
 
 VolumeView::~VolumeView() {
     auto& session = AudioSession::sharedInstance();
-    session.removePropertyListener(AudioSessionProperty::AudioRouteChange, this);
-    session.removePropertyListener(AudioSessionProperty::CurrentHardwareOutputVolume, this);
+    session.removePropertyListener(AudioSessionProperty::AudioRouteChange, slider_.get());
+    session.removePropertyListener(AudioSessionProperty::CurrentHardwareOutputVolume, slider_.get());
 }
 
 std::string VolumeView::currentRoute() {
@@ -31,9 +35,7 @@ std::string VolumeView::currentRoute() {
 }
 
 void VolumeView::refresh() {
-    float volume = 0;
-    if (!slider_->isTracking() && AudioSession::sharedInstance().outputVolume(volume) == kAudioNoError)
-        slider_->setValue(volume);
+    if (!slider_->isTracking()) slider_->setValue(AudioSession::sharedInstance().systemOutputVolume());
     setHidden(currentRoute().empty());
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Media/AudioSession.h"
+#include "Platform/Media/VolumeView.h"
 
 #include "Platform/Foundation/RunLoop.h"
 
@@ -23,5 +24,32 @@ TEST(AudioSessionTest, ActivationFromAThreadThatEndsStartsSDLAudioAndLosesNothin
         av::AudioSession::resetForTesting();
         ASSERT_EQ(session.initialize(fnd::RunLoop::main(), nullptr), av::kAudioNoError);
     }
+    av::AudioSession::resetForTesting();
+}
+
+// The system's volume view made before the process's session is set up (the first playback after
+// a launch makes it before the player starts the session): it shows the system's volume at once,
+// its route once the session activates, and later changes; gone, it hears nothing more.
+TEST(AudioSessionTest, TheVolumeViewFollowsTheSystemBeforeAndAfterTheSessionStarts) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    av::AudioSession::resetForTesting();
+    auto& session = av::AudioSession::sharedInstance();
+    session.simulateOutputVolume(0.7f);
+    auto view = std::make_shared<av::VolumeView>(gfx::Rect{0, 0, 200, 30});
+    EXPECT_FLOAT_EQ(float(view->volumeSlider()->value()), 0.7f) << "before the session";
+    EXPECT_TRUE(view->isHidden()) << "no route known yet";
+
+    ASSERT_EQ(session.initialize(fnd::RunLoop::main(), nullptr), av::kAudioNoError);
+    ASSERT_EQ(session.setActive(true), av::kAudioNoError);
+    fnd::RunLoop::main().runPending();
+    EXPECT_FALSE(view->isHidden()) << "the route found at activation";
+    session.simulateOutputVolume(0.3f);
+    fnd::RunLoop::main().runPending();
+    EXPECT_FLOAT_EQ(float(view->volumeSlider()->value()), 0.3f) << "a later change";
+
+    view.reset();
+    session.simulateOutputVolume(0.4f);
+    fnd::RunLoop::main().runPending();
+    EXPECT_EQ(session.setActive(false), av::kAudioNoError);
     av::AudioSession::resetForTesting();
 }
