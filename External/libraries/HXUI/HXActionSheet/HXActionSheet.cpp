@@ -128,8 +128,9 @@ void HXActionSheet::showInView(const std::shared_ptr<ui::View>& view, int conten
             insertSubviewAtIndex(backgroundButton_, 0);
         }
         setFrame(host->bounds());
-        setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleWidth |
-                            ui::ViewAutoresizingFlexibleRightMargin | ui::ViewAutoresizingFlexibleTopMargin);
+        // The sheet covers its host in every turn of the device: the dimmed ground lies under
+        // every finger (a tap on it closes the sheet) and the panel keeps to the bottom edge.
+        setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
         setAutoresizesSubviews(true);
         auto content = createContentViewForStyle(false);
         content->setSize(gfx::Size{host->bounds().width(), 1});
@@ -205,6 +206,7 @@ void HXActionSheet::dismissAnimated(bool animated) {
 void HXActionSheet::dismissWithClickedButtonIndex(int index, bool animated) {
     auto keep = std::static_pointer_cast<HXActionSheet>(sharedSelf<ui::View>());
     auto content = content_;
+    closing_ = true;
     if (content) {
         std::weak_ptr<HXActionSheet> weak = keep;
         content->hide(animated, [weak, content, index] {
@@ -285,6 +287,10 @@ void HXActionSheet::layoutSubviews() {
     if (backgroundButton_) backgroundButton_->setFrame(bounds());
     if (!content_) return;
     content_->setSize(gfx::Size{bounds().width(), content_->size().height});
-    content_->setFrame(gfx::Rect(content_->frame().origin, content_->size()));
     content_->layout();
+    gfx::Point origin = content_->frame().origin;
+    // The bottom panel sits on the sheet's bottom edge, wherever a turn of the host left it, unless
+    // it is sliding away.
+    if (backgroundButton_ && !currentPopover_ && !closing_) origin.y = bounds().height() - content_->size().height;
+    content_->setFrame(gfx::Rect(origin, content_->size()));
 }

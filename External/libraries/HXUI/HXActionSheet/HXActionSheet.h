@@ -103,5 +103,6 @@ private:
     std::shared_ptr<HXActionSheetContent> content_;
     std::shared_ptr<ui::Button> backgroundButton_;
     bool dismissed_ = false;
+    bool closing_ = false; // the content is sliding away
     std::shared_ptr<HXActionSheet> self_; // while hosted by a popover
 };

@@ -167,6 +167,45 @@ TEST_F(HXActionSheetTest, BottomPanelReportsEachPathOnceAndBalancesTheInteractio
     EXPECT_TRUE(sheet->isDismissed());
 }
 
+TEST_F(HXActionSheetTest, TheBottomPanelCoversItsHostAndKeepsToItsBottomEdgeAsTheHostTurns) {
+    // Shown upright or sideways, then the host turned and turned back: the sheet covers the host,
+    // the panel's Cancel lies inside it on the bottom edge, and a tap on the dimmed ground near
+    // the top closes the sheet as cancelled.
+    auto window = makeWindow();
+    struct Case {
+        Size shown;
+        std::vector<Size> turns;
+    } cases[] = {{{320, 480}, {{480, 320}, {320, 480}}}, {{480, 320}, {{320, 480}, {480, 320}}},
+                 {{320, 480}, {{480, 300}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown.width << " x " << c.shown.height << ", turned "
+                                        << c.turns.size() << " times");
+        auto host = std::make_shared<ui::View>(Rect(gfx::Point{}, c.shown));
+        window->addSubview(host);
+        auto recorder = std::make_shared<Recorder>();
+        auto sheet = HXActionSheet::make("Choose", recorder, items());
+        sheet->showInView(host);
+        clock.advance(HXActionSheetPanel::kShowDuration);
+        const auto cancel = sheet->contentView()->layoutView()->buttons().at(2);
+        for (const Size& size : c.turns) {
+            host->setFrame(Rect(gfx::Point{}, size));
+            window->layoutIfNeeded();
+            EXPECT_EQ(sheet->frame(), host->bounds());
+            const Rect panel = sheet->contentView()->frame();
+            EXPECT_DOUBLE_EQ(panel.maxY(), size.height) << "the panel on the bottom edge";
+            EXPECT_DOUBLE_EQ(panel.width(), size.width);
+            const Rect button = cancel->convertRectToView(cancel->bounds(), host.get());
+            EXPECT_GE(button.minY(), 0);
+            EXPECT_LE(button.maxY(), size.height) << "Cancel inside the host";
+        }
+        testsupport::Finger(window).tap(host->convertPointToView(gfx::Point(20, 10), nullptr));
+        clock.advance(1);
+        EXPECT_EQ(recorder->dismissed, std::vector<int>{2}) << "the dimmed ground closes the sheet";
+        EXPECT_EQ(sheet->superview(), nullptr);
+        host->removeFromSuperview();
+    }
+}
+
 TEST_F(HXActionSheetTest, CancelDelegateAndNonDismissingItemsKeepTheSheetOpen) {
     auto window = makeWindow();
     auto recorder = std::make_shared<Recorder>();
