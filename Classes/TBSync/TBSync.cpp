@@ -77,9 +77,14 @@ std::optional<fnd::Data> TBSync::send(fnd::URLRequest request) {
         std::lock_guard lock(observerMutex_);
         if (requestObserver_) requestObserver_(request);
     }
+    request.setMaximumResponseLength(kMaximumReplyBytes);
     std::optional<fnd::URLError> error;
     auto body = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &error);
-    if (!body) FND_LOG_INFO(kSyncLog, "request failed: %s", error ? error->localizedDescription().c_str() : "");
+    if (!body && error && error->code == fnd::URLError::DataLengthExceedsMaximum)
+        FND_LOG_ERROR(kSyncLog, "the service's reply is over %lld MiB and was refused",
+                      static_cast<long long>(kMaximumReplyBytes >> 20));
+    else if (!body)
+        FND_LOG_INFO(kSyncLog, "request failed: %s", error ? error->localizedDescription().c_str() : "");
     return body;
 }
 

@@ -48,6 +48,9 @@ public:
     static constexpr double kDefaultTimeout = 60.0;
     // The registration check and the two posts are frequent and must stay short.
     static constexpr double kShortTimeout = 10.0;
+    // The longest reply read from the service: a change list of tens of thousands of entries fits;
+    // anything longer is refused rather than held in memory.
+    static constexpr std::int64_t kMaximumReplyBytes = std::int64_t(32) << 20;
 
     explicit TBSync(std::string logDir); // initWithLogDir:
     TBSync(const TBSync&) = delete;

@@ -216,7 +216,13 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
         auto listed = client_->listParts(earlier, &error);
         if (!listed) {
             client_->abortMultipartUpload(*started);
+            // Ending forgets the stored id, and with it the earlier upload: abort that one too, or
+            // its parts stay at the storage. Should the storage refuse even that, the id stays for
+            // the next attempt.
+            svc::S3Error abortError;
+            const bool gone = client_->abortMultipartUpload(earlier, &abortError) || abortError.code == "NoSuchUpload";
             finishWithStatus(StatusFinished, ErrorTransferFailed);
+            if (!gone) writeUploadID(path_, *stored);
             return;
         }
         const bool intact = std::all_of(listed->begin(), listed->end(), [&](const svc::S3Part& part) {

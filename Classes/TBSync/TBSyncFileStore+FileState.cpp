@@ -109,8 +109,11 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
                                                  const Progress&) {
     const auto address = textAttribute(path, "url");
     if (!address || destination.empty()) return false;
+    // Refused (and said so) unless the address is the storage's or the service's own.
     const std::string signedAddress = syncManager()->storageResourceSignedURL(*address);
     if (signedAddress.empty()) return false;
+    // The item the bytes are for: another file may take the placeholder's name meanwhile.
+    const auto resourceID = textAttribute(path, "resourceID");
     // The bytes land beside the target under a hidden name; only a complete file replaces the
     // placeholder, so a download cut short (or a killed process) leaves the placeholder as it was.
     const std::string folder = fnd::text::stringByDeletingLastPathComponent(destination);
@@ -131,9 +134,12 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
     }
     // The new file takes over every attribute of the placeholder, its sync identity and the
     // platform's own alike, read now so that what the engine wrote meanwhile is kept. A placeholder
-    // removed meanwhile (deleted elsewhere) gets no file back.
+    // removed meanwhile (deleted elsewhere) gets no file back, and a file that took its name since
+    // (another item, or one of this device's own) stays as it is.
     const std::string placeholder = absolute(path);
-    if (placeholder.empty() || !hasFile(path)) {
+    if (placeholder.empty() || !hasFile(path) || textAttribute(path, "resourceID") != resourceID ||
+        carries(lookAt(path), "local")) {
+        FND_LOG_WARNING(kLogComponent, "the placeholder changed during its download; the download is dropped");
         fnd::FileManager::removeItem(temporary);
         return false;
     }

@@ -159,28 +159,38 @@ std::string TBSyncFileStore::saveFile() {
     return fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder + "/" + kAccountsFile;
 }
 
-fnd::Dictionary& TBSyncFileStore::accountDict() {
-    std::lock_guard guard(lock_);
-    if (!accountDict_) {
-        accountDict_.emplace();
-        if (auto root = fnd::Coder::unarchiveFile(saveFile(), {})) {
-            if (const auto* entries = root->dictionary()) {
-                for (const auto& [account, mail] : *entries)
-                    if (mail.scalar() && mail.scalar()->isString()) (*accountDict_)[account] = *mail.scalar();
-            }
+namespace {
+
+// Every account's store shares the one map file: each change reads the file afresh and writes it
+// back under this lock, so one store's stale copy never drops another account's entry.
+std::mutex& accountMapLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+fnd::Dictionary readAccountMap(const std::string& file) {
+    fnd::Dictionary entries;
+    if (auto root = fnd::Coder::unarchiveFile(file, {})) {
+        if (const auto* archived = root->dictionary()) {
+            for (const auto& [account, mail] : *archived)
+                if (mail.scalar() && mail.scalar()->isString()) entries[account] = *mail.scalar();
         }
     }
-    return *accountDict_;
+    return entries;
+}
+
+} // namespace
+
+std::optional<std::string> TBSyncFileStore::savedEmail() const {
+    std::lock_guard map(accountMapLock());
+    const auto entries = readAccountMap(saveFile());
+    auto found = entries.find(accountID_);
+    if (found == entries.end()) return std::nullopt;
+    return found->second.stringValue();
 }
 
 void TBSyncFileStore::load() {
-    std::optional<std::string> mail;
-    {
-        std::lock_guard guard(lock_);
-        const auto& entries = accountDict();
-        auto found = entries.find(accountID_);
-        if (found != entries.end()) mail = found->second.stringValue();
-    }
+    const auto mail = savedEmail();
     auto engine = syncManager();
     engine->setEmail(mail);
     engine->checkRegistrationStatus();
@@ -189,18 +199,17 @@ void TBSyncFileStore::load() {
 void TBSyncFileStore::save() {
     auto engine = syncManager();
     const auto mail = engine->email();
+    const std::string file = saveFile();
+    std::lock_guard map(accountMapLock());
+    auto entries = readAccountMap(file);
+    if (mail)
+        entries[accountID_] = fnd::Value(*mail);
+    else
+        entries.erase(accountID_);
     fnd::ArchiveValue::Dictionary archived;
-    {
-        std::lock_guard guard(lock_);
-        auto& entries = accountDict();
-        if (mail)
-            entries[accountID_] = fnd::Value(*mail);
-        else
-            entries.erase(accountID_);
-        for (const auto& [account, value] : entries) archived[account] = fnd::ArchiveValue(value);
-    }
-    fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(saveFile()), true);
-    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::move(archived)), saveFile()))
+    for (const auto& [account, value] : entries) archived[account] = fnd::ArchiveValue(value);
+    fnd::FileManager::createDirectory(fnd::text::stringByDeletingLastPathComponent(file), true);
+    if (!fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::move(archived)), file))
         FND_LOG_ERROR(kSyncFileStoreLogComponent, "the account map could not be written");
 }
 
@@ -211,13 +220,7 @@ void TBSyncFileStore::connect() {
     // The engine may still hold the registration of the account that was logged in before: its
     // mirror must not show here. Drop it and let the check of this account's e-mail report afresh
     // from status 0, which connects this account's own mirror.
-    std::optional<std::string> mine;
-    {
-        std::lock_guard guard(lock_);
-        const auto& entries = accountDict();
-        auto found = entries.find(accountID_);
-        if (found != entries.end()) mine = found->second.stringValue();
-    }
+    const std::optional<std::string> mine = savedEmail();
     if (engine->email() != mine) {
         disconnectRootDirectory();
         engine->setEmail(mine);
@@ -758,6 +761,8 @@ bool TBSyncFileStore::tbsyncManagerIsQuotaExceededForUpload(const std::shared_pt
     if (!upload || upload->uploadType() != TBSyncUpload::TypeFile) return false;
     const TBSyncQuotaEstimate estimate = TBSyncFileStoreQuota::estimate(upload->path(), upload->filesize());
     const TBSyncQuota server = syncManager()->serverQuota();
+    // A total of 0 is a usage the service has not told (as admission takes it): nothing waits for it.
+    if (server.total() <= 0) return false;
     if (server.used() + float(estimate.used) > server.total()) return true;
     return server.used() > server.total();
 }

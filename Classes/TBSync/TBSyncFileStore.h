@@ -292,8 +292,8 @@ private:
     std::optional<std::string> textAttribute(const std::string& path, const std::string& key);
     std::optional<bool> boolAttribute(const std::string& path, const std::string& key);
     std::shared_ptr<const gfx::Image> remoteImage(std::optional<std::string> address);
-    // The account map, read once.
-    fnd::Dictionary& accountDict();
+    // This account's e-mail in the account map, read from the file.
+    std::optional<std::string> savedEmail() const;
     std::shared_ptr<TBSyncFileStoreQuota> syncQuota();
 
     std::shared_ptr<TBSyncManager> syncManager_;
@@ -302,7 +302,6 @@ private:
     std::optional<std::string> fsPath_;
     std::weak_ptr<TBSyncFileStoreDelegate> delegate_;
     std::shared_ptr<FileStoreQuotaProtocol> quota_;
-    std::optional<fnd::Dictionary> accountDict_;
     std::optional<std::string> lastAddFileErrorMessage_;
     std::atomic<bool> connected_{false};
     // Guards the fields above, which connecting changes on the main thread while queries run on

@@ -462,8 +462,10 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
                 return outcome;
             }
             // A log parked while it was on its way (the account switched meanwhile) is sent already.
+            // The service chose the id: only a plain name names a folder of parked logs.
+            const bool parkedLogsFolder = isSafeName(registration->userUDID());
             for (const std::string& file : files)
-                if (!fnd::FileManager::fileExists(file))
+                if (parkedLogsFolder && !fnd::FileManager::fileExists(file))
                     fnd::FileManager::removeItem(systemDirectory_ + "/.waiting/" + registration->userUDID() + "/" +
                                                  fnd::text::lastPathComponent(file));
             const std::vector<TBSyncFolder> revisions = answer->folderRevisions().value_or(std::vector<TBSyncFolder>());

@@ -427,15 +427,18 @@ void TBSyncManager::storageSessionRefresh() {
 }
 
 std::string TBSyncManager::storageResourceSignedURL(const std::string& stored) const {
+    // Members hand each other these addresses through the service: only the storage, over https,
+    // and the service itself are asked, never a file or a machine of the member's choosing.
     const std::string address = withScheme(stored);
     const auto url = fnd::URL::parse(address);
-    if (!url) return address;
-    const std::string authority = authorityOf(*url);
+    const std::string scheme = url ? fnd::text::lowercaseString(url->scheme()) : std::string();
+    const std::string authority = url ? authorityOf(*url) : std::string();
     const auto current = storage();
     // The storage's own hosts only: "bucket.<storage host>", matched whole, never as a substring.
     const std::string domain = fnd::text::lowercaseString(storageHost());
-    if (current && current->client && !domain.empty() && authority.size() > domain.size() + 1 &&
+    if (url && scheme == "https" && !domain.empty() && authority.size() > domain.size() + 1 &&
         authority.compare(authority.size() - domain.size() - 1, std::string::npos, "." + domain) == 0) {
+        if (!current || !current->client) return address;
         const std::string host = url->host();
         const std::string bucket = host.substr(0, host.find('.'));
         std::string key = url->path();
@@ -444,21 +447,31 @@ std::string TBSyncManager::storageResourceSignedURL(const std::string& stored) c
     }
     // The download token is this device's credential: it goes to the service's own host only.
     const auto service = fnd::URL::parse(fnd::Bundle::mainBundle()->objectForInfoDictionaryKey(TBSync::kBaseURLInfoKey).stringValue());
-    if (current && service && authorityOf(*service) == authority &&
-        fnd::text::lowercaseString(url->scheme()) == fnd::text::lowercaseString(service->scheme())) {
+    if (url && service && !authority.empty() && authorityOf(*service) == authority &&
+        scheme == fnd::text::lowercaseString(service->scheme())) {
+        if (!current) return address;
         const char* joint = url->query() ? "&" : "?";
         return address + joint + "session=" + current->settings.sessionTokenDownload();
     }
-    return address;
+    FND_LOG_ERROR(kManagerLog, "refused to fetch a stored address outside the storage and the service (%s://%s)",
+                  scheme.c_str(), authority.c_str());
+    return {};
 }
 
 std::optional<fnd::Data> TBSyncManager::storageResource(const std::string& address, bool ignoreExpiryCheck) {
     const std::string fetchable = storageResourceSignedURL(address);
+    if (fetchable.empty()) return std::nullopt;
     fnd::URLRequest request(fnd::URL::parse(fetchable), fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
                             kResourceTimeout);
+    request.setMaximumResponseLength(kMaximumResourceBytes);
     std::optional<fnd::HTTPURLResponse> response;
     std::optional<fnd::URLError> error;
     auto body = fnd::URLConnection::sendSynchronousRequest(request, &response, &error);
+    if (error && error->code == fnd::URLError::DataLengthExceedsMaximum) {
+        FND_LOG_ERROR(kManagerLog, "a stored picture over %lld MiB was refused",
+                      static_cast<long long>(kMaximumResourceBytes >> 20));
+        return std::nullopt;
+    }
     const int status = response ? response->statusCode() : 0;
     if (status == 403 || status == 400) {
         const std::string text = body ? std::string(body->begin(), body->end()) : std::string();

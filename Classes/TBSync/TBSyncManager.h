@@ -110,6 +110,8 @@ public:
     static constexpr double kQuotaPublishDelay = 0.1;
     static constexpr int kSignedURLLifetime = 3600;
     static constexpr double kResourceTimeout = 60;
+    // The largest thumbnail or preview read from the storage or the service.
+    static constexpr std::int64_t kMaximumResourceBytes = std::int64_t(16) << 20;
     // Badge and alert, no sound.
     static constexpr unsigned kRemoteNotificationTypes = 5;
     static constexpr const char* kQuotaExceededReason = "You have exceeded your Morwenth Quota";
@@ -317,10 +319,13 @@ public:
     std::shared_ptr<const svc::S3Client> amazonClient() const;
     // Fetches a session on the request queue and adopts it.
     void storageSessionRefresh();
-    // An address the device can fetch: a pre-signed GET for storage addresses, the download token
-    // for the service's own, anything else unchanged. Addresses without a scheme are https.
+    // An address the device can fetch: a pre-signed GET for https addresses on the storage host,
+    // the download token for the service's own host (with the service's scheme); empty (and a
+    // logged refusal) for any other address, a file or a machine on the local network among them.
+    // Addresses without a scheme are https.
     std::string storageResourceSignedURL(const std::string& address) const;
-    // The body of a 2xx answer, or none; an "expired" refusal renews the session once and retries.
+    // The body of a 2xx answer of at most kMaximumResourceBytes, or none; an "expired" refusal
+    // renews the session once and retries.
     std::optional<fnd::Data> storageResource(const std::string& address) {
         return storageResource(address, false);
     }

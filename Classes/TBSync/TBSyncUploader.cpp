@@ -83,14 +83,20 @@ void TBSyncUploader::loadQueue() {
             batchQueue_.push_back(upload);
         }
     }
-    if (currentUpload_) return;
+    auto engine = delegate();
     {
         std::lock_guard lock(queueLock_);
-        for (const auto& upload : queue_)
-            if (upload->status() == TBSyncUpload::StatusRunning) {
-                running = upload;
-                break;
+        if (currentUpload_) return;
+        for (const auto& upload : queue_) {
+            if (upload->status() != TBSyncUpload::StatusRunning) continue;
+            // Another registration's upload waits for it like any other: its storage, its
+            // credentials. It resumes from its stored parts when it starts again.
+            if (engine && !engine->uploaderMaySend(*this, *upload)) {
+                upload->setStatus(TBSyncUpload::StatusQueued);
+                continue;
             }
+            if (!running) running = upload;
+        }
     }
     // An upload that was running when the process ended goes first and resumes; it was started
     // under a background task that ended with the process, so none is begun for it.
@@ -241,7 +247,10 @@ void TBSyncUploader::startNext() {
 
 void TBSyncUploader::start(const std::shared_ptr<TBSyncUpload>& upload, bool withBackgroundTask) {
     upload->setDelegate(weak_from_this());
-    currentUpload_ = upload;
+    {
+        std::lock_guard lock(queueLock_);
+        currentUpload_ = upload;
+    }
     upload->startWithQueue(dispatchQueue_);
     if (!withBackgroundTask) return;
     std::weak_ptr<TBSyncUploader> weak = weak_from_this();
@@ -292,6 +301,11 @@ void TBSyncUploader::postQueueUpdated() {
         if (auto self = weak.lock())
             fnd::NotificationCenter::defaultCenter().post(kTBSyncUploadQueueUpdatedNotification, self.get());
     });
+}
+
+std::shared_ptr<TBSyncUpload> TBSyncUploader::currentUpload() const {
+    std::lock_guard lock(queueLock_);
+    return currentUpload_;
 }
 
 TBSyncUploader::BatchStatus TBSyncUploader::batchStatus() {

@@ -71,7 +71,8 @@ public:
     // Under the lock (or on the main thread while nothing else changes them).
     const std::vector<std::shared_ptr<TBSyncUpload>>& queue() const { return queue_; }
     const std::vector<std::shared_ptr<TBSyncUpload>>& batchQueue() const { return batchQueue_; }
-    std::shared_ptr<TBSyncUpload> currentUpload() const { return currentUpload_; }
+    // The upload started last; set from the import and store threads, read from anywhere.
+    std::shared_ptr<TBSyncUpload> currentUpload() const;
     const std::string& queueSavedFile() const { return queueSavedFile_; }
     const std::shared_ptr<fnd::DispatchQueue>& dispatchQueue() const { return dispatchQueue_; }
     ui::BackgroundTaskIdentifier backgroundTask() const { return backgroundTask_; }
@@ -105,9 +106,9 @@ private:
 
     std::vector<std::shared_ptr<TBSyncUpload>> queue_;
     std::vector<std::shared_ptr<TBSyncUpload>> batchQueue_;
-    std::shared_ptr<TBSyncUpload> currentUpload_;
+    std::shared_ptr<TBSyncUpload> currentUpload_; // under the queue lock
     std::string queueSavedFile_;
-    std::recursive_mutex queueLock_;
+    mutable std::recursive_mutex queueLock_;
     std::shared_ptr<fnd::DispatchQueue> dispatchQueue_;
     std::weak_ptr<TBSyncUploaderDelegate> delegate_;
     std::atomic<bool> paused_{false};

@@ -134,6 +134,7 @@ struct URLConnection::Transfer : std::enable_shared_from_this<URLConnection::Tra
     bool responseSent = false;
     std::int64_t bodyReceived = 0;
     bool bodyTooLong = false; // over the request's maximum: the load fails
+    bool lowersSecurity = false; // a secure answer redirected to a plain address: the load fails
 
     Steady::duration timeout{};
     Steady::time_point lastActivity;
@@ -217,6 +218,16 @@ void sendResponse(Transfer& t) {
     }
 }
 
+// Whether the redirection just read leads from an https answer to a plain http address, at any
+// step of a chain: a relative or scheme-relative address keeps the answer's scheme.
+bool redirectLowersSecurity(const Transfer& t) {
+    char* effective = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (!effective || !urlConnectionLower(effective).starts_with("https:")) return false;
+    const auto location = t.headers.value("Location");
+    return location && urlConnectionLower(std::string(urlConnectionTrim(*location))).starts_with("http:");
+}
+
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     std::size_t n = size * count;
@@ -236,6 +247,10 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
     if (line.empty()) {
         if (t.status < 200) return n; // an interim answer; the real one follows
         if (t.status >= 300 && t.status < 400 && t.status != 304 && t.headers.contains("Location")) {
+            if (redirectLowersSecurity(t)) {
+                t.lowersSecurity = true;
+                return 0; // curl ends the transfer before following
+            }
             t.skippingRedirect = true; // followed: its body is not the delegate's
             return n;
         }
@@ -319,6 +334,9 @@ int onSeek(void* user, curl_off_t offset, int origin) {
 
 URLError errorFor(CURLcode code, const Transfer& t) {
     if (t.bodyTooLong) return makeError(URLError::DataLengthExceedsMaximum, t.request, "body over the maximum");
+    if (t.lowersSecurity)
+        return makeError(URLError::SecureConnectionFailed, t.request,
+                         "a redirection from https to http is not followed");
     int mapped = URLError::Unknown;
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -410,8 +428,11 @@ std::optional<URLError> prepare(Transfer& t) {
     CURL* e = t.easy = curl_easy_init();
     if (!e) return makeError(URLError::Unknown, r, "no curl handle");
     curl_easy_setopt(e, CURLOPT_URL, url.absoluteString().c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A network address loads over http or https only, and a file address reads that file and
+    // nothing else. A redirection never leaves the network, and never lowers https to http (the
+    // header callback refuses that at any step of a chain).
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, scheme == "file" ? "file" : "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirections);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <ctime>
 #include <list>
+#include <set>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -93,6 +95,7 @@ struct S3Fake::State {
     std::map<int, Gate*> held;
     std::map<int, Gate*> arrived;
     std::function<void(const std::string&, int)> hook;
+    std::multiset<std::string> failing; // operations whose next request fails
     Counts counts;
     std::string lastRefusal;
     int nextId = 1;
@@ -148,6 +151,11 @@ Gate& S3Fake::holdPart(int number, Gate** arrived) {
 void S3Fake::onRequest(std::function<void(const std::string&, int)> hook) {
     std::lock_guard lock(state_->mutex);
     state_->hook = std::move(hook);
+}
+
+void S3Fake::failNext(const std::string& operation) {
+    std::lock_guard lock(state_->mutex);
+    state_->failing.insert(operation);
 }
 
 void S3Fake::putObject(const std::string& key, std::string bytes) {
@@ -309,6 +317,15 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
     if (hook) hook(operation, number);
     if (held) held->wait(60);
     if (expired_) return refuse(400, "ExpiredToken", "The provided token has expired.");
+    bool failing = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (auto found = state_->failing.find(operation); found != state_->failing.end()) {
+            state_->failing.erase(found);
+            failing = true;
+        }
+    }
+    if (failing) return refuse(500, "InternalError", "We encountered an internal error. Please try again.");
 
     std::lock_guard lock(state_->mutex);
     auto upload = uploadId ? state_->uploads.find(*uploadId) : state_->uploads.end();

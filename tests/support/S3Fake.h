@@ -68,6 +68,8 @@ public:
     // Calls `hook` (on the server's thread) when a request of `operation` ("initiate", "part",
     // "list", "complete", "abort") arrives, before it is served.
     void onRequest(std::function<void(const std::string& operation, int partNumber)> hook);
+    // The next request of `operation` is answered 500 "InternalError" instead of being served.
+    void failNext(const std::string& operation);
 
     std::optional<std::string> object(const std::string& key) const;
     // Stores an object as a finished upload would (for tests that only fetch).

@@ -305,8 +305,9 @@ void Download::didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLRespons
         start();
         return;
     }
-    // An error status or a page is not the file asked for, whatever its body holds.
-    if (code >= 400 || response.suggestedFilename().empty() || response.MIMEType() == "text/html") {
+    // An error status or a page is not the file asked for, whatever its body holds; nor is an
+    // answer without an HTTP status (a local file's) or a redirection that was not followed.
+    if (code < 200 || code >= 300 || response.suggestedFilename().empty() || response.MIMEType() == "text/html") {
         fail();
         return;
     }

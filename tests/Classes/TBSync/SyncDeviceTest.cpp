@@ -240,11 +240,12 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     // (the device is killed meanwhile); later requests get everything.
     std::string bytes(4u << 20, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131) >> 7);
-    testsupport::HTTPTestServer http;
+    // Served as the storage serves it: over https, on a host below the storage host.
+    testsupport::HTTPTestServer http(testsupport::storageCertificate());
     auto& reached = http.gate();
     auto& release = http.gate();
     std::atomic<int> requests{0};
-    http.server().Get("/clip.mov", [&](const httplib::Request&, httplib::Response& res) {
+    http.server().Get(R"(.*/clip\.mov)", [&](const httplib::Request&, httplib::Response& res) {
         const bool first = requests++ == 0;
         res.set_content_provider(bytes.size(), "application/octet-stream",
                                  [&, first](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -259,9 +260,12 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
                                  });
     });
     http.start();
+    StorageHost host("s3.localhost:" + std::to_string(http.port()));
+    const std::string stored = "bucket.s3.localhost:" + std::to_string(http.port()) + "/clip.mov";
 
     const std::vector<std::string> arguments = {"--home", tmp.file("bea"), "--email", email, "--device-id", deviceID,
-                                                "--trust", service.certificatePath()};
+                                                "--trust", trustBoth(tmp, service.certificatePath(),
+                                                                     testsupport::storageCertificate().cert)};
     auto device = std::make_unique<Device>(arguments);
     const std::string root = device->registered();
     ASSERT_FALSE(root.empty()) << device->lastStatus;
@@ -273,7 +277,7 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     setAttribute(placeholder, "resourceID", fnd::Value(std::string("F00D")));
     setAttribute(placeholder, "downloaded", fnd::Value(false));
     setAttribute(placeholder, "uploaded", fnd::Value(true));
-    setAttribute(placeholder, "url", fnd::Value(http.url("/clip.mov")));
+    setAttribute(placeholder, "url", fnd::Value(stored));
     EXPECT_EQ(device->line("list Trip", "clip.mov"), "clip.mov 0 downloaded=0 ondemand=1");
 
     device->send("download Trip/clip.mov");
@@ -285,7 +289,7 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     EXPECT_EQ(fnd::FileManager::sizeOfItem(placeholder), std::optional<std::uint64_t>(0));
     EXPECT_EQ(attribute(placeholder, "resourceID"), fnd::Value(std::string("F00D")));
     EXPECT_EQ(attribute(placeholder, "downloaded"), fnd::Value(false));
-    EXPECT_EQ(attribute(placeholder, "url"), fnd::Value(http.url("/clip.mov")));
+    EXPECT_EQ(attribute(placeholder, "url"), fnd::Value(stored));
 
     // Started again, the device downloads it in full and the file keeps its identity.
     device = std::make_unique<Device>(arguments);

@@ -3,6 +3,7 @@
 // standing between the engine and the store), attributes on disk, unregistering, the answers about
 // file state, the on-demand download from s3rver, and the usage figures.
 
+#include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
@@ -23,6 +24,7 @@
 #include "Platform/Services/S3Client.h"
 #include "Platform/UIKit/Application.h"
 #include "support/Command.h"
+#include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/MorwenthService.h"
 #include "support/S3Fake.h"
@@ -32,11 +34,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -324,6 +328,35 @@ TEST_F(TBSyncFileStoreTest, AnotherAccountNeverSeesTheMirrorOfTheFirst) {
     EXPECT_EQ(store->allFiles(), std::vector<std::string>{"Ann's trip"});
 }
 
+TEST_F(TBSyncFileStoreTest, EachAccountsRegistrationSurvivesTheOthersLogins) {
+    // Ann registers, Bob logs in and registers, Ann logs in again: each store lives on, and the
+    // map keeps both e-mails, so after a restart neither finds itself "not registered".
+    signIn();
+    auto bob = makeStore(kOtherAccount);
+    store->disconnect();
+    signIn(bob, "bob@example.org");
+    bob->disconnect();
+    store->connect();
+    settle();
+    ASSERT_EQ(engine()->email(), std::optional(email));
+
+    auto map = fnd::Coder::unarchiveFile(TBSyncFileStore::saveFile(), {});
+    ASSERT_TRUE(map && map->dictionary());
+    const auto& entries = *map->dictionary();
+    ASSERT_EQ(entries.count(kAccount), 1u);
+    ASSERT_EQ(entries.count(kOtherAccount), 1u);
+    EXPECT_EQ(entries.at(kAccount).scalar()->stringValue(), email);
+    EXPECT_EQ(entries.at(kOtherAccount).scalar()->stringValue(), "bob@example.org");
+
+    // Bob's store, made afresh as after a restart, connects to Bob's mirror.
+    store->disconnect();
+    bob = makeStore(kOtherAccount);
+    bob->connect();
+    settle();
+    EXPECT_EQ(engine()->registrationStatus(), TBSyncManager::StatusRegistered);
+    EXPECT_EQ(bob->directory(), std::optional(service.userUDID("bob@example.org")));
+}
+
 TEST_F(TBSyncFileStoreTest, UnregisterRemovesTheMirrorAndTheAccountsEntry) {
     signIn();
     store->createSubFolder("Trip");
@@ -519,6 +552,35 @@ TEST_F(TBSyncFileStoreTest, TheEnginesRefusalComesFirstWithItsReason) {
     EXPECT_TRUE(store->moveFullPath(source, "Trip/a.jpg", [&](bool moved) { called = moved; }));
     EXPECT_TRUE(called);
     EXPECT_FALSE(store->lastAddFileErrorMessage()) << "an admitted add clears the message";
+}
+
+// Admission and the upload queue read the service's usage alike: a total of 0 is not told yet, so
+// files are let in and their uploads go; a told total holds back what would pass it.
+TEST_F(TBSyncFileStoreTest, AdmissionAndUploadsAgreeOnTheServicesTotal) {
+    signIn();
+    store->createSubFolder("Trip");
+    ASSERT_TRUE(store->storeFile("Trip/a.jpg", bytesOf(storedBytes(4096))));
+    const auto upload = TBSyncAWSUploadAsync::make(full("Trip/a.jpg"), "bucket", "c/r/a.jpg",
+                                                   service.userUDID(email), TBSyncUpload::TypeFile);
+    const struct {
+        TBSyncQuota quota;
+        bool admitted;
+        bool held;
+    } cases[] = {
+        {TBSyncQuota(0, 0, 0, 0), true, false},
+        {TBSyncQuota(5, 0, 5, 0), true, false},
+        {TBSyncQuota(1, 60, 1, 0), true, false},
+        {TBSyncQuota(60, 60, 60, 0), false, true},
+        {TBSyncQuota(61, 60, 61, 0), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quota.used()) + " of " + std::to_string(c.quota.total()));
+        TBSyncUserStateResponse state;
+        state.setQuota(c.quota);
+        engine()->syncUserState(state, true);
+        EXPECT_EQ(engine()->folderCanAddFile("Trip", nullptr), c.admitted);
+        EXPECT_EQ(store->tbsyncManagerIsQuotaExceededForUpload(upload, std::nullopt), c.held);
+    }
 }
 
 TEST_F(TBSyncFileStoreTest, ABulkWriteIsOneTransaction) {
@@ -798,8 +860,9 @@ protected:
                                             {"owner_udid", fnd::Value(std::string("Uother"))},
                                             {"url", fnd::Value(url)}});
     }
-    // The download on a worker, while the main loop carries the transfer.
-    bool download(const std::string& path, std::vector<double>* progress) {
+    // The download on a worker, while the main loop carries the transfer; `meanwhile` runs on the
+    // main thread at its first progress report.
+    bool download(const std::string& path, std::vector<double>* progress, std::function<void()> meanwhile = {}) {
         std::atomic<bool> done{false};
         bool answer = false;
         fnd::NotificationCenter::defaultCenter().addObserver(this, kFileStoreFileDownloadProgressUpdated, nullptr,
@@ -807,6 +870,7 @@ protected:
                                                                  EXPECT_TRUE(fnd::RunLoop::isMainThread());
                                                                  EXPECT_EQ(*static_cast<const std::string*>(n.object), path);
                                                                  if (progress) progress->push_back(store->downloadProgress(path));
+                                                                 if (meanwhile) std::exchange(meanwhile, {})();
                                                              });
         std::thread worker([&] {
             answer = store->writeRemoteResourceForFile(path, full(path), {});
@@ -901,6 +965,68 @@ TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) 
     writeText(full("Trip/early.jpg"), "");
     store->setIsFileDownloaded(false, "Trip/early.jpg");
     EXPECT_FALSE(download("Trip/early.jpg", nullptr));
+}
+
+// A member's address may name anything; only the storage (over https) and the service's own host
+// are asked. Any other address downloads nothing, writes nothing and says why.
+TEST_F(TBSyncFileStoreDownloadTest, AddressesOutsideTheStorageAndTheServiceAreRefused) {
+    const std::string secret = tmp.file("secret.txt");
+    writeText(secret, "the owner's own words");
+    testsupport::LogCapture log;
+    const std::string storagePort = s3rver->endpoint().substr(s3rver->endpoint().rfind(':'));
+    const struct {
+        const char* what;
+        std::string address;
+    } cases[] = {
+        {"a file", fnd::URL::fileURLWithPath(secret).absoluteString()},
+        {"a machine on the local network", "http://192.168.1.20/photo.jpg"},
+        {"this machine in plain http", "http://127.0.0.1" + storagePort + "/" + s3rver->bucket() + "/c/root/R-1.jpg"},
+        {"the storage in plain http", "http://" + s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-1.jpg"},
+        {"a foreign host", "https://photos.example.org/R-1.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeholder("Trip/theirs.jpg", c.address);
+        store->setExtendedAttribute("Trip/theirs.jpg", fnd::Value(c.address), "thumb_url");
+        log.take();
+        EXPECT_FALSE(store->remoteURLForFile("Trip/theirs.jpg"));
+        EXPECT_FALSE(download("Trip/theirs.jpg", nullptr));
+        EXPECT_FALSE(store->remoteThumbnailForFile("Trip/theirs.jpg"));
+        const auto lines = log.take();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.starts_with("refused to fetch"); }),
+                  3)
+            << "each refusal is said";
+        EXPECT_EQ(store->fileSize("Trip/theirs.jpg"), 0u);
+        EXPECT_EQ(store->getExtendedAttribute("Trip/theirs.jpg", "downloaded"), fnd::Value(false));
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"theirs.jpg"});
+    }
+}
+
+// The placeholder's name may pass to another file while its bytes arrive (renamed here or by a
+// change from the service): the download then drops its bytes and the file there stays.
+TEST_F(TBSyncFileStoreDownloadTest, ADownloadNeverReplacesAFileThatTookThePlaceholdersName) {
+    const std::string bytes = storedBytes(3u << 20);
+    put("c/root/R-1.mov", bytes);
+    const struct {
+        const char* what;
+        fnd::Dictionary attributes;
+    } cases[] = {
+        {"another item of the folder", {{"resourceID", fnd::Value(std::string("R-2"))}, {"downloaded", fnd::Value(true)}}},
+        {"a file of this device", {{"local", fnd::Value(true)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeholder("Trip/clip.mov", s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-1.mov");
+        EXPECT_FALSE(download("Trip/clip.mov", nullptr, [&] {
+            ASSERT_TRUE(fnd::FileManager::removeItem(full("Trip/clip.mov")));
+            writeText(full("Trip/clip.mov"), "kept");
+            store->setExtendedAttributes("Trip/clip.mov", c.attributes);
+        }));
+        EXPECT_EQ(store->getFile("Trip/clip.mov"), bytesOf("kept"));
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"clip.mov"}) << "no temporary file is left";
+        ASSERT_TRUE(fnd::FileManager::removeItem(full("Trip/clip.mov")));
+    }
 }
 
 TEST_F(TBSyncFileStoreDownloadTest, RemoteThumbnailsAndSchemelessPreviewsAreFetched) {

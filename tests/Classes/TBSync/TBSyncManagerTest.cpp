@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Application.h"
 #include "support/Command.h"
 #include "support/ManualClock.h"
+#include "support/LogCapture.h"
 #include "support/MorwenthService.h"
 #include "support/S3Fake.h"
 #include "support/S3rverProcess.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <ctime>
 #include <fstream>
@@ -327,13 +329,19 @@ TEST_F(TBSyncManagerTest, StorageAddressesAreSignedAndTheTokenStaysAtHome) {
         {"https://bkt.s3.localhost:4567/c/r/f.jpg", signedKey},  // with a scheme
         {home + "/files/f.jpg", home + "/files/f.jpg?session=DT1"},
         {home + "/files/f.jpg?size=2", home + "/files/f.jpg?size=2&session=DT1"},
-        // Foreign hosts, also those that merely contain the storage's name, get nothing.
-        {"https://evil.example/f.jpg", "https://evil.example/f.jpg"},
-        {"s3.localhost.evil.example/c/f.jpg", "https://s3.localhost.evil.example/c/f.jpg"},
-        {"evils3.localhost:4567/c/f.jpg", "https://evils3.localhost:4567/c/f.jpg"},
-        {"bkt.s3.localhost:9999/c/f.jpg", "https://bkt.s3.localhost:9999/c/f.jpg"},
-        {"http://127.0.0.1:" + std::to_string(service.port()) + "/f.jpg",
-         "http://127.0.0.1:" + std::to_string(service.port()) + "/f.jpg"},
+        // Anything else is never fetched: foreign hosts (also those that merely contain the
+        // storage's name), the storage or the service over a lower scheme, files, the local network.
+        {"https://evil.example/f.jpg", ""},
+        {"s3.localhost.evil.example/c/f.jpg", ""},
+        {"evils3.localhost:4567/c/f.jpg", ""},
+        {"bkt.s3.localhost:9999/c/f.jpg", ""},
+        {"http://bkt.s3.localhost:4567/c/r/f.jpg", ""},
+        {"http://127.0.0.1:" + std::to_string(service.port()) + "/f.jpg", ""},
+        {"file:///etc/passwd", ""},
+        {"file://localhost/etc/passwd", ""},
+        {"http://192.168.1.20/f.jpg", ""},
+        {"ftp://bkt.s3.localhost:4567/c/r/f.jpg", ""},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(engine->storageResourceSignedURL(c.stored), c.fetched) << c.stored;
 
@@ -429,6 +437,38 @@ TEST_F(TBSyncStorageTest, TheServiceHostsFilesWithTheTokenAndItsErrorPagesAnswer
     service.answerNext("/files/thumb.jpg", "forbidden", 403);
     EXPECT_FALSE(fetchOffMain(address));
     EXPECT_EQ(requestsTo("/session/storage"), 1);
+}
+
+// A thumbnail or preview is read up to a bound, from the storage and from the service alike.
+TEST_F(TBSyncStorageTest, PicturesOverTheBoundAreRefused) {
+    testsupport::LogCapture log;
+    const struct {
+        const char* what;
+        std::int64_t size;
+        bool answered;
+    } cases[] = {
+        {"at the bound", TBSyncManager::kMaximumResourceBytes, true},
+        {"one byte over", TBSyncManager::kMaximumResourceBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes(std::size_t(c.size), 'p');
+        fake.putObject("c/r/big.jpg", bytes);
+        service.answerNext("/files/big.jpg", bytes, 200);
+        log.take();
+        for (const std::string& address : {stored("c/r/big.jpg"), service.baseURL() + "/files/big.jpg"}) {
+            SCOPED_TRACE(address);
+            const auto answer = fetchOffMain(address);
+            EXPECT_EQ(answer.has_value(), c.answered);
+            if (answer) {
+                EXPECT_EQ(answer->size(), bytes.size());
+            }
+        }
+        const auto lines = log.take();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("was refused") != std::string::npos; }),
+                  c.answered ? 0 : 2);
+    }
 }
 
 TEST_F(TBSyncManagerTest, AnExpiredRefusalWithNoSessionAnswersNone) {

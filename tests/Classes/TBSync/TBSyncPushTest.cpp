@@ -4,8 +4,10 @@
 #include "TBSyncFolderTest.h"
 
 #include "Classes/TBSync/TBSyncUploader.h"
+#include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -56,6 +58,42 @@ TEST_F(TBSyncPushTest, ANewRootFolderCarriesItsOwnerAndIsSentOnce) {
     advance(60);
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(fnd::FileManager::contentsOfDirectory(folder->root)->size(), 1u);
+}
+
+// The service chooses the user id; one that is no plain name never leads a removal out of the
+// folder of parked logs, here when a log was moved away while its send was on its way.
+TEST_F(TBSyncPushTest, AUserIDThatIsNoPlainNameRemovesNothingAfterASend) {
+    const std::string session = service.registerDevice(email, device);
+    service.answerNext("registration_status", R"({"status": 1, "message": "", "data": {"registration_status": "REGISTERED",)"
+                                              R"("user_session_id": ")" + session + R"(", "user_udid": "../.."}})");
+    engine->setEmail(email);
+    engine->checkRegistrationStatus();
+    settle();
+    ASSERT_EQ(engine->registrationStatus(), 4);
+    ASSERT_TRUE(engine->baseDirectory());
+    engine->uploader()->setPaused(true);
+    fnd::FileManager::createDirectory(path("Trip"), false);
+    engine->folderCreated("Trip");
+    const auto logs = engine->sync().logFiles();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string name = fnd::text::lastPathComponent(logs.front());
+    // Parked logs of an earlier registration, and a file of the log's name where "../.." leads.
+    const std::string system = engine->systemDirectory();
+    ASSERT_TRUE(fnd::FileManager::createDirectory(system + "/.waiting", true));
+    const std::string decoy = fnd::text::stringByDeletingLastPathComponent(system) + "/" + name;
+    ASSERT_TRUE(fnd::FileManager::writeData(decoy, std::string("not a log"), false));
+
+    auto& stall = service.stallNext("/transaction");
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1);
+        fnd::RunLoop::main().runPending();
+    }
+    ASSERT_TRUE(stall.arrived.wait(30));
+    ASSERT_EQ(std::rename(logs.front().c_str(), tmp.file(name).c_str()), 0);
+    stall.release.open();
+    settle();
+    EXPECT_EQ(service.appliedEntries(email).size(), 1u) << "the log was sent";
+    EXPECT_TRUE(fnd::FileManager::fileExists(decoy));
 }
 
 TEST_F(TBSyncPushTest, ABracketMakesOneLogAndABurstOfSingleAddsOnePost) {

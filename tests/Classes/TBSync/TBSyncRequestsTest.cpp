@@ -4,7 +4,11 @@
 #include "Classes/TBSync/TBSync.h"
 #include "Classes/TBSync/TBSyncServiceTest.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -288,6 +292,35 @@ TEST_F(TBSyncRequests, OddRepliesGiveEachOperationItsResult) {
         SCOPED_TRACE(c.name);
         service.answerNext(c.part, c.body, c.body == html ? 503 : 200);
         c.check();
+    }
+}
+
+// A reply is read up to a bound and refused whole beyond it, with a message; the bound itself fits.
+TEST_F(TBSyncRequests, RepliesOverTheBoundAreRefused) {
+    signIn();
+    testsupport::LogCapture log;
+    const std::string envelope = R"({"status":1,"data":[]})";
+    const struct {
+        const char* what;
+        std::int64_t size;
+        bool answered;
+    } cases[] = {
+        {"at the bound", TBSync::kMaximumReplyBytes, true},
+        {"one byte over", TBSync::kMaximumReplyBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Trailing white space keeps the envelope valid JSON of the size wanted.
+        std::string body = envelope;
+        body.resize(std::size_t(c.size), ' ');
+        service.answerNext("/folders", std::move(body));
+        log.take();
+        const auto folders = sync.rootFolders();
+        EXPECT_EQ(folders.has_value(), c.answered);
+        const auto lines = log.take();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("was refused") != std::string::npos; }),
+                  c.answered ? 0 : 1);
     }
 }
 

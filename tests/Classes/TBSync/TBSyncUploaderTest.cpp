@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,16 @@ struct Engine : TBSyncUploaderDelegate {
     std::string uploaderSecretKey(TBSyncUploader&) override { return secretKey; }
     std::string uploaderAccessKey(TBSyncUploader&) override { return accessKey; }
     std::string uploaderSessionToken(TBSyncUploader&) override { return sessionToken; }
+    // The registration logged in now: an upload of another one waits.
+    std::string registration = "user-1";
+    bool uploaderMaySend(TBSyncUploader&, const TBSyncUpload& upload) override {
+        std::lock_guard lock(mutex);
+        return upload.owner() == registration;
+    }
+    void setRegistration(std::string owner) {
+        std::lock_guard lock(mutex);
+        registration = std::move(owner);
+    }
 };
 
 std::string patterned(std::size_t size, unsigned seed = 7) {
@@ -284,6 +296,29 @@ TEST_F(TBSyncUploaderTest, AtLoadTheUploadStoredRunningStartsFirst) {
     ASSERT_TRUE(waitFor([&] { return engine->pendingAuthorization != nullptr; })); // no credentials
 }
 
+// An upload left running by a crash belongs to the registration that queued it: after another one
+// logs in, it waits (nothing is sent with the other's credentials) and goes once its own returns.
+TEST_F(TBSyncUploaderTest, AnUploadRestoredUnderAnotherRegistrationWaits) {
+    const auto path = file("theirs.mov", 10);
+    auto running = upload(path);
+    running->setStatus(TBSyncUpload::StatusRunning);
+    std::filesystem::create_directories(std::filesystem::path(saveFile).parent_path());
+    ASSERT_TRUE(fnd::Coder::archiveRootObject(fnd::ArchiveValue(std::vector<std::shared_ptr<TBSyncUpload>>{running}),
+                                              saveFile));
+    engine->setRegistration("user-2");
+    makeUploader();
+    EXPECT_FALSE(uploader->currentUpload());
+    uploader->startNext();
+    EXPECT_FALSE(uploader->currentUpload());
+    ASSERT_EQ(queuedNames(), std::vector<std::string>{"theirs.mov"});
+
+    engine->setRegistration("user-1");
+    uploader->startNext();
+    ASSERT_TRUE(uploader->currentUpload());
+    EXPECT_EQ(uploader->currentUpload()->path(), path);
+    ASSERT_TRUE(waitFor([&] { return engine->pendingAuthorization != nullptr; })); // no credentials
+}
+
 TEST_F(TBSyncUploaderTest, AMissingFileIsDroppedAndExpiryAsksToReopen) {
     auto& application = ui::Application::sharedApplication();
     makePausedUploader();
@@ -420,6 +455,39 @@ TEST_F(TBSyncUploadTransferTest, ARefusalThatAlsoAnswersNoSendsTheFileOnce) {
     EXPECT_EQ(digest(fake.object("c/r/refused.bin")), digest(contents(path)));
 }
 
+// The toolbar reads the running upload and the batch's progress on the main thread while imports
+// add files from their own threads and each start sets the running upload.
+TEST_F(TBSyncUploadTransferTest, TheRunningUploadIsReadWhileImportsStartUploads) {
+    makeUploader();
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) {
+        names.push_back("import" + std::to_string(i) + ".bin");
+        file(names.back(), 1000 + std::size_t(i), unsigned(i));
+    }
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            if (auto running = uploader->currentUpload()) {
+                EXPECT_FALSE(running->path().empty());
+            }
+            const auto status = uploader->batchStatus();
+            EXPECT_LE(status.current, status.total);
+            std::this_thread::yield();
+        }
+    });
+    std::thread importer([&] {
+        for (const auto& name : names) uploader->addUploadToQueue(upload(fnd::Sandbox::documentsDirectory() + "/" + name));
+    });
+    importer.join();
+    const bool allEnded = waitFor([&] {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) { return ended(name); });
+    });
+    stop = true;
+    reader.join();
+    ASSERT_TRUE(allEnded);
+    for (const auto& name : names) EXPECT_EQ(endings(name), std::vector<std::string>{"ended " + name + " 2/0"});
+}
+
 // A process that ended during part 4 of 5: the next start lists parts 1-3, sends 4 and 5 only,
 // and completes once; also when every part was stored already.
 TEST_F(TBSyncUploadTransferTest, AnInterruptedUploadResumesAfterTheStoredParts) {
@@ -475,6 +543,25 @@ TEST_F(TBSyncUploadTransferTest, StoredPartsOfOtherBytesOrAnOptimisedCopyStartAn
     EXPECT_EQ(digest(fake.object("c/r/opt.bin")), digest("small copy"));
     EXPECT_FALSE(fnd::ExtendedAttributes::get(optimisedPath, "uploadID"));
     EXPECT_EQ(fake.incompleteUploads().size(), 1u) << "the earlier run's upload is left as it was";
+}
+
+// Resuming lists the parts of the upload begun before the crash; when that listing fails, neither
+// that upload nor the one just begun is left incomplete at the storage.
+TEST_F(TBSyncUploadTransferTest, AFailedListingAbortsTheEarlierUpload) {
+    const std::string bytes = patterned(2 * TBSyncAWSUploadAsync::kPartSize, 4);
+    const auto path = fnd::Sandbox::documentsDirectory() + "/listed.bin";
+    ASSERT_TRUE(fnd::FileManager::writeData(path, bytes, false));
+    leaveInterrupted(path, bytes, 1);
+    ASSERT_EQ(fake.incompleteUploads().size(), 1u);
+    fake.failNext("list");
+    makeUploader();
+    // The failed attempt, then the retry that sends the file anew.
+    ASSERT_TRUE(waitFor([&] { return endings("listed.bin").size() == 2; }));
+    EXPECT_EQ(endings("listed.bin"), (std::vector<std::string>{"ended listed.bin 2/" + std::to_string(TBSyncUpload::ErrorTransferFailed),
+                                                               "ended listed.bin 2/0"}));
+    EXPECT_EQ(fake.counts().abort, 2) << "the upload begun at start and the earlier one";
+    EXPECT_EQ(digest(fake.object("c/r/listed.bin")), digest(bytes));
+    EXPECT_TRUE(fake.incompleteUploads().empty());
 }
 
 // A cancel while a part is held at the storage: no later report, and the upload is aborted.

@@ -175,6 +175,73 @@ TEST_F(URLConnectionTest, ErrorStatusesRedirectsAndEmptyBodiesAreAnswers) {
     EXPECT_EQ(looping->error->code, URLError::HTTPTooManyRedirects);
 }
 
+// A redirection may raise http to https but never lower https to http, at any step of a chain, and
+// never leaves the network for a file; the plain server then hears nothing.
+TEST_F(URLConnectionTest, RedirectsNeverLowerHttpsNorReachFiles) {
+    HTTPTestServer secure(HTTPTestServer::Scheme::HTTPS);
+    std::atomic<int> plainHits{0};
+    http.server().Get("/plain", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("plain", "text/plain");
+    });
+    http.server().Get("/up", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(secure.url("/ok"), 302);
+    });
+    http.server().Get("/up-then-down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(secure.url("/down"), 302);
+    });
+    http.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname", 302);
+    });
+    secure.server().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    secure.server().Get("/relative", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok", 301); });
+    secure.server().Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(http.url("/plain"), 302);
+    });
+    secure.server().Get("/down-shouted", [&](const httplib::Request&, httplib::Response& res) {
+        std::string address = http.url("/plain");
+        address.replace(0, 4, "HTTP");
+        res.set_redirect(address, 307);
+    });
+    secure.server().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname", 302);
+    });
+    http.start();
+    secure.start();
+    URLConnection::trustOnlyCertificatesForTesting(secure.certificate());
+    struct Untrust {
+        ~Untrust() { URLConnection::trustOnlyCertificatesForTesting(""); }
+    } untrust;
+
+    struct {
+        std::string address;
+        std::optional<int> error; // none: answered with `body`
+        const char* body;
+    } cases[] = {
+        {http.url("/up"), std::nullopt, "secure"},
+        {secure.url("/relative"), std::nullopt, "secure"},
+        {secure.url("/down"), URLError::SecureConnectionFailed, ""},
+        {secure.url("/down-shouted"), URLError::SecureConnectionFailed, ""},
+        {http.url("/up-then-down"), URLError::SecureConnectionFailed, ""},
+        {http.url("/to-file"), URLError::UnsupportedURL, ""},
+        {secure.url("/to-file"), URLError::UnsupportedURL, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto r = get(c.address);
+        if (c.error) {
+            EXPECT_EQ(r->events, std::vector<std::string>{"fail"});
+            ASSERT_TRUE(r->error);
+            EXPECT_EQ(r->error->code, *c.error);
+            EXPECT_FALSE(r->error->localizedDescription().empty());
+        } else {
+            EXPECT_EQ(r->events, (std::vector<std::string>{"response", "data", "finish"}));
+            EXPECT_EQ(text(r->body), c.body);
+        }
+    }
+    EXPECT_EQ(plainHits, 0);
+}
+
 TEST_F(URLConnectionTest, ChunkedBodyArrivesWholeAndInOrder) {
     const int kChunks = 64;
     const std::size_t kChunkSize = 10'000;

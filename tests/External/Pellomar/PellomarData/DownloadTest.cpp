@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LocalNotification.h"
@@ -360,6 +361,18 @@ TEST_F(Downloads, ErrorAnswersFailTheDownloadAndLeaveNoFiles) {
         EXPECT_TRUE(tempFiles().empty());
         EXPECT_EQ(namesFor(d.get()).back(), kDownloadManagerFinishedNotification);
     }
+}
+
+// Only an HTTP answer is a download: an address naming a file on this machine copies nothing.
+TEST_F(Downloads, AFileAddressCopiesNothing) {
+    const std::string secret = sandbox.dir().file("secret.bin");
+    writeFile(secret, makeBody(5000));
+    auto d = makeDownload(fnd::URL::fileURLWithPath(secret).absoluteString(), "copied.bin");
+    DownloadManager::sharedInstance().queueDownload(d);
+    ASSERT_TRUE(runUntilEnded(d));
+    EXPECT_EQ(d->status(), Download::Failed);
+    EXPECT_FALSE(fnd::FileManager::fileExists(d->targetFilePath()));
+    EXPECT_TRUE(tempFiles().empty());
 }
 
 // A streaming server may replace its session at every announce (the engine announces every few
