@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -71,6 +72,14 @@ struct Engine : TBSyncUploaderDelegate {
     std::string uploaderSecretKey(TBSyncUploader&) override { return secretKey; }
     std::string uploaderAccessKey(TBSyncUploader&) override { return accessKey; }
     std::string uploaderSessionToken(TBSyncUploader&) override { return sessionToken; }
+    // Whether uploads may go (the registration they belong to is the engine's), and the names
+    // of uploads whose end was reported before the process stopped.
+    std::atomic<bool> maySend{true};
+    std::set<std::string> endedBefore;
+    bool uploaderMaySend(TBSyncUploader&, const TBSyncUpload&) override { return maySend; }
+    bool uploaderUploadAlreadyEnded(TBSyncUploader&, const TBSyncUpload& upload) override {
+        return endedBefore.count(upload.path().substr(upload.path().rfind('/') + 1)) != 0;
+    }
 };
 
 std::string patterned(std::size_t size, unsigned seed = 7) {
@@ -160,18 +169,21 @@ TEST_F(TBSyncUploaderTest, ThumbnailsGoFirstAndAQueuedPathIsNotAddedTwice) {
     EXPECT_EQ(queuedNames(), (std::vector<std::string>{"t2.jpg", "a.mov", "b.jpg", "a.mov"}));
 }
 
-TEST_F(TBSyncUploaderTest, SavesCoalesceAndKeepTheArchiveKeys) {
+TEST_F(TBSyncUploaderTest, AnAddIsWrittenBeforeItReturnsAndKeepsTheArchiveKeys) {
     makePausedUploader();
     const auto a = file("a.mov", 3), b = file("b.mov", 4);
     auto first = upload(a);
     first->setUserInfo("R1");
     first->setRelativePath("Root/a.mov");
     uploader->addUploadToQueue(first);
+    // On disk at once, before any turn of the main loop: a process killed now still has it.
+    auto written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 1u);
     uploader->addUploadToQueue(upload(b));
-    clock.advance(0.09);
-    EXPECT_FALSE(std::filesystem::exists(saveFile)) << "a burst of changes is written once, 0.1 s later";
-    clock.advance(0.02);
-    ASSERT_TRUE(std::filesystem::exists(saveFile));
+    written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 2u);
 
     const auto stored = fnd::Value::readPlistFile(saveFile);
     ASSERT_TRUE(stored);
@@ -260,6 +272,42 @@ TEST_F(TBSyncUploaderTest, BlockedQueueRechecksEvery10Seconds) {
     uploader->setIsWaitingForQuotaUpdate(false);
     clock.advance(10);
     ASSERT_TRUE(waitFor([&] { return engine->eventsNow().size() > before; }));
+}
+
+// Uploads the engine holds back (their registration is not the current one, or not known while
+// the service is away) stay queued and are asked about again, every 10 s and at each restart.
+TEST_F(TBSyncUploaderTest, HeldBackUploadsStayQueuedAndGoOnceAllowed) {
+    makePausedUploader();
+    engine->maySend = false;
+    const auto a = file("a.mov", 10);
+    uploader->addUploadToQueue(upload(a));
+    uploader->setPaused(false);
+    uploader->startNext();
+    EXPECT_FALSE(uploader->currentUpload());
+    EXPECT_EQ(queuedNames(), std::vector<std::string>{"a.mov"});
+    clock.advance(30);
+    EXPECT_FALSE(uploader->currentUpload());
+    engine->maySend = true;
+    clock.advance(10);
+    EXPECT_TRUE(uploader->currentUpload()) << "found again by the next look";
+}
+
+// An upload whose end was reported before the process stopped, but still in the saved queue, is
+// dropped when the queue is read back; the others stay.
+TEST_F(TBSyncUploaderTest, AtLoadUploadsThatEndedAlreadyAreDropped) {
+    makePausedUploader();
+    const auto a = file("a.mov", 3), b = file("b.mov", 4);
+    uploader->addUploadToQueue(upload(a));
+    uploader->addUploadToQueue(upload(b));
+    uploader.reset();
+    engine->endedBefore = {"a.mov"};
+    engine->maySend = false; // nothing starts meanwhile
+    uploader = TBSyncUploader::make(saveFile, engine);
+    uploader->setPaused(true);
+    EXPECT_EQ(queuedNames(), std::vector<std::string>{"b.mov"});
+    auto written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 1u) << "the file no longer holds it either";
 }
 
 TEST_F(TBSyncUploaderTest, AtLoadTheUploadStoredRunningStartsFirst) {
@@ -446,6 +494,25 @@ TEST_F(TBSyncUploadTransferTest, AnInterruptedUploadResumesAfterTheStoredParts) 
         EXPECT_TRUE(fake.incompleteUploads().empty()) << "the upload made at start and not used is aborted";
         uploader.reset();
     }
+}
+
+// Storage that cannot list the parts of an upload: the resume drops the earlier upload and sends
+// the file anew, leaving no incomplete upload behind.
+TEST_F(TBSyncUploadTransferTest, AResumeThatCannotListStartsAnewAndAbortsTheEarlierUpload) {
+    fake.setListsParts(false);
+    const std::string bytes = patterned(3 * TBSyncAWSUploadAsync::kPartSize, 9);
+    const auto path = fnd::Sandbox::documentsDirectory() + "/unlisted.bin";
+    ASSERT_TRUE(fnd::FileManager::writeData(path, bytes, false));
+    leaveInterrupted(path, bytes, 2);
+    const auto before = fake.counts();
+    makeUploader();
+    ASSERT_TRUE(waitFor([&] { return ended("unlisted.bin"); }));
+    EXPECT_EQ(endings("unlisted.bin"), std::vector<std::string>{"ended unlisted.bin 2/0"});
+    const auto after = fake.counts();
+    EXPECT_EQ(after.part - before.part, 3) << "every part sent again";
+    EXPECT_EQ(after.complete - before.complete, 1);
+    EXPECT_EQ(digest(fake.object("c/r/unlisted.bin")), digest(bytes));
+    EXPECT_TRUE(fake.incompleteUploads().empty()) << "the earlier upload is aborted";
 }
 
 // Parts stored for other bytes (an optimised copy of an earlier run) are never completed into
