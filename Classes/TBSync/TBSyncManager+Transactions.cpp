@@ -421,6 +421,9 @@ void TBSyncManager::queueUpload(const std::string& file, const std::string& sour
     const auto resourceID = resourceIDForFolder(file).value_or("");
     const auto rootID = resourceIDForFolder(baseFolderForPath(file)).value_or("");
     const auto session = storageSettings();
+    // Without a storage session there is no bucket to name: a file upload waits (its item stays
+    // local and not uploaded) and is queued once the registration brings one (recoverLocalAdds).
+    if (!session && type == TBSyncUpload::TypeFile) return;
     const std::string container = session ? session->container() : std::string();
     std::string key = container + "/" + rootID + "/" + resourceID;
     if (type == TBSyncUpload::TypeThumbnail)

@@ -230,8 +230,12 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
                 startRegistrationCheck();
             if (status == StatusRegistered) {
                 transactionLogTimerTick();
-                // The service answers again: uploads that waited for it go now.
-                if (auto queue = uploader()) queue->startNext();
+                // The service answers again: uploads that waited for it go now, and files added
+                // before a storage session was known join them.
+                if (auto queue = uploader()) {
+                    if (baseDirectory()) recoverLocalAdds();
+                    queue->startNext();
+                }
             }
             if (status != previous) reportStatus(status);
             if (completion) completion(status);

@@ -245,7 +245,8 @@ public:
     static constexpr const char* kAddPendingAttribute = "add_pending";
     static constexpr std::int64_t kAddPendingPhoto = 1;
     static constexpr std::int64_t kAddPendingVideo = 2;
-    // At start, what a process killed mid-add or mid-upload left half done is finished: an added
+    // At start and after each check that finds the device registered, what a process killed
+    // mid-add or mid-upload left half done is finished: an added
     // file never logged is added (or its add logged again), and an item added here and not yet
     // uploaded whose upload is missing from the queue is queued again.
     void recoverLocalAdds();

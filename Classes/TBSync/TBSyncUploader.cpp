@@ -81,9 +81,16 @@ void TBSyncUploader::loadQueue() {
         for (const auto& element : *root->array()) {
             auto upload = element.objectAs<TBSyncUpload>();
             if (!upload) continue;
-            if (engine && engine->uploaderUploadAlreadyEnded(*this, *upload)) {
+            if (upload->status() == TBSyncUpload::StatusCancelled ||
+                (engine && engine->uploaderUploadAlreadyEnded(*this, *upload))) {
                 dropped = true;
                 continue;
+            }
+            // Stored between the end of its transfer and the report of that end: the end was
+            // never told, so it goes again (to the same key) and is told this time.
+            if (upload->status() == TBSyncUpload::StatusFinished) {
+                upload->setError(TBSyncUpload::ErrorNone);
+                upload->setStatus(TBSyncUpload::StatusQueued);
             }
             queue_.push_back(upload);
             batchQueue_.push_back(upload);

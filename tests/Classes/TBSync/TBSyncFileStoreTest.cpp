@@ -909,6 +909,11 @@ TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) 
     EXPECT_EQ(store->getExtendedAttribute("Trip/gone.jpg", "downloaded"), fnd::Value(false));
     EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/gone.jpg"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"gone.jpg"});
+    // What a cut download leaves beside its placeholder is never listed.
+    writeText(full("Trip/.gone.jpg.5F2C.download.part"), "partial");
+    writeText(full("Trip/.gone.jpg.5F2C.download"), "whole");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"gone.jpg"});
+
 
     // Without an address there is nothing to fetch.
     writeText(full("Trip/early.jpg"), "");
