@@ -23,6 +23,7 @@
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -138,7 +139,11 @@ void SafeMediaViewController::updateMultiButtons() {
     }
     shareButton_->setEnabled(n > 0);
     moveButton_->setEnabled(n > 0);
-    if (deleteButton()) deleteButton()->setEnabled(n > 0);
+    // Deleting is offered only for a selection the rights let go whole (in a shared folder a
+    // member may be allowed their own files only).
+    if (deleteButton())
+        deleteButton()->setEnabled(n > 0 && std::all_of(taggedList().begin(), taggedList().end(),
+                                                        [this](const std::shared_ptr<File>& file) { return canDeleteFile(file); }));
     // The count goes into the text as a number: nothing of the user's reaches a format.
     navigationItem()->setTitle(n == 0 ? std::string("Select Items")
                                       : std::to_string(n) + " Item" + (n == 1 ? "" : "s") + " Selected");

@@ -214,22 +214,17 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
     if (stored && *stored != started->uploadId) {
         svc::S3MultipartUpload earlier{bucket_, key_, *stored};
         auto listed = client_->listParts(earlier, &error);
-        if (!listed) {
-            client_->abortMultipartUpload(*started);
-            // Ending forgets the stored id, and with it the earlier upload: abort that one too, or
-            // its parts stay at the storage. Should the storage refuse even that, the id stays for
-            // the next attempt.
-            svc::S3Error abortError;
-            const bool gone = client_->abortMultipartUpload(earlier, &abortError) || abortError.code == "NoSuchUpload";
-            finishWithStatus(StatusFinished, ErrorTransferFailed);
-            if (!gone) writeUploadID(path_, *stored);
-            return;
-        }
-        const bool intact = std::all_of(listed->begin(), listed->end(), [&](const svc::S3Part& part) {
+        // Storage that cannot list the parts (or no longer knows the earlier upload) cannot be
+        // resumed from: the earlier upload is dropped and the file goes anew.
+        const bool intact = listed && std::all_of(listed->begin(), listed->end(), [&](const svc::S3Part& part) {
             return part.number >= 1 && part.number <= numberOfParts_ &&
                    part.etag == quotedMD5(getPart(part.number, data));
         });
-        if (intact) {
+        if (!listed) {
+            FND_LOG_WARNING(kUploadLogComponent, "the stored parts cannot be listed (%s); starting the upload anew",
+                            error.code.c_str());
+            client_->abortMultipartUpload(earlier);
+        } else if (intact) {
             client_->abortMultipartUpload(*started); // the one just made is not used
             currentUpload_ = earlier;
             completeRequest_ = std::move(*listed);

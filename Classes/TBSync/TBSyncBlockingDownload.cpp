@@ -1,5 +1,6 @@
 #include "Classes/TBSync/TBSyncBlockingDownload.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 
@@ -8,15 +9,21 @@ constexpr const char* kDownloadLog = "TBSyncBlockingDownload";
 }
 
 std::shared_ptr<TBSyncBlockingDownload> TBSyncBlockingDownload::make(const std::string& url,
-                                                                     const std::string& targetPath) {
-    return std::make_shared<TBSyncBlockingDownload>(Private{}, url, targetPath);
+                                                                     const std::string& targetPath,
+                                                                     const std::string& partialPath) {
+    return std::make_shared<TBSyncBlockingDownload>(Private{}, url, targetPath, partialPath);
 }
 
-TBSyncBlockingDownload::TBSyncBlockingDownload(Private, const std::string& url, const std::string& targetPath)
+TBSyncBlockingDownload::TBSyncBlockingDownload(Private, const std::string& url, const std::string& targetPath,
+                                               const std::string& partialPath)
     : download_(std::make_shared<Download>()) {
     download_->setURL(url);
     download_->setTargetFilePath(targetPath);
     download_->setDescription(url);
+    // A download writes into the temporary file it is given when that file exists (empty: from
+    // the first byte).
+    if (!partialPath.empty() && fnd::FileManager::writeData(partialPath, std::string_view(), false))
+        download_->setTempFilePath(partialPath);
 }
 
 bool TBSyncBlockingDownload::downloadWithProgressBlock(std::function<void(float)> progress) {

@@ -18,7 +18,9 @@
 
 class TBSyncBlockingDownload : public DownloadDelegate, public std::enable_shared_from_this<TBSyncBlockingDownload> {
 public:
-    static std::shared_ptr<TBSyncBlockingDownload> make(const std::string& url, const std::string& targetPath);
+    // With `partialPath`, the bytes gather there until complete instead of in the caches folder.
+    static std::shared_ptr<TBSyncBlockingDownload> make(const std::string& url, const std::string& targetPath,
+                                                        const std::string& partialPath = {});
 
     // True when the transfer finished and the file is at the target path.
     bool downloadWithProgressBlock(std::function<void(float percentDone)> progress);
@@ -32,7 +34,8 @@ public:
     void downloadSaveState(const std::shared_ptr<Download>&) override {}
 
     struct Private {};
-    TBSyncBlockingDownload(Private, const std::string& url, const std::string& targetPath);
+    TBSyncBlockingDownload(Private, const std::string& url, const std::string& targetPath,
+                           const std::string& partialPath);
 
 private:
     std::mutex mutex_;

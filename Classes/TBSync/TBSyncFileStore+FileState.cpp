@@ -18,6 +18,7 @@
 #include "Platform/Graphics/Image.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -116,11 +117,12 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
     const auto resourceID = textAttribute(path, "resourceID");
     // The bytes land beside the target under a hidden name; only a complete file replaces the
     // placeholder, so a download cut short (or a killed process) leaves the placeholder as it was.
-    const std::string folder = fnd::text::stringByDeletingLastPathComponent(destination);
-    const std::string temporary =
-        folder + "/." + fnd::text::lastPathComponent(destination) + "." + fnd::makeUUIDString() + ".download";
+    // The partial bytes stay beside it too (never in the caches folder), so that the next start
+    // finds and removes whatever a killed process left.
+    const std::string temporary = stagingPathFor(destination, kDownloadSuffix);
+    const std::string partial = temporary.substr(0, temporary.size() - std::strlen(kDownloadSuffix)) + kPartialDownloadSuffix;
     std::weak_ptr<TBSyncFileStore> weak = sharedSelf<TBSyncFileStore>();
-    auto download = TBSyncBlockingDownload::make(signedAddress, temporary);
+    auto download = TBSyncBlockingDownload::make(signedAddress, temporary, partial);
     const bool completed = download->downloadWithProgressBlock([weak, path](float fraction) {
         // On the main thread, where the transfer reports.
         auto self = weak.lock();
@@ -130,6 +132,7 @@ bool TBSyncFileStore::writeRemoteResourceForFile(const std::string& path, const 
     });
     if (!completed) {
         fnd::FileManager::removeItem(temporary);
+        fnd::FileManager::removeItem(partial);
         return false;
     }
     // The new file takes over every attribute of the placeholder, its sync identity and the

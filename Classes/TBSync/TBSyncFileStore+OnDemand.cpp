@@ -1,7 +1,11 @@
 #include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
 
 #include "Classes/TBSync/TBSyncFileStore.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
+
+#include <algorithm>
+#include <map>
 
 #include <mutex>
 #include <set>
@@ -22,6 +26,17 @@ std::set<std::pair<const TBSyncFileStore*, std::string>>& inFlight() {
     return downloads;
 }
 
+// Files whose last downloads failed, under the same lock: failures in a row, and when the next
+// attempt may start (on the clock's time line). Entries of a store that went stay harmless.
+struct BackOff {
+    int failures = 0;
+    double notBefore = 0;
+};
+std::map<std::pair<const TBSyncFileStore*, std::string>, BackOff>& backOffs() {
+    static std::map<std::pair<const TBSyncFileStore*, std::string>, BackOff> waiting;
+    return waiting;
+}
+
 } // namespace
 
 bool startDownload(TBSyncFileStore& store, const std::string& path, std::function<void(bool)> completion) {
@@ -29,6 +44,8 @@ bool startDownload(TBSyncFileStore& store, const std::string& path, std::functio
     const auto key = std::make_pair(static_cast<const TBSyncFileStore*>(&store), path);
     {
         std::lock_guard guard(inFlightLock());
+        if (auto waiting = backOffs().find(key); waiting != backOffs().end() && fnd::Clock::now() < waiting->second.notBefore)
+            return false;
         if (!inFlight().insert(key).second) return false;
     }
     auto keep = store.sharedSelf<TBSyncFileStore>();
@@ -41,6 +58,14 @@ bool startDownload(TBSyncFileStore& store, const std::string& path, std::functio
                 {
                     std::lock_guard guard(inFlightLock());
                     inFlight().erase(key);
+                    if (completed) {
+                        backOffs().erase(key);
+                    } else {
+                        BackOff& waiting = backOffs()[key];
+                        const int doublings = std::min(waiting.failures++, 16);
+                        waiting.notBefore =
+                            fnd::Clock::now() + std::min(kLongestRetryDelay, kFirstRetryDelay * double(1 << doublings));
+                    }
                 }
                 if (completion) completion(completed);
             });

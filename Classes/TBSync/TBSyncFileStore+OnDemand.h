@@ -11,8 +11,14 @@ class TBSyncFileStore;
 
 namespace TBSyncOnDemand {
 
-// False, and nothing started, while a download of the same file of the store is on its way. The
-// completion runs on the main thread with whether the transfer completed.
+// A file whose download failed is not asked for again until a back-off ends: 2 s after the first
+// failure, doubling with each failure in a row up to 2 min; a completed download clears it.
+inline constexpr double kFirstRetryDelay = 2;
+inline constexpr double kLongestRetryDelay = 120;
+
+// False, and nothing started, while a download of the same file of the store is on its way or
+// waits out its back-off. The completion runs on the main thread with whether the transfer
+// completed.
 bool startDownload(TBSyncFileStore& store, const std::string& path, std::function<void(bool completed)> completion = {});
 bool isDownloading(const TBSyncFileStore& store, const std::string& path);
 

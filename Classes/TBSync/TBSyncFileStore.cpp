@@ -15,11 +15,13 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/UUID.h"
 #include "Platform/Graphics/Image.h"
 
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include <sys/stat.h>
@@ -31,7 +33,6 @@ FND_DEFINE_CLASS(TBSyncFileStore, "TBSyncFileStore", fnd::Object, c) {
 namespace {
 
 constexpr const char* kSyncFileStoreLogComponent = "TBSyncFileStore";
-constexpr const char* kAccountsFile = "tbSyncAccounts";
 
 // A user id from the service names a folder under "TBSync/": only a plain name may, or an empty
 // id would make "TBSync/" itself the mirror and ".." the Library folder.
@@ -153,10 +154,35 @@ bool TBSyncFileStore::isFileRootFolder(const std::string& path) {
            fnd::text::pathExtension(path).empty();
 }
 
+// --- Files on their way in ----------------------------------------------------------------------------
+
+std::string TBSyncFileStore::stagingPathFor(const std::string& full, const char* suffix) {
+    return fnd::text::stringByDeletingLastPathComponent(full) + "/." + fnd::text::lastPathComponent(full) + "." +
+           fnd::makeUUIDString() + suffix;
+}
+
+bool TBSyncFileStore::isStagingName(const std::string& name) {
+    if (name.empty() || name.front() != '.') return false;
+    for (const char* suffix : {kAddingSuffix, kDownloadSuffix, kPartialDownloadSuffix})
+        if (name.ends_with(suffix)) return true;
+    return false;
+}
+
+void TBSyncFileStore::removeStagingFiles(const std::string& root) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (auto walk = std::filesystem::recursive_directory_iterator(root, error);
+         !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
+        if (walk->is_symlink(error)) continue;
+        if (isStagingName(walk->path().filename().string()) && walk->is_regular_file(error)) found.push_back(walk->path());
+    }
+    for (const auto& path : found) std::filesystem::remove(path, error);
+}
+
 // --- Connecting ----------------------------------------------------------------------------------------
 
 std::string TBSyncFileStore::saveFile() {
-    return fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder + "/" + kAccountsFile;
+    return fnd::Sandbox::applicationLibraryDirectory() + "/" + kSyncFolder + "/" + TBSyncManager::kAccountsFile;
 }
 
 namespace {
@@ -246,8 +272,8 @@ void TBSyncFileStore::connectToRootDirectory() {
     if (status != TBSyncManager::StatusRegistered && status != TBSyncManager::StatusJustCompleted) return;
     const auto registration = engine->currentRegistration();
     const std::string udid = registration ? registration->userUDID() : std::string();
-    if (!isSafeComponent(udid)) {
-        FND_LOG_ERROR(kSyncFileStoreLogComponent, "the registration's user id is no plain name; the mirror stays as it is");
+    if (!TBSyncManager::isUsableUserID(udid)) {
+        FND_LOG_ERROR(kSyncFileStoreLogComponent, "the registration's user id is no usable name; the mirror stays as it is");
         return;
     }
     bool switched = false;
@@ -263,6 +289,8 @@ void TBSyncFileStore::connectToRootDirectory() {
     }
     if (switched) {
         createRootDirectory();
+        // Copies and downloads of a process that ended on their way are of no use to anyone.
+        removeStagingFiles(root);
         engine->setBaseDirectory(root);
     }
     std::weak_ptr<TBSyncFileStore> weak = sharedSelf<TBSyncFileStore>();
@@ -287,6 +315,9 @@ void TBSyncFileStore::disconnectRootDirectory() {
 
 void TBSyncFileStore::unregister() {
     auto engine = syncManager();
+    // The service hears of it first, while the session is still the device's: registering again
+    // then needs a confirmation like the first time.
+    engine->unregisterThisDevice();
     engine->setEmail(std::nullopt);
     engine->checkRegistrationStatus();
     // Only a mirror strictly below "TBSync/" goes: never the folder of the logs and the account map.
@@ -382,14 +413,19 @@ std::optional<std::vector<std::string>> TBSyncFileStore::allFiles() {
 std::optional<std::vector<std::string>> TBSyncFileStore::allFilesInSubFolder(const std::string& path) {
     const std::string full = absolute(path);
     if (full.empty()) return std::vector<std::string>{};
-    return fnd::FileManager::contentsOfDirectory(full);
+    auto names = fnd::FileManager::contentsOfDirectory(full);
+    if (names) std::erase_if(*names, [](const std::string& name) { return isStagingName(name); });
+    return names;
 }
 
 std::optional<std::vector<fnd::URL>> TBSyncFileStore::allFilesInSubFolderOptions(const std::string& path,
                                                                                 unsigned options) {
     const std::string full = absolute(path);
     if (full.empty()) return std::vector<fnd::URL>{};
-    return fnd::FileManager::contentsOfDirectoryURLs(full, options);
+    auto urls = fnd::FileManager::contentsOfDirectoryURLs(full, options);
+    if (urls)
+        std::erase_if(*urls, [](const fnd::URL& url) { return isStagingName(fnd::text::lastPathComponent(url.path())); });
+    return urls;
 }
 
 std::vector<std::string> TBSyncFileStore::allFilesContainingName(const std::string& name) {
@@ -400,6 +436,7 @@ std::vector<std::string> TBSyncFileStore::allFilesContainingName(const std::stri
     if (!walk) return found;
     const std::string wanted = fnd::text::lowercaseString(name);
     while (auto relative = walk->next()) {
+        if (isStagingName(fnd::text::lastPathComponent(*relative))) continue;
         if (fnd::text::lowercaseString(fnd::text::lastPathComponent(*relative)).find(wanted) != std::string::npos)
             found.push_back(std::move(*relative));
     }
@@ -451,7 +488,8 @@ bool TBSyncFileStore::canAddFile(const std::string& path) {
 }
 
 bool TBSyncFileStore::addFile(const std::string& path, std::uint64_t incomingSize,
-                              const std::function<bool(const std::string&)>& add, const Completion& done) {
+                              const std::function<bool(const std::string&)>& add, const Completion& done,
+                              const std::function<void(const std::string&)>& undo) {
     // Nothing is written before the add is admitted; a refusal leaves the source alone.
     if (!canAddFile(path)) return false;
     if (incomingSize > kMaximumFileSize) {
@@ -460,12 +498,28 @@ bool TBSyncFileStore::addFile(const std::string& path, std::uint64_t incomingSiz
     }
     const std::string full = absoluteForWriting(path);
     bool added = false;
-    if (!full.empty()) {
+    const bool isVideo = isVideoPath(path);
+    if (!full.empty() && !itemExists(full)) {
         createParentOf(full);
-        added = add(full);
+        // The bytes arrive under a hidden name and the file takes its place whole, marked as an
+        // add the engine has yet to log: a process killed meanwhile leaves either nothing (the
+        // hidden copy goes at the next start) or a complete file the next start adds.
+        const std::string staged = stagingPathFor(full, kAddingSuffix);
+        if (add(staged)) {
+            const auto mark = fnd::Value(isVideo ? TBSyncManager::kAddPendingVideo : TBSyncManager::kAddPendingPhoto);
+            fnd::ExtendedAttributes::set(staged, TBSyncManager::kAddPendingAttribute,
+                                         mark.toPlistData(fnd::Value::Format::Binary), fnd::ExtendedAttributes::NoFollow);
+            added = fnd::FileManager::moveItem(staged, full);
+            if (!added) {
+                if (undo)
+                    undo(staged);
+                else
+                    fnd::FileManager::removeItem(staged);
+            }
+        }
     }
     if (done) done(added);
-    if (added) syncManager()->folderAddedFile(path, isVideoPath(path));
+    if (added) syncManager()->folderAddedFile(path, isVideo);
     return added;
 }
 
@@ -476,7 +530,9 @@ bool TBSyncFileStore::copyFullPath(const std::string& source, const std::string&
 
 bool TBSyncFileStore::moveFullPath(const std::string& source, const std::string& path, const Completion& done) {
     const std::uint64_t size = fnd::FileManager::sizeOfItem(source).value_or(0);
-    return addFile(path, size, [&](const std::string& full) { return fnd::FileManager::moveItem(source, full); }, done);
+    return addFile(
+        path, size, [&](const std::string& full) { return fnd::FileManager::moveItem(source, full); }, done,
+        [&](const std::string& staged) { fnd::FileManager::moveItem(staged, source); });
 }
 
 bool TBSyncFileStore::storeFile(const std::string& path, const fnd::Data& data) {

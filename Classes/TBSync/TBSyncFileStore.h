@@ -116,6 +116,16 @@ public:
 
     // One path component, not hidden, no extension.
     static bool isFileRootFolder(const std::string& path);
+    // Files on their way into the mirror live beside their place under a hidden name ending in
+    // one of these until they are complete; listings never show them and connecting removes any
+    // a process left behind.
+    static constexpr const char* kAddingSuffix = ".adding";
+    static constexpr const char* kDownloadSuffix = ".download";
+    static constexpr const char* kPartialDownloadSuffix = ".download.part";
+    // "<folder>/.<name>.<unique>suffix" for the absolute path `full`.
+    static std::string stagingPathFor(const std::string& full, const char* suffix);
+    static bool isStagingName(const std::string& name);
+    static void removeStagingFiles(const std::string& root);
     // Attribute values are kept only for items whose change time is at least this far in the past
     // when they are read, so that a change within the file system's timestamp granularity cannot
     // hide behind an unchanged time. Tests that look at the reuse itself set 0.
@@ -269,8 +279,10 @@ private:
     std::string absoluteForWriting(const std::string& path) const;
     std::optional<std::string> rootPath() const;
     // Admission, the parents, the add itself (`add` answers its success), then the engine's event.
+    // `add` writes the file to the hidden name it is given; `undo` takes it back from there when it
+    // cannot take its place (none: the copy is removed).
     bool addFile(const std::string& path, std::uint64_t incomingSize, const std::function<bool(const std::string&)>& add,
-                 const Completion& done);
+                 const Completion& done, const std::function<void(const std::string&)>& undo = {});
     std::shared_ptr<TBSyncFileStoreDelegate> storeDelegate() const { return delegate_.lock(); }
     void setLastAddFileErrorMessage(std::optional<std::string> message);
     // One look at an item: its absolute path (empty when refused or disconnected), whether it

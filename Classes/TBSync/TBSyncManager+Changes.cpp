@@ -32,6 +32,17 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// The hidden list of a file's metadata that the vault keeps beside it: ".<name>.plist".
+std::string sidecarOf(const std::string& fullPath) {
+    return fnd::text::stringByDeletingLastPathComponent(fullPath) + "/." + fnd::text::lastPathComponent(fullPath) + ".plist";
+}
+
+// A file moved by a change from elsewhere takes its metadata list along; a file removed loses it.
+void moveSidecar(const std::string& fromFull, const std::string& toFull) {
+    const std::string from = sidecarOf(fromFull);
+    if (fnd::FileManager::fileExists(from)) fnd::FileManager::moveItem(from, sidecarOf(toFull));
+}
+
 std::optional<std::string> textOf(const fnd::Value& value) {
     if (!value.string()) return std::nullopt;
     return *value.string();
@@ -91,6 +102,13 @@ std::optional<fnd::Date> TBSyncManager::dateFromServiceText(std::string_view tex
 bool TBSyncManager::isSafeName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+bool TBSyncManager::isUsableUserID(const std::string& userUDID) {
+    if (!isSafeName(userUDID) || userUDID.front() == '.') return false;
+    for (const char* own : {kUploadQueueFile, kLogsOwnerFile, kAccountsFile})
+        if (userUDID == own) return false;
+    return !userUDID.ends_with(".log") && !userUDID.ends_with(".bad");
 }
 
 // --- Change check ----------------------------------------------------------------------------------------
@@ -291,14 +309,23 @@ void TBSyncManager::createFolderItems(const fnd::Array& items, const std::option
             FND_LOG_WARNING(kChangesLog, "skipped a listed item with an unusable name");
             continue;
         }
-        const std::string relative = path ? join(*path, filename) : filename;
-        const std::string full = fullPathForFile(relative);
+        std::string relative = path ? join(*path, filename) : filename;
+        std::string full = fullPathForFile(relative);
         if (item["is_directory"].boolValue()) {
             fnd::FileManager::createDirectory(full, false);
             if (const fnd::Array* inside = item["items"].array()) createFolderItems(*inside, relative);
             continue;
         }
-        if (fnd::FileManager::fileExists(full) || !createPlaceholder(full)) continue;
+        if (fnd::FileManager::fileExists(full)) {
+            // Another item of the listing holds the name already: the later one takes a free name,
+            // as a replay of the folder's log gives it.
+            const auto holder = resourceIDForFolder(relative);
+            const auto udid = textOf(item["udid"]);
+            if (!holder || !udid || *holder == *udid) continue;
+            relative = freeFileName(relative);
+            full = fullPathForFile(relative);
+        }
+        if (!createPlaceholder(full)) continue;
         if (auto text = textOf(item["file_creation_date"]))
             if (auto date = dateFromServiceText(*text))
                 if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(relative, *date);
@@ -348,6 +375,14 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
     std::vector<std::string> changed;
     auto entries = sync_->folderLogs(folderID, revision);
     if (!entries) return changed;
+    // This device's changes not sent yet come after every entry of the service's log.
+    PendingChanges pending{pendingResourceIDs("add"), pendingResourceIDs("rename")};
+    // The id of the item that holds a name; none when the name is free or held by a file the
+    // service does not know (which keeps it: the entry's item keeps its own name then).
+    const auto holderOf = [this](const std::string& relative) -> std::optional<std::string> {
+        if (!fnd::FileManager::fileExists(fullPathForFile(relative))) return std::nullopt;
+        return resourceIDForFolder(relative);
+    };
     std::string folder = folderPath;
     std::int64_t latest = revision;
     changed.reserve(entries->size());
@@ -372,6 +407,14 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         changed.push_back(*path);
 
         if (command == "add") {
+            if (const auto holder = holderOf(*path); holder && *holder != resourceID) {
+                // Two items added under one name: the one the service took first keeps it.
+                if (pending.changed(*holder))
+                    stepAside(*path, pending);
+                else
+                    path = freeFileName(*path);
+                changed.back() = *path;
+            }
             if (!createPlaceholder(fullPathForFile(*path))) continue;
             if (!resourceID.empty()) {
                 cachePath(resourceID, *path);
@@ -389,9 +432,19 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
                 FND_LOG_WARNING(kChangesLog, "skipped a rename to an unusable name");
                 continue;
             }
-            const std::string target = join(parentDirectoryForFile(*path), wanted);
+            // This device's own rename of the item reaches the service after this one and wins.
+            if (pending.renamed.count(resourceID)) continue;
+            std::string target = join(parentDirectoryForFile(*path), wanted);
+            if (const auto holder = holderOf(target); holder && *holder != resourceID) {
+                // Two items renamed onto one name: the rename the service took first keeps it.
+                if (pending.changed(*holder))
+                    stepAside(target, pending);
+                else
+                    target = freeFileName(target);
+            }
             // Never over an item already there: the item keeps its name then.
             if (fnd::FileManager::moveItem(fullPathForFile(*path), fullPathForFile(target))) {
+                moveSidecar(fullPathForFile(*path), fullPathForFile(target));
                 moveCachedPaths(*path, target);
                 if (auto queue = uploader()) queue->retargetUploads(resourceID, fullPathForFile(target), target);
             }
@@ -399,6 +452,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         } else if (command == "delete") {
             if (auto queue = uploader()) queue->removeByUserInfo(resourceID);
             fnd::FileManager::removeItem(fullPathForFile(*path));
+            fnd::FileManager::removeItem(sidecarOf(fullPathForFile(*path)));
             moveCachedPaths(*path, "");
         } else if (command == "thumbuploaded") {
             setExtendedAttribute("thumb_url", fnd::Value(param.stringValue()), *path);
@@ -519,6 +573,30 @@ std::optional<std::string> TBSyncManager::filePathForResourceID(const std::strin
         return std::nullopt;
     };
     return walk(startFolder.value_or(""));
+}
+
+std::string TBSyncManager::freeFileName(const std::string& path) {
+    const std::string folder = parentDirectoryForFile(path);
+    const std::string name = fnd::text::lastPathComponent(path);
+    const std::string extension = fnd::text::pathExtension(name);
+    const std::string stem = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
+    for (int counter = 1;; ++counter) {
+        std::string attempt = stem + " " + std::to_string(counter) + (extension.empty() ? "" : "." + extension);
+        attempt = folder.empty() ? attempt : folder + "/" + attempt;
+        if (!fnd::FileManager::fileExists(fullPathForFile(attempt))) return attempt;
+    }
+}
+
+void TBSyncManager::stepAside(const std::string& path, PendingChanges& pending) {
+    const std::string free = freeFileName(path);
+    const auto resourceID = resourceIDForFolder(path);
+    // Recorded, so that the service's names end as every device's.
+    folderRenamedFile(path, free);
+    if (fnd::FileManager::moveItem(fullPathForFile(path), fullPathForFile(free)))
+        moveSidecar(fullPathForFile(path), fullPathForFile(free));
+    else
+        FND_LOG_ERROR(kChangesLog, "an item could not make way for the service's");
+    if (resourceID) pending.renamed.insert(*resourceID);
 }
 
 std::string TBSyncManager::uniqueNameForPath(const std::string& path, bool isFullPath, const std::string& resourceID) {

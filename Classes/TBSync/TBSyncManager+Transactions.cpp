@@ -4,6 +4,7 @@
 
 #include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "External/libraries/Core/DateFormatter.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -173,6 +176,11 @@ void TBSyncManager::endFolderTransactions() {
     }
     // A failed write keeps the entries open for the next end; nothing to send yet.
     if (!sync_->endTransaction()) return;
+    // The adds are on disk now: their items stop saying otherwise.
+    for (const fnd::Value& entry : *open)
+        if (entry["command"].stringValue() == "add" && entry["userInfo"].string())
+            if (const std::string full = fullPathForFile(entry["userInfo"].stringValue()); !full.empty())
+                fnd::ExtendedAttributes::remove(full, kAddPendingAttribute);
     scheduleTransactionLogSend(kTransactionLogSendDelay);
 }
 
@@ -245,22 +253,100 @@ void TBSyncManager::folderRenamed(const std::string& path, const std::string& ne
 }
 
 void TBSyncManager::folderAddedFile(const std::string& path, bool isVideo) {
-    const std::string parentID = resourceIDForFolder(parentDirectoryForFile(path)).value_or("");
     const std::string resourceID = generateNewResourceID();
     setResourceID(resourceID, path);
     setExtendedAttribute("downloaded", fnd::Value(true), path);
     setExtendedAttribute("local", fnd::Value(true), path);
     if (const auto registration = currentRegistration())
         setExtendedAttribute("owner_udid", fnd::Value(registration->userUDID()), path);
+    cachePath(resourceID, path);
+    // The upload is on disk before the add is logged: a process killed in between finds the item
+    // queued at its next start, and the add logged again (recoverLocalAdds).
+    if (!uploadAfterServerConfirmation_) queueForUpload(path);
+    recordAdd(path, resourceID, isVideo);
+}
+
+void TBSyncManager::recordAdd(const std::string& path, const std::string& resourceID, bool isVideo) {
+    const std::string parentID = resourceIDForFolder(parentDirectoryForFile(path)).value_or("");
     std::optional<fnd::Date> created;
     if (auto attributes = fnd::FileManager::attributesOfItem(fullPathForFile(path))) created = attributes->creationDate;
     const std::string date = DateFormatter::sharedInstance().formatDate(created, kDateFormat);
-    cachePath(resourceID, path);
     recordInTransaction([&](TBSync& client) {
         client.resourceAdd(resourceID, fnd::text::lastPathComponent(path), parentID, path,
                            fnd::Dictionary{{"file_creation_date", fnd::Value(date)}, {"type", fnd::Value(isVideo ? 1 : 0)}});
     });
-    if (!uploadAfterServerConfirmation_) queueForUpload(path);
+}
+
+std::set<std::string> TBSyncManager::pendingResourceIDs(const std::string& command) {
+    std::set<std::string> ids;
+    std::lock_guard lock(transactionMutex_);
+    fnd::Array entries = TBSync::logContentsForLogFiles(sync_->logFiles());
+    if (auto open = sync_->transactionLog()) entries.insert(entries.end(), open->begin(), open->end());
+    for (const fnd::Value& entry : entries)
+        if (entry["command"].stringValue() == command) ids.insert(entry["resourceID"].stringValue());
+    return ids;
+}
+
+void TBSyncManager::recoverLocalAdds() {
+    const auto base = baseDirectory();
+    auto queue = uploader();
+    if (!base || !queue) return;
+    const std::set<std::string> loggedAdds = pendingResourceIDs("add");
+    const std::set<std::string> loggedUploads = pendingResourceIDs("fileuploaded");
+    std::set<std::string> queued;
+    queue->lockQueue();
+    for (const auto& upload : queue->queue())
+        if (upload->uploadType() == TBSyncUpload::TypeFile) queued.insert(upload->userInfo());
+    queue->unlockQueue();
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto walk = std::filesystem::recursive_directory_iterator(*base, error);
+         !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
+        const std::string name = walk->path().filename().string();
+        if (name.empty() || name.front() == '.') {
+            if (walk->is_directory(error)) walk.disable_recursion_pending();
+            continue;
+        }
+        // Only files inside root folders are items.
+        if (walk.depth() >= 1 && walk->is_regular_file(error))
+            files.push_back(relativePathForFullPath(walk->path().string()));
+    }
+    for (const std::string& path : files) {
+        const std::string full = fullPathForFile(path);
+        std::optional<std::int64_t> pending;
+        if (auto bytes = fnd::ExtendedAttributes::get(full, kAddPendingAttribute))
+            if (auto value = fnd::Value::fromPlistData(*bytes)) pending = value->integerValue();
+        auto resourceID = resourceIDForFolder(path);
+        if (pending) {
+            const bool isVideo = *pending == kAddPendingVideo;
+            if (!resourceID) {
+                // Placed, but the engine never heard of it: the add happens now.
+                folderAddedFile(path, isVideo);
+                continue;
+            }
+            if (loggedAdds.count(*resourceID))
+                fnd::ExtendedAttributes::remove(full, kAddPendingAttribute);
+            else
+                recordAdd(path, *resourceID, isVideo);
+        }
+        if (!resourceID) continue;
+        const auto local = getExtendedAttribute("local", path);
+        const auto uploaded = getExtendedAttribute("uploaded", path);
+        if (!local || !local->boolValue() || (uploaded && uploaded->boolValue())) continue;
+        if (loggedUploads.count(*resourceID)) {
+            // Its end was logged; only the mark on the item was missing.
+            setExtendedAttribute("uploaded", fnd::Value(true), path);
+        } else if (!queued.count(*resourceID)) {
+            queueForUpload(path);
+        }
+    }
+}
+
+bool TBSyncManager::uploaderUploadAlreadyEnded(TBSyncUploader&, const TBSyncUpload& upload) {
+    if (upload.uploadType() != TBSyncUpload::TypeFile || upload.userInfo().empty()) return false;
+    if (const auto uploaded = getExtendedAttribute("uploaded", upload.relativePath()); uploaded && uploaded->boolValue())
+        return resourceIDForFolder(upload.relativePath()) == upload.userInfo();
+    return pendingResourceIDs("fileuploaded").count(upload.userInfo()) != 0;
 }
 
 void TBSyncManager::folderDeletedFile(const std::string& path) {
@@ -335,6 +421,9 @@ void TBSyncManager::queueUpload(const std::string& file, const std::string& sour
     const auto resourceID = resourceIDForFolder(file).value_or("");
     const auto rootID = resourceIDForFolder(baseFolderForPath(file)).value_or("");
     const auto session = storageSettings();
+    // Without a storage session there is no bucket to name: a file upload waits (its item stays
+    // local and not uploaded) and is queued once the registration brings one (recoverLocalAdds).
+    if (!session && type == TBSyncUpload::TypeFile) return;
     const std::string container = session ? session->container() : std::string();
     std::string key = container + "/" + rootID + "/" + resourceID;
     if (type == TBSyncUpload::TypeThumbnail)
@@ -398,17 +487,24 @@ void TBSyncManager::uploaderUploadEnded(TBSyncUploader&, const std::shared_ptr<T
         if (now && fullPathForFile(*now) != upload->path()) queueForUpload(*now);
         return;
     }
-    if (type == TBSyncUpload::TypeFile && upload->error() == TBSyncUpload::ErrorNone) {
+    const auto markUploaded = [&] {
+        if (type != TBSyncUpload::TypeFile || upload->error() != TBSyncUpload::ErrorNone) return;
         setExtendedAttribute("uploadStatus", fnd::Value(statusText(upload->status())), upload->relativePath());
         setExtendedAttribute("uploaded", fnd::Value(true), upload->relativePath());
+    };
+    if (!done) {
+        markUploaded();
+        return;
     }
-    if (!done) return;
+    // The log first: an item marked uploaded is never sent again, so the mark must not come
+    // before the record the service is told from.
     std::lock_guard lock(transactionMutex_);
     sync_->beginTransaction();
     recordUploaded(*sync_, *upload);
+    endFolderTransactions();
+    markUploaded();
     if (type == TBSyncUpload::TypeFile)
         if (auto d = delegate()) d->tbsyncManagerWasChanged(*this, {upload->relativePath()});
-    endFolderTransactions();
 }
 
 void TBSyncManager::recordUploaded(TBSync& log, TBSyncUpload& upload) {
@@ -488,6 +584,9 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
         },
         [this, completion = std::move(completion)](Outcome outcome) {
             if (outcome.failed) scheduleTransactionLogSend(kTransactionLogRetryDelay);
+            // The service took the logs: uploads that waited for it may go.
+            if (outcome.ran && !outcome.failed)
+                if (auto queue = uploader()) queue->startNext();
             if (!outcome.committed.empty()) processTransactions(outcome.committed);
             if (sharesNeedRefresh_) checkFolderShares();
             if (outcome.ran) syncingTransactionLog_ = false;

@@ -1,6 +1,7 @@
 #include "Classes/TBSync/TBSyncManager.h"
 
 #include "Classes/TBSync/TBSyncAWSUploadAsync.h"
+#include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
@@ -189,6 +190,12 @@ void TBSyncManager::reportStatus(std::int32_t status) {
 }
 
 void TBSyncManager::applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus) {
+    // A check that got no answer learnt nothing about the registration: the one known stays, so
+    // its uploads and logs carry on once the service is back.
+    if (reply.status() == StatusUnavailable && reply.userUDID().empty() && currentRegistration()) {
+        registrationStatus_ = StatusUnavailable;
+        return;
+    }
     setCurrentRegistration(reply);
     registrationStatus_ = reply.status();
     if (reachesSevenFrom(previousStatus) && reply.status() == StatusRegistered)
@@ -221,7 +228,15 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
             const std::int32_t status = registrationStatus_;
             if ((status == StatusAwaitingConfirmation || status == StatusUnavailable) && !registrationTimer_)
                 startRegistrationCheck();
-            if (status == StatusRegistered) transactionLogTimerTick();
+            if (status == StatusRegistered) {
+                transactionLogTimerTick();
+                // The service answers again: uploads that waited for it go now, and files added
+                // before a storage session was known join them.
+                if (auto queue = uploader()) {
+                    if (baseDirectory()) recoverLocalAdds();
+                    queue->startNext();
+                }
+            }
             if (status != previous) reportStatus(status);
             if (completion) completion(status);
             checkingRegistrationStatus_ = false;
@@ -250,6 +265,17 @@ void TBSyncManager::registerEmail(const std::string& address) {
             reportStatus(status);
             if (status == StatusRegistered) runPendingConfirmations();
         });
+}
+
+void TBSyncManager::unregisterThisDevice() {
+    const auto device = DeviceUDID::uniqueGlobalDeviceIdentifier();
+    if (!device || !currentRegistration()) return;
+    syncRequest(
+        [udid = *device](TBSync& client) {
+            if (!client.unregisterDevice(TBSyncUserDevice(std::string(), udid)))
+                FND_LOG_WARNING(kManagerLog, "the service did not confirm the device's unregistration");
+        },
+        [] {});
 }
 
 void TBSyncManager::startRegistrationCheck() {
@@ -311,11 +337,12 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
             made = self->uploader_ != nullptr;
         }
         if (!made) {
-            auto uploader = TBSyncUploader::make(self->systemDirectory_ + "/upload.queue",
+            auto uploader = TBSyncUploader::make(self->systemDirectory_ + "/" + kUploadQueueFile,
                                                  std::weak_ptr<TBSyncUploaderDelegate>(self));
             std::lock_guard lock(self->stateMutex_);
             self->uploader_ = std::move(uploader);
         }
+        if (self->baseDirectory()) self->recoverLocalAdds();
         self->reachabilityChanged();
     });
 }
@@ -324,7 +351,6 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
 
 namespace {
 
-constexpr const char* kLogsOwnerFile = "logs.owner";
 constexpr const char* kWaitingLogsFolder = ".waiting";
 
 // Moves the transaction logs of `from` into `to` (made when needed); false when one stayed behind.
@@ -356,11 +382,12 @@ bool TBSyncManager::settleLogsFor(const std::string& userUDID) {
     std::lock_guard lock(transactionMutex_);
     const std::string owner = logsOwner();
     if (owner == userUDID) return true;
-    // An id that is no plain name names no folder: such a registration gets no logs of its own.
-    if (!isSafeName(userUDID)) return owner.empty();
+    // An id that is no plain name, or one of the engine's own files, names no folder: such a
+    // registration gets no logs of its own.
+    if (!isUsableUserID(userUDID)) return owner.empty();
     const std::string waiting = systemDirectory_ + "/" + kWaitingLogsFolder;
     // Logs from before owners were kept are the first registration's to send.
-    if (!owner.empty() && (!isSafeName(owner) || !moveLogs(systemDirectory_, waiting + "/" + owner))) return false;
+    if (!owner.empty() && (!isUsableUserID(owner) || !moveLogs(systemDirectory_, waiting + "/" + owner))) return false;
     const std::string mine = waiting + "/" + userUDID;
     if (fnd::FileManager::isDirectory(mine)) {
         if (!moveLogs(mine, systemDirectory_)) return false;

@@ -42,6 +42,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -137,6 +138,8 @@ public:
     // --- Registration --------------------------------------------------------------------------------
     void checkRegistrationStatus(std::function<void(std::int32_t)> completion = {});
     void registerEmail(const std::string& email);
+    // Asks the service (on the request queue) to drop this device's registration.
+    void unregisterThisDevice();
     void startRegistrationCheck();
     void stopRegistrationCheck();
     bool registrationCheckRunning() const { return registrationTimer_ != nullptr; }
@@ -232,6 +235,25 @@ public:
     bool isDeletingSharedFolder() const { return isDeletingSharedFolder_; }
     void queueForUpload(const std::string& path);
     void processTransactions(const fnd::Array& transactions);
+    // The engine's own files in the system folder, beside the mirrors.
+    static constexpr const char* kUploadQueueFile = "upload.queue";
+    static constexpr const char* kLogsOwnerFile = "logs.owner";
+    static constexpr const char* kAccountsFile = "tbSyncAccounts";
+    // A user id names the user's mirror and parked logs in the system folder: a plain, visible
+    // name that is none of the engine's own files there.
+    static bool isUsableUserID(const std::string& userUDID);
+    // On an added file from before it is placed until its add is logged: "add_pending", 1 for a
+    // photo, 2 for a video.
+    static constexpr const char* kAddPendingAttribute = "add_pending";
+    static constexpr std::int64_t kAddPendingPhoto = 1;
+    static constexpr std::int64_t kAddPendingVideo = 2;
+    // At start and after each check that finds the device registered, what a process killed
+    // mid-add or mid-upload left half done is finished: an added
+    // file never logged is added (or its add logged again), and an item added here and not yet
+    // uploaded whose upload is missing from the queue is queued again.
+    void recoverLocalAdds();
+    // Ids of the items the saved and open logs hold a `command` for.
+    std::set<std::string> pendingResourceIDs(const std::string& command);
 
     // --- Sending the transaction logs ----------------------------------------------------------------
     static constexpr double kTransactionLogSendDelay = 5.0;
@@ -269,6 +291,22 @@ public:
     // so, else found by walking `startFolder` (the sync folder when none).
     std::optional<std::string> filePathForResourceID(const std::string& resourceID,
                                                      const std::optional<std::string>& startFolder);
+    // "photo 1.jpg", "photo 2.jpg", ... beside "photo.jpg": the first that does not exist.
+    std::string freeFileName(const std::string& path);
+    // Items of the service's log meet this device's changes not sent yet, which the service will
+    // take after them: by the service's order, a name goes to the change it took first, and the
+    // later one gets a free name beside it. An item whose own change is still to be sent steps
+    // aside here (the rename recorded, so the service ends with the same names); an item whose
+    // change the service took later gets its free name from every device alike. A rename of an
+    // item this device renamed too is passed over: its own comes later.
+    struct PendingChanges {
+        std::set<std::string> added;
+        std::set<std::string> renamed;
+        bool changed(const std::string& resourceID) const {
+            return added.count(resourceID) != 0 || renamed.count(resourceID) != 0;
+        }
+    };
+    void stepAside(const std::string& path, PendingChanges& pending);
     // "Trip", "Trip 1", "Trip 1 2", ...: the first that does not exist.
     std::string uniqueNameForPath(const std::string& path, bool isFullPath, const std::string& resourceID = {});
     void refreshFolderIDCacheMap();
@@ -373,6 +411,7 @@ public:
     std::string uploaderAccessKey(TBSyncUploader& uploader) override;
     std::string uploaderSessionToken(TBSyncUploader& uploader) override;
     bool uploaderMaySend(TBSyncUploader& uploader, const TBSyncUpload& upload) override;
+    bool uploaderUploadAlreadyEnded(TBSyncUploader& uploader, const TBSyncUpload& upload) override;
 
     // The request queue (tests wait for it to drain).
     const std::shared_ptr<fnd::DispatchQueue>& requestQueue() const { return requestQueue_; }
@@ -396,6 +435,8 @@ private:
     // Records the upload's "...uploaded" entry into `log`'s open transaction.
     static void recordUploaded(TBSync& log, TBSyncUpload& upload);
     void scheduleTransactionLogSend(double delay);
+    // Records the add of the item `path` under `resourceID`.
+    void recordAdd(const std::string& path, const std::string& resourceID, bool isVideo);
     // Builds an upload of the item (type 0, 1 or 2) from `source` and queues it.
     void queueUpload(const std::string& file, const std::string& source, const std::string& relativePath, int type);
     // Remembered ids follow a move of `from` (and what lies below it) to `to`; `to` empty drops them.

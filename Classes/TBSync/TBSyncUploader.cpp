@@ -74,15 +74,29 @@ void TBSyncUploader::loadQueue() {
     removeStaleTemporaryCopies();
     const auto root = fnd::Coder::unarchiveFile(queueSavedFile_, {"TBSyncAWSUploadAsync"});
     std::shared_ptr<TBSyncUpload> running;
+    bool dropped = false;
     if (root && root->array()) {
+        auto engine = delegate();
         std::lock_guard lock(queueLock_);
         for (const auto& element : *root->array()) {
             auto upload = element.objectAs<TBSyncUpload>();
             if (!upload) continue;
+            if (upload->status() == TBSyncUpload::StatusCancelled ||
+                (engine && engine->uploaderUploadAlreadyEnded(*this, *upload))) {
+                dropped = true;
+                continue;
+            }
+            // Stored between the end of its transfer and the report of that end: the end was
+            // never told, so it goes again (to the same key) and is told this time.
+            if (upload->status() == TBSyncUpload::StatusFinished) {
+                upload->setError(TBSyncUpload::ErrorNone);
+                upload->setStatus(TBSyncUpload::StatusQueued);
+            }
             queue_.push_back(upload);
             batchQueue_.push_back(upload);
         }
     }
+    if (dropped) saveQueue();
     auto engine = delegate();
     {
         std::lock_guard lock(queueLock_);
@@ -143,8 +157,9 @@ void TBSyncUploader::addUploadToQueue(const std::shared_ptr<TBSyncUpload>& uploa
             batchQueue_.push_back(upload);
         }
     }
-    fnd::ExtendedAttributes::set(upload->path(), "upload_queued", fnd::Value(true).toPlistData(fnd::Value::Format::Binary));
-    scheduleSave();
+    fnd::ExtendedAttributes::set(upload->path(), kQueuedAttribute, fnd::Value(true).toPlistData(fnd::Value::Format::Binary));
+    // On disk before the add is answered: a process killed from here on still finds the upload.
+    saveQueue();
     startNext();
     postQueueUpdated();
 }
@@ -197,7 +212,7 @@ void TBSyncUploader::removeByUserInfo(const std::string& userInfo) {
         std::erase(batchQueue_, upload);
         std::erase(queue_, upload);
     }
-    scheduleSave();
+    saveQueue();
     startNext();
 }
 
@@ -208,6 +223,7 @@ void TBSyncUploader::startNext() {
     }
     std::shared_ptr<TBSyncUpload> next;
     double earliest = 0;
+    bool heldBack = false;
     const double now = fnd::Clock::now();
     auto engine = delegate();
     {
@@ -217,7 +233,10 @@ void TBSyncUploader::startNext() {
         for (const auto& upload : queue_) {
             if (upload->status() != TBSyncUpload::StatusQueued) continue;
             // Another registration's upload waits for it (its storage, its logs).
-            if (engine && !engine->uploaderMaySend(*this, *upload)) continue;
+            if (engine && !engine->uploaderMaySend(*this, *upload)) {
+                heldBack = true;
+                continue;
+            }
             if (upload->notBefore > now) {
                 if (earliest == 0 || upload->notBefore < earliest) earliest = upload->notBefore;
                 continue;
@@ -233,6 +252,9 @@ void TBSyncUploader::startNext() {
         if (earliest > 0)
             performOnceAfter(weak_from_this(), kBackoffSelector, earliest - now,
                              [](TBSyncUploader& self) { self.startNext(); });
+        // Uploads held back stay queued and are looked at again: the registration they wait for
+        // may be back by then (the engine also restarts the queue when it is).
+        if (heldBack) retryLater(kRetryInterval);
         return;
     }
     if (engine && engine->uploaderUploadIsQuotaExceededForFile(*this, next, std::nullopt)) {
@@ -377,7 +399,8 @@ void TBSyncUploader::uploadEnded(const std::shared_ptr<TBSyncUpload>& upload) {
                 if (auto self = weak.lock()) self->isAuthorizing_ = false;
             });
     }
-    scheduleSave();
+    // At once: an ended upload still in the file would run again after a kill.
+    saveQueue();
     startNext();
     postQueueUpdated();
 }

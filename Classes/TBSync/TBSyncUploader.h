@@ -1,7 +1,9 @@
 #pragma once
 // The persistent queue of uploads to the sync service's storage: one upload at a time,
 // thumbnails and previews ahead of file bodies, kept in "upload.queue" across restarts (an upload
-// stored as running starts first and resumes). It waits while the device is offline, while the
+// stored as running starts first and resumes). The file is written before an added upload is
+// answered and as soon as one ends, so a process killed at any moment neither loses an upload nor
+// sends one twice. It waits while the device is offline, while the
 // engine renews the storage credentials and while the user's quota is full, re-checking every
 // 10 s, and reports to the sync engine, its delegate.
 //
@@ -37,6 +39,8 @@ public:
     static constexpr const char* kPausedText = "Uploading paused. Reopen app to resume";
     static constexpr double kRetryInterval = 10;
     static constexpr double kSaveDelay = 0.1;
+    // Set on a file when its upload joins the queue.
+    static constexpr const char* kQueuedAttribute = "upload_queued";
     // Back-off for an upload that fails to transfer again and again.
     static constexpr double kFailureBackoffFirst = 10;
     static constexpr double kFailureBackoffLimit = 600;

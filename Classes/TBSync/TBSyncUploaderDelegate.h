@@ -36,7 +36,10 @@ public:
     virtual std::string uploaderSecretKey(TBSyncUploader& uploader) = 0;
     virtual std::string uploaderAccessKey(TBSyncUploader& uploader) = 0;
     virtual std::string uploaderSessionToken(TBSyncUploader& uploader) = 0;
-    // Whether the upload may go now; one that may not stays queued until the next start. Asked
-    // under the queue's lock, on any thread.
+    // Whether the upload may go now; one that may not stays queued and is asked about again
+    // every 10 s and whenever the queue restarts. Asked under the queue's lock, on any thread.
     virtual bool uploaderMaySend(TBSyncUploader&, const TBSyncUpload&) { return true; }
+    // Whether an upload read back from the saved queue had ended already before the process
+    // stopped (its end reported, the queue not yet written): it is dropped instead of sent again.
+    virtual bool uploaderUploadAlreadyEnded(TBSyncUploader&, const TBSyncUpload&) { return false; }
 };

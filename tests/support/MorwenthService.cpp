@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <list>
@@ -119,6 +120,8 @@ struct MorwenthService::State {
     std::vector<Push> pushes;
     std::function<void(const Push&)> deliver;
     int forcedMismatches = 0;
+    int outageStatus = 0;     // every request answered with this status while not 0
+    double replyDelay = 0;    // seconds every reply waits
     std::vector<Failing> failures;
     std::vector<Answer> answers;
     std::optional<StorageKeys> storageKeys;
@@ -455,9 +458,13 @@ void MorwenthService::serve(const httplib::Request& request, const std::string& 
     State& s = *state_;
     Stall* stall = nullptr;
     std::optional<Failure> failure;
+    int outage = 0;
+    double delay = 0;
     {
         std::lock_guard lock(s.mutex);
         s.requests.push_back({request.method, request.target, body});
+        outage = s.outageStatus;
+        delay = s.replyDelay;
         for (auto& [part, pending] : s.stalls)
             if (!part.empty() && request.target.find(part) != std::string::npos) {
                 part.clear(); // used
@@ -468,6 +475,13 @@ void MorwenthService::serve(const httplib::Request& request, const std::string& 
     if (stall) {
         stall->arrived.open();
         stall->release.wait(60);
+    }
+    // A person's hook at the prompt: a slow service, or one that answers nothing but errors.
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    if (outage != 0) {
+        response.status = outage;
+        response.set_content("<html><body><h1>Service unavailable</h1></body></html>", "text/html");
+        return;
     }
     std::unique_lock lock(s.mutex);
     for (auto a = s.answers.begin(); a != s.answers.end(); ++a)
@@ -829,6 +843,16 @@ void MorwenthService::setStorageKeys(StorageKeys keys) {
     std::lock_guard lock(state_->mutex);
     state_->storageKeys = std::move(keys);
     for (auto& [email, u] : state_->users) u.storage = nullptr;
+}
+
+void MorwenthService::setOutage(int httpStatus) {
+    std::lock_guard lock(state_->mutex);
+    state_->outageStatus = httpStatus;
+}
+
+void MorwenthService::setReplyDelay(double seconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->replyDelay = seconds;
 }
 
 void MorwenthService::failRequests(const std::string& targetPart, int count, Failure failure) {

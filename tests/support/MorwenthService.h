@@ -127,6 +127,11 @@ public:
         std::string sessionToken;
     };
     void setStorageKeys(StorageKeys keys);
+    // Every request from now on is answered with this HTTP status and an error page, nothing
+    // applied; 0 serves again.
+    void setOutage(int httpStatus);
+    // Every reply from now on waits this long first (for a person at the fake's prompt).
+    void setReplyDelay(double seconds);
     // The next `count` requests whose target contains `targetPart` fail as `failure`.
     void failRequests(const std::string& targetPart, int count, Failure failure);
     // The next request whose target contains `targetPart` is answered with this body instead.

@@ -354,6 +354,12 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         response.set_header("ETag", '"' + fnd::md5Hex(body) + '"');
     } else if (operation == "list") {
         ++state_->counts.list;
+        if (!listsParts_) {
+            response.status = 501;
+            response.set_content(errorXml("NotImplemented", "A header you provided implies functionality that is not implemented"),
+                                 "application/xml");
+            return operation;
+        }
         const int marker = std::atoi(param("part-number-marker").value_or("0").c_str());
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListPartsResult><Bucket>" + bucket +
                           "</Bucket><Key>" + fnd::text::markupEscaped(key) + "</Key><UploadId>" + *uploadId + "</UploadId>";

@@ -62,6 +62,9 @@ public:
     const std::string& certificatePath() const;
 
     void expireToken(bool expired = true) { expired_ = expired; }
+    // Without the listing of parts (as some storage servers are), a list is answered
+    // "NotImplemented".
+    void setListsParts(bool lists) { listsParts_ = lists; }
     // Requests for part `number` wait at the returned gate until it opens (stop() opens it).
     // `arrived` opens when such a request has arrived.
     Gate& holdPart(int number, Gate** arrived = nullptr);
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<State> state_;
     HTTPTestServer server_;
     std::atomic<bool> expired_{false};
+    std::atomic<bool> listsParts_{true};
 };
 
 } // namespace testsupport

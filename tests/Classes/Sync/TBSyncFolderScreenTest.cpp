@@ -204,6 +204,18 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
         const auto& bar = screen->toolbarItems();
         EXPECT_EQ(std::find(bar.begin(), bar.end(), screen->deleteButton()) != bar.end(), c.offerDelete);
         EXPECT_EQ(std::find(bar.begin(), bar.end(), screen->moveButton()), bar.end());
+        // A selection holding a file the rights do not let go is not offered for deleting.
+        if (c.offerDelete) {
+            for (const auto& [selection, deletes] :
+                 {std::pair{TBSyncMediaViewController::FileList{mine}, c.deleteMine},
+                  std::pair{TBSyncMediaViewController::FileList{theirs}, c.deleteTheirs},
+                  std::pair{TBSyncMediaViewController::FileList{mine, theirs}, c.deleteMine && c.deleteTheirs}}) {
+                screen->taggedList() = selection;
+                screen->updateMultiButtons();
+                EXPECT_EQ(screen->deleteButton()->isEnabled(), deletes) << selection.size() << " selected";
+            }
+            screen->taggedList().clear();
+        }
         screen->setTagging(false, false);
     }
 }

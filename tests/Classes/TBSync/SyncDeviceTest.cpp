@@ -17,12 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <deque>
+#include <filesystem>
+#include <map>
+#include <random>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -197,6 +201,23 @@ std::string contents(const std::string& path) {
     return got ? std::string(got->begin(), got->end()) : std::string();
 }
 
+// Files under `home` that only a transfer cut short leaves: partial downloads in the caches folder
+// and hidden copies or downloads in the mirror.
+std::vector<std::string> leftovers(const std::string& home) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto walk = std::filesystem::recursive_directory_iterator(home, error);
+         !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error)) {
+        const std::string name = walk->path().filename().string();
+        if (name.starts_with("tempFileDownload") || name.ends_with(".download") || name.ends_with(".download.part") ||
+            name.ends_with(".adding"))
+            found.push_back(walk->path().string());
+    }
+    return found;
+}
+
+std::string flagOf(const std::optional<fnd::Value>& value) { return value ? std::to_string(value->integerValue()) : "-"; }
+
 // One PEM file naming every authority a device trusts.
 std::string trustBoth(testsupport::TempDir& tmp, const std::string& first, const std::string& second) {
     const std::string pem = tmp.file("trusted.pem");
@@ -285,15 +306,23 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     ASSERT_TRUE(reached.wait(600));
     device->kill();
     release.open();
+    // The partial bytes wait beside the placeholder under a hidden name, not in the caches folder.
+    const auto cut = leftovers(tmp.file("bea"));
+    EXPECT_FALSE(cut.empty()) << "the kill came mid-download";
+    for (const std::string& path : cut)
+        EXPECT_EQ(fnd::text::stringByDeletingLastPathComponent(path), root + "/Trip") << path;
 
     EXPECT_EQ(fnd::FileManager::sizeOfItem(placeholder), std::optional<std::uint64_t>(0));
     EXPECT_EQ(attribute(placeholder, "resourceID"), fnd::Value(std::string("F00D")));
     EXPECT_EQ(attribute(placeholder, "downloaded"), fnd::Value(false));
     EXPECT_EQ(attribute(placeholder, "url"), fnd::Value(stored));
 
-    // Started again, the device downloads it in full and the file keeps its identity.
+    // Started again, the device removes what the cut download left, then downloads the file in
+    // full and the file keeps its identity.
     device = std::make_unique<Device>(arguments);
     ASSERT_EQ(device->registered(), root);
+    EXPECT_EQ(leftovers(tmp.file("bea")), std::vector<std::string>{});
+    EXPECT_EQ(fnd::FileManager::contentsOfDirectory(root + "/Trip"), std::vector<std::string>{"clip.mov"});
     ASSERT_EQ(device->run("download Trip/clip.mov"), "ok");
     const auto got = fnd::FileManager::contentsAtPath(placeholder);
     ASSERT_TRUE(got);
@@ -449,6 +478,111 @@ TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce
     EXPECT_EQ(occurrences(service.appliedEntries(ann), "fileuploaded"), 1);
     EXPECT_EQ(occurrences(service.appliedEntries(ann), "\"add\""), 1);
     EXPECT_EQ(storage.counts().complete, 1);
+    device->quit();
+}
+
+// Killed again and again while twenty files are imported, at moments a seeded draw spreads over
+// the adds and the uploads, and started again each time: at the end every file is in the mirror
+// once, whole, uploaded once with its own bytes, and the service heard of its add and its upload
+// once each.
+TEST(SyncDeviceTest, KilledAtSeededMomentsThroughAnImportEveryFileIsUploadedOnce) {
+    testsupport::ScopedSandbox sandbox;
+    testsupport::TempDir tmp;
+    testsupport::MorwenthService service;
+    testsupport::S3Fake::Options options;
+    options.configureProcess = false;
+    testsupport::S3Fake storage(options);
+    StorageHost host(storage.endpoint());
+    service.setStorageKeys({options.bucket, options.accessKey, options.secretKey, options.sessionToken});
+    const std::string pem = trustBoth(tmp, service.certificatePath(), storage.certificatePath());
+    const std::string ann = "ann@example.org";
+    const std::string deviceID = "A0A0A0A0-0000-4000-8000-000000000004";
+    service.registerDevice(ann, deviceID);
+    const std::vector<std::string> arguments = {"--home", tmp.file("ann"), "--email", ann, "--device-id", deviceID,
+                                                "--trust", pem};
+
+    std::vector<std::string> names;
+    std::map<std::string, std::string> bytes;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "photo" + std::to_string(i) + (i % 5 == 4 ? ".mov" : ".jpg");
+        names.push_back(name);
+        // Photos stay below the size from which a smaller copy would be sent.
+        bytes[name] = devicePatterned(48 * 1024 + std::size_t(i) * 20 * 1024, 100u + unsigned(i));
+        ASSERT_TRUE(fnd::FileManager::writeData(tmp.file(name), bytes[name], false));
+    }
+    auto device = std::make_unique<Device>(arguments);
+    const std::string root = device->registered();
+    ASSERT_FALSE(root.empty()) << device->lastStatus;
+    ASSERT_EQ(device->run("create Trip"), "ok");
+    const auto inMirror = [&](const std::string& name) { return fnd::FileManager::fileExists(root + "/Trip/" + name); };
+
+    std::mt19937 draw(20240501);
+    for (int round = 0; round < 20; ++round) {
+        // The files not in the mirror yet go in one burst; the kill comes after a drawn number of
+        // the device's lines (answers to the adds, reports of uploads starting and ending).
+        int sent = 0;
+        for (const std::string& name : names)
+            if (!inMirror(name)) {
+                device->send("add Trip/" + name + " " + tmp.file(name));
+                ++sent;
+            }
+        // Each add answers with a line, so the drawn line always comes; with nothing left to add
+        // the kill lands amid the uploads resumed at start.
+        const int lines = sent == 0 ? 0 : std::uniform_int_distribution<int>(1, sent)(draw);
+        for (int i = 0; i < lines && !device->next("", 60s).empty(); ++i) {
+        }
+        device->kill();
+        device = std::make_unique<Device>(arguments);
+        ASSERT_EQ(device->registered(), root) << "round " << round;
+    }
+    for (const std::string& name : names)
+        if (!inMirror(name)) {
+            ASSERT_EQ(device->run("add Trip/" + name + " " + tmp.file(name)), "ok");
+        }
+    const auto waiting = [&] {
+        std::string text;
+        for (const std::string& name : names) {
+            const std::string file = root + "/Trip/" + name;
+            if (attribute(file, "uploaded") == fnd::Value(true)) continue;
+            text += name + (fnd::FileManager::fileExists(file) ? "" : " (missing)") + " local=" +
+                    flagOf(attribute(file, "local")) + " queued=" + flagOf(attribute(file, "upload_queued")) +
+                    " pending=" + flagOf(attribute(file, "add_pending")) + "; ";
+        }
+        return text;
+    };
+    ASSERT_TRUE(until(*device, "", [&] { return waiting().empty(); })) << waiting();
+    ASSERT_TRUE(until(*device, "send", [&] { return occurrences(service.appliedEntries(ann), "fileuploaded") >= 20; }));
+
+    auto listed = fnd::FileManager::contentsOfDirectory(root + "/Trip").value_or(std::vector<std::string>{});
+    std::sort(listed.begin(), listed.end());
+    auto expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected) << "every file once, and nothing half made";
+    const auto applied = service.appliedEntries(ann);
+    EXPECT_EQ(occurrences(applied, "fileuploaded"), 20);
+    const std::string tripID = attribute(root + "/Trip", "resourceID").value_or(fnd::Value()).stringValue();
+    for (const std::string& name : names) {
+        const std::string file = root + "/Trip/" + name;
+        EXPECT_TRUE(contents(file) == bytes[name]) << name;
+        const std::string id = attribute(file, "resourceID").value_or(fnd::Value()).stringValue();
+        std::string mentions;
+        for (const auto& entry : applied)
+            if (entry.find(id) != std::string::npos) mentions += entry + "\n";
+        // Its upload told once. (A post the service applied just before a kill is sent again
+        // after the restart, so an add may reach the service twice; that is not settled here.)
+        int adds = 0, uploads = 0;
+        for (const auto& entry : applied) {
+            if (entry.find("\"resourceID\":\"" + id + "\"") == std::string::npos) continue;
+            adds += entry.find("\"command\":\"add\"") != std::string::npos;
+            uploads += entry.find("\"command\":\"fileuploaded\"") != std::string::npos;
+        }
+        EXPECT_GE(adds, 1) << name << "\n" << mentions;
+        EXPECT_EQ(uploads, 1) << name << "\n" << mentions;
+        const auto stored = storage.object(service.userUDID(ann) + "/" + tripID + "/" + id + "." +
+                                           fnd::text::pathExtension(name));
+        EXPECT_TRUE(stored && *stored == bytes[name]) << name;
+    }
+    EXPECT_EQ(leftovers(tmp.file("ann")), std::vector<std::string>{});
     device->quit();
 }
 

@@ -271,9 +271,12 @@ TEST_F(TBSyncFileStoreTest, ConnectsToTheRegistrationsMirrorAndRemembersTheAccou
     EXPECT_EQ(store->fsPath(), std::optional(root));
 }
 
-TEST_F(TBSyncFileStoreTest, AUserIDThatIsNoPlainNameNeverBecomesTheMirror) {
+TEST_F(TBSyncFileStoreTest, AUserIDThatIsNoPlainNameOrOneOfTheEnginesFilesNeverBecomesTheMirror) {
     store->connect();
-    for (const char* udid : {"", ".", "..", "a/b", "../Media"}) {
+    // The engine keeps its queue, the logs' owner, the account map, parked logs and the logs
+    // themselves beside the mirrors: no user id may name one of them.
+    for (const char* udid : {"", ".", "..", "a/b", "../Media", "upload.queue", ".waiting", "logs.owner",
+                             "tbSyncAccounts", "1700000000.5_3.log", ".hidden"}) {
         SCOPED_TRACE(udid);
         service.registerDevice(email, device);
         const std::string reply = std::string(R"({"status": 1, "message": "", "data": {"registration_status": "REGISTERED",)") +
@@ -376,6 +379,16 @@ TEST_F(TBSyncFileStoreTest, UnregisterRemovesTheMirrorAndTheAccountsEntry) {
     auto map = fnd::Coder::unarchiveFile(TBSyncFileStore::saveFile(), {});
     ASSERT_TRUE(map && map->dictionary());
     EXPECT_EQ(map->dictionary()->count(kAccount), 0u);
+
+    // The service was told: registering the address again waits for a confirmation.
+    settle();
+    int unregisters = 0;
+    for (const auto& request : service.requests()) unregisters += request.target.find("/device/unregister/") != std::string::npos;
+    EXPECT_EQ(unregisters, 1);
+    engine()->registerEmail(email);
+    settle();
+    EXPECT_EQ(engine()->registrationStatus(), TBSyncManager::StatusAwaitingConfirmation);
+    EXPECT_FALSE(service.registrationCode(email, device).empty());
 }
 
 TEST_F(TBSyncFileStoreTest, ChangeListsReachTheFileSystemAndARootReloadsIt) {
@@ -960,6 +973,11 @@ TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) 
     EXPECT_EQ(store->getExtendedAttribute("Trip/gone.jpg", "downloaded"), fnd::Value(false));
     EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/gone.jpg"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"gone.jpg"});
+    // What a cut download leaves beside its placeholder is never listed.
+    writeText(full("Trip/.gone.jpg.5F2C.download.part"), "partial");
+    writeText(full("Trip/.gone.jpg.5F2C.download"), "whole");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"gone.jpg"});
+
 
     // Without an address there is nothing to fetch.
     writeText(full("Trip/early.jpg"), "");

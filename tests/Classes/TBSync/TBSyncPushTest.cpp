@@ -4,10 +4,13 @@
 #include "TBSyncFolderTest.h"
 
 #include "Classes/TBSync/TBSyncUploader.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -325,3 +328,150 @@ TEST_F(TBSyncPushTest, AFileRenamedWhileItsUploadWaitsStillUploads) {
 }
 
 } // namespace
+
+// The service answers nothing but errors for a minute: its checks fail, yet the registration they
+// checked stays, so the upload goes on to the storage; once a check finds the service again, the
+// logs go at once, without a restart.
+TEST_F(TBSyncPushTest, AnOutageKeepsTheRegistrationAndTheUploadsAndLogsGoOnceTheServiceIsBack) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    const std::string user = engine->currentRegistration()->userUDID();
+    service.setOutage(503);
+    engine->checkRegistrationStatus();
+    settle();
+    EXPECT_EQ(engine->registrationStatus(), TBSyncManager::StatusUnavailable);
+    ASSERT_TRUE(engine->currentRegistration());
+    EXPECT_EQ(engine->currentRegistration()->userUDID(), user) << "a check that got no answer keeps what it checked";
+
+    addFile("Trip/a.jpg");
+    const std::string id = text("resourceID", "Trip/a.jpg");
+    engine->uploader()->setPaused(false);
+    engine->uploader()->startNext();
+    const std::string key = user + "/" + tripID + "/" + id + ".jpg";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return storage.object(key).has_value(); }, 60))
+        << "the storage is up: the upload goes";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return text("uploaded", "Trip/a.jpg") != "<none>"; }, 30));
+    service.clearRequests();
+    advance(60);
+    EXPECT_EQ(requestsTo("/transaction"), 0) << "no send while the service is away";
+    EXPECT_GE(requestsTo("/registration_status/"), 5) << "checked every 10 s";
+    EXPECT_EQ(waitingLogs(), 2u);
+
+    service.setOutage(0);
+    advance(10);
+    EXPECT_EQ(engine->registrationStatus(), TBSyncManager::StatusRegistered);
+    EXPECT_EQ(waitingLogs(), 0u);
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 2, commands.end()), (std::vector<std::string>{"add", "fileuploaded"}));
+}
+
+// Two devices of the user change the same folder before either heard of the other's change. The
+// service takes one post first; both devices, and a third that lists the folder afresh, must end
+// with the same names. The other device is played by posts of its own: when it comes second it
+// posts what its engine posts after pulling this device's change.
+struct RaceDevice : TBSyncPushTest {
+    void TestBody() override {}
+};
+
+TEST(TBSyncRaceTest, ConcurrentChangesEndWithTheSameNamesEverywhere) {
+    struct Race {
+        const char* name;
+        // Files made and sent before the race, by name.
+        std::vector<std::string> before;
+        // This device's change, given the folder and the ids of the files made before.
+        std::function<void(RaceDevice&, const std::string& folder, std::map<std::string, std::string>& ids)> mine;
+        // The other device's change, and what it posts after it when it comes second.
+        std::function<fnd::Array(const std::string& folderID, std::map<std::string, std::string>& ids)> theirs;
+        std::function<fnd::Array(std::map<std::string, std::string>& ids)> theirsWhenSecond;
+        // Name to id (through the names of `ids`) at the end, when the other device went first
+        // and when this one did.
+        std::map<std::string, std::string> otherFirst, thisFirst;
+    };
+    const Race races[] = {
+        {"both add one name",
+         {},
+         [](RaceDevice& t, const std::string& folder, std::map<std::string, std::string>& ids) {
+             t.addFile(folder + "/photo.jpg");
+             ids["mine"] = t.text("resourceID", folder + "/photo.jpg");
+         },
+         [](const std::string& folderID, std::map<std::string, std::string>& ids) {
+             ids["theirs"] = "THEIR-PHOTO-" + folderID;
+             return fnd::Array{TBSyncPushTest::add("photo.jpg", ids["theirs"], folderID)};
+         },
+         [](std::map<std::string, std::string>& ids) {
+             return fnd::Array{TBSyncPushTest::entry("rename", fnd::Value("photo 1.jpg"), ids["theirs"])};
+         },
+         {{"photo.jpg", "theirs"}, {"photo 1.jpg", "mine"}},
+         {{"photo.jpg", "mine"}, {"photo 1.jpg", "theirs"}}},
+        {"both rename one file",
+         {"a.jpg"},
+         [](RaceDevice& t, const std::string& folder, std::map<std::string, std::string>&) {
+             t.engine->folderRenamedFile(folder + "/a.jpg", folder + "/mine.jpg");
+             ASSERT_TRUE(fnd::FileManager::moveItem(t.path(folder + "/a.jpg"), t.path(folder + "/mine.jpg")));
+         },
+         [](const std::string&, std::map<std::string, std::string>& ids) {
+             return fnd::Array{TBSyncPushTest::entry("rename", fnd::Value("theirs.jpg"), ids["a.jpg"])};
+         },
+         [](std::map<std::string, std::string>&) { return fnd::Array{}; },
+         {{"mine.jpg", "a.jpg"}},
+         {{"theirs.jpg", "a.jpg"}}},
+        {"two files renamed onto one name",
+         {"a.jpg", "b.jpg"},
+         [](RaceDevice& t, const std::string& folder, std::map<std::string, std::string>&) {
+             t.engine->folderRenamedFile(folder + "/a.jpg", folder + "/c.jpg");
+             ASSERT_TRUE(fnd::FileManager::moveItem(t.path(folder + "/a.jpg"), t.path(folder + "/c.jpg")));
+         },
+         [](const std::string&, std::map<std::string, std::string>& ids) {
+             return fnd::Array{TBSyncPushTest::entry("rename", fnd::Value("c.jpg"), ids["b.jpg"])};
+         },
+         [](std::map<std::string, std::string>& ids) {
+             return fnd::Array{TBSyncPushTest::entry("rename", fnd::Value("c 1.jpg"), ids["b.jpg"])};
+         },
+         {{"c.jpg", "b.jpg"}, {"c 1.jpg", "a.jpg"}},
+         {{"c.jpg", "a.jpg"}, {"c 1.jpg", "b.jpg"}}},
+    };
+    for (const Race& race : races) {
+        for (const bool otherFirst : {true, false}) {
+            SCOPED_TRACE(std::string(race.name) + (otherFirst ? ", the other device first" : ", this device first"));
+            RaceDevice t;
+            t.signIn();
+            t.otherDeviceSignsIn();
+            const std::string folderID = t.makeFolder("Trip");
+            std::map<std::string, std::string> ids;
+            for (const std::string& name : race.before) {
+                t.addFile("Trip/" + name);
+                ids[name] = t.text("resourceID", "Trip/" + name);
+            }
+            t.advance(5);
+            race.mine(t, "Trip", ids);
+            const fnd::Array theirs = race.theirs(folderID, ids);
+            if (otherFirst) {
+                // Their post lands while this device's change waits: this one's post is refused,
+                // pulls theirs and goes again, and what it recorded meanwhile goes 5 s later.
+                t.remote(theirs);
+                t.advance(5);
+                t.advance(5);
+            } else {
+                t.advance(5);
+                fnd::Array posted = theirs;
+                for (const auto& entry : race.theirsWhenSecond(ids)) posted.push_back(entry);
+                t.remote(posted);
+                t.engine->changesCheckTimerTick(true);
+                t.settle();
+            }
+            EXPECT_EQ(t.waitingLogs(), 0u);
+            std::map<std::string, std::string> expected;
+            for (const auto& [name, key] : otherFirst ? race.otherFirst : race.thisFirst) expected[name] = ids[key];
+            std::map<std::string, std::string> here;
+            for (const std::string& name : fnd::FileManager::contentsOfDirectory(t.path("Trip")).value_or(std::vector<std::string>{}))
+                here[name] = t.text("resourceID", "Trip/" + name);
+            EXPECT_EQ(here, expected) << "this device";
+            // What a device joining now lists, and what the other device's own replay gives: the
+            // service's names.
+            std::map<std::string, std::string> listed;
+            for (const fnd::Value& item : t.other.folderContents(folderID).value_or(fnd::Array{}))
+                listed[item["filename"].stringValue()] = item["udid"].stringValue();
+            EXPECT_EQ(listed, expected) << "the service";
+        }
+    }
+}

@@ -133,6 +133,21 @@ TEST_F(TBSyncReplayTest, FolderLogsReplayOntoTheFolderAsTheRulesSay) {
              EXPECT_EQ(contents("Home 1/taken.jpg"), "taken");
              EXPECT_EQ(text("resourceID", "Home 1/renamed.jpg"), "FILE-A");
          }},
+        {"a renamed file takes its metadata list along",
+         [&] {
+             makeFile("Home 1/.renamed.jpg.plist", "metadata");
+             remote({entry("rename", fnd::Value("final.jpg"), "FILE-A")});
+         },
+         [&] {
+             EXPECT_EQ(contents("Home 1/.final.jpg.plist"), "metadata");
+             EXPECT_FALSE(exists("Home 1/.renamed.jpg.plist"));
+         }},
+        {"a deleted file's metadata list goes with it",
+         [&] { remote({entry("delete", std::nullopt, "FILE-A")}); },
+         [&] {
+             EXPECT_FALSE(exists("Home 1/final.jpg"));
+             EXPECT_FALSE(exists("Home 1/.final.jpg.plist"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

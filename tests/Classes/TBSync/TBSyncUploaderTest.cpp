@@ -21,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -73,11 +74,17 @@ struct Engine : TBSyncUploaderDelegate {
     std::string uploaderSecretKey(TBSyncUploader&) override { return secretKey; }
     std::string uploaderAccessKey(TBSyncUploader&) override { return accessKey; }
     std::string uploaderSessionToken(TBSyncUploader&) override { return sessionToken; }
-    // The registration logged in now: an upload of another one waits.
+    // The registration logged in now (an upload of another one waits), whether uploads may go at
+    // all, and the names of uploads whose end was reported before the process stopped.
     std::string registration = "user-1";
+    std::atomic<bool> maySend{true};
+    std::set<std::string> endedBefore;
     bool uploaderMaySend(TBSyncUploader&, const TBSyncUpload& upload) override {
         std::lock_guard lock(mutex);
-        return upload.owner() == registration;
+        return maySend && upload.owner() == registration;
+    }
+    bool uploaderUploadAlreadyEnded(TBSyncUploader&, const TBSyncUpload& upload) override {
+        return endedBefore.count(upload.path().substr(upload.path().rfind('/') + 1)) != 0;
     }
     void setRegistration(std::string owner) {
         std::lock_guard lock(mutex);
@@ -172,18 +179,21 @@ TEST_F(TBSyncUploaderTest, ThumbnailsGoFirstAndAQueuedPathIsNotAddedTwice) {
     EXPECT_EQ(queuedNames(), (std::vector<std::string>{"t2.jpg", "a.mov", "b.jpg", "a.mov"}));
 }
 
-TEST_F(TBSyncUploaderTest, SavesCoalesceAndKeepTheArchiveKeys) {
+TEST_F(TBSyncUploaderTest, AnAddIsWrittenBeforeItReturnsAndKeepsTheArchiveKeys) {
     makePausedUploader();
     const auto a = file("a.mov", 3), b = file("b.mov", 4);
     auto first = upload(a);
     first->setUserInfo("R1");
     first->setRelativePath("Root/a.mov");
     uploader->addUploadToQueue(first);
+    // On disk at once, before any turn of the main loop: a process killed now still has it.
+    auto written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 1u);
     uploader->addUploadToQueue(upload(b));
-    clock.advance(0.09);
-    EXPECT_FALSE(std::filesystem::exists(saveFile)) << "a burst of changes is written once, 0.1 s later";
-    clock.advance(0.02);
-    ASSERT_TRUE(std::filesystem::exists(saveFile));
+    written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 2u);
 
     const auto stored = fnd::Value::readPlistFile(saveFile);
     ASSERT_TRUE(stored);
@@ -272,6 +282,42 @@ TEST_F(TBSyncUploaderTest, BlockedQueueRechecksEvery10Seconds) {
     uploader->setIsWaitingForQuotaUpdate(false);
     clock.advance(10);
     ASSERT_TRUE(waitFor([&] { return engine->eventsNow().size() > before; }));
+}
+
+// Uploads the engine holds back (their registration is not the current one, or not known while
+// the service is away) stay queued and are asked about again, every 10 s and at each restart.
+TEST_F(TBSyncUploaderTest, HeldBackUploadsStayQueuedAndGoOnceAllowed) {
+    makePausedUploader();
+    engine->maySend = false;
+    const auto a = file("a.mov", 10);
+    uploader->addUploadToQueue(upload(a));
+    uploader->setPaused(false);
+    uploader->startNext();
+    EXPECT_FALSE(uploader->currentUpload());
+    EXPECT_EQ(queuedNames(), std::vector<std::string>{"a.mov"});
+    clock.advance(30);
+    EXPECT_FALSE(uploader->currentUpload());
+    engine->maySend = true;
+    clock.advance(10);
+    EXPECT_TRUE(uploader->currentUpload()) << "found again by the next look";
+}
+
+// An upload whose end was reported before the process stopped, but still in the saved queue, is
+// dropped when the queue is read back; the others stay.
+TEST_F(TBSyncUploaderTest, AtLoadUploadsThatEndedAlreadyAreDropped) {
+    makePausedUploader();
+    const auto a = file("a.mov", 3), b = file("b.mov", 4);
+    uploader->addUploadToQueue(upload(a));
+    uploader->addUploadToQueue(upload(b));
+    uploader.reset();
+    engine->endedBefore = {"a.mov"};
+    engine->maySend = false; // nothing starts meanwhile
+    uploader = TBSyncUploader::make(saveFile, engine);
+    uploader->setPaused(true);
+    EXPECT_EQ(queuedNames(), std::vector<std::string>{"b.mov"});
+    auto written = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
+    ASSERT_TRUE(written && written->array());
+    EXPECT_EQ(written->array()->size(), 1u) << "the file no longer holds it either";
 }
 
 TEST_F(TBSyncUploaderTest, AtLoadTheUploadStoredRunningStartsFirst) {
@@ -516,6 +562,25 @@ TEST_F(TBSyncUploadTransferTest, AnInterruptedUploadResumesAfterTheStoredParts) 
     }
 }
 
+// Storage that cannot list the parts of an upload: the resume drops the earlier upload and sends
+// the file anew, leaving no incomplete upload behind.
+TEST_F(TBSyncUploadTransferTest, AResumeThatCannotListStartsAnewAndAbortsTheEarlierUpload) {
+    fake.setListsParts(false);
+    const std::string bytes = patterned(3 * TBSyncAWSUploadAsync::kPartSize, 9);
+    const auto path = fnd::Sandbox::documentsDirectory() + "/unlisted.bin";
+    ASSERT_TRUE(fnd::FileManager::writeData(path, bytes, false));
+    leaveInterrupted(path, bytes, 2);
+    const auto before = fake.counts();
+    makeUploader();
+    ASSERT_TRUE(waitFor([&] { return ended("unlisted.bin"); }));
+    EXPECT_EQ(endings("unlisted.bin"), std::vector<std::string>{"ended unlisted.bin 2/0"});
+    const auto after = fake.counts();
+    EXPECT_EQ(after.part - before.part, 3) << "every part sent again";
+    EXPECT_EQ(after.complete - before.complete, 1);
+    EXPECT_EQ(digest(fake.object("c/r/unlisted.bin")), digest(bytes));
+    EXPECT_TRUE(fake.incompleteUploads().empty()) << "the earlier upload is aborted";
+}
+
 // Parts stored for other bytes (an optimised copy of an earlier run) are never completed into
 // this file's object; an optimised upload never resumes.
 TEST_F(TBSyncUploadTransferTest, StoredPartsOfOtherBytesOrAnOptimisedCopyStartAnew) {
@@ -555,11 +620,10 @@ TEST_F(TBSyncUploadTransferTest, AFailedListingAbortsTheEarlierUpload) {
     ASSERT_EQ(fake.incompleteUploads().size(), 1u);
     fake.failNext("list");
     makeUploader();
-    // The failed attempt, then the retry that sends the file anew.
-    ASSERT_TRUE(waitFor([&] { return endings("listed.bin").size() == 2; }));
-    EXPECT_EQ(endings("listed.bin"), (std::vector<std::string>{"ended listed.bin 2/" + std::to_string(TBSyncUpload::ErrorTransferFailed),
-                                                               "ended listed.bin 2/0"}));
-    EXPECT_EQ(fake.counts().abort, 2) << "the upload begun at start and the earlier one";
+    // A listing that fails once is taken as one that cannot list: the file goes anew at once.
+    ASSERT_TRUE(waitFor([&] { return endings("listed.bin").size() == 1; }));
+    EXPECT_EQ(endings("listed.bin"), (std::vector<std::string>{"ended listed.bin 2/0"}));
+    EXPECT_EQ(fake.counts().abort, 1) << "the earlier upload";
     EXPECT_EQ(digest(fake.object("c/r/listed.bin")), digest(bytes));
     EXPECT_TRUE(fake.incompleteUploads().empty());
 }

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
                        "mismatch N               the next N transaction posts are refused\n"
                        "expire EMAIL             the user's storage session expires\n"
                        "rates HIGH LOW           change-check rates (s) of later registration replies\n"
+                       "fail STATUS              every request answered with STATUS (e.g. 503); fail 0 serves again\n"
+                       "slow SECONDS             every reply waits SECONDS first; slow 0 ends it\n"
                        "log                      the requests so far\n";
     auto handle = [&](const std::string& command, const std::string& a, const std::string& b) {
         if (command == "register") {
@@ -79,6 +81,10 @@ int main(int argc, char** argv) {
             service.expireStorageSession(a);
         } else if (command == "rates") {
             service.setChangesCheckRates(std::atof(a.c_str()), std::atof(b.c_str()));
+        } else if (command == "fail") {
+            service.setOutage(std::atoi(a.c_str()));
+        } else if (command == "slow") {
+            service.setReplyDelay(std::atof(a.c_str()));
         } else if (command == "log") {
             for (const auto& request : service.requests())
                 std::cout << request.method << " " << request.target << (request.body.empty() ? "" : " ")
