@@ -58,14 +58,14 @@ protected:
     ViewerTest() { testsupport::resetInterface(); }
     ~ViewerTest() override {
         if (holdPictures) releasePictures();
-        // The viewer's queue outlives the viewer here, so that pictures the main loop still asks
-        // of it below are made before the test's folder goes.
+        // Previews and thumbnails a test's pages set going are written into its folder: they end
+        // before the folder goes, or they would make it again. The slide show's loader and the
+        // job queue stop as at the application's end (a video's job may stay queued for good: it
+        // is stopped, not waited for); the viewer's queue outlives the viewer here, so that
+        // pictures the main loop still asks of it below are made while the folder is there.
+        testsupport::stopPictureWork();
         std::shared_ptr<fnd::DispatchQueue> pictures = viewer ? viewer->backgroundQueue() : nullptr;
         if (pictures) pictures->drain();
-        // Previews and thumbnails a test's changes set going are written into its folder: they
-        // end before the folder goes, or they would make it again. (A video's job can stay
-        // queued for good, hence a short bound and no check.)
-        waitForQueueIdle(10);
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         viewer.reset();
         host.reset();
