@@ -70,7 +70,12 @@ protected:
         viewer.reset();
         host.reset();
         window.reset();
-        if (pictures) pictures->drain();
+        // A picture's hand-back on the main loop may ask the viewer's queue (or the job queue) for
+        // the next one: they are emptied again until the main loop has nothing left to hand back.
+        do {
+            if (pictures) pictures->drain();
+            testsupport::stopPictureWork();
+        } while (fnd::RunLoop::main().runPending() > 0);
         MediaFile::setProcessingLargeImageSource(nullptr);
         DownloadManager::resetForTesting();
         fnd::Reachability::resetForTesting();

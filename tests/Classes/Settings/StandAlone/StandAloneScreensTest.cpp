@@ -342,7 +342,9 @@ TEST_F(StandAloneScreens, Screenshots) {
                 const auto& pins = screen->pinView()->pinLabels();
                 for (std::size_t i = 0; i < pins.size(); ++i) {
                     EXPECT_TRUE(testsupport::showsOnScreen(*pins[i])) << "box " << i;
-                    if (i < 2) EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*pins[i])), 3) << "box " << i;
+                    if (i < 2) {
+                        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*pins[i])), 3) << "box " << i;
+                    }
                 }
             } else {
                 // Choosing an account: the seven accounts' buttons with their names, those on
