@@ -109,7 +109,7 @@ struct Environment {
         ready = true;
     }
     ~Environment() {
-        QNImageProcessor::tearDownForTesting();
+        QNImageProcessor::stop();
         photos.clear();
         target.reset();
         store.reset();

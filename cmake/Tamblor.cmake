@@ -3,8 +3,8 @@
 # source's own) and in emitting the same inline and template code again in each object. Two levers
 # cut both: a precompiled header per layer, shared by every library and test program of that layer,
 # and unity builds, which compile a batch of sources of one target as one translation unit.
-# docs/build.md has the figures. scripts/test (and so CI) compiles in batches of 8; a build
-# configured by hand compiles each source on its own unless it asks for batches too.
+# docs/build.md has the figures. scripts/test (and so CI) and scripts/run compile in batches of 8;
+# a build configured by hand compiles each source on its own unless it asks for batches too.
 set(TAMBLOR_UNITY_BATCH_SIZE 0 CACHE STRING
     "Sources a unity batch compiles at once (0: every source on its own)")
 # The libraries' precompiled headers are off by default: measured alone, a small Foundation source

@@ -30,6 +30,7 @@
 #include "Classes/Sync/TBSyncMediaShareViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
+#include "Classes/Viewer/AsyncImage.h"
 #include "Classes/Viewer/SystemTray.h"
 #include "Classes/Viewer/TVRootViewController.h"
 #include "Classes/Viewer/TVWindow.h"
@@ -405,6 +406,11 @@ void OstrelAppDelegate::applicationWillTerminate(ui::Application&) {
     stopBluetooth();
     FTPServer::sharedInstance().stop();
     FTPServer::sharedInstance().disconnectAll();
+    // The pictures under way are finished and nothing more starts, so no worker writes into the
+    // vault while the process ends: the slide show's loader first (its pictures queue jobs), then
+    // the thumbnail job queue (a job still queued is asked for again when its item shows).
+    AsyncImage::stopLoading();
+    QNImageProcessor::stop();
 }
 
 void OstrelAppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {

@@ -17,8 +17,8 @@ namespace {
 
 std::mutex instanceLock;
 std::shared_ptr<QNImageProcessor> instance;
-// Processors replaced by tests stay allocated, retired: `defaultProcessor()` hands out plain
-// references, and a queue thread may still hold one when a test swaps the processor.
+// Stopped processors (and those tests replace) stay allocated, retired: `defaultProcessor()` hands
+// out plain references, and a thread may still hold one when the processor is stopped.
 std::vector<std::shared_ptr<QNImageProcessor>> retiredInstances;
 
 const fnd::Coder::ClassList& allowedClasses() {
@@ -58,7 +58,7 @@ void QNImageProcessor::resetForTesting(std::shared_ptr<fnd::DispatchQueue> worke
     if (old) old->retire();
 }
 
-void QNImageProcessor::tearDownForTesting() {
+bool QNImageProcessor::stop() {
     std::shared_ptr<QNImageProcessor> old;
     {
         std::lock_guard guard(instanceLock);
@@ -66,6 +66,7 @@ void QNImageProcessor::tearDownForTesting() {
         if (old) retiredInstances.push_back(old);
     }
     if (old) old->retire();
+    return old != nullptr;
 }
 
 std::shared_ptr<QNImageProcessor> QNImageProcessor::make(std::shared_ptr<fnd::DispatchQueue> workerQueue,

@@ -49,9 +49,13 @@ public:
     // never runs another. `workerQueue` replaces the background queue the workers run on, and
     // `workers` (when above 0) the number of workers.
     static void resetForTesting(std::shared_ptr<fnd::DispatchQueue> workerQueue = nullptr, int workers = 0);
-    // Retires the queue and leaves none until the next defaultProcessor(): nothing runs or saves
-    // any more, so the folders the queue wrote into may go away.
-    static void tearDownForTesting();
+    // Stops the queue, as the application does when it ends: no job starts any more, the jobs under
+    // way finish and their workers are waited for (however long they take), and the instance is
+    // let go without saving again. Nothing it started runs or writes afterwards, so the folders it
+    // wrote into may go away; jobs still queued are left for good (a video's may never be done).
+    // The next defaultProcessor() makes a new instance reading the saved jobs. Answers whether
+    // there was an instance to stop; calling it again does nothing more. Not from one of its jobs.
+    static bool stop();
 
     // Queues the job or moves it up; nothing when it is not needed (see shouldBeInQueueForFile).
     void addOperation(std::int32_t operation, const std::shared_ptr<MediaFile>& file, std::int32_t priority);

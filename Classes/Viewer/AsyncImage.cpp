@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <thread>
 
 FND_DEFINE_CLASS(AsyncImage, "AsyncImage", fnd::Object, c) { (void)c; }
@@ -21,6 +22,8 @@ struct WorkQueue {
     std::condition_variable wake;
     std::deque<std::shared_ptr<AsyncImage>> loaders;
     bool workerStarted = false;
+    // From taking a loader until its hold ends on the main thread.
+    bool busy = false;
 };
 
 WorkQueue& workQueue() {
@@ -158,6 +161,7 @@ void AsyncImage::workerLoop() {
             }
             held = std::move(queue.loaders.front());
             queue.loaders.pop_front();
+            queue.busy = true;
         }
         auto picture = held->produceOnWorker();
         {
@@ -171,7 +175,33 @@ void AsyncImage::workerLoop() {
             held->doRelease();
             held.reset();
         });
+        {
+            std::lock_guard guard(queue.mutex);
+            queue.busy = false;
+        }
+        queue.wake.notify_all();
     }
+}
+
+void AsyncImage::stopLoading() {
+    auto& queue = workQueue();
+    // The loader being made hands its picture back through the main thread, so the loop turns while
+    // it finishes; what the hand-back's observers ask for meanwhile is dropped too.
+    auto stopped = [&queue] {
+        std::deque<std::shared_ptr<AsyncImage>> dropped;
+        bool idle;
+        {
+            std::lock_guard guard(queue.mutex);
+            dropped.swap(queue.loaders);
+            idle = !queue.busy;
+        }
+        for (const auto& loader : dropped) {
+            loader->setRequestedImage(false);
+            loader->doRelease();
+        }
+        return idle;
+    };
+    if (!stopped()) fnd::RunLoop::main().runUntil(stopped, std::numeric_limits<double>::infinity());
 }
 
 void AsyncImage::doRelease() {

@@ -45,6 +45,12 @@ public:
     bool requestImage();
     // The worker's hold ends: drops the target first when nilTargetOnDoRelease is set.
     void doRelease();
+    // Stops the worker's loads, as the application does when it ends: loaders still queued are let
+    // go unloaded (a later requestImage() queues them again) and the one being made is finished,
+    // its hand-back to the main thread included, however long that takes. So nothing asked of the
+    // worker before the call makes a picture after it. Main thread; calling it again does nothing
+    // more, and the worker takes later requests as before.
+    static void stopLoading();
     void postNotificationName(const std::string& name);
 
     gfx::Image::Ptr image() const;

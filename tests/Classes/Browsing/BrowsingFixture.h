@@ -32,6 +32,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -183,7 +184,11 @@ protected:
     }
 
     // Turns the main loop until `done` holds (background loads wait for it).
-    static bool pumpUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 20); }
+    // As long as it takes: a bound would fail a good test on a loaded machine (ctest's time-out
+    // ends one that waits for ever).
+    static bool pumpUntil(const std::function<bool()>& done) {
+        return fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+    }
     // Waits until the loading queue has run what was queued so far, turning the main loop
     // meanwhile: a load waits for the main thread, so the main thread must never just wait for it.
     static bool drainLoadingQueue() {

@@ -59,6 +59,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sys/stat.h>
 
@@ -127,7 +128,11 @@ protected:
         settle();
         return screen;
     }
-    static bool pumpUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 30); }
+    // As long as it takes: a bound would fail a good test on a loaded machine (ctest's time-out
+    // ends one that waits for ever).
+    static bool pumpUntil(const std::function<bool()>& done) {
+        return fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+    }
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
         MediaViewController::dataLoadingQueue()->async([done] { *done = true; });

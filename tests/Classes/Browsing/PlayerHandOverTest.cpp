@@ -24,6 +24,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "Classes/support/AccountsFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 
 using namespace browsingtest;
@@ -52,7 +53,7 @@ protected:
         for (const auto& queue : {MediaFile::mediaQueue(), MediaViewController::diskImageLoadQueue()}) {
             auto drained = std::make_shared<std::atomic<bool>>(false);
             if (queue) queue->async([drained] { *drained = true; });
-            fnd::RunLoop::main().runUntil([&] { return !queue || drained->load(); }, 60);
+            testsupport::turnMainLoopUntil([&] { return !queue || drained->load(); });
         }
         PlayerHandOverAccounts::security().setCurrentAccount(nullptr);
     }

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -114,7 +115,11 @@ protected:
         settle();
     }
 
-    static bool pumpUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 30); }
+    // As long as it takes: a bound would fail a good test on a loaded machine (ctest's time-out
+    // ends one that waits for ever).
+    static bool pumpUntil(const std::function<bool()>& done) {
+        return fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+    }
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
         MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
@@ -126,10 +131,13 @@ protected:
         fnd::RunLoop::main().runPending();
         if (window) window->layoutIfNeeded();
     }
-    void write(const std::string& name) {
+    // The screen as shown once settled, written as a PNG too.
+    gfx::Image::Ptr write(const std::string& name) {
         settle();
         backend::Headless headless;
+        auto shot = headless.screenshot();
         EXPECT_TRUE(headless.writePNG((testsupport::screenshotFolder("folder-screens") / (name + ".png")).string()));
+        return shot;
     }
     std::string frameName() const { return pad() ? "ipad" : "iphone"; }
 

@@ -19,7 +19,9 @@
 #include "Platform/UIKit/SegmentedControl.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TextField.h"
+#include "support/ScreenChecks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -313,10 +315,28 @@ TEST_F(SearchTest, SearchScreenshots) {
         begin(screen);
         type(screen, "beach");
         settle();
-        write("search-results-" + frameName());
+        auto shot = write("search-results-" + frameName());
+        // The three beaches in the results' rows over the screen, their pictures and names drawn.
+        auto found = results(screen);
+        ASSERT_TRUE(found);
+        auto listed = names(found->files());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"Beach 0.jpg", "Beach 2.jpg", "Beach 4.jpg"}));
+        EXPECT_TRUE(testsupport::showsOnScreen(*found->view()));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*found->view())), 24)
+            << "the rows' thumbnails and names";
+        EXPECT_TRUE(testsupport::showsOnScreen(*bar(screen))) << "the search bar stays above them";
+
         type(screen, "zz");
         settle();
-        write("search-no-results-" + frameName());
+        shot = write("search-no-results-" + frameName());
+        EXPECT_TRUE(found->files().empty());
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->messageView());
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->titleLabel()->text(), "No Results");
+        EXPECT_TRUE(testsupport::showsOnScreen(*message->titleLabel()));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*message->titleLabel())), 3)
+            << "the title's letters";
         screen->searchDisplayController()->setActive(false, false);
         settle();
     }

@@ -37,6 +37,7 @@
 #include "support/Command.h"
 #include "support/FTPTestClient.h"
 #include "support/ManualClock.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/ScopedServiceRegistry.h"
 #include "support/Screenshots.h"
@@ -85,7 +86,7 @@ protected:
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         QNFTPServerManager::resetForTesting();
         FTPServer::resetForTesting();
-        QNImageProcessor::tearDownForTesting();
+        QNImageProcessor::stop();
         held.reset();
         DeviceIdleTimer::resetForTesting();
         ImageCache::resetForTesting();
@@ -129,7 +130,7 @@ protected:
             if (!done && (!enough || !enough())) clock.advance(0.05);
         }
         client.join();
-        fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 0; }, 10);
+        testsupport::turnMainLoopUntil([&] { return manager().clientCount() == 0; });
         return result;
     }
     static void writeFile(const std::string& path, const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/TableView.h"
+#include "support/ScreenChecks.h"
 
 #include <sys/stat.h>
 
@@ -180,7 +181,23 @@ TEST_F(USBExportScreenTest, Screenshots) {
         auto screen = open();
         tap(*screen, 2);
         settle();
-        ImportTest::write(std::string("usb-export-ticks-") + (pad() ? "ipad" : "iphone"));
+        auto shot = ImportTest::write(std::string("usb-export-ticks-") + (pad() ? "ipad" : "iphone"));
+        // The explanation over the list, and the four rows with Beach and what it holds ticked.
+        EXPECT_EQ(marks(*screen), (std::vector<int>{0, 0, 1, 2}));
+        const auto& description = screen->exportView()->descriptionLabel();
+        EXPECT_EQ(description->text(), fnd::localized("USBExportDescriptionMessage"));
+        EXPECT_TRUE(testsupport::showsOnScreen(*description));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*description)), 3) << "its letters";
+        auto table = screen->listViewController()->tableView();
+        EXPECT_TRUE(testsupport::showsOnScreen(*table));
+        for (int row = 0; row < 4; ++row) {
+            auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+            ASSERT_TRUE(cell) << row;
+            EXPECT_TRUE(testsupport::showsOnScreen(*cell)) << row;
+            EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*cell)), 4) << "row " << row;
+            EXPECT_LE(testsupport::areaOnScreen(*description).maxY(), testsupport::areaOnScreen(*cell).minY() + 1)
+                << "the explanation sits above row " << row;
+        }
         screen->viewWillDisappear(false);
         window->setHidden(true);
         window.reset();

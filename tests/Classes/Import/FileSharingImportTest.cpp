@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -79,7 +80,7 @@ protected:
     ~FileSharingImportTest() override {
         importer->cancel();
         clock.advance(2);
-        fnd::RunLoop::main().runUntil([&] { return !importer->isRunning(); }, 10);
+        testsupport::turnMainLoopUntil([&] { return !importer->isRunning(); });
         DeviceIdleTimer::resetForTesting();
     }
     bool ended() const {

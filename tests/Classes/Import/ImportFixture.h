@@ -134,10 +134,13 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    void write(const std::string& name) {
+    // The screen as shown once settled, written as a PNG too.
+    gfx::Image::Ptr write(const std::string& name) {
         settle();
         backend::Headless headless;
+        auto shot = headless.screenshot();
         EXPECT_TRUE(headless.writePNG((testsupport::screenshotFolder("import-screens") / (name + ".png")).string()));
+        return shot;
     }
 
     testsupport::ManualClock clock;

@@ -45,7 +45,7 @@ protected:
     }
     // A fresh vault, as at the start of each run.
     void clear() {
-        QNImageProcessor::tearDownForTesting();
+        QNImageProcessor::stop();
         for (const std::string& path : {library->fsPath(), cache->fsPath(), fnd::Sandbox::documentsDirectory(),
                                         fnd::Sandbox::libraryDirectory() + "/Archive Imports"})
             fs::remove_all(path);
@@ -79,7 +79,7 @@ protected:
     // No temporary file anywhere in the sandbox, once this process's own job queue (which writes
     // lists atomically beside them after the start) has nothing left in flight.
     void expectNoTemporaries() {
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         std::vector<std::string> found;
         for (auto it = fs::recursive_directory_iterator(fnd::Sandbox::root()); it != fs::recursive_directory_iterator(); ++it) {
             const std::string name = it->path().filename().string();
@@ -90,7 +90,7 @@ protected:
     }
     // Every item of the library has its list and, once the queue has drained, its thumbnail.
     void expectItemsWhole() {
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         for (auto it = fs::recursive_directory_iterator(library->fsPath()); it != fs::recursive_directory_iterator(); ++it) {
             const std::string name = it->path().filename().string();
             if (!it->is_regular_file() || name.starts_with(".")) continue;
@@ -195,7 +195,7 @@ TEST_F(KilledImportTest, KilledMoveLosesNothingAndLeavesNoHalfItem) {
         clear();
         for (const auto& [name, bytes] : sources)
             Picture::importFile(makeFile(name, bytes), false, folder, library, cache, name, std::nullopt, false);
-        EXPECT_TRUE(waitForQueueIdle(120));
+        EXPECT_TRUE(waitForQueueIdle());
         const double work = child.run("move-imports", std::nullopt);
         // Run to its end, the child moved every picture: the kills below land in real moves.
         for (const auto& [name, bytes] : sources) {
@@ -209,7 +209,7 @@ TEST_F(KilledImportTest, KilledMoveLosesNothingAndLeavesNoHalfItem) {
         clear();
         for (const auto& [name, bytes] : sources)
             ASSERT_TRUE(Picture::importFile(makeFile(name, bytes), false, folder, library, cache, name, std::nullopt, false));
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         child.run("move-imports", std::uniform_real_distribution<double>(0, whole)(random));
         start();
         expectNoTemporaries();

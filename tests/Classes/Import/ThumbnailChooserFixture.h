@@ -13,6 +13,7 @@
 #include "Classes/Model/Video.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "support/MediaClips.h"
+#include "support/ScreenChecks.h"
 
 namespace choosertest {
 
@@ -113,10 +114,13 @@ protected:
         settle();
         return chooser;
     }
-    void shoot(const std::string& name) {
+    // The screen as shown now, written as a PNG too.
+    gfx::Image::Ptr shoot(const std::string& name) {
         backend::Headless headless;
+        auto shot = headless.screenshot();
         EXPECT_TRUE(headless.writePNG(
             (testsupport::screenshotFolder("thumbnail-screens") / (name + "-" + frameName() + ".png")).string()));
+        return shot;
     }
     static bool samePicture(const gfx::Image::Ptr& a, const gfx::Image::Ptr& b) {
         if (!a || !b || !a->bitmap() || !b->bitmap()) return false;

@@ -141,6 +141,23 @@ TEST_F(ThumbnailChooserTest, TheBadgeShowsOnlyOnceTheZoomHasEnded) {
 }
 
 TEST_F(ThumbnailChooserTest, Screenshots) {
+    // Each shot shows the header with the video's name and thumbnail, and the chosen source's
+    // pictures under it.
+    auto showsSource = [this](const gfx::Image::Ptr& shot, std::size_t source, const MediaFile& item) {
+        SCOPED_TRACE("source " + std::to_string(source) + " on " + frameName());
+        const auto& header = chooser->headerView();
+        EXPECT_EQ(header->titleLabel()->text(), item.name().value_or("?"));
+        EXPECT_TRUE(testsupport::showsOnScreen(*header->titleLabel()));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*header->titleLabel())), 3) << "its letters";
+        EXPECT_TRUE(testsupport::showsOnScreen(*header->imageView()));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*header->imageView())), 3) << "the thumbnail";
+        const auto& segments = chooser->segmentedController();
+        ASSERT_LT(source, chooser->sourceControllers().size());
+        EXPECT_EQ(segments->selectedIndex(), int(source));
+        const auto& content = *segments->contentView();
+        EXPECT_TRUE(testsupport::showsOnScreen(content));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(content)), 6) << "the pictures to choose from";
+    };
     for (auto idiom : {fnd::InterfaceIdiom::Phone, fnd::InterfaceIdiom::Pad}) {
         if (chooser) root->dismissViewControllerAnimated(false);
         window.reset();
@@ -150,7 +167,7 @@ TEST_F(ThumbnailChooserTest, Screenshots) {
         addCameraRollPhoto("IMG_0001.png");
         auto video = addVideo("walk.mp4");
         present(video);
-        shoot("chooser-video");
+        showsSource(shoot("chooser-video"), 0, *video);
         const auto& segments = chooser->segmentedController();
         // As a tap on the segment does.
         segments->segmentedControl()->setSelectedSegmentIndex(1);
@@ -158,11 +175,11 @@ TEST_F(ThumbnailChooserTest, Screenshots) {
         settle();
         drainLoadingQueue();
         settle();
-        shoot("chooser-local");
+        showsSource(shoot("chooser-local"), 1, *video);
         segments->segmentedControl()->setSelectedSegmentIndex(3);
         segments->segmentedControlIndexChanged(segments->segmentedControl().get());
         settle();
-        shoot("chooser-device");
+        showsSource(shoot("chooser-device"), 3, *video);
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(DownloadJobs, FinishedDownloadsBecomeVaultItemsByTheKindOfTheirName) {
     EXPECT_FALSE(fnd::FileManager::fileExists(library->fsPath() + "/escape.mp4"));
 
     // The video gets its thumbnail and its duration like any imported video.
-    ASSERT_TRUE(waitForQueueIdle(120));
+    ASSERT_TRUE(waitForQueueIdle());
     std::shared_ptr<Video> video;
     for (const auto& item : folder->mediaSubItems())
         if (item->filename() == "clip.MP4") video = std::dynamic_pointer_cast<Video>(item);

@@ -61,7 +61,7 @@ protected:
                 testsupport::makeClip(scratch(""), {.name = name, .seconds = 2 + i, .fps = 2}), false, movies,
                 library, cache, name));
         }
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         for (std::size_t i = 0; i < items.size(); ++i) {
             auto& item = items[i];
             ASSERT_TRUE(item);
@@ -84,8 +84,8 @@ protected:
         keepVault();
     }
     void keepVault() {
-        ASSERT_TRUE(waitForQueueIdle(120));
-        QNImageProcessor::tearDownForTesting();
+        ASSERT_TRUE(waitForQueueIdle());
+        QNImageProcessor::stop();
         fs::copy(library->fsPath(), scratch("kept-library"), fs::copy_options::recursive);
         fs::copy(cache->fsPath(), scratch("kept-cache"), fs::copy_options::recursive);
         restartProcessor();
@@ -112,7 +112,7 @@ protected:
     // Each folder once, under its old name or its new one, with its list and its picture; no list
     // beside no folder and no move left recorded.
     void expectAlbumsWhole() {
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         for (int i = 0; i < 12; ++i) {
             const std::string name = "Album " + std::to_string(i), renamed = "Renamed " + name;
             SCOPED_TRACE(name);
@@ -136,7 +136,7 @@ protected:
         EXPECT_EQ(records.value_or(std::vector<std::string>{}), std::vector<std::string>{});
     }
     void restoreVault() {
-        QNImageProcessor::tearDownForTesting();
+        QNImageProcessor::stop();
         for (const auto& [store, kept] : {std::pair{library->fsPath(), scratch("kept-library")},
                                           std::pair{cache->fsPath(), scratch("kept-cache")}}) {
             fs::remove_all(store);
@@ -155,7 +155,7 @@ protected:
     // Every item once, with what was saved about it; no list of no file, no temporary file; every
     // image in the caches one an item names.
     void expectVaultWhole() {
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         std::map<std::string, int> seen;
         std::set<std::string> named;
         std::vector<std::string> strays;
@@ -209,7 +209,7 @@ protected:
     // Every item once, in the library's "Movies" or in iCloud's "Trips", with what was saved about it
     // in its list; no list beside no file on either side.
     void expectMovedToCloudWhole() {
-        ASSERT_TRUE(waitForQueueIdle(120));
+        ASSERT_TRUE(waitForQueueIdle());
         std::map<std::string, int> seen;
         std::vector<std::string> strays;
         for (const MediaFile::StorePtr& store : {MediaFile::StorePtr(library), MediaFile::StorePtr(cloud())}) {

@@ -113,7 +113,7 @@ TEST_F(PictureTest, ATwelveMegapixelPhotoIsPreviewedFromABoundedDecode) {
     ASSERT_FALSE(source.empty());
     auto picture = Picture::importFile(source, false, folder, library, cache, "big.jpg");
     ASSERT_TRUE(picture);
-    ASSERT_TRUE(waitForQueueIdle(120));
+    ASSERT_TRUE(waitForQueueIdle());
     EXPECT_EQ(identify(previewOf(*picture)), "480x360");
     EXPECT_EQ(identify(thumbnailOf(*picture)), "200x150");
     EXPECT_EQ(picture->sizeString(), "4000x3000");

@@ -367,7 +367,7 @@ TEST_F(QNImageProcessorTest, AJobAddedWhileTheLastWorkerLeavesStillRuns) {
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return processor().processingQueue()->empty(); }, 30));
         processor().addOperation(Info::OperationThumbnail, photo("b" + std::to_string(i) + ".jpg"),
                                  Info::PriorityBackground);
-        ASSERT_TRUE(waitForQueueIdle(30)) << "round " << i;
+        ASSERT_TRUE(waitForQueueIdle()) << "round " << i;
     }
 }
 

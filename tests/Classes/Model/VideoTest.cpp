@@ -89,7 +89,7 @@ TEST_F(VideoTest, ImportedVideosGetTheirNamesMetadataPreviewAndThumbnail) {
     EXPECT_FALSE(fnd::FileManager::fileExists(mkv)) << "moved";
     EXPECT_EQ(folder->count(), 3);
 
-    ASSERT_TRUE(waitForQueueIdle(120));
+    ASSERT_TRUE(waitForQueueIdle());
     for (const auto& video : {generated, defaulted}) {
         EXPECT_EQ(identify(cachePath(*video->previewFileName())), "320x180") << *video->filename();
         EXPECT_EQ(identify(cachePath(*video->thumbnailFileName())), "267x150") << *video->filename();
@@ -179,7 +179,7 @@ TEST_F(VideoTest, ItsSubRipFileFollowsTheVideoRenamedOrMoved) {
 TEST_F(VideoTest, TheDurationIsProbedOnceInTheBackgroundAndSaved) {
     auto video = Video::importFile(clip("d.mp4", 6), false, folder, library, cache, std::string("d.mp4"));
     ASSERT_TRUE(video);
-    ASSERT_TRUE(waitForQueueIdle(120));
+    ASSERT_TRUE(waitForQueueIdle());
     auto fresh = std::make_shared<Video>(video->relativePath(), library, cache);
     EXPECT_EQ(fresh->duration(), 0) << "answered at once";
     EXPECT_NEAR(probedDuration(*fresh), 6.0, 0.6);
@@ -259,7 +259,7 @@ TEST_F(VideoTest, AFileNoPlayerOpensIsRefusedAndLeftWhereItWas) {
 TEST_F(VideoTest, AnUnplayableFileGetsNoDurationAndNoPreviewAttempts) {
     auto broken = unplayableItem("bad.mp4", "not a movie");
     ASSERT_TRUE(broken);
-    ASSERT_TRUE(waitForQueueIdle(60));
+    ASSERT_TRUE(waitForQueueIdle());
     EXPECT_EQ(broken->thumbStatus(), File::ThumbStatusFailed);
     EXPECT_FALSE(cache->hasFile(*broken->previewFileName()));
     EXPECT_EQ(broken->duration(), 0) << "answered at once";
@@ -305,7 +305,7 @@ TEST_F(VideoTest, ALargeSizeThatDidNotFitTheArchiveIsReadAgain) {
 
 TEST_F(VideoTest, ACustomThumbnailIsAlsoThePreviewAndLivesInTheVideosStore) {
     auto video = Video::importFile(clip("c.mp4"), false, folder, library, cache, std::string("c.mp4"));
-    ASSERT_TRUE(video && waitForQueueIdle(120));
+    ASSERT_TRUE(video && waitForQueueIdle());
     const std::string preview = *video->previewFileName();
     ASSERT_TRUE(cache->hasFile(preview));
     video->setCustomThumbnailImage(gfx::Image::fromFile(makePicture("k.png", 64, 64)));
@@ -381,7 +381,7 @@ TEST_F(VideoTest, AMoveKeepsEverySavedFieldAndCarriesTheImages) {
     library->createSubFolder("Trips");
     auto plain = Video::importFile(clip("plain.mp4"), false, folder, library, cache, std::string("plain.mp4"));
     auto custom = Video::importFile(clip("custom.mp4"), false, folder, library, cache, std::string("custom.mp4"));
-    ASSERT_TRUE(plain && custom && waitForQueueIdle(120));
+    ASSERT_TRUE(plain && custom && waitForQueueIdle());
     for (auto& video : {plain, custom}) {
         video->loadMetaData();
         video->setLastPosition(42.5);

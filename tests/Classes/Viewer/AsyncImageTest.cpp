@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -125,6 +126,50 @@ TEST_F(AsyncImageTest, LoadersAreAnnouncedInRequestOrder) {
         l->requestImage();
     waitForAnnouncements(3);
     EXPECT_EQ(announced, (std::vector<const void*>{loaders[0].get(), loaders[1].get(), loaders[2].get()}));
+}
+
+TEST_F(AsyncImageTest, StoppingFinishesThePictureUnderWayAndDropsTheRestUntilAskedAgain) {
+    // The worker is on a first loader, held until the stop has let the queued ones go (their
+    // requests are forgotten then), so the stop meets a picture still being made.
+    std::promise<void> open, taken;
+    auto gate = open.get_future().share();
+    auto busyMaker = std::make_shared<PictureMaker>(gfx::Color(0, 0, 1));
+    auto busy = std::make_shared<AsyncImage>("wait", busyMaker, [gate, &taken](fnd::Object& target, AsyncImage* loader) {
+        taken.set_value();
+        gate.wait();
+        return static_cast<PictureMaker&>(target).make(loader);
+    });
+    busy->requestImage();
+    taken.get_future().wait();
+    std::vector<std::shared_ptr<PictureMaker>> makers;
+    std::vector<std::shared_ptr<AsyncImage>> queued;
+    for (int i = 0; i < 3; ++i) {
+        makers.push_back(std::make_shared<PictureMaker>(gfx::Color(1, 0, 0)));
+        queued.push_back(loaderFor(makers.back()));
+        queued.back()->requestImage();
+    }
+    std::thread opener([&] {
+        while (queued.back()->requestedImage())
+            std::this_thread::yield();
+        open.set_value();
+    });
+    AsyncImage::stopLoading();
+    opener.join();
+
+    // The picture under way was made and handed back before the stop returned; the rest never ran.
+    EXPECT_EQ(announced, std::vector<const void*>{busy.get()});
+    EXPECT_TRUE(busy->image());
+    EXPECT_EQ(busyMaker->calls, std::vector<bool>{true});
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        EXPECT_TRUE(makers[i]->calls.empty()) << i;
+        EXPECT_FALSE(queued[i]->requestedImage()) << i;
+    }
+    // A second stop finds nothing to do, and the worker takes the next request as before.
+    AsyncImage::stopLoading();
+    queued[1]->requestImage();
+    waitForAnnouncements(2);
+    EXPECT_EQ(announced.back(), queued[1].get());
+    EXPECT_EQ(makers[1]->calls, std::vector<bool>{true});
 }
 
 TEST_F(AsyncImageTest, UnreadableSourcesStillAnnounceWithoutAPicture) {

@@ -15,6 +15,7 @@
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
@@ -156,7 +157,7 @@ TEST_F(SlideShowScreenshotsTest, ZoomedDetail) {
             << frame.name;
         save(frame, "zoomed-detail");
         page->removeFromSuperview();
-        fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 5);
+        testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
         page.reset();
     }
 }

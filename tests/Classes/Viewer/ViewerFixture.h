@@ -58,19 +58,24 @@ protected:
     ViewerTest() { testsupport::resetInterface(); }
     ~ViewerTest() override {
         if (holdPictures) releasePictures();
-        // The viewer's queue outlives the viewer here, so that pictures the main loop still asks
-        // of it below are made before the test's folder goes.
+        // Previews and thumbnails a test's pages set going are written into its folder: they end
+        // before the folder goes, or they would make it again. The slide show's loader and the
+        // job queue stop as at the application's end (a video's job may stay queued for good: it
+        // is stopped, not waited for); the viewer's queue outlives the viewer here, so that
+        // pictures the main loop still asks of it below are made while the folder is there.
+        testsupport::stopPictureWork();
         std::shared_ptr<fnd::DispatchQueue> pictures = viewer ? viewer->backgroundQueue() : nullptr;
         if (pictures) pictures->drain();
-        // Previews and thumbnails a test's changes set going are written into its folder: they
-        // end before the folder goes, or they would make it again. (A video's job can stay
-        // queued for good, hence a short bound and no check.)
-        waitForQueueIdle(10);
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         viewer.reset();
         host.reset();
         window.reset();
-        if (pictures) pictures->drain();
+        // A picture's hand-back on the main loop may ask the viewer's queue (or the job queue) for
+        // the next one: they are emptied again until the main loop has nothing left to hand back.
+        do {
+            if (pictures) pictures->drain();
+            testsupport::stopPictureWork();
+        } while (fnd::RunLoop::main().runPending() > 0);
         MediaFile::setProcessingLargeImageSource(nullptr);
         DownloadManager::resetForTesting();
         fnd::Reachability::resetForTesting();

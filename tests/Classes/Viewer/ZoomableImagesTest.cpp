@@ -6,6 +6,7 @@
 #include "Platform/Graphics/Context.h"
 #include "support/Finger.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
@@ -55,7 +56,7 @@ protected:
     }
     ~ZoomableImagesTest() override {
         // Decodes still on their way are handed back before the next test.
-        fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 5);
+        testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
     }
 
     std::shared_ptr<LargeScrollImage> page(gfx::Image::Ptr picture, ui::Rect frame = {0, 0, 320, 480}) {

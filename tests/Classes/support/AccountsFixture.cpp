@@ -1,11 +1,9 @@
 #include "Classes/support/AccountsFixture.h"
 
-#include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNFileSystem.h"
-#include "Classes/Model/QNImageProcessor.h"
+#include "Classes/support/VaultFixture.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
-#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
@@ -53,9 +51,7 @@ AccountsFixture::AccountsFixture() {
 AccountsFixture::~AccountsFixture() {
     // Pictures still being made of this test's files (thumbnails and previews of the accounts'
     // photos) are finished while the sandbox is still there, not written into it after it went.
-    QNImageProcessor::tearDownForTesting();
-    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
-    MediaFile::mediaQueue()->drain();
+    testsupport::stopPictureWork();
     dropProcessState();
     fnd::UbiquityDaemon::resetForTesting();
     FileStore::resetForTesting();

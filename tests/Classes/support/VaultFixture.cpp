@@ -1,6 +1,7 @@
 #include "Classes/support/VaultFixture.h"
 
 #include "Classes/Model/MediaFile.h"
+#include "Classes/Viewer/AsyncImage.h"
 #include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -50,23 +51,30 @@ VaultFixture::VaultFixture() {
     restartProcessor();
 }
 
+void stopPictureWork() {
+    // A picture being made may ask for the queue again (the item's thumbnail job): that new queue
+    // has only started to read its saved jobs, and is stopped in the next round.
+    do {
+        AsyncImage::stopLoading();
+        QNImageProcessor::stop();
+        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
+        MediaFile::mediaQueue()->drain();
+    } while (QNImageProcessor::stop());
+}
+
 VaultFixture::~VaultFixture() {
-    // Retired first, and no new queue made: a held worker then never starts, a running one
+    // Stopped first, and no new queue made: a held worker then never starts, a running one
     // finishes its job before the sandbox goes away, and nothing reloads the saved jobs there.
-    QNImageProcessor::tearDownForTesting();
+    QNImageProcessor::stop();
     held.reset();
-    // The media queue may still be making a picture of this test's files.
     MediaFile::setProcessingLargeImageSource(nullptr);
     QNFileSystem::setCurrentAccountFileSystem(nullptr);
     ImageCache::resetForTesting();
     ui::Pasteboard::resetForTesting();
     fnd::RunLoop::main().runPending();
-    // Whatever asked for the queue again while tearing down gets retired too, and loads already
-    // under way finish while this test's folders are still there.
-    QNImageProcessor::tearDownForTesting();
-    fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
-    // Pictures of this test's files made on the media queue finish before their folders go.
-    MediaFile::mediaQueue()->drain();
+    // Whatever asked for the queue again while tearing down is stopped too, and the pictures of
+    // this test's files still being made finish while its folders are there.
+    stopPictureWork();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,13 @@ private:
     bool open_ = false;
 };
 
+// Ends the pictures a test set going, before its folders go: the slide show's loader and the
+// thumbnail job queue are stopped as the application's end stops them (what is under way finishes,
+// nothing more starts, what is queued is dropped or stays queued), then the loads and pictures
+// handed to the background queue and the media queue finish. A queue one of those made meanwhile
+// is stopped in turn.
+void stopPictureWork();
+
 class VaultFixture : public ::testing::Test {
 protected:
     VaultFixture();
@@ -48,8 +56,9 @@ protected:
     void restartProcessor(bool holdWorker = false, int workers = 0);
     // Turns the main loop until the job queue has read its saved jobs.
     void waitForQueueLoaded() const;
-    // Turns the main loop until the queue is empty and its worker has stopped.
-    bool waitForQueueIdle(double seconds = 60) const;
+    // Turns the main loop until the queue is empty and its worker has stopped: as long as that
+    // takes (ctest's time-out ends a queue that never empties), unless given a bound.
+    bool waitForQueueIdle(double seconds = std::numeric_limits<double>::infinity()) const;
 
     // A picture made by `convert` in the scratch folder (outside the stores); empty on failure.
     std::string makePicture(const std::string& name, int width, int height,

@@ -2,6 +2,11 @@
 // (tests/browser-screens/): a page, the completion list, the suggestion list, the long-press menu,
 // the share menu and, on the iPhone, the menu of a video link.
 
+#include "Classes/Import/Browser/BrowserAddressBarView.h"
+#include "Classes/Import/Browser/BrowserHeaderView.h"
+#include "Classes/Import/Browser/BrowserHistoryViewController.h"
+#include "Classes/Import/Browser/BrowserSearchFieldView.h"
+#include "Classes/Import/Browser/BrowserSuggestionsViewController.h"
 #include "Classes/Import/Browser/QNBrowserViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccount.h"
@@ -16,10 +21,13 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/NavigationController.h"
+#include "Platform/UIKit/WebView.h"
 #include "Platform/UIKit/Window.h"
 
 #include "Classes/support/VaultFixture.h"
 #include "support/HTTPTestServer.h"
+#include "support/Pixels.h"
+#include "support/ScreenChecks.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
 
@@ -127,12 +135,28 @@ protected:
             clock.advance(0.5);
         }
     }
-    void shoot(bool iPad, const std::string& name) {
+    // The screen as shown once settled, written as a PNG too.
+    gfx::Image::Ptr shoot(bool iPad, const std::string& name) {
         settle();
         backend::Headless headless;
+        auto shot = headless.screenshot();
         const auto path = testsupport::screenshotFolder("browser-screens") /
                           ((iPad ? "ipad-" : "iphone-") + name + ".png");
         EXPECT_TRUE(headless.writePNG(path.string())) << path;
+        return shot;
+    }
+    // The view shows in the picture, with at least `colours` colours in its area.
+    static void expectShown(const gfx::Image::Ptr& shot, const ui::View& view, int colours, const std::string& what) {
+        EXPECT_TRUE(testsupport::showsOnScreen(view)) << what;
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(view)), colours) << what;
+    }
+    // The menu of the moment with its choices, drawn.
+    void expectMenu(const gfx::Image::Ptr& shot, const std::string& what) {
+        auto sheet = browser->currentActionSheet();
+        ASSERT_TRUE(sheet) << what;
+        EXPECT_FALSE(sheet->items().empty()) << what;
+        ASSERT_TRUE(sheet->contentView()) << what;
+        expectShown(shot, *sheet->contentView(), 4, what);
     }
     void closeMenu() {
         if (auto sheet = browser->currentActionSheet()) {
@@ -143,14 +167,22 @@ protected:
     }
     void run(bool iPad) {
         open(iPad);
-        shoot(iPad, "page");
+        auto shot = shoot(iPad, "page");
+        // The page's green banner across the top of the web view, its picture and text below.
+        auto web = browser->webView();
+        ASSERT_TRUE(web);
+        expectShown(shot, *web, 12, "the page");
+        const auto green = [](gfx::Pixel p) { return testsupport::closeTo(p, gfx::Pixel{0x1B, 0x87, 0x73, 0xFF}, 12); };
+        EXPECT_GE(testsupport::countPixels(*shot, testsupport::areaOnScreen(*web), green), 2000)
+            << "the banner's green across the page";
 
         auto bar = browser->headerView()->addressBar();
         bar->setEditing(true);
         settle();
         bar->addressTextField()->setText("exa");
         bar->addressChanged("exa");
-        shoot(iPad, "completions");
+        shot = shoot(iPad, "completions");
+        expectShown(shot, *bar->historyViewController()->view(), 4, "the visited pages that match");
         bar->setEditing(false);
         bar->hidePopover();
         settle();
@@ -161,14 +193,15 @@ protected:
         search->searchChanged("harbour");
         ASSERT_TRUE(fnd::RunLoop::main().runUntil(
             [&] { return !search->historyViewController()->suggestionData().empty(); }, 10));
-        shoot(iPad, "suggestions");
+        shot = shoot(iPad, "suggestions");
+        expectShown(shot, *search->historyViewController()->view(), 4, "the suggestions");
         search->setEditing(false);
         search->hidePopover();
         settle();
 
         browser->showContextMenuForTags({{"link", http.url("/lighthouse.html")}, {"img", http.url("/sea.png")}},
                                         gfx::Point(150, 200));
-        shoot(iPad, "context-menu");
+        expectMenu(shoot(iPad, "context-menu"), "the link's and picture's menu");
         closeMenu();
 
         browser->showShareMenuFrom(iPad ? std::static_pointer_cast<ui::View>(browser->headerView()->actionButton())
@@ -183,7 +216,7 @@ protected:
             browser->webViewShouldStartLoadWithRequest(*browser->webView(),
                                                        fnd::URLRequest(fnd::URL::parse(http.url("/ferry.mp4"))),
                                                        ui::WebViewNavigationType::LinkClicked);
-            shoot(iPad, "download-watch");
+            expectMenu(shoot(iPad, "download-watch"), "the video link's menu");
             closeMenu();
         }
     }

@@ -23,6 +23,7 @@
 #include "Platform/UIKit/Window.h"
 #include "../SecurityScreensFixture.h"
 #include "support/Pixels.h"
+#include "support/ScreenChecks.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -82,10 +83,13 @@ protected:
         for (const auto& label : screen.pinView()->pinLabels()) out.push_back(label->text());
         return out;
     }
-    void write(const std::string& name) {
+    // The screen as shown once settled, written as a PNG too.
+    gfx::Image::Ptr write(const std::string& name) {
         settle();
         backend::Headless headless;
+        auto shot = headless.screenshot();
         EXPECT_TRUE(headless.writePNG((testsupport::screenshotFolder("screens") / (name + ".png")).string()));
+        return shot;
     }
 };
 
@@ -318,19 +322,52 @@ TEST_F(StandAloneScreens, LoadingLeavesRoomForTheSpinnerAndFadesItsHelpInOnce) {
 }
 
 TEST_F(StandAloneScreens, Screenshots) {
+    // A label on screen with its text, its letters drawn.
+    auto expectLabel = [](const gfx::Image::Ptr& shot, const ui::Label& label, const std::string& text) {
+        EXPECT_EQ(label.text(), text);
+        EXPECT_TRUE(testsupport::showsOnScreen(label)) << text;
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(label)), 3) << text;
+    };
     forEachFrame([&](HXTheme&, bool, const std::string& device) {
+        SCOPED_TRACE(device);
         accounts(7);
         auto recorder = std::make_shared<PinRecorder>();
         for (int type : {0, 1, 2}) {
             auto screen = pinScreen(type, recorder);
             if (type != 2) typeInto(*screen, "12");
-            write("standalone-pin-type" + std::to_string(type) + device);
+            auto shot = write("standalone-pin-type" + std::to_string(type) + device);
+            if (type != 2) {
+                // The four boxes with what was typed, a digit or a star, the typed ones drawn.
+                EXPECT_EQ(boxes(*screen), (std::vector<std::string>{type == 0 ? "1" : "*", type == 0 ? "2" : "*", "", ""}));
+                const auto& pins = screen->pinView()->pinLabels();
+                for (std::size_t i = 0; i < pins.size(); ++i) {
+                    EXPECT_TRUE(testsupport::showsOnScreen(*pins[i])) << "box " << i;
+                    if (i < 2) {
+                        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*pins[i])), 3) << "box " << i;
+                    }
+                }
+            } else {
+                // Choosing an account: the seven accounts' buttons with their names, those on
+                // screen drawn.
+                EXPECT_TRUE(testsupport::showsOnScreen(*screen->accountView()));
+                const auto& buttons = screen->accountView()->accountButtons();
+                ASSERT_EQ(buttons.size(), 7u);
+                EXPECT_EQ(buttons[0]->nameLabel()->text(), "Viewer 1");
+                int shown = 0;
+                for (std::size_t i = 0; i < buttons.size(); ++i) {
+                    if (!testsupport::showsOnScreen(*buttons[i])) continue;
+                    ++shown;
+                    EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*buttons[i])), 3) << "account " << i;
+                }
+                EXPECT_GE(shown, 1);
+            }
             nav.reset();
             window.reset();
         }
         auto empty = host(std::make_shared<EmptyViewController>());
         empty->setMessage("No videos on this server yet");
-        write("standalone-empty" + device);
+        auto shot = write("standalone-empty" + device);
+        expectLabel(shot, *empty->emptyView()->messageLabel(), "No videos on this server yet");
         nav.reset();
         window.reset();
         auto loading = host(std::make_shared<LoadingViewController>());
@@ -338,7 +375,14 @@ TEST_F(StandAloneScreens, Screenshots) {
         loading->spinnerView()->setAnimating(true);
         loading->showHelpButton();
         clock.advance(1);
-        write("standalone-loading" + device);
+        shot = write("standalone-loading" + device);
+        // The message, the turning spinner and the help button on the dark panel.
+        const auto& view = *loading->loadingView();
+        expectLabel(shot, *view.messageLabel(), "Looking for servers");
+        EXPECT_TRUE(testsupport::showsOnScreen(*view.spinnerView()));
+        ASSERT_TRUE(view.helpButton());
+        EXPECT_TRUE(testsupport::showsOnScreen(*view.helpButton()));
+        EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*view.helpButton())), 3);
         nav.reset();
         window.reset();
     });

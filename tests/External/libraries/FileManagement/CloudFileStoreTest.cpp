@@ -14,6 +14,7 @@
 
 #include "support/Command.h"
 #include "support/EscapingStorePaths.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedSandbox.h"
 
@@ -91,7 +92,7 @@ protected:
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         if (store_) store_->stopListening();
         // A pass still running finishes before the store goes.
-        fnd::RunLoop::main().runUntil([&] { return store_.use_count() == 1; }, 5.0);
+        testsupport::turnMainLoopUntil([&] { return store_.use_count() == 1; });
         store_.reset();
         UbiquityDaemon::resetForTesting();
         ApplicationCategories::resetForTesting();

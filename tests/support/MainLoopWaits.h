@@ -1,0 +1,18 @@
+#pragma once
+// Waiting for work that other threads finish, the main loop turning meanwhile (they may hand work
+// to it): as long as it takes. A test's own time bound fails a good test on a loaded machine, or
+// lets a tear-down go on while the work still runs and writes into the test's folder; a test that
+// would wait for ever is ended by ctest's time-out, which names it.
+
+#include "Platform/Foundation/RunLoop.h"
+
+#include <functional>
+#include <limits>
+
+namespace testsupport {
+
+inline void turnMainLoopUntil(const std::function<bool()>& done) {
+    fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+}
+
+} // namespace testsupport
