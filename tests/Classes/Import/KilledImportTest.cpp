@@ -60,7 +60,7 @@ protected:
     // start it stores the device's identifier in the keychain, written atomically beside it: the
     // checks look once that write of this process's own is over.
     void start() {
-        QNImageProcessor::tearDownForTesting();
+        QNImageProcessor::stop();
         auto opened = QNFileSystem::create("ACCOUNT1");
         ASSERT_TRUE(opened);
         waitForQueueLoaded();
