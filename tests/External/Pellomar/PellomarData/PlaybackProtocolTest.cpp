@@ -461,12 +461,13 @@ TEST(PlayReplies, AnAddressOfFivePartsIsAnsweredButNamesNoStream) {
     });
     ServerInterface server("127.0.0.1", http.port());
     server.setServerVersion("0.9.8");
+    const std::string base = "http://127.0.0.1:" + std::to_string(http.port());
     const struct {
         std::string url;
         std::optional<std::string> answer, uniqueID;
     } cases[] = {
-        {"http://127.0.0.1:9/video/x", "http://127.0.0.1:9/video/x", "kept"},
-        {"http://127.0.0.1:9/video/stream/a b/list.m3u8", "http://127.0.0.1:9/video/stream/a%20b/list.m3u8", "a b"},
+        {base + "/video/x", base + "/video/x", "kept"},
+        {base + "/video/stream/a b/list.m3u8", base + "/video/stream/a%20b/list.m3u8", "a b"},
         {"  ", std::nullopt, "kept"},
     };
     for (const auto& c : cases) {
