@@ -28,6 +28,8 @@
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
+#include "FakeSession.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,14 +92,8 @@ protected:
         o.media = hostileLibrary();
         return o;
     }
-    // An interface with a session of the server, current in the engine (not marked connected, so
-    // replies come back as they are).
     static std::shared_ptr<ServerInterface> connected(const PellomarServer& server) {
-        auto interface =
-            std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
-        EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
-        InterfaceEngine::sharedInstance().setCurrentInterface(interface);
-        return interface;
+        return testsupport::interfaceWithSession(server);
     }
     static bool runUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 60.0); }
 

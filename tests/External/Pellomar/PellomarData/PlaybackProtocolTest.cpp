@@ -20,6 +20,8 @@
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
+#include "FakeSession.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -104,14 +106,8 @@ protected:
         o.videoSegmentLength = 1;
         return o;
     }
-    // An interface with a session of the server, current in the engine (not marked connected, so
-    // replies come back as they are).
     static std::shared_ptr<ServerInterface> connected(const PellomarServer& server) {
-        auto interface =
-            std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
-        EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
-        InterfaceEngine::sharedInstance().setCurrentInterface(interface);
-        return interface;
+        return testsupport::interfaceWithSession(server);
     }
     static std::string session(const PellomarServer& server) { return "?SessionID=" + server.sessionID(); }
 
