@@ -221,7 +221,7 @@ void MediaViewController::reloadDataShowLoading(bool show) {
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
         // should it be the last, the screen and its views end on the main thread.
-        dataLoadingQueue()->async([self = sharedSelf<MediaViewController>()]() mutable {
+        loadingQueue()->async([self = sharedSelf<MediaViewController>()]() mutable {
             if (!self) return;
             self->loadDataThread();
             fnd::DispatchQueue::main()->async([screen = std::move(self)] {});

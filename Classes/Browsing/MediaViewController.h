@@ -130,6 +130,9 @@ public:
     virtual void loadData() {}
     // Base: true.
     virtual bool controllerRequiresBackgroundLoad() { return true; }
+    // Where those loads run. Base: dataLoadingQueue(); screens whose items come from a remote
+    // server load on a queue of their own, so a slow server never holds up the vault's screens.
+    virtual std::shared_ptr<fnd::DispatchQueue> loadingQueue() const { return dataLoadingQueue(); }
     // After a load: redraws, shows or removes the empty item, tells the delegate.
     virtual void finishedLoadingData();
     // Sorts, filters and counts, then rebuilds the content.

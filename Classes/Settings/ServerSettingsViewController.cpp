@@ -102,16 +102,34 @@ void ServerSettingsViewController::viewWillDisappear(bool animated) {
     QNSettingsBaseViewController::viewWillDisappear(animated);
 }
 
+void ServerSettingsViewController::edit(const std::function<void(ServerHost&)>& change) {
+    if (!server_) return;
+    if (isNew_) {
+        change(*server_); // nobody else holds it before "Done"
+        return;
+    }
+    auto edited = std::make_shared<ServerHost>(server_->host(), server_->name(), server_->port());
+    edited->setLookupName(server_->lookupName());
+    edited->setPublicIP(server_->publicIP());
+    change(*edited);
+    if (servers_) {
+        auto list = servers_->servers();
+        std::replace(list.begin(), list.end(), server_, edited);
+        servers_->setServers(std::move(list));
+    }
+    server_ = std::move(edited);
+}
+
 void ServerSettingsViewController::actionNameChanged(SettingsGUIItemTextField* row) {
-    if (row && server_) server_->setName(row->text());
+    if (row) edit([&](ServerHost& server) { server.setName(row->text()); });
 }
 
 void ServerSettingsViewController::actionIPChanged(SettingsGUIItemTextField* row) {
-    if (row && server_) server_->setHost(row->text());
+    if (row) edit([&](ServerHost& server) { server.setHost(row->text()); });
 }
 
 void ServerSettingsViewController::actionPortChanged(SettingsGUIItemTextField* row) {
-    if (row && server_) server_->setPort(portForText(row->text()));
+    if (row) edit([&](ServerHost& server) { server.setPort(portForText(row->text())); });
 }
 
 void ServerSettingsViewController::actionConfirmForget() {

@@ -1,7 +1,8 @@
 #pragma once
 // Adds a streaming server by hand (name, address, port), or edits or forgets one entered before.
 // A new server joins the list only through "Done" with an address and a name; an edit changes the
-// listed server at once. Adding or forgetting tells the connection engine and the open settings
+// listed server at once, by putting an edited record in the old one's place: the old record may
+// be the connection engine's server, read on its threads, so it never changes once listed. Adding or forgetting tells the connection engine and the open settings
 // screens through the discovery engine's found and removed notifications. The list is saved
 // whenever the screen goes.
 //
@@ -10,6 +11,7 @@
 #include "External/libraries/HXUI/Settings/QNSettingsBaseViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,8 @@ public:
 
 private:
     void leave();
+    // Applies the change to the screen's server (a new record in the list's place of a listed one).
+    void edit(const std::function<void(ServerHost&)>& change);
 
     std::shared_ptr<SettingsServers> servers_;
     std::shared_ptr<ServerHost> server_;

@@ -73,6 +73,11 @@ void AuthViewController::setPinCode(std::optional<std::string> pin) {
     pinCode_ = std::move(pin);
 }
 
+std::string AuthViewController::instructionFor(const std::optional<std::string>& pin) {
+    return pin && pin->size() > kMaximumPinLength ? std::string(kPinRefusedMessage)
+                                                  : fnd::localized("AuthorisationMessage");
+}
+
 void AuthViewController::loadView() {
     auto root = std::make_shared<AuthView>();
     root->setDelegate(weakSelf<AuthViewController>());
@@ -104,7 +109,7 @@ void AuthViewController::loadView() {
     descriptionView_->setBackgroundColor(gfx::Color::clear());
     descriptionView_->setTextAlignment(gfx::TextAlignment::Center);
     descriptionView_->setNumberOfLines(2);
-    descriptionView_->setText(fnd::localized("AuthorisationMessage"));
+    descriptionView_->setText(instructionFor(pinCode()));
     root->addSubview(descriptionView_);
 
     navBar_ = std::make_shared<ui::NavigationBar>();
@@ -119,7 +124,9 @@ void AuthViewController::updateAuthPin() {
     for (const auto& digit : authDigits_) digit->removeFromSuperview();
     authDigits_.clear();
     digitsMade_ = true;
-    for (char c : pin.value_or("")) {
+    const bool refused = pin && pin->size() > kMaximumPinLength;
+    if (descriptionView_) descriptionView_->setText(instructionFor(pin));
+    for (char c : refused ? std::string() : pin.value_or("")) {
         auto digit = std::make_shared<AuthDigitView>();
         digit->numberView()->setText(std::string(1, c));
         view()->addSubview(digit);

@@ -14,6 +14,7 @@
 #include "Platform/UIKit/ViewController.h"
 
 #include <memory>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,10 +58,20 @@ private:
 class AuthViewController : public ui::ViewController {
     FND_OBJECT()
 public:
+    // A PIN longer than this (the server's reply may hold anything) gets no boxes: the
+    // instruction gives way to kPinRefusedMessage.
+    static constexpr std::size_t kMaximumPinLength = 16;
+    static constexpr const char* kPinRefusedMessage =
+        "The server sent a PIN too long to show. Check the server, then try again.";
+
+    // The line under the digits: how to use the PIN, or why none is shown.
+    static std::string instructionFor(const std::optional<std::string>& pin);
+
     explicit AuthViewController(std::optional<std::string> pinCode = std::nullopt);
     ~AuthViewController() override;
 
-    // Rebuilds the digit boxes from pinCode unless they show it already. Main thread.
+    // Rebuilds the digit boxes from pinCode unless they show it already (none, with the refusal,
+    // for a PIN over kMaximumPinLength). Main thread.
     void updateAuthPin();
     // The engine issued a new PIN (any thread).
     void newPinNotification();

@@ -385,13 +385,18 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
     dismissViewControllerAnimated(true);
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
     const std::string caches = ApplicationCategories::cacheDirectory();
-    bool refused = false;
+    bool refused = false, foreignAddress = false;
     for (const auto& file : taggedList()) {
         auto job = jobOf(file);
         if (!job || !destination) continue;
         // A job already on its way down is not fetched twice into a second file.
         if (fileIsDownloading(*job)) {
             refused = true;
+            continue;
+        }
+        // The engine drops an address that does not lead to the connected server.
+        if (!job->downloadURL()) {
+            foreignAddress = true;
             continue;
         }
         const std::string local = convertedLocalName(*job, caches);
@@ -415,6 +420,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
         transfer->setURL(job->downloadURL().value_or(""));
         transfer->setDescription(job->name().value_or(""));
         transfer->setTargetFilePath(caches + "/" + local);
+        transfer->setBytes(static_cast<std::int64_t>(job->totalBytes()));
         transfer->setObject(download);
         DownloadManager::sharedInstance().queueDownload(transfer);
         job->setStatus(ConvertFile::StatusDownloading);
@@ -423,6 +429,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
     setTagging(false, true);
     setSkipTaggingReset(false);
     if (refused) MessageAlert::showInfoMessage(fnd::localized("AlreadyQueuedMessage"));
+    if (foreignAddress) MessageAlert::showErrorMessage(kForeignAddressMessage);
     return true;
 }
 

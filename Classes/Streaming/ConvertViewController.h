@@ -22,6 +22,10 @@ class ConvertFile;
 class ConvertViewController : public StreamViewController {
     FND_OBJECT()
 public:
+    // Shown when a chosen job has no address on the connected server to download from.
+    static constexpr const char* kForeignAddressMessage =
+        "This conversion's address does not lead to the connected server, so it was not downloaded.";
+
     ConvertViewController();
     ~ConvertViewController() override;
 

@@ -31,6 +31,7 @@
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Format.h"
@@ -140,6 +141,11 @@ bool StreamViewController::fileIsDownloading(const File& file) {
 }
 
 // ---- loading and what the screen shows ----
+
+std::shared_ptr<fnd::DispatchQueue> StreamViewController::loadingQueue() const {
+    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kStreamLoadingQueueLabel));
+    return *queue;
+}
 
 void StreamViewController::loadData() {
     setTotalUnitString(std::nullopt);
@@ -403,6 +409,7 @@ void StreamViewController::queueDownload(const std::shared_ptr<File>& file, cons
     download->setURL(job->downloadURL().value_or(""));
     download->setDescription(file->name().value_or(""));
     download->setTargetFilePath(ApplicationCategories::cacheDirectory() + "/" + localName);
+    download->setBytes(static_cast<std::int64_t>(file->totalBytes()));
     download->setObject(job);
     DownloadManager::sharedInstance().queueDownload(download);
 }

@@ -52,6 +52,9 @@ public:
     // --- Answers to the browsing screen ---------------------------------------------------------
 
     void loadData() override;
+    static constexpr const char* kStreamLoadingQueueLabel = "com.brellix.streamLoadingQueue";
+    // The streaming screens' own serial queue: a server's slow listing waits there only.
+    std::shared_ptr<fnd::DispatchQueue> loadingQueue() const override;
     void populateFileData(const std::shared_ptr<File>& file) override;
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
     using MediaViewController::setEmptyItem;

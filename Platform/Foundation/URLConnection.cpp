@@ -138,6 +138,7 @@ struct URLConnection::Transfer : std::enable_shared_from_this<URLConnection::Tra
 
     Steady::duration timeout{};
     Steady::time_point lastActivity;
+    Steady::time_point deadline = Steady::time_point::max(); // the whole load's, when it has one
     bool paused = false; // by us, waiting for the run loop
     std::atomic<bool> waitingForLoop{false};
     std::atomic<std::int64_t> queuedBytes{0};
@@ -424,6 +425,9 @@ std::optional<URLError> prepare(Transfer& t) {
 
     double seconds = r.timeoutInterval() > 0 ? r.timeoutInterval() : URLRequest::defaultTimeoutInterval;
     t.timeout = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+    if (r.totalTimeoutInterval() > 0)
+        t.deadline = Steady::now() +
+                     std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(r.totalTimeoutInterval()));
 
     CURL* e = t.easy = curl_easy_init();
     if (!e) return makeError(URLError::Unknown, r, "no curl handle");
@@ -577,6 +581,14 @@ private:
             auto now = Steady::now();
             std::vector<std::shared_ptr<Transfer>> expired;
             for (auto& [easy, t] : active_) {
+                if (now >= t->deadline) {
+                    expired.push_back(t);
+                    continue;
+                }
+                if (t->deadline != Steady::time_point::max()) {
+                    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t->deadline - now).count() + 1;
+                    waitMs = static_cast<int>(std::min<std::int64_t>(waitMs, ms));
+                }
                 if (t->paused) {
                     if (t->queuedBytes.load() >= kResumeBelowBytes || t->sink->held()) continue;
                     t->paused = false;
@@ -597,7 +609,8 @@ private:
             }
             for (auto& t : expired) {
                 t->flushBody();
-                t->sink->failed(makeError(URLError::TimedOut, t->request, "idle time-out"));
+                t->sink->failed(makeError(URLError::TimedOut, t->request,
+                                          now >= t->deadline ? "total time-out" : "idle time-out"));
                 end(*t);
             }
             if (!expired.empty()) waitMs = 0;

@@ -9,7 +9,7 @@
 //
 // Redirections are followed (to http and https only); nothing is cached; HTTPS certificates are
 // verified. The request's time-out is an idle time: a load that sends and receives nothing for
-// that long fails as timed out. Only a bounded amount of received data waits for the run loop:
+// that long fails as timed out; its total time-out, when set, bounds the whole load. Only a bounded amount of received data waits for the run loop:
 // when the loop falls behind, reading from the network pauses until it catches up.
 //
 // Every load is served by one loader thread; the delegate never runs on it.

@@ -1,5 +1,5 @@
 #pragma once
-// What to load: the address, method, header fields, body, idle time-out and cache policy. A plain
+// What to load: the address, method, header fields, body, time-outs and cache policy. A plain
 // value. Nothing is ever cached, so the cache policy is only recorded.
 //
 // The body is one of: bytes in memory, a range of a file (read while sending, for large uploads
@@ -45,6 +45,10 @@ public:
     // Seconds without a byte sent or received before the load fails as timed out.
     double timeoutInterval() const { return timeoutInterval_; }
     void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
+    // Seconds the whole load may take, however steadily bytes arrive, before it fails as timed
+    // out; 0 (the default): no such bound. A server that trickles its reply is cut off by this.
+    double totalTimeoutInterval() const { return totalTimeoutInterval_; }
+    void setTotalTimeoutInterval(double seconds) { totalTimeoutInterval_ = seconds; }
 
     const std::string& httpMethod() const { return method_; }
     void setHTTPMethod(std::string method) { method_ = std::move(method); }
@@ -79,6 +83,7 @@ private:
     std::optional<URL> url_;
     CachePolicy cachePolicy_ = CachePolicy::UseProtocolCachePolicy;
     double timeoutInterval_ = defaultTimeoutInterval;
+    double totalTimeoutInterval_ = 0;
     std::string method_ = "GET";
     HTTPHeaderFields headers_;
     std::int64_t maximumResponseLength_ = -1;

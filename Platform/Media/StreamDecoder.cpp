@@ -45,22 +45,27 @@ int openInput(AVFormatContext** format, const std::string& location, AVDictionar
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (scheme != "http" && scheme != "https")
         return avformat_open_input(format, location.c_str(), nullptr, options);
+
+    AVDictionary* ours = nullptr;
+    if (options) av_dict_copy(&ours, *options, 0);
+    // What a network address leads to (a playlist's entries, its keys) stays on the network: a
+    // playlist naming a file on this device is not read.
+    if (!av_dict_get(ours, "protocol_whitelist", nullptr, 0))
+        av_dict_set(&ours, "protocol_whitelist", "http,https,tcp,tls,crypto", 0);
+    std::string address = location;
     const std::size_t authorityStart = schemeEnd + 3;
     const std::size_t authorityEnd = std::min(location.find_first_of("/?#", authorityStart), location.size());
     const std::string authority = location.substr(authorityStart, authorityEnd - authorityStart);
     const std::size_t colon = authority.find(':');
     // An address with credentials or a bracketed literal names no loopback name.
-    if (authority.find_first_of("@[") != std::string::npos || !isLoopbackName(authority.substr(0, colon)))
-        return avformat_open_input(format, location.c_str(), nullptr, options);
-
-    const std::string port = colon == std::string::npos ? std::string() : authority.substr(colon);
-    const std::string loopback = scheme + "://127.0.0.1" + port + location.substr(authorityEnd);
-    AVDictionary* ours = nullptr;
-    if (options) av_dict_copy(&ours, *options, 0);
-    std::string headers = "Host: " + authority + "\r\n";
-    if (const AVDictionaryEntry* given = av_dict_get(ours, "headers", nullptr, 0)) headers += given->value;
-    av_dict_set(&ours, "headers", headers.c_str(), 0);
-    const int result = avformat_open_input(format, loopback.c_str(), nullptr, &ours);
+    if (authority.find_first_of("@[") == std::string::npos && isLoopbackName(authority.substr(0, colon))) {
+        const std::string port = colon == std::string::npos ? std::string() : authority.substr(colon);
+        address = scheme + "://127.0.0.1" + port + location.substr(authorityEnd);
+        std::string headers = "Host: " + authority + "\r\n";
+        if (const AVDictionaryEntry* given = av_dict_get(ours, "headers", nullptr, 0)) headers += given->value;
+        av_dict_set(&ours, "headers", headers.c_str(), 0);
+    }
+    const int result = avformat_open_input(format, address.c_str(), nullptr, &ours);
     if (options) {
         av_dict_free(options);
         *options = ours;

@@ -24,7 +24,9 @@ void quietLibraryLog();
 // Names under "localhost" are loopback names (RFC 6761) that libcurl resolves itself but the
 // system resolver FFmpeg asks may not know: an http(s) address naming one is opened at 127.0.0.1
 // and sends its own name as the Host header, so what a signature covers (the host of a signed
-// storage address) is what the server sees. Every reader of media opens its input here.
+// storage address) is what the server sees. What an http(s) address leads to (a playlist's
+// entries) is read over the network only, never from a file on this machine. Every reader of
+// media opens its input here.
 int openInput(AVFormatContext** format, const std::string& location, AVDictionary** options = nullptr);
 
 // An open decoder context the caller frees with avcodec_free_context; null when FFmpeg has no

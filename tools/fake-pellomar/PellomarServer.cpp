@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 extern char** environ;
 
@@ -81,6 +82,40 @@ private:
 
 constexpr const char* kOriginalType = "X-Fake-Original-Content-Type";
 constexpr const char* kXML = "text/xml; charset=utf-8";
+
+// A PNG of 16000 x 16000 black pixels, one bit each: about 31 KB that a full decode turns into a
+// gigabyte. Made once.
+const std::string& bombPicture() {
+    static const std::string picture = [] {
+        constexpr std::uint32_t side = 16000, rowBytes = 1 + side / 8; // a filter byte, then the bits
+        auto be32 = [](std::string& out, std::uint32_t value) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out += char((value >> shift) & 0xFF);
+        };
+        auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+            be32(out, std::uint32_t(data.size()));
+            const std::string typed = type + data;
+            out += typed;
+            be32(out, std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+        };
+        std::string header;
+        be32(header, side);
+        be32(header, side);
+        header += std::string("\x01\x00\x00\x00\x00", 5); // depth 1, gray, deflate, no filter, plain
+        const std::string raw(std::size_t(rowBytes) * side, '\0');
+        uLongf packedSize = ::compressBound(uLong(raw.size()));
+        std::string packed(packedSize, '\0');
+        ::compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                    uLong(raw.size()), 9);
+        packed.resize(packedSize);
+        std::string png("\x89PNG\r\n\x1a\n", 8);
+        chunk(png, "IHDR", header);
+        chunk(png, "IDAT", packed);
+        chunk(png, "IEND", "");
+        return png;
+    }();
+    return picture;
+}
 
 const char* kVideoExtensions[] = {".mp4", ".m4v", ".mov", ".mkv", ".avi", ".wmv", ".mpg", ".ts", ".flv", ".webm"};
 
@@ -293,6 +328,7 @@ struct PellomarServer::State {
     };
     std::vector<Switch> switches;
     Gate released;
+    std::string foreignBase; // empty: the default
     std::map<std::string, Probe> probes; // by path: ffprobe runs once per file
 
     // Prepared streams and conversion jobs; entries are never erased (their pid slots stay put).
@@ -383,7 +419,7 @@ struct PellomarServer::State {
         for (auto it = switches.begin(); it != switches.end(); ++it)
             if (target.find(it->part) != std::string::npos) {
                 const Misbehaviour how = it->how;
-                if (--it->count <= 0) switches.erase(it);
+                if (it->count != kForever && --it->count <= 0) switches.erase(it);
                 return how;
             }
         return std::nullopt;
@@ -571,7 +607,28 @@ void PellomarServer::misbehave(const std::string& targetPart, Misbehaviour how, 
     state_->switches.push_back({targetPart, how, count});
 }
 
+void PellomarServer::behave() {
+    std::lock_guard guard(state_->lock);
+    state_->switches.clear();
+}
+
 void PellomarServer::release() { state_->released.open(); }
+
+std::optional<PellomarServer::Misbehaviour> PellomarServer::misbehaviourNamed(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(kMisbehaviourNames); ++i)
+        if (name == kMisbehaviourNames[i]) return static_cast<Misbehaviour>(i);
+    return std::nullopt;
+}
+
+std::string PellomarServer::foreignBase() const {
+    std::lock_guard guard(state_->lock);
+    return state_->foreignBase.empty() ? "http://127.0.0.2:" + std::to_string(port_) : state_->foreignBase;
+}
+
+void PellomarServer::setForeignBase(std::string base) {
+    std::lock_guard guard(state_->lock);
+    state_->foreignBase = std::move(base);
+}
 
 void PellomarServer::serve(const httplib::Request& request, httplib::Response& response) {
     State& s = *state_;
@@ -597,14 +654,18 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             if (mode == modes.end()) answer = "modes: session accepted undecided foreign\n";
             else setAnnounceMode(mode->second);
         } else if (route == "/fake/misbehave") {
-            static const std::map<std::string, Misbehaviour> kinds = {
-                {"truncated", Misbehaviour::Truncated}, {"huge", Misbehaviour::Huge}, {"wrongtype", Misbehaviour::WrongType},
-                {"error", Misbehaviour::Error},         {"hold", Misbehaviour::Hold}, {"cut", Misbehaviour::Cut}};
-            auto how = kinds.find(request.get_param_value("how"));
+            const auto how = misbehaviourNamed(request.get_param_value("how"));
             const int count = request.has_param("count") ? std::atoi(request.get_param_value("count").c_str()) : 1;
-            if (how == kinds.end()) answer = "how: truncated huge wrongtype error hold cut\n";
-            else misbehave(request.get_param_value("path"), how->second, count);
-        } else if (route == "/fake/release") release();
+            if (!how) {
+                answer = "how:";
+                for (const char* name : kMisbehaviourNames)
+                    answer += std::string(" ") + name;
+                answer += "\n";
+            } else {
+                misbehave(request.get_param_value("path"), *how, count);
+            }
+        } else if (route == "/fake/behave") behave();
+        else if (route == "/fake/release") release();
         else if (route == "/fake/lookup") setLookupAnswer(request.get_param_value("answer").empty()
                                                               ? std::nullopt
                                                               : std::optional(request.get_param_value("answer")));
@@ -627,7 +688,13 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
     }
 
     // --- Misbehaviour -------------------------------------------------------------------------------
-    if (auto how = s.take(target)) {
+    // Waits up to a second, or less when the server stops; true when it stops.
+    auto pause = [&s] {
+        std::unique_lock guard(s.lock);
+        return s.changed.wait_for(guard, std::chrono::seconds(1), [&] { return s.stopping; });
+    };
+    const auto how = s.take(target);
+    if (how) {
         switch (*how) {
         case Misbehaviour::Truncated:
             response.set_content("<Pellomar>\n\t<folder>\n\t\t<filename>Cut", kXML);
@@ -666,8 +733,48 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             });
             return;
         }
+        case Misbehaviour::Bomb:
+            response.set_content(bombPicture(), "image/png");
+            return;
+        case Misbehaviour::Endless:
+            // Without a length: chunks until the client gives up (or the server stops).
+            response.set_chunked_content_provider("video/mp4", [&s](std::size_t, httplib::DataSink& sink) {
+                static const std::string block(64 * 1024, '\x5A');
+                {
+                    std::lock_guard guard(s.lock);
+                    if (s.stopping) return false;
+                }
+                return sink.write(block.data(), block.size());
+            });
+            return;
+        case Misbehaviour::Trickle:
+            response.set_chunked_content_provider(kXML, [pause](std::size_t offset, httplib::DataSink& sink) {
+                static const std::string reply = "<Pellomar>\n\t<folder>\n\t\t<filename>Slow</filename>\n";
+                if (pause()) return false;
+                return sink.write(&reply[offset % reply.size()], 1);
+            });
+            return;
+        case Misbehaviour::RedirectLoop:
+            response.status = 302;
+            response.set_header("Location", target);
+            return;
+        case Misbehaviour::FileAddress:
+        case Misbehaviour::ForeignAddress:
+        case Misbehaviour::HugeSession:
+        case Misbehaviour::HugeRoot:
+            break; // the reply below, changed where it is made
         }
     }
+    // The addresses of a media reply (a stream's, a converted file's) as the switch has them.
+    auto readdressed = [&] {
+        if (how != Misbehaviour::FileAddress && how != Misbehaviour::ForeignAddress) return true;
+        const std::string from = baseURL();
+        const std::string to = how == Misbehaviour::FileAddress ? "file://" + options_.media : foreignBase();
+        std::string& body = response.body;
+        for (auto at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
+            body.replace(at, from.size(), to);
+        return true;
+    };
 
     // --- Announce -----------------------------------------------------------------------------------
     if (request.path == "/video/announce/") {
@@ -684,6 +791,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             reply = "<Pellomar>\n\t<Status>Accepted</Status>\n</Pellomar>\n";
         } else {
             s.session = "S" + std::to_string(++s.sessions) + "-" + std::to_string(port_);
+            if (how == Misbehaviour::HugeSession) s.session.resize(60'000'000, 'S');
             s.lapsed = false;
             reply = "<Pellomar>\n\t<SessionID>" + s.session + "</SessionID>\n\t<LookupName>" +
                     escaped(options_.lookupName) + "</LookupName>\n";
@@ -698,7 +806,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
     // Stream files carry no session: their addresses are the server's own.
     if (request.path.rfind("/video/stream/", 0) == 0 && !request.has_param("SessionID") &&
         serveMedia(request, response))
-        return;
+        return (void)readdressed();
 
     // --- Session check --------------------------------------------------------------------------------
     {
@@ -711,7 +819,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             return;
         }
     }
-    if (serveMedia(request, response)) return;
+    if (serveMedia(request, response)) return (void)readdressed();
 
     auto local = [&](const std::string& word) { return resolveInside(options_.media, request.path, word); };
 
@@ -720,6 +828,16 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         if (!fs::is_directory(*folder, error)) {
             response.status = 404;
             response.set_content(errorReply("No such folder"), kXML);
+            return;
+        }
+        if (how == Misbehaviour::HugeRoot) {
+            std::string xml = "<Pellomar>\n";
+            char item[96];
+            for (int n = 0; n < options_.hugeRootItems; ++n) {
+                std::snprintf(item, sizeof item, "\t<video>\n\t\t<filename>clip%07d.mp4</filename>\n\t</video>\n", n);
+                xml += item;
+            }
+            response.set_content(xml + "</Pellomar>\n", kXML);
             return;
         }
         const bool subItems = request.get_param_value("SubItems") == "1";

@@ -23,11 +23,16 @@
 // addresses are the server's own.
 //
 // Switches make it misbehave on chosen requests: truncated XML, a 100 MB body, a wrong content
-// type, an error status, a reply held until released, a connection cut mid-body. Control routes
-// under "/fake/" do the same over HTTP for a person trying the application:
+// type, an error status, a reply held until released, a connection cut mid-body; and the hostile
+// replies: a 31 KB PNG declaring 16000 × 16000 pixels, play and conversion addresses that lead to
+// a file on the client's machine or to another host, a file without a stated length that never
+// ends, a reply of one byte a second, a redirection to itself, a 60 MB session identifier, and a
+// root folder of a million videos. Control routes under "/fake/" do the same over HTTP for a
+// person trying the application:
 //   /fake/authorise                   the PIN was typed on the server
 //   /fake/lapse                       the session lapses ("Session is not authorized")
-//   /fake/misbehave?path=P&how=H&count=N   H: truncated, huge, wrongtype, error, hold, cut
+//   /fake/misbehave?path=P&how=H&count=N   H: one of kMisbehaviourNames; N -1: for ever
+//   /fake/behave                      every switch off
 //   /fake/version?v=V                 the version the next sessions report ("" for none)
 //   /fake/announce?mode=M             M: session, accepted, undecided, foreign
 //   /fake/log                         the requests so far, each with its exact bytes
@@ -62,7 +67,29 @@ public:
         Undecided, // a reply of the protocol without a decision
         Foreign,  // not this protocol
     };
-    enum class Misbehaviour { Truncated, Huge, WrongType, Error, Hold, Cut };
+    enum class Misbehaviour {
+        Truncated,
+        Huge,
+        WrongType,
+        Error,
+        Hold,
+        Cut,
+        Bomb,           // the picture: a small PNG declaring 16000 x 16000 pixels
+        FileAddress,    // every address of the reply names a file on this machine ("file://")
+        ForeignAddress, // every address of the reply names another host (foreignBase())
+        Endless,        // a body without a stated length that never ends
+        Trickle,        // the reply, one byte a second, for ever
+        RedirectLoop,   // a redirection to the very address asked
+        HugeSession,    // the announce opens a session of a 60 MB identifier
+        HugeRoot,       // the listing holds hugeRootItems videos
+    };
+    // The names the console and the control route know the misbehaviours by, in their order.
+    static constexpr const char* kMisbehaviourNames[] = {
+        "truncated", "huge", "wrongtype", "error", "hold", "cut", "bomb", "fileurl",
+        "foreign", "endless", "trickle", "redirect", "hugesession", "hugeroot"};
+    static std::optional<Misbehaviour> misbehaviourNamed(const std::string& name);
+    // A switch's count that never runs out.
+    static constexpr int kForever = -1;
 
     struct Options {
         std::string media;                 // the folder served as the library's root "/"
@@ -84,6 +111,8 @@ public:
         int lookupPort = 0;
         // Conversion jobs wait for stepConversions() instead of running at once.
         bool manualConversions = false;
+        // The videos of a huge root listing.
+        int hugeRootItems = 1'000'000;
     };
 
     // A conversion job as the status list shows it.
@@ -125,10 +154,16 @@ public:
     std::string sessionID() const;
     void setAnnounceMode(AnnounceMode mode);
     void setVersion(std::optional<std::string> version);
-    // The next `count` requests whose target contains `targetPart` misbehave as told. A held
-    // request waits until release() or stop().
+    // The next `count` requests (kForever: every one) whose target contains `targetPart`
+    // misbehave as told. A held request waits until release() or stop().
     void misbehave(const std::string& targetPart, Misbehaviour how, int count = 1);
+    // Every switch off.
+    void behave();
     void release();
+    // The base of the addresses ForeignAddress hands out: "http://127.0.0.2:<port>" (this port on
+    // another loopback host) unless set.
+    std::string foreignBase() const;
+    void setForeignBase(std::string base);
 
     // The announcement datagram: "ServerName" (the registry name, else "Fake") and "HttpPort".
     std::string announcement() const;

@@ -63,13 +63,25 @@ int main(int argc, char** argv) {
         std::cout << "lookup service at http://127.0.0.1:" << server.lookupPort() << " for \"" << options.lookupName
                   << "\"\n";
 
-    using Misbehaviour = fakepellomar::PellomarServer::Misbehaviour;
     const char* help = "NNNN (the PIN)      authorises the device that asked\n"
                        "lapse               the session lapses\n"
                        "session             prints the current session\n"
                        "version [V]         the version later sessions report (none without V)\n"
                        "misbehave PART HOW  the next request whose address holds PART misbehaves:\n"
-                       "                    truncated huge wrongtype error hold cut\n"
+                       "                    truncated   a listing cut short        huge      100 MB of listing\n"
+                       "                    wrongtype   a page labelled a picture  error     status 500\n"
+                       "                    hold        held until released       cut       the connection cut mid-reply\n"
+                       "                    bomb        a 31 KB PNG of 16000 x 16000 pixels (thumbnails)\n"
+                       "                    fileurl     play and conversion addresses as file:// on this machine\n"
+                       "                    foreign     play and conversion addresses on another host (see foreign)\n"
+                       "                    endless     a download without a stated length that never ends\n"
+                       "                    trickle     the reply at one byte a second (a slow listing)\n"
+                       "                    redirect    a redirection to the very address asked (a loop)\n"
+                       "                    hugesession the announce gives a 60 MB session identifier\n"
+                       "                    hugeroot    the listing holds a million videos (about 50 MB)\n"
+                       "always PART HOW     every such request misbehaves (\"always video/files cut\": broken listings)\n"
+                       "behave              every switch off\n"
+                       "foreign [BASE]      where foreign addresses lead (http://127.0.0.2:PORT without BASE)\n"
                        "release             answers held requests\n"
                        "lookup [ANSWER]     the lookup service answers ANSWER (the truth without)\n"
                        "step                conversion jobs move one step (manual pace)\n"
@@ -84,15 +96,20 @@ int main(int argc, char** argv) {
             std::cout << server.sessionID() << "\n";
         } else if (command == "version") {
             server.setVersion(a.empty() ? std::nullopt : std::optional(a));
-        } else if (command == "misbehave") {
-            const std::pair<const char*, Misbehaviour> kinds[] = {
-                {"truncated", Misbehaviour::Truncated}, {"huge", Misbehaviour::Huge},
-                {"wrongtype", Misbehaviour::WrongType}, {"error", Misbehaviour::Error},
-                {"hold", Misbehaviour::Hold},           {"cut", Misbehaviour::Cut}};
-            bool known = false;
-            for (const auto& [name, how] : kinds)
-                if (b == name) server.misbehave(a, how), known = true;
-            if (!known) std::cout << "HOW: truncated huge wrongtype error hold cut\n";
+        } else if (command == "misbehave" || command == "always") {
+            if (auto how = fakepellomar::PellomarServer::misbehaviourNamed(b)) {
+                server.misbehave(a, *how, command == "always" ? fakepellomar::PellomarServer::kForever : 1);
+            } else {
+                std::cout << "HOW:";
+                for (const char* name : fakepellomar::PellomarServer::kMisbehaviourNames)
+                    std::cout << " " << name;
+                std::cout << "\n";
+            }
+        } else if (command == "behave") {
+            server.behave();
+        } else if (command == "foreign") {
+            server.setForeignBase(a);
+            std::cout << server.foreignBase() << "\n";
         } else if (command == "release") {
             server.release();
         } else if (command == "lookup") {

@@ -5,6 +5,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Thread.h"
@@ -12,12 +13,14 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 FND_DEFINE_CLASS(Download, "Download", fnd::Object, c) {
     c.factory();
@@ -207,6 +210,7 @@ void Download::start() {
     observeAccounts();
     if (status() != Downloading) return;
 
+    sizeBound_ = std::numeric_limits<std::int64_t>::max(); // until the response tells more
     requestedURL_ = ServerInterface::addressWithLatestSession(url_);
     fnd::URLRequest request(fnd::URL::parse(requestedURL_),
                             fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
@@ -328,6 +332,23 @@ void Download::didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLRespons
         contentLength_ = response.expectedContentLength();
         if (auto d = delegate()) d->downloadSaveState(sharedSelf<Download>());
     }
+    sizeBound_ = sizeBound();
+    if (contentLength_ > sizeBound_) {
+        FND_LOG_WARNING("Download", "%lld bytes do not fit on the disk", (long long)contentLength_.load());
+        fail();
+    }
+}
+
+std::int64_t Download::sizeBound() const {
+    std::int64_t bound = std::numeric_limits<std::int64_t>::max();
+    if (contentLength_ <= 0 && bytes_ > 0) bound = bytes_;
+    struct statvfs disk {};
+    if (::statvfs(ApplicationCategories::cacheDirectory().c_str(), &disk) == 0) {
+        const auto free = std::int64_t(disk.f_bavail) * std::int64_t(disk.f_frsize);
+        // What is on disk already counts as the file's own.
+        bound = std::min(bound, std::max<std::int64_t>(writtenLength_ + free - kFreeSpaceReserve, 0));
+    }
+    return bound;
 }
 
 void Download::didReceiveData(fnd::URLConnection& connection, const fnd::Data& data) {
@@ -338,6 +359,12 @@ void Download::didReceiveDataChunk(fnd::URLConnection&, fnd::Data&& data) {
     if (status() != Downloading) return;
     handBacks_ = 0;
     receivedContentLength_ += static_cast<std::int64_t>(data.size());
+    if (receivedContentLength_ > sizeBound_) {
+        // A body without end (or beyond the disk) is not the file: nothing more is written.
+        FND_LOG_WARNING("Download", "The body went past %lld bytes", (long long)sizeBound_);
+        fail();
+        return;
+    }
     if (std::int64_t total = contentLength_; total > 0)
         percentDone_ = std::min(1.0f, float(receivedContentLength_) / float(total));
     else if (total == 0 && receivedContentLength_ > 0)
@@ -391,7 +418,8 @@ void Download::didFinishLoading(fnd::URLConnection&) {
 void Download::didFailWithError(fnd::URLConnection&, const fnd::URLError& error) {
     if (status() != Downloading) return;
     urlConnection_.reset();
-    if (error.code == fnd::URLError::BadURL || error.code == fnd::URLError::UnsupportedURL)
+    if (error.code == fnd::URLError::BadURL || error.code == fnd::URLError::UnsupportedURL ||
+        error.code == fnd::URLError::HTTPTooManyRedirects)
         setStatus(Failed);
     else if (canRetry())
         retry();

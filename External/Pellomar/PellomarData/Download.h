@@ -15,6 +15,12 @@
 // asks with the latest session that server gave (ServerInterface::addressWithLatestSession), and
 // a refusal (403) of a session replaced meanwhile asks once more with the new one. When the server gives no length,
 // a clean end of the body completes the download.
+//
+// Size bound: a body is never written beyond what the disk holding the caches folder has free
+// (less a reserve), nor, when the server states no length, beyond `bytes` (the size the file was
+// announced with, when the creator knows it). A stated length beyond the free space, or a body
+// beyond its bound, fails the download at once, without retrying. A redirection loop fails it at
+// once too: asking again would loop again.
 
 #include "External/Pellomar/PellomarData/DownloadDelegate.h"
 #include "Platform/Foundation/ClassRegistry.h"
@@ -44,6 +50,8 @@ public:
     // again, doubling with every hand-back in a row, up to the longest back-off.
     static constexpr double kFirstBackOff = 5.0;
     static constexpr double kLongestBackOff = 300.0;
+    // Free space left on the caches folder's disk, whatever a download is allowed.
+    static constexpr std::int64_t kFreeSpaceReserve = 64LL * 1024 * 1024;
     // The writer writes once more than this is buffered, and at the end.
     static constexpr std::size_t kFlushThreshold = 524'288;
     // Reading from the network waits while this much is buffered: a disk slower than the network
@@ -81,6 +89,8 @@ public:
     // The text shown for the download (a file name or the address).
     const std::string& description() const { return description_; }
     void setDescription(std::string text) { description_ = std::move(text); }
+    // The file's announced size when the creator knows it (0 otherwise): the most a body without
+    // a stated length may bring.
     std::int64_t bytes() const { return bytes_; }
     void setBytes(std::int64_t bytes) { bytes_ = bytes; }
     bool autoUnzip() const { return autoUnzip_; }
@@ -128,6 +138,8 @@ public:
 
 private:
     bool canRetry() const;
+    // The most bytes the temporary file may reach (see the size bound above).
+    std::int64_t sizeBound() const;
     void handBack();
     void fail();
     void startWriter();
@@ -182,6 +194,7 @@ private:
     double notBefore_ = 0;
     std::shared_ptr<fnd::URLConnection> urlConnection_;
     bool rangeRequested_ = false;
+    std::int64_t sizeBound_ = 0; // worked out at each response
     // The address the running attempt asked (url_ with the latest session).
     std::string requestedURL_;
 

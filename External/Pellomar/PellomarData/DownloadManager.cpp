@@ -118,6 +118,8 @@ void DownloadManager::queueDownload(const std::shared_ptr<Download>& download) {
     if (pendingDownloads_.size() == 1) {
         holdIdleTimer(true);
         checkNextDownload();
+    } else if (!activeDownload()) {
+        checkNextDownload(); // the others wait out a back-off, which this one need not
     }
     fnd::NotificationCenter::defaultCenter().post(kDownloadManagerQueuedNotification, download.get());
     saveState();
@@ -126,7 +128,12 @@ void DownloadManager::queueDownload(const std::shared_ptr<Download>& download) {
 bool DownloadManager::cancelDownloadForObject(const std::shared_ptr<fnd::Object>& object) {
     for (const auto& download : pendingDownloads_) {
         if (download->object() == object) {
+            const bool waiting = download->status() == Download::Waiting;
             download->cancel();
+            // A running download leaves the queue when its writer reports; a waiting one (perhaps
+            // backing off for minutes) has nothing to report, so the queue moves on now unless
+            // another download runs (its end moves the queue on).
+            if (waiting && !activeDownload()) checkNextDownload();
             return true;
         }
     }
@@ -179,8 +186,17 @@ void DownloadManager::checkNextDownload() {
     // Work restored from the saved queue keeps the screen awake as well.
     holdIdleTimer(true);
 
+    // A download backing off after failed retries does not hold up the ones queued after it: the
+    // first one free to run moves to the front and runs.
+    const double now = fnd::Clock::now();
+    auto ready = std::find_if(pendingDownloads_.begin(), pendingDownloads_.end(),
+                              [&](const auto& download) { return download->notBefore() <= now; });
+    if (ready != pendingDownloads_.end() && ready != pendingDownloads_.begin())
+        std::rotate(pendingDownloads_.begin(), ready, std::next(ready));
     auto next = pendingDownloads_.front();
-    double wait = next->notBefore() - fnd::Clock::now();
+    double wait = next->notBefore() - now;
+    for (const auto& download : pendingDownloads_)
+        wait = std::min(wait, download->notBefore() - now);
     if (wait > 0) {
         // Handed back after failed retries: it runs again once its back-off has passed.
         auto& loop = fnd::RunLoop::main();

@@ -5,11 +5,13 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/URLConnection.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 std::atomic<double> gTimeoutForTesting{0};
+std::atomic<double> gTotalTimeoutForTesting{0};
 std::atomic<std::int64_t> gMaximumReplyBytesForTesting{0};
 
 void replaceEvery(std::string& text, std::string_view from, std::string_view to) {
@@ -19,12 +21,16 @@ void replaceEvery(std::string& text, std::string_view from, std::string_view to)
 
 void appendText(fnd::Data& data, std::string_view text) { data.insert(data.end(), text.begin(), text.end()); }
 
-// A request that takes no cached answer, waits 15 s at most and refuses oversized replies.
+// A request that takes no cached answer, waits 15 s at most for a byte and 60 s in all, and
+// refuses oversized replies.
 fnd::URLRequest makeStreamingRequest(const std::string& address) {
     const double shortened = gTimeoutForTesting.load();
     fnd::URLRequest request(fnd::URL::parse(address),
                             fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
                             shortened > 0 ? shortened : HTTPRequest::kTimeout);
+    // Never shorter than the idle bound (a test that lengthens that one for a slow machine).
+    const double total = gTotalTimeoutForTesting.load();
+    request.setTotalTimeoutInterval(total > 0 ? total : std::max(HTTPRequest::kTotalTimeout, request.timeoutInterval()));
     const std::int64_t bound = gMaximumReplyBytesForTesting.load();
     request.setMaximumResponseLength(bound > 0 ? bound : HTTPRequest::kMaximumReplyBytes);
     return request;
@@ -33,6 +39,8 @@ fnd::URLRequest makeStreamingRequest(const std::string& address) {
 } // namespace
 
 void HTTPRequest::setTimeoutForTesting(double seconds) { gTimeoutForTesting = seconds; }
+
+void HTTPRequest::setTotalTimeoutForTesting(double seconds) { gTotalTimeoutForTesting = seconds; }
 
 void HTTPRequest::setMaximumReplyBytesForTesting(std::int64_t bytes) { gMaximumReplyBytesForTesting = bytes; }
 

@@ -7,7 +7,8 @@
 // body is plain XML: servers of the protocol expect the label. Replies over 64 MiB count as
 // failures, so a misbehaving server cannot exhaust memory.
 //
-// A request belongs to the thread that made it; it has no lock. A send blocks for up to 15 s.
+// A request belongs to the thread that made it; it has no lock. A send fails after 15 s without
+// a byte, and after 60 s in all however steadily a slow server trickles its reply.
 
 #include "Platform/Foundation/HTTPHeaderFields.h"
 #include "Platform/Foundation/URL.h"
@@ -29,6 +30,7 @@ public:
 
     static constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
     static constexpr double kTimeout = 15.0;
+    static constexpr double kTotalTimeout = 60.0;
     static constexpr std::int64_t kMaximumReplyBytes = 64 * 1024 * 1024;
 
     // The address without the session query; submit() appends the session to it in place.
@@ -71,6 +73,8 @@ public:
     // Replaces the time-out of every request (tests of a server that holds its reply, or of a
     // slow one on a loaded machine); 0 restores it.
     static void setTimeoutForTesting(double seconds);
+    // Replaces the whole exchange's bound likewise (tests of a server that trickles); 0 restores it.
+    static void setTotalTimeoutForTesting(double seconds);
     // Replaces the 64 MiB bound on replies (tests that need not send 64 MiB); 0 restores it.
     static void setMaximumReplyBytesForTesting(std::int64_t bytes);
 

@@ -447,6 +447,7 @@ void InterfaceEngine::backgroundPing(const std::shared_ptr<ServerInterface>& int
         backgroundPingActive_ = true;
         shouldStopBackgroundPing_ = false;
     }
+    double nextRootWatch = 0; // clock time
     while (live(generation) && !fnd::Thread::isEnding()) {
         const std::int32_t now = status_;
         if (now != kInterfaceStatusUnauthorized && now != kInterfaceStatusConnected) break;
@@ -454,7 +455,12 @@ void InterfaceEngine::backgroundPing(const std::shared_ptr<ServerInterface>& int
         const auto result = interface->announce();
         if (!live(generation)) break;
         if (result == ServerInterface::kAnnounceAccepted) {
-            checkFolderUpdated(interface, checkUpdateFolder());
+            if (!rootFolder_->subItems() || fnd::Clock::now() >= nextRootWatch) {
+                const double started = fnd::Clock::now();
+                checkFolderUpdated(interface, checkUpdateFolder());
+                const double took = fnd::Clock::now() - started;
+                nextRootWatch = fnd::Clock::now() + std::max(kRootWatchInterval, 100 * took);
+            }
         } else if (result == ServerInterface::kAnnounceUnauthorized) {
             setStatus(kInterfaceStatusUnauthorized);
             onMain([this] { startAuthTimer(); });
@@ -513,10 +519,25 @@ std::optional<fnd::Data> InterfaceEngine::executeAndValidateRequest(HTTPRequest&
     if (!reply) {
         // Set directly: observers next hear the status the retry or the new search sets.
         status_ = kInterfaceStatusNotConnected;
-        if (userSelectedInterface_) onMain([this] { scheduleRetryUserSelection(); });
-        else findConnection();
+        const int failures = ++requestFailures_;
+        if (userSelectedInterface_) {
+            onMain([this] { scheduleRetryUserSelection(); });
+        } else if (failures == 1) {
+            findConnection();
+        } else {
+            double delay = kFirstRequestBackOff;
+            for (int n = 2; n < failures && delay < kLongestRequestBackOff; ++n)
+                delay *= 2;
+            delay = std::min(delay, kLongestRequestBackOff);
+            FND_LOG_INFO(kTag, "%i requests in a row went unanswered: a new search in %.0f s", failures, delay);
+            onMain([this, delay] {
+                fnd::RunLoop::main().performAfterDelay(delay, this, "findConnection", fnd::Value(),
+                                                       [this] { findConnection(); });
+            });
+        }
         return std::nullopt;
     }
+    requestFailures_ = 0;
     if (!interface || interface->errorForResult(std::string(reply->begin(), reply->end()))) return reply;
 
     // The server forgot the session: one new announce, and the request once more with its session.
@@ -606,6 +627,7 @@ void InterfaceEngine::resetForTesting() {
     engine.searchOnConnectFail_ = 0;
     engine.connectionTimeout_ = kDefaultTimeout;
     engine.checkingAuth_ = false;
+    engine.requestFailures_ = 0;
     {
         std::lock_guard guard(engine.pingLock_);
         engine.shouldStopBackgroundPing_ = false;

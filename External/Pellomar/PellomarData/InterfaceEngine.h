@@ -55,6 +55,15 @@ public:
     static constexpr double kRetryUserSelectionDelay = 1.0;
     static constexpr double kAuthCheckInterval = 1.0;
     static constexpr double kPingInterval = 5.0;
+    // The ping lists the root folder at its first round, then no more often than this (nor than
+    // a hundred times the last listing took): the announce alone keeps the session, and a large
+    // library's listing is not fetched again every few seconds.
+    static constexpr double kRootWatchInterval = 60.0;
+    // While connected, a request without a reply starts a new search at once the first time;
+    // each further one in a row waits twice as long as the last, from this up to the longest, so
+    // a server that always drops a reply is not asked again and again without pause.
+    static constexpr double kFirstRequestBackOff = 2.0;
+    static constexpr double kLongestRequestBackOff = 60.0;
 
     static InterfaceEngine& sharedInstance();
 
@@ -96,7 +105,8 @@ public:
     //  - the request is tagged with the current interface and submitted with its session;
     //  - a reply that returns after another interface became current answers none;
     //  - while connected, no reply at all means the server is gone: the status drops to "not
-    //    connected" without a notification and a new search starts; answers none;
+    //    connected" without a notification and a new search starts (later, for failures in a
+    //    row: kFirstRequestBackOff); answers none;
     //  - while connected, a reply saying the session lapsed makes one new announce: accepted, the
     //    request goes once more with the new session and that reply is answered; otherwise the
     //    status becomes "unauthorised" and the first reply is answered.
@@ -173,5 +183,6 @@ private:
     std::shared_ptr<fnd::Reachability> reachability_;
     std::atomic<std::int32_t> findConnectionCount_{0};
     std::atomic<std::uint64_t> generation_{0};
+    std::atomic<int> requestFailures_{0}; // requests in a row that got no reply while connected
     std::atomic<int> threads_{0};
 };

@@ -24,7 +24,9 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Foundation/URL.h"
 #include "Platform/Foundation/XMLParser.h"
+#include "Platform/Graphics/ImageSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,25 @@ std::string deviceTypeName() {
 
 std::string replyText(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
+// The reply's picture at no more than `longSide` pixels on its longer side (its own size for 0),
+// decoded reduced where the format allows. A picture declaring more than the thumbnail bound is
+// refused from its header alone.
+gfx::Image::Ptr thumbnailImage(const fnd::Data& body, int longSide) {
+    auto source = gfx::ImageSource::fromData(body);
+    const auto properties = source ? source->properties() : std::nullopt;
+    if (!properties) return nullptr;
+    if ((long long)properties->pixelWidth * properties->pixelHeight > ServerInterface::kMaximumThumbnailPixels) {
+        FND_LOG_WARNING("ServerInterface", "Refused a thumbnail of %i x %i pixels", properties->pixelWidth,
+                        properties->pixelHeight);
+        return nullptr;
+    }
+    gfx::ImageSource::ThumbnailOptions options;
+    options.maxPixelSize = std::max(longSide, 0);
+    options.transformByOrientation = true;
+    auto bitmap = source->thumbnail(options);
+    return bitmap ? gfx::Image::make(std::move(bitmap)) : nullptr;
+}
+
 void applyMetadata(File& file, const fnd::HTTPHeaderFields& headers) {
     if (auto text = headers.value("tb-durationseconds")) {
         double seconds = fnd::text::doubleValue(*text);
@@ -129,7 +150,7 @@ struct ServerInterface::Reply {
 ServerInterface::ServerInterface(std::shared_ptr<ServerHost> host)
     : host_(host ? std::move(host) : std::make_shared<ServerHost>()),
       baseURL_(fnd::format("http://%@:%i", host_->host(), host_->port())),
-      streaming_(std::make_shared<SettingsStreaming>()) {}
+      streaming_(Settings::sharedInstance().streamingPart()), conversion_(Settings::sharedInstance().conversionPart()) {}
 
 ServerInterface::ServerInterface(std::string host, int port)
     : ServerInterface(std::make_shared<ServerHost>(std::move(host), std::string(), port)) {}
@@ -213,8 +234,13 @@ ServerInterface::AnnounceResult ServerInterface::announce() {
     }
     if (replyContains(reply, "Accepted")) return kAnnounceAccepted;
     if (replyContains(reply, "SessionID")) {
+        auto session = replyField(reply, "SessionID");
+        if (session && session->size() > kMaximumSessionIDLength) {
+            FND_LOG_WARNING("ServerInterface", "Refused a session identifier of %zu bytes", session->size());
+            return kAnnounceFailed;
+        }
         std::lock_guard guard(lock_);
-        sessionID_ = replyField(reply, "SessionID");
+        sessionID_ = std::move(session);
         noteLatestSession(baseURL_, sessionID_);
         lookupName_ = replyField(reply, "LookupName");
         serverVersion_ = replyContains(reply, "ServerVersion") ? replyField(reply, "ServerVersion").value_or(kUnknownVersion)
@@ -232,6 +258,16 @@ bool ServerInterface::errorForResult(std::string_view reply) {
     const auto message = replyField(reply, "ErrorMsg");
     return !message ||
            fnd::text::caseInsensitiveCompare(*message, "Session is not authorized") != fnd::text::Ordering::Same;
+}
+
+bool ServerInterface::isServerAddress(std::string_view address) const {
+    const auto url = fnd::URL::parse(address);
+    if (!url || !url->hasAuthority()) return false;
+    const std::string scheme = fnd::text::lowercaseString(url->scheme());
+    if (scheme != "http" && scheme != "https") return false;
+    if (!url->user().empty() || !url->password().empty()) return false;
+    if (fnd::text::caseInsensitiveCompare(url->host(), host_->host()) != fnd::text::Ordering::Same) return false;
+    return url->port().value_or(scheme == "https" ? 443 : 80) == host_->port();
 }
 
 bool ServerInterface::supportsLastSeekRequestTime() const { return atLeast(serverVersion(), "0.9.9"); }
@@ -319,9 +355,16 @@ ServerInterface::postThumbnailRequest(const std::string& word, const std::string
 
 gfx::Image::Ptr ServerInterface::thumbnailForFile(File& file, int width, int height, float seconds,
                                                   float fraction) {
-    File* target = &file;
+    auto thumbnail = fetchThumbnailForFile(file, width, height, seconds, fraction);
+    if (thumbnail.applyMetadata) thumbnail.applyMetadata(file);
+    return std::move(thumbnail.image);
+}
+
+ServerInterface::Thumbnail ServerInterface::fetchThumbnailForFile(const File& file, int width, int height,
+                                                                  float seconds, float fraction) {
+    const File* target = &file;
     if (file.isDirectory()) {
-        if (auto image = thumbnailForFolder(file, width, height, seconds, fraction)) return image;
+        if (auto image = thumbnailForFolder(file, width, height, seconds, fraction)) return {std::move(image), {}};
         if (auto children = file.subItems()) {
             for (const auto& child : *children)
                 if (child && !child->isDirectory()) {
@@ -332,18 +375,18 @@ gfx::Image::Ptr ServerInterface::thumbnailForFile(File& file, int width, int hei
     }
     auto reply =
         postThumbnailRequest("video/thumbnails", target->absolutePath(), width, height, seconds, fraction);
-    if (!reply) return nullptr;
+    if (!reply) return {};
     // The figures belong to the item asked about, also when a folder's video answered for it.
-    applyMetadata(file, reply->headers);
-    return gfx::Image::fromData(reply->body);
+    return {thumbnailImage(reply->body, std::max(width, height)),
+            [headers = std::move(reply->headers)](File& item) { applyMetadata(item, headers); }};
 }
 
-gfx::Image::Ptr ServerInterface::thumbnailForFolder(File& folder, int width, int height, float seconds,
+gfx::Image::Ptr ServerInterface::thumbnailForFolder(const File& folder, int width, int height, float seconds,
                                                     float fraction) {
     if (!folder.isDirectory()) return nullptr;
     auto reply = postThumbnailRequest("video/folder/thumbnail", folder.absolutePath(), width, height, seconds,
                                       fraction);
-    return reply ? gfx::Image::fromData(reply->body) : nullptr;
+    return reply ? thumbnailImage(reply->body, std::max(width, height)) : nullptr;
 }
 
 namespace {
@@ -463,8 +506,13 @@ std::optional<std::string> ServerInterface::playFile(File& file) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
+    auto escaped = fnd::text::stringByAddingPercentEscapes(address);
+    if (!escaped || !isServerAddress(*escaped)) {
+        FND_LOG_WARNING("ServerInterface", "Refused a stream address that is not the server's own");
+        return std::nullopt;
+    }
     if (parts.size() >= 6) file.setUniqueID(parts[5]);
-    return fnd::text::stringByAddingPercentEscapes(address);
+    return escaped;
 }
 
 std::string ServerInterface::directDownloadUrl(const File& file) const {
@@ -542,6 +590,10 @@ std::vector<std::shared_ptr<ConvertFile>> ServerInterface::convertingFiles() {
     std::vector<std::shared_ptr<ConvertFile>> jobs;
     for (const auto& job : parse.convertFiles()) {
         if (job->clientIdentifier() != client && job->clientIdentifier() != "*") continue;
+        if (job->downloadURL() && !isServerAddress(*job->downloadURL())) {
+            FND_LOG_WARNING("ServerInterface", "Refused a conversion address that is not the server's own");
+            job->setDownloadURL(std::nullopt);
+        }
         if (job->downloadURL() && !replyContains(*job->downloadURL(), "SessionID"))
             job->setDownloadURL(fnd::format("%@?SessionID=%@", *job->downloadURL(), session));
         jobs.push_back(job);

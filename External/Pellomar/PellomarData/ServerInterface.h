@@ -12,7 +12,9 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/Graphics/Image.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,8 +43,15 @@ public:
     static constexpr const char* kUnknownVersion = "0.9.8"; // a session reply without a version
     // Tracks of one kind a thumbnail reply may list; more are ignored.
     static constexpr int kMaximumStreams = 64;
+    // The most pixels a thumbnail reply's picture may declare: a few kilobytes of PNG can declare
+    // gigabytes of pixels, so a larger one is refused before anything is decoded.
+    static constexpr long long kMaximumThumbnailPixels = 4096LL * 4096;
+    // The longest session identifier taken from an announce reply; a longer one fails the announce
+    // (it would be copied into every request).
+    static constexpr std::size_t kMaximumSessionIDLength = 1024;
 
-    // The server at the host's address, "http://<host>:<port>".
+    // The server at the host's address, "http://<host>:<port>". The quality settings are the
+    // streaming client's saved ones (Settings) until the application hands over an account's.
     explicit ServerInterface(std::shared_ptr<ServerHost> host);
     ServerInterface(std::string host, int port);
 
@@ -74,6 +83,10 @@ public:
     AnnounceResult announce();
     // False exactly when the reply's "ErrorMsg" says the session is not authorised.
     static bool errorForResult(std::string_view reply);
+    // Whether an address the server handed over (a stream, a converted file) may be used: http or
+    // https on this server's own host and port, without credentials. Anything else (a file on this
+    // device, another host) is refused, so that neither local files nor the session leave here.
+    bool isServerAddress(std::string_view address) const;
 
     // Version gates: the server's version is at least the one named.
     bool supportsLastSeekRequestTime() const;                      // 0.9.9
@@ -100,18 +113,29 @@ public:
     void setConversion(std::shared_ptr<SettingsConversion> conversion);
 
     // The server's frame of the item at `seconds` (or at `fraction` of its length when above 0),
-    // width × height; the reply's duration, picture size and track lists are written to the item.
+    // width × height, decoded no larger than that (its longer side), and null for a picture that
+    // declares more than kMaximumThumbnailPixels; the reply's duration, picture size and track
+    // lists are written to the item.
     // For a directory: the folder's own thumbnail, else that of its first video. Null when the
     // server does not answer or sends no image (the item keeps its figures then).
     gfx::Image::Ptr thumbnailForFile(File& file, int width, int height, float seconds, float fraction = 0);
+    // The same exchange, leaving the item alone: the reply's figures come back as a step that
+    // writes them to an item (empty without a reply), for a worker whose item other threads read,
+    // which hands that step to the item's readers' thread (the main one).
+    struct Thumbnail {
+        gfx::Image::Ptr image;
+        std::function<void(File&)> applyMetadata;
+    };
+    Thumbnail fetchThumbnailForFile(const File& file, int width, int height, float seconds, float fraction = 0);
     // A folder's thumbnail; null at once for an item that is not a directory.
-    gfx::Image::Ptr thumbnailForFolder(File& folder, int width, int height, float seconds,
+    gfx::Image::Ptr thumbnailForFolder(const File& folder, int width, int height, float seconds,
                                        float fraction = 0);
 
     // Asks the server to prepare the item for playing ("video/play" and its path, or
     // "video/playcached" and the file name of a finished conversion) at the frame size and bitrate
     // of the streaming quality, with the chosen tracks, and answers the stream address of the
-    // reply's "URL", percent-escaped; none without a reply or without "URL". May first fetch the
+    // reply's "URL", percent-escaped; none without a reply, without "URL" or for an address that is
+    // not the server's own (isServerAddress). May first fetch the
     // item's track lists. The address's sixth "/"-part, when it has one, becomes the item's unique
     // identifier.
     std::optional<std::string> playFile(File& file);
@@ -133,7 +157,8 @@ public:
     // shows the job.
     void convertFile(File& file);
     // The server's conversion jobs of this client and of every client ("*"), in reply order, each
-    // download address with the session; empty without a reply.
+    // download address with the session; empty without a reply. A job whose address is not the
+    // server's own (isServerAddress) is listed without one, and never gets the session.
     std::vector<std::shared_ptr<ConvertFile>> convertingFiles();
     // Asks the server to delete the converted file of the job ("video/convertdelete/" and the job's
     // download path). The reply is read and not looked at.

@@ -121,15 +121,17 @@ void TBRemoteImageProcessor::processInfo(TBRemoteImageProcessingInfo& info) {
     File& file = *info.file();
     const float time = thumbnailTimeForFile(file);
     const fnd::Size size = info.iconSize();
-    gfx::Image::Ptr image;
+    ServerInterface::Thumbnail thumbnail;
     if (file.canGenerateThumbnail()) {
-        image = file.generateThumbnailForTime(time, size);
+        thumbnail.image = file.generateThumbnailForTime(time, size);
     } else if (auto server = InterfaceEngine::sharedInstance().currentInterface()) {
-        image = server->thumbnailForFile(file, int(size.width), int(size.height), time,
-                                         thumbnailTimePercentageForFile(file));
+        thumbnail = server->fetchThumbnailForFile(file, int(size.width), int(size.height), time,
+                                                  thumbnailTimePercentageForFile(file));
     }
-    info.setRawThumbnail(std::move(image));
+    info.setRawThumbnail(std::move(thumbnail.image));
     fnd::DispatchQueue::main()->sync([&] {
+        // The screens read the item's figures on the main thread: they are written there too.
+        if (thumbnail.applyMetadata) thumbnail.applyMetadata(file);
         fnd::NotificationCenter::defaultCenter().post(kTBRemoteImageProcessorDidProcessFileNotification,
                                                       &info);
     });

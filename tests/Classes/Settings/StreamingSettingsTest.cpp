@@ -522,8 +522,15 @@ TEST_F(StreamingSettingsTest, AnEntryIsEditedThenForgotten) {
     EXPECT_EQ(std::dynamic_pointer_cast<SettingsGUILabelItem>(edit->sections()[0]->items()[0])->label(), "ForgetServer");
     EXPECT_EQ(field(*edit, "ServerPort")->text(), std::to_string(den.port()));
 
+    // The listed record may be the connection engine's server, read on its threads: an edit puts
+    // a new record in its place and leaves it as it was.
+    const auto held = owner->servers()->servers()[0];
     type(*edit, "ServerName", "Study");
     type(*edit, "ServerPort", "");
+    EXPECT_EQ(held->name(), "Den");
+    EXPECT_EQ(held->port(), den.port());
+    EXPECT_NE(owner->servers()->servers()[0], held);
+    EXPECT_EQ(edit->server(), owner->servers()->servers()[0]);
     nav->popViewControllerAnimated(false);
     settle();
     rebuild();

@@ -222,12 +222,22 @@ TEST_F(AuthScreenTest, DigitsAreLaidOutAsGivenAndRebuiltOnlyForANewPin) {
     struct Case {
         std::optional<std::string> pin;
         std::size_t boxes;
-    } cases[] = {{"4821", 4}, {"123456", 6}, {"7", 1}, {"", 0}, {std::nullopt, 0}};
+        bool refused = false; // a server's "PIN" too long to be one: no boxes, and the reason
+    } cases[] = {{"4821", 4},
+                 {"123456", 6},
+                 {"7", 1},
+                 {"", 0},
+                 {std::nullopt, 0},
+                 {std::string(AuthViewController::kMaximumPinLength, '9'), AuthViewController::kMaximumPinLength},
+                 {std::string(AuthViewController::kMaximumPinLength + 1, '9'), 0, true},
+                 {std::string(5000, '3'), 0, true}};
     for (const auto& c : cases) {
         auto screen = std::make_shared<AuthViewController>(c.pin);
         screen->view()->setFrame({0, 0, 320, 400});
         screen->layoutSubviews();
-        ASSERT_EQ(screen->authDigits().size(), c.boxes) << c.pin.value_or("none");
+        ASSERT_EQ(screen->authDigits().size(), c.boxes) << c.pin.value_or("none").size();
+        EXPECT_EQ(screen->descriptionView()->text(),
+                  c.refused ? std::string(AuthViewController::kPinRefusedMessage) : fnd::localized("AuthorisationMessage"));
         for (std::size_t i = 0; i < c.boxes; ++i) {
             const auto f = screen->authDigits()[i]->frame();
             EXPECT_DOUBLE_EQ(f.origin.x, 160 - 133 + 70.0 * double(i));

@@ -112,6 +112,36 @@ TEST(URLAsset, AnAddressUnderLocalhostIsReachedWithItsOwnName) {
     EXPECT_EQ(hosts, (std::set<std::string>{name, "Media.LocalHost.:" + std::to_string(server.port())}));
 }
 
+TEST(URLAsset, APlaylistFromTheNetworkNeverReadsAFileOnThisMachine) {
+    testsupport::TempDir dir;
+    const std::string clip = testsupport::makeClip(dir.path(), {"clip.ts", 160, 90, 3, 2});
+    ASSERT_FALSE(clip.empty());
+    testsupport::HTTPTestServer server;
+    ASSERT_TRUE(server.server().set_mount_point("/media", dir.path()));
+    auto playlist = [](const std::string& segment) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXTINF:3.0,\n" + segment + "\n#EXT-X-ENDLIST\n";
+    };
+    std::string served;
+    server.server().Get("/list.m3u8", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(served, "application/vnd.apple.mpegurl");
+    });
+    server.start();
+    const struct {
+        const char* what;
+        std::string segment;
+        bool plays;
+    } cases[] = {
+        {"a segment on the server", server.url("/media/clip.ts"), true},
+        {"a segment on this machine", "file://" + clip, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        served = playlist(c.segment);
+        auto asset = URLAsset::make(*fnd::URL::parse(server.url("/list.m3u8")), {true});
+        EXPECT_EQ(asset->tracksWithMediaType(av::kMediaTypeVideo).size(), c.plays ? 1u : 0u);
+    }
+}
+
 TEST(AssetImageGenerator, PicturesAtWholeSecondTimesWithTheirActualTimes) {
     testsupport::TempDir dir;
     std::string path =

@@ -292,3 +292,65 @@ TEST_F(ConnectionEngine, AnUnansweredAttemptEndsAfterTenSecondsAndItsLateAnswerI
     EXPECT_EQ(posted, (Statuses{1, 6, 1}));
     EXPECT_EQ(engine().status(), S::kInterfaceStatusSearching);
 }
+
+TEST_F(ConnectionEngine, ListingsThatAlwaysBreakMakeTheSearchWaitLongerEachTime) {
+    PellomarServer den(fakeOptions());
+    engine().connectTo(hostOf(den));
+    ASSERT_TRUE(connectedAndPinged());
+    auto listings = [&] {
+        const auto requests = den.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const auto& r) { return r.target.starts_with("/video/files"); });
+    };
+    ASSERT_EQ(listings(), 1);
+    den.misbehave("/video/files", Misbehaviour::Cut, PellomarServer::kForever);
+    const int searches = engine().findConnectionCount();
+    offMain([&] {
+        auto root = std::make_shared<File>();
+        root->setIsDirectory(true);
+        root->setAbsolutePath("/");
+        EXPECT_TRUE(engine().currentInterface()->filesForFolder(*root).empty());
+    });
+    // The first broken reply: a new search at once, which finds the server again; its ping's
+    // listing breaks too, and from then on each new search waits twice as long as the last.
+    EXPECT_EQ(engine().findConnectionCount(), searches + 1);
+    for (int round = 0; round < 3; ++round) {
+        const double wait = InterfaceEngine::kFirstRequestBackOff * (1 << round);
+        SCOPED_TRACE(wait);
+        ASSERT_TRUE(waitFor([&] { return listings() == 3 + round && engine().status() == S::kInterfaceStatusNotConnected; }));
+        const int before = engine().findConnectionCount();
+        pump(wait - 0.2);
+        EXPECT_EQ(engine().findConnectionCount(), before) << "not before the pause is over";
+        EXPECT_EQ(listings(), 3 + round);
+        pump(0.3);
+        EXPECT_EQ(engine().findConnectionCount(), before + 1);
+    }
+}
+
+TEST_F(ConnectionEngine, TheAnnounceKeepsTheSessionAndAHugeRootIsListedOnlyNowAndThen) {
+    auto options = fakeOptions();
+    options.hugeRootItems = 20'000;
+    PellomarServer den(options);
+    den.misbehave("/video/files", Misbehaviour::HugeRoot, PellomarServer::kForever);
+    engine().connectTo(hostOf(den));
+    ASSERT_TRUE(connectedAndPinged());
+    EXPECT_EQ(engine().rootFolder()->subItems()->size(), 20'000u);
+    auto count = [&](const std::string& prefix) {
+        const auto requests = den.requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.target.starts_with(prefix); });
+    };
+    // The ping's rounds follow the clock; each is let finish before the clock moves again.
+    auto pass = [&](double seconds) {
+        for (double moved = 0; moved < seconds; moved += 0.5) {
+            clock.advance(0.5);
+            fnd::RunLoop::main().runUntil([] { return false; }, 0.02);
+        }
+    };
+    const auto announces = count("/video/announce/");
+    pass(InterfaceEngine::kRootWatchInterval - 5);
+    EXPECT_GE(count("/video/announce/"), announces + 10) << "an announce every 5 s keeps the session";
+    EXPECT_EQ(count("/video/files"), 1) << "the root was listed once";
+    EXPECT_EQ(engine().status(), S::kInterfaceStatusConnected);
+    pass(10);
+    EXPECT_TRUE(waitFor([&] { return count("/video/files") == 2; })) << "and again after a minute";
+}

@@ -1,5 +1,6 @@
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/ServerInterface.h"
+#include "External/Pellomar/PellomarData/Settings.h"
 #include "External/Pellomar/PellomarData/SettingsStreaming.h"
 #include "External/Pellomar/PellomarData/VideoOptions.h"
 #include "External/libraries/MediaItems/File.h"
@@ -7,7 +8,10 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Reachability.h"
 
+#include "Platform/Foundation/Format.h"
+
 #include "support/RawHTTPServer.h"
+#include "support/ScopedSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,49 @@ TEST_F(PlayRequest, AFinishedConversionIsAskedForByItsFileNameWithoutTheOldSessi
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "/video/playcached/joined.mp4?SessionID=s2");
     EXPECT_NE(got[0].body.find("<Resolution width=\"480\" height=\"320\" aspect=\"1.777778\"/>"), std::string::npos);
+}
+
+TEST_F(PlayRequest, ANewInterfaceAsksWithTheSavedQualitiesBeforeAnAccountHandsItsOwnOver) {
+    testsupport::ScopedSandbox sandbox;
+    configure(fnd::InterfaceIdiom::Pad);
+    fnd::Reachability::setOverrideStatus(Reach::ReachableViaWiFi);
+    auto file = video({1920, 1080});
+    VideoOptions fallback(0), fallbackConversion(0);
+    fallback.setupForStreaming(*file, true);
+    fallbackConversion.setupForConversion(*file);
+    // Levels whose requests differ from the defaults'.
+    auto differing = [&](bool converts) {
+        for (std::int32_t level = 1; level <= 5; ++level) {
+            VideoOptions options(level);
+            if (converts) options.setupForConversion(*file);
+            else options.setupForStreaming(*file, true);
+            if (options.videoSize() != (converts ? fallbackConversion : fallback).videoSize()) return level;
+        }
+        return 0;
+    };
+    const std::int32_t streamingLevel = differing(false), conversionLevel = differing(true);
+    ASSERT_GT(streamingLevel, 0);
+    ASSERT_GT(conversionLevel, 0);
+    VideoOptions streaming(streamingLevel), converting(conversionLevel);
+    streaming.setupForStreaming(*file, true);
+    converting.setupForConversion(*file);
+    Settings::resetForTesting();
+    Settings::sharedInstance().streaming().setQuality(streamingLevel);
+    Settings::sharedInstance().conversion().setQuality(conversionLevel);
+    Settings::sharedInstance().save();
+    Settings::resetForTesting(); // read back, as at the next launch
+    auto resolution = [](const VideoOptions& options) {
+        return fnd::format("<Resolution width=\"%i\" height=\"%i\"", int(options.videoSize().width),
+                           int(options.videoSize().height));
+    };
+
+    ServerInterface server("127.0.0.1", port());
+    server.setServerVersion("0.9.8");
+    ASSERT_TRUE(server.playFile(*file));
+    EXPECT_NE(requests().back().body.find(resolution(streaming)), std::string::npos) << requests().back().body;
+    server.convertFile(*file);
+    EXPECT_NE(requests().back().body.find(resolution(converting)), std::string::npos) << requests().back().body;
+    Settings::resetForTesting();
 }
 
 TEST(VideoOptions, SizesAndBitratesFollowTheLevelTheLayoutAndTheNetwork) {

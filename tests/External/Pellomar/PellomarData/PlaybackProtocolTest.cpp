@@ -20,6 +20,8 @@
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
+#include "FakeSession.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -104,14 +106,8 @@ protected:
         o.videoSegmentLength = 1;
         return o;
     }
-    // An interface with a session of the server, current in the engine (not marked connected, so
-    // replies come back as they are).
     static std::shared_ptr<ServerInterface> connected(const PellomarServer& server) {
-        auto interface =
-            std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
-        EXPECT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
-        InterfaceEngine::sharedInstance().setCurrentInterface(interface);
-        return interface;
+        return testsupport::interfaceWithSession(server);
     }
     static std::string session(const PellomarServer& server) { return "?SessionID=" + server.sessionID(); }
 
@@ -461,12 +457,13 @@ TEST(PlayReplies, AnAddressOfFivePartsIsAnsweredButNamesNoStream) {
     });
     ServerInterface server("127.0.0.1", http.port());
     server.setServerVersion("0.9.8");
+    const std::string base = "http://127.0.0.1:" + std::to_string(http.port());
     const struct {
         std::string url;
         std::optional<std::string> answer, uniqueID;
     } cases[] = {
-        {"http://127.0.0.1:9/video/x", "http://127.0.0.1:9/video/x", "kept"},
-        {"http://127.0.0.1:9/video/stream/a b/list.m3u8", "http://127.0.0.1:9/video/stream/a%20b/list.m3u8", "a b"},
+        {base + "/video/x", base + "/video/x", "kept"},
+        {base + "/video/stream/a b/list.m3u8", base + "/video/stream/a%20b/list.m3u8", "a b"},
         {"  ", std::nullopt, "kept"},
     };
     for (const auto& c : cases) {
