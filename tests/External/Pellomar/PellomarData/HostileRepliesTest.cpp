@@ -5,7 +5,6 @@
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/Download.h"
 #include "External/Pellomar/PellomarData/DownloadManager.h"
-#include "External/Pellomar/PellomarData/File.h"
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
@@ -13,6 +12,7 @@
 #include "External/Pellomar/PellomarData/Settings.h"
 
 #include "External/libraries/Core/DeviceIdleTimer.h"
+#include "External/libraries/MediaItems/File.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
