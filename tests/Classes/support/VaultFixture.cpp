@@ -1,7 +1,6 @@
 #include "Classes/support/VaultFixture.h"
 
 #include "Classes/Model/MediaFile.h"
-#include "Classes/Viewer/AsyncImage.h"
 #include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -12,6 +11,7 @@
 #include "support/Command.h"
 
 #include <fstream>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,11 +51,24 @@ VaultFixture::VaultFixture() {
     restartProcessor();
 }
 
+namespace {
+
+// The screens' own picture loaders, stopped with the queues; the programs that link the screens
+// add theirs (a model's program has none).
+std::vector<void (*)()>& pictureWorkStops() {
+    static std::vector<void (*)()> stops;
+    return stops;
+}
+
+} // namespace
+
+void addPictureWorkStop(void (*stop)()) { pictureWorkStops().push_back(stop); }
+
 void stopPictureWork() {
     // A picture being made may ask for the queue again (the item's thumbnail job): that new queue
     // has only started to read its saved jobs, and is stopped in the next round.
     do {
-        AsyncImage::stopLoading();
+        for (auto stop : pictureWorkStops()) stop();
         QNImageProcessor::stop();
         fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
         MediaFile::mediaQueue()->drain();

@@ -45,6 +45,8 @@ private:
 // handed to the background queue and the media queue finish. A queue one of those made meanwhile
 // is stopped in turn.
 void stopPictureWork();
+// Adds a loader that stopPictureWork stops first (the screens' programs add the viewer's).
+void addPictureWorkStop(void (*stop)());
 
 class VaultFixture : public ::testing::Test {
 protected:
