@@ -24,6 +24,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemDescription.h"
 #include "External/libraries/HXUI/Settings/SettingsGUILabelItem.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Media/URLAsset.h"
 #include "Platform/Services/PeoplePicker.h"
@@ -537,36 +538,39 @@ TEST_F(TBSyncFolderScreenTest, RemoteFilesDownloadBeforeTheyAreSharedOrPlayed) {
 
 TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress) {
     // A video only on the service whose kind the platform player streams goes to the player with
-    // its remote address, nothing downloaded first, and the player's reader reads it there: at a
-    // loopback server reached by a name under localhost, as the fake storage's addresses are.
+    // its remote address, nothing downloaded first. Only an https address on the storage's hosts
+    // is taken: one a member could point at a machine of their choosing gives the player nothing.
     setPermission(15);
-    testsupport::HTTPTestServer server;
-    const std::string clip = testsupport::makeClip(scratch(""), {"film.mp4", 160, 90, 2, 2});
-    ASSERT_FALSE(clip.empty());
-    ASSERT_TRUE(server.server().set_mount_point("/c", fnd::text::stringByDeletingLastPathComponent(clip)));
-    server.start();
-    const std::string address =
-        "http://bucket.storage.localhost:" + std::to_string(server.port()) + "/c/film.mp4";
-    fnd::FileManager::writeData(mirror("Trip/film.mp4"), std::string_view(""), false);
-    store->setExtendedAttributes("Trip/film.mp4", {{"resourceID", fnd::Value(std::string("R-film"))},
-                                                   {"downloaded", fnd::Value(false)},
-                                                   {"owner_udid", fnd::Value(std::string("U-other"))},
-                                                   {"url", fnd::Value(address)}});
-    auto film = std::make_shared<Video>("Trip/film.mp4", store, syncFileSystem->cacheFileStore());
-    ASSERT_TRUE(film->isDownloadedOnDemand());
+    const auto remoteFilm = [&](const std::string& name, const std::string& address) {
+        fnd::FileManager::writeData(mirror("Trip/" + name), std::string_view(""), false);
+        store->setExtendedAttributes("Trip/" + name, {{"resourceID", fnd::Value("R-" + name)},
+                                                      {"downloaded", fnd::Value(false)},
+                                                      {"owner_udid", fnd::Value(std::string("U-other"))},
+                                                      {"url", fnd::Value(address)}});
+        auto film = std::make_shared<Video>("Trip/" + name, store, syncFileSystem->cacheFileStore());
+        EXPECT_TRUE(film->isDownloadedOnDemand());
+        return film;
+    };
+    const std::string storageHost =
+        fnd::Bundle::mainBundle()->objectForInfoDictionaryKey("MorwenthStorageHost").stringValue();
+    ASSERT_FALSE(storageHost.empty());
+    auto film = remoteFilm("film.mp4", "https://bucket." + storageHost + "/c/film.mp4");
+    auto elsewhere = remoteFilm("elsewhere.mp4", "http://192.0.2.7:8080/c/elsewhere.mp4");
 
     auto screen = openTrip();
     const auto playlist = screen->createHXMediaPlaylist(film);
     ASSERT_TRUE(playlist && playlist->currentItem());
     const auto& source = playlist->currentItem()->url();
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->absoluteString(), address);
+    EXPECT_EQ(source->scheme(), "https");
+    EXPECT_EQ(source->host(), "bucket." + storageHost.substr(0, storageHost.find(':')));
     EXPECT_EQ(playlist->currentItem()->sourceType(), HXMediaSourceTypePlatform);
-    const auto asset = av::URLAsset::make(*source, {true});
-    ASSERT_TRUE(asset->duration().isValid());
-    EXPECT_NEAR(asset->duration().seconds(), 2, 0.1);
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/film.mp4"));
     EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/film.mp4")) << "still a placeholder";
+
+    const auto refused = screen->createHXMediaPlaylist(elsewhere);
+    EXPECT_FALSE(refused && refused->currentItem() && refused->currentItem()->url());
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/elsewhere.mp4"));
 }
 
 TEST_F(TBSyncFolderScreenTest, TheUsedUpQuotaIsSaidNotSilent) {

@@ -15,7 +15,6 @@
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/GfxFixtures.h"
-#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
@@ -156,9 +155,8 @@ TEST_F(SlideShowScreenshotsTest, ZoomedDetail) {
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return page->detailedImageView() != nullptr; }, 20))
             << frame.name;
         save(frame, "zoomed-detail");
+        // The detail's decode was handed back above; the show keeps its pages until the next frame.
         page->removeFromSuperview();
-        testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
-        page.reset();
     }
 }
 

@@ -55,7 +55,11 @@ protected:
         recorder = std::make_shared<SlideShowRecorder>();
     }
     ~ZoomableImagesTest() override {
-        // Decodes still on their way are handed back before the next test.
+        // Decodes still on their way are handed back before the next test: the pages go first,
+        // or the wait would wait for the fixture's own views.
+        host->removeFromSuperview();
+        host.reset();
+        window.reset();
         testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
     }
 
