@@ -427,23 +427,41 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
     b.quit();
 }
 
-// Killed while the storage holds part 3 of its added file, the device resumes the upload when started
-// again, and the service hears of it once.
-TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce) {
+// Ann's device against the fake service and the signature-checking storage fake, registered at
+// once: what the kill tests of uploads share.
+struct AnnAgainstTheStrictStorage {
+    explicit AnnAgainstTheStrictStorage(const std::string& deviceID)
+        : storage(storageOptions()), host(storage.endpoint()),
+          arguments{"--home", tmp.file("ann"), "--email", ann, "--device-id", deviceID, "--trust",
+                    trustBoth(tmp, service.certificatePath(), storage.certificatePath())} {
+        const auto options = storageOptions();
+        service.setStorageKeys({options.bucket, options.accessKey, options.secretKey, options.sessionToken});
+        service.registerDevice(ann, deviceID);
+    }
+    static testsupport::S3Fake::Options storageOptions() {
+        testsupport::S3Fake::Options options;
+        options.configureProcess = false;
+        return options;
+    }
+
     testsupport::ScopedSandbox sandbox;
     testsupport::TempDir tmp;
     testsupport::MorwenthService service;
-    testsupport::S3Fake::Options options;
-    options.configureProcess = false;
-    testsupport::S3Fake storage(options);
-    StorageHost host(storage.endpoint());
-    service.setStorageKeys({options.bucket, options.accessKey, options.secretKey, options.sessionToken});
-    const std::string pem = trustBoth(tmp, service.certificatePath(), storage.certificatePath());
+    testsupport::S3Fake storage;
+    StorageHost host;
     const std::string ann = "ann@example.org";
-    const std::string deviceID = "A0A0A0A0-0000-4000-8000-000000000003";
-    service.registerDevice(ann, deviceID);
-    const std::vector<std::string> arguments = {"--home", tmp.file("ann"), "--email", ann, "--device-id", deviceID,
-                                                "--trust", pem};
+    std::vector<std::string> arguments;
+};
+
+// Killed while the storage holds part 3 of its added file, the device resumes the upload when started
+// again, and the service hears of it once.
+TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce) {
+    AnnAgainstTheStrictStorage setup("A0A0A0A0-0000-4000-8000-000000000003");
+    auto& tmp = setup.tmp;
+    auto& service = setup.service;
+    auto& storage = setup.storage;
+    const std::string& ann = setup.ann;
+    const std::vector<std::string>& arguments = setup.arguments;
 
     testsupport::Gate* arrived = nullptr;
     auto& release = storage.holdPart(3, &arrived);
@@ -486,20 +504,12 @@ TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce
 // once, whole, uploaded once with its own bytes, and the service heard of its add and its upload
 // once each.
 TEST(SyncDeviceTest, KilledAtSeededMomentsThroughAnImportEveryFileIsUploadedOnce) {
-    testsupport::ScopedSandbox sandbox;
-    testsupport::TempDir tmp;
-    testsupport::MorwenthService service;
-    testsupport::S3Fake::Options options;
-    options.configureProcess = false;
-    testsupport::S3Fake storage(options);
-    StorageHost host(storage.endpoint());
-    service.setStorageKeys({options.bucket, options.accessKey, options.secretKey, options.sessionToken});
-    const std::string pem = trustBoth(tmp, service.certificatePath(), storage.certificatePath());
-    const std::string ann = "ann@example.org";
-    const std::string deviceID = "A0A0A0A0-0000-4000-8000-000000000004";
-    service.registerDevice(ann, deviceID);
-    const std::vector<std::string> arguments = {"--home", tmp.file("ann"), "--email", ann, "--device-id", deviceID,
-                                                "--trust", pem};
+    AnnAgainstTheStrictStorage setup("A0A0A0A0-0000-4000-8000-000000000004");
+    auto& tmp = setup.tmp;
+    auto& service = setup.service;
+    auto& storage = setup.storage;
+    const std::string& ann = setup.ann;
+    const std::vector<std::string>& arguments = setup.arguments;
 
     std::vector<std::string> names;
     std::map<std::string, std::string> bytes;
