@@ -536,18 +536,39 @@ TEST_F(FTPSettingsScreenTest, TheSwitchRunsAndWithdrawsTheService) {
     }
 }
 
+namespace {
+
+// A loopback port another program listens on, until released (or the test ends).
+struct HeldPort {
+    HeldPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~HeldPort() { release(); }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    void release() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+};
+
+} // namespace
+
 TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWhy) {
     useFrame(fnd::InterfaceIdiom::Phone);
     // Another program holds the port.
-    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(holder, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
-    const int taken = ntohs(address.sin_port);
+    HeldPort holder;
+    ASSERT_GT(holder.port, 0);
+    const int taken = holder.port;
     server().setPort(std::uint32_t(taken));
 
     auto screen = open();
@@ -560,20 +581,14 @@ TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWh
     EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
     ASSERT_TRUE(MessageAlert::lastAlert());
     EXPECT_NE(MessageAlert::lastAlert()->message().find(std::to_string(taken)), std::string::npos);
-    ::close(holder);
+    holder.release();
 }
 
 TEST_F(FTPSettingsScreenTest, AServerThatCouldNotStartAtLaunchShowsOffAndSaysWhy) {
     useFrame(fnd::InterfaceIdiom::Phone);
-    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(holder, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
-    const int taken = ntohs(address.sin_port);
+    HeldPort holder;
+    ASSERT_GT(holder.port, 0);
+    const int taken = holder.port;
     // The server was on when the application last ran; its port is taken before the launch.
     settings().general()->setFtpServerEnabled(true);
     server().setPort(std::uint32_t(taken));
@@ -586,7 +601,7 @@ TEST_F(FTPSettingsScreenTest, AServerThatCouldNotStartAtLaunchShowsOffAndSaysWhy
     EXPECT_TRUE(settings().general()->ftpServerEnabled()) << "the owner's choice stays for the next try";
 
     // Once the port is free, the next check starts it and the screen shows it running.
-    ::close(holder);
+    holder.release();
     manager().checkServerState();
     EXPECT_TRUE(server().isRunning());
     screen->reloadSections();
