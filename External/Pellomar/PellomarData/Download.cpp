@@ -256,14 +256,15 @@ void Download::stopForTesting() {
     if (urlConnection_) urlConnection_->cancel();
     urlConnection_.reset();
     if (status() == Downloading) setStatus(Waiting);
-    // A writer that is already finishing waits for the main thread, so keep the main loop going.
+    // A writer that is already finishing waits for the main thread, so keep the main loop going
+    // for as long as it takes: the connection is cancelled, so the writer ends.
     if (fnd::RunLoop::isMainThread()) {
         fnd::RunLoop::main().runUntil(
             [&] {
                 std::lock_guard guard(downloadThreadLock_);
                 return !writerRunning_;
             },
-            30.0);
+            std::numeric_limits<double>::infinity());
     }
     waitForWriter();
     closeFile();

@@ -83,7 +83,9 @@ void DownloadManager::shutDown() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     if (reachability_) reachability_->stopNotifier();
-    for (auto& download : pendingDownloads_) {
+    // Stopping turns the main loop, where a finishing download may still change the queue.
+    const auto pending = pendingDownloads_;
+    for (const auto& download : pending) {
         download->setDelegate({});
         download->stopForTesting();
     }

@@ -49,14 +49,16 @@ protected:
     static std::string text(const ToolbarStatusView& view) { return view.label() ? view.label()->text() : ""; }
 
     testsupport::ScopedSandbox sandbox;
+    // What the server sends lives as long as the server: its handlers may still run after the
+    // test's body ends, until the tear-down has stopped the downloads.
+    const std::string body = std::string(64 * 1024, 'x');
     testsupport::HTTPTestServer http;
 };
 
 TEST_F(ToolbarStatusViewTest, ImportComesFirstThenDownloadsThenConversions) {
     auto& gate = http.gate();
-    const std::string body(64 * 1024, 'x');
     for (const char* path : {"/a.bin", "/b.bin", "/d.bin", "/e.bin"})
-        http.server().Get(path, [&](const httplib::Request&, httplib::Response& res) {
+        http.server().Get(path, [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(body, "application/octet-stream");
         });
     http.server().Get("/c.bin", [&](const httplib::Request&, httplib::Response& res) {
