@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
     FFMoviePlayerEngine::install();
     ui::Application& app = ui::Application::sharedApplication();
     app.setOpensURLsExternally(true);
+    // Pushes arrive through this machine's push spool (the fake sync service writes into it).
+    app.setPushChannelEnabled(true);
     // Whoever ends the application (the lock-out after the last wrong code) ends the program.
     app.setTerminationHandler([] { fnd::RunLoop::main().stop(); });
     // The delegate makes the window and decides what it shows: first run, the lock or the vault.

@@ -1,7 +1,11 @@
 #include "Platform/UIKit/Application.h"
 
 #include "Platform/Foundation/IdleTimer.h"
+#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PushChannel.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Text.h"
 #include "Platform/Foundation/Thread.h"
 #include "Platform/UIKit/AlertView.h"
@@ -122,6 +126,7 @@ void Application::terminate() {
     state_.terminated = true;
     if (auto d = delegate()) d->applicationWillTerminate(*this);
     post(ApplicationWillTerminateNotification);
+    state_.pushChannel.reset(); // no more pushes to a program that is ending
     if (auto handler = state_.terminationHandler) handler();
 }
 
@@ -292,6 +297,26 @@ unsigned Application::supportedInterfaceOrientationsForWindow(Window& window) {
         if (auto mask = d->supportedInterfaceOrientationsForWindow(*this, window)) return *mask;
     if (auto root = window.rootViewController()) return root->supportedInterfaceOrientations();
     return InterfaceOrientationMaskAll;
+}
+
+void Application::registerForRemoteNotifications() {
+    state_.remoteRegistrationRequested = true;
+    if (!state_.pushChannelEnabled) return;
+    std::string error;
+    if (!state_.pushChannel) {
+        state_.pushChannel = fnd::PushChannel::open(
+            fnd::Sandbox::libraryDirectory() + "/PushToken",
+            [](const fnd::Dictionary& payload) { sharedApplication().simulateRemoteNotification(payload); }, &error);
+    }
+    // The answer comes later, as the platform's does, never inside the request.
+    if (state_.pushChannel) {
+        fnd::RunLoop::main().perform([token = state_.pushChannel->token()] {
+            sharedApplication().simulateRemoteNotificationRegistration(token);
+        });
+    } else {
+        FND_LOG_ERROR("Application", "No push notifications: %s", error.c_str());
+        fnd::RunLoop::main().perform([error] { sharedApplication().simulateRemoteNotificationRegistrationFailure(error); });
+    }
 }
 
 void Application::simulateRemoteNotificationRegistration(const fnd::Data& deviceToken) {

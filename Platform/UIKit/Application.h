@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace fnd {
+class PushChannel;
+}
+
 namespace ui {
 
 class Event;
@@ -162,16 +166,22 @@ public:
     // else all four.
     unsigned supportedInterfaceOrientationsForWindow(Window& window);
 
-    // Push notifications. Linux has no push service, so registration only records the wish; the
-    // test hooks below play the service's answers.
-    void registerForRemoteNotifications() { state_.remoteRegistrationRequested = true; }
+    // Push notifications, through this machine's push spool (Platform/Foundation/PushChannel.h)
+    // once the program has switched the channel on; otherwise (as in most tests) a request is only
+    // recorded, and the test hooks below play the service's answers. Each request answers again
+    // with the device's token (or the reason there is none), on the main loop.
+    void setPushChannelEnabled(bool on) {
+        state_.pushChannelEnabled = on;
+        if (!on) state_.pushChannel.reset();
+    }
+    void registerForRemoteNotifications();
     bool remoteNotificationRegistrationRequested() const { return state_.remoteRegistrationRequested; }
     // The types are a mask: 1 badge, 2 sound, 4 alert; the last request's are kept.
     enum RemoteNotificationType : unsigned { RemoteNotificationBadge = 1, RemoteNotificationSound = 2,
                                              RemoteNotificationAlert = 4 };
     void registerForRemoteNotificationTypes(unsigned types) {
-        state_.remoteRegistrationRequested = true;
         state_.remoteNotificationTypes = types;
+        registerForRemoteNotifications();
     }
     unsigned requestedRemoteNotificationTypes() const { return state_.remoteNotificationTypes; }
     void simulateRemoteNotificationRegistration(const fnd::Data& deviceToken);
@@ -215,6 +225,8 @@ private:
         bool terminated = false;
         bool remoteRegistrationRequested = false;
         unsigned remoteNotificationTypes = 0;
+        bool pushChannelEnabled = false;
+        std::shared_ptr<fnd::PushChannel> pushChannel; // joined when the state goes
         std::function<void()> terminationHandler;
         std::weak_ptr<Window> keyWindow;
         std::weak_ptr<Responder> firstResponder;

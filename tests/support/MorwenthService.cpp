@@ -1,5 +1,7 @@
 #include "support/MorwenthService.h"
 
+#include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/PushChannel.h"
 #include "Platform/Foundation/URLConnection.h"
 
 #include <nlohmann/json.hpp>
@@ -167,6 +169,22 @@ struct MorwenthService::State {
             if (deliver) deliver(sent);
         }
     }
+    void invite(Folder& folder, const std::string& email) {
+        Share share{email, "INVITED", 3, "C" + randomHex(11)};
+        folder.shares.push_back(share);
+        user(share.email);
+        push(share.email, "new_share", share.code, folder.owner + " shared \"" + folder.name + "\" with you");
+    }
+    void askToJoin(User& u, const std::string& deviceID, const std::string& name, const std::string& model) {
+        Registration& r = u.devices[deviceID];
+        r.name = name;
+        r.model = model;
+        if (r.status != "REGISTERED") {
+            r.status = "WAITING_FOR_ACCEPTANCE";
+            r.code = "R" + randomHex(11);
+            push(u.email, "new_registration", r.code, "\"" + r.name + "\" asks to join your account");
+        }
+    }
     json& storage(User& u) {
         if (u.storage.is_null()) {
             u.storage = {{"bucket", storageKeys ? storageKeys->bucket : "morwenth-test"},
@@ -331,10 +349,7 @@ void MorwenthService::State::apply(User& u, const std::string& deviceID, const j
     } else if (command == "shareinvite") {
         auto found = folders.find(resourceID);
         if (found == folders.end() || found->second.owner != u.email) return;
-        Share share{text(first), "INVITED", 3, "C" + randomHex(11)};
-        found->second.shares.push_back(share);
-        user(share.email);
-        push(share.email, "new_share", share.code, u.email + " shared \"" + found->second.name + "\" with you");
+        invite(found->second, text(first));
     } else if (command == "sharerevoke") {
         auto found = folders.find(resourceID);
         if (found == folders.end()) return;
@@ -554,15 +569,7 @@ void MorwenthService::serve(const httplib::Request& request, const std::string& 
                                   {"folder_shares", s.sharesOf(u)}}));
     }
     if (get && n == 6 && p[0] == "user" && p[1] == "register") {
-        State::User& u = s.user(p[2]);
-        State::Registration& r = u.devices[p[3]];
-        r.name = p[4];
-        r.model = p[5];
-        if (r.status != "REGISTERED") {
-            r.status = "WAITING_FOR_ACCEPTANCE";
-            r.code = "R" + randomHex(11);
-            s.push(u.email, "new_registration", r.code, "\"" + r.name + "\" asks to join your account");
-        }
+        s.askToJoin(s.user(p[2]), p[3], p[4], p[5]);
         return reply(envelope(1, {{"message", "Check your e-mail to confirm this device"}}));
     }
     if (get && n == 3 && (p[0] == "user" || p[0] == "share") && p[1] == "confirm" && p[2].ends_with(".json")) {
@@ -826,6 +833,38 @@ std::vector<MorwenthService::Push> MorwenthService::pushes() const {
 void MorwenthService::setPushDelivery(std::function<void(const Push&)> deliver) {
     std::lock_guard lock(state_->mutex);
     state_->deliver = std::move(deliver);
+}
+
+void MorwenthService::inviteToShare(const std::string& folderID, const std::string& email) {
+    std::lock_guard lock(state_->mutex);
+    auto f = state_->folders.find(folderID);
+    if (f != state_->folders.end()) state_->invite(f->second, email);
+}
+
+void MorwenthService::requestRegistration(const std::string& email, const std::string& deviceID,
+                                          const std::string& deviceName) {
+    std::lock_guard lock(state_->mutex);
+    state_->askToJoin(state_->user(email), deviceID, deviceName, "Tablet");
+}
+
+std::string MorwenthService::registrationStatus(const std::string& email, const std::string& deviceID) const {
+    std::lock_guard lock(state_->mutex);
+    auto u = state_->users.find(email);
+    if (u == state_->users.end()) return "";
+    auto r = u->second.devices.find(deviceID);
+    return r == u->second.devices.end() ? "" : r->second.status;
+}
+
+std::string MorwenthService::pushToken(const std::string& deviceID) const {
+    std::lock_guard lock(state_->mutex);
+    auto t = state_->pushTokens.find(deviceID);
+    return t == state_->pushTokens.end() ? "" : t->second;
+}
+
+bool MorwenthService::deliverThroughSpool(const Push& push) {
+    // The device registered the Base64 text of its token's hex digits.
+    const auto hex = fnd::fromBase64(push.token);
+    return hex && fnd::PushChannel::deliver(*hex, push.payload);
 }
 
 void MorwenthService::forceMismatches(int count) {

@@ -110,10 +110,23 @@ public:
     void setChangesCheckRates(double high, double low);
 
     // --- Hooks ---------------------------------------------------------------------------------------
+    // As another device of the folder's owner inviting `email`: the share waits for acceptance and
+    // the invited user's devices get a "new_share" push.
+    void inviteToShare(const std::string& folderID, const std::string& email);
+    // As a new device asking to join the user's account: it waits for acceptance and the user's
+    // registered devices get a "new_registration" push.
+    void requestRegistration(const std::string& email, const std::string& deviceID, const std::string& deviceName);
+    // "REGISTERED", "WAITING_FOR_ACCEPTANCE", "DENIED", or empty for a device the service never saw.
+    std::string registrationStatus(const std::string& email, const std::string& deviceID) const;
+    // The push token a device registered (the text it sent), empty before it did.
+    std::string pushToken(const std::string& deviceID) const;
     // Pushes sent so far; a push also goes to the callback when one is set (on a server thread,
     // inside the service's lock: the callback must not call the service).
     std::vector<Push> pushes() const;
     void setPushDelivery(std::function<void(const Push&)> deliver);
+    // Hands a push to the device through this machine's push spool, as the running application
+    // receives it; false when the push has no token or no device of that token listens.
+    static bool deliverThroughSpool(const Push& push);
     // The next `count` posts of transactions are answered REVISION_MISMATCH whatever they carry.
     void forceMismatches(int count);
     // The user's storage session expires now: the next storage request hands out a new one.

@@ -1,6 +1,8 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/PushChannel.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/LocalNotification.h"
 #include "Platform/UIKit/Screen.h"
@@ -8,10 +10,18 @@
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 
+#include "support/MainLoopWaits.h"
+#include "support/ScopedSandbox.h"
+#include "support/TempDir.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -238,4 +248,66 @@ TEST_F(ApplicationTest, TerminationTellsEveryoneThenRunsTheHandlerOnce) {
     fnd::NotificationCenter::defaultCenter().removeObserver(&order);
     EXPECT_TRUE(app.isTerminated());
     EXPECT_EQ(order, (std::vector<std::string>{"delegate", "notification", "handler"}));
+}
+
+TEST_F(ApplicationTest, PushesComeThroughTheSpoolOnlyOnceTheChannelIsOn) {
+    testsupport::ScopedSandbox sandbox; // the device token is kept in the data root
+    testsupport::TempDir spool;
+    ::setenv("TAMBLOR_PUSH_SPOOL", spool.file("spool").c_str(), 1);
+    struct Pushed : ApplicationDelegate {
+        std::vector<fnd::Data> tokens;
+        std::vector<std::string> failures;
+        std::vector<fnd::Dictionary> payloads;
+        void applicationDidRegisterForRemoteNotifications(Application&, const fnd::Data& token) override {
+            tokens.push_back(token);
+        }
+        void applicationDidFailToRegisterForRemoteNotifications(Application&, const std::string& error) override {
+            failures.push_back(error);
+        }
+        void applicationDidReceiveRemoteNotification(Application&, const fnd::Dictionary& payload) override {
+            payloads.push_back(payload);
+        }
+    };
+    Application& app = Application::sharedApplication();
+    auto delegate = std::make_shared<Pushed>();
+    app.setDelegate(delegate);
+
+    // Off (as in most tests): the request is recorded, and no answer comes.
+    app.registerForRemoteNotificationTypes(Application::RemoteNotificationAlert);
+    EXPECT_TRUE(app.remoteNotificationRegistrationRequested());
+    while (fnd::RunLoop::main().runPending() > 0) {
+    }
+    EXPECT_TRUE(delegate->tokens.empty());
+    EXPECT_FALSE(std::filesystem::exists(spool.file("spool")));
+
+    // On: each request answers with the same token later, on the main loop, and the payloads a
+    // service delivers reach the delegate.
+    app.setPushChannelEnabled(true);
+    app.registerForRemoteNotificationTypes(Application::RemoteNotificationAlert);
+    EXPECT_TRUE(delegate->tokens.empty()) << "never inside the request";
+    app.registerForRemoteNotifications();
+    testsupport::turnMainLoopUntil([&] { return delegate->tokens.size() == 2; });
+    ASSERT_EQ(delegate->tokens[0].size(), 32u);
+    EXPECT_EQ(delegate->tokens[0], delegate->tokens[1]);
+    std::string hex;
+    for (auto byte : delegate->tokens[0]) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", byte);
+        hex += two;
+    }
+    ASSERT_TRUE(fnd::PushChannel::deliver(hex, R"({"source": "morwenth", "type": "new_share"})"));
+    testsupport::turnMainLoopUntil([&] { return !delegate->payloads.empty(); });
+    EXPECT_EQ(delegate->payloads[0].at("type").stringValue(), "new_share");
+
+    // Ending the program closes the device's folder; a spool others could write into is refused.
+    app.terminate();
+    EXPECT_FALSE(fnd::PushChannel::deliver(hex, R"({"type": "late"})"));
+    Application::resetForTesting();
+    app.setDelegate(delegate);
+    app.setPushChannelEnabled(true);
+    ASSERT_EQ(::chmod(spool.file("spool").c_str(), 0777), 0);
+    app.registerForRemoteNotifications();
+    testsupport::turnMainLoopUntil([&] { return !delegate->failures.empty(); });
+    EXPECT_EQ(delegate->tokens.size(), 2u);
+    ::unsetenv("TAMBLOR_PUSH_SPOOL");
 }

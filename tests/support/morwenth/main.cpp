@@ -3,7 +3,9 @@
 // starts the service and, unless told otherwise, s3rver as its object storage (both on 127.0.0.1),
 // prints the settings that point the application at them (the addresses, and one PEM file naming
 // the authorities of both certificates for TAMBLOR_CA_FILE), then serves until ended.
-// Lines typed on standard input drive its hooks; "help" lists them.
+// Lines typed on standard input drive its hooks; "help" lists them. Each push it sends (a folder
+// shared with a user, a new device asking to join) is printed as a "push to DEVICE" line and
+// handed to the device through this machine's push spool.
 #include "support/MorwenthService.h"
 #include "support/S3rverProcess.h"
 #include "support/TempDir.h"
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
         out.close();
         std::cout << "TAMBLOR_CA_FILE=" << authorities << "\n";
     }
+    // Pushes go to the devices through this machine's push spool; each is told here too.
+    service.setPushDelivery([](const testsupport::MorwenthService::Push& push) {
+        const char* outcome = push.token.empty()                                         ? "no token registered"
+                              : testsupport::MorwenthService::deliverThroughSpool(push) ? "delivered"
+                                                                                         : "no device listening";
+        std::cout << "push to " << push.deviceID << " (" << outcome << "): " << push.payload << std::endl;
+    });
     std::cout << "type \"help\" for the hooks" << std::endl;
 
     const char* help = "register EMAIL DEVICE    registers a device at once, prints its session\n"
