@@ -152,7 +152,9 @@ void StreamViewController::loadData() {
     auto folder = this->folder();
     auto server = InterfaceEngine::sharedInstance().currentInterface();
     if (!folder || !server) return;
-    setFiles(server->filesForFolder(*folder));
+    bool complete = false;
+    setFiles(server->filesForFolder(*folder, false, true, complete));
+    listingFailed_ = !complete;
     const std::string path = folder->absolutePath();
     FileCacheManager::sharedInstance().loadFilesForPath(path);
     cachedPath_ = path;
@@ -174,6 +176,10 @@ void StreamViewController::setEmptyItem(const EmptyItem& item) {
 }
 
 MediaViewController::EmptyItem StreamViewController::getEmptyItem() {
+    if (listingFailed_)
+        return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
+            fnd::localized("ListingFailedTitle"), fnd::localized("ListingFailedMessage"),
+            std::string("empty-image-no-videos.png"), std::nullopt));
     const bool root = folder() && folder()->filename().value_or("") == "/";
     auto message = EmptyMessageView::emptyMessageWithTitle(
         fnd::localized(root ? "NoSharedFoldersTitle" : "NoVideosTitle"),

@@ -13,6 +13,7 @@
 #include "Classes/Browsing/MediaViewController.h"
 #include "Platform/Foundation/Reachability.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,4 +127,8 @@ private:
     std::shared_ptr<PickerDelegate> pickerDelegate_;
     // The folder whose cache rows this screen loaded (dropped when the screen ends).
     std::optional<std::string> cachedPath_;
+    // The last load got no whole listing: when nothing of it shows, the empty screen says so
+    // instead of "No Videos".
+    // Written on the loading queue, read on the main thread.
+    std::atomic<bool> listingFailed_{false};
 };

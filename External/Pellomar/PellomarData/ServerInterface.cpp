@@ -309,13 +309,23 @@ HTTPRequest ServerInterface::requestFor(std::string address, std::int32_t method
 }
 
 File::FileList ServerInterface::filesForFolder(const File& folder, bool withHidden, bool subItems) {
+    bool complete = false;
+    return filesForFolder(folder, withHidden, subItems, complete);
+}
+
+File::FileList ServerInterface::filesForFolder(const File& folder, bool withHidden, bool subItems, bool& complete) {
+    complete = false;
     HTTPRequest request = requestFor(
         fnd::format("%@/%@%@?SubItems=%i", baseURL_, "video/files",
                     fnd::text::stringByAddingPercentEscapes(folder.absolutePath()).value_or(""), subItems ? 1 : 0),
         1);
     const auto data = InterfaceEngine::sharedInstance().executeAndValidateRequest(request);
     if (!data) return {};
-    XMLParse parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    const std::string_view reply(reinterpret_cast<const char*>(data->data()), data->size());
+    XMLParse parse(reply);
+    // The parse takes the items wherever they stand; a whole listing is a complete document of the
+    // server's own (a web page or an error page is none).
+    complete = parse.complete() && reply.find("<Pellomar") != std::string_view::npos;
     File::FileList items = parse.files();
     for (const auto& item : items)
         item->setParentAbsolutePath(folder.absolutePath());

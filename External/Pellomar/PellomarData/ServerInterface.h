@@ -103,6 +103,10 @@ public:
     // subItems their first level of sub-items. Unless withHidden, folders the current streaming
     // account hides (by name, ignoring case) are left out; videos never are. Empty without a reply.
     File::FileList filesForFolder(const File& folder, bool withHidden = false, bool subItems = true);
+    // The same listing, telling whether the server gave a whole one: `complete` is false for no
+    // reply, an error status, a reply cut short (whose items before the cut are listed) or one
+    // that is no listing at all, so a screen can tell a broken listing from an empty folder.
+    File::FileList filesForFolder(const File& folder, bool withHidden, bool subItems, bool& complete);
 
     // The playback quality settings play requests follow (the streaming client's own until the
     // application hands over an account's).

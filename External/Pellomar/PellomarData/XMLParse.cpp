@@ -37,7 +37,7 @@ XMLParse::XMLParse(std::string_view xml, bool processContentElements)
     auto parser = fnd::XMLParser::withBytes(xml);
     parser.setReportsCharacters(processContentElements_);
     // A failed parse leaves what was complete before the error; nothing more is reported.
-    parser.parse(*this);
+    complete_ = parser.parse(*this);
 }
 
 void XMLParse::setCollecting(fnd::XMLParser& parser, bool collecting) {

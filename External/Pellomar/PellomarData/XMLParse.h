@@ -37,6 +37,9 @@ public:
     // The conversion jobs, in document order.
     const ConvertFileList& convertFiles() const { return convertFiles_; }
     const std::map<std::string, std::string>& contentElements() const { return contentElements_; }
+    // Whether the whole document was read: false for no document and for one cut short or
+    // malformed (whose items before the error are still listed).
+    bool complete() const { return complete_; }
     // Not set by any request; kept with the record.
     const std::shared_ptr<ServerHost>& serverHost() const { return serverHost_; }
 
@@ -60,6 +63,7 @@ private:
     ConvertFileList convertFiles_;
     std::map<std::string, std::string> contentElements_;
     bool processContentElements_ = false;
+    bool complete_ = false;
     bool collecting_ = false;
     std::string currentString_;
     std::string currentElement_;

@@ -18,7 +18,9 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/Label.h"
 #include "support/TempDir.h"
+#include "tools/fake-pellomar/PellomarServer.h"
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -428,6 +430,35 @@ TEST_F(StreamTapTest, TheRootAndASubfolderSayDifferentThingsWhenEmpty) {
         ASSERT_TRUE(message);
         EXPECT_EQ(message->title().value_or(""), fnd::localized(title)) << name;
     }
+}
+
+TEST_F(StreamTapTest, AListingTheServerBreaksSaysSoInsteadOfNoVideos) {
+    using fakepellomar::PellomarServer;
+    testsupport::TempDir media;
+    std::filesystem::create_directories(media.path() / "Films");
+    PellomarServer::Options options;
+    options.media = media.path().string();
+    PellomarServer server(options);
+    auto interface = std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
+    ASSERT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
+    InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+
+    auto folder = item("Films", true);
+    folder->setAbsolutePath("/Films");
+    auto screen = std::make_shared<StreamViewController>(folder);
+    const auto emptyTitle = [&] {
+        screen->loadData();
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(std::get<std::shared_ptr<ui::View>>(screen->getEmptyItem()));
+        return message ? message->title().value_or("") : "";
+    };
+    EXPECT_EQ(emptyTitle(), fnd::localized("NoVideosTitle")) << "an empty folder is empty";
+    for (auto how : {PellomarServer::Misbehaviour::Truncated, PellomarServer::Misbehaviour::Cut,
+                     PellomarServer::Misbehaviour::Error, PellomarServer::Misbehaviour::WrongType}) {
+        server.misbehave("/video/files", how);
+        EXPECT_EQ(emptyTitle(), fnd::localized("ListingFailedTitle")) << PellomarServer::kMisbehaviourNames[int(how)];
+    }
+    EXPECT_EQ(emptyTitle(), fnd::localized("NoVideosTitle")) << "a good listing again";
+    InterfaceEngine::resetForTesting();
 }
 
 } // namespace
