@@ -532,7 +532,13 @@ void QNViewerViewController::actionTrash() {
                                                 if (auto self = weak.lock()) self->actionDelete();
                                             }),
          HXActionSheetItem::actionWithCancel()});
-    sheet->showInView(view());
+    // The tablet points at the trash button; the phone's panel rises over the whole screen, its
+    // bars included, so its Cancel is never under the toolbar.
+    auto from = trash_ ? trash_->itemView() : nullptr;
+    if (DeviceType::isiPadUI() && from)
+        sheet->showFromView(from, nullptr, true);
+    else
+        sheet->showInView(nullptr);
     actionSheet_ = sheet;
 }
 

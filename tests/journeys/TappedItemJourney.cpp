@@ -1,8 +1,9 @@
 // Tapped item: in a folder that lists two sub-folders before its photos, the photo tapped in the
 // list is the photo the viewer shows, and the viewer's trash takes that photo from the vault and
-// no other.
+// no other, asking first in a question that no bar covers.
 #include "journeys/Journey.h"
 
+#include "Platform/UIKit/Screen.h"
 #include "support/PictureChecks.h"
 
 #include <cstdio>
@@ -49,6 +50,21 @@ JOURNEY(TappedItem) {
 
     tap("system-trash");
     step("delete-asked");
+    // The question lies clear of the bars: the phone's panel with its Cancel over the toolbar, the
+    // tablet's popover hanging from the trash button.
+    {
+        const Element remove = find("Delete");
+        check(clearOfBars(remove), "the Delete button lies clear of the bars");
+        if (pad()) {
+            const gfx::Rect trash = find("system-trash", false).screenRect();
+            check(remove.screenRect().minY() < trash.maxY() + 200, "the question hangs from the trash button");
+        } else {
+            // Found only where a finger reaches it, over the toolbar rather than under it.
+            const Element cancel = find("Cancel");
+            check(underFinger(cancel) && cancel.screenRect().maxY() <= ui::Screen::mainScreen()->bounds().maxY(),
+                  "the question's Cancel lies on the screen where a finger reaches it");
+        }
+    }
     tap("Delete");
     waitUntil("the tapped photo gone from the vault", [&] { return findUnder(trip, "p1.jpg").empty(); }, 5);
     waitForQuiet();
