@@ -1,10 +1,12 @@
 // Landscape: the device turned at each screen of the vault, with each kind of overlay shown (the
 // Add menu's action sheet or popover, an alert, the "Copied" heads-up message, the share menu, the
 // move's form sheet). Shown in a turn, and kept while the device turns on, every text and picture
-// stays upright, inside the screen and clear of the status bar, in all four orientations.
+// stays upright, inside the screen and clear of the status bar, in all four orientations; a
+// picture's menu still points at the picture once turned.
 #include "journeys/Journey.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
+#include "External/libraries/HXUI/HXPopoverController/HXPopoverContainerView.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/ViewController.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -50,7 +53,8 @@ JOURNEY(Landscape) {
             step(screen + "-" + name);
         }
     };
-    auto overlay = [&](const std::string& what, const std::function<void()>& show, const std::function<void()>& hide) {
+    auto overlay = [&](const std::string& what, const std::function<void()>& show, const std::function<void()>& hide,
+                       const std::function<void()>& kept = {}) {
         for (std::size_t i = 0; i < kTurns.size(); i += 2) {
             rotate(kTurns[i].first);
             show();
@@ -61,6 +65,7 @@ JOURNEY(Landscape) {
             waitForQuiet();
             checkUpright(what + " kept while turning " + kTurns[i + 1].second);
             step(what + "-kept-" + kTurns[i + 1].second);
+            if (kept) kept();
             hide();
         }
     };
@@ -157,7 +162,22 @@ JOURNEY(Landscape) {
         tapOutside();
         settle(1);
     };
-    overlay("menu", [&] { pressOnPhoto(); waitFor("Share"); }, closeSheet);
+    // Turned upright, the picture's menu still points at the picture pressed (the first), which the
+    // turn moved across the screen.
+    auto pointsAtPhoto = [&] {
+        const auto bubbles = allShown<HXPopoverContainerView>();
+        check(bubbles.size() == 1, "one popover shows");
+        const auto& bubble = static_cast<HXPopoverContainerView&>(*bubbles.front());
+        const gfx::Rect arrow = bubble.convertRectToView(bubble.arrowRect(), nullptr);
+        const gfx::Rect tile = photo().screenRect();
+        const double x = arrow.midX();
+        const bool across = x >= tile.minX() && x <= tile.maxX();
+        const bool beside = std::min(std::abs(arrow.minY() - tile.maxY()), std::abs(arrow.maxY() - tile.minY())) < 30 ||
+                            gfx::intersects(arrow, tile);
+        check(across && beside, "the menu's arrow at (" + std::to_string(int(arrow.midX())) + ", " +
+                                    std::to_string(int(arrow.midY())) + ") points at the picture pressed");
+    };
+    overlay("menu", [&] { pressOnPhoto(); waitFor("Share"); }, closeSheet, pointsAtPhoto);
     overlay("share", [&] { pressOnPhoto(); tap("Share"); waitFor("Copy"); }, closeSheet);
     // "Copied" shows for a moment only: the touch is not followed by the usual settle, and the
     // message is looked for at every tick.

@@ -161,6 +161,12 @@ void HXActionSheet::showFromRect(gfx::Rect rect, const std::shared_ptr<ui::View>
                                  const std::shared_ptr<ui::NavigationController>& nav) {
     auto host = inView ? inView : firstRootView();
     if (!host) return;
+    showPopover(rect, nullptr, host, nav);
+}
+
+void HXActionSheet::showPopover(gfx::Rect rect, const std::shared_ptr<ui::View>& fromView,
+                                const std::shared_ptr<ui::View>& host,
+                                const std::shared_ptr<ui::NavigationController>& nav) {
     auto keep = std::static_pointer_cast<HXActionSheet>(sharedSelf<ui::View>());
     self_ = keep;
     // Inside a navigation stack the items push further screens: the sheet stays open.
@@ -185,15 +191,24 @@ void HXActionSheet::showFromRect(gfx::Rect rect, const std::shared_ptr<ui::View>
     }
     currentPopover_ = HXPopoverController::make(shown);
     currentPopover_->setDelegate(std::static_pointer_cast<HXPopoverControllerDelegate>(keep));
-    currentPopover_->presentPopoverFromRect(rect, host, ui::PopoverArrowDirectionUp | ui::PopoverArrowDirectionDown,
-                                            true);
+    const unsigned directions = ui::PopoverArrowDirectionUp | ui::PopoverArrowDirectionDown;
+    if (fromView)
+        currentPopover_->presentPopoverFromView(fromView, host, directions, true);
+    else
+        currentPopover_->presentPopoverFromRect(rect, host, directions, true);
 }
 
 void HXActionSheet::showFromView(const std::shared_ptr<ui::View>& fromView, const std::shared_ptr<ui::View>& inView,
                                  bool animated, const std::shared_ptr<ui::NavigationController>& nav) {
     auto host = inView ? inView : firstRootView();
-    const gfx::Rect rect = fromView && host ? fromView->convertRectToView(fromView->bounds(), host.get()) : gfx::Rect();
-    showFromRect(rect, host, animated, nav);
+    if (!host) return;
+    // Held by its view, the popover follows it through a turn instead of keeping the rectangle
+    // the view had when it opened, where another tile may lie by then.
+    if (fromView) {
+        showPopover({}, fromView, host, nav);
+        return;
+    }
+    showFromRect(gfx::Rect(), host, animated, nav);
 }
 
 void HXActionSheet::dismissAnimated(bool animated) {

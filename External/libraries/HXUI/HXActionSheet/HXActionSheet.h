@@ -66,6 +66,7 @@ public:
     void showInView(const std::shared_ptr<ui::View>& view, int contentStyle, bool animated);
     void showFromRect(gfx::Rect rect, const std::shared_ptr<ui::View>& inView, bool animated,
                       const std::shared_ptr<ui::NavigationController>& navigationController = nullptr);
+    // The popover keeps pointing at the view as the interface turns and lays it out again.
     void showFromView(const std::shared_ptr<ui::View>& fromView, const std::shared_ptr<ui::View>& inView, bool animated,
                       const std::shared_ptr<ui::NavigationController>& navigationController = nullptr);
     // Bar button items have no view to point at here: shows nothing.
@@ -91,6 +92,9 @@ private:
     std::shared_ptr<HXActionSheetContent> createContentViewForStyle(bool popover);
     void buttonBackgroundDismiss(fnd::Object* sender);
     static std::shared_ptr<ui::View> firstRootView();
+    // The popover form, pointing at the view when there is one, else at the rectangle.
+    void showPopover(gfx::Rect rect, const std::shared_ptr<ui::View>& fromView, const std::shared_ptr<ui::View>& host,
+                     const std::shared_ptr<ui::NavigationController>& nav);
 
     std::vector<HXActionSheetItem::Ptr> items_;
     std::string title_;
