@@ -1,5 +1,5 @@
 // Browse: a folder of three pictures seen as a grid and as a list, sorted every way the sort menu
-// offers (the list reorders), searched in the folder and across the account, then two pictures
+// offers (the list reorders; the iPad's list below its button), searched in the folder and across the account, then two pictures
 // picked together and moved into another folder, one copied and pasted, and one deleted.
 #include "journeys/Journey.h"
 
@@ -67,6 +67,10 @@ JOURNEY(Browse) {
     };
     auto sortBy = [&](const std::string& option, const std::string& expected) {
         tap(pad() ? "crumb-sort" : "toolbar-sort");
+        // The tablet's list hangs below the bar its button is on, every option clear of it.
+        if (pad())
+            check(find("Name").screenRect().minY() >= find("crumb-sort", false).screenRect().maxY(),
+                  "the sort list's first option lies below the bar's sort button");
         tap(option);
         waitUntil("sorted by " + option + " as " + expected, [&] { return order() == expected; }, 3);
         step("sorted-" + option);

@@ -87,6 +87,19 @@ const HXPopoverContainerView::Skin& HXPopoverContainerView::skinFor(unsigned dir
     return skins_[i < 0 ? 1 : std::size_t(i)];
 }
 
+gfx::EdgeInsets HXPopoverContainerView::contentMarginFor(unsigned direction) const {
+    // The right arrow's bubble is measured with the left one's picture and margins: they mirror.
+    const unsigned measured = direction == ui::PopoverArrowDirectionRight ? ui::PopoverArrowDirectionLeft : direction;
+    if (includeBorder_) return skinFor(measured).contentMargin;
+    gfx::EdgeInsets m = skinFor(measured).outerContentMargin;
+    const gfx::EdgeInsets& arrow = skinFor(measured).margin;
+    if (direction == ui::PopoverArrowDirectionUp) m.top = std::max(m.top, arrow.top);
+    else if (direction == ui::PopoverArrowDirectionDown) m.bottom = std::max(m.bottom, arrow.bottom);
+    else if (direction == ui::PopoverArrowDirectionLeft) m.left = std::max(m.left, arrow.left);
+    else if (direction == ui::PopoverArrowDirectionRight) m.right = std::max(m.right, arrow.left);
+    return m;
+}
+
 void HXPopoverContainerView::determineGeometryForSize(gfx::Size size, gfx::Rect R, gfx::Rect A, unsigned P) {
     offset_ = {};
     borderRect_ = {};
@@ -112,7 +125,7 @@ void HXPopoverContainerView::determineGeometryForSize(gfx::Size size, gfx::Rect 
         // pictures mirror each other.
         const unsigned measured = direction == ui::PopoverArrowDirectionRight ? ui::PopoverArrowDirectionLeft : direction;
         const Skin& skin = skinFor(measured);
-        const gfx::EdgeInsets cm = includeBorder_ ? skin.contentMargin : skin.outerContentMargin;
+        const gfx::EdgeInsets cm = contentMarginFor(direction);
         double bw = size.width + cm.left + cm.right, bh = size.height + cm.top + cm.bottom;
         double ox = 0, oy = 0, xa = 0, ya = 0;
         gfx::Rect arrow;
@@ -174,8 +187,7 @@ void HXPopoverContainerView::updateFrame(gfx::Size size) {
 }
 
 gfx::Rect HXPopoverContainerView::contentRect() const {
-    const Skin& skin = skinFor(arrowDirection_);
-    const gfx::EdgeInsets m = includeBorder_ ? skin.contentMargin : skin.outerContentMargin;
+    const gfx::EdgeInsets m = includeBorder_ ? skinFor(arrowDirection_).contentMargin : contentMarginFor(arrowDirection_);
     return gfx::integral(gfx::Rect(m.left, m.top, borderRect_.width() - m.left - m.right,
                                    borderRect_.height() - m.top - m.bottom));
 }

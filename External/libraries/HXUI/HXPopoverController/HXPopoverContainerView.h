@@ -101,6 +101,10 @@ protected:
 
 private:
     const Skin& skinFor(unsigned direction) const;
+    // The margin around the content for an arrow direction: the skin's content margin with the
+    // border; without it the outer margin, still keeping the content off the arrow's band so it
+    // starts beside the anchor rather than over it.
+    gfx::EdgeInsets contentMarginFor(unsigned direction) const;
     void updateFrame(gfx::Size size);
     void updateEdgeImages();
     void keyboardDidShow(const fnd::Notification& note);
