@@ -241,7 +241,6 @@ void ActivityMessage::cancelPendingHide() {
 void ActivityMessage::updateFrame() {
     double w = kWideWidth, h = kWideHeight;
     if (displaySize_ == DisplaySquare) w = h = DeviceType::isiPadUI() ? kSquareSidePad : kSquareSidePhone;
-    setTransform(gfx::AffineTransform());
     auto window = activityMessageFirstWindow();
     const gfx::Rect area = window ? window->bounds() : ui::Screen::mainScreen()->bounds();
     // Wider than its base size when the text needs it, so a short phrase stays on one line; never
@@ -257,7 +256,11 @@ void ActivityMessage::updateFrame() {
         const double widest = std::min(2 * w, std::min(area.width(), area.height()) - 2 * margin);
         w = std::max(w, std::min(oneLine, widest));
     }
-    setFrame(gfx::Rect(std::round(area.width() / 2 - w / 2), std::round(area.height() / 2 - h / 2), w, h));
+    // Size and place without touching the turn: a resize of a message already showing sideways
+    // would otherwise turn it upright and back, visibly, while the resize animates.
+    const gfx::Rect placed(std::round(area.width() / 2 - w / 2), std::round(area.height() / 2 - h / 2), w, h);
+    setBounds(gfx::Rect(bounds().origin, placed.size));
+    setCenter({placed.midX(), placed.midY()});
 }
 
 void ActivityMessage::setProperRotation(bool animated) {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -258,6 +259,29 @@ TEST_F(ActivityMessageTest, TurnsWithTheStatusBar) {
         const auto t = message().transform();
         EXPECT_NEAR(std::atan2(t.b, t.a), angle, 1e-9);
         EXPECT_EQ(message().center(), gfx::Point(160, 240)) << "about the window's middle";
+    }
+}
+
+TEST_F(ActivityMessageTest, AppearsAtTheInterfacesTurnWithoutSpinning) {
+    // Shown sideways, first on its own and then over a message still showing (which is resized to
+    // the new content): at every moment of its appearance it reads at the interface's turn.
+    ui::Application::sharedApplication().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+    const double angle = -std::numbers::pi / 2;
+    const std::function<void()> displays[] = {
+        [] { message().displayActivity("Importing"); },
+        [] { message().displayProgress(0.5, "Importing"); },
+        [] { message().displayCompleted("Imported"); },
+    };
+    for (std::size_t i = 0; i < std::size(displays); ++i) {
+        SCOPED_TRACE(i);
+        displays[i]();
+        for (int tick = 0; tick <= 10; ++tick) {
+            const auto t = message().layer()->presentationLayer()->affineTransform();
+            EXPECT_NEAR(std::atan2(t.b, t.a), angle, 1e-6) << "at " << tick * 0.05 << " s";
+            clock.advance(0.05);
+        }
+        EXPECT_NEAR(message().center().x, 160, 0.5) << "about the window's middle";
+        EXPECT_NEAR(message().center().y, 240, 0.5) << "about the window's middle";
     }
 }
 
