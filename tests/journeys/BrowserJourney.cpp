@@ -1,11 +1,13 @@
 // Browser: from a folder's Add menu the browser opens; the owner types the address of a page this
 // journey serves on 127.0.0.1, holds a finger on its picture and downloads it. The picture reaches
 // the vault byte for byte and the folder lists it; "Photo downloaded" shows only once the server
-// was asked for the picture.
+// was asked for the picture. On the phone the menus end in a Cancel a finger reaches, and a link
+// to a video asks whether to download or watch it.
 #include "journeys/Journey.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
 #include "Platform/Foundation/Reachability.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/WebView.h"
 #include "support/HTTPTestServer.h"
 
@@ -32,6 +34,7 @@ JOURNEY(Browser) {
     http.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><head><title>Sunsets</title></head><body style=\"margin:0\">"
                         "<img src=\"/pictures/sunset.png\" width=\"320\" height=\"240\">"
+                        "<a href=\"/clips/film.mp4\" style=\"display:block;height:80px\">A film</a>"
                         "<p>An orange sunset</p></body></html>",
                         "text/html");
     });
@@ -69,6 +72,12 @@ JOURNEY(Browser) {
     screen().touchesUp();
     settle();
     step("menu");
+    // The phone's panel rises over the browser's toolbar, its Cancel where a finger reaches it
+    // (found only where nothing covers it).
+    auto reachable = [&](const Element& e) {
+        return underFinger(e) && e.screenRect().maxY() <= ui::Screen::mainScreen()->bounds().maxY();
+    };
+    if (!pad()) check(reachable(find("Cancel")), "the menu's Cancel lies on the screen where a finger reaches it");
     tap("Download Image");
     waitUntil("\"Photo downloaded\" shown", [&] {
         if (!sees("Photo downloaded")) return false;
@@ -80,6 +89,20 @@ JOURNEY(Browser) {
     check(md5(findUnder(library + "/Web", "sunset.png")) == md5(made + "/sunset.png"),
           "the stored picture equals the served one");
     step("downloaded");
+
+    // On the phone a link to a video asks whether to download or watch it; Cancel leaves the page
+    // as it was.
+    if (!pad()) {
+        waitGone("Photo downloaded");
+        tapAt({shown.x() + 60, shown.y() + 240 + 40});
+        waitFor("Watch");
+        step("video-link");
+        const Element cancel = find("Cancel");
+        check(reachable(cancel), "the Download/Watch sheet's Cancel lies on the screen where a finger reaches it");
+        tap(cancel);
+        waitGone("Watch");
+        check(!sees("Download"), "the sheet has gone");
+    }
 
     // Back in the folder, the picture is listed.
     tap("Done");

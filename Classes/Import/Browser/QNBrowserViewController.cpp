@@ -222,6 +222,8 @@ void QNBrowserViewController::showContextMenuForTags(const std::map<std::string,
     items.push_back(HXActionSheetItem::actionWithTitle("Open in Browser", [weak, address] {
         if (auto self = weak.lock()) self->actionOpenInBrowser(address);
     }));
+    // The bottom panel's way out (a popover drops it: a tap beside it closes it).
+    items.push_back(HXActionSheetItem::actionWithCancel());
     auto sheet = HXActionSheet::make(title, weakSelf<QNBrowserViewController>().lock(), items);
     showMenu(sheet, point);
 }
@@ -380,7 +382,8 @@ bool QNBrowserViewController::webViewShouldStartLoadWithRequest(ui::WebView& web
                         self->watchVideoLoadRequest_ = true;
                         self->loadURL(url, false);
                     }
-                })};
+                }),
+                HXActionSheetItem::actionWithCancel()};
             showMenu(HXActionSheet::make(url.lastPathComponent(), weakSelf<QNBrowserViewController>().lock(), items),
                      std::nullopt);
             return false;
