@@ -159,18 +159,35 @@ void LargeScrollImage::updateFrame() {
     setContentSize(contentView_->frame().size);
     ui::Size content = contentSize();
     if (imageView_) imageView_->setFrame(ui::Rect(0, 0, content.width, content.height));
+    setContentInset(insetsForZoom());
+    imageRect_ = contentView_->frame();
+}
+
+gfx::EdgeInsets LargeScrollImage::insetsForZoom() const {
+    gfx::EdgeInsets insets{};
+    if (zoomScale() > 1.0) return insets;
     ui::Size view = frame().size;
     double imageWidth = imageView_ ? imageView_->frame().width() : 0;
     double imageHeight = imageView_ ? imageView_->frame().height() : 0;
-    gfx::EdgeInsets insets{};
     if (DeviceType::isiPadUI())
         insets.bottom = (view.height - imageHeight) * 0.5;
     else if (view.width > view.height)
         insets.right = (view.width - imageWidth) * 0.5;
     else
         insets.bottom = (view.height - imageHeight) * 0.5;
+    return insets;
+}
+
+void LargeScrollImage::fitInsetsToZoom() {
+    const gfx::EdgeInsets insets = insetsForZoom();
+    if (insets == contentInset()) return;
     setContentInset(insets);
-    imageRect_ = contentView_->frame();
+    // A pinch anchors the zoom where the fingers are, and may have scrolled into the band that
+    // the old insets allowed: back within the content.
+    const ui::Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const ui::Point offset = contentOffset();
+    const ui::Point inside{std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
+    if (inside != offset) setContentOffset(inside);
 }
 
 ui::Size LargeScrollImage::imageSize() const {
@@ -291,6 +308,7 @@ void LargeScrollImage::centreContent() {
 
 void LargeScrollImage::scrollViewDidZoom(ui::ScrollView& scrollView) {
     centreContent();
+    fitInsetsToZoom();
     if (isNudging()) return;
     if (auto d = imageViewDelegate()) d->imageViewDidZoom(*this);
     if (auto s = slideShowDelegate()) s->zoomScrollViewDidZoom(scrollView.zoomScale());

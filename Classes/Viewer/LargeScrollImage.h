@@ -118,6 +118,11 @@ private:
     // A zoom leaves the photo at the content's origin: a photo smaller than the view in a
     // direction goes back to the middle of it in that direction.
     void centreContent();
+    // The insets that let the photo, placed in the middle of the view at 1x, be scrolled over
+    // whole; none once zoomed in, where the photo lies at the content's origin and an inset would
+    // only open a black band beside it (below it, over the toolbar, on the phone upright).
+    gfx::EdgeInsets insetsForZoom() const;
+    void fitInsetsToZoom();
     // Drops the decode this instance holds and gives its count back.
     void releaseDecode();
     void finishedFetch(std::uint64_t fetch, std::shared_ptr<const gfx::Bitmap> decode, bool small);

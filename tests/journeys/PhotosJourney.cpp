@@ -1,6 +1,6 @@
 // Photos: ten pictures taken in through the file-sharing import, opened from the grid and paged
 // through by swiping, each shown whole in the middle of the screen; a double tap zooms and the next
-// brings the photo back whole and centred; upright and sideways, a tap hides the bars and the next
+// brings the photo back whole and centred; a pinch zooms with no black band above the toolbar; upright and sideways, a tap hides the bars and the next
 // brings them back, and a slide show hides them after 3.0 s and, stopped by a tap, leaves the
 // viewer paging again. The thumbnail scrubber picks a photo by where the finger lands on it,
 // and a photo deleted from the viewer leaves the vault.
@@ -15,6 +15,7 @@
 #include "Platform/Backend/Headless.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Toolbar.h"
 #include "Platform/UIKit/Window.h"
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
@@ -133,6 +134,33 @@ JOURNEY(Photos) {
         waitForQuiet();
         settle(0.5);
         check(shownCentred() == current, "dragged at 1x, the photo springs back whole and centred");
+
+        // A pinch zooms as the double tap does: the photo reaches the bars, with no black band
+        // above the toolbar, after a stroke up too.
+        auto aboveToolbarShowsPhoto = [&] {
+            double y = b.maxY() - 10;
+            for (const auto& bar : allShown<ui::Toolbar>()) {
+                const gfx::Rect r = bar->convertRectToView(bar->bounds(), nullptr);
+                if (r.minY() > b.midY()) y = std::min(y, r.minY() - 10);
+            }
+            return photoAt(screenshot(), b.midX(), y) == current;
+        };
+        waitForQuiet();
+        screen().pinch({b.midX(), b.midY()}, 60, 200);
+        settle(1);
+        waitForQuiet();
+        step("pinched");
+        check(beyondEdge(), "the pinch zoomed the photo in");
+        check(aboveToolbarShowsPhoto(), "zoomed by a pinch, the photo reaches down to the toolbar");
+        swipe(Direction::Up, 150);
+        waitForQuiet();
+        settle(0.5);
+        step("pinched-stroked");
+        check(aboveToolbarShowsPhoto(), "stroked up, the zoomed photo still reaches down to the toolbar");
+        doubleTapAt({b.midX(), b.midY()});
+        waitUntil("the photo to zoom back", [&] { return !beyondEdge(); }, 2, 0.1);
+        waitForQuiet();
+        settle(0.5);
     }
 
     // The bars go with a tap and come back with the next (they stay until then), upright and
