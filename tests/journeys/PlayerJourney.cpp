@@ -1,6 +1,7 @@
 // The full-screen player: three clips taken in through the file-sharing import (one with a SubRip
 // file of the same name, one stored sideways) and played from the viewer with the account's
-// "not in the slide show" choice. The picture moves and shows the cue at its time; the controls
+// "not in the slide show" choice. The picture moves and shows the cue at its time (an italic cue
+// without its tags, above the controls while they show); the controls
 // hide 5 s after a tap; the 30 s jump and the slider land where ffmpeg says the clip is; Done and
 // the next open resume there; the next button walks the playlist, the turned clip upright, and the
 // player closes after the last.
@@ -49,7 +50,9 @@ JOURNEY(Player) {
     longSpec.fps = 5;
     longSpec.audioFirst = true;
     check(!clip(documents(), longSpec).empty(), "ffmpeg made the long clip");
-    std::ofstream(documents() + "/a-long.srt") << "1\r\n00:00:09,000 --> 00:00:11,000\r\nHello from the vault\r\n\r\n";
+    // The second cue is in italics, as subtitles mark a voice off screen.
+    std::ofstream(documents() + "/a-long.srt") << "1\r\n00:00:09,000 --> 00:00:11,000\r\nHello from the vault\r\n\r\n"
+                                                  "2\r\n00:00:11,200 --> 00:00:19,000\r\n<i>Whispered in the dark</i>\r\n\r\n";
     testsupport::ClipSpec turnedSpec = longSpec;
     turnedSpec.name = "b-turned.mp4";
     turnedSpec.seconds = 4;
@@ -158,6 +161,16 @@ JOURNEY(Player) {
     tapAt({bounds.midX(), bounds.midY()});
     waitUntil("the controls to show", [&] { return !interface->controlsHidden() && sees("Done"); }, 1);
     step("controls");
+    // The italic cue shows without its tags, and above the transport controls while they show.
+    check(sees("Whispered in the dark"), "the italic cue shows its words, not its tags");
+    check(!sees("<i>Whispered in the dark</i>"), "no tags shown");
+    {
+        waitForQuiet();
+        const auto cue = find("Whispered in the dark", false).screenRect();
+        const auto& bar = interface->transportBackground();
+        const auto controls = bar->convertRectToView(bar->bounds(), nullptr);
+        check(cue.maxY() <= controls.minY(), "the cue lies above the controls while they show");
+    }
     waitUntil("the controls to hide by themselves", [&] { return interface->controlsHidden(); }, 7);
     const double hidAfter = clock.elapsed() - tapped;
     check(hidAfter >= 5.0 && hidAfter <= 5.8, "the controls hide 5 s after the tap, not " + std::to_string(hidAfter));

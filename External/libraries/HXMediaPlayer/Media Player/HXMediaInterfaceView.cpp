@@ -1,5 +1,6 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
 
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaSubtitleView.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/TimeFormatter.h"
 #include "External/libraries/UIKit/Popover/PopoverController/PopoverActionsViewController.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 FND_DEFINE_CLASS(HXMediaInterfaceView, "HXMediaInterfaceView", ui::View, c) {
     (void)c;
@@ -441,6 +443,7 @@ void HXMediaInterfaceView::setControlsHidden(bool hidden, bool animated) {
     auto changes = [this, hidden] {
         controlsHidden_ = hidden;
         controlsView_->setAlpha(hidden ? 0 : 1);
+        placeSubtitles();
         volumeSlider_->showIfAvailable();
         resumeControlsHide();
         if (auto d = delegate()) {
@@ -483,6 +486,7 @@ void HXMediaInterfaceView::forceControlsVisible() {
     cancelControlsHide();
     controlsHidden_ = false;
     controlsView_->setAlpha(1);
+    placeSubtitles();
     if (auto d = delegate()) d->movieViewControlsShown();
     volumeSlider_->showIfAvailable();
     bringSubviewToFront(controlsView_);
@@ -546,6 +550,16 @@ void HXMediaInterfaceView::setSubtitleView(const ui::View::Ptr& view) {
     if (subtitleView_) subtitleView_->removeFromSuperview();
     subtitleView_ = view;
     if (view) insertSubviewAtIndex(view, 0);
+    placeSubtitles();
+}
+
+void HXMediaInterfaceView::placeSubtitles() {
+    auto subtitles = std::dynamic_pointer_cast<HXMediaSubtitleView>(subtitleView_);
+    if (!subtitles) return;
+    // The transport bar lies in the controls view, which covers this view exactly.
+    std::optional<double> top;
+    if (!controlsHidden_ && !transportBackground_->isHidden()) top = transportBackground_->frame().minY();
+    subtitles->setControlsTop(top);
 }
 
 void HXMediaInterfaceView::setAirplayView(const ui::View::Ptr& view) {
@@ -806,7 +820,10 @@ void HXMediaInterfaceView::layoutSubviews() {
         bufferView_->setFrame({{W - s.width - 14, H - s.height - 20}, s});
         bringSubviewToFront(bufferView_);
     }
-    if (subtitleView_) subtitleView_->setFrame(b);
+    if (subtitleView_) {
+        subtitleView_->setFrame(b);
+        placeSubtitles();
+    }
     if (airplayView_) {
         airplayContainerView_->addSubview(airplayView_);
         airplayContainerView_->bringSubviewToFront(airplayView_);

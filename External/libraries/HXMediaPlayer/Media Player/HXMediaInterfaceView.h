@@ -247,6 +247,8 @@ private:
     void delayedLayout();
     void showTimeJumpPopover();
     void dismissTimeJumpPopover(bool animated);
+    // Keeps the subtitles above the transport controls while those show.
+    void placeSubtitles();
 
     std::int32_t transportButtonMask_ = 0;
     std::shared_ptr<HXThemeBundle> theme_;
