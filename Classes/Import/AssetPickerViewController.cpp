@@ -674,6 +674,11 @@ void AssetPickerViewController::importOne(AssetPickerItem& item, const std::shar
             return;
         }
         created = Picture::importFile(path, true, folder, folder->fileStore(), cacheStore, name, asset.date(), false);
+        // A damaged picture is told of, as an unplayable video is, not passed over in silence.
+        if (!created && !Picture::isReadableFile(path)) {
+            std::lock_guard lock(assetsLock_);
+            refusals_.push_back(Picture::refusedMessage(asset.fileName()));
+        }
         if (!created) fnd::FileManager::removeItem(path);
     } else {
         auto representation = asset.defaultRepresentation();

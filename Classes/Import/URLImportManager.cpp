@@ -100,7 +100,7 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(path));
         // What the user is told: "Imported", or why the file is not in the folder.
         std::optional<std::string> refused;
-        bool unplayable = false;
+        bool toldInAlert = false;
         if (extension == FileSystemImport::kArchiveExtension) {
             // An archive is unpacked into the folder, as one dropped into the file-sharing folder is.
             const std::string name = fnd::text::lastPathComponent(path);
@@ -118,20 +118,27 @@ bool URLImportManager::folderSelected(FolderSelectionViewController&, const std:
             if (!importFile(path, folder)) {
                 const std::string name = fnd::text::lastPathComponent(path);
                 // A video no player opens is told as the file-sharing import tells it, in an alert.
-                unplayable = urlImportContains(Video::fileExtensions(), extension) && !Video::isPlayableFile(path);
-                refused = unplayable ? Video::refusedMessage(name) : fnd::format("\"%@\" was not imported.", name);
+                const bool unplayable =
+                    urlImportContains(Video::fileExtensions(), extension) && !Video::isPlayableFile(path);
+                // A damaged picture likewise.
+                const bool unreadable =
+                    urlImportContains(Picture::fileExtensions(), extension) && !Picture::isReadableFile(path);
+                refused = unplayable   ? Video::refusedMessage(name)
+                          : unreadable ? Picture::refusedMessage(name)
+                                       : fnd::format("\"%@\" was not imported.", name);
+                toldInAlert = unplayable || unreadable;
             }
         } else {
             refused = "Only pictures and videos can be imported";
         }
         fnd::FileManager::removeItem(path);
-        fnd::RunLoop::main().performAndWait([self, folder, refused, unplayable] {
+        fnd::RunLoop::main().performAndWait([self, folder, refused, toldInAlert] {
             // The emptied inbox goes on the main thread, where the next handed-over file is copied
             // into it: from here it could vanish under that copy, or take it along.
             const std::string inbox = ui::DocumentInbox::inboxDirectory();
             auto entries = fnd::FileManager::contentsOfDirectory(inbox);
             if (!entries || entries->empty()) fnd::FileManager::removeItem(inbox);
-            self->importFinished(folder, refused, unplayable);
+            self->importFinished(folder, refused, toldInAlert);
         });
     });
     closeChooser({});

@@ -55,6 +55,10 @@ bool Picture::isReadableFile(const std::string& path) {
     return properties && properties->pixelWidth > 0 && properties->pixelHeight > 0;
 }
 
+std::string Picture::refusedMessage(const std::string& name) {
+    return fnd::format("\"%@\" was not imported: it is not a picture that can be shown.", name);
+}
+
 const std::vector<std::string>& Picture::fileExtensions() {
     return ::pictureFileExtensions();
 }

@@ -47,6 +47,9 @@ public:
     // A file the image readers make sense of (a known format with a sound header): what an import
     // asks before a file becomes a photo.
     static bool isReadableFile(const std::string& path);
+    // What an import tells the user of a file named `name` it refused for that reason, worded as
+    // the refusal of a video no player opens.
+    static std::string refusedMessage(const std::string& name);
     static std::shared_ptr<Picture> importFile(const std::string& sourcePath, bool move,
                                                const std::shared_ptr<Folder>& folder, StorePtr fileStore,
                                                StorePtr cacheStore,

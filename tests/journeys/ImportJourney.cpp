@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace journeys {
 
@@ -62,6 +63,12 @@ JOURNEY(Import) {
     const std::string cameraRoll = fnd::Sandbox::photoLibraryDirectory() + "/Camera Roll";
     std::filesystem::create_directories(cameraRoll);
     picture(cameraRoll + "/IMG_0001.jpg", "yellow");
+    // And a picture damaged on its way: a JPEG cut off half way.
+    {
+        std::ifstream whole(cameraRoll + "/IMG_0001.jpg", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(cameraRoll + "/IMG_0003.jpg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
     testsupport::ClipSpec roll;
     roll.name = "IMG_0002.mov";
     check(!clip(cameraRoll, roll).empty(), "ffmpeg made the camera roll's video");
@@ -182,6 +189,13 @@ JOURNEY(Import) {
     waitUntil("the camera roll's picture and video in the folder", [&] {
         return holdsCopyOf(cameraRoll + "/IMG_0001.jpg") && holdsCopyOf(cameraRoll + "/IMG_0002.mov");
     }, 60);
+    // The damaged picture stays out, and the owner is told which and why.
+    const std::string damaged = "\"IMG_0003.jpg\" was not imported: it is not a picture that can be shown.";
+    waitFor(damaged, 30);
+    waitForQuiet();
+    step("damaged-told");
+    tap("OK");
+    waitGone(damaged);
     settle(2);
     // The phone's picker closes by itself; the tablet's popover stays for more until tapped away.
     if (pad()) tapAt({120, 950});
