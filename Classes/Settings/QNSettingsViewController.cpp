@@ -153,7 +153,8 @@ std::optional<bool> QNSettingsViewController::shouldAutorotateToInterfaceOrienta
 // Appearing ----------------------------------------------------------------------------------
 
 void QNSettingsViewController::viewWillAppear(bool animated) {
-    if (reloadOnAppear_ && isViewLoaded()) {
+    const bool autoLockChanged = autoLockShown_ && *autoLockShown_ != settings().security()->autoLockType();
+    if ((reloadOnAppear_ || autoLockChanged) && isViewLoaded()) {
         reloadOnAppear_ = false;
         reloadSections();
     }
@@ -328,7 +329,8 @@ SettingsGUISection::Ptr QNSettingsViewController::sectionLockSettings() {
     auto section = std::make_shared<SettingsGUISection>("Lock");
     auto autoLock = std::make_shared<SettingsGUIItemViewController>(
         "Auto Lock", QNSettingsAutoLockViewController::staticClassInfo().name());
-    switch (settings().security()->autoLockType()) {
+    autoLockShown_ = settings().security()->autoLockType();
+    switch (*autoLockShown_) {
     case 0: autoLock->setDescription(std::string("High")); break;
     case 1: autoLock->setDescription(std::string("Medium")); break;
     case 3: autoLock->setDescription(std::string("Timer")); break;

@@ -16,7 +16,9 @@
 #include "External/libraries/HXUI/Settings/QNSettingsBaseViewController.h"
 #include "Platform/UIKit/View.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,8 @@ private:
     static QNSettings& settings();
 
     bool reloadOnAppear_ = false;
+    // The lock type the Auto Lock row describes: a change made on its own screen shows on return.
+    std::optional<std::int32_t> autoLockShown_;
     AccountList orphanedAccounts_;
     // Each search is numbered: searches run side by side, and only the latest one's answer is kept.
     std::uint64_t orphanSearch_ = 0;

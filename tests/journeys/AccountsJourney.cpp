@@ -1,6 +1,7 @@
 // Accounts and settings: a second account made in the New Account sheet, its name typed in the
 // Name row (a blank name refused with the folder rename's message) and locked with a keyboard
-// password; it is listed under that name and kept, with the theme chosen, after a restart.
+// password; it is listed under that name and kept, with the theme chosen, after a restart. The
+// Auto Lock row names the lock type chosen on its screen.
 #include "journeys/Journey.h"
 
 #include "Classes/Keypads/Login/LoginAvatarView.h"
@@ -10,6 +11,7 @@
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/TableViewCell.h"
 #include "Platform/UIKit/TextField.h"
 
 #include <algorithm>
@@ -137,6 +139,44 @@ JOURNEY(Accounts) {
     step("settings-after-restart");
     check(security().accounts().size() == 2 && security().accounts().back()->name() == "Bob",
           "both accounts are kept");
+
+    // The Auto Lock row names the lock type chosen on its own screen as soon as the list is back.
+    {
+        const auto row = find("Bob").screenRect();
+        const gfx::Point from{row.midX(), row.midY()};
+        auto rowShown = [&] {
+            const auto rows = findAll("Auto Lock");
+            return !rows.empty() && underFinger(rows.front()) && clearOfBars(rows.front());
+        };
+        for (int stroke = 0; stroke < 6 && !rowShown(); ++stroke) {
+            screen().drag(from, {from.x, from.y - 150}, 6, 0.12);
+            settle();
+        }
+    }
+    // What the row shows: its title and the lock type beside it.
+    auto autoLockRow = [&] {
+        ui::View::Ptr view = find("Auto Lock").view;
+        while (view && !dynamic_cast<ui::TableViewCell*>(view.get())) view = view->superview();
+        check(view != nullptr, "the Auto Lock row is a row of the list");
+        return textsIn(Element{view, view->bounds(), "the Auto Lock row"});
+    };
+    auto chooseAutoLock = [&](const std::string& type, const std::string& before) {
+        check(autoLockRow() == std::vector<std::string>{"Auto Lock", before}, "the Auto Lock row says " + before);
+        tap("Auto Lock");
+        waitFor("Timer");
+        tap(type);
+        settle();
+        tap("Settings");
+        waitFor("Auto Lock");
+        waitForQuiet();
+        step("auto-lock-" + type);
+        const auto texts = autoLockRow();
+        check(texts == std::vector<std::string>{"Auto Lock", type},
+              "back from its screen, the Auto Lock row says " + type + ", not " +
+                  (texts.size() > 1 ? texts.back() : std::string("nothing")));
+    };
+    chooseAutoLock("High", "Medium");
+    chooseAutoLock("Medium", "High");
 }
 
 } // namespace journeys
