@@ -49,10 +49,25 @@ void layOut(Laid& out, PangoContext* ctx, const std::string& text, const Font& f
     // Truncation only matters when something does not fit: one line without a width limit on
     // lines, or the last line that fits a bounded height.
     if (truncating && (bounded(c.height) || !bounded(c.width))) {
+        // Pango's own limit in points lets a line through whose top still fits the height, and
+        // then cuts nothing: a one-line label kept its first words and lost the rest without an
+        // ellipsis. The lines that fit are counted here by their bottoms, as they are kept below,
+        // and Pango is asked for that many lines, the last one ending in the ellipsis.
+        int fits = 0;
+        if (bounded(c.height)) {
+            PangoLayoutIter* lines = pango_layout_get_iter(layout);
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(lines, nullptr, &logical);
+                if ((logical.y + logical.height) / double(PANGO_SCALE) > c.height + 1e-6) break;
+                ++fits;
+            } while (pango_layout_iter_next_line(lines));
+            pango_layout_iter_free(lines);
+        }
         pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
                                            : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                    : PANGO_ELLIPSIZE_END);
-        if (bounded(c.height)) pango_layout_set_height(layout, int(std::max(0.0, c.height) * PANGO_SCALE));
+        if (bounded(c.height)) pango_layout_set_height(layout, -std::max(1, fits));
     }
     // Keep the lines whose bottom fits the height (always the first).
     double height = 0, width = 0;

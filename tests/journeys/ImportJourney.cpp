@@ -1,15 +1,19 @@
 // Import: pictures, videos of five containers and a zip with a folder inside, dropped into the
 // file-sharing folder and taken in through the Add menu, with a zip whose entries only pretend to be
 // media (named in a message, the zip kept); then files handed over by another application; then the
-// camera roll. Each lands listed, and byte for byte what was given.
+// camera roll, where a damaged picture is named in a message. Each lands listed, and byte for byte
+// what was given; a date-named import's name cut short ends in an ellipsis.
 #include "journeys/Journey.h"
 
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/DocumentInbox.h"
+#include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/SegmentedControl.h"
 #include "support/Command.h"
 #include "support/MediaClips.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,6 +205,35 @@ JOURNEY(Import) {
     if (pad()) tapAt({120, 950});
     waitGone("Select All");
     step("from-camera-roll");
+    // A name longer than its tile ends in an ellipsis where it is cut, so the time that tells
+    // one import from another is not silently lost: the name's ink runs to the label's far end.
+    {
+        const std::string prefix = "Video - ";
+        ui::View::Ptr name;
+        for (const auto& view : allShown<ui::Label>())
+            if (static_cast<ui::Label&>(*view).text().starts_with(prefix)) name = view;
+        check(name != nullptr, "the camera roll's video is listed by its date");
+        const auto& label = static_cast<ui::Label&>(*name);
+        check(gfx::measureText(label.text(), *label.font()).width > name->bounds().width(),
+              "the date-named video's name is longer than its tile");
+        // The phone strokes the grid up until the name lies clear of the toolbar.
+        scrollUntilSeen(label.text());
+        for (int stroke = 0; stroke < 4 && !pad() && !underFinger(find(label.text(), false)); ++stroke)
+            swipe(Direction::Up, 100);
+        waitForQuiet();
+        const auto shot = screenshot();
+        const gfx::Rect r = find(label.text()).screenRect();
+        const double scale = shot->scale();
+        const auto& bitmap = *shot->bitmap();
+        const auto ground = bitmap.pixel(int((r.maxX() - 1) * scale), int((r.minY() + 1) * scale));
+        bool inkAtEnd = false;
+        for (double x = r.maxX() - 8; x < r.maxX() && !inkAtEnd; x += 0.5)
+            for (double y = r.minY(); y < r.maxY() && !inkAtEnd; y += 0.5) {
+                const auto p = bitmap.pixel(int(x * scale), int(y * scale));
+                inkAtEnd = std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b) > 150;
+            }
+        check(inkAtEnd, "the cut name runs to its tile's edge, ending in an ellipsis, not cut at a word");
+    }
     check(exists(cameraRoll + "/IMG_0001.jpg"), "the camera roll keeps its picture");
     seeCount("3 Pictures,7 Videos,2 Folders");
     step("counted-again");

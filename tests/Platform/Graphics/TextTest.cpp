@@ -182,6 +182,30 @@ TEST(Text, ShrinkingAFontUntilTheTextFits) {
     EXPECT_EQ(fontShrunkToFit(kLong, *f, 200, 5, 20)->pointSize(), 21);
 }
 
+TEST(Text, ALineCutShortWithinAHeightEndsInAnEllipsis) {
+    // A name too long for its one line, laid out in a height that fits that line (a label's), at
+    // the screen's scales: cut at its end with an ellipsis reaching the width, not at the last
+    // word that fits. The word's cut would leave a quarter of the width empty.
+    const std::string name = "Video - 16-Dec-2026 16:26:42";
+    auto f = Font::boldSystemFont(12);
+    const Rect rect(0, 0, 140, f->lineHeight() + 1);
+    ASSERT_GT(measureText(name, *f).width, rect.width());
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto ctx = Context::makeImage(Size{160, 40}, false, scale);
+        TextLayout layout(f, LineBreakMode::TruncateTail, TextAlignment::Left);
+        const Size kept = layout.draw(*ctx, name, rect, Color(0, 0, 0));
+        const Size fresh = drawText(*ctx, name, rect, *f, LineBreakMode::TruncateTail);
+        for (const Size& drawn : {kept, fresh}) {
+            EXPECT_GT(drawn.width, rect.width() - 10);
+            EXPECT_LE(drawn.width, rect.width());
+            EXPECT_EQ(drawn.height, std::ceil(f->lineHeight()));
+        }
+    }
+    const Size measured = measureText(name, *f, rect.size, LineBreakMode::TruncateTail);
+    EXPECT_GT(measured.width, rect.width() - 10);
+}
+
 TEST(TextLayout, DrawsWhatDrawTextDrawsThroughChanges) {
     // One layout kept across a run of drawings, each checked against drawText() drawing afresh:
     // a new text, a new width, another scale, a quarter turn, and back.
