@@ -210,7 +210,10 @@ void SegmentedControl::drawRect(gfx::Context& context, const Rect&) {
             Rect r(rects[i].midX() - is.width / 2, rects[i].midY() - is.height / 2, is.width, is.height);
             s.image->draw(context, r, gfx::BlendMode::Normal, alpha);
         } else if (!s.title.empty()) {
-            gfx::Color text = on ? (bar ? tint : gfx::Color::whiteColor())
+            // The chosen title on a bar is the tint taken near black: in the tint itself (a grey,
+            // often) it read as a dimmed, unavailable segment, and the choice as the other one.
+            gfx::Color text = on ? (bar ? gfx::Color(tint.red() * 0.35, tint.green() * 0.35, tint.blue() * 0.35)
+                                        : gfx::Color::whiteColor())
                                  : (bar ? gfx::Color::whiteColor() : gfx::Color::white(0.3));
             double h = std::ceil(f->lineHeight());
             Rect r(rects[i].x() + 4, rects[i].midY() - h / 2, std::max(0.0, rects[i].width() - 8), h);

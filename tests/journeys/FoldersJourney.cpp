@@ -1,6 +1,10 @@
 // Folders: a new folder, renamed in place, a folder inside it, the breadcrumbs down and up on
-// the iPad, and a delete with its confirmation.
+// the iPad, the root folder's backup choice in its rename panel, and a delete with its confirmation.
 #include "journeys/Journey.h"
+
+#include "Classes/Model/Folder.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
+#include "Platform/UIKit/SegmentedControl.h"
 
 #include <algorithm>
 
@@ -58,9 +62,6 @@ JOURNEY(Folders) {
     check(sees("Trips") && sees("Videos"), "back at the root");
     step("up");
 
-    // Edit, pick the folder, delete it and confirm.
-    tap(pad() ? "EDIT" : "Edit");
-    step("edit");
     // On the iPad the side bar lists the folder too: the one in the grid is further right.
     auto inGrid = [&](const std::string& name) {
         auto all = findAll(name);
@@ -68,6 +69,60 @@ JOURNEY(Folders) {
         return *std::max_element(all.begin(), all.end(),
                                  [](const Element& a, const Element& b) { return a.center().x < b.center().x; });
     };
+
+    // The backup choice of a root folder, in its rename panel: a new folder is backed up, and the
+    // choice, its description and the folder's mark on disk agree both ways.
+    const std::string kept = "This folder is included when the device is backed up.";
+    const std::string left = "This folder stays on this device only and is left out of its backups.";
+    auto backupChoice = [&] {
+        const Element segments = find("Device Backup");
+        auto* control = dynamic_cast<ui::SegmentedControl*>(segments.view.get());
+        check(control != nullptr, "the backup choice is a segmented control");
+        return control->selectedSegmentIndex();
+    };
+    auto openPanel = [&] {
+        const Element folder = inGrid("Trips");
+        waitForQuiet();
+        screen().touchesDown({folder.center()});
+        for (int i = 0; i < 24; ++i) clock.advance(0.05);
+        screen().touchesUp();
+        settle();
+        tap("Edit");
+        waitFor("Device Backup");
+        waitForQuiet();
+    };
+    auto excluded = [&] {
+        const auto mark = fnd::ExtendedAttributes::get(library + "/Trips", Folder::kBackupAttribute);
+        return mark && mark->size() == 1 && (*mark)[0] == 1;
+    };
+    // The chosen segment reads as the chosen one: lit, its title standing out more than the
+    // other's (a grey title on it read as a dimmed segment, and the choice as the other one).
+    auto chosenStandsOut = [&](const std::string& chosen, const std::string& other) {
+        const auto shot = screenshot();
+        const gfx::Rect on = find(chosen).screenRect(), off = find(other).screenRect();
+        return luminance(shot, on) > luminance(shot, off) + 0.2 && textContrast(shot, on) >= 7 &&
+               textContrast(shot, on) > textContrast(shot, off);
+    };
+    openPanel();
+    step("backup-choice");
+    check(backupChoice() == 1 && sees(kept) && !sees(left), "a new folder reads as backed up");
+    check(chosenStandsOut("Device Backup", "Not Backed Up"), "\"Device Backup\" reads as the choice");
+    check(!excluded(), "a new folder carries no exclusion mark");
+    tap("Not Backed Up");
+    check(backupChoice() == 0 && sees(left) && !sees(kept), "the choice and its description turn together");
+    typeText("\n");
+    waitGone("Device Backup");
+    check(excluded(), "the folder is marked out of the backup");
+    openPanel();
+    step("backup-choice-kept");
+    check(backupChoice() == 0 && sees(left), "opened again, the panel reads as not backed up");
+    check(chosenStandsOut("Not Backed Up", "Device Backup"), "\"Not Backed Up\" reads as the choice");
+    typeText("\n");
+    waitGone("Device Backup");
+
+    // Edit, pick the folder, delete it and confirm.
+    tap(pad() ? "EDIT" : "Edit");
+    step("edit");
     tap(inGrid("Trips"));
     step("picked");
     tap("Delete");
