@@ -411,6 +411,13 @@ void OstrelAppDelegate::applicationWillTerminate(ui::Application&) {
     // the thumbnail job queue (a job still queued is asked for again when its item shows).
     AsyncImage::stopLoading();
     QNImageProcessor::stop();
+    // Transfers stop where they are and go on at the next launch: the download queue (its file
+    // stays to resume from), the sync engine with its uploads (the storage keeps the parts sent)
+    // and the streaming engine's exchanges. Each waits for its own threads, however long the step
+    // under way takes. What is still queued on the media queue is dropped when the threads end.
+    DownloadManager::stop();
+    TBSyncManager::stop();
+    InterfaceEngine::stop();
 }
 
 void OstrelAppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {

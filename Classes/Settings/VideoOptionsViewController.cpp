@@ -58,13 +58,13 @@ void VideoOptionsViewController::actionDone() {
     if (auto stack = navigationController()) stack->dismissViewControllerAnimated(true);
 }
 
-const std::optional<std::vector<FileStreamInfo>>* VideoOptionsViewController::streamArrayForSection(int section) const {
-    if (!video_) return nullptr;
+std::optional<std::vector<FileStreamInfo>> VideoOptionsViewController::streamArrayForSection(int section) const {
+    if (!video_) return std::nullopt;
     switch (section) {
-    case VideoSection: return &video_->videoStreams();
-    case AudioSection: return &video_->audioStreams();
-    case SubtitleSection: return &video_->subtitleStreams();
-    default: return nullptr;
+    case VideoSection: return video_->videoStreams();
+    case AudioSection: return video_->audioStreams();
+    case SubtitleSection: return video_->subtitleStreams();
+    default: return std::nullopt;
     }
 }
 
@@ -130,14 +130,14 @@ int VideoOptionsViewController::numberOfSectionsInTableView(ui::TableView&) { re
 
 int VideoOptionsViewController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
     if (!threeSections()) return 1;
-    const auto* list = streamArrayForSection(section);
-    return list && selectable(*list) ? int((*list)->size()) : 0;
+    const auto list = streamArrayForSection(section);
+    return selectable(list) ? int(list->size()) : 0;
 }
 
 std::optional<std::string> VideoOptionsViewController::tableViewTitleForHeaderInSection(ui::TableView&, int section) {
     if (!threeSections()) return std::nullopt;
-    const auto* list = streamArrayForSection(section);
-    if (!list || !selectable(*list)) return std::nullopt;
+    const auto list = streamArrayForSection(section);
+    if (!selectable(list)) return std::nullopt;
     static const char* const titles[] = {"VideoStreamsTitle", "AudioStreamsTitle", "SubtitleStreamsTitle"};
     return fnd::localized(titles[section]);
 }
@@ -154,9 +154,9 @@ VideoOptionsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
         cell->detailTextLabel()->setText({});
         return cell;
     }
-    const auto* list = streamArrayForSection(indexPath.section);
-    if (!list || !*list || indexPath.row < 0 || std::size_t(indexPath.row) >= (*list)->size()) return cell;
-    const FileStreamInfo& track = (**list)[std::size_t(indexPath.row)];
+    const auto list = streamArrayForSection(indexPath.section);
+    if (!list || indexPath.row < 0 || std::size_t(indexPath.row) >= list->size()) return cell;
+    const FileStreamInfo& track = (*list)[std::size_t(indexPath.row)];
     cell->textLabel()->setText(fnd::localized(track.locale));
     cell->detailTextLabel()->setText(track.descr);
     const std::int32_t selected = indexPath.section == VideoSection   ? video_->selectedVideoStreamIndex()
@@ -169,8 +169,8 @@ VideoOptionsViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
 
 void VideoOptionsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (!threeSections()) return;
-    const auto* list = streamArrayForSection(indexPath.section);
-    if (!list || !*list) return;
+    const auto list = streamArrayForSection(indexPath.section);
+    if (!list) return;
     const int row = indexPath.row;
     bool video = false, audio = false, subtitle = false;
     if (indexPath.section == VideoSection && row != video_->selectedVideoStreamIndex()) {

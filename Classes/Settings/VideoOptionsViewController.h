@@ -44,7 +44,8 @@ public:
 
     static ui::Size getContentSizeForPopover() { return {250, 200}; }
     void actionDone();
-    const std::optional<std::vector<FileStreamInfo>>* streamArrayForSection(int section) const;
+    // A copy of the section's track list (the item's may be replaced meanwhile); none without one.
+    std::optional<std::vector<FileStreamInfo>> streamArrayForSection(int section) const;
 
     // Background work; each runs on the calling thread and hands its results to the main thread.
     void fetchStreamInfo();

@@ -113,6 +113,7 @@ void TBSyncAWSUploadAsync::startWithQueue(std::shared_ptr<fnd::DispatchQueue> qu
 }
 
 void TBSyncAWSUploadAsync::begin() {
+    if (stopped_) return;
     auto uploader = delegate();
     const std::string secretKey = uploader ? uploader->uploadSecretKey(*this) : std::string();
     const std::string accessKey = uploader ? uploader->uploadAccessKey(*this) : std::string();
@@ -158,9 +159,9 @@ void TBSyncAWSUploadAsync::begin() {
 }
 
 void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPath) {
-    // The upload ended while the engine made the copy (the engine let it go): its client is gone
-    // and nothing is sent; the copy is not needed.
-    if (finished_) {
+    // The upload ended while the engine made the copy (the engine let it go), or was stopped: its
+    // client is gone or nothing more is sent; the copy is not needed.
+    if (finished_ || stopped_) {
         std::error_code error;
         if (optimised) std::filesystem::remove(outputPath, error);
         return;
@@ -247,6 +248,7 @@ void TBSyncAWSUploadAsync::transfer(bool optimised, const std::string& outputPat
 }
 
 bool TBSyncAWSUploadAsync::multipartUpload(int number) {
+    if (stopped_) return true; // not a failure: the part goes when the upload resumes
     if (!mappedData_ || status_ == StatusCancelled || number < 1 || number > numberOfParts_) return false;
     const auto bytes = getPart(number, mappedData_->bytes());
     auto self = selfAWS();
@@ -254,7 +256,7 @@ bool TBSyncAWSUploadAsync::multipartUpload(int number) {
     auto handle = *currentUpload_;
     auto owner = mappedData_;
     fnd::performOnMainThread([self, client, handle, number, bytes, owner] {
-        if (!client || self->status_ == StatusCancelled) return;
+        if (!client || self->status_ == StatusCancelled || self->stopped_) return;
         auto request = client->uploadPart(handle, number, bytes, owner, self);
         self->allParts_.push_back(request);
         request->start();
@@ -347,6 +349,17 @@ void TBSyncAWSUploadAsync::cancel() {
         stop();
     else
         fnd::performOnMainThread(stop);
+}
+
+void TBSyncAWSUploadAsync::stop() {
+    stopped_ = true;
+    // The part requests live on the main thread: detached there, no callback follows. The
+    // storage's upload and the file's "uploadID" stay for the next start.
+    for (auto& request : allParts_) {
+        request->setDelegate({});
+        request->cancel();
+    }
+    allParts_.clear();
 }
 
 void TBSyncAWSUploadAsync::finishWithStatus(int status, int error) {

@@ -36,6 +36,7 @@ public:
 
     void startWithQueue(std::shared_ptr<fnd::DispatchQueue> queue) override;
     void cancel() override;
+    void stop() override;
     void encodeWithCoder(fnd::Coder& coder) const override;
 
     const std::string& bucket() const { return bucket_; }
@@ -75,4 +76,5 @@ private:
     int numberOfParts_ = 0;
     std::vector<std::shared_ptr<svc::S3PartRequest>> allParts_; // main thread only
     std::atomic<bool> finished_{false}; // finishWithStatus ran (or cancel aborted) for this start
+    std::atomic<bool> stopped_{false};  // stop() ran: nothing more is sent or reported
 };

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainLoopDrain.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -63,13 +64,22 @@ std::shared_ptr<TBSyncManager> TBSyncManager::sharedPointer() {
     return shared();
 }
 
+void TBSyncManager::stop() {
+    std::shared_ptr<TBSyncManager> engine;
+    {
+        std::lock_guard lock(sharedMutex());
+        engine = shared();
+    }
+    if (engine) engine->stopWork();
+}
+
 void TBSyncManager::resetForTesting() {
     std::shared_ptr<TBSyncManager> engine;
     {
         std::lock_guard lock(sharedMutex());
         engine = std::move(shared());
     }
-    if (engine) engine->teardown();
+    if (engine) engine->stopWork();
 }
 
 TBSyncManager::TBSyncManager(Private)
@@ -99,14 +109,29 @@ void TBSyncManager::start() {
 }
 
 void TBSyncManager::teardown() {
+    stopTimers();
+    // Requests use the engine without holding it: let those queued finish first.
+    if (requestQueue_ && fnd::DispatchQueue::current() != requestQueue_) requestQueue_->sync([] {});
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+}
+
+void TBSyncManager::stopWork() {
+    stopped_ = true;
+    stopTimers();
+    if (auto up = uploader()) up->stop();
+    // Requests hand their completions to the main loop, and some wait for it: it turns while they
+    // end. A completion may still start a timer or a delayed call; those go too.
+    fnd::drainTurningMainLoop(*requestQueue_);
+    stopTimers();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+}
+
+void TBSyncManager::stopTimers() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     for (auto* timer : {&changesCheckTimer_, &transactionLogTimer_, &registrationTimer_}) {
         if (*timer) (*timer)->invalidate();
     }
     if (reachability_) reachability_->stopNotifier();
-    // Requests use the engine without holding it: let those queued finish first.
-    if (requestQueue_ && fnd::DispatchQueue::current() != requestQueue_) requestQueue_->sync([] {});
-    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
 }
 
 void TBSyncManager::onMainThread(std::function<void()> work) {

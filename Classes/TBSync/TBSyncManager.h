@@ -120,7 +120,12 @@ public:
 
     static TBSyncManager& sharedInstance();
     static std::shared_ptr<TBSyncManager> sharedPointer();
-    // Drops the engine after its queued requests ran; the next use makes a new one.
+    // Ends the engine's work as the application does when it ends: its timers and its network
+    // monitor stop, no request is queued any more, the uploader stops (TBSyncUploader::stop) and the
+    // requests already queued run to their end and completion, however long that takes, the main
+    // loop turning meanwhile. Nothing when no engine was made. Main thread.
+    static void stop();
+    // stop(), and the engine is let go; the next use makes a new one.
     static void resetForTesting();
 
     struct Private {};
@@ -424,6 +429,8 @@ private:
 
     void start();
     void teardown();
+    void stopWork();
+    void stopTimers();
     // Runs `work` on the main thread: at once when already there.
     static void onMainThread(std::function<void()> work);
     std::shared_ptr<const StorageSession> storage() const;
@@ -453,6 +460,7 @@ private:
     void runPendingConfirmations();
 
     std::shared_ptr<fnd::DispatchQueue> requestQueue_;
+    std::atomic<bool> stopped_{false}; // stop() ran: no request is queued any more
     std::shared_ptr<fnd::Timer> registrationTimer_;   // main thread
     std::shared_ptr<fnd::Timer> transactionLogTimer_; // never scheduled
     std::shared_ptr<fnd::Timer> changesCheckTimer_;
@@ -505,6 +513,7 @@ private:
 template <class Request, class Complete>
 void TBSyncManager::syncRequest(Request request, Complete onComplete) {
     using Result = std::invoke_result_t<Request&, TBSync&>;
+    if (stopped_) return;
     std::weak_ptr<TBSyncManager> weak = weak_from_this();
     // The engine outlives its queue's work (its teardown drains the queue), so the request may
     // use the client directly; the completion finds the engine through the weak reference.

@@ -51,6 +51,10 @@ public:
     virtual void startWithQueue(std::shared_ptr<fnd::DispatchQueue> queue);
     // Marks the upload cancelled; kinds that transfer also stop.
     virtual void cancel();
+    // Main thread. Ends the transfer as the end of the process does: nothing more is sent or
+    // reported, and what the storage already holds stays there, so the next start resumes. The
+    // transfer's work still queued finishes at once; the caller waits for its queue.
+    virtual void stop() {}
 
     const std::string& path() const { return path_; }
     const std::string& localUrl() const { return localUrl_; }

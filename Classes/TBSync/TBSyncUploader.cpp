@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/MainLoopDrain.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -216,7 +217,19 @@ void TBSyncUploader::removeByUserInfo(const std::string& userInfo) {
     startNext();
 }
 
+void TBSyncUploader::stop() {
+    stopped_ = true;
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    if (auto upload = currentUpload()) upload->stop();
+    fnd::drainTurningMainLoop(*dispatchQueue_);
+    // A save still waiting for its delay is made now; the rest of what waits is dropped.
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
+    saveQueue();
+    endBackgroundTask();
+}
+
 void TBSyncUploader::startNext() {
+    if (stopped_) return;
     if (blocked()) {
         retryLater(kRetryInterval);
         return;
@@ -268,6 +281,7 @@ void TBSyncUploader::startNext() {
 }
 
 void TBSyncUploader::start(const std::shared_ptr<TBSyncUpload>& upload, bool withBackgroundTask) {
+    if (stopped_) return;
     upload->setDelegate(weak_from_this());
     {
         std::lock_guard lock(queueLock_);
@@ -311,6 +325,7 @@ void TBSyncUploader::retryLater(double delay) {
 }
 
 void TBSyncUploader::startNextDelayedBecauseOfPause() {
+    if (stopped_) return;
     if (blocked())
         retryLater(kRetryInterval);
     else

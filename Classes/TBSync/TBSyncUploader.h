@@ -60,6 +60,12 @@ public:
     // one keeps the file it has open.
     void retargetUploads(const std::string& userInfo, const std::string& path, const std::string& relativePath);
     void startNext();
+    // Main thread. Ends the uploads as the application does when it ends: no upload starts any
+    // more, the running one stops where it is (it stays first in the saved queue and resumes at
+    // the next launch), and the work on the queue's dispatch queue is waited for, however long it
+    // takes, the main loop turning meanwhile; a save waiting for its delay is made at once.
+    void stop();
+    bool stopped() const { return stopped_; }
     void saveQueue();
     void loadQueue();
     void scheduleSave();
@@ -118,6 +124,7 @@ private:
     std::atomic<bool> paused_{false};
     std::atomic<bool> isAuthorizing_{false};
     std::atomic<bool> isWaitingForQuotaUpdate_{false};
+    std::atomic<bool> stopped_{false};
     ui::BackgroundTaskIdentifier backgroundTask_ = ui::BackgroundTaskInvalid;
     std::shared_ptr<void> activeObserver_;
 };

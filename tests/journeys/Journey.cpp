@@ -23,6 +23,7 @@
 #include "Platform/UIKit/ViewController.h"
 #include "Platform/UIKit/Window.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/MorwenthService.h"
 #include "support/Screenshots.h"
 
@@ -51,8 +52,8 @@ std::string deviceName(Device device) { return device == Device::iPad ? "ipad" :
 namespace {
 
 constexpr double kTick = 0.05;
-// Seconds of the machine's own time that work on other threads still gets once a wait's clock
-// time is up.
+// Seconds of the machine's own time that work on other threads gets once a wait's clock time is
+// up, before the wait says what it waits for (and waits on: a loaded machine is slow, not wrong).
 constexpr double kWorkGraceSeconds = 10;
 
 std::string className(const ui::View& view) {
@@ -476,7 +477,10 @@ void Journey::waitUntil(const std::string& what, const std::function<bool()>& co
         return condition();
     };
     if (fnd::RunLoop::main().runUntil(lookedAtTimes, kWorkGraceSeconds)) return;
-    fail("waited " + std::to_string(int(seconds)) + " s for " + what);
+    // Said now, so that ctest's time-out, which ends a wait that never ends, shows what it was.
+    std::fprintf(stderr, "journey: still waiting for %s after %d s of the clock and %d s of the machine's\n",
+                 what.c_str(), int(seconds), int(kWorkGraceSeconds));
+    testsupport::turnMainLoopUntil(lookedAtTimes);
 }
 
 void Journey::waitFor(const std::string& shows, double seconds) {

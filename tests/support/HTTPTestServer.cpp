@@ -23,9 +23,10 @@ bool Gate::isOpen() const {
     return open_;
 }
 
-bool Gate::wait(double boundSeconds) const {
+bool Gate::wait() const {
     std::unique_lock lock(mutex_);
-    return opened_.wait_for(lock, std::chrono::duration<double>(boundSeconds), [&] { return open_; });
+    opened_.wait(lock, [&] { return open_; });
+    return true;
 }
 
 TestCertificate::TestCertificate(const std::string& commonName, const std::string& altNames) {

@@ -17,14 +17,15 @@
 
 namespace testsupport {
 
-// A point where one thread waits until another opens it. The wait is bounded (10 s by default)
-// only so that a broken test ends; tests never rely on the bound.
+// A point where one thread waits until another opens it, however long that takes: whoever made
+// it opens it at the end (the servers open theirs when they stop), and ctest's time-out ends a
+// test that never does.
 class Gate {
 public:
     void open();
     bool isOpen() const;
-    // True when opened, false when the bound passed first.
-    bool wait(double boundSeconds = 10.0) const;
+    // True, once opened.
+    bool wait() const;
 
 private:
     mutable std::mutex mutex_;

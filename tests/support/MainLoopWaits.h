@@ -11,8 +11,9 @@
 
 namespace testsupport {
 
-inline void turnMainLoopUntil(const std::function<bool()>& done) {
-    fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+// Returns true (once `done` holds), for helpers that answer whether their wait ended.
+inline bool turnMainLoopUntil(const std::function<bool()>& done) {
+    return fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
 }
 
 } // namespace testsupport

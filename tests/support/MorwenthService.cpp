@@ -489,7 +489,7 @@ void MorwenthService::serve(const httplib::Request& request, const std::string& 
     }
     if (stall) {
         stall->arrived.open();
-        stall->release.wait(60);
+        stall->release.wait();
     }
     // A person's hook at the prompt: a slow service, or one that answers nothing but errors.
     if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));

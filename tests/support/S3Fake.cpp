@@ -315,7 +315,7 @@ std::string S3Fake::serve(const std::string& method, const httplib::Request& req
         }
     }
     if (hook) hook(operation, number);
-    if (held) held->wait(60);
+    if (held) held->wait();
     if (expired_) return refuse(400, "ExpiredToken", "The provided token has expired.");
     bool failing = false;
     {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -304,11 +305,13 @@ void DiscoveryEngine::resetForTesting() {
         listeners.swap(engine.listeners_);
     }
     for (const auto& listener : listeners) listener->wake();
-    // A listener may be handing its datagram to the main thread: keep the main loop turning.
+    // A listener may be handing its datagram to the main thread: keep the main loop turning, for
+    // as long as that takes.
     auto allEnded = [&] {
         return std::all_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->ended.load(); });
     };
-    if (fnd::RunLoop::isMainThread()) fnd::RunLoop::main().runUntil(allEnded, 30);
+    if (fnd::RunLoop::isMainThread())
+        fnd::RunLoop::main().runUntil(allEnded, std::numeric_limits<double>::infinity());
     else
         while (!allEnded()) std::this_thread::yield();
     engine.addedHosts_.clear();

@@ -252,7 +252,7 @@ void Download::retry() {
     start();
 }
 
-void Download::stopForTesting() {
+void Download::stop() {
     if (urlConnection_) urlConnection_->cancel();
     urlConnection_.reset();
     if (status() == Downloading) setStatus(Waiting);

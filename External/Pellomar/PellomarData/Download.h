@@ -124,9 +124,10 @@ public:
     // Progress is reported again at once, a second after an account came back.
     void appResumed();
     void delayedResetDownloadNotification();
-    // Stops as the end of the process would: the connection is dropped, the writer ends without
-    // finishing (unwritten data is lost) and the temporary file stays for a later start.
-    void stopForTesting();
+    // Stops as the end of the process does: the connection is dropped, the writer ends without
+    // finishing (unwritten data is lost) and is waited for however long it takes, and the
+    // temporary file stays for a later start.
+    void stop();
 
     // --- Connection callbacks ---------------------------------------------------------------------------
 

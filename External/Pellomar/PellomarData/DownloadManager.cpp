@@ -56,6 +56,15 @@ void DownloadManager::setSharedInstanceFactory(Factory make) {
     factory = std::move(make);
 }
 
+void DownloadManager::stop() {
+    std::shared_ptr<DownloadManager> current;
+    {
+        std::lock_guard guard(instanceLock);
+        current = instance;
+    }
+    if (current) current->shutDown();
+}
+
 void DownloadManager::resetForTesting() {
     std::shared_ptr<DownloadManager> old;
     {
@@ -80,15 +89,16 @@ void DownloadManager::init() {
 }
 
 void DownloadManager::shutDown() {
+    stopped_ = true;
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     if (reachability_) reachability_->stopNotifier();
-    // Stopping turns the main loop, where a finishing download may still change the queue.
+    // Stopping turns the main loop, where a finishing download may still change the queue: no
+    // download reports to it any more, so nothing starts the next one meanwhile.
     const auto pending = pendingDownloads_;
-    for (const auto& download : pending) {
-        download->setDelegate({});
-        download->stopForTesting();
-    }
+    for (const auto& download : pending) download->setDelegate({});
+    for (const auto& download : pending) download->stop();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     if (holdsIdleTimer_) holdIdleTimer(false);
 }
 
@@ -143,7 +153,7 @@ bool DownloadManager::cancelDownloadForObject(const std::shared_ptr<fnd::Object>
 }
 
 void DownloadManager::checkNextDownload() {
-    if (!isReachable()) return;
+    if (stopped_ || !isReachable()) return;
 
     std::shared_ptr<Download> lastMoved;
     for (auto it = pendingDownloads_.begin(); it != pendingDownloads_.end();) {

@@ -41,9 +41,11 @@ public:
 
     // Made on first use, exactly once; reads the saved queue and starts following the network.
     static DownloadManager& sharedInstance();
-    // Ends the running download as the end of the process would (its temporary file stays for
-    // the next queue to resume) and forgets the queue; the next sharedInstance() reads the saved
-    // state again.
+    // Ends the queue as the application does when it ends: the running download is stopped and its
+    // writer waited for, however long that takes (its temporary file stays for the next launch to
+    // resume), and no download starts any more. Nothing when no queue was made. Main thread.
+    static void stop();
+    // stop(), and the queue is let go; the next sharedInstance() reads the saved state again.
     static void resetForTesting();
     // The vault replaces the progress and finishing callbacks with its own (which do its work and
     // end with the queue's own steps) by making the queue a subclass of its: it installs the
@@ -99,4 +101,5 @@ private:
     std::shared_ptr<fnd::Reachability> reachability_;
     // Whether this queue holds one of the idle timer's holds, so it never gives back another's.
     bool holdsIdleTimer_ = false;
+    bool stopped_ = false; // shutDown() ran: no download starts
 };

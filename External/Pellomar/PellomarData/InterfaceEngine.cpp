@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 // This client's items find it from before main (FileServerSide.h).
@@ -67,8 +68,16 @@ std::shared_ptr<ServerHost> lookupReplyHost(const std::string& reply) {
 
 } // namespace
 
+namespace {
+std::atomic<InterfaceEngine*> madeEngine{nullptr};
+} // namespace
+
 InterfaceEngine& InterfaceEngine::sharedInstance() {
-    static InterfaceEngine* engine = new InterfaceEngine;
+    static InterfaceEngine* engine = [] {
+        auto* made = new InterfaceEngine;
+        madeEngine = made;
+        return made;
+    }();
     return *engine;
 }
 
@@ -114,6 +123,7 @@ std::shared_ptr<File> InterfaceEngine::checkUpdateFolder() const {
 }
 
 std::shared_ptr<fnd::Thread> InterfaceEngine::spawn(std::function<void(std::uint64_t)> work) {
+    if (stopped_) return nullptr;
     ++threads_;
     const std::uint64_t generation = generation_;
     return fnd::Thread::detach(
@@ -591,8 +601,11 @@ void InterfaceEngine::applicationDidBecomeActive() {
 
 // --- Tests -------------------------------------------------------------------------------------------------
 
-void InterfaceEngine::resetForTesting() {
-    auto& engine = sharedInstance();
+void InterfaceEngine::stop() {
+    InterfaceEngine* made = madeEngine;
+    if (!made) return;
+    auto& engine = *made;
+    engine.stopped_ = true;
     ++engine.generation_;
     engine.cancelAnnounce();
     {
@@ -600,15 +613,6 @@ void InterfaceEngine::resetForTesting() {
         engine.shouldStopBackgroundPing_ = true;
     }
     engine.pingChanged_.notify_all();
-    // The engine's threads may be handing work to the main thread: keep the main loop turning
-    // while they end (a ping waits no more; an announce ends with its exchange).
-    auto ended = [&] { return engine.threads_ == 0; };
-    if (fnd::RunLoop::isMainThread()) fnd::RunLoop::main().runUntil(ended, 60);
-    else
-        while (!ended()) std::this_thread::yield();
-    DiscoveryEngine::resetForTesting();
-    auto& loop = fnd::RunLoop::main();
-    loop.cancelPreviousPerformRequests(&engine);
     auto drop = [](std::shared_ptr<fnd::Timer>& timer) {
         if (timer) timer->invalidate();
         timer.reset();
@@ -616,10 +620,31 @@ void InterfaceEngine::resetForTesting() {
     onMain([&] {
         drop(engine.authTimer_);
         drop(engine.timeoutTimer_);
-        // Tests stop every notifier and empty the main loop; the engine's listens again.
         engine.reachability_->stopNotifier();
-        engine.reachability_->startNotifier();
     });
+    // The engine's threads may be handing work to the main thread: keep the main loop turning
+    // while they end, however long an exchange under way takes (a ping waits no more; an announce
+    // ends with its exchange).
+    auto ended = [&] { return engine.threads_ == 0; };
+    if (fnd::RunLoop::isMainThread())
+        fnd::RunLoop::main().runUntil(ended, std::numeric_limits<double>::infinity());
+    else
+        while (!ended()) std::this_thread::yield();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(&engine);
+    onMain([&] {
+        drop(engine.authTimer_);
+        drop(engine.timeoutTimer_);
+    });
+}
+
+void InterfaceEngine::resetForTesting() {
+    auto& engine = sharedInstance();
+    stop();
+    DiscoveryEngine::resetForTesting();
+    fnd::RunLoop::main().cancelPreviousPerformRequests(&engine);
+    // Tests stop every notifier and empty the main loop; the engine's listens again.
+    onMain([&] { engine.reachability_->startNotifier(); });
+    engine.stopped_ = false;
     engine.setCurrentInterface(nullptr);
     engine.status_ = kInterfaceStatusStartup;
     engine.findConnectionCount_ = 0;

@@ -124,8 +124,13 @@ public:
     // How often findConnection() ran (for tests of its callers).
     std::int32_t findConnectionCount() const { return findConnectionCount_; }
 
-    // Drops every attempt, timer, ping and search and waits for the engine's threads; status 0,
-    // no interface, the root folder empty.
+    // Ends the engine's work as the application does when it ends: every attempt, PIN check, ping
+    // and lookup is dropped, its timers and its network monitor stop, and its threads are waited
+    // for however long an exchange under way takes (the main loop turns meanwhile: they may be
+    // handing work to it). No thread starts afterwards. Nothing when no engine was made.
+    static void stop();
+    // stop(), then the local discovery ends too and the engine starts afresh: status 0, no
+    // interface, the root folder empty.
     static void resetForTesting();
 
     InterfaceEngine(const InterfaceEngine&) = delete;
@@ -185,4 +190,5 @@ private:
     std::atomic<std::uint64_t> generation_{0};
     std::atomic<int> requestFailures_{0}; // requests in a row that got no reply while connected
     std::atomic<int> threads_{0};
+    std::atomic<bool> stopped_{false}; // stop() ran: no thread starts
 };

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +33,7 @@ public:
     void setAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
 
 private:
-    std::int32_t quality_ = 0;
-    bool autoDelete_ = true;
+    // Set by the settings screens on the main thread, read by requests on the callers' threads.
+    std::atomic<std::int32_t> quality_{0};
+    std::atomic<bool> autoDelete_{true};
 };

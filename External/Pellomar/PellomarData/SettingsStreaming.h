@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +33,7 @@ public:
     void setMp4Direct(bool mp4Direct) { mp4Direct_ = mp4Direct; }
 
 private:
-    std::int32_t quality_ = 0;
-    bool mp4Direct_ = true;
+    // Set by the settings screens on the main thread, read by requests on the callers' threads.
+    std::atomic<std::int32_t> quality_{0};
+    std::atomic<bool> mp4Direct_{true};
 };

@@ -281,8 +281,9 @@ void File::setIsDirectory(bool directory) {
 
 namespace {
 
-// The locks of the items' images and child lists, shared out by address. Each is held only to
-// copy or swap one pointer, never while taking another, so items sharing one merely take turns.
+// The locks of the items' images, child lists, video sizes and track lists, shared out by address.
+// Each is held only to copy or swap one member, never while taking another, so items sharing one
+// merely take turns.
 std::mutex& fileMemberLockFor(const File* file) {
     struct alignas(64) Padded {
         std::mutex lock;
@@ -318,6 +319,49 @@ void File::setSubItems(std::shared_ptr<FileList> items) {
         subItems_.swap(items);
     }
     // The replaced list, and with it any child no one else holds, goes outside the lock.
+}
+
+fnd::Size File::videoSize() const {
+    std::lock_guard guard(fileMemberLockFor(this));
+    return videoSize_;
+}
+
+void File::setVideoSize(fnd::Size size) {
+    std::lock_guard guard(fileMemberLockFor(this));
+    videoSize_ = size;
+}
+
+File::StreamList File::videoStreams() const {
+    std::lock_guard guard(fileMemberLockFor(this));
+    return rareOrNone().videoStreams;
+}
+
+void File::setVideoStreams(StreamList streams) {
+    Rare& made = rare();
+    std::lock_guard guard(fileMemberLockFor(this));
+    made.videoStreams.swap(streams);
+}
+
+File::StreamList File::audioStreams() const {
+    std::lock_guard guard(fileMemberLockFor(this));
+    return rareOrNone().audioStreams;
+}
+
+void File::setAudioStreams(StreamList streams) {
+    Rare& made = rare();
+    std::lock_guard guard(fileMemberLockFor(this));
+    made.audioStreams.swap(streams);
+}
+
+File::StreamList File::subtitleStreams() const {
+    std::lock_guard guard(fileMemberLockFor(this));
+    return rareOrNone().subtitleStreams;
+}
+
+void File::setSubtitleStreams(StreamList streams) {
+    Rare& made = rare();
+    std::lock_guard guard(fileMemberLockFor(this));
+    made.subtitleStreams.swap(streams);
 }
 
 void File::setSubItemCount(std::int32_t count) {

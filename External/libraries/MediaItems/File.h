@@ -102,8 +102,9 @@ public:
 
     // --- Plain properties -----------------------------------------------------------------------------
 
-    fnd::Size videoSize() const { return videoSize_; }
-    void setVideoSize(fnd::Size size) { videoSize_ = size; }
+    // Set from a server's reply on its worker's thread while screens read it: under the member lock.
+    fnd::Size videoSize() const;
+    void setVideoSize(fnd::Size size);
     const std::optional<std::string>& dateString() const { return dateString_; }
     void setDateString(std::optional<std::string> text) { dateString_ = std::move(text); }
     const std::optional<std::string>& name() const { return name_; }
@@ -170,13 +171,15 @@ public:
     void setCanDelete(bool can) { canDelete_ = can; }
     virtual std::uint64_t fileSize() const { return fileSize_; }
     void setFileSize(std::uint64_t bytes) { fileSize_ = bytes; }
+    // The track lists come with a server's picture of the item, on its worker's thread, while
+    // screens and requests read them: each is copied out and replaced under the member lock.
     using StreamList = std::optional<std::vector<FileStreamInfo>>;
-    const StreamList& videoStreams() const { return rareOrNone().videoStreams; }
-    void setVideoStreams(StreamList streams) { rare().videoStreams = std::move(streams); }
-    const StreamList& audioStreams() const { return rareOrNone().audioStreams; }
-    void setAudioStreams(StreamList streams) { rare().audioStreams = std::move(streams); }
-    const StreamList& subtitleStreams() const { return rareOrNone().subtitleStreams; }
-    void setSubtitleStreams(StreamList streams) { rare().subtitleStreams = std::move(streams); }
+    StreamList videoStreams() const;
+    void setVideoStreams(StreamList streams);
+    StreamList audioStreams() const;
+    void setAudioStreams(StreamList streams);
+    StreamList subtitleStreams() const;
+    void setSubtitleStreams(StreamList streams);
     // The chosen video track (selectedPellomarIndex), audio track and subtitle track.
     std::int32_t selectedVideoStreamIndex() const { return rareOrNone().selectedVideoStreamIndex; }
     void setSelectedVideoStreamIndex(std::int32_t index) { rare().selectedVideoStreamIndex = index; }
@@ -407,8 +410,9 @@ private:
     std::optional<std::string> parentRelativePath_;
     std::optional<std::string> filename_;
     mutable std::optional<std::string> absolutePath_;
-    // The image and the child list are read and replaced under a lock shared with other items
-    // (File.cpp): a mutex of their own made each item 80 bytes larger for a few uncontended uses.
+    // The image, the child list, the video size and the track lists are read and replaced under a
+    // lock shared with other items (File.cpp): a mutex of their own made each item 80 bytes larger
+    // for a few uncontended uses.
     gfx::Image::Ptr image_;
     std::shared_ptr<FileList> subItems_;
     std::atomic<double> duration_{0};

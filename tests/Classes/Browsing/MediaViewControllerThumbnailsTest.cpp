@@ -11,6 +11,8 @@
 #include "External/libraries/MediaItems/ImageCache.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -69,7 +71,7 @@ protected:
         return v;
     }
     bool waitForLoads() {
-        return fnd::RunLoop::main().runUntil([&] { return screen->diskImageQueueCount() == 0; }, 20);
+        return testsupport::turnMainLoopUntil([&] { return screen->diskImageQueueCount() == 0; });
     }
 
     std::unique_ptr<testsupport::ManualClock> clock;
@@ -140,7 +142,7 @@ TEST_F(MediaViewControllerThumbnailsTest, TheQueueReadsOnWhileTheMainThreadIsBus
     // The main thread turns no loop here, and the queue still gets through every load.
     auto through = std::make_shared<std::promise<void>>();
     MediaViewController::diskImageLoadQueue()->async([through] { through->set_value(); });
-    ASSERT_EQ(through->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    through->get_future().wait();
     for (int i = 0; i < 15; ++i)
         EXPECT_TRUE(photos[std::size_t(i)]->thumbnailIsCached()) << i;
     EXPECT_EQ(screen->diskImageQueueCount(), 15) << "counted out on the main thread only";

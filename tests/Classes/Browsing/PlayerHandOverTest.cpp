@@ -128,7 +128,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
 
 TEST_F(PlayerHandOverTest, StoppingMarksTheVideoAndItSurvivesARestart) {
     auto film = clip("film.mp4", 100);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return film->duration() > 99; }, 60)) << "probed length";
+    testsupport::turnMainLoopUntil([&] { return film->duration() > 99; }); // its length probed
     auto screen = screenWith({film});
     struct Case {
         double position;

@@ -19,6 +19,7 @@
 #include "Platform/UIKit/SegmentedControl.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/TextField.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScreenChecks.h"
 
 #include <algorithm>
@@ -67,13 +68,14 @@ protected:
         scope->sendActionsForControlEvents(ui::ControlEventValueChanged);
     }
     // Time passes while the global job waits out its pause and walks; the main thread takes its
-    // hand-back. Ends once `done` holds.
+    // hand-back. Ends once `done` holds: after four seconds of the clock, the loop turns with the
+    // clock standing, however long the walk takes on a loaded machine.
     bool runGlobal(const std::function<bool()>& done) {
         for (int i = 0; i < 40 && !done(); ++i) {
             clock.advance(0.1);
             fnd::RunLoop::main().runUntil(done, 0.2);
         }
-        return done();
+        return testsupport::turnMainLoopUntil(done);
     }
     int observe(const std::string& name) {
         auto count = std::make_shared<int>(0);

@@ -17,6 +17,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 
 using namespace browsingtest;
@@ -87,9 +88,9 @@ TEST_F(ToolbarStatusViewTest, ImportComesFirstThenDownloadsThenConversions) {
         queue.queueDownload(d);
         downloads.push_back(d);
     }
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return downloads[2]->status() == Download::Downloading && queue.completedDownloads().size() == 2; },
-        20));
+    testsupport::turnMainLoopUntil([&] {
+        return downloads[2]->status() == Download::Downloading && queue.completedDownloads().size() == 2;
+    });
     // Conversions wait behind the downloads.
     ConvertManager::sharedInstance().setConvertList({job(ConvertFile::StatusConverting, 0.5f)});
     EXPECT_TRUE(view.isShowing());
@@ -107,7 +108,7 @@ TEST_F(ToolbarStatusViewTest, ImportComesFirstThenDownloadsThenConversions) {
     // The transfer breaks: while downloads wait and none runs, the line shows nothing at all,
     // not even the conversion behind them.
     gate.open();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return downloads[2]->status() != Download::Downloading; }, 20));
+    testsupport::turnMainLoopUntil([&] { return downloads[2]->status() != Download::Downloading; });
     pump();
     const auto& pending = queue.pendingDownloads();
     const bool running = std::any_of(pending.begin(), pending.end(),

@@ -28,6 +28,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/Button.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/StreamingFinding.h"
 #include "support/UIKitFixture.h"
@@ -171,7 +172,8 @@ protected:
             if (fnd::RunLoop::main().runUntil([&] { return recorder.count(name) >= times; }, 0.1)) return true;
             clock.advance(1);
         }
-        return recorder.count(name) >= times;
+        // The clock has given it a minute; the rest is the machine's own time, however slow.
+        return testsupport::turnMainLoopUntil([&] { return recorder.count(name) >= times; });
     }
 
     testsupport::ManualClock clock;

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/DocumentInbox.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/TempDir.h"
 
@@ -119,10 +120,10 @@ TEST_F(EntryPointsTest, AnOpenedFileIsImportedOnceTheVaultOpens) {
     auto chooser = delegate->openInManager()->chooser();
     ASSERT_TRUE(chooser);
     // The folders load on the shared loading queue.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
     chooser->selectedItem(chooser->files().front());
     chooser->selectedFolder();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->openInManager()->isImporting(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !delegate->openInManager()->isImporting(); });
     EXPECT_FALSE(delegate->openInManager()->importURL()) << "taken once the folder was chosen";
     auto folders = QNFileSystem::currentAccountFileSystem()->localRootFolders();
     ASSERT_FALSE(folders.empty());

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 
 #include <httplib.h>
@@ -81,8 +82,8 @@ protected:
     void activate(LockService& service, int expectedRequests) {
         app().resignActive();
         app().becomeActive();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-            [&] { return service.statusRequests == expectedRequests && delegate->pollsInFlight() == 0; }, 30));
+        testsupport::turnMainLoopUntil(
+            [&] { return service.statusRequests == expectedRequests && delegate->pollsInFlight() == 0; });
     }
 
     std::shared_ptr<QNAccount> ann;
@@ -118,11 +119,11 @@ TEST_F(RemotePinResetTest, OverPlainHTTPNothingIsAskedLoggedOrOffered) {
     LockService service(false);
     enable(true);
     launch();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return delegate->pollsInFlight() == 0; });
     clock.advance(3);
     app().resignActive();
     app().becomeActive();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return delegate->pollsInFlight() == 0; });
     // The device's identifier would cross the network in clear, and anyone on it could answer.
     EXPECT_EQ(service.statusRequests, 0);
     EXPECT_EQ(globalEvents(), 0u);
@@ -135,7 +136,7 @@ TEST_F(RemotePinResetTest, AnUnansweredPollLogsNothing) {
              ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
     enable(true);
     launch();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->pollsInFlight() == 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return delegate->pollsInFlight() == 0; });
     EXPECT_EQ(globalEvents(), 0u);
     ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
 }

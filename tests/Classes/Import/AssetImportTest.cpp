@@ -8,6 +8,8 @@
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/NavigationItem.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <cerrno>
 #include <map>
 
@@ -227,7 +229,7 @@ TEST_F(AssetImportTest, AStopWhileSizingCopiesNothing) {
     grid->actionImport();
     grid->actionCancel(); // before the copy thread has sized anything it sees the request
     EXPECT_EQ(grid->navigationItem()->rightBarButtonItem()->title(), "Stopping...");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
     settle();
     EXPECT_TRUE(importedNames().empty());
     EXPECT_TRUE(grid->importedAssets().empty());
@@ -250,7 +252,7 @@ TEST_F(AssetImportTest, AHiddenPickerKeepsImporting) {
     EXPECT_EQ(count(AssetImportManagerWantsToHideNotification), 1);
     EXPECT_EQ(manager.hiddenPicker(), grid);
     window->setRootViewController(nullptr); // the folder screen took the picker away
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 60));
+    testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
     settle();
     EXPECT_EQ(importedNames().size(), 30u);
     EXPECT_FALSE(manager.isImporting());
@@ -267,7 +269,7 @@ TEST_F(AssetImportTest, TapsAreIgnoredWhileImporting) {
     grid->listViewDidSelectItemAtIndex(*grid->gridListView(), 1);
     EXPECT_EQ(grid->importAssets().size(), 1u);
     EXPECT_TRUE(grid->navigationItem()->hidesBackButton());
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
     settle();
     EXPECT_EQ(importedNames().size(), 1u);
 }
@@ -310,7 +312,7 @@ TEST_F(AssetImportTest, TheCoordinatorOffersANewListOrTheRunningImport) {
     grid->actionImport();
     manager.importIntoFolder(destination());
     EXPECT_EQ(shown.back(), static_cast<const void*>(static_cast<ui::ViewController*>(navigation.get())));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 60));
+    testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
     settle();
     center.removeObserver(&shown);
 }

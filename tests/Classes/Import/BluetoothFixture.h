@@ -10,6 +10,7 @@
 #include "ImportFixture.h"
 #include "Platform/Services/PeerPickerController.h"
 #include "Platform/Services/PeerSession.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedServiceRegistry.h"
 
 #include <fstream>
@@ -131,9 +132,7 @@ protected:
         fnd::RunLoop::main().runPending();
     }
 
-    static bool turn(const std::function<bool()>& done, double seconds = 20) {
-        return fnd::RunLoop::main().runUntil(done, seconds);
-    }
+    static bool turn(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
 
     // A file of `size` bytes (a pattern, or `text` when given) in the scratch folder, announced under its name.
     std::shared_ptr<BluetoothFile> sendable(const std::string& name, std::size_t size, const std::string& text = {}) {

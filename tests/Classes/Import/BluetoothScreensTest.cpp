@@ -140,7 +140,7 @@ TEST_F(BluetoothScreensTest, ThreeFilesArriveAndBothScreensSayHowFar) {
         shot("sending");
         receiverWindow->makeKeyAndVisible();
 
-        ASSERT_TRUE(turn([&] { return senderOwner->finished == 1 && receiverOwner->files.size() == 3; }, 60));
+        ASSERT_TRUE(turn([&] { return senderOwner->finished == 1 && receiverOwner->files.size() == 3; }));
         for (const char* name : {"IMG_0001.JPG", "Holiday.mov", "IMG_0002.PNG"})
             EXPECT_EQ(receiverOwner->files[name], fileText(scratch.file(name))) << name;
         auto done = MessageAlert::lastAlert();

@@ -25,7 +25,7 @@ TEST_F(BluetoothTest, FilesArriveWholeWhateverTheirSizeAndEnding) {
     for (const auto& c : cases) senderLog->files.push_back(sendable(c.name, c.size, c.text));
     ASSERT_TRUE(connect());
     EXPECT_EQ(senderLog->connectedName, "Tamblor - " + fnd::Device::name());
-    ASSERT_TRUE(turn([&] { return receiverLog->done() && senderLog->sent.size() == cases.size(); }, 60));
+    ASSERT_TRUE(turn([&] { return receiverLog->done() && senderLog->sent.size() == cases.size(); }));
     EXPECT_TRUE(receiverLog->cancelled.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

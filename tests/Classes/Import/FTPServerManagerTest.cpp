@@ -65,8 +65,8 @@ protected:
         ImageCache::resetForTesting();
         held = std::make_unique<testsupport::HeldQueue>();
         QNImageProcessor::resetForTesting(held->queue());
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil(
-            [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); }, 30));
+        testsupport::turnMainLoopUntil(
+            [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); });
         alice = addAccount("alice");
         alice->setSecurityType(QNAccount::SecurityTypePin);
         alice->setPin(std::string("1234"));
@@ -213,8 +213,8 @@ TEST_F(FTPServerManagerTest, WrongPasswordsAreLoggedWithTheAddressAndLockTheLogi
         EXPECT_EQ(guess("127.0.0." + std::to_string(20 + i), "alice", std::to_string(5000 + i)), 530);
     EXPECT_EQ(guess("127.0.0.30", "nobody", "1"), 530);
     const auto& global = security().securityLogger();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return alice->securityLogger()->entries().size() == 10 && !global->entries().empty(); }, 10));
+    testsupport::turnMainLoopUntil(
+        [&] { return alice->securityLogger()->entries().size() == 10 && !global->entries().empty(); });
     for (const auto& entry : alice->securityLogger()->entries())
         EXPECT_EQ(entry->loginStatus(), LogEntry::LoginFailed);
     EXPECT_EQ(alice->securityLogger()->entries().front()->address(), "127.0.0.29");
@@ -425,15 +425,15 @@ TEST_F(FTPServerManagerTest, ConnectedClientsKeepTheDeviceAwake) {
     auto second = std::make_unique<testsupport::FTPTestClient>();
     ASSERT_EQ(first->connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
     ASSERT_EQ(second->connect("127.0.0.1", server().listeningPortForTesting()).code, 220);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 2; }, 10));
+    testsupport::turnMainLoopUntil([&] { return manager().clientCount() == 2; });
     EXPECT_EQ(idle.idleTimerDisabledCounter(), 1u);
     first->command("QUIT");
     first.reset();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 1; }, 10));
+    testsupport::turnMainLoopUntil([&] { return manager().clientCount() == 1; });
     EXPECT_EQ(idle.idleTimerDisabledCounter(), 1u);
     second->command("QUIT");
     second.reset();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager().clientCount() == 0; }, 10));
+    testsupport::turnMainLoopUntil([&] { return manager().clientCount() == 0; });
     EXPECT_EQ(idle.idleTimerDisabledCounter(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "support/FTPTestClient.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/TempDir.h"
 
@@ -318,8 +319,7 @@ TEST_F(FTPServerTest, EventsReachTheDelegateOnTheMainThreadInOrder) {
         {"deletedDirectory", day},
         {"disconnected", ""},
     };
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([&] { return delegate->taken().size() >= expected.size(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return delegate->taken().size() >= expected.size(); });
     auto messages = delegate->taken();
     ASSERT_EQ(messages.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

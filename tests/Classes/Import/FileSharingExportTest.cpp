@@ -8,6 +8,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/TableView.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScreenChecks.h"
 
 #include <sys/stat.h>
@@ -125,7 +126,7 @@ protected:
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
         // The picker lists the folders on its loading queue.
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return screen->loadedData(); }, 20));
+        testsupport::turnMainLoopUntil([&] { return screen->loadedData(); });
         settle();
         return screen;
     }

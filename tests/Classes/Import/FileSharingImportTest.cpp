@@ -92,8 +92,8 @@ protected:
     static std::string shared(const std::string& name) { return documents() + "/" + name; }
     // Waits until the run has gone to sleep `passes` times (or ended).
     void waitForPass(int passes) {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-            [&] { return importer->passesForTesting() >= passes || !importer->importing(); }, 30));
+        testsupport::turnMainLoopUntil(
+            [&] { return importer->passesForTesting() >= passes || !importer->importing(); });
     }
     // One second on, and the run's next look done.
     void nextLook() {
@@ -263,7 +263,7 @@ TEST_F(FileSharingImportTest, OneCancelEndsThisRunAndEveryLaterOne) {
     waitForPass(1);
     importer->cancel();
     clock.advance(FileSystemImport::kSettleInterval);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ended(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return ended(); });
     EXPECT_EQ(recorder->messages, (std::vector<std::string>{"started 1", "cancelled"}));
     EXPECT_TRUE(fnd::FileManager::fileExists(shared("a.jpg")));
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 0u);
@@ -272,7 +272,7 @@ TEST_F(FileSharingImportTest, OneCancelEndsThisRunAndEveryLaterOne) {
     importer->importFilesIntoFolder(folder);
     waitForPass(2);
     clock.advance(FileSystemImport::kSettleInterval);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ended(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return ended(); });
     EXPECT_EQ(recorder->messages, (std::vector<std::string>{"started 1", "cancelled"}));
     EXPECT_TRUE(fnd::FileManager::fileExists(shared("a.jpg")));
 }
@@ -894,7 +894,7 @@ TEST_F(USBImportScreenTest, RunsCloseTogetherNotifyOnce) {
     EXPECT_TRUE(screen->isImporting());
     EXPECT_EQ(toolbarText(), "0 files imported");
     nextLook();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !importer->importing(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return !importer->importing(); });
     EXPECT_EQ(screen->filesImported(), 1);
 
     // A second file a second later: the second run starts before the first one's finish.
@@ -905,7 +905,7 @@ TEST_F(USBImportScreenTest, RunsCloseTogetherNotifyOnce) {
     poll();
     waitForPass(passes + 1);
     nextLook();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !importer->importing(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return !importer->importing(); });
     EXPECT_EQ(finished, 0);
     clock.advance(USBImportViewController::kFinishDelay);
     fnd::RunLoop::main().runPending();
@@ -932,7 +932,7 @@ TEST_F(USBImportScreenTest, Screenshots) {
         shoot("usb-import-busy-" + frame);
         screen->viewWillDisappear(false);
         clock.advance(FileSystemImport::kSettleInterval);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !importer->isRunning(); }, 10));
+        testsupport::turnMainLoopUntil([&] { return !importer->isRunning(); });
         fnd::RunLoop::main().runPending();
         EXPECT_FALSE(screen->isImporting());
         window->setHidden(true);

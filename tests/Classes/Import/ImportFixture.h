@@ -6,6 +6,7 @@
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Import/AssetPickerViewController.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/support/ThemedFrame.h"
 #include "Classes/support/VaultFixture.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/HXUI/ActivityMessage.h"
@@ -23,11 +24,11 @@
 #include "Platform/Services/LocationManager.h"
 #include "support/Command.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/MediaClips.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
-#include "Classes/support/ThemedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ protected:
     // Starts the import and turns the main loop until the run has ended.
     bool importAll(AssetPickerViewController& grid) {
         grid.actionImport();
-        const bool ended = fnd::RunLoop::main().runUntil([&] { return !grid.isImporting(); }, 60);
+        const bool ended = testsupport::turnMainLoopUntil([&] { return !grid.isImporting(); });
         settle();
         return ended;
     }

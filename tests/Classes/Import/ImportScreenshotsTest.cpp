@@ -7,6 +7,8 @@
 #include "ImportFixture.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <condition_variable>
 
 namespace importtest {
@@ -61,10 +63,10 @@ TEST_F(ImportScreenshotsTest, AlbumsGridAndAnImportInProgress) {
             return 0;
         });
         grid->actionImport();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        testsupport::turnMainLoopUntil([&] {
             std::lock_guard guard(gate->lock);
             return gate->reached;
-        }, 30));
+        });
         settle(1);
         ASSERT_TRUE(grid->statusView());
         EXPECT_TRUE(grid->statusView()->statusLabel()->text().starts_with("Importing ")) << grid->statusView()->statusLabel()->text();
@@ -74,7 +76,7 @@ TEST_F(ImportScreenshotsTest, AlbumsGridAndAnImportInProgress) {
             gate->open = true;
         }
         gate->changed.notify_all();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 60));
+        testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
         fnd::FileHandle::setWriteFailureHookForTesting({});
         settle();
     }
@@ -121,7 +123,7 @@ TEST_F(ImportScreenshotsTest, TheOpenInChooser) {
         settle(1);
         auto chooser = manager->chooser();
         ASSERT_TRUE(chooser);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+        testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
         settle(1);
         chooser->selectedItem(chooser->files().front());
         write("open-in-chooser-" + frameName());

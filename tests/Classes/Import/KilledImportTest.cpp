@@ -8,6 +8,7 @@
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "ImportFixture.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -64,8 +65,8 @@ protected:
         auto opened = QNFileSystem::create("ACCOUNT1");
         ASSERT_TRUE(opened);
         waitForQueueLoaded();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-            [&] { return opened->cloudStatus() != QNFileSystem::CloudStatusNotConnected; }, 30));
+        testsupport::turnMainLoopUntil(
+            [&] { return opened->cloudStatus() != QNFileSystem::CloudStatusNotConnected; });
         opened->stopListeningForChanges();
     }
     // How many regular, visible files below the library hold each content.
@@ -257,8 +258,8 @@ TEST_F(KilledImportTest, KilledUnpackingIntoICloudLeavesNothingThere) {
         restartProcessor();
         auto opened = QNFileSystem::create("ACCOUNT1");
         ASSERT_TRUE(opened);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-            [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 30));
+        testsupport::turnMainLoopUntil(
+            [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; });
         auto counts = inCloud();
         for (const auto& [name, bytes] : sources)
             EXPECT_LE(counts[bytes], 1) << name;

@@ -8,9 +8,10 @@
 #include "External/libraries/HXUI/ActivityMessageProgressBar.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "ImportFixture.h"
-#include "support/GfxFixtures.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UIKit/DocumentInbox.h"
+#include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 
 #include <chrono>
 #include <thread>
@@ -53,11 +54,11 @@ protected:
         EXPECT_FALSE(chooser->showRootNode());
         EXPECT_EQ(chooser->headerTitle(), std::optional<std::string>("Select Destination Folder"));
         // The folders load on the shared loading queue.
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+        testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
         chooser->selectedItem(chooser->files().front());
         EXPECT_TRUE(chooser->doneButton()->isEnabled());
         chooser->selectedFolder();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !manager->isImporting(); }, 30));
+        testsupport::turnMainLoopUntil([&] { return !manager->isImporting(); });
         settle();
     }
     std::string headsUp() const {
@@ -97,7 +98,7 @@ TEST_F(OpenInTest, AFileHandedOverWhileTheLastIsStillImportingWaitsItsTurn) {
     login();
     auto chooser = manager->chooser();
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !chooser->files().empty(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
     chooser->selectedItem(chooser->files().front());
     chooser->selectedFolder();
     // The import takes its copy out of the inbox on its own thread; the next file arrives before
@@ -107,7 +108,7 @@ TEST_F(OpenInTest, AFileHandedOverWhileTheLastIsStillImportingWaitsItsTurn) {
         std::this_thread::yield();
     ASSERT_FALSE(fnd::FileManager::fileExists(inboxPhoto));
     const std::string inboxSecond = handOver(second);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !manager->isImporting(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !manager->isImporting(); });
     settle();
     EXPECT_TRUE(fnd::FileManager::fileExists(inboxSecond))
         << "the inbox is not cleared from under a new file";
@@ -203,7 +204,7 @@ TEST_F(AlbumExportTest, ThreeItemsShowTheirProgressAndLandInTheCameraRoll) {
     sender->sendMediaToAlbum({first, std::make_shared<Folder>(), second, third});
     EXPECT_EQ(sender->totalCount(), 3) << "the folder is left out";
     EXPECT_EQ(message(), "Exporting 1 of 3");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return log->finished == 1; }, 30));
+    testsupport::turnMainLoopUntil([&] { return log->finished == 1; });
     EXPECT_EQ(log->seen, (std::vector<std::string>{"Exporting 1 of 3", "Exporting 2 of 3", "Exporting 3 of 3"}));
     EXPECT_EQ(message(), "3 items exported");
     EXPECT_EQ(ActivityMessage::currentMessage()->progressView()->progress(), 1);
@@ -238,7 +239,7 @@ TEST_F(AlbumExportTest, PhotosTakenTurnedLandUprightInTheCameraRoll) {
     auto log = std::make_shared<ExportLog>();
     sender->setDelegate(log);
     sender->sendMediaToAlbum(pictures);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return log->finished == 1; }, 30));
+    testsupport::turnMainLoopUntil([&] { return log->finished == 1; });
     const auto names = cameraRoll();
     ASSERT_EQ(names.size(), std::size(cases));
     const std::string roll = fnd::Sandbox::photoLibraryDirectory() + "/Camera Roll/";
@@ -258,7 +259,7 @@ TEST_F(AlbumExportTest, FailuresAreCountedAndAnEmptyListFinishesAtOnce) {
     auto log = std::make_shared<ExportLog>();
     sender->setDelegate(log);
     sender->sendMediaToAlbum({picture, video});
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return log->finished == 1; }, 30));
+    testsupport::turnMainLoopUntil([&] { return log->finished == 1; });
     EXPECT_EQ(log->seen.size(), 2u) << "each item is still reported";
     EXPECT_EQ(sender->failedCount(), 1);
     EXPECT_EQ(message(), "1 items exported, 1 failed");

@@ -7,12 +7,13 @@
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Services/LocationManager.h"
 
-#include "support/TestCamera.h"
 #include "Classes/support/AccountsFixture.h"
 #include "support/Command.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/TempDir.h"
+#include "support/TestCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -376,7 +377,7 @@ TEST_F(SkellowTest, IntruderPictureIsUploadedAsAJPEGThatDecodes) {
 
     Skellow::capturePicture();
     ASSERT_TRUE(front->push(0, 0, 255));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return service.count() == 1; }));
+    testsupport::turnMainLoopUntil([&] { return service.count() == 1; });
     auto requests = service.requests();
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].path, "/device/picture/" + deviceID);
@@ -401,7 +402,7 @@ TEST_F(SkellowTest, AFrameThatGivesNoPictureSendsNothingAndTurnsTheCameraOff) {
     ASSERT_FALSE(weak.expired()) << "waits for the camera";
 
     ASSERT_TRUE(front->pushSized(40000, 1));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }));
+    testsupport::turnMainLoopUntil([&] { return weak.expired(); });
     EXPECT_FALSE(front->isRunning());
     fnd::RunLoop::main().runPending();
     EXPECT_EQ(service.count(), 0u);

@@ -2,8 +2,9 @@
 
 #include "Platform/Graphics/Codecs.h"
 
-#include "support/TestCamera.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
+#include "support/TestCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(StillCameraCaptureTest, TheFirstFrameBecomesTheOnlyPicture) {
     ASSERT_TRUE(front->push(0, 0, 255)); // red
     front->push(255, 0, 0);              // later frames are dropped, even while the session runs
     front->push(255, 0, 0);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !recorder->pictures.empty(); }));
+    testsupport::turnMainLoopUntil([&] { return !recorder->pictures.empty(); });
     EXPECT_FALSE(front->isRunning()); // the session stopped once the picture was told
     EXPECT_FALSE(front->push(255, 0, 0));
     fnd::RunLoop::main().runPending();
@@ -104,13 +105,13 @@ TEST_F(StillCameraCaptureTest, AFirstFrameThatGivesNoPictureTurnsTheCameraOff) {
 
     // Wider than any picture can be: no JPEG comes of it.
     ASSERT_TRUE(front->pushSized(40000, 1));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->failures > 0; }));
+    testsupport::turnMainLoopUntil([&] { return recorder->failures > 0; });
     EXPECT_FALSE(front->isRunning());
     fnd::RunLoop::main().runPending();
     EXPECT_EQ(recorder->failures, 1);
     EXPECT_TRUE(recorder->pictures.empty());
     // The capture queue lets go of the object once its frame's work has returned.
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }));
+    testsupport::turnMainLoopUntil([&] { return weak.expired(); });
 }
 
 TEST_F(StillCameraCaptureTest, WithoutACameraTheDelegateIsNeverTold) {

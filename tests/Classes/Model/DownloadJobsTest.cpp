@@ -25,6 +25,7 @@
 #include "Classes/support/FolderListing.h"
 #include "Classes/support/VaultFixture.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/UIKitFixture.h"
 
@@ -115,7 +116,7 @@ protected:
                std::find(queue.begin(), queue.end(), download) == queue.end();
     }
     static bool runUntilEnded(const std::shared_ptr<Download>& download) {
-        return fnd::RunLoop::main().runUntil([&] { return ended(download); }, 30);
+        return testsupport::turnMainLoopUntil([&] { return ended(download); });
     }
     std::vector<std::string> folderListing() const { return testsupport::folderListing(*folder); }
     static std::optional<std::string> alertMessage() {
@@ -195,7 +196,7 @@ TEST_F(DownloadJobs, FinishedDownloadsBecomeVaultItemsByTheKindOfTheirName) {
     ASSERT_TRUE(video->thumbnailFileName());
     EXPECT_EQ(identify(cachePath(*video->thumbnailFileName())), "267x150");
     video->duration();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return video->duration() > 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return video->duration() > 0; });
     EXPECT_NEAR(video->duration(), 3.0, 0.5);
 }
 
@@ -243,7 +244,7 @@ TEST_F(DownloadJobs, FailedAndCancelledTransfersLeaveNoFileAndOnlyFailuresAreRep
     auto [job, download] = makeJob("clip.mp4", http.url("/slow"));
     std::ofstream(*job->fullLocalPath()) << "stale";
     queue.queueDownload(download);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return download->receivedContentLength() > 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return download->receivedContentLength() > 0; });
     EXPECT_TRUE(queue.cancelDownloadForObject(job));
     hold.open();
     ASSERT_TRUE(runUntilEnded(download));
@@ -425,14 +426,12 @@ TEST_F(DownloadJobs, OnlyConvertedVideosAreDeletedOnTheServerAndOnlyWhenTheAccou
         ASSERT_TRUE(runUntilEnded(download)) << c.name;
         EXPECT_EQ(download->status(), Download::Completed) << c.name;
     }
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] {
-            std::lock_guard guard(lock);
-            const bool last = std::find(deletions.begin(), deletions.end(),
-                                        "/video/convertdelete//convert/converted.mp4?S1") != deletions.end();
-            return last && conversionUpdates > 0;
-        },
-        30));
+    testsupport::turnMainLoopUntil([&] {
+        std::lock_guard guard(lock);
+        const bool last = std::find(deletions.begin(), deletions.end(),
+                                    "/video/convertdelete//convert/converted.mp4?S1") != deletions.end();
+        return last && conversionUpdates > 0;
+    });
     fnd::RunLoop::main().runPending();
     std::lock_guard guard(lock);
     EXPECT_EQ(deletions, std::vector<std::string>{"/video/convertdelete//convert/converted.mp4?S1"});

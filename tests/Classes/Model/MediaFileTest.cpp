@@ -13,6 +13,8 @@
 
 #include "Classes/support/VaultFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
@@ -292,7 +294,7 @@ TEST_F(MediaFileTest, DeletionRemovesEverythingAndIsAnnouncedOnlyWhenDone) {
         onMain = fnd::RunLoop::isMainThread();
     });
     std::thread([&] { EXPECT_TRUE(other->doDelete()); }).join();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return onMain; }, 10));
+    testsupport::turnMainLoopUntil([&] { return onMain; });
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -13,6 +13,8 @@
 
 #include "Classes/support/AccountsFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <set>
@@ -218,8 +220,8 @@ TEST_F(QNAccountTest, APathTellsWhichAccountsStoresHoldIt) {
 TEST_F(QNAccountTest, AnArchivedFolderFindsTheStoreOfWhicheverAccountHoldsIt) {
     auto first = addAccount("First");
     auto second = addAccount("Second");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return second->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 10));
+    testsupport::turnMainLoopUntil(
+        [&] { return second->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; });
     QNFileSystem::setCurrentAccountFileSystem(first->fileSystem());
     const auto& theirs = *second->fileSystem();
     auto readBack = [](const std::shared_ptr<Folder>& folder) {
@@ -246,8 +248,8 @@ TEST_F(QNAccountTest, AnArchivedFolderFindsTheStoreOfWhicheverAccountHoldsIt) {
 
 TEST_F(QNAccountTest, TheIdentityFileGoesToICloudOnlyWhileICloudIsOn) {
     auto account = addAccount("Both");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return account->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 10));
+    testsupport::turnMainLoopUntil(
+        [&] { return account->fileSystem()->cloudStatus() == QNFileSystem::CloudStatusConnected; });
     settings().setICloudEnabled(false);
     settings().save();
     EXPECT_TRUE(exists(mediaFolder(account->identifier()) + "/.account.plist"));

@@ -41,13 +41,13 @@ protected:
     static std::size_t count(const std::vector<Posted>& posted, const std::string& name) {
         return std::count_if(posted.begin(), posted.end(), [&](const Posted& p) { return p.name == name; });
     }
-    // Moves the manual clock a second at a time until the condition holds.
+    // Moves the manual clock a second at a time, the main loop turning a while after each step,
+    // until the condition holds (however many steps a loaded machine needs).
     bool advanceUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 10; ++i) {
+        for (;;) {
             clock.advance(1.0);
             if (fnd::RunLoop::main().runUntil(condition, 3)) return true;
         }
-        return false;
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include "Classes/support/VaultFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -164,8 +166,8 @@ TEST_F(RepairTest, OpeningAnAccountRemovesOnlyItsOwnLeftoversFromSharedFolders) 
 
     auto opened = QNFileSystem::create("ACCOUNT1");
     ASSERT_TRUE(opened);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; }, 30));
+    testsupport::turnMainLoopUntil(
+        [&] { return opened->cloudStatus() == QNFileSystem::CloudStatusConnected; });
     for (const auto& c : cases)
         EXPECT_EQ(fnd::FileManager::fileExists(c.path), !c.goes) << c.path;
     opened->stopListeningForChanges();

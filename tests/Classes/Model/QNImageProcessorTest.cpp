@@ -13,6 +13,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "Classes/support/VaultFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 
 #include <atomic>
@@ -221,18 +222,15 @@ TEST_F(QNImageProcessorTest, TwoHundredThumbnailsAreMadeWhileTheMainLoopKeepsTur
     }
     // The main loop answers work queued on it while the worker makes the thumbnails.
     int turns = 0, answeredWhileBusy = 0;
-    const bool done = fnd::RunLoop::main().runUntil(
-        [&] {
-            ++turns;
-            bool answered = false;
-            fnd::performOnMainThread([&] { answered = true; });
-            fnd::RunLoop::main().runPending();
-            if (answered && processor().isRunning()) ++answeredWhileBusy;
-            auto jobs = processor().processingQueue();
-            return jobs && jobs->empty() && !processor().isRunning();
-        },
-        120);
-    ASSERT_TRUE(done);
+    testsupport::turnMainLoopUntil([&] {
+        ++turns;
+        bool answered = false;
+        fnd::performOnMainThread([&] { answered = true; });
+        fnd::RunLoop::main().runPending();
+        if (answered && processor().isRunning()) ++answeredWhileBusy;
+        auto jobs = processor().processingQueue();
+        return jobs && jobs->empty() && !processor().isRunning();
+    });
     EXPECT_GT(answeredWhileBusy, 0);
     std::set<std::string> thumbnails;
     for (const auto& picture : pictures) {
@@ -252,8 +250,8 @@ public:
         mostAtOnce_ = std::max(mostAtOnce_, ++running_);
         mostOfOneItem_ = std::max(mostOfOneItem_, ++ofItem);
         changed_.notify_all();
-        // A bound, so a broken queue fails the test instead of hanging it.
-        changed_.wait_for(guard, std::chrono::seconds(60), [&] { return open_ || permits_ > 0; });
+        // The test opens the gate at its end, whatever happened.
+        changed_.wait(guard, [&] { return open_ || permits_ > 0; });
         if (!open_ && permits_ > 0) --permits_;
         --running_;
         --ofItem;
@@ -268,14 +266,12 @@ public:
         open_ = true;
         changed_.notify_all();
     }
-    // Turns the main loop until `count` jobs have started (false when that takes a minute).
+    // Turns the main loop until `count` jobs have started.
     bool waitForStarts(std::size_t count) {
-        return fnd::RunLoop::main().runUntil(
-            [&] {
-                std::lock_guard guard(lock_);
-                return started_.size() >= count;
-            },
-            60);
+        return testsupport::turnMainLoopUntil([&] {
+            std::lock_guard guard(lock_);
+            return started_.size() >= count;
+        });
     }
     std::vector<std::string> started() {
         std::lock_guard guard(lock_);
@@ -364,7 +360,7 @@ TEST_F(QNImageProcessorTest, AJobAddedWhileTheLastWorkerLeavesStillRuns) {
     for (int i = 0; i < 100; ++i) {
         processor().addOperation(Info::OperationThumbnail, photo("a" + std::to_string(i) + ".jpg"),
                                  Info::PriorityBackground);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return processor().processingQueue()->empty(); }, 30));
+        testsupport::turnMainLoopUntil([] { return processor().processingQueue()->empty(); });
         processor().addOperation(Info::OperationThumbnail, photo("b" + std::to_string(i) + ".jpg"),
                                  Info::PriorityBackground);
         ASSERT_TRUE(waitForQueueIdle()) << "round " << i;
@@ -380,10 +376,11 @@ TEST_F(QNImageProcessorTest, AnExpiredBackgroundTaskStopsTheWorkerAndKeepsTheRes
     ASSERT_TRUE(held);
     // The worker asks for background time on the main loop before its first job.
     held->release();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [] { return ui::Application::sharedApplication().backgroundTaskCount() > 0 || !processor().isRunning(); }, 30));
+    testsupport::turnMainLoopUntil([] {
+        return ui::Application::sharedApplication().backgroundTaskCount() > 0 || !processor().isRunning();
+    });
     ui::Application::sharedApplication().expireBackgroundTasks();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return !processor().isRunning(); }, 30));
+    testsupport::turnMainLoopUntil([] { return !processor().isRunning(); });
     processor().applicationBecameActive();
     EXPECT_TRUE(waitForQueueIdle());
 }

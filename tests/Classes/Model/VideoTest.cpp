@@ -16,6 +16,7 @@
 
 #include "Classes/support/VaultFixture.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 
 #include <gmock/gmock.h>
@@ -46,7 +47,7 @@ protected:
     // Turns the main loop until the video's background probe has found its length.
     static double probedDuration(Video& video) {
         video.duration();
-        fnd::RunLoop::main().runUntil([&] { return video.duration() > 0; }, 30);
+        testsupport::turnMainLoopUntil([&] { return video.duration() > 0; });
         return video.duration();
     }
 

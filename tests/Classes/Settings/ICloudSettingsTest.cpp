@@ -10,6 +10,8 @@
 #include "Platform/Foundation/UbiquityDaemon.h"
 #include "SecurityScreensFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <filesystem>
 
 namespace {
@@ -82,7 +84,7 @@ TEST_F(ICloudSettingsTest, TurningOffMovesTheCurrentAccountsFilesAndLosesNothing
     settings().setICloudEnabled(true);
     auto ben = addAccount("Ben");
     ann->fileSystem()->connectCloudFileStore();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ann->fileSystem()->cloudFileStore() != nullptr; }));
+    testsupport::turnMainLoopUntil([&] { return ann->fileSystem()->cloudFileStore() != nullptr; });
     writeFile(cloud("Album/a.jpg"), "a");
     writeFile(cloud("Album/Inner/b.jpg"), "b");
     writeFile(cloud("top.jpg"), "t");

@@ -11,6 +11,8 @@
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
 #include "SecurityScreensFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <filesystem>
 
 namespace {
@@ -240,7 +242,7 @@ TEST_F(MainSettingsTest, OrphanedAccountsRowComesFromTheBackgroundSearch) {
     auto screen = std::make_shared<QNSettingsViewController>();
     show(screen);
     // showing() belongs to showFromView; here the screen stands in a window of its own.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !screen->orphanedAccounts().empty(); }));
+    testsupport::turnMainLoopUntil([&] { return !screen->orphanedAccounts().empty(); });
     ASSERT_EQ(screen->orphanedAccounts().size(), 1u);
     EXPECT_EQ(screen->orphanedAccounts().front()->identifier(), lost->identifier());
     screen->reloadSections();

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/Bundle.h"
 #include "SecurityScreensFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 namespace {
 
 class OrphanedAccountsTest : public securitytest::SecurityScreenTest {
@@ -62,7 +64,7 @@ TEST_F(OrphanedAccountsTest, AnUnlockedOrphanIsRestoredByOneTapAndTheRowGoes) {
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the main settings";
     auto root = std::dynamic_pointer_cast<QNSettingsViewController>(nav->topViewController());
     ASSERT_TRUE(root);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !root->isSearchingForOrphans(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !root->isSearchingForOrphans(); });
     EXPECT_TRUE(root->orphanedAccounts().empty());
 }
 
@@ -106,7 +108,7 @@ TEST_F(OrphanedAccountsTest, SwipingDeletesTheLibraryAndICloudFolders) {
     auto root = std::dynamic_pointer_cast<QNSettingsViewController>(nav->topViewController());
     ASSERT_TRUE(root);
     // The main settings look again when they reappear, on a background queue.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !root->isSearchingForOrphans(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return !root->isSearchingForOrphans(); });
     EXPECT_TRUE(root->orphanedAccounts().empty()) << "no row left on the main settings";
 }
 

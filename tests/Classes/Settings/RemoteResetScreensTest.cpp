@@ -22,6 +22,8 @@
 #include "Platform/UIKit/NavigationItem.h"
 #include "SecurityScreensFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,10 +133,10 @@ protected:
         auto button = right ? item->rightBarButtonItem() : item->leftBarButtonItem();
         return button && button->sendAction();
     }
-    // The first alert with that title not answered yet, once it shows; null when none comes.
+    // The first alert with that title not answered yet, once it shows.
     std::shared_ptr<ui::AlertView> waitForAlert(const std::string& title) {
         std::shared_ptr<ui::AlertView> found;
-        fnd::RunLoop::main().runUntil([&] {
+        testsupport::turnMainLoopUntil([&] {
             auto alert = MessageAlert::lastAlert();
             if (alert && alert->title() == title && std::find(taken.begin(), taken.end(), alert) == taken.end())
                 found = alert;

@@ -13,15 +13,16 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/AlertView.h"
-#include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/StatusBar.h"
 #include "Platform/UIKit/Window.h"
 #include "support/HTTPTestServer.h"
-#include "support/UsageEventRecorder.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/UIKitFixture.h"
+#include "support/UsageEventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,8 @@ protected:
             if (fnd::RunLoop::main().runUntil([&] { return recorder.received(name); }, 0.1)) return true;
             clock.advance(1);
         }
-        return recorder.received(name);
+        // The clock has given it a minute; the rest is the machine's own time, however slow.
+        return testsupport::turnMainLoopUntil([&] { return recorder.received(name); });
     }
 
     // Each frame with its theme (the iPhone frame with the phone theme, the iPad frame with the

@@ -21,6 +21,7 @@
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/StatusBar.h"
 #include "SecurityScreensFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/Screenshots.h"
 
@@ -115,7 +116,7 @@ TEST_F(SecurityScreenshotsTest, RemoteLockEditingRegisteringAndReport) {
         EXPECT_TRUE(screen->spinnerLabel()->activity()->isAnimating());
         write("remote-lock-registering" + device);
         release.load()->open();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return MessageAlert::lastAlert() != nullptr; }));
+        testsupport::turnMainLoopUntil([] { return MessageAlert::lastAlert() != nullptr; });
         EXPECT_TRUE(securitytest::pressAlertButton(*MessageAlert::lastAlert(), fnd::localized("OK")));
         settle();
 

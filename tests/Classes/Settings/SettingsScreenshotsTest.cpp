@@ -15,11 +15,12 @@
 #include "External/libraries/HXUI/HXNavigationController.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/UbiquitousKeyValueStore.h"
-#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/UbiquityDaemon.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/StatusBar.h"
 #include "SecurityScreensFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/Screenshots.h"
 
 #include <filesystem>
@@ -240,7 +241,8 @@ TEST_F(SettingsScreenshotsTest, WizardPagesAndRestoreStates) {
         fnd::UbiquityDaemon::setAvailable(false);
         restoreState("not-available", [&](SetupCloudSyncViewController& p) {
             clock.advance(SetupCloudSyncViewController::kCheckDelay);
-            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return p.state() == SetupCloudSyncViewController::StateNotAvailable; }));
+            testsupport::turnMainLoopUntil(
+                [&] { return p.state() == SetupCloudSyncViewController::StateNotAvailable; });
         });
         fnd::UbiquityDaemon::setAvailable(true);
     });

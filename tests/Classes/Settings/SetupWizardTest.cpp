@@ -16,6 +16,8 @@
 #include "Platform/Foundation/UbiquityDaemon.h"
 #include "SecurityScreensFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 namespace {
 
 using KVS = fnd::UbiquitousKeyValueStore;
@@ -73,9 +75,9 @@ protected:
     // Runs the restore page's container check (it runs off the main thread) to its end.
     void check(const std::shared_ptr<SetupCloudSyncViewController>& restore) {
         clock.advance(SetupCloudSyncViewController::kCheckDelay);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        testsupport::turnMainLoopUntil([&] {
             return restore->isWaitingForSync() || restore->state() != SetupCloudSyncViewController::StateSyncing;
-        }));
+        });
     }
 
     std::shared_ptr<ui::ViewController> base;

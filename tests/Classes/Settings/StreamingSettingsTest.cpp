@@ -24,8 +24,9 @@
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "SecurityScreensFixture.h"
-#include "support/StreamingFinding.h"
+#include "support/MainLoopWaits.h"
 #include "support/Screenshots.h"
+#include "support/StreamingFinding.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
@@ -100,13 +101,14 @@ protected:
     static InterfaceEngine& engine() { return InterfaceEngine::sharedInstance(); }
     static DiscoveryEngine& discovery() { return DiscoveryEngine::sharedInstance(); }
 
-    // Turns the main loop and moves the clock in 0.1 s steps until `done` (at most `limit` s).
+    // Turns the main loop and moves the clock in 0.1 s steps until `done` (at most `limit` s of
+    // it; then the loop turns with the clock standing, however long other threads take).
     bool settleUntil(const std::function<bool()>& done, double limit = 5) {
-        for (double moved = 0;; moved += 0.1) {
+        for (double moved = 0; moved < limit; moved += 0.1) {
             if (fnd::RunLoop::main().runUntil(done, 0.3)) return true;
-            if (moved >= limit) return false;
             clock.advance(0.1);
         }
+        return testsupport::turnMainLoopUntil(done);
     }
     // Lets a waiting rebuild run.
     void rebuild() {

@@ -33,6 +33,7 @@
 #include "Platform/UIKit/TableViewCell.h"
 #include "SecurityScreensFixture.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/Screenshots.h"
 #include "support/StreamingFinding.h"
@@ -367,13 +368,13 @@ protected:
         return screen;
     }
     bool loaded(const VideoOptionsViewController& screen) {
-        return fnd::RunLoop::main().runUntil([&] { return !screen.loading(); }, 60) && (settle(), true);
+        return testsupport::turnMainLoopUntil([&] { return !screen.loading(); }) && (settle(), true);
     }
     void select(VideoOptionsViewController& screen, int section, int row) {
         screen.tableViewDidSelectRowAtIndexPath(*screen.tableView(), ui::IndexPath::forRow(row, section));
     }
     // Work of the fetch threads reaches the main thread.
-    bool until(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 60); }
+    bool until(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
     std::size_t subtitleRequests() const {
         std::size_t n = 0;
         for (const auto& request : server->requests())

@@ -32,6 +32,7 @@
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/MorwenthService.h"
 
@@ -527,7 +528,8 @@ TEST_F(TBSyncFolderScreenTest, RemoteFilesDownloadBeforeTheyAreSharedOrPlayed) {
         screen->playVideo(clip);
         EXPECT_EQ(ActivityMessage::currentMessage()->subMessageLabel()->text(), "Already downloading");
         // This address leads nowhere: the placeholder stays what it was, identity and all.
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return !TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"); }, 120));
+        testsupport::turnMainLoopUntil(
+            [&] { return !TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"); });
         EXPECT_EQ(store->getExtendedAttribute("Trip/clip.avi", "resourceID"), fnd::Value(std::string("R-clip.avi")));
         EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/clip.avi"));
         EXPECT_TRUE(DownloadManager::sharedInstance().pendingDownloads().empty()) << "never the vault's download queue";

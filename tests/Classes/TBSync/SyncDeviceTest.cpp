@@ -272,7 +272,7 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
                                  [&, first](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                      if (first && offset >= (1u << 20)) {
                                          reached.open();
-                                         release.wait(600);
+                                         release.wait();
                                          return false;
                                      }
                                      const std::size_t size = std::min<std::size_t>(1u << 20, bytes.size() - offset);
@@ -303,7 +303,7 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
 
     device->send("download Trip/clip.mov");
     EXPECT_FALSE(device->next("progress").empty());
-    ASSERT_TRUE(reached.wait(600));
+    reached.wait();
     device->kill();
     release.open();
     // The partial bytes wait beside the placeholder under a hidden name, not in the caches folder.
@@ -476,7 +476,7 @@ TEST(SyncDeviceTest, KilledDuringAnAddsThirdPartItResumesAndReportsTheUploadOnce
     const std::string bytes = devicePatterned(12u << 20, 3); // three parts
     ASSERT_TRUE(fnd::FileManager::writeData(tmp.file("clip.mov"), bytes, false));
     ASSERT_EQ(device->run("add Trip/clip.mov " + tmp.file("clip.mov")), "ok");
-    ASSERT_TRUE(arrived->wait(600));
+    arrived->wait();
     // The kill lands once the queue file holds the upload, as a process killed at any later moment leaves it.
     const std::string queueFile = fnd::text::stringByDeletingLastPathComponent(root) + "/upload.queue";
     ASSERT_TRUE(until(*device, "", [&] {

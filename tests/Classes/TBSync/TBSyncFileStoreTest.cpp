@@ -3,9 +3,9 @@
 // standing between the engine and the store), attributes on disk, unregistering, the answers about
 // file state, the on-demand download from s3rver, and the usage figures.
 
+#include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "Classes/TBSync/TBSyncFileStore+OnDemand.h"
-#include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncFileStoreQuota.h"
 #include "Classes/TBSync/TBSyncUpload.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
@@ -25,6 +25,7 @@
 #include "Platform/UIKit/Application.h"
 #include "support/Command.h"
 #include "support/LogCapture.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/MorwenthService.h"
 #include "support/S3Fake.h"
@@ -889,7 +890,7 @@ protected:
             answer = store->writeRemoteResourceForFile(path, full(path), {});
             done = true;
         });
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }, 300));
+        testsupport::turnMainLoopUntil([&] { return done.load(); });
         worker.join();
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         return answer;
@@ -941,7 +942,7 @@ TEST_F(TBSyncFileStoreDownloadTest, TheViewerDownloadRunsInTheBackgroundOnceAtAT
     // A second request while the first is on its way starts nothing.
     EXPECT_TRUE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
     EXPECT_FALSE(TBSyncOnDemand::startDownload(*store, "Trip/clip.avi", [&](bool) { ADD_FAILURE() << "a second download"; }));
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.has_value(); }, 300));
+    testsupport::turnMainLoopUntil([&] { return finished.has_value(); });
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(finished, std::optional<bool>(true));
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
@@ -1111,8 +1112,9 @@ TEST_F(TBSyncFileStoreDownloadTest, LogsAndUploadsOfAnotherRegistrationWaitForIt
     store->connect();
     settle();
     ASSERT_EQ(store->directory(), std::optional(service.userUDID(email)));
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return store->getExtendedAttribute("Trip/a.jpg", "uploaded") == std::optional(fnd::Value(true)); }, 300));
+    testsupport::turnMainLoopUntil([&] {
+        return store->getExtendedAttribute("Trip/a.jpg", "uploaded") == std::optional(fnd::Value(true));
+    });
     settle();
     engine()->transactionLogSync({});
     settle();

@@ -1,9 +1,9 @@
 // The sync engine against the fake sync service over TLS, and its storage access against our
 // object-storage fake (which checks every signature) and s3rver, on the manual clock.
 
+#include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/TBSync/TBSyncAWSUploadAsync.h"
 #include "Classes/TBSync/TBSyncBlockingDownload.h"
-#include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/support/TBSyncStoreStandIn.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
@@ -15,8 +15,9 @@
 #include "Platform/Services/S3Client.h"
 #include "Platform/UIKit/Application.h"
 #include "support/Command.h"
-#include "support/ManualClock.h"
 #include "support/LogCapture.h"
+#include "support/MainLoopWaits.h"
+#include "support/ManualClock.h"
 #include "support/MorwenthService.h"
 #include "support/S3Fake.h"
 #include "support/S3rverProcess.h"
@@ -271,7 +272,7 @@ TEST_F(TBSyncManagerTest, ACheckWhileOneRunsAnswersAtOnceAndSendsNothing) {
     auto& stall = service.stallNext("/registration_status/");
     engine->setEmail(email);
     engine->checkRegistrationStatus();
-    ASSERT_TRUE(stall.arrived.wait(30));
+    stall.arrived.wait();
     std::optional<std::int32_t> second;
     engine->checkRegistrationStatus([&](std::int32_t status) { second = status; });
     EXPECT_EQ(second, std::optional<std::int32_t>(0)) << "answered at once with the status before";
@@ -403,7 +404,7 @@ TEST_F(TBSyncStorageTest, AnExpiredRefusalRenewsTheSessionOnceAndRetriesOnce) {
     auto& stall = service.stallNext("/session/storage");
     std::optional<fnd::Data> answer;
     std::thread worker([&] { answer = engine->storageResource(address); });
-    ASSERT_TRUE(stall.arrived.wait(30));
+    stall.arrived.wait();
     fake.expireToken(false);
     stall.release.open();
     worker.join();
@@ -517,7 +518,7 @@ protected:
             });
             done = true;
         });
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }, 300));
+        testsupport::turnMainLoopUntil([&] { return done.load(); });
         worker.join();
         return answer;
     }

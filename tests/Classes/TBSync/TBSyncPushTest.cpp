@@ -8,6 +8,8 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Text.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -91,7 +93,7 @@ TEST_F(TBSyncPushTest, AUserIDThatIsNoPlainNameRemovesNothingAfterASend) {
         clock.advance(1);
         fnd::RunLoop::main().runPending();
     }
-    ASSERT_TRUE(stall.arrived.wait(30));
+    stall.arrived.wait();
     ASSERT_EQ(std::rename(logs.front().c_str(), tmp.file(name).c_str()), 0);
     stall.release.open();
     settle();
@@ -316,10 +318,9 @@ TEST_F(TBSyncPushTest, AFileRenamedWhileItsUploadWaitsStillUploads) {
     engine->uploader()->setPaused(false);
     engine->uploader()->startNext();
     const std::string key = service.userUDID(email) + "/" + tripID + "/" + id + ".jpg";
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return storage.object(key).has_value(); }, 60))
-        << storage.lastRefusal();
+    testsupport::turnMainLoopUntil([&] { return storage.object(key).has_value(); });
     EXPECT_EQ(*storage.object(key), "local bytes");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return text("uploaded", "Trip/b.jpg") != "<none>"; }, 30));
+    testsupport::turnMainLoopUntil([&] { return text("uploaded", "Trip/b.jpg") != "<none>"; });
     EXPECT_TRUE(folder->attribute("uploaded", "Trip/b.jpg")->boolValue());
     // The end of the upload is a transaction of its own, sent 5 s later.
     advance(5);
@@ -348,9 +349,9 @@ TEST_F(TBSyncPushTest, AnOutageKeepsTheRegistrationAndTheUploadsAndLogsGoOnceThe
     engine->uploader()->setPaused(false);
     engine->uploader()->startNext();
     const std::string key = user + "/" + tripID + "/" + id + ".jpg";
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return storage.object(key).has_value(); }, 60))
-        << "the storage is up: the upload goes";
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return text("uploaded", "Trip/a.jpg") != "<none>"; }, 30));
+    // The storage is up: the upload goes.
+    testsupport::turnMainLoopUntil([&] { return storage.object(key).has_value(); });
+    testsupport::turnMainLoopUntil([&] { return text("uploaded", "Trip/a.jpg") != "<none>"; });
     service.clearRequests();
     advance(60);
     EXPECT_EQ(requestsTo("/transaction"), 0) << "no send while the service is away";

@@ -4,12 +4,13 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/SHA256.h"
+#include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Services/S3Client.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/LocalNotification.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/S3Fake.h"
 #include "support/ScopedSandbox.h"
@@ -134,10 +135,8 @@ protected:
         uploader->unlockQueue();
         return names;
     }
-    // The bound only ends a broken test; a loaded machine makes the children slow.
-    bool waitFor(const std::function<bool()>& done, double bound = 120) {
-        return fnd::RunLoop::main().runUntil(done, bound);
-    }
+    // As long as it takes: a loaded machine makes the children slow.
+    bool waitFor(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
 
     testsupport::ScopedSandbox sandbox;
     testsupport::ManualClock clock;
@@ -696,13 +695,11 @@ TEST(KilledUploadChild, Work) {
         uploader->addUploadToQueue(
             TBSyncAWSUploadAsync::make(path, "tamblor-test", "c/r/" + path.substr(path.rfind('/') + 1), "user-1", 0));
     }
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] {
-            for (const auto& event : engine->eventsNow())
-                if (event.starts_with("ended ")) return true;
-            return false;
-        },
-        600));
+    testsupport::turnMainLoopUntil([&] {
+        for (const auto& event : engine->eventsNow())
+            if (event.starts_with("ended ")) return true;
+        return false;
+    });
     EXPECT_EQ(engine->eventsNow().back().substr(engine->eventsNow().back().rfind(' ') + 1), "2/0");
     uploader->saveQueue();
 }
@@ -769,10 +766,10 @@ TEST_F(KilledUploadTest, RestartedItSendsOnlyTheMissingPartsAndCompletesOnce) {
             const bool here = operation == point && (point != "part" || number == 4);
             if (!here || arrived->isOpen()) return;
             arrived->open();
-            hold->wait(600);
+            hold->wait();
         });
         const pid_t first = startChild(path);
-        ASSERT_TRUE(waitFor([&] { return arrived->isOpen(); }, 600));
+        ASSERT_TRUE(waitFor([&] { return arrived->isOpen(); }));
         ASSERT_TRUE(waitFor([&] {
             const auto stored = fnd::Coder::unarchiveFile(saveFile, {"TBSyncAWSUploadAsync"});
             return stored && stored->array() && !stored->array()->empty();

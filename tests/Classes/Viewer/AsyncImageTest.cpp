@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Codecs.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
@@ -47,7 +48,7 @@ protected:
 
     // Runs the main loop until `count` loaders have been announced.
     void waitForAnnouncements(std::size_t count) {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return announced.size() >= count; }, 10));
+        testsupport::turnMainLoopUntil([&] { return announced.size() >= count; });
     }
 
     testsupport::ManualClock clock;

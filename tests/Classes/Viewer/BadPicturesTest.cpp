@@ -7,6 +7,7 @@
 #include "Platform/Graphics/Codecs.h"
 #include "Platform/Graphics/ImageSource.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
 
@@ -151,7 +152,7 @@ TEST_F(BadPicturesTest, FileGoneBeforeTheFetchLeavesThePageAsItWas) {
     gfxtest::writeFile(file, gfx::codec::jpegEncode(*gfx::Bitmap::make(800, 1200), 0.9));
     std::filesystem::remove(file);
     page->setImagePath(file);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 10));
+    testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
     fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(page->image(), picture);
     EXPECT_EQ(LargeScrollImage::currentInstances(), 0);

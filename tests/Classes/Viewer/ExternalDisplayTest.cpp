@@ -10,13 +10,14 @@
 #include "Classes/Viewer/TVPictureView.h"
 #include "Classes/Viewer/TVRootViewController.h"
 #include "Classes/Viewer/TVWindow.h"
+#include "Classes/support/VaultFixture.h"
+#include "Platform/Backend/Headless.h"
 #include "Platform/Graphics/Codecs.h"
 #include "Platform/UIKit/Screen.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/Screenshots.h"
 #include "support/UIKitFixture.h"
-#include "Classes/support/VaultFixture.h"
-#include "Platform/Backend/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ protected:
         return !subviews.empty() && subviews.back() == root->pictureView();
     }
     void waitForFetches() {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return root->pictureView()->fetchesInFlight() == 0; }, 60));
+        testsupport::turnMainLoopUntil([&] { return root->pictureView()->fetchesInFlight() == 0; });
     }
 
     std::unique_ptr<testsupport::ManualClock> clock;

@@ -7,6 +7,7 @@
 #include "External/libraries/UIKit/UI Categories/UIApplication+ScreenMirroring.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/Finger.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
@@ -246,8 +247,8 @@ TEST_F(ImageSlideShowViewControllerTest, OnASecondScreenTheDeviceFollowsEachSlid
 TEST_F(ImageSlideShowViewControllerTest, LatePicturesOfTheDefaultSourceReachTheView) {
     show(1, {});
     auto view = controller->slideShowView();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return view->getCurrentImage() && view->iOne()->image() && view->iThree()->image(); }, 10));
+    testsupport::turnMainLoopUntil(
+        [&] { return view->getCurrentImage() && view->iOne()->image() && view->iThree()->image(); });
     EXPECT_NEAR(testsupport::pixelAt(*view->getCurrentImage(), 32, 24).r, 51, 4);
     for (const auto& loader : controller->asyncImages())
         EXPECT_FALSE(loader->image()) << "handed over, not kept";

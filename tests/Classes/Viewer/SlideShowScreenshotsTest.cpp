@@ -15,10 +15,11 @@
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/GfxFixtures.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
+#include "support/Screenshots.h"
 #include "support/TempDir.h"
 #include "support/UIKitFixture.h"
-#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +153,7 @@ TEST_F(SlideShowScreenshotsTest, ZoomedDetail) {
                                   page->bounds().width() / 3, page->bounds().height() / 3),
                          true);
         clock.advance(1);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return page->detailedImageView() != nullptr; }, 20))
-            << frame.name;
+        testsupport::turnMainLoopUntil([&] { return page->detailedImageView() != nullptr; });
         save(frame, "zoomed-detail");
         // The detail's decode was handed back above; the show keeps its pages until the next frame.
         page->removeFromSuperview();

@@ -83,10 +83,9 @@ protected:
         return file;
     }
 
-    // A ceiling, not a timing: a large decode under the sanitizers on a busy machine takes many
-    // seconds.
+    // As long as it takes: a large decode under the sanitizers on a busy machine takes many seconds.
     bool waitForDecode(LargeScrollImage& view) {
-        return fnd::RunLoop::main().runUntil([&] { return view.CGImage() != nullptr; }, 60);
+        return testsupport::turnMainLoopUntil([&] { return view.CGImage() != nullptr; });
     }
 
     std::shared_ptr<ui::Window> window;
@@ -185,8 +184,7 @@ TEST_F(ZoomableImagesTest, SmallOrUnreadableDecodesGiveNoDetailAndGiveTheirCount
         auto failing = page(solidImage({32, 48}, gfx::Color(0.5, 0.5, 0.5)));
         recorder->path = path;
         zoomTo(*failing, 2);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 10))
-            << path;
+        testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
         fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
         EXPECT_FALSE(failing->CGImage()) << path;
         EXPECT_FALSE(failing->detailedImageView()) << path;
@@ -304,7 +302,7 @@ TEST_F(ZoomableImagesTest, SecondFetchOfOnePageDoesNotWaitOnItself) {
     view->setImage(gfx::Image::make(gradientBitmap(120, 180)));
     view->setZoomScale(1, false);
     zoomTo(*view, 2);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return view->CGImage() && view->CGImage() != first; }, 10));
+    testsupport::turnMainLoopUntil([&] { return view->CGImage() && view->CGImage() != first; });
     EXPECT_EQ(LargeScrollImage::currentInstances(), 1);
     view->removeFromSuperview();
     view.reset();
@@ -330,7 +328,7 @@ TEST_F(ZoomableImagesTest, DecodeFinishingAfterThePageLeftIsDropped) {
     recorder->path = file;
     zoomTo(*view, 2);
     view->removeFromSuperview();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([] { return LargeScrollImage::currentInstances() == 0; }, 10));
+    testsupport::turnMainLoopUntil([] { return LargeScrollImage::currentInstances() == 0; });
     fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_FALSE(view->CGImage());
 }

@@ -50,8 +50,9 @@ AccountsFixture::AccountsFixture() {
 
 AccountsFixture::~AccountsFixture() {
     // Pictures still being made of this test's files (thumbnails and previews of the accounts'
-    // photos) are finished while the sandbox is still there, not written into it after it went.
-    testsupport::stopPictureWork();
+    // photos), downloads and uploads are ended while the sandbox is still there, not left writing
+    // into it after it went.
+    testsupport::stopQueuedWork();
     dropProcessState();
     fnd::UbiquityDaemon::resetForTesting();
     FileStore::resetForTesting();

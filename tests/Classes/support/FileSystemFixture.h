@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquityDaemon.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedSandbox.h"
 
@@ -121,15 +122,15 @@ protected:
         // Work already under way in the iCloud store (a batch of query results, a download pass)
         // holds it until it is through the container, and may wait for the main loop on its way
         // out; the sandbox goes after it.
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return cloud.expired(); }, 10));
+        testsupport::turnMainLoopUntil([&] { return cloud.expired(); });
     }
     static void settle(QNFileSystem& fs) {
         auto done = std::make_shared<std::atomic<bool>>(false);
         fs.fileSystemQueue()->async([done] { *done = true; });
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return done->load(); }, 10));
+        testsupport::turnMainLoopUntil([&] { return done->load(); });
     }
     static bool waitFor(const std::function<bool()>& condition) {
-        return fnd::RunLoop::main().runUntil(condition, 10);
+        return testsupport::turnMainLoopUntil(condition);
     }
     // A file system whose iCloud store is connected.
     std::shared_ptr<QNFileSystem> connected(const std::string& id = kAccount) {

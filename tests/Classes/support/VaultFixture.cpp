@@ -1,6 +1,8 @@
 #include "Classes/support/VaultFixture.h"
 
 #include "Classes/Model/MediaFile.h"
+#include "Classes/TBSync/TBSyncManager.h"
+#include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/libraries/MediaItems/ImageCache.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -9,6 +11,7 @@
 #include "Platform/UIKit/Pasteboard.h"
 
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 
 #include <fstream>
 #include <vector>
@@ -75,6 +78,13 @@ void stopPictureWork() {
     } while (QNImageProcessor::stop());
 }
 
+void stopQueuedWork() {
+    // Transfers first: a finished download or upload may still ask for a picture of its item.
+    DownloadManager::resetForTesting();
+    TBSyncManager::resetForTesting();
+    stopPictureWork();
+}
+
 VaultFixture::~VaultFixture() {
     // Stopped first, and no new queue made: a held worker then never starts, a running one
     // finishes its job before the sandbox goes away, and nothing reloads the saved jobs there.
@@ -87,7 +97,7 @@ VaultFixture::~VaultFixture() {
     fnd::RunLoop::main().runPending();
     // Whatever asked for the queue again while tearing down is stopped too, and the pictures of
     // this test's files still being made finish while its folders are there.
-    stopPictureWork();
+    stopQueuedWork();
     FileStore::resetForTesting();
     ApplicationCategories::resetForTesting();
 }
@@ -102,18 +112,16 @@ void VaultFixture::restartProcessor(bool holdWorker, int workers) {
 }
 
 void VaultFixture::waitForQueueLoaded() const {
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); }, 30));
+    testsupport::turnMainLoopUntil(
+        [] { return QNImageProcessor::defaultProcessor().processingQueue().has_value(); });
 }
 
-bool VaultFixture::waitForQueueIdle(double seconds) const {
-    return fnd::RunLoop::main().runUntil(
-        [] {
-            auto& processor = QNImageProcessor::defaultProcessor();
-            auto jobs = processor.processingQueue();
-            return jobs && jobs->empty() && !processor.isRunning();
-        },
-        seconds);
+bool VaultFixture::waitForQueueIdle() const {
+    return turnMainLoopUntil([] {
+        auto& processor = QNImageProcessor::defaultProcessor();
+        auto jobs = processor.processingQueue();
+        return jobs && jobs->empty() && !processor.isRunning();
+    });
 }
 
 std::string VaultFixture::scratch(const std::string& name) const {

@@ -47,6 +47,10 @@ private:
 void stopPictureWork();
 // Adds a loader that stopPictureWork stops first (the screens' programs add the viewer's).
 void addPictureWorkStop(void (*stop)());
+// Ends all the work a test may have set going, through the stops the application's end uses:
+// the pictures (stopPictureWork), the download queue, and the sync engine with its uploads, each
+// joined however long it takes; the queue and the engine are let go, so the next test makes its own.
+void stopQueuedWork();
 
 class VaultFixture : public ::testing::Test {
 protected:
@@ -59,8 +63,8 @@ protected:
     // Turns the main loop until the job queue has read its saved jobs.
     void waitForQueueLoaded() const;
     // Turns the main loop until the queue is empty and its worker has stopped: as long as that
-    // takes (ctest's time-out ends a queue that never empties), unless given a bound.
-    bool waitForQueueIdle(double seconds = std::numeric_limits<double>::infinity()) const;
+    // takes (ctest's time-out ends a queue that never empties).
+    bool waitForQueueIdle() const;
 
     // A picture made by `convert` in the scratch folder (outside the stores); empty on failure.
     std::string makePicture(const std::string& name, int width, int height,

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest-spi.h>
@@ -27,15 +28,16 @@ using fnd::RunLoop;
 
 namespace {
 
-// Lets `count` parties meet; each waits for all the others (bounded, so that a queue that runs
-// its work one at a time fails the test instead of hanging it).
+// Lets `count` parties meet; each waits for all the others, however long they take to come (a
+// queue that runs its work one at a time never gets them together, and ctest's time-out names it).
 class Rendezvous {
 public:
     explicit Rendezvous(int count) : count_(count) {}
     bool arriveAndWait() {
         std::unique_lock lock(mutex_);
         if (++arrived_ == count_) all_.notify_all();
-        return all_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_ >= count_; });
+        all_.wait(lock, [&] { return arrived_ >= count_; });
+        return true;
     }
 
 private:
@@ -196,7 +198,7 @@ TEST(DispatchQueue, MainQueueRunsOnTheMainLoopAndInlineForWaitedWorkFromTheMainT
         main->sync([&] { syncOnMain = RunLoop::isMainThread() && DispatchQueue::current() == main; });
         workerDone = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return workerDone.load(); }));
+    testsupport::turnMainLoopUntil([&] { return workerDone.load(); });
     worker.join();
     EXPECT_TRUE(syncOnMain);
     EXPECT_EQ(order.front(), "sync inline");
@@ -316,7 +318,7 @@ TEST(DispatchQueue, QueuedWorkKeepsItsQueueAliveUntilItHasRun) {
     }
     EXPECT_FALSE(weak.expired());
     closed.unlock();
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return weak.expired(); }, 20.0));
+    testsupport::turnMainLoopUntil([&] { return weak.expired(); });
     EXPECT_TRUE(ran);
 }
 

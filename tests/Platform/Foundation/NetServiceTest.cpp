@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedServiceRegistry.h"
 #include "support/TempDir.h"
@@ -53,7 +54,7 @@ struct BrowserEvents : fnd::NetServiceBrowserDelegate {
 };
 
 bool runUntil(const std::function<bool()>& done) {
-    return fnd::RunLoop::main().runUntil(done, 10.0);
+    return testsupport::turnMainLoopUntil(done);
 }
 
 class NetServiceTest : public ::testing::Test {

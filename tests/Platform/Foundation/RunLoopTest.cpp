@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 
 #include <gmock/gmock.h>
@@ -248,7 +249,7 @@ TEST(RunLoop, WaitedCallFromAWorkerRunsOnTheMainThreadWhileTheWorkerWaits) {
         }
         workerReturned = true;
     });
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return workerReturned.load(); }));
+    testsupport::turnMainLoopUntil([&] { return workerReturned.load(); });
     worker.join();
     EXPECT_TRUE(ranOnMain);
     EXPECT_FALSE(returnedBeforeRun);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/RunLoop.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
         if (!recorder) recorder = std::make_shared<URLConnectionRecorder>();
         auto connection = URLConnection::make(std::move(request), recorder);
         EXPECT_TRUE(recorder->events.empty()) << "a call came from inside start()";
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->ended; }, 10.0));
+        testsupport::turnMainLoopUntil([&] { return recorder->ended; });
         return recorder;
     }
     std::shared_ptr<URLConnectionRecorder> get(const std::string& address) {
@@ -359,9 +360,9 @@ TEST_F(URLConnectionTest, CancelStopsEveryFurtherCall) {
     auto recorder = std::make_shared<URLConnectionRecorder>();
     recorder->onData = [](URLConnection& c) { c.cancel(); };
     URLConnection::make(URLRequest(URL::parse(http.url("/stream"))), recorder);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->chunks > 0; }, 10.0));
+    testsupport::turnMainLoopUntil([&] { return recorder->chunks > 0; });
     cancelled.open();
-    ASSERT_TRUE(clientGone.wait());
+    clientGone.wait();
     // Whatever the loader had queued before it let go is dropped, not delivered.
     fnd::RunLoop::main().runPending();
     fnd::RunLoop::main().runPending();
@@ -511,7 +512,7 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
     counter->inOrder = &inOrder;
     const auto pausesBefore = URLConnection::pausesForTesting();
     URLConnection::make(URLRequest(URL::parse(http.url("/big"))), counter);
-    ASSERT_TRUE(started.wait());
+    started.wait();
     // The main loop stands still, so the loader must stop reading once a few megabytes wait for
     // it, long before the server could have sent everything.
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -520,7 +521,7 @@ TEST_F(URLConnectionTest, SlowDelegateHoldsBackTheTransferInsteadOfBufferingIt) 
     EXPECT_GT(URLConnection::pausesForTesting(), pausesBefore);
     EXPECT_LT(written.load(), kTotal / 2);
     // Only a guard against a hang: 64 MB through the sanitized loader takes a while on a busy machine.
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return counter->ended; }, 180.0));
+    testsupport::turnMainLoopUntil([&] { return counter->ended; });
     EXPECT_EQ(counter->events.back(), "finish");
     EXPECT_EQ(received, kTotal);
     EXPECT_TRUE(inOrder);

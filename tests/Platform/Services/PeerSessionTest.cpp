@@ -1,9 +1,10 @@
 // Peer sessions on 127.0.0.1: availability through the test's own service registry, the states a
 // peer passes through, accept and deny, packets whole and in order, and the caps on what a peer
 // may send.
+#include "Platform/Services/PeerSession.h"
 #include "Platform/Foundation/NetService.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/Services/PeerSession.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedServiceRegistry.h"
 
@@ -42,7 +43,7 @@ struct Log : svc::PeerSessionDelegate, svc::PeerSessionDataReceiver {
 
 class PeerSessionTest : public ::testing::Test {
 protected:
-    static bool turn(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 20); }
+    static bool turn(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
 
     void SetUp() override {
         server = svc::PeerSession::make("m7test", std::string("Receiver - Tablet"), svc::PeerSessionMode::Server);

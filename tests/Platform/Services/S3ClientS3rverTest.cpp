@@ -5,6 +5,7 @@
 #include "Platform/Foundation/SHA256.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Media/URLAsset.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/S3rverProcess.h"
 #include "support/TempDir.h"
@@ -59,7 +60,7 @@ protected:
             c.uploadPart(upload, static_cast<int>(n),
                          {reinterpret_cast<const std::uint8_t*>(bytes->data()) + start, length}, bytes, recorder)
                 ->start();
-            EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->ended; }, 120));
+            testsupport::turnMainLoopUntil([&] { return recorder->ended; });
             EXPECT_TRUE(recorder->etag) << recorder->failure;
             if (!recorder->etag) return {};
             parts.push_back({static_cast<int>(n), *recorder->etag, static_cast<std::int64_t>(length)});

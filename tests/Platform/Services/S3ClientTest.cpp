@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/MD5.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "support/MainLoopWaits.h"
 #include "support/S3Fake.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ std::shared_ptr<PartRecorder> sendPart(const svc::S3Client& client, const svc::S
     auto request = client.uploadPart(
         upload, number, {reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, data, recorder);
     request->start();
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->ends > 0; }, 30));
+    testsupport::turnMainLoopUntil([&] { return recorder->ends > 0; });
     return recorder;
 }
 
@@ -190,10 +191,10 @@ TEST(S3Client, CancelledPartCallsNothingMore) {
         *upload, 1, {reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, data, recorder);
     data.reset();
     request->start();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return arrived->isOpen(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return arrived->isOpen(); });
     request->cancel();
     request.reset();
     release.open();
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return watch.expired(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return watch.expired(); });
     EXPECT_EQ(recorder->ends, 0);
 }

@@ -1,5 +1,6 @@
-#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/DocumentInteractionController.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(DocumentInteractionControllerTest, TheFileGoesToTheOpenerAndTheDelegateHe
     ASSERT_TRUE(controller->presentOpenInMenuFromRect({0, 0, 10, 10}, nullptr, true));
     EXPECT_TRUE(controller->isPresented());
     controller.reset(); // the menu keeps its controller alive until it closes
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder->events.size() == 3; }, 20));
+    testsupport::turnMainLoopUntil([&] { return recorder->events.size() == 3; });
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin opener", "end opener", "dismiss"}));
     std::ifstream in(received);
     std::string text((std::istreambuf_iterator<char>(in)), {});

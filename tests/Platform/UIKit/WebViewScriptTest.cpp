@@ -5,6 +5,7 @@
 #include "Platform/UIKit/ScrollView.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
     void load(const std::string& url) {
         recorder_->ends.clear();
         web_->loadRequest(fnd::URLRequest(fnd::URL::parse(url)));
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !recorder_->ends.empty(); }, 10.0));
+        testsupport::turnMainLoopUntil([&] { return !recorder_->ends.empty(); });
     }
     std::string js(const std::string& script) { return web_->stringByEvaluatingJavaScriptFromString(script); }
 

@@ -5,6 +5,7 @@
 #include "Platform/UIKit/ScrollView.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ protected:
         fnd::RunLoop::resetForTesting();
     }
     bool runUntilCall(const std::string& call) {
-        return fnd::RunLoop::main().runUntil(
-            [&] { return !recorder_->calls.empty() && recorder_->calls.back() == call; }, 10.0);
+        return testsupport::turnMainLoopUntil(
+            [&] { return !recorder_->calls.empty() && recorder_->calls.back() == call; });
     }
 
     testsupport::HTTPTestServer server_;
@@ -113,7 +114,7 @@ TEST_F(WebViewTest, TappedLinksAskTheDelegateAndFragmentsOfThePageLoadNothing) {
 TEST_F(WebViewTest, UnreachablePagesFailAndRefusedLoadsNeverStart) {
     const std::string nowhere = "http://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort()) + "/";
     web_->loadRequest(fnd::URLRequest(fnd::URL::parse(nowhere)));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return recorder_->calls.size() == 3; }, 10.0));
+    testsupport::turnMainLoopUntil([&] { return recorder_->calls.size() == 3; });
     EXPECT_EQ(recorder_->calls[1], "start");
     EXPECT_EQ(recorder_->calls[2], "fail " + std::to_string(fnd::URLError::CannotConnectToHost));
     EXPECT_FALSE(web_->isLoading());

@@ -12,6 +12,7 @@
 #include "support/Command.h"
 #include "support/Finger.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
 
@@ -79,7 +80,7 @@ protected:
     bool loadAndWait(const std::string& address) {
         const int before = finished;
         browser->loadAddress(address, true);
-        return fnd::RunLoop::main().runUntil([&] { return finished > before; }, 10);
+        return testsupport::turnMainLoopUntil([&] { return finished > before; });
     }
     std::string sql(const std::string& statement) {
         auto result = testsupport::runCommand("sqlite3 " + testsupport::shellQuote(browser->browserDB()->databasePath()) +

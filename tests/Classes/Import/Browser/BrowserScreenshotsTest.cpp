@@ -26,6 +26,7 @@
 
 #include "Classes/support/VaultFixture.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/ScreenChecks.h"
 #include "support/Screenshots.h"
@@ -125,7 +126,7 @@ protected:
         fnd::NotificationCenter::defaultCenter().addObserver(this, kBrowserFinishedLoadNotification, browser.get(),
                                                              [&](const fnd::Notification&) { done = true; });
         browser->loadURL(fnd::URL::parse(http.url("/index.html")), true);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return done; }, 10));
+        testsupport::turnMainLoopUntil([&] { return done; });
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         settle();
     }
@@ -191,8 +192,8 @@ protected:
         search->searchTextField()->becomeFirstResponder();
         search->searchTextField()->setText("harbour");
         search->searchChanged("harbour");
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-            [&] { return !search->historyViewController()->suggestionData().empty(); }, 10));
+        testsupport::turnMainLoopUntil(
+            [&] { return !search->historyViewController()->suggestionData().empty(); });
         shot = shoot(iPad, "suggestions");
         expectShown(shot, *search->historyViewController()->view(), 4, "the suggestions");
         search->setEditing(false);

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/TableViewCell.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
 
@@ -87,7 +88,7 @@ protected:
         ApplicationCategories::resetForTesting();
     }
     bool waitForAnswers(int count) {
-        return fnd::RunLoop::main().runUntil([&] { return delegate->finished >= count; }, 15);
+        return testsupport::turnMainLoopUntil([&] { return delegate->finished >= count; });
     }
     void record(const char* term) {
         BrowserSearchTerm t(term, fnd::Date::now());
@@ -146,10 +147,10 @@ TEST_F(BrowserSuggestionsTest, TheQueryIsEscapedWhole) {
 
 TEST_F(BrowserSuggestionsTest, OnlyTheNewestTextsAnswerIsApplied) {
     list->setSearchTerm("slow");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+    testsupport::turnMainLoopUntil([&] {
         std::lock_guard<std::mutex> lock(mutex);
         return !queries.empty();
-    }));
+    });
     list->setSearchTerm("fast");
     ASSERT_TRUE(waitForAnswers(1));
     EXPECT_EQ(terms(list->suggestionData()), (std::vector<std::string>{"fast one", "fast & two"}));

@@ -27,6 +27,7 @@
 #include "Classes/support/VaultFixture.h"
 #include "support/Command.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/UIKitFixture.h"
 
@@ -154,7 +155,7 @@ protected:
         fnd::NotificationCenter::defaultCenter().addObserver(this, kBrowserFinishedLoadNotification, browser.get(),
                                                              [&](const fnd::Notification&) { done = true; });
         browser->loadURL(fnd::URL::parse(url), true);
-        const bool ok = fnd::RunLoop::main().runUntil([&] { return done; }, 10);
+        const bool ok = testsupport::turnMainLoopUntil([&] { return done; });
         fnd::NotificationCenter::defaultCenter().removeObserver(this, kBrowserFinishedLoadNotification);
         return ok;
     }
@@ -199,11 +200,8 @@ TEST_F(QNBrowserTest, DownloadsAreFiledIntoTheFolderThroughTheQueue) {
     EXPECT_EQ(job->totalDownloadBytes(), 1);
     EXPECT_EQ(first->description(), http.url("/media/clip"));
     auto last = queue.pendingDownloads().back();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] {
-            return last->status() >= Download::Completed && queue.pendingDownloads().empty();
-        },
-        30));
+    testsupport::turnMainLoopUntil(
+        [&] { return last->status() >= Download::Completed && queue.pendingDownloads().empty(); });
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"Picture:photo.png", "Video:Summer clip.mp4"}));
     EXPECT_EQ(hud(), "Photo downloaded");
 }
@@ -217,7 +215,7 @@ TEST_F(QNBrowserTest, APictureIsSaidDownloadedOnlyOnceItIs) {
     open();
     browser->queueDownload(http.url("/photo.png"), http.url("/photo.png"), false);
     EXPECT_NE(hud(), "Photo downloaded");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return hud() == "Photo downloaded"; }, 30));
+    testsupport::turnMainLoopUntil([&] { return hud() == "Photo downloaded"; });
     EXPECT_EQ(fetches.load(), 1);
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"Picture:photo.png"}));
 }
@@ -311,7 +309,7 @@ TEST_F(QNBrowserTest, PageVideosAreSavedAsLinks) {
     browser->stopLoading();
     const int before = fetches;
     browser->actionDownloadURL();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return hud() == "Saved"; }, 10));
+    testsupport::turnMainLoopUntil([&] { return hud() == "Saved"; });
     EXPECT_EQ(fetches, before);
 
     // The page's own video element.
@@ -322,7 +320,7 @@ TEST_F(QNBrowserTest, PageVideosAreSavedAsLinks) {
     // An embedded player whose page has no mp4: nothing, even with a later mp4 on the page.
     ASSERT_TRUE(loadPage(http.url("/embedding.html")));
     browser->actionDownloadURL();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return hud() == "No Video Found"; }, 20));
+    testsupport::turnMainLoopUntil([&] { return hud() == "No Video Found"; });
 
     auto saved = links();
     ASSERT_EQ(saved.size(), 2u);

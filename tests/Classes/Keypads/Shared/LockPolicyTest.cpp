@@ -23,6 +23,7 @@
 #include "Classes/support/AccountsFixture.h"
 #include "support/Finger.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/TestCamera.h"
 #include "support/UIKitFixture.h"
 
@@ -254,7 +255,7 @@ TEST_F(LockPolicyTest, TheLastAllowedCodeIsReportedOnlyWhileTheServiceIsOn) {
         screen->type("2468");
         if (enabled) {
             // The report runs on its own thread, which reads the settings on the main thread.
-            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return reportCount() == 1; }));
+            testsupport::turnMainLoopUntil([&] { return reportCount() == 1; });
             std::lock_guard guard(mutex);
             EXPECT_EQ(reports[0].rfind("/device/invalid/", 0), 0u) << reports[0];
             EXPECT_NE(reports[0].find("pin=2468"), std::string::npos) << reports[0];
@@ -301,7 +302,7 @@ TEST_F(LockPolicyTest, TheFirstWrongCodeTakesTheIntrudersPictureWhenAsked) {
         if (c.picture) {
             // The picture goes to the service on its own.
             ASSERT_TRUE(camera->push(40, 80, 120));
-            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return reportCount() == 1; }));
+            testsupport::turnMainLoopUntil([&] { return reportCount() == 1; });
             std::lock_guard guard(mutex);
             EXPECT_EQ(reports[0].rfind("/device/picture/", 0), 0u);
             reports.clear();

@@ -26,6 +26,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "support/Command.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/Screenshots.h"
 #include "support/StreamingFinding.h"
 #include "support/TempDir.h"
@@ -213,13 +214,11 @@ TEST_F(StandAloneSettings, AConnectedServerNoOneListsComesFirstWithTheCheck) {
     PellomarServer den(o);
     auto screen = open();
     InterfaceEngine::sharedInstance().connectTo(std::make_shared<ServerHost>("127.0.0.1", "Den", den.port()));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] {
-            clock.advance(0.1);
-            return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected &&
-                   !screen->reloadPending() && labels(*section(*screen, "ServerSettingTitle")).size() == 2;
-        },
-        20));
+    testsupport::turnMainLoopUntil([&] {
+        clock.advance(0.1);
+        return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected &&
+               !screen->reloadPending() && labels(*section(*screen, "ServerSettingTitle")).size() == 2;
+    });
     auto servers = section(*screen, "ServerSettingTitle");
     EXPECT_EQ(labels(*servers), (std::vector<std::string>{"127.0.0.1", "AddManualServerLabel"}));
     auto row = std::dynamic_pointer_cast<ServerSettingsGUILabelItem>(servers->items()[0]);
@@ -242,7 +241,7 @@ TEST_F(StandAloneSettings, HiddenFoldersAreLoadedToggledAndKept) {
     settle();
     auto account = std::dynamic_pointer_cast<AccountSettingsViewController>(nav->topViewController());
     ASSERT_TRUE(account);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return account->loadedFolders(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return account->loadedFolders(); });
     auto folders = section(*account, "HideFoldersTitle");
     ASSERT_TRUE(folders);
     EXPECT_EQ(labels(*folders), (std::vector<std::string>{"Films", "Holidays", "Private"}));
@@ -298,7 +297,7 @@ TEST_F(StandAloneSettings, AServerThatNeverAnswersLeavesLoading) {
     EXPECT_FALSE(account->loadedFolders());
     EXPECT_EQ(labels(*section(*account, "HideFoldersTitle")), std::vector<std::string>{"Loading"});
     den.release();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return account->loadedFolders(); }, 30));
+    testsupport::turnMainLoopUntil([&] { return account->loadedFolders(); });
 }
 
 TEST_F(StandAloneSettings, ClearingTheCacheTakesOnlyThumbnails) {
@@ -345,7 +344,8 @@ TEST_F(StandAloneSettings, HelpOpensTheFramesPage) {
         ASSERT_TRUE(help);
         EXPECT_EQ(help->title(), fnd::localized("Help"));
         EXPECT_EQ(help->urlString(), pages.url(pad ? "/help-ipad" : "/help-iphone"));
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return help->webView()->page() && !help->webView()->isLoading(); }));
+        testsupport::turnMainLoopUntil(
+            [&] { return help->webView()->page() && !help->webView()->isLoading(); });
         EXPECT_EQ(help->webView()->stringByEvaluatingJavaScriptFromString("document.title"),
                   std::string("Help for ") + (pad ? "ipad" : "iphone"));
         nav.reset();
@@ -376,7 +376,7 @@ TEST_F(StandAloneSettings, Screenshots) {
         settle();
         auto account = std::dynamic_pointer_cast<AccountSettingsViewController>(nav->topViewController());
         ASSERT_TRUE(account);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return account->loadedFolders(); }, 30));
+        testsupport::turnMainLoopUntil([&] { return account->loadedFolders(); });
         write("standalone-account");
         nav.reset();
         window.reset();

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Thread.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,7 @@ TEST(ConvertManager, AForcedUpdateIsAnnouncedOnTheMainThread) {
             ++updates;
         });
     ConvertManager::sharedInstance().forceUpdate();
-    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return updates == 1; }, 10));
+    testsupport::turnMainLoopUntil([&] { return updates == 1; });
     ConvertManager::resetForTesting();
     EXPECT_FALSE(ConvertManager::sharedInstance().updateInProgress());
     fnd::NotificationCenter::defaultCenter().removeObserver(&updates);

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
@@ -198,7 +199,7 @@ TEST_F(ConvertManagerTest, PollsTheFakeOnTheManualClockUntilAConversionIsReady) 
 
     // A poll at once, then none until the interval has passed.
     manager.startUpdating();
-    ASSERT_TRUE(loop.runUntil([&] { return polls() == 1; }, 60));
+    testsupport::turnMainLoopUntil([&] { return polls() == 1; });
     EXPECT_TRUE(manager.convertList().empty());
     loop.advance(4.9);
     EXPECT_FALSE(manager.updateInProgress());
@@ -207,12 +208,10 @@ TEST_F(ConvertManagerTest, PollsTheFakeOnTheManualClockUntilAConversionIsReady) 
     auto film = std::make_shared<File>();
     film->setAbsolutePath("/Films/clip.mp4");
     manager.convertFile(film);
-    ASSERT_TRUE(loop.runUntil(
-        [&] {
-            const auto sent = server.requests();
-            return !sent.empty() && sent.back().target.rfind("/video/convert/", 0) == 0;
-        },
-        60));
+    testsupport::turnMainLoopUntil([&] {
+        const auto sent = server.requests();
+        return !sent.empty() && sent.back().target.rfind("/video/convert/", 0) == 0;
+    });
     EXPECT_EQ(manager.pendingCount(), 1);
 
     struct Step {
@@ -232,7 +231,7 @@ TEST_F(ConvertManagerTest, PollsTheFakeOnTheManualClockUntilAConversionIsReady) 
             server.stepConversions();
         const auto before = polls();
         loop.advance(5);
-        ASSERT_TRUE(loop.runUntil([&] { return polls() == before + 1; }, 60));
+        testsupport::turnMainLoopUntil([&] { return polls() == before + 1; });
         ASSERT_EQ(manager.convertList().size(), 1u);
         EXPECT_EQ(manager.convertList()[0]->status(), step.status);
         EXPECT_EQ(manager.pendingCount(), step.pending);
@@ -258,20 +257,20 @@ TEST_F(ConvertManagerTest, PollsTheFakeOnTheManualClockUntilAConversionIsReady) 
     server.misbehave("/video/convertstatus", PellomarServer::Misbehaviour::Hold);
     const int asked = statusPolls();
     manager.forceUpdate();
-    ASSERT_TRUE(loop.runUntil([&] { return statusPolls() == asked + 1; }, 60));
+    testsupport::turnMainLoopUntil([&] { return statusPolls() == asked + 1; });
     EXPECT_TRUE(manager.updateInProgress());
     loop.advance(5);
     manager.updateTick();
     EXPECT_EQ(manager.updateTickSkippedCount(), 2);
     server.release();
     const auto before = polls();
-    ASSERT_TRUE(loop.runUntil([&] { return polls() == before + 1; }, 60));
+    testsupport::turnMainLoopUntil([&] { return polls() == before + 1; });
     EXPECT_EQ(statusPolls(), asked + 1);
 
     // Without an answer the lists empty.
     server.stop();
     manager.forceUpdate();
-    ASSERT_TRUE(loop.runUntil([&] { return polls() == before + 2; }, 60));
+    testsupport::turnMainLoopUntil([&] { return polls() == before + 2; });
     EXPECT_TRUE(manager.convertList().empty());
     EXPECT_EQ(manager.pendingCount(), 0);
     EXPECT_EQ(manager.readyCount(), 0);

@@ -15,6 +15,7 @@
 #include "Platform/UIKit/LocalNotification.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
@@ -161,7 +162,7 @@ protected:
         return d;
     }
 
-    bool runUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 20.0); }
+    bool runUntil(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
     bool runUntilEnded(const std::shared_ptr<Download>& d) {
         return runUntil([&] {
             auto& queue = DownloadManager::sharedInstance().pendingDownloads();

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F(FileCaches, RemoteThumbnailsReachOnlyTheItemThatAsked) {
     answered.setRawThumbnail(picture(32, 18));
     fnd::NotificationCenter::defaultCenter().post(kTBRemoteImageProcessorDidProcessFileNotification,
                                                   &answered);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return refreshes == 1; }, 10));
+    testsupport::turnMainLoopUntil([&] { return refreshes == 1; });
     EXPECT_EQ(asked->thumbStatus(), File::ThumbStatusInMemory);
     EXPECT_EQ(asked->image(), answered.rawThumbnail());
     EXPECT_EQ(ImageCache::sharedInstance().imageForName("/srv/films/asked.mkv"), answered.rawThumbnail());
@@ -203,8 +204,7 @@ TEST_F(FileCaches, AnUncachedServerItemQueuesItselfAndFailsWithoutAServer) {
     auto file = serverFile("/srv/films/queued.mkv");
     EXPECT_EQ(file->getThumbnailImage(), nullptr);
     // The queue's worker finds no server connected: no image, and the item learns it.
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([&] { return file->thumbStatus() == File::ThumbStatusFailed; }, 10));
+    testsupport::turnMainLoopUntil([&] { return file->thumbStatus() == File::ThumbStatusFailed; });
     EXPECT_EQ(file->fullFrameFromServer(), nullptr);
     EXPECT_EQ(file->getImage(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -435,4 +436,40 @@ TEST(File, LiveItemsAreCountedAcrossThreads) {
     EXPECT_EQ(File::allocCount(), before + kThreads / 2);
     made.clear();
     EXPECT_EQ(File::allocCount(), before);
+}
+
+// A server's figures of an item (its track lists and picture size) arrive on the thread that asked
+// for its picture while the screens read them on the main thread: every read sees one whole list
+// and one whole size as written, never a list being replaced or half of a size.
+TEST(File, TrackListsAndSizeReplacedOnAnotherThreadReadWhole) {
+    File item;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 3000; ++round) {
+            const int count = 1 + round % 9; // lists of changing length, so they are reallocated
+            std::vector<FileStreamInfo> list(std::size_t(count),
+                                             FileStreamInfo{"id", "en", std::to_string(count), ""});
+            item.setVideoStreams(list);
+            item.setAudioStreams(list);
+            item.setSubtitleStreams(std::move(list));
+            item.setVideoSize({double(round), double(round)});
+        }
+        done = true;
+    });
+    int torn = 0, reads = 0;
+    while (!done) {
+        for (const auto& list : {item.videoStreams(), item.audioStreams(), item.subtitleStreams()}) {
+            if (!list) continue;
+            ++reads;
+            for (const auto& track : *list)
+                torn += track.descr != std::to_string(list->size());
+        }
+        const auto size = item.videoSize();
+        torn += size.width != size.height;
+    }
+    writer.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " lists read";
+    ASSERT_TRUE(item.videoStreams());
+    EXPECT_EQ(item.videoStreams()->size(), std::size_t(1 + 2999 % 9));
+    EXPECT_EQ(item.videoSize().width, 2999);
 }

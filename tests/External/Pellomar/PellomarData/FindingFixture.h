@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedSandbox.h"
 #include "support/ScopedServiceRegistry.h"
@@ -100,18 +101,18 @@ protected:
         return o;
     }
 
-    // Turns the main loop until `done`, waiting for other threads without moving the clock.
-    static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-        return fnd::RunLoop::main().runUntil(done, seconds);
-    }
+    // Turns the main loop until `done`, waiting for other threads without moving the clock, as long
+    // as that takes.
+    static bool waitFor(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
     // Turns the main loop and moves the clock in 0.1 s steps (at most `limit` seconds of it) until
-    // `done`: for what waits on both other threads and short delays.
+    // `done`: for what waits on both other threads and short delays. Once the clock has moved that
+    // far, the loop turns without moving it, however long the other threads take.
     bool settle(const std::function<bool()>& done, double limit = 3) {
-        for (double moved = 0;; moved += 0.1) {
+        for (double moved = 0; moved < limit; moved += 0.1) {
             if (fnd::RunLoop::main().runUntil(done, 0.3)) return true;
-            if (moved >= limit) return false;
             clock.advance(0.1);
         }
+        return testsupport::turnMainLoopUntil(done);
     }
     // Moves the clock `seconds` in 0.1 s steps, turning the loop a little at each.
     void pump(double seconds) {

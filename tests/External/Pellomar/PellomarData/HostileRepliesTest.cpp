@@ -21,6 +21,7 @@
 #include "Platform/Graphics/Codecs.h"
 #include "Platform/UIKit/Application.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
@@ -95,7 +96,7 @@ protected:
     static std::shared_ptr<ServerInterface> connected(const PellomarServer& server) {
         return testsupport::interfaceWithSession(server);
     }
-    static bool runUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 60.0); }
+    static bool runUntil(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
 
     testsupport::ScopedSandbox sandbox;
     testsupport::ManualClock clock;

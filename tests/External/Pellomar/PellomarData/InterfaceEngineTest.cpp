@@ -33,7 +33,7 @@ protected:
             work();
             done = true;
         });
-        waitFor([&] { return done.load(); }, 60);
+        waitFor([&] { return done.load(); });
         thread.join();
     }
     void useLookup(const PellomarServer& server) {

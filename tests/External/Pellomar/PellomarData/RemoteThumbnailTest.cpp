@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Application.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
@@ -209,14 +210,14 @@ TEST_F(RemoteThumbnails, TheQueueKeepsFiveNewestFirst) {
     EXPECT_EQ(queue.queueCount(), 5u);
 
     release.open();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return processed == 6; }, 20));
+    testsupport::turnMainLoopUntil([&] { return processed == 6; });
     std::vector<std::string> order;
     for (const auto& r : requests())
         order.push_back(r.target);
     EXPECT_EQ(order, (std::vector<std::string>{"/video/thumbnails/busy.mkv", "/video/thumbnails/f4.mkv",
                                                "/video/thumbnails/f3.mkv", "/video/thumbnails/f2.mkv",
                                                "/video/thumbnails/f1.mkv", "/video/thumbnails/busy.mkv"}));
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return files[3]->thumbnailIsCached(); }, 20));
+    testsupport::turnMainLoopUntil([&] { return files[3]->thumbnailIsCached(); });
     EXPECT_EQ(files[3]->thumbStatus(), File::ThumbStatusInMemory);
     EXPECT_EQ(files[4]->thumbStatus(), File::ThumbStatusNone) << "never queued";
 }
@@ -261,7 +262,6 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
                 *static_cast<const TBRemoteImageProcessingInfo*>(note.object)));
         });
     auto& app = ui::Application::sharedApplication();
-    auto& loop = fnd::RunLoop::main();
     auto thumbnailRequests = [&] {
         std::vector<fakepellomar::PellomarServer::Request> list;
         for (const auto& request : server.requests())
@@ -274,7 +274,8 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
     auto& queue = TBRemoteImageProcessor::defaultProcessor();
     const fnd::Size size{32, 18};
     queue.addFile(remoteThumbnailServerFile("/clip.mp4"), size);
-    ASSERT_TRUE(loop.runUntil([&] { return thumbnailRequests().size() == 1 && app.backgroundTaskCount() == 1; }, 60));
+    testsupport::turnMainLoopUntil(
+        [&] { return thumbnailRequests().size() == 1 && app.backgroundTaskCount() == 1; });
     for (int n = 1; n <= 6; ++n)
         queue.addFile(remoteThumbnailServerFile("/f" + std::to_string(n) + ".mp4"), size);
     EXPECT_EQ(queue.queueCount(), 5u);
@@ -283,7 +284,7 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
     app.expireBackgroundTasks();
     EXPECT_EQ(app.backgroundTaskCount(), 0u);
     server.release();
-    ASSERT_TRUE(loop.runUntil([&] { return done.size() == 1 && !queue.isRunning(); }, 120));
+    testsupport::turnMainLoopUntil([&] { return done.size() == 1 && !queue.isRunning(); });
     ASSERT_TRUE(done[0]->rawThumbnail());
     EXPECT_EQ(done[0]->rawThumbnail()->pixelWidth(), 32);
     EXPECT_EQ(queue.queueCount(), 5u);
@@ -292,9 +293,9 @@ TEST_F(RemoteThumbnails, TheWorkerEndsWhenBackgroundTimeRunsOutAndAsksThroughThe
     // The screen clears the queue when shown again; the next request starts a worker (and a task).
     queue.clearQueue();
     queue.addFile(remoteThumbnailServerFile("/f1.mp4"), size);
-    ASSERT_TRUE(loop.runUntil([&] { return done.size() == 2 && !queue.isRunning(); }, 120));
+    testsupport::turnMainLoopUntil([&] { return done.size() == 2 && !queue.isRunning(); });
     EXPECT_FALSE(done[1]->rawThumbnail()) << "the server has no such file";
-    ASSERT_TRUE(loop.runUntil([&] { return app.backgroundTaskCount() == 0; }, 60));
+    testsupport::turnMainLoopUntil([&] { return app.backgroundTaskCount() == 0; });
     const auto sent = thumbnailRequests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].target, "/video/thumbnails/f1.mp4?SessionID=" + server.sessionID());

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Reachability.h"
 
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
@@ -112,11 +113,11 @@ protected:
         auto& engine = InterfaceEngine::sharedInstance();
         engine.setCurrentInterface(interface);
         engine.setStatus(InterfaceEngine::kInterfaceStatusConnected);
-        fnd::RunLoop::main().runUntil([&] {
+        testsupport::turnMainLoopUntil([&] {
             for (const auto& request : server.requests())
                 if (request.target.find("SubItems=0") != std::string::npos) return true;
             return false;
-        }, 60);
+        });
     }
     static std::string names(const File::FileList& items) {
         std::string out;

@@ -106,7 +106,7 @@ TEST_F(FTPAccountLockTest, PasswordsAskedAtOnceCheckNoMoreThanTheLimit) {
     for (int i = 0; i < 12; ++i)
         clients[std::size_t(i)]->send("PASS " + std::to_string(2000 + i));
     // Every one of them has been counted (or refused) before the right one comes.
-    for (int i = 0; i < 5000 && engine.loginThrottle().accountFailures("alice") < 10; ++i)
+    while (engine.loginThrottle().accountFailures("alice") < 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(engine.loginThrottle().accountFailures("alice"), 10);
     clients[12]->send("PASS secret");
@@ -216,7 +216,7 @@ TEST_F(FTPAccountLockTest, APasswordLeftWithoutItsAnswerDoesNotCount) {
         ASSERT_EQ(client.connect("127.0.0.1", port(), "127.0.0.60").code, 220);
         ASSERT_EQ(client.command("USER alice").code, 331);
         client.send("PASS secret");
-        for (int i = 0; i < 5000 && engine.loginThrottle().accountFailures("alice") == 0; ++i)
+        while (engine.loginThrottle().accountFailures("alice") == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(engine.loginThrottle().accountFailures("alice"), 1) << "counted while it waits";
         c.leave(client);

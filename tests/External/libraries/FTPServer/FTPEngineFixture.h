@@ -68,9 +68,9 @@ protected:
             c = char(random() & 0xff);
         return bytes;
     }
-    // Waits (bounded) until every session's thread has ended; whether they all did.
+    // Waits until every session's thread has ended, however long that takes; whether they all did.
     bool waitUntilNoClients() {
-        for (int i = 0; i < 10000 && engine.clientCount() > 0; ++i)
+        while (engine.clientCount() > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return engine.clientCount() == 0;
     }

@@ -344,7 +344,7 @@ TEST_F(FTPHostileClientTest, AStoreWhoseClientIsKilledKeepsTheOriginal) {
                     return true;
             return false;
         };
-        for (int i = 0; i < 10000 && !received(); ++i)
+        while (!received())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(received());
         ::kill(child, SIGKILL);

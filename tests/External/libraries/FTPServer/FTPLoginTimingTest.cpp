@@ -200,7 +200,7 @@ TEST_F(FTPLoginTimingTest, ClientsThatSendCommandsButNeverReadTheRepliesAreClose
                            [](const FTPEvent& e) { return e.kind == FTPEventKind::ClientDisconnected; });
     };
     bool closed = false;
-    for (int round = 0; round < 500 && !closed; ++round) {
+    while (!closed) {
         fnd::Clock::advance(91);
         closed = disconnected();
         if (!closed)

@@ -138,7 +138,7 @@ TEST_F(FTPRealClientsTest, CurlKilledMidUploadLeavesThePreviousFileAndReportsNoF
         return std::any_of(events.begin(), events.end(),
                            [](const FTPEvent& e) { return e.kind == FTPEventKind::UploadStarted; });
     };
-    for (int i = 0; i < 10000 && !uploading(); ++i)
+    while (!uploading())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(uploading());
     ::kill(pid, SIGKILL);

@@ -122,14 +122,12 @@ protected:
     // Moves the manual clock to `seconds` after the store started listening.
     void advanceTo(double seconds) { clock_.advance(seconds - clock_.elapsed()); }
     bool waitForLists(std::size_t count) {
-        return fnd::RunLoop::main().runUntil([&] { return delegate_->count() >= count; }, 10.0);
+        return testsupport::turnMainLoopUntil([&] { return delegate_->count() >= count; });
     }
     bool waitForPasses(int count) {
-        return fnd::RunLoop::main().runUntil([&] { return store_->downloadPasses() >= count; }, 10.0);
+        return testsupport::turnMainLoopUntil([&] { return store_->downloadPasses() >= count; });
     }
-    bool waitFor(const std::function<bool()>& condition) {
-        return fnd::RunLoop::main().runUntil(condition, 10.0);
-    }
+    bool waitFor(const std::function<bool()>& condition) { return testsupport::turnMainLoopUntil(condition); }
 
     testsupport::ScopedSandbox sandbox_;
     testsupport::ManualClock clock_;

@@ -13,6 +13,7 @@
 
 #include "support/Finger.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
 #include "support/RawHTTPServer.h"
@@ -127,7 +128,7 @@ protected:
             }
             // A streaming address comes from a background thread, in real time.
             if (auto p = screen ? screen->player() : nullptr; p && p->preventTeardown())
-                fnd::RunLoop::main().runUntil([p] { return !p->preventTeardown(); }, 30);
+                testsupport::turnMainLoopUntil([p] { return !p->preventTeardown(); });
         }
         return done();
     }
@@ -307,14 +308,14 @@ TEST_F(HXMediaPlayerViewControllerTest, ALateStreamingAddressIsRetriedOnTheFirst
     screen->play();
     auto first = screen->player();
     ASSERT_TRUE(first);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return asked == 1; }, 30));
+    testsupport::turnMainLoopUntil([&] { return asked == 1; });
     screen->next();
     clock.advance(0.25 + 0.1 * 5);
     EXPECT_EQ(screen->player(), first) << "held while the address request runs";
     EXPECT_TRUE(screen->waitingForPlayerTeardown());
     const int changes = count("PlaylistItemChanged");
     answer.open();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !first->preventTeardown(); }, 10));
+    testsupport::turnMainLoopUntil([&] { return !first->preventTeardown(); });
     EXPECT_FALSE(std::dynamic_pointer_cast<HXMPlayerMPMovie>(first)->moviePlayer()) << "no player for a late answer";
     clock.advance(0.1);
     EXPECT_NE(screen->player(), first);
@@ -419,10 +420,9 @@ TEST_F(HXMediaPlayerViewControllerTest, AStalledAddressFailsInTimeAndAStopDoesNo
     auto stalled = HXMediaFile::mediaWithURL(fnd::URL::parse(address));
     open({stalled, item(clip)});
     screen->play();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return connections == 1; }, 30));
+    testsupport::turnMainLoopUntil([&] { return connections == 1; });
     clock.advance(FFMoviePlayer::kOpenTimeout + 1);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return count("PlayingFailed") == 1; }, 30))
-        << ::testing::PrintToString(story());
+    testsupport::turnMainLoopUntil([&] { return count("PlayingFailed") == 1; });
     EXPECT_FALSE(screen->player());
     EXPECT_EQ(screen->playlist()->currentIndex(), 0);
     for (auto& alert : visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);

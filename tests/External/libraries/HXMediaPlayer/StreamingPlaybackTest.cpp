@@ -15,6 +15,7 @@
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Reachability.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
 #include "support/PictureChecks.h"
@@ -87,9 +88,8 @@ protected:
         screen->play();
         // The screen's own steps want a little clock time; the player's opening gives up after 15 s
         // of it, so the clock moves at most 3 s however long the server takes in real time.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         double moved = 0;
-        while (!movie() && std::chrono::steady_clock::now() < limit) {
+        while (!movie()) {
             fnd::RunLoop::main().runUntil([&] { return movie() != nullptr; }, 0.05);
             if (!movie() && moved < 3) {
                 clock.advance(0.01);
@@ -98,7 +98,7 @@ protected:
         }
         // Opening reads the stream over HTTP in real time: the clock waits until the movie knows
         // its length, so playing starts from an open movie however slow the machine is.
-        return fnd::RunLoop::main().runUntil([&] { return movie() && movie()->duration() > 0; }, 120);
+        return testsupport::turnMainLoopUntil([&] { return movie() && movie()->duration() > 0; });
     }
     std::shared_ptr<FFMoviePlayer> movie() const { return testsupport::decoderOf(screen); }
     bool playTo(double seconds) {
@@ -191,7 +191,7 @@ TEST_F(StreamingPlaybackTest, AStreamTheServerCannotPrepareFailsTheLoad) {
     delegate->failed = &failed;
     player->setDelegate(delegate);
     player->prepareToPlay();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return failed; }, 120));
+    testsupport::turnMainLoopUntil([&] { return failed; });
     EXPECT_FALSE(player->moviePlayer());
 }
 

@@ -12,9 +12,10 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Label.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
-#include "support/UIKitFixture.h"
 #include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -229,10 +230,10 @@ TEST_F(SheetScreensTest, SheetsPopoversAndScrubberOnBothFrames) {
             window->addSubview(scrubber);
             scrubber->reloadData("sample-60");
             scrubber->setSelectedPhotoIndex(21);
-            ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-                [&] { return scrubber->thumbsView()->backgroundThumbsView()->image() !=
-                             scrubber->thumbsView()->emptyScrubberImage(); },
-                10));
+            testsupport::turnMainLoopUntil([&] {
+                return scrubber->thumbsView()->backgroundThumbsView()->image() !=
+                       scrubber->thumbsView()->emptyScrubberImage();
+            });
             window->layoutIfNeeded();
             backend::Headless headless;
             auto shot = headless.screenshot();

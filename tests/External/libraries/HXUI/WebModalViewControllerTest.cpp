@@ -4,9 +4,9 @@
 // the error and leaves the page closable; a page given as HTML is shown; and the help page's
 // "sendconnectionlogs" link uploads the connection log to the messaging service.
 
+#include "External/libraries/HXUI/WebModalViewController.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/TBWebModalViewController.h"
-#include "External/libraries/HXUI/WebModalViewController.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Reachability.h"
@@ -16,6 +16,7 @@
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/Window.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
 
@@ -88,7 +89,8 @@ protected:
     }
     void waitForPage(WebModalViewController& page) {
         ASSERT_TRUE(page.webView());
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return page.webView()->page() && !page.webView()->isLoading(); }));
+        testsupport::turnMainLoopUntil(
+            [&] { return page.webView()->page() && !page.webView()->isLoading(); });
         window->layoutIfNeeded();
     }
     // Taps the rendered link whose address contains `marker`, as a finger on the screen does.
@@ -107,7 +109,7 @@ protected:
         return false;
     }
     bool waitForHit(const std::string& path, int count = 1) {
-        return fnd::RunLoop::main().runUntil([&] { return pages.hits(path) >= count; });
+        return testsupport::turnMainLoopUntil([&] { return pages.hits(path) >= count; });
     }
 
     Pages pages;
@@ -176,7 +178,7 @@ TEST_F(WebModalTest, RefusedConnectionShowsTheErrorAndStaysClosable) {
     auto page = WebModalViewController::initWithURLString(address);
     page->setTitle("Help");
     present(page, false);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return MessageAlert::lastAlert() != nullptr; }));
+    testsupport::turnMainLoopUntil([&] { return MessageAlert::lastAlert() != nullptr; });
     auto alert = MessageAlert::lastAlert();
     EXPECT_EQ(alert->message(), "Problem contacting server");
     EXPECT_EQ(alert->title(), "Error");
@@ -263,12 +265,12 @@ TEST_F(WebModalTest, SendConnectionLogsUploadsTheLogAndConfirmsOnlyWhenQueued) {
     auto alert = MessageAlert::lastAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "Thank you. Your connection logs have been sent to support.");
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+    testsupport::turnMainLoopUntil([&] {
         for (const auto& p : service.paths())
             if (p.find("/app/feedback/connection-debug/") != std::string::npos) return true;
         clock.advance(1);
         return false;
-    }, 30));
+    });
     EXPECT_EQ(service.param("description"), "It drops out");
     EXPECT_EQ(service.param("email_address"), "me@example.org");
     EXPECT_NE(service.param("data").find("wifi dropped at 12:03"), std::string::npos);

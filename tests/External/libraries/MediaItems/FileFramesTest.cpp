@@ -10,6 +10,7 @@
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
 #include "support/ScopedSandbox.h"
@@ -55,7 +56,7 @@ protected:
     }
     // Waits (turning the main loop) until the item's bulk generation has ended.
     static bool waitForBulkEnd(const File& file) {
-        return fnd::RunLoop::main().runUntil([&] { return !file.performingBulkThumbnailGeneration(); }, 30);
+        return testsupport::turnMainLoopUntil([&] { return !file.performingBulkThumbnailGeneration(); });
     }
 
     testsupport::ScopedSandbox sandbox;
@@ -205,7 +206,7 @@ TEST_F(FileFrames, DurationsOfBothKindsAgreeWithTheProbe) {
         EXPECT_NEAR(now->duration(), expected, frame) << path;
         auto later = localFile(path);
         EXPECT_TRUE(later->generateDurationAsync(true));
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return later->duration() > 0; }, 30)) << path;
+        testsupport::turnMainLoopUntil([&] { return later->duration() > 0; });
         EXPECT_NEAR(later->duration(), expected, frame) << path;
     }
     File nowhere;

@@ -8,6 +8,7 @@
 
 #include "support/Finger.h"
 #include "support/HTTPTestServer.h"
+#include "support/MainLoopWaits.h"
 #include "support/ScopedSandbox.h"
 #include "support/UIKitFixture.h"
 
@@ -159,7 +160,7 @@ protected:
         return m;
     }
     void waitForPage(ui::WebView& web) {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return web.page() && !web.isLoading(); }, 10.0));
+        testsupport::turnMainLoopUntil([&] { return web.page() && !web.isLoading(); });
     }
     // A tap on the web view at a point of its own.
     void tapWeb(ui::WebView& web, gfx::Point p) {

@@ -16,6 +16,8 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedSandbox.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -119,7 +121,7 @@ protected:
             if (fnd::RunLoop::main().runUntil(done, 0.1)) return true;
             clock_.advance(1.0);
         }
-        return done();
+        return testsupport::turnMainLoopUntil(done);
     }
 
     testsupport::ScopedSandbox sandbox_;
@@ -264,14 +266,14 @@ TEST_F(RelaymarkTest, QueueKeepsTwentySixSendsOnePerSecondInOrderAndTellsTheDele
     EXPECT_EQ(accepted, 26);
 
     queue->start();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->finished == 1; }));
+    testsupport::turnMainLoopUntil([&] { return delegate->finished == 1; });
     EXPECT_EQ(service_.count(), 1u);
     clock_.advance(0.5);
     fnd::RunLoop::main().runPending();
     EXPECT_EQ(delegate->finished, 1) << "the second send waits a whole second";
     EXPECT_EQ(service_.count(), 1u);
     clock_.advance(0.5);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->finished == 2; }));
+    testsupport::turnMainLoopUntil([&] { return delegate->finished == 2; });
     EXPECT_EQ(service_.count(), 2u);
 
     ASSERT_TRUE(driveUntil([&] { return delegate->finished == 26; }));

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NetService.h"
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/MainLoopWaits.h"
 #include "support/ScopedServiceRegistry.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct Events : NetServiceBrowserWiFiDelegate {
 
 class NetServiceBrowserWiFiTest : public ::testing::Test {
 protected:
-    static bool runUntil(const std::function<bool()>& done) { return fnd::RunLoop::main().runUntil(done, 10.0); }
+    static bool runUntil(const std::function<bool()>& done) { return testsupport::turnMainLoopUntil(done); }
 
     testsupport::ScopedServiceRegistry registry_;
 };

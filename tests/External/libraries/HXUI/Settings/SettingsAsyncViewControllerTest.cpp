@@ -7,6 +7,8 @@
 #include "Platform/UIKit/ViewController.h"
 #include "SettingsScreenFixture.h"
 
+#include "support/MainLoopWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,7 +53,7 @@ public:
 class SettingsAsyncViewControllerTest : public settingstest::SettingsScreenTest {
 protected:
     void waitForHooks(AsyncScreen& screen, int hooks) {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return screen.hooks >= hooks; }));
+        testsupport::turnMainLoopUntil([&] { return screen.hooks >= hooks; });
         settle();
     }
     static std::string firstRow(AsyncScreen& screen) {
@@ -134,7 +136,7 @@ TEST_F(SettingsAsyncViewControllerTest, OnlyTheNewestOfOverlappingLoadsIsInstall
 
     // The first load ends late: its rows are dropped, the hook is not run again.
     screen->release();
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return screen->finished == 2; }));
+    testsupport::turnMainLoopUntil([&] { return screen->finished == 2; });
     settle();
     EXPECT_EQ(firstRow(*screen), "Load 2");
     EXPECT_EQ(screen->hooks, 1);

@@ -26,6 +26,7 @@
 #include "Platform/UIKit/Look.h"
 #include "Platform/UIKit/StatusBar.h"
 #include "SettingsScreenFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/Pixels.h"
 #include "support/Screenshots.h"
 
@@ -239,7 +240,8 @@ TEST_F(SettingsScreenshotsTest, ChoiceListAndHelpPage) {
         help->setWantsFullScreenLayout(false);
         if (pad) help->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
         root->presentViewController(help, false);
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return help->webView()->page() && !help->webView()->isLoading(); }));
+        testsupport::turnMainLoopUntil(
+            [&] { return help->webView()->page() && !help->webView()->isLoading(); });
         theme.applyStyleToNavigationBar(*help->navBar());
         write("help-" + name);
     });
@@ -260,7 +262,7 @@ TEST_F(SettingsScreenshotsTest, LoadingAndEmptyStates) {
         write("loading-" + name + (pad ? "-formsheet" : ""));
         screen->empty = true;
         screen->hold = false;
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return screen->loadedData(); }));
+        testsupport::turnMainLoopUntil([&] { return screen->loadedData(); });
         ASSERT_TRUE(screen->messageLabel());
         write("empty-" + name + (pad ? "-formsheet" : ""));
     });

@@ -3,8 +3,9 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageRepresentation.h"
 #include "support/Finger.h"
-#include "support/UIKitFixture.h"
+#include "support/MainLoopWaits.h"
 #include "support/Screenshots.h"
+#include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class TBPhotoScrubberTest : public testsupport::InterfaceTest {
 protected:
     // Runs the main loop until the strip has been shown `count` times.
     void waitForStrips(PhotoScrubberPhotos& photos, int count) {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return photos.generated.load() >= count; }, 10));
+        testsupport::turnMainLoopUntil([&] { return photos.generated.load() >= count; });
     }
     std::shared_ptr<TBPhotoScrubber> make(const std::shared_ptr<PhotoScrubberPhotos>& photos, std::size_t max = 10) {
         auto s = std::make_shared<TBPhotoScrubber>(Rect(0, 436, 320, 44));

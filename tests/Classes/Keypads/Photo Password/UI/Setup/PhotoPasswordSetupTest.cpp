@@ -22,6 +22,7 @@
 #include "Platform/UIKit/TableView.h"
 #include "Classes/support/AccountsFixture.h"
 #include "support/Command.h"
+#include "support/MainLoopWaits.h"
 #include "support/UIKitFixture.h"
 #include "../GestureTraces.h"
 #include "support/Screenshots.h"
@@ -166,7 +167,7 @@ protected:
         settle();
         // Done delivers the picked photo once the grid's run has read it.
         ASSERT_TRUE(grid->navigationItem()->rightBarButtonItem()->sendAction());
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !grid->isImporting(); }, 30));
+        testsupport::turnMainLoopUntil([&] { return !grid->isImporting(); });
         settle();
     }
 
