@@ -193,6 +193,47 @@ TEST_F(StreamingSettingsTest, TheMainSettingsRowOpensTheScreenWhichSearchesUntil
     EXPECT_FALSE(discovery().searching()) << "closing the screen ends the search";
 }
 
+TEST_F(StreamingSettingsTest, FromTheDecoyTheScreenNeitherSearchesNorConnects) {
+    // A server announces itself on the network, as in the owner's tests.
+    StreamingSettingsPellomarServer den(fakeOptions("Den"));
+    auto decoy = addAccount("Decoy");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    security().setCurrentAccount(decoy);
+    auto root = std::make_shared<QNSettingsViewController>();
+    show(root);
+    std::shared_ptr<SettingsGUIItemViewController> row;
+    for (const auto& section : root->sections())
+        for (const auto& item : section->items())
+            if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
+                candidate && candidate->viewController() == "QNSettingsPellomarViewController")
+                row = candidate;
+    ASSERT_TRUE(row) << "the decoy sees the streaming choices as any account does";
+    row->itemSelected(root);
+    settle();
+    auto screen = std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
+    ASSERT_TRUE(screen);
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(0.1);
+        fnd::RunLoop::main().runPending();
+    }
+    EXPECT_FALSE(discovery().searching());
+    EXPECT_FALSE(discovery().listening()) << "no listener was opened for announcements";
+    EXPECT_TRUE(discovery().availableServers().empty());
+    EXPECT_EQ(engine().currentInterface(), nullptr) << "nothing was connected to";
+    ASSERT_EQ(screen->sections().size(), 2u) << "no servers to pick or add";
+    EXPECT_EQ(screen->sections()[0]->title(), "Streaming");
+    EXPECT_EQ(screen->sections()[1]->title(), "Conversion");
+
+    // A server row handed over anyway connects to nothing.
+    auto stray = std::make_shared<ServerSettingsGUILabelItem>("Den");
+    stray->setUserInfo(std::make_shared<ServerHost>("127.0.0.1", "Den", den.port()));
+    screen->actionServerSelected(stray.get());
+    EXPECT_EQ(engine().currentInterface(), nullptr);
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(discovery().searching());
+}
+
 TEST_F(StreamingSettingsTest, ServerRowsFollowFindsEntriesAndTheConnection) {
     StreamingSettingsPellomarServer den(fakeOptions("Den"));
     StreamingSettingsPellomarServer loft(fakeOptions());
