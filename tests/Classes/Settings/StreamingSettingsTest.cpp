@@ -114,6 +114,21 @@ protected:
         fnd::RunLoop::main().runPending();
     }
 
+    // The main settings screen shown and its streaming row tapped: the screen it opened.
+    std::shared_ptr<QNSettingsPellomarViewController> openFromMainSettings() {
+        auto root = std::make_shared<QNSettingsViewController>();
+        show(root);
+        std::shared_ptr<SettingsGUIItemViewController> row;
+        for (const auto& section : root->sections())
+            for (const auto& item : section->items())
+                if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
+                    candidate && candidate->viewController() == "QNSettingsPellomarViewController")
+                    row = candidate;
+        if (!row) return nullptr;
+        row->itemSelected(root);
+        settle();
+        return std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
+    }
     std::shared_ptr<QNSettingsPellomarViewController> open() {
         auto screen = std::make_shared<QNSettingsPellomarViewController>();
         screen->setTitle("Pellomar");
@@ -164,19 +179,7 @@ protected:
 } // namespace
 
 TEST_F(StreamingSettingsTest, TheMainSettingsRowOpensTheScreenWhichSearchesUntilItGoes) {
-    auto root = std::make_shared<QNSettingsViewController>();
-    show(root);
-    std::shared_ptr<SettingsGUIItemViewController> row;
-    for (const auto& section : root->sections())
-        for (const auto& item : section->items())
-            if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
-                candidate && candidate->viewController() == "QNSettingsPellomarViewController")
-                row = candidate;
-    ASSERT_TRUE(row);
-    row->itemSelected(root);
-    settle();
-    std::weak_ptr<QNSettingsPellomarViewController> screen =
-        std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
+    std::weak_ptr<QNSettingsPellomarViewController> screen = openFromMainSettings();
     ASSERT_FALSE(screen.expired()) << "the row opens the streaming settings";
     EXPECT_TRUE(discovery().searchContinually());
     EXPECT_TRUE(discovery().searching());
@@ -199,19 +202,8 @@ TEST_F(StreamingSettingsTest, FromTheDecoyTheScreenNeitherSearchesNorConnects) {
     auto decoy = addAccount("Decoy");
     decoy->setAccountType(QNAccount::AccountTypeMirandel);
     security().setCurrentAccount(decoy);
-    auto root = std::make_shared<QNSettingsViewController>();
-    show(root);
-    std::shared_ptr<SettingsGUIItemViewController> row;
-    for (const auto& section : root->sections())
-        for (const auto& item : section->items())
-            if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
-                candidate && candidate->viewController() == "QNSettingsPellomarViewController")
-                row = candidate;
-    ASSERT_TRUE(row) << "the decoy sees the streaming choices as any account does";
-    row->itemSelected(root);
-    settle();
-    auto screen = std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
-    ASSERT_TRUE(screen);
+    auto screen = openFromMainSettings();
+    ASSERT_TRUE(screen) << "the decoy sees the streaming choices as any account does";
     for (int i = 0; i < 20; ++i) {
         clock.advance(0.1);
         fnd::RunLoop::main().runPending();
