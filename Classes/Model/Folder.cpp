@@ -3,6 +3,7 @@
 #include "Classes/Model/MoveRecord.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/StoreBounds.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
 #include "External/libraries/Core/StringCategories.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 FND_DEFINE_CLASS(Folder, "Folder", MediaFile, c) {
     c.factory();
@@ -190,10 +192,14 @@ void Folder::loadAllSubItems() {
     std::lock_guard guard(subItemsLock_);
     if (!needsLoad_) return;
     // One list is built and swapped in once: a thousand entries must not copy the list a thousand
-    // times. The listing tells folders from files, so no entry is examined on its own.
+    // times. The listing tells folders from files; an entry is looked at on its own only for
+    // whether it is a link that leads out of the account's folder.
     auto list = std::make_shared<FileList>();
     setSubItems(std::make_shared<FileList>());
-    if (auto store = fileStore()) {
+    auto store = fileStore();
+    std::optional<StoreBounds> bounds;
+    if (store) bounds.emplace(*store, path_);
+    if (bounds && bounds->folderInside()) {
         store->bulkWriteProtectionForBlock([&] {
             auto entries = store->allEntriesInSubFolder(path_);
             if (!entries) return;
@@ -220,6 +226,7 @@ void Folder::loadAllSubItems() {
                 } else {
                     path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
                 }
+                if (bounds->leadsOutside(entry.name)) continue;
                 if (entry.isDirectory) {
                     list->push_back(std::make_shared<Folder>(path, store, cache));
                     continue;
@@ -246,9 +253,11 @@ void Folder::loadSubFolders() {
 void Folder::loadSubFoldersLocked() {
     auto list = std::make_shared<FileList>();
     if (auto store = fileStore()) {
-        if (auto entries = store->allEntriesInSubFolder(path_)) {
+        StoreBounds bounds(*store, path_);
+        auto entries = bounds.folderInside() ? store->allEntriesInSubFolder(path_) : std::nullopt;
+        if (entries) {
             for (const auto& entry : *entries) {
-                if (!entry.isDirectory) continue;
+                if (!entry.isDirectory || bounds.leadsOutside(entry.name)) continue;
                 auto folder = std::make_shared<Folder>(
                     fnd::text::stringByAppendingPathComponent(path_, entry.name), store, cacheStore());
                 list->push_back(folder);
@@ -264,10 +273,12 @@ void Folder::loadFirstMediaSubItems() {
     if (firstFile()) return;
     auto store = fileStore();
     if (!store) return;
+    StoreBounds bounds(*store, path_);
+    if (!bounds.folderInside()) return;
     auto entries = store->allEntriesInSubFolder(path_);
     if (!entries) return;
     for (const auto& entry : *entries) {
-        if (StringCategories::isHiddenFile(entry.name)) continue;
+        if (StringCategories::isHiddenFile(entry.name) || bounds.leadsOutside(entry.name)) continue;
         const std::string path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
         if (entry.isDirectory) {
             auto folder = std::make_shared<Folder>(path, store, cacheStore());

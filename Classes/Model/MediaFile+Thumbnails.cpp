@@ -4,6 +4,7 @@
 #include "Classes/Model/MediaFile.h"
 
 #include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Model/StoreBounds.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/Core/ScreenScale.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -353,7 +354,7 @@ std::optional<std::string> MediaFile::fullThumbnailFileName() {
     auto store = thumbnailFileStore();
     const auto name = thumbnailFileName();
     if (!store || !name) return std::nullopt;
-    return store->unsafeFullPathForFile(*name);
+    return StoreBounds::readablePath(*store, *name);
 }
 
 void MediaFile::clearThumbnail() {
@@ -464,7 +465,7 @@ std::optional<std::string> MediaFile::fullImageFileName() {
     auto store = previewFileStore();
     const auto name = previewFileName();
     if (!store || !name) return std::nullopt;
-    const std::string full = store->unsafeFullPathForFile(*name);
+    const std::string full = StoreBounds::readablePath(*store, *name);
     if (full.empty()) return std::nullopt;
     return full;
 }

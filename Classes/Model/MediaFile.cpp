@@ -3,6 +3,7 @@
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/StoreBounds.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
@@ -320,12 +321,12 @@ std::string MediaFile::plistPathFor(const std::string& path) {
 
 std::string MediaFile::plistFullPath() const {
     const StorePtr fileStore = this->fileStore();
-    return fileStore ? fileStore->unsafeFullPathForFile(plistRelativePath()) : std::string();
+    return fileStore ? StoreBounds::readablePath(*fileStore, plistRelativePath()) : std::string();
 }
 
 std::string MediaFile::unSafeFullLocalPath() const {
     const StorePtr fileStore = this->fileStore();
-    return fileStore ? fileStore->unsafeFullPathForFile(relativePath()) : std::string();
+    return fileStore ? StoreBounds::readablePath(*fileStore, relativePath()) : std::string();
 }
 
 std::optional<std::string> MediaFile::fullLocalPath() const {
@@ -617,7 +618,7 @@ void MediaFile::loadMetaData() {
     const std::string plist = plistRelativePath();
     std::optional<fnd::Value> list;
     if (store.hasFile(plist) && store.isFileDownloaded(plist)) {
-        store.protectedReadAtPath(plist, [&] { list = fnd::Value::readPlistFile(store.unsafeFullPathForFile(plist)); });
+        store.protectedReadAtPath(plist, [&] { list = fnd::Value::readPlistFile(StoreBounds::readablePath(store, plist)); });
     }
     if (list && list->dictionary()) {
         const fnd::Dictionary& metadata = *list->dictionary();

@@ -2,6 +2,7 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Model/StoreBounds.h"
 #include "Classes/Model/ThumbnailScaler.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/DeviceType.h"
@@ -312,7 +313,7 @@ fnd::Size Picture::getImageSize() {
     fnd::CrashReport::sharedInstance().setValue("lastGetImageSizePath", path);
     store->protectedReadAtPath(path, [&] {
         // The size is in the header: a photo of megabytes is not read whole for it.
-        if (auto properties = gfx::ImageSource::propertiesOfFile(store->unsafeFullPathForFile(path)))
+        if (auto properties = gfx::ImageSource::propertiesOfFile(StoreBounds::readablePath(*store, path)))
             size = {double(properties->pixelWidth), double(properties->pixelHeight)};
     });
     return size;
@@ -328,14 +329,14 @@ gfx::Image::Ptr Picture::getOriginalImage() {
     gfx::Image::Ptr image;
     auto store = fileStore();
     const std::string path = relativePath();
-    store->protectedReadAtPath(path, [&] { image = gfx::Image::fromFile(store->unsafeFullPathForFile(path)); });
+    store->protectedReadAtPath(path, [&] { image = gfx::Image::fromFile(StoreBounds::readablePath(*store, path)); });
     return image;
 }
 
 gfx::Image::Ptr Picture::getAnimatedImage() {
     auto store = fileStore();
     if (!store) return nullptr;
-    auto data = fnd::FileManager::contentsAtPath(store->unsafeFullPathForFile(relativePath()));
+    auto data = fnd::FileManager::contentsAtPath(StoreBounds::readablePath(*store, relativePath()));
     if (!data) return nullptr;
     return gfx::Image::fromData(*data);
 }
@@ -347,9 +348,7 @@ bool Picture::isAnimatedImage() const {
 std::string Picture::absolutePath() const {
     auto store = fileStore();
     if (!store) return {};
-    std::string full = store->unsafeFullPathForFile(relativePath());
-    if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(relativePath());
-    return full;
+    return StoreBounds::readablePath(*store, relativePath());
 }
 
 std::optional<std::string> Picture::fullOrigImageFileName() const {

@@ -4,6 +4,7 @@
 #include "Classes/Model/QNFileSystem.h"
 
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/StoreBounds.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -65,8 +66,9 @@ QNFileSystem::FolderList QNFileSystem::parsedRootFolders(const StorePtr& store) 
     // The listing tells folders from files without a look at each entry.
     auto entries = store->allEntriesInSubFolder("");
     if (!entries) return folders;
+    StoreBounds bounds(*store, "");
     for (const auto& entry : *entries)
-        if (entry.isDirectory)
+        if (entry.isDirectory && !bounds.leadsOutside(entry.name))
             folders.push_back(std::make_shared<Folder>(entry.name, store, cacheFileStore_));
     sortByName(folders);
     return folders;

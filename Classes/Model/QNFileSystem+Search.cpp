@@ -4,6 +4,7 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/StoreBounds.h"
 #include "Classes/Model/Video.h"
 #include "Classes/Model/VideoURL.h"
 #include "External/libraries/Core/StringCategories.h"
@@ -35,6 +36,7 @@ QNFileSystem::ItemList QNFileSystem::findFiles(const std::string& term, const St
             for (const auto& path : store->allFilesContainingName(term)) {
                 if (cancelled && cancelled()) break;
                 if (StringCategories::isHiddenFile(path)) continue;
+                if (StoreBounds::leadsOutside(*store, path)) continue;
                 auto item = makeItem(path, store);
                 if (!item) continue;
                 item->loadMetaData();

@@ -2,6 +2,7 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Model/StoreBounds.h"
 #include "External/libraries/Core/DateFormatter.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStoreProtocol.h"
@@ -290,7 +291,8 @@ void Video::probeDuration() {
     if (!store) return;
     const std::string path = relativePath();
     store->protectedReadAtPath(path, [&] {
-        const std::string full = store->unsafeFullPathForFile(path);
+        const std::string full = StoreBounds::readablePath(*store, path);
+        if (full.empty()) return setDuration(0);
         const std::string extension = fnd::text::lowercaseString(fnd::text::pathExtension(filename().value_or("")));
         const auto& nonNative = nonNativeFileExtensions();
         if (std::find(nonNative.begin(), nonNative.end(), extension) != nonNative.end()) {
@@ -319,8 +321,7 @@ void Video::probeDuration() {
 std::optional<std::string> Video::fullVideoFileName() const {
     auto store = fileStore();
     if (!store) return std::nullopt;
-    std::string full = store->unsafeFullPathForFile(relativePath());
-    if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(relativePath());
+    const std::string full = StoreBounds::readablePath(*store, relativePath());
     if (full.empty()) return std::nullopt;
     return full;
 }
@@ -332,8 +333,7 @@ std::string Video::subtitleRelativePath() const {
 std::optional<std::string> Video::fullSubtitleFileName() const {
     auto store = fileStore();
     if (!store || !store->hasFile(subtitleRelativePath())) return std::nullopt;
-    std::string full = store->unsafeFullPathForFile(subtitleRelativePath());
-    if (full.empty() && store->supportsFullPathForFile()) full = store->fullPathForFile(subtitleRelativePath());
+    const std::string full = StoreBounds::readablePath(*store, subtitleRelativePath());
     if (full.empty()) return std::nullopt;
     return full;
 }

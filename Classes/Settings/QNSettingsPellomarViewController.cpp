@@ -107,15 +107,18 @@ QNSettingsPellomarViewController::QNSettingsPellomarViewController(ui::TableView
                              kInterfaceEngineNotificationUpdatedStatus})
         center.addObserver(this, name, nullptr, [this](const fnd::Notification&) { serverListChanged(); });
 
+    if (decoyIsOpen()) return;
     auto& discovery = DiscoveryEngine::sharedInstance();
     discovery.setSearchContinually(true);
     discovery.stop();
     discovery.search();
+    searching_ = true;
 }
 
 QNSettingsPellomarViewController::~QNSettingsPellomarViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (rebuildTimer_) rebuildTimer_->invalidate();
+    if (!searching_) return;
     auto& discovery = DiscoveryEngine::sharedInstance();
     discovery.setSearchContinually(false);
     discovery.stop();
@@ -123,6 +126,11 @@ QNSettingsPellomarViewController::~QNSettingsPellomarViewController() {
 
 std::shared_ptr<QNAccount> QNSettingsPellomarViewController::account() {
     return QNSettings::sharedInstance().security()->currentAccount();
+}
+
+bool QNSettingsPellomarViewController::decoyIsOpen() {
+    auto open = account();
+    return open && open->isMirandel();
 }
 
 void QNSettingsPellomarViewController::serverListChanged() {
@@ -141,6 +149,8 @@ void QNSettingsPellomarViewController::loadSections() {
         setSections({serversSection()});
         return;
     }
+    // Whoever holds the decoy must not reach the network from it.
+    if (decoyIsOpen()) return setSections({streamingSection(), conversionSection()});
     setSections({serversSection(), streamingSection(), conversionSection()});
 }
 
@@ -279,7 +289,7 @@ SettingsGUISection::Ptr QNSettingsPellomarViewController::conversionSection() {
 
 void QNSettingsPellomarViewController::actionServerSelected(SettingsGUIItem* row) {
     auto server = serverOf(row);
-    if (!server) return;
+    if (!server || decoyIsOpen()) return;
     InterfaceEngine::sharedInstance().connectTo(server, true);
 }
 

@@ -8,6 +8,9 @@
 // show up. Found and lost servers and every status of the connection engine rebuild the rows
 // 0.1 s later, once for a burst.
 //
+// The decoy starts no network service: opened from it, the screen neither searches nor lists
+// servers to connect to, and shows only the quality and conversion choices.
+//
 // Main thread only.
 
 #include "External/libraries/HXUI/Settings/QNSettingsBaseViewController.h"
@@ -71,10 +74,13 @@ private:
     std::shared_ptr<ServerSettingsGUILabelItem> serverRow(const std::shared_ptr<ServerHost>& server,
                                                           const std::shared_ptr<ServerHost>& current);
     static std::shared_ptr<QNAccount> account();
+    // Whether the decoy account is the open one.
+    static bool decoyIsOpen();
 
     gfx::Image::Ptr checkImage_;
     gfx::Image::Ptr blankImage_;
     std::shared_ptr<fnd::Timer> rebuildTimer_;
     int rebuildCount_ = 0;
     bool appeared_ = false;
+    bool searching_ = false; // this screen started the discovery engine
 };

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Format.h"
@@ -40,16 +41,29 @@ constexpr double kLockOutDelays[] = {60, 5 * 60, 15 * 60, 60 * 60};
 
 fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
 
+constexpr double kLongestLockOut = kLockOutDelays[std::size(kLockOutDelays) - 1];
+
 // Written at once: a process that is ended right after (the lock-out alert ends it, and so
 // may whoever guesses) must not give the guesses back.
-void keepLockOutState(std::int64_t failures, std::int64_t lockOuts, double lockedUntil) {
+void keepCounts(std::int64_t failures, std::int64_t lockOuts) {
     auto& d = defaults();
     d.setInteger(failures, SecurityTypeViewController::kFailedAttemptsKey);
     d.setInteger(lockOuts, SecurityTypeViewController::kLockOutsKey);
-    d.setDouble(lockedUntil, SecurityTypeViewController::kLockedUntilKey);
     d.synchronize();
 }
 
+// A lock-out is kept as the time it still has to run and the moment, on the monotonic clock,
+// when that was so. Setting the device's date does not move that clock, so it neither ends a
+// lock-out nor makes one longer; a relaunch finds the same moment and counts on from it. After a
+// restart of the device that clock starts over below the moment kept, and what was left at the
+// last look runs from then on: the lock-out may last longer, never shorter.
+void keepLockOut(double left) {
+    auto& d = defaults();
+    d.setDouble(std::clamp(left, 0.0, kLongestLockOut), SecurityTypeViewController::kLockOutLeftKey);
+    d.setDouble(fnd::Clock::now(), SecurityTypeViewController::kLockOutSinceKey);
+    d.removeObjectForKey(SecurityTypeViewController::kLockedUntilKey);
+    d.synchronize();
+}
 
 } // namespace
 
@@ -125,7 +139,10 @@ void SecurityTypeViewController::unlockedAccount(const std::shared_ptr<QNAccount
         addEvent(account->securityLogger(), LogEntry::LoginSucceeded);
     QNSettings::sharedInstance().save();
     // The owner's own code ends the count of wrong ones; the decoy's opening does not.
-    if (!account->isMirandel()) keepLockOutState(0, 0, 0);
+    if (!account->isMirandel()) {
+        keepCounts(0, 0);
+        keepLockOut(0);
+    }
     // Opening the account with its own code proves the owner is here: a login that FTP guessing
     // locked is opened again, and the owner hears of it. The decoy proves nothing.
     if (!account->isMirandel() && FTPServer::sharedInstance().unlockLogin(account->name()))
@@ -158,24 +175,38 @@ std::int32_t SecurityTypeViewController::countFailedAttempt() {
     auto& d = defaults();
     std::int64_t failures = std::max<std::int64_t>(0, d.integerForKey(kFailedAttemptsKey)) + 1;
     std::int64_t lockOuts = std::max<std::int64_t>(0, d.integerForKey(kLockOutsKey));
-    double lockedUntil = d.doubleForKey(kLockedUntilKey);
     const std::int32_t counted = std::int32_t(std::min<std::int64_t>(failures, INT32_MAX));
     const std::int32_t maximum = QNSettings::sharedInstance().security()->maxLoginAttempts();
     if (maximum > 0 && failures >= maximum) {
         const std::size_t last = std::size(kLockOutDelays) - 1;
-        lockedUntil = fnd::Date::now().secondsSinceReference +
-                      kLockOutDelays[std::min<std::size_t>(std::size_t(lockOuts), last)];
+        keepLockOut(kLockOutDelays[std::min<std::size_t>(std::size_t(lockOuts), last)]);
         lockOuts += 1;
         failures = 0;
     }
-    keepLockOutState(failures, lockOuts, lockedUntil);
+    keepCounts(failures, lockOuts);
     return counted;
 }
 
 double SecurityTypeViewController::lockOutSecondsLeft() {
-    const double left = defaults().doubleForKey(kLockedUntilKey) - fnd::Date::now().secondsSinceReference;
-    // A clock set back does not make a lock-out last longer than the longest.
-    return std::clamp(left, 0.0, kLockOutDelays[std::size(kLockOutDelays) - 1]);
+    auto& d = defaults();
+    const double now = fnd::Clock::now();
+    if (d.objectForKey(kLockOutLeftKey).isNull()) {
+        if (d.objectForKey(kLockedUntilKey).isNull()) return 0;
+        // An earlier version kept the end as a date: what it has left now is kept instead.
+        keepLockOut(d.doubleForKey(kLockedUntilKey) - fnd::Date::now().secondsSinceReference);
+    }
+    const double left = std::clamp(d.doubleForKey(kLockOutLeftKey), 0.0, kLongestLockOut);
+    if (left <= 0) return 0;
+    const double since = d.doubleForKey(kLockOutSinceKey);
+    if (now < since) {
+        // The monotonic clock started again (the device restarted): what was left runs from now.
+        keepLockOut(left);
+        return left;
+    }
+    // Kept again as it runs down, so that a restart loses no more than the time since this look.
+    const double remaining = std::max(0.0, left - (now - since));
+    if (now - since >= 1) keepLockOut(remaining);
+    return remaining;
 }
 
 std::string SecurityTypeViewController::waitText(double seconds) {

@@ -79,7 +79,12 @@ public:
     static std::string waitText(double seconds);
     static constexpr const char* kFailedAttemptsKey = "loginFailedAttempts";
     static constexpr const char* kLockOutsKey = "loginLockOuts";
-    static constexpr const char* kLockedUntilKey = "loginLockedUntil"; // fnd::Date seconds
+    // The lock-out running: seconds it had left when last looked at, and when that was on the
+    // monotonic clock (fnd::Clock::now()), so that setting the date neither ends nor lengthens it.
+    static constexpr const char* kLockOutLeftKey = "loginLockOutLeft";
+    static constexpr const char* kLockOutSinceKey = "loginLockOutSince";
+    // Where an earlier version kept the lock-out's end, as a date; read once and removed.
+    static constexpr const char* kLockedUntilKey = "loginLockedUntil";
 
     // What the flip to the application shows on the card's edge; none here.
     virtual gfx::Image::Ptr flipSideImage() { return nullptr; }

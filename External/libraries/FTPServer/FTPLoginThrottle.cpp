@@ -24,7 +24,9 @@ bool FTPLoginThrottle::isBlocked(const std::string& address, double now) {
 
 void FTPLoginThrottle::recordFailure(const std::string& address, const std::string& user, double now) {
     std::lock_guard lock(mutex_);
-    if (records_.size() >= policy_.maxAddresses && !records_.count(address)) forgetOld(now);
+    // A full table of addresses all being refused takes no new one: the account's own count
+    // still holds whatever that address guesses.
+    if (records_.size() >= policy_.maxAddresses && !records_.count(address) && !forgetOld(now)) return;
     Record& record = records_[address];
     if (record.lastFailure > 0 && now - record.lastFailure > policy_.forgetAfterSeconds) record = Record{};
     record.lastFailure = now;
@@ -250,15 +252,30 @@ void FTPLoginThrottle::saveAccounts() {
     }
 }
 
-void FTPLoginThrottle::forgetOld(double now) {
-    // First what is quiet and not refused; if the table is still full, the least recent failure.
+bool FTPLoginThrottle::forgetOld(double now) {
+    // First what is quiet and not refused.
     std::erase_if(records_, [&](const auto& item) {
         return now >= item.second.blockedUntil && now - item.second.lastFailure > policy_.forgetAfterSeconds;
     });
+    // Then, while the table is full, what costs least to lose: never an address being refused (it
+    // would come back before its time), and one refused before only after those never refused (it
+    // would start its growing refusals afresh); the least recent failure first.
     while (records_.size() >= policy_.maxAddresses) {
-        auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastFailure < b.second.lastFailure;
-        });
-        records_.erase(oldest);
+        auto cheapest = records_.end();
+        for (auto it = records_.begin(); it != records_.end(); ++it) {
+            const Record& record = it->second;
+            if (now < record.blockedUntil) continue;
+            if (cheapest == records_.end() || record.blocks < cheapest->second.blocks ||
+                (record.blocks == cheapest->second.blocks && record.lastFailure < cheapest->second.lastFailure))
+                cheapest = it;
+        }
+        if (cheapest == records_.end()) return false;
+        records_.erase(cheapest);
     }
+    return true;
+}
+
+std::size_t FTPLoginThrottle::addressCount() {
+    std::lock_guard lock(mutex_);
+    return records_.size();
 }

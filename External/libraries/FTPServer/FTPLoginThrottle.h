@@ -33,7 +33,7 @@ public:
         double blockSeconds = 60;    // the first refusal; doubles with each repeat
         double maxBlockSeconds = 3600;
         double forgetAfterSeconds = 3600; // quiet time after which an address starts afresh
-        std::size_t maxAddresses = 4096;  // remembered at most (the oldest go first)
+        std::size_t maxAddresses = 4096;  // remembered at most (never one being refused goes early)
         int accountFailuresBeforeLock = 10; // failed passwords of one account, over all addresses
         double accountFirstDelay = 1;       // after the first failure; doubles with each one
         double accountMaxDelay = 600;
@@ -48,6 +48,8 @@ public:
     void recordFailure(const std::string& address, const std::string& user, double now);
     void recordSuccess(const std::string& address, const std::string& user);
     void reset();
+    // Addresses remembered now; never more than the policy's maxAddresses.
+    std::size_t addressCount();
 
     // Accounts. reserveAccountAttempt counts a password for `user` from `address` about to be
     // checked: Granted with the time it may be answered (not before `earliest`); Busy when as
@@ -103,7 +105,8 @@ private:
     static constexpr double kBusyRetrySeconds = 0.25; // at the soonest, a password held back asks again
     static constexpr std::size_t kMaxUnknownNames = 1024;
     double accountDelay(int failures) const; // before the password after `failures` wrong ones
-    void forgetOld(double now);
+    // Makes room for one more address; false when every address remembered is being refused.
+    bool forgetOld(double now);
     void forgetUnknownNames(); // with mutex_ held
     void saveAccounts();       // with mutex_ held
 

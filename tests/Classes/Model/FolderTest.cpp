@@ -13,6 +13,7 @@
 #include "support/Command.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -254,6 +255,69 @@ TEST_F(FolderTest, LinksLoadAsWhatTheyPointToAndWholeListsSortAsTheComparisonDoe
         MediaFile::sortItemsByName(sorted, reverse);
         EXPECT_EQ(sorted, expected) << (reverse ? "reverse" : "forward");
     }
+}
+
+TEST_F(FolderTest, LinksLeadingOutOfTheAccountsFolderAreNeitherListedNorOpenedNorFollowed) {
+    // Another account's folder beside this one, and links into it planted by another program.
+    const std::string root = library->fsPath();
+    const std::string other = root + "/../ACCOUNT2";
+    ASSERT_TRUE(fnd::FileManager::createDirectory(other + "/Album", true));
+    const std::string secret = other + "/Album/secret.jpg";
+    ASSERT_TRUE(fnd::FileManager::copyItem(makePicture("secret.jpg", 40, 30), secret));
+    library->createSubFolder("Trips/Sub");
+    ASSERT_TRUE(fnd::FileManager::copyItem(makePicture("own.jpg", 40, 30), libraryPath("Trips/own.jpg")));
+    library->createSubFolder("Only");
+    const auto plant = [&](const std::string& target, const std::string& relative) {
+        ASSERT_EQ(::symlink(target.c_str(), libraryPath(relative).c_str()), 0) << relative;
+    };
+    plant(secret, "Trips/stolen.jpg");
+    plant(other + "/Album", "Trips/Their album");
+    plant(other + "/Album", "Their root");
+    plant(other + "/gone.jpg", "Trips/nowhere.jpg");
+    plant(secret, "Only/stolen.jpg");
+    plant(root + "/Trips/own.jpg", "Trips/mine.jpg"); // inside the account's folder: kept
+
+    auto trips = folder("Trips");
+    trips->loadAllSubItems();
+    auto listed = names(*trips);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Sub", "mine.jpg", "own.jpg"}));
+    auto subFolders = folder("Trips");
+    subFolders->loadSubFolders();
+    EXPECT_EQ(names(*subFolders), std::vector<std::string>{"Sub"});
+    auto only = folder("Only");
+    only->loadFirstMediaSubItems();
+    EXPECT_FALSE(only->firstFile()) << "the folder's picture is not another account's";
+    fileSystem->setLocalRootFolders({});
+    fileSystem->parseRootFoldersForStore(library);
+    for (const auto& rootFolder : fileSystem->localRootFolders())
+        EXPECT_NE(rootFolder->relativePath(), "Their root");
+    EXPECT_TRUE(fileSystem->findFiles("stolen", library, nullptr).empty());
+    EXPECT_TRUE(fileSystem->findFiles("Their", library, nullptr).empty());
+
+    // Items made for those paths anyway (listed before the link was planted) open nothing.
+    auto stolen = std::make_shared<Picture>("Trips/stolen.jpg", library, cache);
+    EXPECT_EQ(stolen->absolutePath(), "");
+    EXPECT_FALSE(stolen->fullOrigImageFileName());
+    EXPECT_FALSE(stolen->getOriginalImage());
+    EXPECT_EQ(stolen->getImageSize().width, 0);
+    EXPECT_EQ(stolen->unSafeFullLocalPath(), "");
+    auto theirs = folder("Trips/Their album");
+    theirs->loadAllSubItems();
+    EXPECT_TRUE(names(*theirs).empty());
+    auto mine = std::make_shared<Picture>("Trips/mine.jpg", library, cache);
+    EXPECT_TRUE(mine->getOriginalImage()) << "a link inside the account's folder opens";
+
+    // Moving and deleting act on the links, never on what they lead to.
+    ASSERT_TRUE(stolen->setRelativePath("Trips/Sub/stolen.jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(libraryPath("Trips/Sub/stolen.jpg")));
+    EXPECT_TRUE(theirs->doDelete());
+    EXPECT_TRUE(folder("Their root")->doDelete());
+    EXPECT_TRUE(trips->doDelete());
+    EXPECT_FALSE(std::filesystem::exists(libraryPath("Trips")));
+    EXPECT_FALSE(std::filesystem::is_symlink(libraryPath("Their root")));
+    EXPECT_EQ(identify(secret), "40x30") << "the other account's photo is untouched";
+    EXPECT_TRUE(std::filesystem::is_directory(other + "/Album"));
 }
 
 TEST_F(FolderTest, SortingByNameAndByCountIsStable) {

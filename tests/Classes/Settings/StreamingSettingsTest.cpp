@@ -116,6 +116,21 @@ protected:
         fnd::RunLoop::main().runPending();
     }
 
+    // The main settings screen shown and its streaming row tapped: the screen it opened.
+    std::shared_ptr<QNSettingsPellomarViewController> openFromMainSettings() {
+        auto root = std::make_shared<QNSettingsViewController>();
+        show(root);
+        std::shared_ptr<SettingsGUIItemViewController> row;
+        for (const auto& section : root->sections())
+            for (const auto& item : section->items())
+                if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
+                    candidate && candidate->viewController() == "QNSettingsPellomarViewController")
+                    row = candidate;
+        if (!row) return nullptr;
+        row->itemSelected(root);
+        settle();
+        return std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
+    }
     std::shared_ptr<QNSettingsPellomarViewController> open() {
         auto screen = std::make_shared<QNSettingsPellomarViewController>();
         screen->setTitle("Pellomar");
@@ -166,19 +181,7 @@ protected:
 } // namespace
 
 TEST_F(StreamingSettingsTest, TheMainSettingsRowOpensTheScreenWhichSearchesUntilItGoes) {
-    auto root = std::make_shared<QNSettingsViewController>();
-    show(root);
-    std::shared_ptr<SettingsGUIItemViewController> row;
-    for (const auto& section : root->sections())
-        for (const auto& item : section->items())
-            if (auto candidate = std::dynamic_pointer_cast<SettingsGUIItemViewController>(item);
-                candidate && candidate->viewController() == "QNSettingsPellomarViewController")
-                row = candidate;
-    ASSERT_TRUE(row);
-    row->itemSelected(root);
-    settle();
-    std::weak_ptr<QNSettingsPellomarViewController> screen =
-        std::dynamic_pointer_cast<QNSettingsPellomarViewController>(nav->topViewController());
+    std::weak_ptr<QNSettingsPellomarViewController> screen = openFromMainSettings();
     ASSERT_FALSE(screen.expired()) << "the row opens the streaming settings";
     EXPECT_TRUE(discovery().searchContinually());
     EXPECT_TRUE(discovery().searching());
@@ -193,6 +196,36 @@ TEST_F(StreamingSettingsTest, TheMainSettingsRowOpensTheScreenWhichSearchesUntil
     EXPECT_TRUE(screen.expired());
     EXPECT_FALSE(discovery().searchContinually());
     EXPECT_FALSE(discovery().searching()) << "closing the screen ends the search";
+}
+
+TEST_F(StreamingSettingsTest, FromTheDecoyTheScreenNeitherSearchesNorConnects) {
+    // A server announces itself on the network, as in the owner's tests.
+    StreamingSettingsPellomarServer den(fakeOptions("Den"));
+    auto decoy = addAccount("Decoy");
+    decoy->setAccountType(QNAccount::AccountTypeMirandel);
+    security().setCurrentAccount(decoy);
+    auto screen = openFromMainSettings();
+    ASSERT_TRUE(screen) << "the decoy sees the streaming choices as any account does";
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(0.1);
+        fnd::RunLoop::main().runPending();
+    }
+    EXPECT_FALSE(discovery().searching());
+    EXPECT_FALSE(discovery().listening()) << "no listener was opened for announcements";
+    EXPECT_TRUE(discovery().availableServers().empty());
+    EXPECT_EQ(engine().currentInterface(), nullptr) << "nothing was connected to";
+    ASSERT_EQ(screen->sections().size(), 2u) << "no servers to pick or add";
+    EXPECT_EQ(screen->sections()[0]->title(), "Streaming");
+    EXPECT_EQ(screen->sections()[1]->title(), "Conversion");
+
+    // A server row handed over anyway connects to nothing.
+    auto stray = std::make_shared<ServerSettingsGUILabelItem>("Den");
+    stray->setUserInfo(std::make_shared<ServerHost>("127.0.0.1", "Den", den.port()));
+    screen->actionServerSelected(stray.get());
+    EXPECT_EQ(engine().currentInterface(), nullptr);
+    nav->popViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(discovery().searching());
 }
 
 TEST_F(StreamingSettingsTest, ServerRowsFollowFindsEntriesAndTheConnection) {

@@ -12,8 +12,10 @@
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Media/CaptureDevice.h"
@@ -142,7 +144,8 @@ protected:
     static void forgetLockOut() {
         auto& defaults = fnd::UserDefaults::standard();
         for (const char* key : {SecurityTypeViewController::kFailedAttemptsKey, SecurityTypeViewController::kLockOutsKey,
-                                SecurityTypeViewController::kLockedUntilKey})
+                                SecurityTypeViewController::kLockedUntilKey,
+                                SecurityTypeViewController::kLockOutLeftKey, SecurityTypeViewController::kLockOutSinceKey})
             defaults.removeObjectForKey(key);
         defaults.synchronize();
     }
@@ -512,6 +515,85 @@ TEST_F(LockPolicyTest, LockOutsOutliveTheProcessGrowAndRefuseEveryCode) {
     for (int i = 0; i < 3; ++i)
         screen->type("9876");
     EXPECT_EQ(visibleAlert(), fnd::localized("MaximumLogin") + " Try again in 1 minute.");
+}
+
+TEST_F(LockPolicyTest, TheLockOutRunsOnTheMonotonicClockAndKeepsWhatIsLeftAcrossRelaunches) {
+    security().setMaxLoginAttempts(3);
+    settings().save();
+    using STVC = SecurityTypeViewController;
+    const fnd::Date today = fnd::Date::now();
+    // The manual clock set again, as on a device whose date is changed or that restarts: its
+    // date is the one given and its monotonic time line starts over at kManualStart.
+    const auto setClock = [&](fnd::Date date) {
+        relaunch();
+        fnd::RunLoop::resetForTesting();
+        fnd::DispatchQueue::resetForTesting();
+        fnd::Clock::useManualClock(date);
+    };
+    const auto refused = [&](const char* step) {
+        SCOPED_TRACE(step);
+        lock->calls.clear();
+        auto screen = entry();
+        screen->type("1234");
+        clock.advance(0.5);
+        const bool wasRefused = lock->calls.empty() && visibleAlert();
+        if (visibleAlert()) pressAlertButton(0);
+        return wasRefused;
+    };
+    const auto lockOut = [&] {
+        auto screen = entry();
+        for (int i = 0; i < 3; ++i)
+            screen->type("9876");
+        ASSERT_TRUE(visibleAlert());
+        pressAlertButton(0);
+        relaunch();
+    };
+    lockOut();
+
+    // The device's date set a day ahead, then a day back: the minute is neither over nor longer.
+    for (const double days : {1.0, -1.0}) {
+        setClock(today.addingSeconds(days * 86'400));
+        EXPECT_NEAR(STVC::lockOutSecondsLeft(), 60, 0.01) << days;
+    }
+    EXPECT_TRUE(refused("date changed"));
+
+    // Part of the minute passes; relaunched, the rest is still to run.
+    const double left = STVC::lockOutSecondsLeft();
+    clock.advance(20);
+    relaunch();
+    EXPECT_NEAR(STVC::lockOutSecondsLeft(), left - 20, 0.01);
+    clock.advance(left - 20);
+    EXPECT_EQ(STVC::lockOutSecondsLeft(), 0);
+
+    // The next lock-out (5 minutes) has about 4 left when the device restarts: its monotonic
+    // clock begins again below the moment kept, and what was left runs from then on.
+    lockOut();
+    clock.advance(60);
+    const double beforeRestart = STVC::lockOutSecondsLeft();
+    EXPECT_NEAR(beforeRestart, 240, 5);
+    setClock(today);
+    EXPECT_NEAR(STVC::lockOutSecondsLeft(), beforeRestart, 0.01);
+    clock.advance(beforeRestart - 1);
+    EXPECT_TRUE(refused("a second before the end"));
+    clock.advance(STVC::lockOutSecondsLeft());
+    lock->calls.clear();
+    auto screen = entry();
+    screen->type("1234");
+    clock.advance(1);
+    EXPECT_EQ(lock->calls, (std::vector<std::string>{"unlocked Owner", "finished Owner"}));
+}
+
+TEST_F(LockPolicyTest, ALockOutKeptAsADateByAnEarlierVersionRunsOutAsBefore) {
+    settings().save();
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setDouble(fnd::Date::now().secondsSinceReference + 120, SecurityTypeViewController::kLockedUntilKey);
+    defaults.synchronize();
+    relaunch();
+    EXPECT_NEAR(SecurityTypeViewController::lockOutSecondsLeft(), 120, 0.01);
+    clock.advance(60);
+    relaunch();
+    EXPECT_NEAR(SecurityTypeViewController::lockOutSecondsLeft(), 60, 0.01) << "read once, then kept as time left";
+    EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(SecurityTypeViewController::kLockedUntilKey).isNull());
 }
 
 TEST_F(LockPolicyTest, TheDecoyStillOpensButDoesNotHandBackTheGuesses) {

@@ -462,7 +462,8 @@ TEST_F(KeypadChromeTest, ScreensOnBothFrames) {
         // Each frame starts on a device where no code was ever wrong: the last one's lock-out is kept.
         auto& defaults = fnd::UserDefaults::standard();
         for (const char* key : {SecurityTypeViewController::kFailedAttemptsKey, SecurityTypeViewController::kLockOutsKey,
-                                SecurityTypeViewController::kLockedUntilKey})
+                                SecurityTypeViewController::kLockedUntilKey,
+                                SecurityTypeViewController::kLockOutLeftKey, SecurityTypeViewController::kLockOutSinceKey})
             defaults.removeObjectForKey(key);
 
         // Verifying: two digits typed.

@@ -124,15 +124,52 @@ TEST_F(FTPLoginTimingTest, RefusalsGrowLongerWithEachRepeat) {
     for (int i = 0; i < 4; ++i)
         throttle.recordFailure("a", "alice", t0 + 500);
     EXPECT_FALSE(throttle.isBlocked("a", t0 + 500));
-    // The table stays bounded however many addresses fail.
+}
+
+TEST_F(FTPLoginTimingTest, FreshAddressesNeitherLetARefusedOneInEarlyNorGrowTheTable) {
+    FTPLoginThrottle throttle;
+    const std::size_t capacity = FTPLoginThrottle::Policy{}.maxAddresses;
+    const std::string guesser = "203.0.113.9";
+    const double t0 = 1000;
+    const auto fail = [&](const std::string& address, double when, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            throttle.recordFailure(address, "alice", when);
+    };
+    const auto fresh = [&](int round, int i) {
+        return "10." + std::to_string(round) + "." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+    };
+    fail(guesser, t0, 5);
+    ASSERT_TRUE(throttle.isBlocked(guesser, t0));
+
+    // Twice as many fresh addresses as the table holds, each failing once during the refusal.
+    for (int i = 0; i < int(2 * capacity); ++i)
+        fail(fresh(1, i), t0 + 1 + i * 0.01);
+    EXPECT_LE(throttle.addressCount(), capacity);
+    EXPECT_TRUE(throttle.isBlocked(guesser, t0 + 59)) << "pushed out by newcomers, it would be let in early";
+    EXPECT_FALSE(throttle.isBlocked(guesser, t0 + 60));
+
+    // Its refusal over, it keeps failing among more newcomers: refused again, for twice as long.
+    for (int i = 0; i < int(2 * capacity); ++i)
+        fail(fresh(2, i), t0 + 60 + i * 0.001);
+    fail(guesser, t0 + 63, 5);
+    EXPECT_TRUE(throttle.isBlocked(guesser, t0 + 63 + 119));
+    EXPECT_FALSE(throttle.isBlocked(guesser, t0 + 63 + 120));
+
+    // A table full of addresses that are all being refused takes no more, and frees none early.
     FTPLoginThrottle::Policy small;
     small.maxAddresses = 8;
     small.failuresBeforeBlock = 1;
     FTPLoginThrottle bounded(small);
     for (int i = 0; i < 100; ++i)
-        bounded.recordFailure("10.0.0." + std::to_string(i), "alice", t0 + i);
-    EXPECT_TRUE(bounded.isBlocked("10.0.0.99", t0 + 100));
-    EXPECT_FALSE(bounded.isBlocked("10.0.0.0", t0 + 100));
+        bounded.recordFailure("10.0.0." + std::to_string(i), "alice", t0 + i * 0.1);
+    EXPECT_EQ(bounded.addressCount(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(bounded.isBlocked("10.0.0." + std::to_string(i), t0 + 59)) << i;
+    EXPECT_FALSE(bounded.isBlocked("10.0.0.99", t0 + 10)) << "its failures went to the account's count only";
+    // Once refusals end, room is made again.
+    bounded.recordFailure("10.0.0.99", "alice", t0 + 61);
+    EXPECT_TRUE(bounded.isBlocked("10.0.0.99", t0 + 61));
+    EXPECT_LE(bounded.addressCount(), 8u);
 }
 
 TEST_F(FTPLoginTimingTest, ALoginForgivesOnlyThatUsersFailuresFromTheAddress) {
