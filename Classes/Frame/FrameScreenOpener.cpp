@@ -1,5 +1,7 @@
 #include "Classes/Frame/FrameScreenOpener.h"
 
+#include "Classes/Import/BluetoothClientViewController.h"
+#include "Classes/Import/MailComposerViewController.h"
 #include "Classes/Import/USBImportViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Settings/VideoOptionsViewController.h"
@@ -23,4 +25,8 @@ ui::ViewController::Ptr FrameScreenOpener::videoOptions(const std::shared_ptr<Fi
 ui::ViewController::Ptr FrameScreenOpener::syncShare(std::vector<std::shared_ptr<File>> files,
                                                      std::weak_ptr<TBSyncMediaShareViewControllerDelegate> delegate) {
     return TBSyncMediaShareViewController::screenForSharing(std::move(files), std::move(delegate));
+}
+
+bool FrameScreenOpener::sharingScreenShows() const {
+    return MailComposerViewController::mailComposerActive() || BluetoothClientViewController::bluetoothClientActive();
 }

@@ -16,4 +16,5 @@ public:
     ui::ViewController::Ptr videoOptions(const std::shared_ptr<File>& file) override;
     ui::ViewController::Ptr syncShare(std::vector<std::shared_ptr<File>> files,
                                       std::weak_ptr<TBSyncMediaShareViewControllerDelegate> delegate) override;
+    bool sharingScreenShows() const override;
 };

@@ -33,4 +33,7 @@ public:
     // service cannot take them now (the screen has told the user why).
     virtual ui::ViewController::Ptr syncShare(std::vector<std::shared_ptr<File>> files,
                                               std::weak_ptr<TBSyncMediaShareViewControllerDelegate> delegate) = 0;
+    // True while a full-screen sharing screen (the mail composer, the Bluetooth sender) shows over
+    // the screen that opened it: a viewer it covers has not gone away.
+    virtual bool sharingScreenShows() const = 0;
 };
