@@ -1,9 +1,12 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 
 #include "Classes/Browsing/BrowsingTheme.h"
+#include "Classes/Browsing/CollectionCell.h"
+#include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/MediaContentViewControllerDelegate.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
+#include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Foundation/Assert.h"
@@ -231,4 +234,10 @@ void MediaContentViewController::interfaceResizeStarted() {
 
 void MediaContentViewController::interfaceResizeEnded() {
     interfaceIsResizing_ = false;
+}
+
+ui::View::Ptr MediaContentViewController::thumbnailViewOfCell(const ui::View::Ptr& cell) const {
+    if (auto grid = std::dynamic_pointer_cast<CollectionCell>(cell)) return grid->thumbnailView();
+    if (auto list = std::dynamic_pointer_cast<ListCell>(cell)) return list->thumbnailView();
+    return nullptr;
 }

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Viewer/QNPhotoModalContent.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Range.h"
 #include "Platform/Graphics/Image.h"
@@ -29,7 +30,7 @@ namespace ui {
 class ScrollView;
 }
 
-class MediaContentViewController : public ui::ViewController {
+class MediaContentViewController : public ui::ViewController, public QNPhotoModalContent {
     FND_OBJECT()
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
@@ -76,16 +77,18 @@ public:
     // Removes the rows (already gone from files()) with an animation, then runs `done`.
     virtual void didDeleteFilesAtIndexes(const std::vector<ui::IndexPath>& indexPaths, std::function<void()> done);
     virtual void didDeleteFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
-    virtual ui::View::Ptr cellForFile(const std::shared_ptr<File>& file) {
+    ui::View::Ptr cellForFile(const std::shared_ptr<File>& file) override {
         (void)file;
         return nullptr;
     }
+    // Grid and list cells both keep their picture in a thumbnail view.
+    ui::View::Ptr thumbnailViewOfCell(const ui::View::Ptr& cell) const override;
     virtual void updatedFile(const std::shared_ptr<File>& file) { (void)file; }
     virtual void updateFileTagged(const std::shared_ptr<File>& file, bool animated) { (void)file, (void)animated; }
     virtual std::shared_ptr<File> firstVisibleFile() { return nullptr; }
     virtual fnd::Range visibleRange() { return {}; }
     virtual void scrollToFile(const std::shared_ptr<File>& file, bool animated) { scrollToFile(file, animated, false); }
-    virtual void scrollToFile(const std::shared_ptr<File>& file, bool animated, bool centered) {
+    void scrollToFile(const std::shared_ptr<File>& file, bool animated, bool centered) override {
         (void)file, (void)animated, (void)centered;
     }
     virtual void scrollToIndexPath(const ui::IndexPath& indexPath, bool animated) { (void)indexPath, (void)animated; }

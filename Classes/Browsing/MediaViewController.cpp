@@ -26,9 +26,6 @@
 #include <cstddef>
 
 FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController, c) {
-    c.method("setSegmentedViewController:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> container) {
-        screen.setSegmentedViewController(std::dynamic_pointer_cast<SegmentedViewController>(container));
-    });
     c.method("hideSearchBarKeyboard", &MediaViewController::hideSearchBarKeyboard);
     // The iPad's breadcrumb bar forwards its Add and Sort buttons by name to the screen on top.
     c.method("actionAdd:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {

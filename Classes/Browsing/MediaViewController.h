@@ -26,6 +26,7 @@
 #include "Classes/Browsing/MediaCounts.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
 #include "Classes/Browsing/SortOptionsViewController.h"
+#include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Viewer/QNPhotoModalViewControllerDelegate.h"
 #include "Classes/Viewer/QNViewerViewControllerDelegate.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
@@ -84,7 +85,8 @@ class MediaViewController : public ui::ViewController,
                             public HXActionSheetDelegate,
                             public SortOptionsViewControllerDelegate,
                             public QNViewerViewControllerDelegate,
-                            public QNPhotoModalViewControllerDelegate {
+                            public QNPhotoModalViewControllerDelegate,
+                            public SegmentedViewControllerChild {
     FND_OBJECT()
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
@@ -600,7 +602,9 @@ public:
     void setInPopOver(bool in) { inPopOver_ = in; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
     std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
-    void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) { segmentedViewController_ = std::move(c); }
+    void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) override {
+        segmentedViewController_ = std::move(c);
+    }
     std::shared_ptr<MediaViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
     const std::shared_ptr<SearchDisplayController>& searchDisplayController() const { return searchDisplayController_; }

@@ -10,6 +10,7 @@
 #include "Classes/Import/Browser/QNBrowserViewController.h"
 #include "Classes/Info Slides/InfoSlideView.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -399,15 +400,13 @@ void SafeMediaViewController::actionBrowserDone() {
 
 void SafeMediaViewController::addFilesFromUSB() {
     Relaymark::sharedInstance().registerEvent("action-add-from-usb");
-    // The import screen belongs to the import subsystem; it is found by its class name.
-    const auto* info = fnd::ClassRegistry::shared().classNamed("USBImportViewController");
-    auto screen = info && info->hasFactory() ? std::dynamic_pointer_cast<ui::ViewController>(info->create()) : nullptr;
+    // The import screen belongs to the import subsystem; the screen opener makes it.
+    auto opener = ScreenOpener::shared();
+    auto screen = opener ? opener->fileSharingImport(folder()) : nullptr;
     if (!screen) {
         MessageAlert::showErrorMessage(fnd::localized("USB import is unavailable"));
         return;
     }
-    if (screen->respondsToSelector("setFolder:"))
-        screen->perform("setFolder:", {std::any(std::static_pointer_cast<fnd::Object>(folder()))});
     screen->setTitle("USB Import");
     if (DeviceType::isiPadUI()) {
         if (auto nav = popoverNavigationController()) nav->pushViewController(screen, true);

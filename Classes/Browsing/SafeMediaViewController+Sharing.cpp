@@ -10,6 +10,7 @@
 #include "Classes/Import/BluetoothFile.h"
 #include "Classes/Import/MailComposerViewController.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/Picture.h"
@@ -29,7 +30,6 @@
 #include "External/libraries/HXUI/ViewEffects.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/HostStatistics.h"
 #include "Platform/Services/ComposeViewController.h"
@@ -188,12 +188,10 @@ std::vector<std::shared_ptr<HXActionSheetItem>> SafeMediaViewController::shareSh
     auto add = [&](const char* title, const char* image, std::function<void()> block) {
         entries.push_back(HXActionSheetItem::actionWithTitle(title, shareImage(image), std::move(block)));
     };
-    auto& registry = fnd::ClassRegistry::shared();
     add("Email", "ShareIconEmailImage", call(&SafeMediaViewController::emailItems));
-    if (registry.classNamed("TWTweetComposeViewController"))
-        add("Tweet", "ShareIconTwitterImage", call(&SafeMediaViewController::tweetItems));
-    if (registry.classNamed("SLComposeViewController"))
-        add("Facebook", "ShareIconFacebookImage", call(&SafeMediaViewController::sendToFacebook));
+    // The platform has both post composers, the tweet sheet and the social services' sheet.
+    add("Tweet", "ShareIconTwitterImage", call(&SafeMediaViewController::tweetItems));
+    add("Facebook", "ShareIconFacebookImage", call(&SafeMediaViewController::sendToFacebook));
     add("Bluetooth", "ShareIconBluetoothImage", call(&SafeMediaViewController::bluetoothItems));
     if (AlbumSender::isSupported())
         add("Send to Album", "ShareIconSendToAlbumImage", call(&SafeMediaViewController::sendBackToAlbum));
@@ -486,9 +484,9 @@ bool SafeMediaViewController::canShareMorwenth() {
 
 void SafeMediaViewController::shareToMorwenth(const FileList& items) {
     dismissShareSheet();
-    const auto& maker = syncShareScreenMaker();
-    if (!maker) return;
-    auto controller = maker(items, shareDelegate());
+    auto opener = ScreenOpener::shared();
+    if (!opener) return;
+    auto controller = opener->syncShare(items, shareDelegate());
     if (!controller) return;
     auto navigation = std::make_shared<HXNavigationController>();
     navigation->setViewControllers({controller});
@@ -497,15 +495,6 @@ void SafeMediaViewController::shareToMorwenth(const FileList& items) {
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     }
     presentViewController(navigation, true);
-}
-
-TBSyncMediaShareScreenMaker& SafeMediaViewController::syncShareScreenMaker() {
-    static TBSyncMediaShareScreenMaker maker;
-    return maker;
-}
-
-void SafeMediaViewController::setSyncShareScreenMaker(TBSyncMediaShareScreenMaker maker) {
-    syncShareScreenMaker() = std::move(maker);
 }
 
 // --- Helpers -----------------------------------------------------------------------------------------------------

@@ -300,8 +300,6 @@ public:
     void openIn(const FileList& items);
     bool canShareMorwenth() override;
     void shareToMorwenth(const FileList& items);
-    // What shareToMorwenth opens; the frame sets it when it is made.
-    static void setSyncShareScreenMaker(TBSyncMediaShareScreenMaker maker);
     const std::shared_ptr<MailComposerViewController>& mailComposer() const { return mailComposer_; }
     std::shared_ptr<HXActionSheet> shareSheet() const { return shareSheet_.lock(); }
 
@@ -328,7 +326,6 @@ private:
     void fillPost(svc::ComposeViewController& composer, const FileList& items);
     void dismissShareSheet();
     const std::shared_ptr<ShareDelegate>& shareDelegate();
-    static TBSyncMediaShareScreenMaker& syncShareScreenMaker();
 
     std::vector<std::shared_ptr<Folder>> moveExcludedFolders_;
     std::shared_ptr<MovePickerDelegate> movePickerDelegate_;

@@ -1,4 +1,5 @@
 #include "Classes/Frame/OstrelAppDelegate.h"
+#include "Classes/Frame/FrameScreenOpener.h"
 
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Import/AssetImportManager.h"
@@ -27,7 +28,6 @@
 #include "Classes/Settings/QNSettingsViewController.h"
 #include "Classes/Settings/Setup/SetupManager.h"
 #include "Classes/Streaming/StreamRootFoldersViewController.h"
-#include "Classes/Sync/TBSyncMediaShareViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "Classes/Viewer/AsyncImage.h"
@@ -147,8 +147,8 @@ OstrelAppDelegate::OstrelAppDelegate() {
     dispatchQueue();
     // Before anything asks for the download queue: it must be the vault's from its first use.
     QNDownloadManager::install();
-    // The vault screens' share entry opens the sync service's share screen, a room above them.
-    SafeMediaViewController::setSyncShareScreenMaker(&TBSyncMediaShareViewController::screenForSharing);
+    // Screens ask it for the screens of rooms above or beside theirs.
+    FrameScreenOpener::install();
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(this, QNSettings::kGeneralSettingsFromiCloudNotification, nullptr,
                        [](const fnd::Notification&) { QNFTPServerManager::sharedInstance().checkServerState(); });

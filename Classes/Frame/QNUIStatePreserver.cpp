@@ -1,22 +1,28 @@
 #include "Classes/Frame/QNUIStatePreserver.h"
 
+#include "Classes/Browsing/RootFoldersViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Frame/iPad/iPadDetailViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
+#include "Classes/Streaming/ConvertViewController.h"
+#include "Classes/Streaming/StreamRootFoldersViewController.h"
+#include "Classes/Streaming/StreamViewController.h"
+#include "Classes/Sync/TBSyncMediaViewController.h"
+#include "Classes/Sync/TBSyncRootFoldersViewController.h"
 #include "Classes/TBSync/TBSyncFileStore.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/FileManagement/FileStore.h"
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PathText.h"
 
-#include <any>
 #include <memory>
 
 FND_DEFINE_CLASS(QNUIStatePreserver, "QNUIStatePreserver", fnd::Object, c) {}
@@ -28,24 +34,11 @@ std::unique_ptr<QNUIStatePreserver>& instance() {
     return preserver;
 }
 
-// A screen of a registered class; none when no class of that name is registered.
-ui::ViewController::Ptr makeScreen(std::string_view className) {
-    const auto* info = fnd::ClassRegistry::shared().classNamed(className);
-    if (!info || !info->hasFactory()) return nullptr;
-    return std::dynamic_pointer_cast<ui::ViewController>(info->create());
-}
-
-void send(const std::shared_ptr<fnd::Object>& object, std::string_view selector, std::any argument) {
-    if (object && object->respondsToSelector(selector)) object->perform(selector, {std::move(argument)});
-}
-
-void send(const std::shared_ptr<fnd::Object>& object, std::string_view selector) {
-    if (object && object->respondsToSelector(selector)) object->perform(selector);
-}
-
+// The vault's screens take the file-system types they list; the streaming screens list none.
 ui::ViewController::Ptr titled(ui::ViewController::Ptr screen, const std::string& title, int types = 0) {
     if (!screen) return nullptr;
-    if (types) send(screen, "setFileSystemTypes:", types);
+    if (auto vault = std::dynamic_pointer_cast<SafeMediaViewController>(screen); vault && types)
+        vault->setFileSystemTypes(static_cast<std::uint32_t>(types));
     screen->setTitle(title);
     return screen;
 }
@@ -96,18 +89,15 @@ void QNUIStatePreserver::saveUIState() {
     ui::ViewController::Ptr top;
     if (DeviceType::isiPadUI()) {
         // The detail pane hands out the navigation of its media screens.
-        if (auto detail = iPadDetailsViewController()) {
-            auto answer = detail->respondsToSelector("mediaNavigationController")
-                              ? detail->perform("mediaNavigationController")
-                              : fnd::CallResult{};
-            if (const auto* nav = std::any_cast<std::shared_ptr<LayeredNavigationController>>(&answer.value))
-                top = *nav ? (*nav)->topViewController() : nullptr;
+        if (auto detail = std::dynamic_pointer_cast<iPadDetailViewController>(iPadDetailsViewController())) {
+            const auto& nav = detail->mediaNavigationController();
+            top = nav ? nav->topViewController() : nullptr;
         }
     } else if (auto nav = iPhoneNavController()) {
         top = nav->topViewController();
     }
     if (auto segmented = std::dynamic_pointer_cast<SegmentedViewController>(top)) top = segmented->currentViewController();
-    if (top && top->isKindOfClass("MediaViewController")) send(top, "saveUIState");
+    if (auto media = std::dynamic_pointer_cast<MediaViewController>(top)) media->saveUIState();
 }
 
 // Restoring -----------------------------------------------------------------------------------------
@@ -159,10 +149,10 @@ void QNUIStatePreserver::restoreUIState() {
         auto add = [&roots](ui::ViewController::Ptr screen) {
             if (screen) roots.push_back(std::move(screen));
         };
-        add(titled(makeScreen("RootFoldersViewController"), settings.localLibraryName(), LocalLibrary));
-        if (iCloudOn) add(titled(makeScreen("RootFoldersViewController"), fnd::localized("iCloud"), ICloud));
-        if (streamingOn) add(titled(makeScreen("StreamRootFoldersViewController"), fnd::localized("Stream")));
-        if (!syncHidden) add(makeScreen("TBSyncRootFoldersViewController"));
+        add(titled(std::make_shared<RootFoldersViewController>(), settings.localLibraryName(), LocalLibrary));
+        if (iCloudOn) add(titled(std::make_shared<RootFoldersViewController>(), fnd::localized("iCloud"), ICloud));
+        if (streamingOn) add(titled(std::make_shared<StreamRootFoldersViewController>(), fnd::localized("Stream")));
+        if (!syncHidden) add(std::make_shared<TBSyncRootFoldersViewController>());
         segmented = std::make_shared<SegmentedViewController>(roots);
         segmented->setHidesHeaderWhenSingleItem(true);
         path.push_back(segmented);
@@ -220,19 +210,21 @@ void QNUIStatePreserver::restoreUIState() {
     ui::ViewController::Ptr target;
     if (iPad) {
         // The detail pane takes the path and gives the trail a crumb for each screen.
-        auto detail = iPadDetailsViewController();
-        send(detail, "setNewRootControllers:", path);
+        if (auto detail = std::dynamic_pointer_cast<iPadDetailViewController>(iPadDetailsViewController()))
+            detail->setNewRootControllers(path);
         target = path.empty() ? nullptr : path.back();
     } else {
         auto nav = iPhoneNavController();
         if (!nav) return;
         nav->setViewControllers(path);
         auto top = nav->topViewController();
-        target = top && top->isKindOfClass("MediaViewController") ? top : selectedRoot;
+        target = std::dynamic_pointer_cast<MediaViewController>(top) ? top : selectedRoot;
     }
-    send(target, "setCurrentUIPosition:", account->preservationOffset());
+    // The vault's screens scroll to the saved place and load; the others keep their own.
+    auto vault = std::dynamic_pointer_cast<SafeMediaViewController>(target);
+    if (vault) vault->setCurrentUIPositionValue(account->preservationOffset());
     fnd::NotificationCenter::defaultCenter().post(kQNRestoredUIState);
-    send(target, "reloadData");
+    if (vault) vault->reloadData();
 }
 
 std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewsForPath(const std::vector<std::string>& components,
@@ -243,9 +235,9 @@ std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewsForPath(con
     const bool sync = isSyncStore(fileStore), local = isLocalStore(fileStore);
     if (DeviceType::isiPadUI()) {
         ui::ViewController::Ptr root =
-            sync    ? titled(makeScreen("TBSyncRootFoldersViewController"), "Shared", SyncService)
-            : local ? titled(makeScreen("RootFoldersViewController"), settings.localLibraryName(), LocalLibrary)
-                    : titled(makeScreen("RootFoldersViewController"), fnd::localized("iCloud"), ICloud);
+            sync    ? titled(std::make_shared<TBSyncRootFoldersViewController>(), "Shared", SyncService)
+            : local ? titled(std::make_shared<RootFoldersViewController>(), settings.localLibraryName(), LocalLibrary)
+                    : titled(std::make_shared<RootFoldersViewController>(), fnd::localized("iCloud"), ICloud);
         if (root) screens.push_back(root);
     }
     auto account = settings.security() ? settings.security()->currentAccount() : nullptr;
@@ -254,9 +246,12 @@ std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewsForPath(con
     for (const auto& component : existingFolderComponents(components, fileStore)) {
         path = fnd::text::stringByAppendingPathComponent(path, component);
         auto folder = std::make_shared<Folder>(path, fileStore, cacheStore);
-        auto screen = sync ? makeScreen("TBSyncMediaViewController") : makeScreen("SafeMediaViewController");
-        if (!screen) continue;
-        send(screen, "setFolder:", std::static_pointer_cast<fnd::Object>(folder));
+        std::shared_ptr<SafeMediaViewController> screen;
+        if (sync)
+            screen = std::make_shared<TBSyncMediaViewController>();
+        else
+            screen = std::make_shared<SafeMediaViewController>();
+        screen->setFolder(folder);
         screens.push_back(titled(screen, component, sync ? SyncService : local ? LocalLibrary : ICloud));
     }
     return screens;
@@ -286,10 +281,17 @@ std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewsForStreamin
             item->setAbsolutePath(path + "/");
         }
         item->setIsDirectory(true);
-        auto screen = component.empty() ? makeScreen("StreamRootFoldersViewController") : makeScreen("StreamViewController");
-        if (component.empty()) rootMade = true;
-        if (!screen) continue;
-        send(screen, "setFolder:", std::static_pointer_cast<fnd::Object>(item));
+        ui::ViewController::Ptr screen;
+        if (component.empty()) {
+            rootMade = true;
+            auto root = std::make_shared<StreamRootFoldersViewController>();
+            root->setFolder(item);
+            screen = root;
+        } else {
+            auto folder = std::make_shared<StreamViewController>();
+            folder->setFolder(item);
+            screen = folder;
+        }
         screens.push_back(titled(screen, component.empty() ? "Streaming" : component));
     }
     return screens;
@@ -297,6 +299,6 @@ std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewsForStreamin
 
 std::vector<ui::ViewController::Ptr> QNUIStatePreserver::restoreViewForConversion() {
     std::vector<ui::ViewController::Ptr> screens;
-    if (auto screen = makeScreen("ConvertViewController")) screens.push_back(screen);
+    screens.push_back(std::make_shared<ConvertViewController>());
     return screens;
 }

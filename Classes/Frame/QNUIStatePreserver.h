@@ -4,10 +4,9 @@
 // rebuilt here when the account's main interface is built again, since the screens of the path
 // must be made before any of them exists. The saved position lives in the account record.
 //
-// The preserver makes the browsing, shared and streaming screens by their registered class names
-// and talks to them through their registered methods ("setFileSystemTypes:", "setFolder:",
-// "saveUIState", "setCurrentUIPosition:", "reloadData"); a class that is not registered yields no
-// screen.
+// The preserver makes the browsing, shared and streaming screens itself (the frame's room may
+// name them all) and gives each its folder; the vault's screens also take their file-system types,
+// and the top one its saved scroll position.
 //
 // A saved path may come from another device through the account's cloud copy: "." and ".." are
 // skipped and the path stops at its first folder that no longer exists. An area switched off

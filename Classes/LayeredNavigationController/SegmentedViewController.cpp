@@ -16,16 +16,14 @@ FND_DEFINE_CLASS(SegmentedViewController, "SegmentedViewController", ui::ViewCon
 
 namespace {
 
-constexpr const char* kSetSegmentedViewController = "setSegmentedViewController:";
-
 double segmentedStatusBarThickness() {
     return std::max(ui::Application::kStatusBarHeight, ui::Application::sharedApplication().statusBarHeight());
 }
 
 // Gives the container to a child that asks for it (none: takes it away).
 void tellChild(const ui::ViewController::Ptr& child, const std::shared_ptr<SegmentedViewController>& container) {
-    if (!child || !child->respondsToSelector(kSetSegmentedViewController)) return;
-    child->perform(kSetSegmentedViewController, {std::any(std::static_pointer_cast<fnd::Object>(container))});
+    if (auto aware = std::dynamic_pointer_cast<SegmentedViewControllerChild>(child))
+        aware->setSegmentedViewController(container);
 }
 
 } // namespace

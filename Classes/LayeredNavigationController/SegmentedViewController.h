@@ -5,8 +5,8 @@
 // the container stands in for its child: it answers the layered container as its navigation
 // controller and routes toolbar items to the layer, so the child's buttons reach the layer's bars.
 //
-// A child that registers the method "setSegmentedViewController:" (taking the container, or none)
-// is given the container while it shows and none when it stops showing; it reads headerHeight and
+// A child that is a SegmentedViewControllerChild is given the container while it shows and none
+// when it stops showing; it reads headerHeight and
 // headerHidden to keep its content clear of the header. The shown child appears and disappears
 // with its view's moves into and out of the window; the title it gives the container's navigation
 // item as it appears becomes the container's title, so a layer's bar shows it.
@@ -20,6 +20,16 @@
 
 #include <memory>
 #include <vector>
+
+class SegmentedViewController;
+
+// A child screen that wants to know the container showing it.
+class SegmentedViewControllerChild {
+public:
+    virtual ~SegmentedViewControllerChild() = default;
+    // The container while the child shows in it; none once it stops.
+    virtual void setSegmentedViewController(std::weak_ptr<SegmentedViewController> container) = 0;
+};
 
 class SegmentedViewController : public ui::ViewController {
     FND_OBJECT()

@@ -27,8 +27,6 @@
 FND_DEFINE_CLASS(QNSettingsAccountViewController, "QNSettingsAccountViewController", QNSettingsBaseViewController, c) {
     c.factory();
     c.method("actionCancelChangePin", &QNSettingsAccountViewController::actionCancelChangePin);
-    c.method("keypadEmailPasswordImageFinished:",
-             [](QNSettingsAccountViewController& screen, const fnd::Value&) { screen.keypadEmailPasswordImageFinished(); });
 }
 
 namespace {
@@ -429,7 +427,10 @@ void QNSettingsAccountViewController::selectedNoSecurityType() {
 void QNSettingsAccountViewController::keypadEmailPasswordImage(const std::shared_ptr<const gfx::Image>& image) {
     auto mailer = std::make_shared<SecurityPasswordMailer>(sharedSelf<QNSettingsAccountViewController>());
     mailer->setPasswordImage(std::const_pointer_cast<gfx::Image>(image));
-    mailer->setFinishedSelector("keypadEmailPasswordImageFinished:");
+    std::weak_ptr<QNSettingsAccountViewController> weak = sharedSelf<QNSettingsAccountViewController>();
+    mailer->setFinished([weak](bool) {
+        if (auto self = weak.lock()) self->keypadEmailPasswordImageFinished();
+    });
     mailer->mailPassword();
 }
 

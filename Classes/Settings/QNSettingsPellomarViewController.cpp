@@ -319,14 +319,8 @@ void QNSettingsPellomarViewController::actionAddServer() {
 void QNSettingsPellomarViewController::subTitlesSelected(ui::ViewController* screen) {
     auto owner = account();
     if (!screen || !owner) return;
-    if (auto* subtitles = dynamic_cast<SubtitleSettingsViewController*>(screen)) {
+    if (auto* subtitles = dynamic_cast<SubtitleSettingsViewController*>(screen))
         subtitles->setSettingsSubtitle(owner->subtitles());
-        return;
-    }
-    if (!screen->respondsToSelector("setSettingsSubtitle:")) return;
-    // Handed over as an object, so the screen's setter takes it whatever its settings class.
-    const std::any argument(std::static_pointer_cast<fnd::Object>(owner->subtitles()));
-    screen->perform("setSettingsSubtitle:", {&argument, 1});
 }
 
 void QNSettingsPellomarViewController::actionStreamingQualityChanged(SettingsGUILabelItem* row) {

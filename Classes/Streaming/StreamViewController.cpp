@@ -6,6 +6,7 @@
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNAccountMediaHistory.h"
@@ -421,14 +422,10 @@ void StreamViewController::queueDownload(const std::shared_ptr<File>& file, cons
 }
 
 void StreamViewController::actionVideoOptions(const std::shared_ptr<fnd::Object>& sender) {
-    // The options screen is found by name: made for the item and let go, as nothing shows it.
-    const auto* info = fnd::ClassRegistry::shared().classNamed("VideoOptionsViewController");
-    if (!info || !info->hasFactory()) return;
-    auto screen = info->create();
-    if (auto file = itemOf(sender); screen && file && screen->respondsToSelector("setFile:"))
-        screen->perform("setFile:", {std::static_pointer_cast<fnd::Object>(file)});
-    if (auto controller = std::dynamic_pointer_cast<ui::ViewController>(screen))
-        controller->setTitle(fnd::localized("VideoOptionsTitle"));
+    // The options screen is the settings room's: made for the item and let go, as nothing shows it.
+    auto opener = ScreenOpener::shared();
+    if (!opener) return;
+    if (auto screen = opener->videoOptions(itemOf(sender))) screen->setTitle(fnd::localized("VideoOptionsTitle"));
 }
 
 // ---- search ----

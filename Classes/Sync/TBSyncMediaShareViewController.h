@@ -41,7 +41,7 @@ public:
     // used up) and answers false.
     bool validateService();
     // The screen for the items, reporting to the delegate, when validateService lets it open; the
-    // vault screens' share entry opens what this makes (TBSyncMediaShareScreenMaker).
+    // vault screens' share entry asks the screen opener for it (ScreenOpener::syncShare).
     static std::shared_ptr<TBSyncMediaShareViewController>
     screenForSharing(std::vector<std::shared_ptr<File>> files,
                      std::weak_ptr<TBSyncMediaShareViewControllerDelegate> delegate);

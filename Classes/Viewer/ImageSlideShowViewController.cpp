@@ -17,7 +17,6 @@
 
 FND_DEFINE_CLASS(ImageSlideShowViewController, "ImageSlideShowViewController", ui::ViewController, c) {
     c.method("slideShowNextSlide", &ImageSlideShowViewController::slideShowNextSlide);
-    c.method("changedWindowState", &ImageSlideShowViewController::changedWindowState);
 }
 
 namespace {
@@ -478,8 +477,7 @@ void ImageSlideShowViewController::slideShowFullScreen(bool animated) {
     }
     ui::View::beginAnimations(kBarsAnimation);
     ui::View::setAnimationDuration(0.5);
-    ui::View::setAnimationDelegate(sharedSelf<ImageSlideShowViewController>());
-    ui::View::setAnimationDidStopSelector("changedWindowState");
+    ui::View::setAnimationDidStopHandler(changedWindowStateWhenStopped());
     if (toolbar_) toolbar_->setAlpha(0);
     ui::View::commitAnimations();
 }
@@ -492,8 +490,7 @@ void ImageSlideShowViewController::slideShowWindowed(bool animated, bool restart
     if (animated) {
         ui::View::beginAnimations(kBarsAnimation);
         ui::View::setAnimationDuration(0.25);
-        ui::View::setAnimationDelegate(sharedSelf<ImageSlideShowViewController>());
-        ui::View::setAnimationDidStopSelector("changedWindowState");
+        ui::View::setAnimationDidStopHandler(changedWindowStateWhenStopped());
         if (toolbar_) toolbar_->setAlpha(1);
         ui::View::commitAnimations();
     } else {
@@ -501,6 +498,13 @@ void ImageSlideShowViewController::slideShowWindowed(bool animated, bool restart
         changingWindowState_ = false;
     }
     if (restartTimer) resetFullScreenTimer();
+}
+
+std::function<void(bool)> ImageSlideShowViewController::changedWindowStateWhenStopped() {
+    std::weak_ptr<ImageSlideShowViewController> weak = sharedSelf<ImageSlideShowViewController>();
+    return [weak](bool) {
+        if (auto self = weak.lock()) self->changedWindowState();
+    };
 }
 
 void ImageSlideShowViewController::changedWindowState() {

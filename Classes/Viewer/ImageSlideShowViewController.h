@@ -91,6 +91,8 @@ public:
     virtual void slideShowFullScreen(bool animated);
     virtual void slideShowWindowed(bool animated, bool restartTimer);
     virtual void changedWindowState();
+    // What the bars' animations call when they stop: changedWindowState, while the screen lives.
+    std::function<void(bool)> changedWindowStateWhenStopped();
     bool slideShowWindowed() const { return !fullScreen_; }
     ui::View::Ptr supplementaryHeaderView() const;
 

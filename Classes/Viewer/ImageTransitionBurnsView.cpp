@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 FND_DEFINE_CLASS(ImageTransitionBurnsView, "ImageTransitionBurnsView", ImageTransitionView, c) {
-    c.method("_endTransitionAnimation", &ImageTransitionBurnsView::endTransitionAnimation);
 }
 
 ImageTransitionBurnsView::ImageTransitionBurnsView(ui::Rect frame) : ImageTransitionView(frame) {
@@ -59,8 +58,10 @@ void ImageTransitionBurnsView::endTransition() {
     if (auto parent = superview()) parent->bringSubviewToFront(sharedSelf<ui::View>());
     ui::View::beginAnimations("fade");
     ui::View::setAnimationDuration(kFadeOut);
-    ui::View::setAnimationDelegate(sharedSelf<ImageTransitionBurnsView>());
-    ui::View::setAnimationDidStopSelector("_endTransitionAnimation");
+    std::weak_ptr<ImageTransitionBurnsView> weak = sharedSelf<ImageTransitionBurnsView>();
+    ui::View::setAnimationDidStopHandler([weak](bool) {
+        if (auto self = weak.lock()) self->endTransitionAnimation();
+    });
     setAlpha(0);
     ui::View::commitAnimations();
 }

@@ -1,7 +1,6 @@
 #include "Classes/Viewer/ImageTransitionView.h"
 
 FND_DEFINE_CLASS(ImageTransitionView, "ImageTransitionView", ui::View, c) {
-    c.method("finishedTransition", &ImageTransitionView::finishedTransition);
 }
 
 ImageTransitionView::ImageTransitionView(ui::Rect frame) : ui::View(frame) {
@@ -25,8 +24,10 @@ void ImageTransitionView::beginFinishingAnimation(const std::string& name, doubl
     ui::View::beginAnimations(name);
     ui::View::setAnimationDuration(duration);
     ui::View::setAnimationDelay(delay_);
-    ui::View::setAnimationDelegate(sharedSelf<ImageTransitionView>());
-    ui::View::setAnimationDidStopSelector("finishedTransition");
+    std::weak_ptr<ImageTransitionView> weak = sharedSelf<ImageTransitionView>();
+    ui::View::setAnimationDidStopHandler([weak](bool) {
+        if (auto self = weak.lock()) self->finishedTransition();
+    });
 }
 
 std::shared_ptr<ui::ImageView> ImageTransitionView::makeImageView(ui::Rect frame, bool flexible) {

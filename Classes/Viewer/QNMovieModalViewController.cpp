@@ -200,11 +200,10 @@ unsigned QNMovieModalViewController::supportedInterfaceOrientations() const {
 }
 
 void QNMovieModalViewController::animateToOrientation(int orientation) {
-    auto& device = ui::Device::currentDevice();
-    // Put together at run time: the operation is not part of the published interface.
-    const std::string operation = std::string("set") + "Orien" + "tation:";
-    if (!device.respondsToSelector(operation)) return;
-    device.perform(operation, {std::any(orientation)});
+    // The device takes the orientation and the key window's interface turns to it when its top
+    // controller allows.
+    ui::Device::currentDevice().setOrientation(static_cast<ui::DeviceOrientation>(orientation));
+    ui::ViewController::attemptRotationToDeviceOrientation();
 }
 
 void QNMovieModalViewController::animateToMovieOrientation() {

@@ -1,10 +1,8 @@
 #include "Classes/Viewer/QNPhotoModalViewController.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 
-#include "Classes/Browsing/CollectionCell.h"
-#include "Classes/Browsing/ListCell.h"
-#include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/Viewer/QNPhotoModalContent.h"
 #include "Classes/Viewer/ImageSlideShowViewController.h"
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
 #include "Classes/Viewer/SystemTray.h"
@@ -124,7 +122,7 @@ void QNPhotoModalViewController::setupNavigationController() {
     host->addGestureRecognizer(rotateGesture_);
 }
 
-void QNPhotoModalViewController::showFromContentViewController(const std::shared_ptr<MediaContentViewController>& content,
+void QNPhotoModalViewController::showFromContentViewController(const std::shared_ptr<QNPhotoModalContent>& content,
                                                                const std::shared_ptr<File>& file) {
     if (!slideShowViewController_) return;
     contentViewController_ = content;
@@ -210,14 +208,11 @@ void QNPhotoModalViewController::updateChromeAlpha(double alpha) {
 
 // Cells --------------------------------------------------------------------------------------------
 
-ui::View::Ptr QNPhotoModalViewController::getThumbnailViewForCell(const ui::View::Ptr& cell) {
-    // Grid and list cells both keep their picture in a thumbnail view.
-    if (auto grid = std::dynamic_pointer_cast<CollectionCell>(cell)) return grid->thumbnailView();
-    if (auto list = std::dynamic_pointer_cast<ListCell>(cell)) return list->thumbnailView();
-    return nullptr;
+ui::View::Ptr QNPhotoModalViewController::getThumbnailViewForCell(const ui::View::Ptr& cell) const {
+    return contentViewController_ && cell ? contentViewController_->thumbnailViewOfCell(cell) : nullptr;
 }
 
-gfx::Image::Ptr QNPhotoModalViewController::getImageForCell(const ui::View::Ptr& cell) {
+gfx::Image::Ptr QNPhotoModalViewController::getImageForCell(const ui::View::Ptr& cell) const {
     auto framed = std::dynamic_pointer_cast<TBFramedImageView>(getThumbnailViewForCell(cell));
     return framed && framed->thumbImageView() ? framed->thumbImageView()->image() : nullptr;
 }

@@ -25,7 +25,7 @@
 #include <string>
 
 class File;
-class MediaContentViewController;
+class QNPhotoModalContent;
 class SystemTray;
 
 class QNPhotoModalViewController : public ui::ViewController,
@@ -45,10 +45,10 @@ public:
     void setParentTitle(std::optional<std::string> title) { parentTitle_ = std::move(title); }
     std::shared_ptr<QNPhotoModalViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<QNPhotoModalViewControllerDelegate> d) { delegate_ = std::move(d); }
-    const std::shared_ptr<MediaContentViewController>& contentViewController() const { return contentViewController_; }
+    const std::shared_ptr<QNPhotoModalContent>& contentViewController() const { return contentViewController_; }
 
     // The opening: the file's thumbnail flies out of its cell to full screen.
-    void showFromContentViewController(const std::shared_ptr<MediaContentViewController>& content,
+    void showFromContentViewController(const std::shared_ptr<QNPhotoModalContent>& content,
                                        const std::shared_ptr<File>& file);
     // Scrolls the folder to the current photo, then closes.
     void actionDone();
@@ -62,8 +62,8 @@ public:
 
     // The cell of a file: its thumbnail view, picture and rectangle in this modal's view (the zero
     // rectangle without a thumbnail).
-    static ui::View::Ptr getThumbnailViewForCell(const ui::View::Ptr& cell);
-    static gfx::Image::Ptr getImageForCell(const ui::View::Ptr& cell);
+    ui::View::Ptr getThumbnailViewForCell(const ui::View::Ptr& cell) const;
+    gfx::Image::Ptr getImageForCell(const ui::View::Ptr& cell) const;
     gfx::Rect getThumbnailRectForCell(const ui::View::Ptr& cell);
     std::shared_ptr<File> getCurrentFile() const;
 
@@ -130,7 +130,7 @@ private:
     ui::View::Ptr thumbImageView_;
     ui::View::Ptr targetThumbView_;
     std::optional<std::string> parentTitle_;
-    std::shared_ptr<MediaContentViewController> contentViewController_;
+    std::shared_ptr<QNPhotoModalContent> contentViewController_;
     std::weak_ptr<ui::View> backgroundView_;
     std::shared_ptr<fnd::Timer> scrollTimer_;
 };

@@ -4,9 +4,8 @@
 
 #include "Classes/Viewer/QNViewerViewController.h"
 
-#include "Classes/Import/BluetoothClientViewController.h"
-#include "Classes/Import/MailComposerViewController.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/MediaFile.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNImageProcessor.h"
@@ -864,7 +863,7 @@ void QNViewerViewController::viewWillDisappear(bool animated) {
         coveredByPresentation_ = true;
         return;
     }
-    if (MailComposerViewController::mailComposerActive() || BluetoothClientViewController::bluetoothClientActive()) {
+    if (auto opener = ScreenOpener::shared(); opener && opener->sharingScreenShows()) {
         fullScreenSharingActive_ = true;
         return;
     }

@@ -625,6 +625,9 @@ void View::setAnimationWillStartSelector(const std::string& selector) {
 void View::setAnimationDidStopSelector(const std::string& selector) {
     if (auto p = openParameters()) p->didStopSelector = selector;
 }
+void View::setAnimationDidStopHandler(std::function<void(bool finished)> handler) {
+    if (auto p = openParameters()) p->didStop = std::move(handler);
+}
 void View::setAnimationTransition(ViewAnimationTransition transition, const Ptr& view, bool) {
     ViewAnimation* s = ViewAnimation::current();
     if (!s || !view || transition == ViewAnimationTransition::None) return;

@@ -250,6 +250,9 @@ public:
     static void setAnimationDelegate(const std::shared_ptr<fnd::Object>& delegate);
     static void setAnimationWillStartSelector(const std::string& selector);
     static void setAnimationDidStopSelector(const std::string& selector);
+    // Called when the section's changes have stopped, with whether they all finished, right
+    // before the delegate's stop selector: the typed form of the stop selector.
+    static void setAnimationDidStopHandler(std::function<void(bool finished)> handler);
     static void setAnimationTransition(ViewAnimationTransition transition, const Ptr& view, bool cache);
     // Switches animation off (changes apply without animating) until switched on again.
     static void setAnimationsEnabled(bool enabled);

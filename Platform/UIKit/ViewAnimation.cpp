@@ -56,6 +56,10 @@ struct ViewAnimation::Group {
             auto call = std::move(completion);
             call(allFinished);
         }
+        if (parameters.didStop) {
+            auto call = parameters.didStop;
+            call(allFinished);
+        }
         auto delegate = parameters.delegate.lock();
         if (!delegate || parameters.didStopSelector.empty()) return;
         fnd::Selector selector(parameters.didStopSelector);

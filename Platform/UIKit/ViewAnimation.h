@@ -32,6 +32,7 @@ public:
         std::weak_ptr<fnd::Object> delegate;
         std::string willStartSelector;
         std::string didStopSelector;
+        std::function<void(bool finished)> didStop;
     };
 
     // Records one property change of a view while it is in scope.

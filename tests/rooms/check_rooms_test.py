@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-rooms on small trees: an include that runs down passes, one that runs up, or
-sideways between rooms of the same level, fails and names the file and line."""
+sideways between rooms of the same level, fails and names the file and line; so does a class of
+Classes/ looked up by its name or an action sent by its selector text."""
 import os
 import subprocess
 import sys
@@ -44,6 +45,10 @@ class CheckRoomsTest(unittest.TestCase):
             ('Classes/Model/QNSettings.cpp', '\n  #  include "Classes/Keypads/Shared/Skellow.h"\n', 'room model', 'room keypads'),
             ('Classes/Browsing/Share.cpp', '#include "Classes/Sync/TBSyncMediaViewController.h"\n', 'room screens',
              'room sync'),
+            ('Classes/Viewer/QNPhotoModalViewController.cpp', '#include "Classes/Browsing/CollectionCell.h"\n',
+             'room viewer', 'room screens'),
+            ('Classes/Viewer/QNViewerViewController.cpp', '#include "Classes/Import/MailComposerViewController.h"\n',
+             'room viewer', 'room screens'),
             ('Classes/Streaming/Root.cpp', '#include "Classes/Keypads/Login.h"\n', 'room streaming', 'room keypads'),
             ('External/Pellomar/PellomarData/XMLParse.cpp',
              '#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayer.h"\n', 'room pellomar',
@@ -71,6 +76,49 @@ class CheckRoomsTest(unittest.TestCase):
                 code, out = run({path: text})
                 self.assertEqual(code, 1)
                 self.assertIn(f'room {room} includes', out)
+
+    def test_a_class_by_name_or_an_action_by_selector_text_fails(self):
+        cases = [
+            ('fnd::ClassRegistry::shared().classNamed("USBImportViewController");', 'looks a class up by name'),
+            ('auto* info = registry.classNamed(name);', 'looks a class up by name'),
+            ('if (top->isKindOfClass("MediaViewController")) {}', 'tests a class by name'),
+            ('if (top->isMemberOfClass( "StreamViewController")) {}', 'tests a class by name'),
+            ('if (screen->respondsToSelector("setFolder:")) {}', 'asks for an action by selector text'),
+            ('if (info->instancesRespondToSelector(kSetFolder)) {}', 'asks for an action by selector text'),
+            ('media->perform("actionSort:", {sender});', 'sends an action by selector text'),
+            ('device.perform(operation, {std::any(orientation)});', 'sends an action by selector text'),
+            ('media -> perform (\n    "hideSearchBarKeyboard");', 'sends an action by selector text'),
+            ('screen->classInfo().method(selector_)->invoke(*screen, {});', 'sends an action by selector text'),
+            ('ui::View::setAnimationDidStopSelector("finishedTransition");', 'has an action sent by selector text'),
+            ('ui::View::setAnimationWillStartSelector("started");', 'has an action sent by selector text'),
+        ]
+        # Anywhere in Classes/, high room or low.
+        paths = ('Classes/Frame/iPad/Pane.cpp', 'Classes/Model/Store.h', 'Classes/Browsing/Grid.cpp')
+        for index, (statement, what) in enumerate(cases):
+            path = paths[index % len(paths)]
+            with self.subTest(statement=statement, path=path):
+                code, out = run({path: f'#include "Classes/Model/Folder.h"\n\nvoid f() {{\n    {statement}\n}}\n'})
+                self.assertEqual(code, 1)
+                self.assertIn(f'{path}:4: {what}', out)
+
+    def test_typed_calls_registrations_and_comments_pass(self):
+        code, out = run({
+            'Classes/Browsing/Screen.cpp':
+                'FND_DEFINE_CLASS(Screen, "Screen", ui::ViewController, c) {\n'
+                '    c.factory();\n'
+                '    c.method("setFolder:", &Screen::setFolder);\n'
+                '}\n'
+                '// Once found by name: classNamed("USBImportViewController"), then perform("setFolder:").\n'
+                'void Screen::load() {\n'
+                '    button->addTarget(self, fnd::Selector("actionAdd:"), &Screen::actionAdd, 0);\n'
+                '    fnd::RunLoop::main().perform([weak] { reload(weak); });\n'
+                '    fnd::RunLoop::main().perform(\n        [weak] { reload(weak); });\n'
+                '    if (auto opener = ScreenOpener::shared()) opener->fileSharingImport(folder());\n'
+                '}\n',
+            # Below Classes/ the platform and the libraries answer selectors for the themes.
+            'External/libraries/HXUI/HXTheme/HXAppearance.cpp': 'void f() { proxy->perform(setter, {value}); }\n',
+        })
+        self.assertEqual((code, out), (0, ''))
 
     def test_a_folder_in_no_room_fails(self):
         code, out = run({'Classes/Printing/Engine.cpp': '#include "Classes/Model/Folder.h"\n'})

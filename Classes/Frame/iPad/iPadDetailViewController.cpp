@@ -392,24 +392,17 @@ void iPadDetailViewController::actionSelectButton(fnd::Object*) {
 
 void iPadDetailViewController::actionAddButton(fnd::Object* sender) {
     setLayoutType(0, true);
-    auto top = mediaNavigationController_->topViewController();
-    if (top && top->respondsToSelector("actionAdd:"))
-        top->perform("actionAdd:", {std::any(sender ? sender->sharedSelf() : nullptr)});
+    if (auto media = std::dynamic_pointer_cast<MediaViewController>(mediaNavigationController_->topViewController()))
+        media->actionAdd(sender ? std::dynamic_pointer_cast<ui::View>(sender->sharedSelf()) : nullptr);
 }
 
 void iPadDetailViewController::actionViewButton() {
-    if (auto media = currentMediaViewController()) {
-        if (media->respondsToSelector("actionViewStyleButton:"))
-            media->perform("actionViewStyleButton:", {std::any(std::static_pointer_cast<fnd::Object>(detailView_->viewButton()))});
-        else
-            media->setViewStyle(detailView_->viewButton()->selectedIndex());
-    }
+    // The pane's own switch sets the style: the screen's toolbar button is not on this bar.
+    if (auto media = currentMediaViewController()) media->setViewStyle(detailView_->viewButton()->selectedIndex());
 }
 
 void iPadDetailViewController::actionSortButton() {
-    auto media = currentMediaViewController();
-    if (media && media->respondsToSelector("actionSort:"))
-        media->perform("actionSort:", {std::any(std::static_pointer_cast<fnd::Object>(detailView_->sortButton()))});
+    if (auto media = currentMediaViewController()) media->actionSort(detailView_->sortButton());
 }
 
 void iPadDetailViewController::actionEditButton() {
@@ -484,7 +477,7 @@ void iPadDetailViewController::enableEditMode() {
     if (!detailView_) return;
     auto top = mediaNavigationController_->topViewController();
     if (auto media = std::dynamic_pointer_cast<MediaViewController>(top); media && media->searchDisplayController())
-        if (media->respondsToSelector("hideSearchBarKeyboard")) media->perform("hideSearchBarKeyboard");
+        media->hideSearchBarKeyboard();
     detailView_->editButton()->setSelected(true);
     if (auto media = currentMediaViewController()) {
         media->setTagging(true, true);

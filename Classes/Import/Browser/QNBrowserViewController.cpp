@@ -127,13 +127,11 @@ std::vector<HXActionSheetItem::Ptr> QNBrowserViewController::shareItems() {
     }));
     items.push_back(HXActionSheetItem::actionWithTitle("Mail", browserThemeImage("ShareIconEmailImage"),
                                                        call(&QNBrowserViewController::shareMail)));
-    auto& registry = fnd::ClassRegistry::shared();
-    if (registry.classNamed("TWTweetComposeViewController"))
-        items.push_back(HXActionSheetItem::actionWithTitle("Twitter", browserThemeImage("ShareIconTwitterImage"),
-                                                           call(&QNBrowserViewController::shareTwitter)));
-    if (registry.classNamed("SLComposeViewController"))
-        items.push_back(HXActionSheetItem::actionWithTitle("Facebook", browserThemeImage("ShareIconFacebookImage"),
-                                                           call(&QNBrowserViewController::shareFacebook)));
+    // The platform has both post composers, the tweet sheet and the social services' sheet.
+    items.push_back(HXActionSheetItem::actionWithTitle("Twitter", browserThemeImage("ShareIconTwitterImage"),
+                                                       call(&QNBrowserViewController::shareTwitter)));
+    items.push_back(HXActionSheetItem::actionWithTitle("Facebook", browserThemeImage("ShareIconFacebookImage"),
+                                                       call(&QNBrowserViewController::shareFacebook)));
     items.push_back(HXActionSheetItem::actionWithTitle("Copy", browserThemeImage("ShareIconCopy"),
                                                        call(&QNBrowserViewController::shareCopy)));
     return items;

@@ -16,7 +16,6 @@
 
 FND_DEFINE_CLASS(AccountPinViewController, "AccountPinViewController", ui::ViewController, c) {
     c.factory();
-    c.method("earthquakeEnded:finished:context:", &AccountPinViewController::earthquakeEnded);
 }
 
 // A screen dropped while still shown (its window closed under it) never hears viewWillDisappear.
@@ -133,8 +132,10 @@ void AccountPinViewController::animateInvalidLogin() {
     ui::View::setAnimationRepeatAutoreverses(true);
     ui::View::setAnimationRepeatCount(4);
     ui::View::setAnimationDuration(kShakeStep);
-    ui::View::setAnimationDelegate(sharedSelf<AccountPinViewController>());
-    ui::View::setAnimationDidStopSelector("earthquakeEnded:finished:context:");
+    std::weak_ptr<AccountPinViewController> weak = sharedSelf<AccountPinViewController>();
+    ui::View::setAnimationDidStopHandler([weak](bool finished) {
+        if (auto self = weak.lock()) self->earthquakeEnded("earthquake", finished, nullptr);
+    });
     pinView_->setTransform(originalTransform_.translated(-2, 2));
     ui::View::commitAnimations();
 }

@@ -25,8 +25,7 @@ void LoadingViewController::loadView() {
 }
 
 std::shared_ptr<TBFontManager> LoadingViewController::fontManager() {
-    const fnd::ClassInfo* cls = fnd::ClassRegistry::shared().classNamed("TBFontManager");
-    return cls ? std::dynamic_pointer_cast<TBFontManager>(cls->create()) : nullptr;
+    return TBFontManager::sharedInstance();
 }
 
 void LoadingViewController::viewWillAppear(bool animated) {

@@ -15,10 +15,10 @@
 namespace {
 
 // A child that wants to know the container that shows it.
-class HeaderAwareScreen : public ui::ViewController {
+class HeaderAwareScreen : public ui::ViewController, public SegmentedViewControllerChild {
     FND_OBJECT()
 public:
-    void setSegmentedViewController(std::shared_ptr<SegmentedViewController> container) {
+    void setSegmentedViewController(std::weak_ptr<SegmentedViewController> container) override {
         container_ = container;
         ++calls;
     }
@@ -62,9 +62,7 @@ private:
 
 FND_DEFINE_CLASS(NamingScreen, "NamingScreen", HeaderAwareScreen, c) {}
 
-FND_DEFINE_CLASS(HeaderAwareScreen, "HeaderAwareScreen", ui::ViewController, c) {
-    c.method("setSegmentedViewController:", &HeaderAwareScreen::setSegmentedViewController);
-}
+FND_DEFINE_CLASS(HeaderAwareScreen, "HeaderAwareScreen", ui::ViewController, c) {}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "Platform/UIKit/Button.h"
 #include "Platform/UIKit/FontFileLabel.h"
 
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverActionsViewController.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -28,6 +30,18 @@ FND_DEFINE_CLASS(TBFontManager, "TBFontManager", fnd::Object, c) {
     c.method("applyBoldFontOfSizeForLabel:",
              [](TBFontManager& m, ui::Label* l) { if (l) m.applyBoldFontOfSizeForLabel(*l); });
 }
+
+namespace {
+
+// The popover menus below the widget set title their buttons with the manager whenever it is in
+// the program.
+[[maybe_unused]] const bool titleFontInstalled = [] {
+    PopoverActionsViewController::setTitleFontStyler(
+        [](ui::Label& label) { TBFontManager::sharedInstance()->applyBoldLargeFontForLabel(label); });
+    return true;
+}();
+
+} // namespace
 
 namespace {
 

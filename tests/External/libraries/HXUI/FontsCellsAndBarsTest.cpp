@@ -4,6 +4,7 @@
 #include "External/libraries/HXUI/HXTableViewCell.h"
 #include "External/libraries/HXUI/Widgets/TBFontManager.h"
 #include "External/libraries/HXUI/Widgets/TBSegmentedControlProperties.h"
+#include "External/libraries/UIKit/Popover/PopoverController/PopoverActionsViewController.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/FontFileLoader.h"
 #include "Platform/UIKit/Button.h"
@@ -96,6 +97,29 @@ TEST_F(FontsTest, WithoutTheFamilyLabelsGetFileFontsOrSystemFonts) {
     fonts->applyControlFontForSegmentedControlProperties(props);
     EXPECT_FALSE(props.fontName);
     EXPECT_EQ(props.fontSize, 14);
+}
+
+// The popover menus sit below the widget set and cannot name it: the font manager hands them its
+// bold large face when it is in the program, as it is here.
+TEST_F(FontsTest, PopoverMenuTitlesTakeTheManagersBoldLargeFace) {
+    TBFontManager::resetForTesting(std::vector<std::string>{"Liberation Sans"});
+    ASSERT_TRUE(PopoverActionsViewController::titleFontStyler());
+    auto menu = std::make_shared<PopoverActionsViewController>();
+    menu->setActions({PopoverAction::actionWithTitle("Move", fnd::TargetAction(), 0)});
+    menu->view();
+    ASSERT_EQ(menu->buttons().size(), 1u);
+    const auto& button = menu->buttons()[0];
+    std::shared_ptr<Label> title;
+    for (auto& v : button->subviews())
+        if (auto l = std::dynamic_pointer_cast<Label>(v); l && l != button->titleLabel()) title = l;
+    ASSERT_NE(title, nullptr);
+    auto expected = std::make_shared<Label>();
+    TBFontManager::sharedInstance()->applyBoldLargeFontForLabel(*expected);
+    ASSERT_TRUE(title->font() && expected->font());
+    EXPECT_EQ(title->font()->fontName(), expected->font()->fontName());
+    EXPECT_EQ(title->font()->pointSize(), expected->font()->pointSize());
+    EXPECT_NE(title->font()->pointSize(), 13) << "not the bold system face of a menu without the manager";
+    EXPECT_EQ(title->frame(), gfx::Rect(0, 0, button->bounds().width() - 10, button->bounds().height() - 5));
 }
 
 TEST_F(FontsTest, WithTheFamilyLabelsGetItsFaces) {

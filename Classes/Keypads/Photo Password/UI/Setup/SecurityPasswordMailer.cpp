@@ -34,11 +34,5 @@ void SecurityPasswordMailer::mailComposeController(svc::MailComposer&, svc::Mail
 
 void SecurityPasswordMailer::finish(bool result) {
     auto keep = std::move(self_);
-    if (rootController_ && !finishedSelector_.empty()) {
-        if (const fnd::Method* method = rootController_->classInfo().method(finishedSelector_))
-            method->invoke(*rootController_, {fnd::Value(result)});
-        else
-            FND_LOG_WARNING("SecurityPasswordMailer", "%s does not answer %s",
-                            std::string(rootController_->className()).c_str(), finishedSelector_.c_str());
-    }
+    if (rootController_ && finished_) finished_(result);
 }

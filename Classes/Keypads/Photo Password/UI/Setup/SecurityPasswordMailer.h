@@ -1,8 +1,8 @@
 #pragma once
 // Offers the owner a prepared mail with the picture of a new photo password attached, so the
-// password is not forgotten. The root controller presents the platform's mail composer and hears
-// how it ended through its finished selector, called with a boolean number: YES when the mail was
-// sent or saved, NO when it was cancelled, failed, or the device cannot send mail at all.
+// password is not forgotten. The root controller presents the platform's mail composer; the caller
+// hears how it ended through its finished call: YES when the mail was sent or saved, NO when it was
+// cancelled, failed, or the device cannot send mail at all.
 //
 // The mailer keeps itself (and so its root controller) alive from mailPassword until it has
 // reported once; callers make one, set it up, call mailPassword and let it go.
@@ -14,6 +14,7 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,9 +27,9 @@ public:
 
     const gfx::Image::Ptr& passwordImage() const { return passwordImage_; }
     void setPasswordImage(gfx::Image::Ptr image) { passwordImage_ = std::move(image); }
-    // A selector of the root controller's class taking one object ("keypadEmailPasswordImageFinished:").
-    const std::string& finishedSelector() const { return finishedSelector_; }
-    void setFinishedSelector(std::string selector) { finishedSelector_ = std::move(selector); }
+    // Called once with the answer (the settings screen's keypadEmailPasswordImageFinished).
+    using Finished = std::function<void(bool sent)>;
+    void setFinished(Finished finished) { finished_ = std::move(finished); }
 
     // Shows the mail, or reports NO at once when there is no composer.
     void mailPassword();
@@ -47,6 +48,6 @@ private:
     gfx::Image::Ptr passwordImage_;
     std::shared_ptr<ui::ViewController> rootController_;
     std::shared_ptr<svc::MailComposer> mailComposer_;
-    std::string finishedSelector_;
+    Finished finished_;
     std::shared_ptr<SecurityPasswordMailer> self_; // held while the mail is open
 };

@@ -42,11 +42,21 @@ unsigned PopoverActionsViewController::supportedInterfaceOrientations() const {
     return ui::InterfaceOrientationMaskPortrait | ui::InterfaceOrientationMaskPortraitUpsideDown;
 }
 
-std::shared_ptr<fnd::Object> PopoverActionsViewController::getFontManager() {
-    // The font manager hands out its shared instance through its registered factory.
-    const fnd::ClassInfo* info = fnd::ClassRegistry::shared().classNamed("TBFontManager");
-    if (!info || !info->hasFactory()) return nullptr;
-    return info->create();
+namespace {
+
+PopoverActionsViewController::TitleFontStyler& installedTitleFontStyler() {
+    static PopoverActionsViewController::TitleFontStyler styler; // set before main, read on the main thread
+    return styler;
+}
+
+} // namespace
+
+const PopoverActionsViewController::TitleFontStyler& PopoverActionsViewController::titleFontStyler() {
+    return installedTitleFontStyler();
+}
+
+void PopoverActionsViewController::setTitleFontStyler(TitleFontStyler styler) {
+    installedTitleFontStyler() = std::move(styler);
 }
 
 void PopoverActionsViewController::loadView() {
@@ -111,7 +121,7 @@ gfx::Size PopoverActionsViewController::createActions(gfx::Size preferred) {
     if (actions_.empty()) return gfx::Size{W, H};
     const double cw = W / n, ch = H0 / n;
     double x = 0, y = y0;
-    std::shared_ptr<fnd::Object> fontManager = useDefaultFont_ ? nullptr : getFontManager();
+    const TitleFontStyler* styler = useDefaultFont_ || !titleFontStyler() ? nullptr : &titleFontStyler();
     auto self = sharedSelf<PopoverActionsViewController>();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const auto& action = actions_[i];
@@ -135,9 +145,8 @@ gfx::Size PopoverActionsViewController::createActions(gfx::Size preferred) {
             if (buttonFont_) {
                 label->setFont(buttonFont_);
                 label->setFrame(inset);
-            } else if (fontManager &&
-                       fontManager->perform("applyBoldLargeFontForLabel:",
-                                            {std::any(std::static_pointer_cast<fnd::Object>(label))})) {
+            } else if (styler) {
+                (*styler)(*label);
                 label->setFrame(inset);
             } else {
                 label->setFont(gfx::Font::boldSystemFont(13));

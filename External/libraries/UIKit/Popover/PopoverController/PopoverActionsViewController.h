@@ -13,6 +13,7 @@
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,8 +83,11 @@ public:
     gfx::Size createActions(gfx::Size preferred);
     // Runs the action of the button's tag.
     void actionTriggered(ui::Button* button);
-    // The font manager's shared instance, found by name; none when the program has no such class.
-    static std::shared_ptr<fnd::Object> getFontManager();
+    // Puts a button's title in the widget set's bold large face. The widget set's font manager
+    // installs it when the program has one; none otherwise, and titles take the bold system face.
+    using TitleFontStyler = std::function<void(ui::Label& label)>;
+    static const TitleFontStyler& titleFontStyler();
+    static void setTitleFontStyler(TitleFontStyler styler);
     // The buttons made by the last layout, in the actions' order.
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& separators() const { return separatorViews_; }

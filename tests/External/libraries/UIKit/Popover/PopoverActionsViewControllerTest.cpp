@@ -131,7 +131,7 @@ TEST_F(PopoverActionsTest, TitlesAreLocalisedAndUseTheFontManagerOnlyWhenPresent
         if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l != button->titleLabel()) title = l;
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "No Such Key In Any Table");
-    if (!PopoverActionsViewController::getFontManager()) {
+    if (!PopoverActionsViewController::titleFontStyler()) {
         // Without the font manager: the bold system font over the whole button.
         EXPECT_EQ(title->font()->pointSize(), 13);
         EXPECT_TRUE(title->font()->isBold());

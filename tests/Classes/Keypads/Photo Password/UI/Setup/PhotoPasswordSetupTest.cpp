@@ -54,7 +54,10 @@ public:
         mailed = image;
         auto mailer = std::make_shared<SecurityPasswordMailer>(sharedSelf<ui::ViewController>());
         mailer->setPasswordImage(image);
-        mailer->setFinishedSelector("keypadEmailPasswordImageFinished:");
+        std::weak_ptr<SettingsScreen> weak = sharedSelf<SettingsScreen>();
+        mailer->setFinished([weak](bool sent) {
+            if (auto self = weak.lock()) self->keypadEmailPasswordImageFinished(sent);
+        });
         mailer->mailPassword();
     }
     void keypadEmailPasswordImageFinished(bool sent) { events.push_back(sent ? "mail sent" : "mail not sent"); }
@@ -66,7 +69,6 @@ public:
 } // namespace
 
 FND_DEFINE_CLASS(SettingsScreen, "TestPhotoPasswordSettingsScreen", ui::ViewController, c) {
-    c.method("keypadEmailPasswordImageFinished:", &SettingsScreen::keypadEmailPasswordImageFinished);
 }
 
 namespace {

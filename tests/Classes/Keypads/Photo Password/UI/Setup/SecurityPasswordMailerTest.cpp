@@ -15,7 +15,7 @@
 
 namespace {
 
-// A settings screen as the mailer's users are: it answers the finished selector.
+// A settings screen as the mailer's users are: it hears the answer.
 class MailingScreen : public ui::ViewController {
     FND_OBJECT()
 public:
@@ -26,7 +26,6 @@ public:
 } // namespace
 
 FND_DEFINE_CLASS(MailingScreen, "TestMailingScreen", ui::ViewController, c) {
-    c.method("keypadEmailPasswordImageFinished:", &MailingScreen::keypadEmailPasswordImageFinished);
 }
 
 namespace {
@@ -51,7 +50,10 @@ protected:
     std::weak_ptr<SecurityPasswordMailer> startMail() {
         auto mailer = std::make_shared<SecurityPasswordMailer>(screen);
         mailer->setPasswordImage(passwordPicture());
-        mailer->setFinishedSelector("keypadEmailPasswordImageFinished:");
+        std::weak_ptr<MailingScreen> weak = screen;
+        mailer->setFinished([weak](bool sent) {
+            if (auto self = weak.lock()) self->keypadEmailPasswordImageFinished(sent);
+        });
         mailer->mailPassword();
         clock.advance(1);
         return mailer;
