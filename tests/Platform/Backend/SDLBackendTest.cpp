@@ -178,3 +178,48 @@ TEST_F(SDLBackendTest, TheMainWindowsFocusAndMinimisingDriveTheApplicationsLife)
         EXPECT_EQ(app.applicationState(), step.state);
     }
 }
+
+TEST_F(SDLBackendTest, AnExternalScreensWindowOpensBesideTheDevicesNeverOverIt) {
+    // A TV's window over the device's hides the device's picture and takes the clicks meant for it.
+    auto window = makeWindow();
+    auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 480));
+    window->addSubview(pad);
+    if (!backend.start("test")) GTEST_SKIP() << "SDL has no dummy video driver here";
+    auto rectOf = [&](const Screen& screen) {
+        SDL_Window* w = SDL_GetWindowFromID(backend.windowFor(screen)->windowID());
+        SDL_Rect r{};
+        SDL_GetWindowPosition(w, &r.x, &r.y);
+        SDL_GetWindowSize(w, &r.w, &r.h);
+        return r;
+    };
+    SDL_Event f2{};
+    f2.type = SDL_KEYDOWN;
+    f2.key.keysym.sym = SDLK_F2;
+    SDL_PushEvent(&f2);
+    backend.pump();
+    ASSERT_EQ(Screen::screens().size(), 2u);
+    const SDL_Rect device = rectOf(*Screen::mainScreen()), tv = rectOf(*Screen::screens().back());
+    EXPECT_FALSE(SDL_HasIntersection(&device, &tv)) << "device " << device.x << "," << device.y << " " << device.w
+                                                    << "x" << device.h << ", TV " << tv.x << "," << tv.y << " "
+                                                    << tv.w << "x" << tv.h;
+    EXPECT_GT(tv.w, 0);
+    EXPECT_NEAR(double(tv.w) / tv.h, 1280.0 / 720.0, 0.02) << "the TV's picture keeps its shape";
+
+    // The device still takes its touches.
+    mouse(SDL_MOUSEBUTTONDOWN, {40, 100});
+    mouse(SDL_MOUSEBUTTONUP, {40, 100});
+    backend.pump();
+    ASSERT_FALSE(pad->log.empty());
+    EXPECT_EQ(pad->log.back(), "ended");
+
+    // Turned sideways, the device's window grows across: the TV's moves out of its way.
+    Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::LandscapeLeft, false);
+    backend.pump();
+    const SDL_Rect turned = rectOf(*Screen::mainScreen()), tvAfter = rectOf(*Screen::screens().back());
+    EXPECT_GT(turned.w, turned.h);
+    EXPECT_FALSE(SDL_HasIntersection(&turned, &tvAfter));
+    Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::Portrait, false);
+    SDL_PushEvent(&f2);
+    backend.pump();
+    backend.stop();
+}
