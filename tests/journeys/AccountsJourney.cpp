@@ -13,6 +13,8 @@
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Text.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/TextField.h"
 
 #include <algorithm>
@@ -142,6 +144,25 @@ JOURNEY(Accounts) {
     // Two hidden accounts of two kinds: the lock offers a keypad and a keyboard; Ann takes the keypad.
     waitUntil("the lock's avatars", [] { return allShown<LoginAvatarView>().size() == 2; });
     step("lock-avatars");
+    {
+        // The lock is dark, and so is the bar over it from the first look after the relaunch; each
+        // generic avatar shows its light glyph (a keypad's keys, a keyboard's), not a dark disc.
+        const auto shot = screenshot();
+        const double width = ui::Screen::mainScreen()->bounds().width();
+        check(luminance(shot, {0, 0, width, 20}) < 0.2, "the status bar over the lock is dark");
+        for (const auto& avatar : allShown<LoginAvatarView>()) {
+            const auto& picture = static_cast<LoginAvatarView&>(*avatar).iconImageView();
+            const gfx::Rect r = picture->convertRectToView(picture->bounds(), nullptr);
+            int light = 0;
+            const double k = shot->scale();
+            for (double y = r.y(); y < r.maxY(); y += 1)
+                for (double x = r.x(); x < r.maxX(); x += 1) {
+                    const auto p = shot->bitmap()->pixel(int(x * k), int(y * k));
+                    if (p.r > 200 && p.g > 200 && p.b > 200) ++light;
+                }
+            check(light > 20, "a generic avatar shows its glyph (" + std::to_string(light) + " light points)");
+        }
+    }
     for (const auto& avatar : allShown<LoginAvatarView>())
         if (static_cast<LoginAvatarView&>(*avatar).securityType() == QNAccount::SecurityTypePin)
             tap(Element{avatar, avatar->bounds(), "the keypad's avatar"});
