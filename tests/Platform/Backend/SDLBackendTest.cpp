@@ -59,6 +59,15 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // F2: plugs a TV in, or out again.
+    void pressF2() {
+        SDL_Event f2{};
+        f2.type = SDL_KEYDOWN;
+        f2.key.keysym.sym = SDLK_F2;
+        SDL_PushEvent(&f2);
+        backend.pump();
+    }
+
     backend::SDLBackend backend;
 };
 
@@ -109,15 +118,10 @@ TEST_F(SDLBackendTest, MouseAndKeysBecomeTouchesAndTextAndTheScreenIsDrawn) {
     ASSERT_EQ(pixels.size(), 640u * 960u);
     EXPECT_EQ(pixels[200 * 640 + 80], 0xff0000ffu) << "the change was drawn";
 
-    SDL_Event f2{};
-    f2.type = SDL_KEYDOWN;
-    f2.key.keysym.sym = SDLK_F2;
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     EXPECT_EQ(Screen::screens().size(), 2u);
     EXPECT_EQ(backend.windowCount(), 2u) << "an external screen gets its own window";
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     EXPECT_EQ(Screen::screens().size(), 1u);
     EXPECT_EQ(backend.windowCount(), 1u);
     backend.stop();
@@ -192,11 +196,7 @@ TEST_F(SDLBackendTest, AnExternalScreensWindowOpensBesideTheDevicesNeverOverIt) 
         SDL_GetWindowSize(w, &r.w, &r.h);
         return r;
     };
-    SDL_Event f2{};
-    f2.type = SDL_KEYDOWN;
-    f2.key.keysym.sym = SDLK_F2;
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     ASSERT_EQ(Screen::screens().size(), 2u);
     const SDL_Rect device = rectOf(*Screen::mainScreen()), tv = rectOf(*Screen::screens().back());
     EXPECT_FALSE(SDL_HasIntersection(&device, &tv)) << "device " << device.x << "," << device.y << " " << device.w
@@ -219,7 +219,6 @@ TEST_F(SDLBackendTest, AnExternalScreensWindowOpensBesideTheDevicesNeverOverIt) 
     EXPECT_GT(turned.w, turned.h);
     EXPECT_FALSE(SDL_HasIntersection(&turned, &tvAfter));
     Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::Portrait, false);
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     backend.stop();
 }
