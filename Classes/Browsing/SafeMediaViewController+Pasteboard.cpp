@@ -217,6 +217,8 @@ void SafeMediaViewController::pasteboardDone(int copied) {
 
 void SafeMediaViewController::pasteboardPasteItems() {
     Relaymark::sharedInstance().registerEvent("action-paste");
+    // Nothing follows in the Add menu's popover: it goes, as it does for a new folder.
+    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
     PasteTarget target;
     target.folder = std::dynamic_pointer_cast<Folder>(folder());
     if (target.folder) {

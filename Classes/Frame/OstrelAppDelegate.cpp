@@ -609,6 +609,9 @@ void OstrelAppDelegate::showKeypad(bool flip) {
         return;
     }
     setupManager_ = nullptr;
+    // The lock screens are dark whatever theme the account wears; after a relaunch no theme has
+    // set the bar yet, and the default light one lay over the dark lock.
+    ui::Application::sharedApplication().setStatusBarStyle(ui::StatusBarStyle::BlackOpaque, false);
     loginViewController_->showFromViewController(baseViewController_, rootViewController_, flip);
 }
 

@@ -34,7 +34,9 @@ void AlbumSender::updateStatus() {
     std::string text;
     float progress = 1.0f;
     if (doneCount_ == totalCount_) {
-        if (failedCount_ > 0) text = fnd::format("%i items exported, %i failed", doneCount_ - failedCount_, failedCount_);
+        if (failedCount_ > 0)
+            text = fnd::format(doneCount_ - failedCount_ == 1 ? "%i item exported, %i failed" : "%i items exported, %i failed",
+                               doneCount_ - failedCount_, failedCount_);
         else text = doneCount_ == 1 ? std::string("Item exported") : fnd::format("%i items exported", doneCount_);
     } else {
         text = fnd::format("Exporting %i of %i", doneCount_ + 1, totalCount_);

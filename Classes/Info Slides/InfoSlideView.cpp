@@ -274,6 +274,9 @@ void InfoSlideView::layoutSubviews() {
     if (shadowPosition_ == 1) shadowView_->setFrame(gfx::Rect(0, 0, B.width(), kShadowBandHeight));
 
     pageControl_->setNumberOfPages(int(pages_.size()));
+    // A page scrolled to before the first layout (the chooser opening on the theme in use) was
+    // refused by dots that did not know their number yet.
+    pageControl_->setCurrentPage(currentPage_);
     pageControl_->setHidden(pages_.size() < 2);
     const gfx::Size dots = pageControl_->sizeForNumberOfPages(unsigned(pages_.size()));
     pageControl_->setFrame(gfx::integral(gfx::Rect(W / 2 - dots.width / 2 + pageControlPadding_.left,

@@ -60,7 +60,78 @@ void SDLBackend::stop() {
 void SDLBackend::openFor(const std::shared_ptr<ui::Screen>& screen) {
     if (!screen || windowFor(*screen)) return;
     std::string title = screen->isMain() ? title_ : title_ + " (external screen)";
-    if (auto w = SDLWindow::open(screen, title.c_str())) windows_.push_back(std::move(w));
+    auto w = SDLWindow::open(screen, title.c_str());
+    if (!w) return;
+    windows_.push_back(std::move(w));
+    if (screen->isMain()) return;
+    // Left where the window system puts a new window (the middle of the display), the TV's picture
+    // would cover the device's and take the clicks meant for it.
+    placeBesideDevice(*windows_.back());
+    // A TV is only looked at: the device keeps the keyboard and stays the active application.
+    if (auto* device = windowFor(*ui::Screen::mainScreen())) SDL_RaiseWindow(device->sdlWindow());
+}
+
+std::optional<SDL_Rect> SDLBackend::deviceWindowRect() const {
+    auto* device = windowFor(*ui::Screen::mainScreen());
+    if (!device) return std::nullopt;
+    SDL_Rect r{};
+    SDL_GetWindowPosition(device->sdlWindow(), &r.x, &r.y);
+    SDL_GetWindowSize(device->sdlWindow(), &r.w, &r.h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(device->sdlWindow(), &top, &left, &bottom, &right) == 0) {
+        r.x -= left;
+        r.y -= top;
+        r.w += left + right;
+        r.h += top + bottom;
+    }
+    return r;
+}
+
+void SDLBackend::placeBesideDevice(SDLWindow& external) {
+    const auto device = deviceWindowRect();
+    if (!device) return;
+    placedBeside_ = *device;
+    const SDL_Rect& d = *device;
+    auto* deviceWindow = windowFor(*ui::Screen::mainScreen());
+    int display = SDL_GetWindowDisplayIndex(deviceWindow->sdlWindow());
+    SDL_Rect u{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &u) != 0 || u.w <= 0 || u.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(external.sdlWindow(), &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    constexpr int gap = 8;
+    const double pw = external.pixelWidth(), ph = external.pixelHeight();
+    if (pw <= 0 || ph <= 0) return;
+    // The free bands right of, left of, below and above the device's window.
+    const SDL_Rect bands[] = {
+        {d.x + d.w + gap, u.y, u.x + u.w - (d.x + d.w + gap), u.h},
+        {u.x, u.y, d.x - gap - u.x, u.h},
+        {u.x, d.y + d.h + gap, u.w, u.y + u.h - (d.y + d.h + gap)},
+        {u.x, u.y, u.w, d.y - gap - u.y},
+    };
+    int best = -1;
+    double bestScale = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int bw = bands[i].w - left - right, bh = bands[i].h - top - bottom;
+        if (bw <= 0 || bh <= 0) continue;
+        const double k = std::min({1.0, bw / pw, bh / ph});
+        if (k > bestScale) {
+            bestScale = k;
+            best = i;
+        }
+    }
+    int w = int(pw), h = int(ph), x = d.x + d.w + gap + left, y = d.y + top;
+    if (best >= 0) {
+        // As large as the band allows, level with the device's top where it fits.
+        const SDL_Rect& b = bands[best];
+        w = std::max(1, int(pw * bestScale));
+        h = std::max(1, int(ph * bestScale));
+        x = best == 1 ? b.x + b.w - right - w : b.x + left;
+        y = std::clamp(d.y + top, b.y + top, std::max(b.y + top, b.y + b.h - bottom - h));
+        if (best >= 2) x = std::clamp(d.x + left, b.x + left, std::max(b.x + left, b.x + b.w - right - w));
+    }
+    // Without room on the display the window still goes beside the device, partly off the display.
+    SDL_SetWindowSize(external.sdlWindow(), w, h);
+    SDL_SetWindowPosition(external.sdlWindow(), x, y);
 }
 
 void SDLBackend::closeFor(const ui::Screen* screen) {
@@ -170,6 +241,13 @@ void SDLBackend::pump() {
     }
     for (const auto& w : windows_)
         w->redraw();
+    // The device's window turned (or was moved): the external ones make way again.
+    if (windows_.size() > 1) {
+        const auto device = deviceWindowRect();
+        if (device && !SDL_RectEquals(&*device, &placedBeside_))
+            for (const auto& w : windows_)
+                if (!w->screen()->isMain()) placeBesideDevice(*w);
+    }
 }
 
 void SDLBackend::applicationLifeEvent(Uint8 windowEvent) {

@@ -28,6 +28,10 @@ public:
 
     const std::shared_ptr<ui::Screen>& screen() const { return renderer_.screen(); }
     Uint32 windowID() const { return SDL_GetWindowID(window_); }
+    SDL_Window* sdlWindow() const { return window_; }
+    // The size of the screen's picture in pixels, as the window shows it now (turned or not).
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
 
     // Draws the screen when it changed (or when asked to); true when it drew.
     bool redraw(bool force = false);

@@ -4,17 +4,23 @@
 // Auto Lock row names the lock type chosen on its screen.
 #include "journeys/Journey.h"
 
+#include "Classes/Info Slides/InfoSlideView.h"
 #include "Classes/Keypads/Login/LoginAvatarView.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsSecurity.h"
+#include "External/libraries/HXUI/HXPageControl.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Text.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/TableViewCell.h"
 #include "Platform/UIKit/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace journeys {
 
@@ -93,23 +99,37 @@ JOURNEY(Accounts) {
         const auto& account = security().accounts().front();
         return pad() ? account->iPadUIThemeIdentifier() : account->iPhoneUIThemeIdentifier();
     };
-    const std::string preview = pad() ? "preview-ipad" : "preview-iphone";
     const std::string before = shownTheme();
+    // Each theme shows its own preview: the light one light, the dark one dark.
+    const std::string family = pad() ? "preview-ipad-" : "preview-iphone-";
+    const std::string inUse = pad() ? "Aluminium" : "Midnight", other = pad() ? "Midnight" : "Aluminium";
+    auto previewOf = [&](const std::string& theme) { return family + fnd::text::lowercaseString(theme); };
     tap("Theme");
-    waitFor(preview);
+    waitFor(previewOf(inUse));
     check(!sees("Select"), "the chooser opens on the theme in use, which needs no Select");
     step("theme");
+    // The dots mark the page in view, so a person knows which way the other theme lies.
+    auto chooser = std::dynamic_pointer_cast<InfoSlideView>(firstShown<InfoSlideView>());
+    check(chooser != nullptr, "the chooser's slides show");
+    auto dotsMarkThePage = [&] { return chooser->pageControl()->currentPage() == chooser->currentPage(); };
+    check(dotsMarkThePage(), "the dots mark the theme in view (" + std::to_string(chooser->currentPage()) +
+                                 "), not page " + std::to_string(chooser->pageControl()->currentPage()));
     const auto oldLook = screenshot();
     // Each page names its theme, readable on the chooser's background (the iPad's light theme
     // wrote its dark ink on the dark popover).
-    const std::string inUse = pad() ? "Aluminium" : "Midnight";
     check(textContrast(oldLook, find(inUse, false).screenRect()) >= 3, "the theme's name reads");
-    // The other theme lies on one side or the other of the one in use.
-    swipe(preview, Direction::Left, 250);
-    settle(1);
-    if (!sees("Select")) swipe(preview, Direction::Right, 250);
+    const double inUseLight = luminance(oldLook, find(previewOf(inUse), false).screenRect());
+    // The other theme lies on the side the dots show: before the one in use or after it.
+    const bool otherBefore = chooser->currentPage() > 0;
+    swipe(previewOf(inUse), otherBefore ? Direction::Right : Direction::Left, 250);
     waitFor("Select");
+    waitFor(previewOf(other));
+    waitForQuiet();
     step("theme-paged");
+    check(dotsMarkThePage(), "after the swipe the dots mark the page in view");
+    const double otherLight = luminance(screenshot(), find(previewOf(other), false).screenRect());
+    check(std::abs(inUseLight - otherLight) > 0.2, "the two themes' previews differ (" + std::to_string(inUseLight) +
+                                                        " against " + std::to_string(otherLight) + ")");
     tap("Select");
     waitGone("Select");
     settle(1);
@@ -126,6 +146,25 @@ JOURNEY(Accounts) {
     // Two hidden accounts of two kinds: the lock offers a keypad and a keyboard; Ann takes the keypad.
     waitUntil("the lock's avatars", [] { return allShown<LoginAvatarView>().size() == 2; });
     step("lock-avatars");
+    {
+        // The lock is dark, and so is the bar over it from the first look after the relaunch; each
+        // generic avatar shows its light glyph (a keypad's keys, a keyboard's), not a dark disc.
+        const auto shot = screenshot();
+        const double width = ui::Screen::mainScreen()->bounds().width();
+        check(luminance(shot, {0, 0, width, 20}) < 0.2, "the status bar over the lock is dark");
+        for (const auto& avatar : allShown<LoginAvatarView>()) {
+            const auto& picture = static_cast<LoginAvatarView&>(*avatar).iconImageView();
+            const gfx::Rect r = picture->convertRectToView(picture->bounds(), nullptr);
+            int light = 0;
+            const double k = shot->scale();
+            for (double y = r.y(); y < r.maxY(); y += 1)
+                for (double x = r.x(); x < r.maxX(); x += 1) {
+                    const auto p = shot->bitmap()->pixel(int(x * k), int(y * k));
+                    if (p.r > 200 && p.g > 200 && p.b > 200) ++light;
+                }
+            check(light > 20, "a generic avatar shows its glyph (" + std::to_string(light) + " light points)");
+        }
+    }
     for (const auto& avatar : allShown<LoginAvatarView>())
         if (static_cast<LoginAvatarView&>(*avatar).securityType() == QNAccount::SecurityTypePin)
             tap(Element{avatar, avatar->bounds(), "the keypad's avatar"});

@@ -160,7 +160,7 @@ JOURNEY(Browse) {
     check(md5(findUnder(library + "/Boxes", "banana.jpg")) == md5(library + "/Album/banana.jpg"),
           "the pasted picture equals the copied one");
     step("pasted");
-    if (pad()) tapAt({100, 900}); // the Add popover stays for more until tapped away
+    check(!sees("USB"), "the Add menu goes once Paste is chosen");
 
     // Deleted with its confirmation.
     tap(pad() ? "EDIT" : "Edit");

@@ -5,6 +5,9 @@
 // what was given; a date-named import's name cut short ends in an ellipsis.
 #include "journeys/Journey.h"
 
+#include "Classes/Browsing/GridItemView.h"
+#include "Classes/Import/AssetPickerGridItemView.h"
+#include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/DocumentInbox.h"
@@ -178,6 +181,20 @@ JOURNEY(Import) {
         const gfx::Rect other = Element{all.view, kinds->segmentRects()[1], ""}.screenRect();
         check(luminance(shot, chosen) > luminance(shot, other) + 0.2, "the chosen segment stands out lighter");
         check(textContrast(shot, chosen) >= 3 && textContrast(shot, other) >= 3, "the segments' titles read");
+    }
+    {
+        // Each tile's picture stays inside its own cell: none lies over its neighbour's.
+        const auto tiles = allShown<AssetPickerGridItemView>();
+        check(tiles.size() >= 2, "the picker shows the camera roll's two items");
+        std::vector<gfx::Rect> pictures;
+        for (const auto& tile : tiles) {
+            const auto& frame = static_cast<GridItemView&>(*tile).frameView();
+            pictures.push_back(frame->convertRectToView(frame->bounds(), nullptr));
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j)
+                check(!gfx::intersects(pictures[i], pictures[j]), "the picker's tiles " + std::to_string(i) + " and " +
+                                                                std::to_string(j) + " do not overlap");
     }
     tap("Select All");
     tap("Import");

@@ -59,6 +59,15 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // F2: plugs a TV in, or out again.
+    void pressF2() {
+        SDL_Event f2{};
+        f2.type = SDL_KEYDOWN;
+        f2.key.keysym.sym = SDLK_F2;
+        SDL_PushEvent(&f2);
+        backend.pump();
+    }
+
     backend::SDLBackend backend;
 };
 
@@ -109,15 +118,10 @@ TEST_F(SDLBackendTest, MouseAndKeysBecomeTouchesAndTextAndTheScreenIsDrawn) {
     ASSERT_EQ(pixels.size(), 640u * 960u);
     EXPECT_EQ(pixels[200 * 640 + 80], 0xff0000ffu) << "the change was drawn";
 
-    SDL_Event f2{};
-    f2.type = SDL_KEYDOWN;
-    f2.key.keysym.sym = SDLK_F2;
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     EXPECT_EQ(Screen::screens().size(), 2u);
     EXPECT_EQ(backend.windowCount(), 2u) << "an external screen gets its own window";
-    SDL_PushEvent(&f2);
-    backend.pump();
+    pressF2();
     EXPECT_EQ(Screen::screens().size(), 1u);
     EXPECT_EQ(backend.windowCount(), 1u);
     backend.stop();
@@ -177,4 +181,44 @@ TEST_F(SDLBackendTest, TheMainWindowsFocusAndMinimisingDriveTheApplicationsLife)
         send(step.event);
         EXPECT_EQ(app.applicationState(), step.state);
     }
+}
+
+TEST_F(SDLBackendTest, AnExternalScreensWindowOpensBesideTheDevicesNeverOverIt) {
+    // A TV's window over the device's hides the device's picture and takes the clicks meant for it.
+    auto window = makeWindow();
+    auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 480));
+    window->addSubview(pad);
+    if (!backend.start("test")) GTEST_SKIP() << "SDL has no dummy video driver here";
+    auto rectOf = [&](const Screen& screen) {
+        SDL_Window* w = SDL_GetWindowFromID(backend.windowFor(screen)->windowID());
+        SDL_Rect r{};
+        SDL_GetWindowPosition(w, &r.x, &r.y);
+        SDL_GetWindowSize(w, &r.w, &r.h);
+        return r;
+    };
+    pressF2();
+    ASSERT_EQ(Screen::screens().size(), 2u);
+    const SDL_Rect device = rectOf(*Screen::mainScreen()), tv = rectOf(*Screen::screens().back());
+    EXPECT_FALSE(SDL_HasIntersection(&device, &tv)) << "device " << device.x << "," << device.y << " " << device.w
+                                                    << "x" << device.h << ", TV " << tv.x << "," << tv.y << " "
+                                                    << tv.w << "x" << tv.h;
+    EXPECT_GT(tv.w, 0);
+    EXPECT_NEAR(double(tv.w) / tv.h, 1280.0 / 720.0, 0.02) << "the TV's picture keeps its shape";
+
+    // The device still takes its touches.
+    mouse(SDL_MOUSEBUTTONDOWN, {40, 100});
+    mouse(SDL_MOUSEBUTTONUP, {40, 100});
+    backend.pump();
+    ASSERT_FALSE(pad->log.empty());
+    EXPECT_EQ(pad->log.back(), "ended");
+
+    // Turned sideways, the device's window grows across: the TV's moves out of its way.
+    Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::LandscapeLeft, false);
+    backend.pump();
+    const SDL_Rect turned = rectOf(*Screen::mainScreen()), tvAfter = rectOf(*Screen::screens().back());
+    EXPECT_GT(turned.w, turned.h);
+    EXPECT_FALSE(SDL_HasIntersection(&turned, &tvAfter));
+    Application::sharedApplication().setStatusBarOrientation(InterfaceOrientation::Portrait, false);
+    pressF2();
+    backend.stop();
 }
