@@ -40,8 +40,9 @@ bool expeditedBarriers() {
 }
 
 // The delivery side's barrier: free when the removal side can use membarrier.
-inline void lightBarrier(bool expedited) {
-    if (expedited)
+template <bool Expedited>
+inline void lightBarrier() {
+    if constexpr (Expedited)
         std::atomic_signal_fence(std::memory_order_seq_cst);
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -311,27 +312,54 @@ struct NotificationCenter::State {
         record.waiters.fetch_sub(1);
     }
 
-    // Calls one observer of `list` for a post running at `level` of this thread's record.
-    static void deliver(Slot& entry, const List& list, const Notification& notification, DeliveryRecord& record,
-                        std::atomic<const void*>& slot, bool expedited) {
+    // Calls one observer of `list` for a post running at `slot`'s level of this thread's record.
+    // Inline in the post's loop, with the barrier's kind fixed, so nothing else is reloaded.
+    template <bool Expedited>
+    static inline void deliver(Slot& entry, const List& list, const Notification& notification,
+                               DeliveryRecord& record, std::atomic<const void*>& slot) {
         if (entry.object && entry.object != notification.object) return;
         Observer* observer = entry.observer.get();
         slot.store(observer, std::memory_order_relaxed);
-        lightBarrier(expedited);
-        struct Leave {
-            DeliveryRecord& record;
-            std::atomic<const void*>& slot;
-            bool expedited;
-            ~Leave() {
-                slot.store(nullptr, std::memory_order_release);
-                lightBarrier(expedited);
-                if (record.waiters.load(std::memory_order_relaxed) > 0) slot.notify_all();
+        lightBarrier<Expedited>();
+        const bool removed =
+            entry.removed.load(std::memory_order_relaxed) ||
+            (list.superseded.load(std::memory_order_relaxed) && observer->removed.load(std::memory_order_relaxed));
+        if (!removed) {
+            try {
+                entry.block(notification);
+            } catch (...) {
+                leave<Expedited>(record, slot);
+                throw;
             }
-        } leave{record, slot, expedited};
-        if (entry.removed.load(std::memory_order_relaxed)) return;
-        if (list.superseded.load(std::memory_order_relaxed) && observer->removed.load(std::memory_order_relaxed))
+        }
+        leave<Expedited>(record, slot);
+    }
+
+    template <bool Expedited>
+    static inline void leave(DeliveryRecord& record, std::atomic<const void*>& slot) {
+        slot.store(nullptr, std::memory_order_release);
+        lightBarrier<Expedited>();
+        if (record.waiters.load(std::memory_order_relaxed) > 0) slot.notify_all();
+    }
+
+    // Delivers to the first `namedCount` slots of `named` and `allCount` of `all`, in the order the
+    // observers were added: both lists ascend by token, so they are merged.
+    template <bool Expedited>
+    static void deliverAll(const List* named, Slot* namedSlots, std::size_t namedCount, const List* all,
+                           Slot* allSlots, std::size_t allCount, const Notification& notification,
+                           DeliveryRecord& record, std::atomic<const void*>& slot) {
+        if (!allCount) {
+            for (std::size_t i = 0; i < namedCount; ++i)
+                deliver<Expedited>(namedSlots[i], *named, notification, record, slot);
             return;
-        entry.block(notification);
+        }
+        std::size_t i = 0, j = 0;
+        while (i < namedCount || j < allCount) {
+            if (j == allCount || (i < namedCount && namedSlots[i].token < allSlots[j].token))
+                deliver<Expedited>(namedSlots[i++], *named, notification, record, slot);
+            else
+                deliver<Expedited>(allSlots[j++], *all, notification, record, slot);
+        }
     }
 };
 
@@ -442,20 +470,12 @@ void NotificationCenter::post(const Notification& notification) {
         Level(DeliveryRecord& r) : record(r) { ++record.depth; }
         ~Level() { --record.depth; }
     } level(record);
-    const bool expedited = expeditedBarriers();
-
-    if (!all.count) {
-        for (std::size_t i = 0; i < named.count; ++i)
-            State::deliver(named.slots[i], *named.list, notification, record, slot, expedited);
-        return;
-    }
-    // Both lists ascend by token (the order observers were added): merge them.
-    std::size_t i = 0, j = 0;
-    while (i < named.count || j < all.count) {
-        bool takeNamed = j == all.count || (i < named.count && named.slots[i].token < all.slots[j].token);
-        if (takeNamed) State::deliver(named.slots[i++], *named.list, notification, record, slot, expedited);
-        else State::deliver(all.slots[j++], *all.list, notification, record, slot, expedited);
-    }
+    if (expeditedBarriers())
+        State::deliverAll<true>(named.list.get(), named.slots, named.count, all.list.get(), all.slots, all.count,
+                                notification, record, slot);
+    else
+        State::deliverAll<false>(named.list.get(), named.slots, named.count, all.list.get(), all.slots, all.count,
+                                 notification, record, slot);
 }
 
 void NotificationCenter::post(std::string name, const void* object, Dictionary userInfo) {
