@@ -6,12 +6,14 @@
 //
 // Times are wall-clock seconds per iteration (the median when repetitions are asked for), so
 // benchmarks in different time units compare. A pair whose two sides did not both run (filtered
-// out, or skipped) prints nothing.
+// out, or skipped) prints nothing; a benchmark that failed (a peer missing from the machine, say)
+// is named again after the table, with its message, on the error output.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,7 +33,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                failures_[run.run_name.function_name] = run.error_message;
+                continue;
+            }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
             const std::string& name = run.run_name.function_name;
@@ -50,13 +55,41 @@ public:
             std::printf("ratio %s / %s = %.2f\n", ours.c_str(), peer.c_str(), a->second / b->second);
         }
         std::fflush(stdout);
+        for (const auto& [name, message] : failures_)
+            std::fprintf(stderr, "FAILED: %s: %s\n", name.c_str(), message.c_str());
     }
 
 private:
     RatioPairs pairs_;
     std::map<std::string, double> seconds_;
     std::map<std::string, bool> medians_;
+    std::map<std::string, std::string> failures_;
 };
+
+// Whether `program` is on the PATH (or, given with a slash, exists and runs).
+inline bool hasProgram(const std::string& program) {
+    return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a peer's shell command. When it fails (a peer missing, or refusing the work) the benchmark
+// fails with the command's text, rather than timing whatever part of it ran; leave the loop then.
+inline bool runPeer(benchmark::State& state, const std::string& command) {
+    if (std::system(command.c_str()) == 0) return true;
+    state.SkipWithError(("the peer's command failed: " + command).c_str());
+    return false;
+}
+
+// Fails the benchmark when one of the peer's programs is not on the machine; false then.
+inline bool requirePeers(benchmark::State& state, std::initializer_list<const char*> programs) {
+    for (const char* program : programs)
+        if (!hasProgram(program)) {
+            state.SkipWithError((std::string("the peer ") + program +
+                                 " is not installed (scripts/bench installs scripts/packages-bench.txt)")
+                                    .c_str());
+            return false;
+        }
+    return true;
+}
 
 inline int runWithRatios(int argc, char** argv, RatioPairs pairs) {
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,9 @@
 // Posting cost of the notification centre with many observers: every live vault item observes a
-// few names, so a library of thousands of items means thousands of observers.
+// few names, so a library of thousands of items means thousands of observers. The ratio of a post
+// to 10,000 observers to the floor (calling 10,000 std::function objects) prints at the end.
 #include "Platform/Foundation/NotificationCenter.h"
+
+#include "Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,4 +92,7 @@ BENCHMARK(BaselineCallTenThousandFunctions);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::runInterleavedWithRatios(
+        argc, argv, {{"PostToTenThousandObserversOfOneName", "BaselineCallTenThousandFunctions"}});
+}

@@ -163,12 +163,13 @@ BENCHMARK(AlbumOpen_grid)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 void AlbumOpen_vips(benchmark::State& state) {
     auto& library = Library::shared();
     int round = 0;
+    if (!benchsupport::requirePeers(state, {"vipsthumbnail"})) return;
     for (auto _ : state) {
         const std::string target = library.root() + "/vips " + std::to_string(round++);
         const std::string script = "mkdir -p '" + target + "' && cd '" + library.album() +
                                    "' && ls | head -n " + std::to_string(firstScreenCount()) +
                                    " | xargs vipsthumbnail -s 150x150 -m centre -o '" + target + "/%s.jpg'";
-        std::system(script.c_str());
+        if (!benchsupport::runPeer(state, script)) break;
     }
 }
 BENCHMARK(AlbumOpen_vips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

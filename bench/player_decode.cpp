@@ -7,11 +7,14 @@
 //   - the share of one core the whole player takes while it plays the clip in real time for 10 s
 //     (decoding, conversion, GL drawing on Mesa's software renderer and the read-back of each
 //     picture), reported as the counter cpu_share.
-// The ratios of /track to both ffmpeg runs are printed at the end.
+// The ratios of /track to both ffmpeg runs (the medians of their repetitions' times a frame) are
+// printed at the end.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayer.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrackVideoSoftware.h"
 #include "Platform/Foundation/RunLoop.h"
+
+#include "PeerRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +27,6 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <sys/resource.h>
@@ -58,11 +60,6 @@ Fixture& fixture() {
     return f;
 }
 
-// Frames per second of each decoding run, for the ratios.
-std::map<std::string, double>& rates() {
-    static std::map<std::string, double> r;
-    return r;
-}
 
 double cpuSeconds() {
     rusage usage{};
@@ -117,7 +114,7 @@ void track(benchmark::State& state) {
         avformat_close_input(&format);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rates()["track"] = double(frames) / seconds;
+    if (frames > 0) benchpeer::record("track", state.iterations(), seconds / double(frames));
     state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(track)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
@@ -135,7 +132,7 @@ void runFFmpeg(benchmark::State& state, const std::string& name, const std::stri
         frames += 61 * 30;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rates()[name] = double(frames) / seconds;
+    if (frames > 0) benchpeer::record(name, state.iterations(), seconds / double(frames));
     state.counters["frames_per_second"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
@@ -175,12 +172,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto& r = rates();
-    if (r.count("track")) {
-        for (const char* peer : {"ffmpeg_same_work", "ffmpeg_decode_only"})
-            if (r.count(peer) && r[peer] > 0)
-                std::printf("track / %s: %.2f (%.0f against %.0f frames per second)\n", peer,
-                            r["track"] / r[peer], r["track"], r[peer]);
-    }
+    // The median of the repetitions' times a frame, each side's.
+    for (const char* peer : {"ffmpeg_same_work", "ffmpeg_decode_only"})
+        benchpeer::printRatio(std::string("track / ") + peer, "track", peer);
     return 0;
 }

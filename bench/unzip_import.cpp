@@ -1,7 +1,10 @@
 // Unpacking zip archives dropped into the file-sharing folder into a vault folder, against the
 // command-line unpacker (`unzip -oq`) doing the same: an archive of 1,000 photos (many small
-// entries) and one of a single large video (one long stream). The video is 256 MB rather than
-// 1 GB, so a round stays within seconds; the per-byte rate is what compares.
+// entries) and one of a single large video (one long stream). The video is a real clip the
+// players open (an import refuses one they do not): two seconds of noisy 1080p, coded without
+// loss by ffmpeg so that it is about 260 MB and compresses no further, like a camera's video.
+// It is 260 MB rather than 1 GB, so a round stays within seconds; the per-byte rate is what
+// compares.
 #include "Classes/Import/FileSystemImport.h"
 #include "Classes/Model/Folder.h"
 #include "Platform/Foundation/FileManager.h"
@@ -18,7 +21,6 @@
 namespace {
 
 constexpr int kPhotos = 1000;
-constexpr int kVideoMegabytes = 256;
 
 class Archives {
 public:
@@ -30,6 +32,8 @@ public:
     const std::string& video() const { return video_; }
     benchsupport::VaultStores& stores() { return stores_; }
     const std::string& work() const { return work_; }
+    // Whether the photos, the clip and both archives were made.
+    bool ready() const { return ready_; }
 
 private:
     Archives() : sandbox_("bench-unzip"), stores_(benchsupport::openVault()) {
@@ -43,23 +47,26 @@ private:
         std::system(("cd '" + sources + "/photos' && for i in $(seq 1 " + std::to_string(kPhotos) +
                      "); do cp ../seed.jpg \"IMG_$i.JPG\"; done")
                         .c_str());
-        std::system(("head -c " + std::to_string(kVideoMegabytes) + "M /dev/urandom > '" + sources +
-                     "/video/movie.mp4'")
-                        .c_str());
+        ready_ = std::system(("ffmpeg -y -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=2 "
+                              "-vf noise=alls=100:allf=t -c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv420p '" +
+                              sources + "/video/movie.mp4'")
+                                 .c_str()) == 0;
         photos_ = work_ + "/photos.zip";
         video_ = work_ + "/video.zip";
-        std::system(("cd '" + sources + "/photos' && zip -q -0 -r '" + photos_ + "' .").c_str());
-        std::system(("cd '" + sources + "/video' && zip -q -1 '" + video_ + "' movie.mp4").c_str());
+        ready_ = ready_ && std::system(("cd '" + sources + "/photos' && zip -q -0 -r '" + photos_ + "' .").c_str()) == 0;
+        ready_ = ready_ && std::system(("cd '" + sources + "/video' && zip -q -1 '" + video_ + "' movie.mp4").c_str()) == 0;
     }
 
     benchsupport::ScratchSandbox sandbox_;
     benchsupport::VaultStores stores_;
     std::string work_, photos_, video_;
+    bool ready_ = false;
 };
 
 // Ours: a copy of the archive in the file-sharing folder, unpacked into a new vault folder.
 void unpackOurs(benchmark::State& state, const std::string& archive, int items) {
     auto& archives = Archives::shared();
+    if (!archives.ready()) return state.SkipWithError("the archives could not be made (convert, ffmpeg, zip)");
     auto importer = std::make_shared<FileSystemImport>();
     int round = 0;
     for (auto _ : state) {
@@ -71,17 +78,22 @@ void unpackOurs(benchmark::State& state, const std::string& archive, int items) 
         fnd::FileManager::createDirectory(fnd::Sandbox::documentsDirectory(), true);
         std::system(("cp '" + archive + "' '" + dropped + "'").c_str());
         state.ResumeTiming();
-        if (!importer->unpackArchive(dropped, folder)) state.SkipWithError("unpacking failed");
+        if (!importer->unpackArchive(dropped, folder)) {
+            state.SkipWithError("unpacking failed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * items);
 }
 
 void unpackTool(benchmark::State& state, const std::string& archive, int items) {
     auto& archives = Archives::shared();
+    if (!archives.ready()) return state.SkipWithError("the archives could not be made (convert, ffmpeg, zip)");
+    if (!benchsupport::requirePeers(state, {"unzip"})) return;
     int round = 0;
     for (auto _ : state) {
         const std::string target = archives.work() + "/unzip " + std::to_string(round++);
-        std::system(("unzip -oq '" + archive + "' -d '" + target + "'").c_str());
+        if (!benchsupport::runPeer(state, "unzip -oq '" + archive + "' -d '" + target + "'")) break;
     }
     state.SetItemsProcessed(state.iterations() * items);
 }

@@ -147,13 +147,14 @@ std::string toolTarget(const std::string& tool, int round) {
 void Import_convert(benchmark::State& state) {
     auto& photos = Photos::shared();
     int round = 0;
+    if (!benchsupport::requirePeers(state, {"/usr/bin/convert"})) return;
     for (auto _ : state) {
         const std::string target = toolTarget("convert", round++);
         const std::string script = "cd '" + photos.folder() + "/sources' && for f in *.jpg; do cp \"$f\" '" +
                                    target + "/' && /usr/bin/convert \"$f\" -resize 480x480 -write '" +
                                    target + "/preview_'\"$f\" -thumbnail x150 '" + target +
-                                   "/thumb_'\"$f\"; done";
-        std::system(script.c_str());
+                                   "/thumb_'\"$f\" || exit 1; done";
+        if (!benchsupport::runPeer(state, script)) break;
     }
     state.SetItemsProcessed(state.iterations() * kPhotos);
 }
@@ -166,6 +167,7 @@ void Import_vips(benchmark::State& state) {
     const std::string perProcess = std::to_string((kPhotos + cores - 1) / cores);
     const std::string parallel = "xargs -0 -P" + std::to_string(cores) + " -n" + perProcess;
     int round = 0;
+    if (!benchsupport::requirePeers(state, {"vipsthumbnail", "xargs"})) return;
     for (auto _ : state) {
         const std::string target = toolTarget("vips", round++);
         const std::string script = "cd '" + photos.folder() + "/sources' && cp -- *.jpg '" + target +
@@ -173,7 +175,7 @@ void Import_vips(benchmark::State& state) {
                                    " vipsthumbnail -s 480x480 -o '" + target + "/preview_%s.jpg' && cd '" +
                                    target + "' && printf '%s\\0' preview_* | " + parallel +
                                    " vipsthumbnail -s x150 -o 'thumb_%s.jpg'";
-        std::system(script.c_str());
+        if (!benchsupport::runPeer(state, script)) break;
     }
     state.SetItemsProcessed(state.iterations() * kPhotos);
 }

@@ -9,10 +9,14 @@
 
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/QNFileSystem.h"
+#include "Classes/Model/QNImageProcessor.h"
+#include "Classes/Viewer/AsyncImage.h"
 #include "Classes/Viewer/QNViewerViewController.h"
 #include "Platform/Backend/ScreenRenderer.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Codecs.h"
@@ -57,6 +61,18 @@ fnd::Data cameraJpeg() {
     }
     bm->markDirty();
     return gfx::codec::jpegEncode(*bm, 0.9);
+}
+
+// Stops the viewer's picture loader and the job queue, and waits for the pictures being made, so
+// nothing writes into the run's folder once it is removed. A picture being made may ask for the
+// queue again (its thumbnail job): that queue is stopped in the next round.
+void stopPictureWork() {
+    do {
+        AsyncImage::stopLoading();
+        QNImageProcessor::stop();
+        fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
+        MediaFile::mediaQueue()->drain();
+    } while (QNImageProcessor::stop());
 }
 
 void BM_ViewerPagingByDrags(benchmark::State& state) {
@@ -118,6 +134,9 @@ void BM_ViewerPagingByDrags(benchmark::State& state) {
     viewer->backgroundQueue()->drain();
     window.reset();
     viewer.reset();
+    fnd::RunLoop::main().runPending();
+    stopPictureWork();
+    QNFileSystem::setCurrentAccountFileSystem(nullptr);
     fnd::Clock::useRealClock();
 }
 BENCHMARK(BM_ViewerPagingByDrags)->Unit(benchmark::kMillisecond)->Iterations(99);

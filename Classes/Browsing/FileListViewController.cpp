@@ -238,6 +238,18 @@ ui::View::Ptr FileListViewController::cellForFile(const std::shared_ptr<File>& f
     return tableView_->cellForRowAtIndexPath(path);
 }
 
+std::optional<ui::ImageDrawing> FileListViewController::thumbnailDrawing() {
+    if (!tableView_) return std::nullopt;
+    const auto& items = files();
+    for (const auto& path : tableView_->indexPathsForVisibleRows()) {
+        if (path.row < 0 || path.row >= int(items.size()) || items[std::size_t(path.row)]->isDirectory()) continue;
+        auto cell = std::dynamic_pointer_cast<ListCell>(tableView_->cellForRowAtIndexPath(path));
+        if (cell && cell->thumbnailView() && cell->thumbnailView()->thumbImageView())
+            return ui::ImageDrawing::of(*cell->thumbnailView()->thumbImageView());
+    }
+    return std::nullopt;
+}
+
 void FileListViewController::updatedFile(const std::shared_ptr<File>& file) {
     if (!tableView_ || !file) return;
     const auto& items = files();

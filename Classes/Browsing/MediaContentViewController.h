@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Range.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/ImageDrawing.h"
 #include "Platform/UIKit/IndexPath.h"
 #include "Platform/UIKit/ViewController.h"
 
@@ -83,6 +84,9 @@ public:
     }
     // Grid and list cells both keep their picture in a thumbnail view.
     ui::View::Ptr thumbnailViewOfCell(const ui::View::Ptr& cell) const override;
+    // How the cells draw an item's thumbnail (not a folder's), from a cell on screen; none when no
+    // such cell is shown. The thumbnails loaded off the main thread are shrunk there to this.
+    virtual std::optional<ui::ImageDrawing> thumbnailDrawing() { return std::nullopt; }
     virtual void updatedFile(const std::shared_ptr<File>& file) { (void)file; }
     virtual void updateFileTagged(const std::shared_ptr<File>& file, bool animated) { (void)file, (void)animated; }
     virtual std::shared_ptr<File> firstVisibleFile() { return nullptr; }

@@ -2,7 +2,8 @@
 // visible items and of a stretch ahead of them, at once before the user scrolls, then on the
 // shared background image queue with at most 15 loads per screen waiting or running. Finished
 // background loads come back to the main thread in batches, which count them out and redraw
-// their cells.
+// their cells. A thumbnail loaded in the background is also shrunk there to the size the cells
+// draw it at.
 
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
@@ -52,6 +53,7 @@ void MediaViewController::checkThumbnails() {
     if (isLoading_) return;
     const auto range = visibleRange();
     if (range.length == 0) return;
+    if (auto content = selectedViewController()) thumbnailDrawing_ = content->thumbnailDrawing();
     const std::size_t ahead = 2 * range.length;
     const std::size_t end = range.end();
     if ((listViewController_ && listViewController_->isScrolling()) ||
@@ -93,9 +95,14 @@ void MediaViewController::loadThumbnailInBackground(const std::shared_ptr<File>&
     // Marked as loading now rather than when the queue gets to it: a check that runs while the
     // load still waits its turn must not queue the item a second time.
     file->setThumbStatus(File::ThumbStatusLoading);
-    diskImageLoadQueue()->async([self = sharedSelf<MediaViewController>(), file]() mutable {
+    auto drawing = file->isDirectory() ? std::nullopt : thumbnailDrawing_;
+    diskImageLoadQueue()->async([self = sharedSelf<MediaViewController>(), file, drawing]() mutable {
         file->setThumbStatus(File::ThumbStatusLoading);
-        const bool loaded = file->getThumbnailImage() != nullptr;
+        const auto thumbnail = file->getThumbnailImage();
+        const bool loaded = thumbnail != nullptr;
+        // Shrunk here to the size the cells draw it at, so its first drawing on the main thread
+        // only lays it down.
+        if (thumbnail && drawing) drawing->prepare(*thumbnail);
         // The queue goes on with the next load rather than waiting for the main thread: it reads
         // and decodes while the main thread draws. It runs ahead by at most the 15 loads a screen
         // may have in flight, as the count only drops on the main thread.

@@ -32,6 +32,7 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UIKit/ImageDrawing.h"
 #include "Platform/Foundation/Range.h"
 #include "Platform/UIKit/ViewController.h"
 
@@ -721,6 +722,8 @@ private:
     bool hasScrolled_ = false;
     std::shared_ptr<fnd::Timer> thumbnailTimer_;
     int diskImageQueueCount_ = 0;
+    // How the shown content draws items' thumbnails, as the last check found it (main thread).
+    std::optional<ui::ImageDrawing> thumbnailDrawing_;
     struct FinishedThumbnailLoad {
         std::shared_ptr<File> file;
         bool loaded = false;

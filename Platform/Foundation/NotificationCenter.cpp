@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fnd {
@@ -39,8 +40,9 @@ bool expeditedBarriers() {
 }
 
 // The delivery side's barrier: free when the removal side can use membarrier.
-inline void lightBarrier(bool expedited) {
-    if (expedited)
+template <bool Expedited>
+inline void lightBarrier() {
+    if constexpr (Expedited)
         std::atomic_signal_fence(std::memory_order_seq_cst);
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -101,29 +103,86 @@ std::atomic<int> postsInProgress{0};
 } // namespace
 
 // Observers are indexed by name, so a post touches only the observers of its name and those of
-// every name. A post takes a snapshot of the two lists (two reference counts, under the lock) and
-// delivers without the lock, so blocks may add and remove observers and post again. Lists are
-// copied on write only while a post holds them, and removed entries are marked and compacted
-// later, so neither adding nor removing costs a copy per observer.
+// every name. A name's observers lie one after another in its list, each with its block, so a post
+// walks memory in order rather than visiting an allocation per observer. A post takes the two
+// lists (two reference counts, under the lock) and delivers without the lock, so blocks may add
+// and remove observers and post again. While a post reads a list, nothing in it moves: an observer
+// added then goes after the end the post saw (or into a copy of the list, when the list is full),
+// and one removed is only marked; the list is compacted, and the blocks of removed observers
+// released, once no post reads it.
 struct NotificationCenter::State {
-    struct Entry {
+    // What the indexes know of an observer. Shared by its slot in every copy of its name's list, so
+    // a post of a list that was copied since (superseded) can still see the observer's removal.
+    struct Observer {
+        std::atomic<int> refs{0};
         ObserverToken token = 0;
         const void* owner = nullptr;
         std::string name;
         const void* object = nullptr;
-        Block block;
         // Set under the lock when the observer is removed; read by deliveries without it.
         std::atomic<bool> removed{false};
     };
-    using EntryPtr = std::shared_ptr<Entry>;
+
+    class ObserverRef {
+    public:
+        ObserverRef() = default;
+        explicit ObserverRef(Observer* o) : o_(o) { retain(); }
+        ObserverRef(const ObserverRef& other) : o_(other.o_) { retain(); }
+        ObserverRef(ObserverRef&& other) noexcept : o_(std::exchange(other.o_, nullptr)) {}
+        ObserverRef& operator=(ObserverRef other) noexcept {
+            std::swap(o_, other.o_);
+            return *this;
+        }
+        ~ObserverRef() {
+            if (o_ && o_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete o_;
+        }
+        Observer* get() const { return o_; }
+        Observer* operator->() const { return o_; }
+
+    private:
+        void retain() {
+            if (o_) o_->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+        Observer* o_ = nullptr;
+    };
+
+    // An observer in its name's list: what a delivery reads, next to its neighbours'.
+    struct Slot {
+        ObserverToken token = 0;
+        const void* object = nullptr;
+        ObserverRef observer;
+        // The removal, marked here in the list that is current when the observer is removed.
+        std::atomic<bool> removed{false};
+        Block block;
+
+        Slot(ObserverRef o, Block b) : token(o->token), object(o->object), observer(std::move(o)), block(std::move(b)) {}
+        Slot(const Slot& other)
+            : token(other.token), object(other.object), observer(other.observer),
+              removed(other.removed.load(std::memory_order_relaxed)), block(other.block) {}
+        Slot(Slot&& other) noexcept
+            : token(other.token), object(other.object), observer(std::move(other.observer)),
+              removed(other.removed.load(std::memory_order_relaxed)), block(std::move(other.block)) {}
+        Slot& operator=(Slot&& other) noexcept {
+            token = other.token;
+            object = other.object;
+            observer = std::move(other.observer);
+            removed.store(other.removed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            block = std::move(other.block);
+            return *this;
+        }
+    };
 
     struct List {
-        std::vector<EntryPtr> entries; // in the order added, so tokens ascend
-        std::size_t dead = 0;          // entries marked removed but still in `entries`
-        // Posts reading `entries` now. Counted up under the lock and down with release when the
-        // post is done, so a change made in place after seeing none follows the reads (the
-        // shared_ptr's use_count is read relaxed and orders nothing).
+        std::vector<Slot> slots; // in the order added, so tokens ascend
+        std::size_t dead = 0;    // slots marked removed but still in `slots`
+        // Posts reading `slots` now. Counted up under the lock and down with release when the post
+        // is done, so a change made in place after seeing none follows the reads.
         std::atomic<int> readers{0};
+        // Replaced in the index by a copy (or taken out of it); its posts check removals in the
+        // observers' shared records, since later removals mark only the current list.
+        std::atomic<bool> superseded{false};
+        // Slots were removed while posts read the list: the last of them compacts it.
+        std::atomic<bool> sweep{false};
     };
     using ListPtr = std::shared_ptr<List>;
 
@@ -132,36 +191,51 @@ struct NotificationCenter::State {
 
     mutable std::mutex mutex;
     std::unordered_map<std::string, ListPtr, StringHash, std::equal_to<>> byName; // "" = every name
-    std::unordered_map<ObserverToken, EntryPtr> byToken;
-    std::unordered_map<const void*, std::vector<Entry*>> byOwner;
+    std::unordered_map<ObserverToken, ObserverRef> byToken;
+    std::unordered_map<const void*, std::vector<Observer*>> byOwner;
     ObserverToken nextToken = 1;
 
-    // The list of `name`, safe to change in place: copied first (without its dead entries) when
-    // a post still holds it.
-    List& writableList(const std::string& name) {
-        ListPtr& slot = byName[name];
-        if (!slot)
-            slot = std::make_shared<List>();
-        else if (held(*slot))
-            slot = compactedCopy(*slot);
-        return *slot;
+    // What a removal leaves to do after unlocking: wait for deliveries of the observers in
+    // progress on other threads, then release the blocks taken out of the lists.
+    struct Removal {
+        std::vector<ObserverRef> observers;
+        std::vector<Block> blocks;
+    };
+
+    // Appends to the list of `name` (the lock is held). A post reading the list keeps reading the
+    // slots it saw: a full list is copied first, without its removed slots.
+    void append(const std::string& name, ObserverRef observer, Block block) {
+        ListPtr& list = byName[name];
+        if (!list) {
+            list = std::make_shared<List>();
+        } else if (held(*list) && list->slots.size() == list->slots.capacity()) {
+            auto copy = std::make_shared<List>();
+            copy->slots.reserve(2 * (list->slots.size() - list->dead) + 1);
+            for (const Slot& s : list->slots)
+                if (!s.removed.load(std::memory_order_relaxed)) copy->slots.push_back(s);
+            list->superseded.store(true, std::memory_order_relaxed);
+            list = std::move(copy);
+        }
+        list->slots.emplace_back(std::move(observer), std::move(block));
     }
 
-    static ListPtr compactedCopy(const List& list) {
-        auto copy = std::make_shared<List>();
-        copy->entries.reserve(list.entries.size() - list.dead);
-        for (const EntryPtr& e : list.entries)
-            if (!e->removed.load(std::memory_order_relaxed)) copy->entries.push_back(e);
-        return copy;
+    // Takes the removed slots' blocks out into `removal` and drops the slots; no post reads the list.
+    static void compact(List& list, Removal& removal) {
+        std::erase_if(list.slots, [&](Slot& s) {
+            if (!s.removed.load(std::memory_order_relaxed)) return false;
+            if (s.block) removal.blocks.push_back(std::exchange(s.block, nullptr));
+            return true;
+        });
+        list.dead = 0;
+        list.sweep.store(false, std::memory_order_relaxed);
     }
 
-    // Takes the entry out of every index (the lock is held), the owner index too unless the caller
-    // updates that itself. Returns the entry so the caller can wait for its deliveries after
-    // unlocking.
-    EntryPtr unlink(Entry* entry, bool fromOwnerIndex = true) {
-        auto found = byToken.find(entry->token);
-        if (found == byToken.end()) return nullptr;
-        EntryPtr kept = std::move(found->second);
+    // Takes the observer out of every index (the lock is held), the owner index too unless the
+    // caller updates that itself, and records in `removal` what is left to do after unlocking.
+    void unlink(Observer* observer, Removal& removal, bool fromOwnerIndex = true) {
+        auto found = byToken.find(observer->token);
+        if (found == byToken.end()) return;
+        ObserverRef kept = std::move(found->second);
         byToken.erase(found);
         kept->removed.store(true);
 
@@ -173,28 +247,47 @@ struct NotificationCenter::State {
 
         auto named = byName.find(kept->name);
         if (named != byName.end()) {
-            ListPtr& list = named->second;
-            ++list->dead;
-            if (list->dead == list->entries.size()) {
-                byName.erase(named);
-            } else if (list->dead * 2 > list->entries.size()) {
-                if (held(*list)) {
-                    list = compactedCopy(*list);
+            List& list = *named->second;
+            auto slot = std::lower_bound(list.slots.begin(), list.slots.end(), kept->token,
+                                         [](const Slot& s, ObserverToken t) { return s.token < t; });
+            if (slot != list.slots.end() && slot->token == kept->token) {
+                slot->removed.store(true);
+                ++list.dead;
+                if (held(list)) {
+                    // The posts reading the list may be calling this block: the last compacts.
+                    list.sweep.store(true, std::memory_order_relaxed);
+                    if (list.dead == list.slots.size()) {
+                        list.superseded.store(true, std::memory_order_relaxed);
+                        byName.erase(named);
+                    }
                 } else {
-                    std::erase_if(list->entries, [](const EntryPtr& e) { return e->removed.load(); });
-                    list->dead = 0;
+                    removal.blocks.push_back(std::exchange(slot->block, nullptr));
+                    if (list.dead * 2 > list.slots.size()) compact(list, removal);
+                    if (list.slots.empty()) byName.erase(named);
                 }
             }
         }
-        return kept;
+        removal.observers.push_back(std::move(kept));
+    }
+
+    // After the last post reading `list` is done: compacts it if removals were left to it and it is
+    // still the list of its name. The blocks are released after unlocking.
+    void sweepAfterPost(const ListPtr& list) {
+        Removal removal;
+        {
+            std::lock_guard lock(mutex);
+            if (held(*list) || list->superseded.load(std::memory_order_relaxed)) return;
+            compact(*list, removal);
+        }
     }
 
     // After unlocking: the removed observers are not called any more once this returns, unless
     // the removal is made inside a delivery: then it does not wait for other threads, since two
     // threads each removing the observer the other is calling would wait for each other for ever.
-    // Blocks are released here when that is safe, so what they hold does not outlive the removal.
-    static void finishRemoval(std::vector<EntryPtr>& removed) {
-        if (removed.empty() || threadRecord().depth > 0) return;
+    // The blocks taken out of the lists are released last, so what they hold does not outlive the
+    // removal (a block still in a list a post reads goes when the last such post is done).
+    static void finishRemoval(Removal& removal) {
+        if (removal.observers.empty() || threadRecord().depth > 0) return;
         if (postsInProgress.load() > 0) {
             heavyBarrier();
             std::vector<std::shared_ptr<DeliveryRecord>> records;
@@ -204,40 +297,69 @@ struct NotificationCenter::State {
             }
             for (const auto& record : records)
                 for (auto& slot : record->calling)
-                    for (const EntryPtr& e : removed)
-                        if (slot.load(std::memory_order_acquire) == e.get())
-                            waitUntilLeft(*record, slot, e.get());
+                    for (const ObserverRef& o : removal.observers)
+                        if (slot.load(std::memory_order_acquire) == o.get())
+                            waitUntilLeft(*record, slot, o.get());
         }
-        for (const EntryPtr& e : removed)
-            e->block = nullptr;
+        removal.blocks.clear();
     }
 
-    static void waitUntilLeft(DeliveryRecord& record, std::atomic<const void*>& slot, const void* entry) {
+    static void waitUntilLeft(DeliveryRecord& record, std::atomic<const void*>& slot, const void* observer) {
         record.waiters.fetch_add(1);
         heavyBarrier(); // pairs with the delivery's check of `waiters` after it leaves the slot
-        while (slot.load(std::memory_order_acquire) == entry)
-            slot.wait(entry, std::memory_order_acquire);
+        while (slot.load(std::memory_order_acquire) == observer)
+            slot.wait(observer, std::memory_order_acquire);
         record.waiters.fetch_sub(1);
     }
 
-    // Calls one observer for a post running at `level` of this thread's record.
-    static void deliver(Entry& entry, const Notification& notification, DeliveryRecord& record,
-                        std::atomic<const void*>& slot, bool expedited) {
+    // Calls one observer of `list` for a post running at `slot`'s level of this thread's record.
+    // Inline in the post's loop, with the barrier's kind fixed, so nothing else is reloaded.
+    template <bool Expedited>
+    static inline void deliver(Slot& entry, const List& list, const Notification& notification,
+                               DeliveryRecord& record, std::atomic<const void*>& slot) {
         if (entry.object && entry.object != notification.object) return;
-        slot.store(&entry, std::memory_order_relaxed);
-        lightBarrier(expedited);
-        struct Leave {
-            DeliveryRecord& record;
-            std::atomic<const void*>& slot;
-            bool expedited;
-            ~Leave() {
-                slot.store(nullptr, std::memory_order_release);
-                lightBarrier(expedited);
-                if (record.waiters.load(std::memory_order_relaxed) > 0) slot.notify_all();
+        Observer* observer = entry.observer.get();
+        slot.store(observer, std::memory_order_relaxed);
+        lightBarrier<Expedited>();
+        const bool removed =
+            entry.removed.load(std::memory_order_relaxed) ||
+            (list.superseded.load(std::memory_order_relaxed) && observer->removed.load(std::memory_order_relaxed));
+        if (!removed) {
+            try {
+                entry.block(notification);
+            } catch (...) {
+                leave<Expedited>(record, slot);
+                throw;
             }
-        } leave{record, slot, expedited};
-        if (entry.removed.load(std::memory_order_relaxed)) return;
-        entry.block(notification);
+        }
+        leave<Expedited>(record, slot);
+    }
+
+    template <bool Expedited>
+    static inline void leave(DeliveryRecord& record, std::atomic<const void*>& slot) {
+        slot.store(nullptr, std::memory_order_release);
+        lightBarrier<Expedited>();
+        if (record.waiters.load(std::memory_order_relaxed) > 0) slot.notify_all();
+    }
+
+    // Delivers to the first `namedCount` slots of `named` and `allCount` of `all`, in the order the
+    // observers were added: both lists ascend by token, so they are merged.
+    template <bool Expedited>
+    static void deliverAll(const List* named, Slot* namedSlots, std::size_t namedCount, const List* all,
+                           Slot* allSlots, std::size_t allCount, const Notification& notification,
+                           DeliveryRecord& record, std::atomic<const void*>& slot) {
+        if (!allCount) {
+            for (std::size_t i = 0; i < namedCount; ++i)
+                deliver<Expedited>(namedSlots[i], *named, notification, record, slot);
+            return;
+        }
+        std::size_t i = 0, j = 0;
+        while (i < namedCount || j < allCount) {
+            if (j == allCount || (i < namedCount && namedSlots[i].token < allSlots[j].token))
+                deliver<Expedited>(namedSlots[i++], *named, notification, record, slot);
+            else
+                deliver<Expedited>(allSlots[j++], *all, notification, record, slot);
+        }
     }
 };
 
@@ -252,28 +374,28 @@ NotificationCenter::~NotificationCenter() = default;
 
 ObserverToken NotificationCenter::addObserver(const void* owner, std::string name, const void* object,
                                               Block block) {
-    auto entry = std::make_shared<State::Entry>();
-    entry->owner = owner;
-    entry->object = object;
-    entry->block = std::move(block);
+    auto* observer = new State::Observer;
+    observer->owner = owner;
+    observer->object = object;
+    observer->name = std::move(name);
+    State::ObserverRef ref(observer);
     std::lock_guard lock(state_->mutex);
-    entry->token = state_->nextToken++;
-    entry->name = std::move(name);
-    state_->writableList(entry->name).entries.push_back(entry);
-    state_->byOwner[owner].push_back(entry.get());
-    state_->byToken.emplace(entry->token, entry);
-    return entry->token;
+    observer->token = state_->nextToken++;
+    state_->byOwner[owner].push_back(observer);
+    state_->byToken.emplace(observer->token, ref);
+    state_->append(observer->name, std::move(ref), std::move(block));
+    return observer->token;
 }
 
 void NotificationCenter::removeObserver(ObserverToken token) {
-    std::vector<State::EntryPtr> removed;
+    State::Removal removal;
     {
         std::lock_guard lock(state_->mutex);
         auto found = state_->byToken.find(token);
         if (found == state_->byToken.end()) return;
-        removed.push_back(state_->unlink(found->second.get()));
+        state_->unlink(found->second.get(), removal);
     }
-    State::finishRemoval(removed);
+    State::finishRemoval(removal);
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
@@ -281,22 +403,22 @@ void NotificationCenter::removeObserver(const void* owner) {
 }
 
 void NotificationCenter::removeObserver(const void* owner, std::string_view name, const void* object) {
-    std::vector<State::EntryPtr> removed;
+    State::Removal removal;
     {
         std::lock_guard lock(state_->mutex);
         auto owned = state_->byOwner.find(owner);
         if (owned == state_->byOwner.end()) return;
-        std::vector<State::Entry*> matching;
-        std::erase_if(owned->second, [&](State::Entry* e) {
-            bool match = (name.empty() || e->name == name) && (!object || e->object == object);
-            if (match) matching.push_back(e);
+        std::vector<State::Observer*> matching;
+        std::erase_if(owned->second, [&](State::Observer* o) {
+            bool match = (name.empty() || o->name == name) && (!object || o->object == object);
+            if (match) matching.push_back(o);
             return match;
         });
         if (owned->second.empty()) state_->byOwner.erase(owned);
-        for (State::Entry* e : matching)
-            removed.push_back(state_->unlink(e, false));
+        for (State::Observer* o : matching)
+            state_->unlink(o, removal, false);
     }
-    State::finishRemoval(removed);
+    State::finishRemoval(removal);
 }
 
 void NotificationCenter::post(const Notification& notification) {
@@ -305,27 +427,39 @@ void NotificationCenter::post(const Notification& notification) {
     struct Done {
         ~Done() { postsInProgress.fetch_sub(1); }
     } done;
-    State::ListPtr named, all;
+    // Each list with the slots this post delivers to: those there when it started.
+    struct Taken {
+        State::ListPtr list;
+        State::Slot* slots = nullptr;
+        std::size_t count = 0;
+    } named, all;
     {
         std::lock_guard lock(state_->mutex);
+        auto take = [](Taken& taken, const State::ListPtr& list) {
+            taken.list = list;
+            taken.slots = list->slots.data();
+            taken.count = list->slots.size();
+            list->readers.fetch_add(1, std::memory_order_relaxed);
+        };
         if (!notification.name.empty()) {
             auto it = state_->byName.find(notification.name);
-            if (it != state_->byName.end()) named = it->second;
+            if (it != state_->byName.end()) take(named, it->second);
         }
         auto it = state_->byName.find(std::string_view());
-        if (it != state_->byName.end()) all = it->second;
-        for (const auto& list : {named, all})
-            if (list) list->readers.fetch_add(1, std::memory_order_relaxed);
+        if (it != state_->byName.end()) take(all, it->second);
     }
     struct Read {
-        const State::ListPtr& named;
-        const State::ListPtr& all;
+        State& state;
+        Taken& named;
+        Taken& all;
         ~Read() {
-            for (const auto& list : {named, all})
-                if (list) list->readers.fetch_sub(1, std::memory_order_release);
+            for (Taken* taken : {&named, &all})
+                if (taken->list && taken->list->readers.fetch_sub(1, std::memory_order_release) == 1 &&
+                    taken->list->sweep.load(std::memory_order_relaxed))
+                    state.sweepAfterPost(taken->list);
         }
-    } read{named, all};
-    if (!named && !all) return;
+    } read{*state_, named, all};
+    if (!named.list && !all.list) return;
 
     DeliveryRecord& record = threadRecord();
     FND_ASSERT(record.depth < DeliveryRecord::kLevels,
@@ -336,17 +470,12 @@ void NotificationCenter::post(const Notification& notification) {
         Level(DeliveryRecord& r) : record(r) { ++record.depth; }
         ~Level() { --record.depth; }
     } level(record);
-    const bool expedited = expeditedBarriers();
-
-    static const std::vector<State::EntryPtr> none;
-    const auto& a = named ? named->entries : none;
-    const auto& b = all ? all->entries : none;
-    // Both lists ascend by token (the order observers were added): merge them.
-    std::size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        bool takeA = j == b.size() || (i < a.size() && a[i]->token < b[j]->token);
-        State::deliver(takeA ? *a[i++] : *b[j++], notification, record, slot, expedited);
-    }
+    if (expeditedBarriers())
+        State::deliverAll<true>(named.list.get(), named.slots, named.count, all.list.get(), all.slots, all.count,
+                                notification, record, slot);
+    else
+        State::deliverAll<false>(named.list.get(), named.slots, named.count, all.list.get(), all.slots, all.count,
+                                 notification, record, slot);
 }
 
 void NotificationCenter::post(std::string name, const void* object, Dictionary userInfo) {
@@ -360,18 +489,22 @@ std::size_t NotificationCenter::observerCount() const {
 
 void NotificationCenter::resetForTesting() {
     NotificationCenter& center = defaultCenter();
-    std::vector<State::EntryPtr> removed;
+    State::Removal removal;
+    // Released after unlocking, with the blocks of the lists no post reads.
+    std::unordered_map<std::string, State::ListPtr, StringHash, std::equal_to<>> lists;
     {
         std::lock_guard lock(center.state_->mutex);
-        for (auto& [token, entry] : center.state_->byToken) {
-            entry->removed.store(true);
-            removed.push_back(entry);
+        for (auto& [token, observer] : center.state_->byToken) {
+            observer->removed.store(true);
+            removal.observers.push_back(std::move(observer));
         }
+        for (auto& [name, list] : center.state_->byName)
+            list->superseded.store(true, std::memory_order_relaxed);
         center.state_->byToken.clear();
         center.state_->byOwner.clear();
-        center.state_->byName.clear();
+        lists.swap(center.state_->byName);
     }
-    State::finishRemoval(removed);
+    State::finishRemoval(removal);
 }
 
 } // namespace fnd

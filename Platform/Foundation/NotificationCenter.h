@@ -6,6 +6,9 @@
 // delivery of the removed observer that another thread has already begun. Observers added during
 // a post are not called by that post.
 // Posting costs the observers of that name and of every name, however many others there are.
+// A block may be copied (when observers are added while a post is delivering), so it should keep
+// its state behind a pointer rather than in a mutable lambda. What a removed observer's block
+// holds is released when the removal returns, or when the posts delivering at that moment end.
 
 #include "Platform/Foundation/Value.h"
 

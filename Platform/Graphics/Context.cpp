@@ -611,15 +611,11 @@ bool onWholePixel(double v) {
 std::shared_ptr<const Bitmap> resampledForDevice(cairo_t* cr, const Bitmap& bitmap) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return nullptr;
-    const double w = m.xx * bitmap.width(), h = m.yy * bitmap.height();
-    if (!onWholePixel(w) || !onWholePixel(h)) return nullptr;
-    const int dw = int(std::lround(w)), dh = int(std::lround(h));
-    if (dw == bitmap.width() && dh == bitmap.height()) return nullptr; // drawn as it is
+    if (m.xy != 0 || m.yx != 0) return nullptr;
+    const auto size = ResampledBitmaps::sizeWorthACopy(bitmap, m.xx, m.yy);
+    if (!size) return nullptr;
+    const auto [dw, dh] = *size;
     const bool shrinks = dw <= bitmap.width() && dh <= bitmap.height();
-    // Only a picture that keeps its size or shrinks is worth a copy; a small one stretched
-    // across the screen would cost far more memory than its resampling costs time.
-    if (double(dw) * dh > std::max(4.0 * bitmap.width() * bitmap.height(), 256.0 * 256.0)) return nullptr;
     const auto make = [&]() -> std::shared_ptr<Bitmap> {
         if (shrinks) return bitmap.scaled(dw, dh);
         auto copy = Bitmap::make(dw, dh, bitmap.hasAlpha() ? BitmapLayout::ARGB32 : BitmapLayout::RGBXLittle);

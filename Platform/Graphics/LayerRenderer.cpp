@@ -1,5 +1,7 @@
 #include "Platform/Graphics/LayerRenderer.h"
 
+#include "Platform/Graphics/LayerGravity.h"
+
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Graphics/AlphaBlur.h"
 #include "Platform/Graphics/Bitmap.h"
@@ -104,6 +106,8 @@ void paintShadow(Context& context, const Layer& shown, const Rect& userBox,
 }
 
 
+} // namespace
+
 Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
     double nw = natural.width, nh = natural.height;
     switch (g) {
@@ -151,6 +155,8 @@ Rect gravityRect(const Rect& b, Size natural, ContentsGravity g) {
     }
     return Rect(x, y, nw, nh);
 }
+
+namespace {
 
 // Where the layer's contents place an opaque still picture (in its bounds space); null when the
 // contents are none, see-through or animated.

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/ResampledBitmaps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -52,6 +53,47 @@ std::shared_ptr<const Bitmap> ResampledBitmaps::find(const Bitmap& bitmap, int w
     dropped = std::move(it->second.copy);
     it->second.copy = copy;
     return copy;
+}
+
+std::optional<std::pair<int, int>> ResampledBitmaps::sizeWorthACopy(const Bitmap& bitmap, double scaleX,
+                                                                    double scaleY) {
+    if (!(scaleX > 0) || !(scaleY > 0)) return std::nullopt;
+    const double w = scaleX * bitmap.width(), h = scaleY * bitmap.height();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    if (!whole(w) || !whole(h)) return std::nullopt;
+    const int dw = int(std::lround(w)), dh = int(std::lround(h));
+    if (dw == bitmap.width() && dh == bitmap.height()) return std::nullopt; // drawn as it is
+    if (double(dw) * dh > std::max(4.0 * bitmap.width() * bitmap.height(), 256.0 * 256.0)) return std::nullopt;
+    return std::pair{dw, dh};
+}
+
+bool ResampledBitmaps::prepareShrunk(const Bitmap& bitmap, double scaleX, double scaleY) {
+    if (bitmap.isAlphaOnly()) return false;
+    const auto size = sizeWorthACopy(bitmap, scaleX, scaleY);
+    if (!size || size->first > bitmap.width() || size->second > bitmap.height()) return false;
+    if (auto have = kept(bitmap); have && have->width() == size->first && have->height() == size->second)
+        return true;
+    auto copy = bitmap.scaled(size->first, size->second);
+    if (!copy) return false;
+    keep(bitmap, std::move(copy));
+    return true;
+}
+
+void ResampledBitmaps::keep(const Bitmap& bitmap, std::shared_ptr<const Bitmap> copy) {
+    if (!copy) return;
+    Table& t = table();
+    std::shared_ptr<const Bitmap> dropped; // let go outside the lock: its end calls forget()
+    std::lock_guard guard(t.lock);
+    Entry& e = t.entries[&bitmap];
+    e.width = copy->width(), e.height = copy->height();
+    dropped = std::exchange(e.copy, std::move(copy));
+}
+
+std::shared_ptr<const Bitmap> ResampledBitmaps::kept(const Bitmap& bitmap) {
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    auto it = t.entries.find(&bitmap);
+    return it == t.entries.end() ? nullptr : it->second.copy;
 }
 
 namespace {

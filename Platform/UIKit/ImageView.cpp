@@ -1,5 +1,12 @@
 #include "Platform/UIKit/ImageView.h"
 
+#include "Platform/Foundation/Device.h"
+#include "Platform/Graphics/LayerGravity.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
+#include "Platform/UIKit/ImageDrawing.h"
+#include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Window.h"
+
 FND_DEFINE_CLASS(ui::ImageView, "UIImageView", ui::View, c) {
     c.factory();
     c.setter("setImage:",
@@ -25,6 +32,25 @@ ImageView::ImageView(gfx::Image::Ptr image, gfx::Image::Ptr highlightedImage)
 
 ImageView::~ImageView() {
     if (timer_) timer_->invalidate();
+}
+
+ImageDrawing ImageDrawing::of(const ImageView& view) {
+    // The scale the view is drawn at: its window's screen's, or the device's (as snapshot does).
+    const auto w = view.window();
+    const double scale = w && w->screen() ? w->screen()->scale() : fnd::Device::screenScale();
+    return {view.bounds(), view.layer()->contentsGravity(), view.layer()->contentsScale(), scale};
+}
+
+bool ImageDrawing::prepare(const gfx::Image& image) const {
+    const auto& bitmap = image.bitmap();
+    if (!bitmap || image.isResizable() || image.orientation() != gfx::Image::Orientation::Up ||
+        !image.images().empty() || !(contentsScale > 0))
+        return false;
+    // As the layer places its contents and the image draws itself in that place.
+    const double k = image.scale() / contentsScale;
+    const Rect placed = gfx::gravityRect(bounds, {image.size().width * k, image.size().height * k}, gravity);
+    return gfx::ResampledBitmaps::prepareShrunk(*bitmap, (placed.width() / bitmap->width()) * screenScale,
+                                       (placed.height() / bitmap->height()) * screenScale);
 }
 
 void ImageView::setImage(gfx::Image::Ptr image) {

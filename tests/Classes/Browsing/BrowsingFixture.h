@@ -77,7 +77,13 @@ public:
     std::vector<std::shared_ptr<File>> updated;
     bool showRows = true; // false: the table draws no rows (whose cells would load thumbnails)
 
+    // How the cells draw thumbnails, when told; otherwise as the shown rows say.
+    std::optional<ui::ImageDrawing> drawing;
+
     fnd::Range visibleRange() override { return range; }
+    std::optional<ui::ImageDrawing> thumbnailDrawing() override {
+        return drawing ? drawing : FileListViewController::thumbnailDrawing();
+    }
     int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override {
         return showRows ? FileListViewController::tableViewNumberOfRowsInSection(table, section) : 0;
     }

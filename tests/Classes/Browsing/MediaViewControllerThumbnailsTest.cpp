@@ -9,6 +9,7 @@
 #include "Classes/Model/Picture.h"
 #include "Classes/support/VaultFixture.h"
 #include "External/libraries/MediaItems/ImageCache.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
 #include "Platform/Foundation/DispatchQueue.h"
 
 #include "support/MainLoopWaits.h"
@@ -152,6 +153,37 @@ TEST_F(MediaViewControllerThumbnailsTest, TheQueueReadsOnWhileTheMainThreadIsBus
     EXPECT_EQ(screen->diskImageQueueCount(), 0);
     EXPECT_EQ(inMemory(), span(0, 14));
     EXPECT_EQ(content->updated, MediaViewController::FileList(photos.begin(), photos.begin() + 15));
+}
+
+TEST_F(MediaViewControllerThumbnailsTest, ThumbnailsLoadedInTheBackgroundAreShrunkThereForTheCells) {
+    // Each thumbnail loaded on the image queue is also shrunk there into the copy its cell draws
+    // (20 x 15 points at scale 2, filled), so the main thread only lays it down; with no cell
+    // shown to say how thumbnails are drawn (no rows here), nothing is made ahead.
+    content->range = {0, 10};
+    content->setIsScrolling(true);
+    for (bool cellShown : {false, true}) {
+        SCOPED_TRACE(cellShown ? "a cell shown" : "no cell shown");
+        ImageCache::sharedInstance().clearCache();
+        content->drawing.reset();
+        if (cellShown)
+            content->drawing = ui::ImageDrawing{{0, 0, 20, 15}, gfx::ContentsGravity::ResizeAspectFill, 2, 2};
+        screen->checkThumbnails();
+        ASSERT_TRUE(waitForLoads());
+        ASSERT_EQ(inMemory(), span(0, 14));
+        for (int i = 0; i < 15; ++i) {
+            auto media = std::dynamic_pointer_cast<MediaFile>(photos[std::size_t(i)]);
+            auto thumbnail = ImageCache::sharedInstance().imageForName(media->thumbnailCacheName());
+            ASSERT_TRUE(thumbnail && thumbnail->bitmap()) << i;
+            auto copy = gfx::ResampledBitmaps::kept(*thumbnail->bitmap());
+            if (!cellShown) {
+                EXPECT_FALSE(copy) << i;
+                continue;
+            }
+            ASSERT_TRUE(copy) << i;
+            EXPECT_EQ(copy->width(), 40) << i;
+            EXPECT_EQ(copy->height(), 30) << i;
+        }
+    }
 }
 
 TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {

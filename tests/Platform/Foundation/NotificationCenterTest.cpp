@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,4 +296,97 @@ TEST(NotificationCenter, DefaultCenterResetsForTests) {
     center.post("A");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(center.observerCount(), 0u);
+}
+
+TEST(NotificationCenter, ObserversAddedDuringAPostOfListsOfEverySize) {
+    // A name's observers are kept one after another: an observer added while a post reads them
+    // goes after the end the post saw, or into a copy when there is no room. For lists of many
+    // sizes one of these happens; either way the post calls exactly the observers it started with.
+    for (int size = 1; size <= 12; ++size) {
+        fnd::NotificationCenter center;
+        Recorder r;
+        int owner = 0;
+        bool added = false;
+        center.addObserver(&owner, "A", nullptr, [&](const fnd::Notification&) {
+            r.calls.push_back("0");
+            if (added) return;
+            added = true;
+            center.addObserver(&owner, "A", nullptr, r.block("new"));
+            center.addObserver(&owner, "", nullptr, r.block("new every"));
+        });
+        std::vector<std::string> first = {"0"};
+        for (int i = 1; i < size; ++i) {
+            center.addObserver(&owner, "A", nullptr, r.block(std::to_string(i)));
+            first.push_back(std::to_string(i));
+        }
+        center.post("A");
+        EXPECT_EQ(r.calls, first) << size;
+        r.calls.clear();
+        center.post("A");
+        std::vector<std::string> second = first;
+        second.insert(second.end(), {"new", "new every"});
+        EXPECT_EQ(r.calls, second) << size;
+    }
+}
+
+TEST(NotificationCenter, RemovalOnAnotherThreadDuringAPostWhoseListWasCopied) {
+    // A post on one thread is inside its first observer when another thread removes the second,
+    // after adding enough observers of the name that its list was copied (or adding none): the
+    // post does not call the removed observer, nor the added ones. What the removed observer's
+    // block holds is released by the time the post is done.
+    for (int added : {0, 20}) {
+        fnd::NotificationCenter center;
+        int owner = 0;
+        std::promise<void> entered, release;
+        std::atomic<int> removedCalls{0}, addedCalls{0};
+        auto held = std::make_shared<int>(7);
+        std::weak_ptr<int> heldWeak = held;
+        center.addObserver(&owner, "A", nullptr, [&](const fnd::Notification&) {
+            entered.set_value();
+            release.get_future().wait();
+        });
+        fnd::ObserverToken removed =
+            center.addObserver(&owner, "A", nullptr, [&, held](const fnd::Notification&) { ++removedCalls; });
+        held.reset();
+
+        std::thread poster([&] { center.post("A"); });
+        entered.get_future().wait();
+        for (int i = 0; i < added; ++i)
+            center.addObserver(&owner, "A", nullptr, [&](const fnd::Notification&) { ++addedCalls; });
+        center.removeObserver(removed);
+        release.set_value();
+        poster.join();
+
+        EXPECT_EQ(removedCalls.load(), 0) << added;
+        EXPECT_EQ(addedCalls.load(), 0) << added;
+        EXPECT_TRUE(heldWeak.expired()) << added;
+        EXPECT_EQ(center.observerCount(), std::size_t(1 + added));
+    }
+}
+
+TEST(NotificationCenter, RemovedObserversBlockIsReleasedWhenRemovalReturns) {
+    // With no post in progress, by each route, including after earlier removals left the list
+    // holding removed slots.
+    using Remove = std::function<void(fnd::NotificationCenter&, fnd::ObserverToken, const void*)>;
+    const std::vector<std::pair<const char*, Remove>> routes = {
+        {"token", [](auto& c, fnd::ObserverToken t, const void*) { c.removeObserver(t); }},
+        {"owner", [](auto& c, fnd::ObserverToken, const void* o) { c.removeObserver(o); }},
+        {"owner and name", [](auto& c, fnd::ObserverToken, const void* o) { c.removeObserver(o, "A"); }},
+    };
+    for (const auto& [route, remove] : routes) {
+        fnd::NotificationCenter center;
+        int owners[4] = {};
+        for (int& o : owners)
+            center.addObserver(&o, "A", nullptr, [](const fnd::Notification&) {});
+        center.removeObserver(&owners[0]);
+        int mine = 0;
+        auto held = std::make_shared<int>(7);
+        std::weak_ptr<int> heldWeak = held;
+        fnd::ObserverToken token = center.addObserver(&mine, "A", nullptr, [held](const fnd::Notification&) {});
+        held.reset();
+        center.post("A");
+        remove(center, token, &mine);
+        EXPECT_TRUE(heldWeak.expired()) << route;
+        EXPECT_EQ(center.observerCount(), 3u) << route;
+    }
 }

@@ -1,5 +1,8 @@
 #include "Platform/UIKit/ImageView.h"
 
+#include "Platform/Graphics/ResampledBitmaps.h"
+#include "Platform/UIKit/ImageDrawing.h"
+
 #include "support/Pixels.h"
 #include "support/UIKitFixture.h"
 
@@ -102,4 +105,60 @@ TEST_F(ImageViewTest, AnAnimatedImagePlaysByItself) {
     view->setImage(solidImage({10, 10}, kGreen));
     clock.advance(0.5);
     EXPECT_EQ(pixelAt(*picture(*view), 5, 5), kGreenPx) << "a still image stops the frames";
+}
+
+TEST_F(ImageViewTest, APicturePreparedForItsViewIsDrawnFromTheCopyMadeAhead) {
+    // A picture shrunk ahead (off the main thread) into the copy its first drawing in the view
+    // would make: the drawing finds it at the size it asks for (a copy of another size would be
+    // dropped) and shows the same pixels as an unprepared picture does.
+    const double s = fnd::Device::screenScale();
+    struct Case {
+        const char* name;
+        gfx::Size pixels; // the picture's, at scale 1
+        Rect frame;
+        ViewContentMode mode;
+        gfx::Size copy; // device pixels; empty: nothing prepared
+    };
+    const Case cases[] = {
+        {"same shape, filled", {200, 150}, Rect(0, 0, 60, 45), ViewContentMode::ScaleAspectFill, {60 * s, 45 * s}},
+        {"wider, filled", {200, 100}, Rect(0, 0, 60, 45), ViewContentMode::ScaleAspectFill, {90 * s, 45 * s}},
+        {"wider, fitted", {200, 100}, Rect(0, 0, 60, 45), ViewContentMode::ScaleAspectFit, {60 * s, 30 * s}},
+        {"stretched to fill", {200, 150}, Rect(0, 0, 50, 20), ViewContentMode::ScaleToFill, {50 * s, 20 * s}},
+        {"grows", {40, 30}, Rect(0, 0, 60, 45), ViewContentMode::ScaleAspectFill, {}},
+        {"not scaled", {200, 150}, Rect(0, 0, 200, 150), ViewContentMode::Center, {}},
+    };
+    auto gradient = [](gfx::Size size) {
+        auto c = gfx::Context::makeImage(size, true, 1);
+        for (int x = 0; x < int(size.width); x += 4) {
+            c->setFillColor(gfx::Color(x / size.width, 0.5, 1 - x / size.width));
+            c->fillRect(gfx::Rect(x, 0, 4, size.height));
+        }
+        return c->makeImage();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prepared = gradient(c.pixels), plain = gradient(c.pixels);
+        auto view = std::make_shared<ImageView>(c.frame);
+        view->setContentMode(c.mode);
+        view->setImage(prepared);
+        const bool made = ImageDrawing::of(*view).prepare(*prepared);
+        auto copy = gfx::ResampledBitmaps::kept(*prepared->bitmap());
+        ASSERT_EQ(made, c.copy.width > 0);
+        ASSERT_EQ(copy != nullptr, made);
+        if (!made) continue;
+        EXPECT_EQ(copy->width(), int(c.copy.width));
+        EXPECT_EQ(copy->height(), int(c.copy.height));
+        auto shown = picture(*view);
+        EXPECT_EQ(gfx::ResampledBitmaps::kept(*prepared->bitmap()), copy) << "drawn from the copy made ahead";
+        view->setImage(plain);
+        auto unprepared = picture(*view);
+        const auto& a = *shown->bitmap();
+        const auto& b = *unprepared->bitmap();
+        ASSERT_EQ(a.width(), b.width());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "the same pixels as a picture shrunk at its drawing";
+    }
 }
