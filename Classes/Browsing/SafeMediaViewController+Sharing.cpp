@@ -395,9 +395,7 @@ void SafeMediaViewController::sendBackToAlbum(const FileList& argument) {
     dismissShareSheet();
     const FileList items = getActionItems(argument);
     const std::string message =
-        (items.size() == 1
-             ? std::string("Do you wish to export 1 item back to the devices camera roll ?")
-             : fnd::format("Do you wish to export %i items back to the devices camera roll ?", static_cast<int>(items.size()))) +
+        fnd::format("Do you wish to export %i items back to the devices camera roll ?", static_cast<int>(items.size())) +
         "\n\nExporting to the camera roll will allow anyone using the device to view the items.";
     auto weak = weakSelf<SafeMediaViewController>();
     MessageAlert::showMessage(message, "Export Items", fnd::localized("YES"), fnd::localized("NO"),

@@ -218,7 +218,6 @@ void BluetoothServerViewController::bluetoothServerReceivedFile(const std::share
                   file->tempPath()});
     if (getNextFile()) return;
     MessageAlert::showMessage(fileList_.size() == 1 ? std::string("File received")
-                              : receivedCount_ == 1 ? std::string("1 file received")
                                                     : fnd::format("%i files received", receivedCount_),
                               "Bluetooth Transfer", "OK", fnd::TargetAction());
 }

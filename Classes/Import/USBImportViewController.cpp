@@ -206,10 +206,8 @@ void USBImportViewController::delayedFinish() {
 // MARK: - Progress
 
 std::string USBImportViewController::progressText() const {
-    // One file reads as one file; any other count keeps the counted text.
-    const char* imported = filesImported_ == 1 ? "%i file imported" : "%i files imported";
-    if (filesFailed_ > 0) return fnd::format(std::string(imported) + ", %i failed", filesImported_, filesFailed_);
-    return fnd::format(imported, filesImported_);
+    if (filesFailed_ > 0) return fnd::format("%i files imported, %i failed", filesImported_, filesFailed_);
+    return fnd::format("%i files imported", filesImported_);
 }
 
 void USBImportViewController::updateProgress() {

@@ -135,7 +135,7 @@ JOURNEY(Readable) {
     tap("USB");
     waitUntil("the picture in the vault", [&] { return holds(library + "/Trips", "beach"); }, 30);
     if (!pad()) {
-        waitFor("1 file imported");
+        waitFor("1 files imported");
         tap("Done");
     }
     waitUntil("the picture listed", [] { return !allShown<GridPhotoCell>().empty(); }, 30);

@@ -58,7 +58,12 @@ JOURNEY(SharedArea) {
     // The service has a folder and usage for the user; the confirmation lets the device in.
     service.addFolder(email, "F1", "Trip");
     service.setQuota(email, 45, 100, 30, 15);
-    check(service.confirmRegistration(email, device), "the registration waits at the service");
+    // The screen says so as the request goes out; the service confirms once it has arrived.
+    bool confirmed = false;
+    waitUntil("the registration waits at the service", [&] {
+        confirmed = confirmed || service.confirmRegistration(email, device);
+        return confirmed;
+    });
     waitFor("Trip", 40);
     waitFor("45% Of Quota Used", 20);
     check(sees(email), "the footer names the account");

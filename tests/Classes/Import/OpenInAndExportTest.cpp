@@ -262,7 +262,7 @@ TEST_F(AlbumExportTest, FailuresAreCountedAndAnEmptyListFinishesAtOnce) {
     testsupport::turnMainLoopUntil([&] { return log->finished == 1; });
     EXPECT_EQ(log->seen.size(), 2u) << "each item is still reported";
     EXPECT_EQ(sender->failedCount(), 1);
-    EXPECT_EQ(message(), "1 items exported, 1 failed");
+    EXPECT_EQ(message(), "1 item exported, 1 failed");
 
     auto empty = std::make_shared<AlbumSender>();
     auto emptyLog = std::make_shared<ExportLog>();

@@ -247,7 +247,7 @@ TEST_F(QNBrowserTest, VideoLinksOfferDownloadAndWatchAndWatchPassesOnce) {
     open();
     const std::string video = http.url("/v/trip.MP4?token=1");
     EXPECT_FALSE(ask(video));
-    EXPECT_EQ(menu(), (std::vector<std::string>{"Download", "Watch"}));
+    EXPECT_EQ(menu(), (std::vector<std::string>{"Download", "Watch", "Cancel"}));
     // While the menu is up, nothing loads.
     EXPECT_FALSE(ask(http.url("/other.html"), BrowserType::Other));
     choose("Watch");
@@ -256,7 +256,7 @@ TEST_F(QNBrowserTest, VideoLinksOfferDownloadAndWatchAndWatchPassesOnce) {
     EXPECT_EQ(browser->page()->absoluteString(), video);
     // The next request of a video is asked about again.
     EXPECT_FALSE(ask(video));
-    EXPECT_EQ(menu(), (std::vector<std::string>{"Download", "Watch"}));
+    EXPECT_EQ(menu(), (std::vector<std::string>{"Download", "Watch", "Cancel"}));
     choose("Download");
     closeMenu();
     ASSERT_EQ(DownloadManager::sharedInstance().pendingDownloads().size(), 1u);
@@ -269,14 +269,14 @@ TEST_F(QNBrowserTest, TheContextMenuOffersWhatLiesUnderTheFinger) {
     open(true);
     struct Case {
         std::map<std::string, std::string> tags;
-        std::vector<std::string> items; // empty: no menu
+        std::vector<std::string> items; // empty: no menu; the phone's panel ends in Cancel
     } cases[] = {
-        {{{"link", "http://h/page.html"}}, {"Open Link", "Open in Browser"}},
-        {{{"link", "http://h/page.html"}, {"img", "http://h/p.jpg"}}, {"Open Link", "Download Image", "Open in Browser"}},
-        {{{"img", "http://h/pic.php?id=3"}}, {"Download Image", "Open in Browser"}},
-        {{{"link", "http://h/clip.mp4?x=1"}}, {"Open Link", "Open in Browser"}},
-        {{{"link", "http://h/clip.mp4"}}, {"Open Link", "Download Video", "Open in Browser"}},
-        {{{"video", "http://h/stream"}}, {"Download Video", "Open in Browser"}},
+        {{{"link", "http://h/page.html"}}, {"Open Link", "Open in Browser", "Cancel"}},
+        {{{"link", "http://h/page.html"}, {"img", "http://h/p.jpg"}}, {"Open Link", "Download Image", "Open in Browser", "Cancel"}},
+        {{{"img", "http://h/pic.php?id=3"}}, {"Download Image", "Open in Browser", "Cancel"}},
+        {{{"link", "http://h/clip.mp4?x=1"}}, {"Open Link", "Open in Browser", "Cancel"}},
+        {{{"link", "http://h/clip.mp4"}}, {"Open Link", "Download Video", "Open in Browser", "Cancel"}},
+        {{{"video", "http://h/stream"}}, {"Download Video", "Open in Browser", "Cancel"}},
         {{{"link", "not an address|,"}}, {}},
     };
     for (const auto& c : cases) {
