@@ -61,11 +61,15 @@ void noteStall(double seconds) {
 // the vault's folders do.
 class PhotoScreen : public MediaViewController {
 public:
+    PhotoScreen() {
+        // No search overlay: the screen's own content is measured.
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
     MediaViewController::FileList photos;
     void loadData() override { setFiles(photos); }
     bool controllerRequiresBackgroundLoad() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override { return nullptr; }
     int activeViewStyle() override { return ViewStyleList; }
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override {

@@ -93,10 +93,13 @@ private:
 // The list presentation, so the visible rows are known.
 class ListScreen : public SafeMediaViewController {
 public:
-    using SafeMediaViewController::SafeMediaViewController;
+    explicit ListScreen(const std::shared_ptr<Folder>& folder) : SafeMediaViewController(folder) {
+        // No search overlay: the screen's own content is measured.
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
     int activeViewStyle() override { return ViewStyleList; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
 };
 
 bool visibleShown(const std::shared_ptr<SafeMediaViewController>& screen) {

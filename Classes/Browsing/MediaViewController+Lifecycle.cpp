@@ -54,7 +54,7 @@ void MediaViewController::loadView() {
     setWantsFullScreenLayout(true);
     orderViewHidden_ = true;
     // Made here rather than at construction: whether the screen searches is its subclass's answer.
-    if (!searchDisplayController_ && (canSearchGlobal() || canSearchLocal())) {
+    if (!searchDisplayController_ && (capabilities_.searches())) {
         searchDisplayController_ = std::make_shared<SearchDisplayController>(nullptr, weakSelf<ui::ViewController>());
         searchDisplayController_->setDelegate(weakSelf<MediaViewController>());
     }

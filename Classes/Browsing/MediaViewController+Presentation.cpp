@@ -71,7 +71,7 @@ void MediaViewController::refreshView(bool animated) {
     if (first && (items.empty() || first == items.front() || !contains(items, first))) first.reset();
     const int style = activeViewStyle();
     const auto inset = mediaContentInset();
-    const bool searches = canSearchGlobal() || canSearchLocal();
+    const bool searches = capabilities_.searches();
     auto self = sharedSelf<MediaViewController>();
 
     if (style == ViewStyleList) {
@@ -173,7 +173,7 @@ fnd::EdgeInsets MediaViewController::mediaContentInset() {
     }
     root->setHeaderInsetTop(top);
     if (!root->headerHidden()) {
-        if (canSearchGlobal() || canSearchLocal()) root->setParentInsetTop(kSearchBarHeight);
+        if (capabilities_.searches()) root->setParentInsetTop(kSearchBarHeight);
         if (const auto& header = root->headerView()) top += header->sizeThatFits({0, 0}).height;
     }
     return {top, 0, bottom, 0};
@@ -206,7 +206,7 @@ void MediaViewController::restoreViewOptions() {
     sortOrder_ = state ? state->sortOrder() : 0;
     viewStyle_ = state ? state->viewStyle() : 0;
     // A screen without a grid shows its list for a stored grid, leaving the record as it is.
-    if (viewStyle_ == ViewStyleGrid && !allowsViewStyleGrid()) viewStyle_ = ViewStyleList;
+    if (viewStyle_ == ViewStyleGrid && !capabilities_.viewStyleGrid) viewStyle_ = ViewStyleList;
     updateViewStyleButtonImage();
 }
 

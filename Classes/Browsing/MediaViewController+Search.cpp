@@ -56,7 +56,7 @@ void MediaViewController::searchControllerWillBeginSearch(SearchDisplayControlle
     }
     controller.setDisplayController(created);
     if (auto bar = controller.searchBar())
-        bar->setScopeButtonTitles(canSearchGlobal() ? std::vector<std::string>{"Folder", globalSearchTitle()}
+        bar->setScopeButtonTitles(capabilities_.searchGlobal ? std::vector<std::string>{"Folder", globalSearchTitle()}
                                                     : std::vector<std::string>{});
     if (auto content = selectedViewController()) content->setIsSearching(true);
     if (!DeviceType::isiPadUI()) {

@@ -24,6 +24,7 @@
 #include "Classes/Browsing/CollectionViewControllerDelegate.h"
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
 #include "Classes/Browsing/MediaCounts.h"
+#include "Classes/Browsing/MediaViewCapabilities.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
 #include "Classes/Browsing/SortOptionsViewController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -175,8 +176,6 @@ public:
     virtual void refreshMediaFile(const fnd::Notification& n);
     // Folders and streaming folders back to depth 0.
     virtual void resetFolderDisplayDepths();
-    // Base: false (no add button in the iPad breadcrumb bar).
-    virtual bool allowFolderAddFunctionality() { return false; }
     virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
     // --- Sorting, filtering and counts (MediaViewController+Sorting.cpp) ------------------------------
@@ -243,38 +242,32 @@ public:
     virtual std::string getTotalUnitStringText();
     std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
 
-    // --- Capability flags, toolbars and item actions (base answers) --------------------------------
+    // --- What the screen allows, and item actions (base answers) --------------------------------
 
-    virtual bool canSort() { return filesCount() != 0; }
-    virtual bool canCustomSort() { return true; }
-    virtual bool canMoveFiles() { return true; }
-    virtual bool canShareMorwenth() { return false; }
-    virtual bool canMoveFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return canMoveFiles();
+    // What the screen allows, set once by the constructor of each kind of screen; the readers
+    // below answer from it and the screen's state.
+    const MediaViewCapabilities& capabilities() const { return capabilities_; }
+    void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
+    bool canSort() const { return MediaViewCapabilities::offered(capabilities_.sort, filesCount(), loadedData_); }
+    bool canChangeViewStyle() const {
+        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, filesCount(), loadedData_);
     }
-    virtual bool canCreateFolder() { return true; }
-    virtual bool allowsViewStyleGrid() { return true; }
-    virtual bool allowsViewStyleList() { return true; }
-    virtual bool canChangeViewStyle() { return filesCount() != 0; }
-    virtual bool canImport() { return true; }
-    virtual bool canAccessSettings() { return true; }
-    virtual bool canDelete() { return true; }
-    virtual bool canDeleteFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return canDelete();
+    bool canEdit() const { return MediaViewCapabilities::offered(capabilities_.edit, filesCount(), loadedData_); }
+    bool canImport() const { return capabilities_.import(*this); }
+    bool canDelete() const { return capabilities_.deleteFiles(*this); }
+    bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
+    bool canShareMorwenth() const { return capabilities_.shareMorwenth(*this); }
+    bool canMoveFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.moveFile ? capabilities_.moveFile(*this, file) : capabilities_.moveFiles;
     }
-    virtual bool canEdit() { return !loadedData_ || filesCount() != 0; }
-    virtual bool canEditFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
+    bool canDeleteFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.deleteFile ? capabilities_.deleteFile(*this, file) : canDelete();
     }
-    virtual bool canSearchLocal() { return true; }
-    virtual bool canSearchGlobal() { return true; }
-    virtual bool canFilter() { return true; }
-    virtual bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return false;
+    bool canEditFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.editFile ? capabilities_.editFile(*this, file) : true;
+    }
+    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.deleteAction && capabilities_.deleteAction(*this, file);
     }
     virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
     // Base: none.
@@ -688,6 +681,7 @@ private:
     static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);
     static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
 
+    MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     std::shared_ptr<const FileList> files_ = std::make_shared<const FileList>(); // replaced whole under monitor_
     std::shared_ptr<const FileList> filteredFiles_; // replaced as one value under filteredLock_

@@ -19,7 +19,17 @@ FND_DEFINE_CLASS(SearchResultsViewController, "SearchResultsViewController", Saf
     c.factory();
 }
 
-SearchResultsViewController::SearchResultsViewController() = default;
+SearchResultsViewController::SearchResultsViewController() {
+    // Found items from many folders: no editing, searching, custom order, adding, settings or filter.
+    auto capabilities = this->capabilities();
+    capabilities.edit = MediaViewCapabilities::WithItems::Never;
+    capabilities.searchLocal = capabilities.searchGlobal = false;
+    capabilities.customSort = false;
+    capabilities.import = false;
+    capabilities.accessSettings = false;
+    capabilities.filter = false;
+    setCapabilities(std::move(capabilities));
+}
 
 SearchResultsViewController::~SearchResultsViewController() {
     state_->released = true;

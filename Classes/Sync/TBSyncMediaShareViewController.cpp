@@ -93,7 +93,15 @@ private:
 
 } // namespace
 
-TBSyncMediaShareViewController::TBSyncMediaShareViewController() = default;
+TBSyncMediaShareViewController::TBSyncMediaShareViewController() {
+    // A list of shares to pick from: no grid, editing, searching or adding.
+    auto capabilities = this->capabilities();
+    capabilities.viewStyleGrid = false;
+    capabilities.edit = MediaViewCapabilities::WithItems::Never;
+    capabilities.searchLocal = capabilities.searchGlobal = false;
+    capabilities.folderAdd = false;
+    setCapabilities(std::move(capabilities));
+}
 
 std::optional<std::string> TBSyncMediaShareViewController::headerTitleFor(const std::vector<std::shared_ptr<File>>& files) {
     if (files.empty()) return std::nullopt;

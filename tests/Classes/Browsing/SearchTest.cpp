@@ -32,8 +32,11 @@ namespace {
 
 class FolderOnlyScreen : public StatefulScreen {
 public:
-    using StatefulScreen::StatefulScreen;
-    bool canSearchGlobal() override { return false; }
+    explicit FolderOnlyScreen(const std::shared_ptr<Folder>& folder) : StatefulScreen(folder) {
+        auto capabilities = this->capabilities();
+        capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
 };
 
 class SearchTest : public SafeMediaTest {

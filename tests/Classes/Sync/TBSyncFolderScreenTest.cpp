@@ -197,9 +197,9 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
             EXPECT_TRUE(has(menu, "Share"));
         }
         // Nothing is made, moved or ordered by hand inside a shared folder.
-        EXPECT_FALSE(screen->canCreateFolder());
-        EXPECT_FALSE(screen->canMoveFiles());
-        EXPECT_FALSE(screen->canCustomSort());
+        EXPECT_FALSE(screen->capabilities().createFolder);
+        EXPECT_FALSE(screen->capabilities().moveFiles);
+        EXPECT_FALSE(screen->capabilities().customSort);
         EXPECT_FALSE(screen->canShareMorwenth());
         // The selection toolbar: a delete button only where deleting is offered, never a move.
         screen->setTagging(true, false);
