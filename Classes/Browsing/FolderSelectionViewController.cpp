@@ -40,13 +40,8 @@ std::shared_ptr<QNAccount> currentAccount() {
 } // namespace
 
 FolderSelectionViewController::FolderSelectionViewController() {
-    // A list of folders to pick from: nothing to edit, search or add.
     auto capabilities = this->capabilities();
-    capabilities.viewStyleGrid = false;
-    capabilities.edit = MediaViewCapabilities::WithItems::Never;
-    capabilities.searchLocal = capabilities.searchGlobal = false;
-    capabilities.folderAdd = false;
-    setCapabilities(std::move(capabilities));
+    setCapabilities(std::move(capabilities.forPicking()));
     setRequiresConnection(false);
     setFileSystemTypes(kFileSystemLocal);
     headerContainerView_ = std::make_shared<ui::View>(gfx::Rect{});

@@ -62,6 +62,24 @@ struct MediaViewCapabilities {
     FileRule deleteAction; // the row's own delete action; unset: none
 
     bool searches() const { return searchLocal || searchGlobal; }
+    // Screens that list things to pick from (a destination folder, a share): a list only, with
+    // nothing to edit, search or add from the breadcrumb bar.
+    MediaViewCapabilities& forPicking() {
+        viewStyleGrid = false;
+        edit = WithItems::Never;
+        searchLocal = searchGlobal = false;
+        folderAdd = false;
+        return *this;
+    }
+    // Screens of found items: no further search, custom order, adding, settings or filter.
+    MediaViewCapabilities& forFoundItems() {
+        searchLocal = searchGlobal = false;
+        customSort = false;
+        import = false;
+        accessSettings = false;
+        filter = false;
+        return *this;
+    }
     // Whether an action of `when` is offered with `count` items, `loaded` telling whether a first
     // load has finished.
     static bool offered(WithItems when, std::size_t count, bool loaded) {

@@ -20,14 +20,9 @@ FND_DEFINE_CLASS(SearchResultsViewController, "SearchResultsViewController", Saf
 }
 
 SearchResultsViewController::SearchResultsViewController() {
-    // Found items from many folders: no editing, searching, custom order, adding, settings or filter.
+    // Found items from many folders, and none of them edited here.
     auto capabilities = this->capabilities();
-    capabilities.edit = MediaViewCapabilities::WithItems::Never;
-    capabilities.searchLocal = capabilities.searchGlobal = false;
-    capabilities.customSort = false;
-    capabilities.import = false;
-    capabilities.accessSettings = false;
-    capabilities.filter = false;
+    capabilities.forFoundItems().edit = MediaViewCapabilities::WithItems::Never;
     setCapabilities(std::move(capabilities));
 }
 

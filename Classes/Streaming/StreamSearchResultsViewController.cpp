@@ -13,14 +13,8 @@ FND_DEFINE_CLASS(StreamSearchResultsViewController, "StreamSearchResultsViewCont
 }
 
 StreamSearchResultsViewController::StreamSearchResultsViewController() {
-    // Found items: no searching, custom order, adding, settings or filter.
     auto capabilities = this->capabilities();
-    capabilities.searchLocal = capabilities.searchGlobal = false;
-    capabilities.customSort = false;
-    capabilities.import = false;
-    capabilities.accessSettings = false;
-    capabilities.filter = false;
-    setCapabilities(std::move(capabilities));
+    setCapabilities(std::move(capabilities.forFoundItems()));
     // The results are items already listed: no connection state of their own.
     setRequiresConnection(false);
 }

@@ -94,13 +94,8 @@ private:
 } // namespace
 
 TBSyncMediaShareViewController::TBSyncMediaShareViewController() {
-    // A list of shares to pick from: no grid, editing, searching or adding.
     auto capabilities = this->capabilities();
-    capabilities.viewStyleGrid = false;
-    capabilities.edit = MediaViewCapabilities::WithItems::Never;
-    capabilities.searchLocal = capabilities.searchGlobal = false;
-    capabilities.folderAdd = false;
-    setCapabilities(std::move(capabilities));
+    setCapabilities(std::move(capabilities.forPicking()));
 }
 
 std::optional<std::string> TBSyncMediaShareViewController::headerTitleFor(const std::vector<std::shared_ptr<File>>& files) {
