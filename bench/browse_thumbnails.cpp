@@ -10,6 +10,7 @@
 #include "Ratios.h"
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -159,7 +160,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         // First layout: the rows are made, the visible ones load in place and are drawn.
         double start = now();
         list->tableView()->layoutIfNeeded();
-        screen->checkThumbnails();
+        screen->thumbnails().check();
         headless.screenshot();
         noteStall(now() - start);
         auto rows = visibleRows(*list);
@@ -175,12 +176,12 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         rows = visibleRows(*list);
         while (!allShown(vault.photos, rows)) {
             start = now();
-            screen->checkThumbnails();
+            screen->thumbnails().check();
             noteStall(now() - start);
             fnd::RunLoop::main().runUntil(
                 [&] {
                     const double piece = now();
-                    const bool done = screen->diskImageQueueCount() == 0 || allShown(vault.photos, rows);
+                    const bool done = screen->thumbnails().loadsInFlight() == 0 || allShown(vault.photos, rows);
                     noteStall(now() - piece);
                     return done;
                 },
@@ -195,7 +196,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         screen.reset();
         // Loads still queued hand their hold on the screen back to the main thread: the screen
         // ends here, outside the timing, not in the next run's checks.
-        MediaViewController::diskImageLoadQueue()->sync([] {});
+        MediaThumbnailFeeder::diskImageLoadQueue()->sync([] {});
         fnd::RunLoop::main().runPending();
         state.ResumeTiming();
     }

@@ -10,6 +10,7 @@
 #include "Ratios.h"
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -135,9 +136,9 @@ void OpenFolder_screen(benchmark::State& state) {
         fnd::RunLoop::main().runPending();
         window->layoutIfNeeded();
         while (!visibleShown(screen)) {
-            screen->checkThumbnails();
+            screen->thumbnails().check();
             fnd::RunLoop::main().runUntil(
-                [&] { return screen->diskImageQueueCount() == 0 || visibleShown(screen); }, 5);
+                [&] { return screen->thumbnails().loadsInFlight() == 0 || visibleShown(screen); }, 5);
         }
         headless.screenshot();
 

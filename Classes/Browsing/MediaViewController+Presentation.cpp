@@ -4,6 +4,7 @@
 #include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/GridCollectionViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
@@ -62,7 +63,7 @@ std::shared_ptr<MediaContentViewController> MediaViewController::selectedViewCon
 
 void MediaViewController::refreshView(bool animated) {
     (void)animated;
-    hasScrolled_ = false;
+    thumbnails().resetScrolled();
     const auto active = selectedViewController();
     auto items = filteredFiles();
     if (items.empty()) items = files();

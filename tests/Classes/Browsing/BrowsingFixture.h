@@ -4,6 +4,7 @@
 // "ui" theme of that frame and a fresh streaming engine.
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNMediaControllerState.h"

@@ -253,11 +253,11 @@ TEST_F(MediaViewControllerPresentationTest, AppearingLoadsOnceAndRebuildsForTheS
     window->setRootViewController(nav);
     EXPECT_EQ(screen->loads, 1);
     EXPECT_TRUE(screen->viewIsAppeared());
-    EXPECT_TRUE(screen->thumbnailTimer());
+    EXPECT_TRUE(screen->thumbnails().timer());
     auto other = makeScreen(false);
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
     EXPECT_FALSE(screen->viewIsAppeared());
-    EXPECT_FALSE(screen->thumbnailTimer()) << "the check stops with the screen";
+    EXPECT_FALSE(screen->thumbnails().timer()) << "the check stops with the screen";
     ASSERT_TRUE(screen->collectionViewController());
 
     // Back again: no reload, but the saved style changed meanwhile and the content follows it.
