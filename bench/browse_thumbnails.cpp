@@ -10,6 +10,7 @@
 #include "Ratios.h"
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -61,11 +62,15 @@ void noteStall(double seconds) {
 // the vault's folders do.
 class PhotoScreen : public MediaViewController {
 public:
+    PhotoScreen() {
+        // No search overlay: the screen's own content is measured.
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
     MediaViewController::FileList photos;
     void loadData() override { setFiles(photos); }
     bool controllerRequiresBackgroundLoad() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override { return nullptr; }
     int activeViewStyle() override { return ViewStyleList; }
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override {
@@ -155,7 +160,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         // First layout: the rows are made, the visible ones load in place and are drawn.
         double start = now();
         list->tableView()->layoutIfNeeded();
-        screen->checkThumbnails();
+        screen->thumbnails().check();
         headless.screenshot();
         noteStall(now() - start);
         auto rows = visibleRows(*list);
@@ -171,12 +176,12 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         rows = visibleRows(*list);
         while (!allShown(vault.photos, rows)) {
             start = now();
-            screen->checkThumbnails();
+            screen->thumbnails().check();
             noteStall(now() - start);
             fnd::RunLoop::main().runUntil(
                 [&] {
                     const double piece = now();
-                    const bool done = screen->diskImageQueueCount() == 0 || allShown(vault.photos, rows);
+                    const bool done = screen->thumbnails().loadsInFlight() == 0 || allShown(vault.photos, rows);
                     noteStall(now() - piece);
                     return done;
                 },
@@ -191,7 +196,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         screen.reset();
         // Loads still queued hand their hold on the screen back to the main thread: the screen
         // ends here, outside the timing, not in the next run's checks.
-        MediaViewController::diskImageLoadQueue()->sync([] {});
+        MediaThumbnailFeeder::diskImageLoadQueue()->sync([] {});
         fnd::RunLoop::main().runPending();
         state.ResumeTiming();
     }

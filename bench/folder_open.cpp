@@ -10,6 +10,7 @@
 #include "Ratios.h"
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -93,10 +94,13 @@ private:
 // The list presentation, so the visible rows are known.
 class ListScreen : public SafeMediaViewController {
 public:
-    using SafeMediaViewController::SafeMediaViewController;
+    explicit ListScreen(const std::shared_ptr<Folder>& folder) : SafeMediaViewController(folder) {
+        // No search overlay: the screen's own content is measured.
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
     int activeViewStyle() override { return ViewStyleList; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
 };
 
 bool visibleShown(const std::shared_ptr<SafeMediaViewController>& screen) {
@@ -132,9 +136,9 @@ void OpenFolder_screen(benchmark::State& state) {
         fnd::RunLoop::main().runPending();
         window->layoutIfNeeded();
         while (!visibleShown(screen)) {
-            screen->checkThumbnails();
+            screen->thumbnails().check();
             fnd::RunLoop::main().runUntil(
-                [&] { return screen->diskImageQueueCount() == 0 || visibleShown(screen); }, 5);
+                [&] { return screen->thumbnails().loadsInFlight() == 0 || visibleShown(screen); }, 5);
         }
         headless.screenshot();
 

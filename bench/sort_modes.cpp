@@ -39,9 +39,13 @@ constexpr int kItems = 10'000;
 // A screen of the folder's items, with its view choices kept in a record of its own.
 class Screen : public MediaViewController {
 public:
+    Screen() {
+        // No search overlay: the screen's own content is measured.
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
     bool controllerRequiresBackgroundLoad() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override { return state_; }
 
 private:

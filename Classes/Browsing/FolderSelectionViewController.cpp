@@ -40,6 +40,8 @@ std::shared_ptr<QNAccount> currentAccount() {
 } // namespace
 
 FolderSelectionViewController::FolderSelectionViewController() {
+    auto capabilities = this->capabilities();
+    setCapabilities(std::move(capabilities.forPicking()));
     setRequiresConnection(false);
     setFileSystemTypes(kFileSystemLocal);
     headerContainerView_ = std::make_shared<ui::View>(gfx::Rect{});

@@ -88,11 +88,6 @@ public:
     void loadData() override;
     bool controllerRequiresBackgroundLoad() override { return true; }
     int activeViewStyle() override { return ViewStyleList; }
-    bool allowsViewStyleGrid() override { return false; }
-    bool canEdit() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool allowFolderAddFunctionality() override { return false; }
     bool showHintImage() override { return false; }
     std::optional<std::string> getTotalUnitString() override { return std::nullopt; }
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {

@@ -1,6 +1,7 @@
 // What the content controllers (list and grid) call on the browsing screen.
 
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/TotalCountView.h"
@@ -24,7 +25,7 @@ gfx::Image::Ptr MediaViewController::mediaContentThumbnailForFile(MediaContentVi
 }
 
 void MediaViewController::mediaContentWillUpdateFile(MediaContentViewController&, const std::shared_ptr<File>& file) {
-    checkFetchCachedIcon(file, false, true);
+    thumbnails().fetch(file, false, true);
     populateFileData(file);
 }
 
@@ -68,7 +69,7 @@ void MediaViewController::fileListViewWasTouched() {
 }
 
 void MediaViewController::fileListWillUpdateFile(const std::shared_ptr<File>& file) {
-    checkFetchCachedIcon(file, false, true);
+    thumbnails().fetch(file, false, true);
 }
 
 std::optional<bool> MediaViewController::fileListCanDeleteFile(const std::shared_ptr<File>& file, int) {

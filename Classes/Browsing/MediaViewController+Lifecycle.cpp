@@ -4,6 +4,8 @@
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaPlayerLaunch.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
@@ -54,7 +56,7 @@ void MediaViewController::loadView() {
     setWantsFullScreenLayout(true);
     orderViewHidden_ = true;
     // Made here rather than at construction: whether the screen searches is its subclass's answer.
-    if (!searchDisplayController_ && (canSearchGlobal() || canSearchLocal())) {
+    if (!searchDisplayController_ && (capabilities_.searches())) {
         searchDisplayController_ = std::make_shared<SearchDisplayController>(nullptr, weakSelf<ui::ViewController>());
         searchDisplayController_->setDelegate(weakSelf<MediaViewController>());
     }
@@ -136,7 +138,7 @@ void MediaViewController::viewWillAppear(bool animated) {
     center.removeObserver(this, kTBAccountResignedActiveNotification);
     center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
                        [this](const fnd::Notification&) { resignedActive(); });
-    startThumbnailFetch();
+    thumbnails().start();
     auto self = sharedSelf<MediaViewController>();
     if (listViewController_) {
         listViewController_->setDelegate(self);
@@ -175,7 +177,7 @@ void MediaViewController::viewDidAppear(bool animated) {
 }
 
 void MediaViewController::viewWillDisappear(bool animated) {
-    stopThumbnailFetch();
+    thumbnails().stop();
     ui::ViewController::viewWillDisappear(animated);
 }
 
@@ -236,9 +238,15 @@ void MediaViewController::observeNotifications() {
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
     onPlain(AssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
     onPlain(AssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
-    on(HXMediaPlayerUserStoppedNotification, &MediaViewController::moviePlayerFinishedNotification);
-    on(HXMediaPlayerPlayingFinishedNotification,
-       &MediaViewController::moviePlayerFinishedPlayingNotification);
+    // A player this screen opened stopped at the user's request or played an item to its end: the
+    // player's settings go back to the account, the item keeps its position and joins the history.
+    for (const char* name : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlayingFinishedNotification})
+        center.addObserver(this, name, nullptr, [this](const fnd::Notification& n) {
+            auto* player = static_cast<HXMediaPlayerViewController*>(const_cast<void*>(n.object));
+            if (!player || player->userInfo().get() != static_cast<fnd::Object*>(this)) return;
+            MediaPlayerLaunch::savePlayerState(*player);
+            if (auto file = MediaPlayerLaunch::keepPlayState(*player)) addMediaToHistory(file);
+        });
     onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.restoredUIState(); });
 }
 

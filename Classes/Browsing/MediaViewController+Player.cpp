@@ -3,6 +3,7 @@
 // item's position and watched state kept when playback ends.
 
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaPlayerLaunch.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
@@ -42,71 +43,9 @@
 
 namespace {
 
-std::shared_ptr<QNAccount> playerCurrentAccount() {
-    const auto& security = QNSettings::sharedInstance().security();
-    return security ? security->currentAccount() : nullptr;
-}
-
-// A streaming-server item: exactly File, none of the vault's classes.
-bool isStreamingItem(const File& file) {
-    return typeid(file) == typeid(File);
-}
-
 void showNotOnDeviceMessage(const File& file) {
     MessageAlert::showInfoMessage(
         fnd::localized(file.isFullyUploaded() ? "FileNotFullyDownloadedMessage" : "FileNotFullyUploadedMessage"));
-}
-
-// The account's resume choice (0 ask, 1 resume, 2 never) against the player's resume mode
-// (1 ask, 2 resume silently, 0 never).
-std::optional<std::int32_t> resumeModeForAccount(std::int32_t resume) {
-    switch (resume) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 0;
-    default: return std::nullopt;
-    }
-}
-std::optional<std::int32_t> accountResumeForMode(std::int32_t mode) {
-    switch (mode) {
-    case 1: return 0;
-    case 2: return 1;
-    case 0: return 2;
-    default: return std::nullopt;
-    }
-}
-
-// Where a video of the vault plays from, and on which back end; none when it cannot play.
-std::optional<std::pair<fnd::URL, std::int32_t>> vaultVideoSource(MediaFile& video) {
-    if (video.isDownloadedOnDemand()) {
-        if (auto url = video.remoteURL()) return std::make_pair(*url, std::int32_t(HXMediaSourceTypePlatform));
-        return std::nullopt;
-    }
-    auto* movie = dynamic_cast<Video*>(&video);
-    const auto localPath = movie ? movie->localPath() : video.File::localPath();
-    if (localPath && !localPath->empty()) {
-        const auto full = movie ? movie->fullVideoFileName() : video.File::fullLocalPath();
-        if (!full) return std::nullopt;
-        const auto extension = fnd::text::lowercaseString(fnd::text::pathExtension(*localPath));
-        const auto& foreign = File::nonNativeFileExtensions();
-        const bool ffmpeg = std::find(foreign.begin(), foreign.end(), extension) != foreign.end();
-        return std::make_pair(fnd::URL::fileURLWithPath(*full),
-                              std::int32_t(ffmpeg ? HXMediaSourceTypeFFMpeg : HXMediaSourceTypePlatform));
-    }
-    if (auto url = video.remoteURL()) return std::make_pair(*url, std::int32_t(HXMediaSourceTypeFFMpeg));
-    return std::nullopt;
-}
-
-// The SubRip file kept beside a vault video, parsed; none without one.
-std::shared_ptr<const Subtitle> vaultVideoSubtitle(const File& file) {
-    auto* video = dynamic_cast<const Video*>(&file);
-    const auto path = video ? video->fullSubtitleFileName() : std::nullopt;
-    if (!path) return nullptr;
-    std::ifstream in(*path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    auto subtitle = std::make_shared<const Subtitle>(std::move(text));
-    return subtitle->items().empty() ? nullptr : subtitle;
 }
 
 } // namespace
@@ -121,7 +60,7 @@ void MediaViewController::showViewer(const std::shared_ptr<File>& file, const Fi
                                      const std::shared_ptr<MediaContentViewController>& content) {
     if (photoModalViewController_ || !file) return;
     auto media = std::dynamic_pointer_cast<MediaFile>(file);
-    const bool opens = file->isFullyDownloaded() || isStreamingItem(*file) ||
+    const bool opens = file->isFullyDownloaded() || MediaPlayerLaunch::isStreamingItem(*file) ||
                        (media && media->syncStatus() == MediaFile::SyncStatusOnDemand);
     if (!opens) {
         showNotOnDeviceMessage(*file);
@@ -150,7 +89,7 @@ void MediaViewController::showViewer(const std::shared_ptr<File>& file, const Fi
 
 void MediaViewController::viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
     if (!file) return;
-    if (!file->isFullyDownloaded() && !isStreamingItem(*file) && !file->isDownloadedOnDemand()) {
+    if (!file->isFullyDownloaded() && !MediaPlayerLaunch::isStreamingItem(*file) && !file->isDownloadedOnDemand()) {
         showNotOnDeviceMessage(*file);
         return;
     }
@@ -162,38 +101,6 @@ void MediaViewController::viewerShouldPlayVideo(const std::shared_ptr<File>& fil
 
 // ---- the player ----
 
-std::shared_ptr<HXMediaPlaylist> MediaViewController::createHXMediaPlaylist(const std::shared_ptr<File>& file) {
-    const auto account = playerCurrentAccount();
-    const auto all = files();
-    const bool listed = std::find(all.begin(), all.end(), file) != all.end();
-    const FileList candidates = (account && account->playSingleVideo()) || !listed ? FileList{file} : all;
-    std::vector<HXMediaFile::Ptr> entries;
-    std::int32_t current = 0;
-    for (const auto& candidate : candidates) {
-        if (!candidate) continue;
-        std::optional<std::pair<fnd::URL, std::int32_t>> source;
-        if (auto media = std::dynamic_pointer_cast<MediaFile>(candidate);
-            media && (std::dynamic_pointer_cast<Video>(candidate) || std::dynamic_pointer_cast<VideoURL>(candidate))) {
-            source = vaultVideoSource(*media);
-        } else if (isStreamingItem(*candidate)) {
-            const auto path = candidate->absolutePath();
-            if (!path.empty() && !candidate->isDirectory())
-                source = std::make_pair(fnd::URL::fileURLWithPath(path), std::int32_t(HXMediaSourceTypeStreaming));
-        }
-        if (!source) continue;
-        auto entry = std::make_shared<HXMediaFile>(source->first, candidate->lastPosition(), candidate, source->second);
-        auto* video = dynamic_cast<Video*>(candidate.get());
-        entry->setDuration(video ? video->duration() : candidate->duration());
-        entry->setTitle(candidate->displayName());
-        entry->setSubtitle(vaultVideoSubtitle(*candidate));
-        if (candidate == file) current = std::int32_t(entries.size());
-        entries.push_back(std::move(entry));
-    }
-    auto playlist = std::make_shared<HXMediaPlaylist>(std::move(entries));
-    playlist->setCurrentIndex(current);
-    return playlist;
-}
-
 void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
                                     const ui::View::Ptr& hostView) {
     (void)thumbnailView, (void)hostView;
@@ -202,86 +109,10 @@ void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui:
     auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModalViewController_);
     if (DeviceType::isiPadUI() && !modal)
         if (auto d = delegate()) d->mediaControllerPlayFile(file);
-    auto player = HXMediaPlayerViewController::create(createHXMediaPlaylist(file));
+    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, files()));
     player->setUserInfo(sharedSelf<MediaViewController>());
-    loadMoviePlayerState(*player);
-    const auto account = playerCurrentAccount();
-    if (account && account->videoPlayerNotInSlideshow()) {
-        auto movie = std::make_shared<QNMovieModalViewController>(player);
-        if (modal) {
-            modal->presentViewController(movie, false);
-        } else if (auto app = AppFrame::shared()) {
-            // Without a photo modal (the iPad pane, the conversion list) the movie still shows,
-            // over the frame's top-most screen.
-            app->showModal(movie);
-        }
-        return;
-    }
-    auto& movieViewer = QNMoviePhotoViewer::sharedInstance();
-    if (modal) movieViewer.setSlideShow(modal->slideShowViewController());
-    movieViewer.playUsingMediaPlayer(player);
-}
-
-void MediaViewController::loadMoviePlayerState(HXMediaPlayerViewController& player) {
-    const auto account = playerCurrentAccount();
-    if (!account) return;
-    if (auto playlist = player.playlist()) {
-        playlist->setShuffleMode(account->videoShuffle() ? HXMediaShuffleModeOn : HXMediaShuffleModeOff);
-        playlist->setRepeatMode(account->videoRepeatMode());
-    }
-    if (auto mode = resumeModeForAccount(account->resume())) player.setResumeMode(*mode);
-    if (const auto& subtitles = account->subtitles(); subtitles && subtitles->colour())
-        player.setSubtitleColour(*subtitles->colour());
-}
-
-void MediaViewController::saveMoviePlayerState(HXMediaPlayerViewController& player) {
-    const auto account = playerCurrentAccount();
-    if (!account) return;
-    if (auto playlist = player.playlist()) {
-        account->setVideoShuffle(playlist->shuffleMode() == HXMediaShuffleModeOn);
-        account->setVideoRepeatMode(playlist->repeatMode());
-    }
-    account->setVideoOrientationLock(player.orientationLock());
-    if (auto resume = accountResumeForMode(player.resumeMode())) account->setResume(*resume);
-    QNSettings::sharedInstance().save();
-}
-
-void MediaViewController::updateMoviePlayState(HXMediaPlayerViewController& player) {
-    const auto playlist = player.playlist();
-    const auto entry = playlist ? playlist->currentItem() : nullptr;
-    if (!entry) return;
-    auto file = std::dynamic_pointer_cast<File>(entry->userInfo());
-    if (!file) return;
-    file->setLastPosition(entry->lastPlaybackTime());
-    auto* video = dynamic_cast<Video*>(file.get());
-    const double stored = video ? video->duration() : file->duration();
-    if (stored == 0) file->setDuration(entry->duration());
-    const double duration = file->duration();
-    const double position = file->lastPosition();
-    // A video whose length is still unknown cannot be called watched by its position.
-    std::int32_t state = 0;
-    if (duration > 0 && position > duration * double(0.95f))
-        state = 2;
-    else if (position > 5.0)
-        state = 1;
-    if (state > file->watched()) file->setWatched(state);
-    if (isStreamingItem(*file))
-        FileCacheManager::sharedInstance().addOrUpdateFile(file);
-    else if (auto media = std::dynamic_pointer_cast<MediaFile>(file))
-        media->saveMetaData();
-    fnd::NotificationCenter::defaultCenter().post(kRefreshFile, file.get());
-    addMediaToHistory(file);
-}
-
-void MediaViewController::moviePlayerFinishedNotification(const fnd::Notification& n) {
-    auto* player = static_cast<HXMediaPlayerViewController*>(const_cast<void*>(n.object));
-    if (!player || player->userInfo().get() != static_cast<fnd::Object*>(this)) return;
-    saveMoviePlayerState(*player);
-    updateMoviePlayState(*player);
-}
-
-void MediaViewController::moviePlayerFinishedPlayingNotification(const fnd::Notification& n) {
-    moviePlayerFinishedNotification(n);
+    MediaPlayerLaunch::loadPlayerState(*player);
+    MediaPlayerLaunch::present(player, modal);
 }
 
 // ---- photo modal ----

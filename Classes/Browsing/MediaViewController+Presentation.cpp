@@ -4,6 +4,7 @@
 #include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/GridCollectionViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
@@ -62,7 +63,7 @@ std::shared_ptr<MediaContentViewController> MediaViewController::selectedViewCon
 
 void MediaViewController::refreshView(bool animated) {
     (void)animated;
-    hasScrolled_ = false;
+    thumbnails().resetScrolled();
     const auto active = selectedViewController();
     auto items = filteredFiles();
     if (items.empty()) items = files();
@@ -71,7 +72,7 @@ void MediaViewController::refreshView(bool animated) {
     if (first && (items.empty() || first == items.front() || !contains(items, first))) first.reset();
     const int style = activeViewStyle();
     const auto inset = mediaContentInset();
-    const bool searches = canSearchGlobal() || canSearchLocal();
+    const bool searches = capabilities_.searches();
     auto self = sharedSelf<MediaViewController>();
 
     if (style == ViewStyleList) {
@@ -173,7 +174,7 @@ fnd::EdgeInsets MediaViewController::mediaContentInset() {
     }
     root->setHeaderInsetTop(top);
     if (!root->headerHidden()) {
-        if (canSearchGlobal() || canSearchLocal()) root->setParentInsetTop(kSearchBarHeight);
+        if (capabilities_.searches()) root->setParentInsetTop(kSearchBarHeight);
         if (const auto& header = root->headerView()) top += header->sizeThatFits({0, 0}).height;
     }
     return {top, 0, bottom, 0};
@@ -206,7 +207,7 @@ void MediaViewController::restoreViewOptions() {
     sortOrder_ = state ? state->sortOrder() : 0;
     viewStyle_ = state ? state->viewStyle() : 0;
     // A screen without a grid shows its list for a stored grid, leaving the record as it is.
-    if (viewStyle_ == ViewStyleGrid && !allowsViewStyleGrid()) viewStyle_ = ViewStyleList;
+    if (viewStyle_ == ViewStyleGrid && !capabilities_.viewStyleGrid) viewStyle_ = ViewStyleList;
     updateViewStyleButtonImage();
 }
 

@@ -50,14 +50,20 @@ void MediaViewController::searchControllerWillBeginSearch(SearchDisplayControlle
     auto created = createSearchResultsViewController();
     // Loaded now, so that whatever it does to the bars as it loads comes before they are hidden.
     if (created) created->view();
-    if (auto results = std::dynamic_pointer_cast<SearchResultsViewController>(created)) {
+    auto results = std::dynamic_pointer_cast<SearchResultsViewController>(created);
+    if (results) {
         results->setSearchItems(mediaFilter_ != MediaFilterAll ? filteredFiles() : files());
         results->setParentSearchDisplayController(controller.weakSelf<SearchDisplayController>());
     }
     controller.setDisplayController(created);
-    if (auto bar = controller.searchBar())
-        bar->setScopeButtonTitles(canSearchGlobal() ? std::vector<std::string>{"Folder", globalSearchTitle()}
-                                                    : std::vector<std::string>{});
+    if (auto bar = controller.searchBar()) {
+        bar->setScopeButtonTitles(capabilities_.searchGlobal ? std::vector<std::string>{"Folder", globalSearchTitle()}
+                                                             : std::vector<std::string>{});
+        // The bar keeps the scope picked in an earlier search and shows it again: the new results
+        // search in that scope, not in the folder the results screen starts with.
+        if (results && capabilities_.searchGlobal && bar->selectedScopeButtonIndex() != 0)
+            results->setMode(SearchResultsViewController::ModeGlobal);
+    }
     if (auto content = selectedViewController()) content->setIsSearching(true);
     if (!DeviceType::isiPadUI()) {
         setBarsHidden(navigationController(), true, animated);

@@ -406,7 +406,7 @@ void MediaViewController::setupMediaFilter(bool animated) {
         }
         mediaFilterSegmentedControl_.reset();
     }
-    const bool shown = canFilter() && availableMediaTypes_.size() > 1;
+    const bool shown = capabilities_.filter && availableMediaTypes_.size() > 1;
     if (shown) {
         static const char* const kTitles[] = {"All", "Photos", "Video", "Folders", "Downloads"};
         std::vector<std::string> titles{"All"};

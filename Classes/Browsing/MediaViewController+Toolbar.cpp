@@ -58,7 +58,7 @@ void MediaViewController::setupToolbarButtonItems() {
     auto self = sharedSelf<MediaViewController>();
     settingsButton_ = createButtonBarButtonItem(themeImage("ToolbarIconSettingsImage"), "actionSettings",
                                                [](MediaViewController& c) { c.actionSettings(); });
-    settingsButton_->setEnabled(canAccessSettings());
+    settingsButton_->setEnabled(capabilities_.accessSettings);
     viewStyleButton_ = createButtonBarButtonItem(themeImage("ToolbarIconViewGridImage"), "actionViewStyleButton:",
                                                 [](MediaViewController& c) { c.actionViewStyleButton(nullptr); }, 28);
     sortButton_ = createButtonBarButtonItem(themeImage("ToolbarIconSortImage"), "actionSortButton:",
@@ -142,7 +142,7 @@ void MediaViewController::createiPhoneToolbar() {
         items.push_back(addButton_);
         items.push_back(fixed);
     }
-    if (canAccessSettings()) items.push_back(settingsButton_);
+    if (capabilities_.accessSettings) items.push_back(settingsButton_);
     std::erase(items, nullptr);
     setToolbarItems(std::move(items), false);
     sortButton_->setEnabled(canSort());

@@ -3,6 +3,7 @@
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
 #include "Classes/Browsing/SearchDisplayController.h"
@@ -43,15 +44,6 @@ constexpr const char* kLoadingImage = "loading-spinner.png";
 constexpr const char* kBroadcastImage = "empty-image-broadcast.png";
 constexpr const char* kStreamingHelp = "info-slide-streaming";
 
-std::mutex& imageQueueLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::shared_ptr<fnd::DispatchQueue>& imageQueue() {
-    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>;
-    return *queue;
-}
-
 } // namespace
 
 // ---- shared queues ----
@@ -59,11 +51,6 @@ std::shared_ptr<fnd::DispatchQueue>& imageQueue() {
 std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
     static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kDataLoadingQueueLabel));
     return *queue;
-}
-
-std::shared_ptr<fnd::DispatchQueue> MediaViewController::diskImageLoadQueue() {
-    std::lock_guard lock(imageQueueLock());
-    return imageQueue();
 }
 
 // ---- creation ----
@@ -84,9 +71,6 @@ MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
 }
 
 void MediaViewController::initDefaults() {
-    std::lock_guard lock(imageQueueLock());
-    if (!imageQueue())
-        imageQueue() = fnd::DispatchQueue::serial(kDiskImageLoadQueueLabel, fnd::DispatchQueue::Priority::Background);
     // The search overlay is made with the view (loadView): whether the screen searches is a
     // subclass's answer, which a constructor cannot ask for.
 }
@@ -100,7 +84,7 @@ MediaViewController::~MediaViewController() {
     }
     if (listViewController_) listViewController_->setDelegate({});
     if (collectionViewController_) collectionViewController_->setDelegate({});
-    if (thumbnailTimer_) thumbnailTimer_->invalidate();
+    if (thumbnails_) thumbnails_->stop();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }

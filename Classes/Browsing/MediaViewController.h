@@ -18,12 +18,13 @@
 //
 // Implementation: MediaViewController.cpp (fields and the load cycle),
 // MediaViewController+Content.cpp (what the content controllers call),
-// MediaViewController+Thumbnails.cpp, MediaViewController+Presentation.cpp (view style, insets,
+// MediaViewController+Thumbnails.cpp (its side of MediaThumbnailFeeder), MediaViewController+Presentation.cpp (view style, insets,
 // saved state) and MediaViewController+Lifecycle.cpp (view life cycle and containers).
 
 #include "Classes/Browsing/CollectionViewControllerDelegate.h"
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
 #include "Classes/Browsing/MediaCounts.h"
+#include "Classes/Browsing/MediaViewCapabilities.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
 #include "Classes/Browsing/SortOptionsViewController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -32,7 +33,6 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/UIKit/ImageDrawing.h"
 #include "Platform/Foundation/Range.h"
 #include "Platform/UIKit/ViewController.h"
 
@@ -52,10 +52,9 @@ class FileStoreProtocol;
 class FileListViewController;
 class HXActionSheet;
 class HXActionSheetItem;
-class HXMediaPlayerViewController;
-class HXMediaPlaylist;
 class LoadingMessageView;
 class MediaContentViewController;
+class MediaThumbnailFeeder;
 class MediaView;
 class MediaViewControllerDelegate;
 class QNMediaControllerState;
@@ -98,22 +97,13 @@ public:
     enum ViewStyle : std::int32_t { ViewStyleGrid = 0, ViewStyleList = 1, ViewStyleAutomatic = 2 };
 
     static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
-    static constexpr const char* kDiskImageLoadQueueLabel = "com.brellix.safe.imageLoadQueue";
     // Observed notifications posted elsewhere.
     static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
-
-    // Most background thumbnail loads a screen keeps waiting or running.
-    static constexpr int kMaxDiskImageLoads = 15;
-    // Seconds between thumbnail checks while the screen is on view.
-    static constexpr double kThumbnailCheckInterval = 0.25;
 
     // --- Shared queues ------------------------------------------------------------------------------
 
     // One serial queue for every browsing screen's background loads, in request order.
     static std::shared_ptr<fnd::DispatchQueue> dataLoadingQueue();
-    // The serial background-priority queue of thumbnail loads; made by the first controller, null
-    // before.
-    static std::shared_ptr<fnd::DispatchQueue> diskImageLoadQueue();
 
     // --- Creation -----------------------------------------------------------------------------------
 
@@ -175,8 +165,6 @@ public:
     virtual void refreshMediaFile(const fnd::Notification& n);
     // Folders and streaming folders back to depth 0.
     virtual void resetFolderDisplayDepths();
-    // Base: false (no add button in the iPad breadcrumb bar).
-    virtual bool allowFolderAddFunctionality() { return false; }
     virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
     // --- Sorting, filtering and counts (MediaViewController+Sorting.cpp) ------------------------------
@@ -243,38 +231,32 @@ public:
     virtual std::string getTotalUnitStringText();
     std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
 
-    // --- Capability flags, toolbars and item actions (base answers) --------------------------------
+    // --- What the screen allows, and item actions (base answers) --------------------------------
 
-    virtual bool canSort() { return filesCount() != 0; }
-    virtual bool canCustomSort() { return true; }
-    virtual bool canMoveFiles() { return true; }
-    virtual bool canShareMorwenth() { return false; }
-    virtual bool canMoveFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return canMoveFiles();
+    // What the screen allows, set once by the constructor of each kind of screen; the readers
+    // below answer from it and the screen's state.
+    const MediaViewCapabilities& capabilities() const { return capabilities_; }
+    void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
+    bool canSort() const { return MediaViewCapabilities::offered(capabilities_.sort, filesCount(), loadedData_); }
+    bool canChangeViewStyle() const {
+        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, filesCount(), loadedData_);
     }
-    virtual bool canCreateFolder() { return true; }
-    virtual bool allowsViewStyleGrid() { return true; }
-    virtual bool allowsViewStyleList() { return true; }
-    virtual bool canChangeViewStyle() { return filesCount() != 0; }
-    virtual bool canImport() { return true; }
-    virtual bool canAccessSettings() { return true; }
-    virtual bool canDelete() { return true; }
-    virtual bool canDeleteFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return canDelete();
+    bool canEdit() const { return MediaViewCapabilities::offered(capabilities_.edit, filesCount(), loadedData_); }
+    bool canImport() const { return capabilities_.import(*this); }
+    bool canDelete() const { return capabilities_.deleteFiles(*this); }
+    bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
+    bool canShareMorwenth() const { return capabilities_.shareMorwenth(*this); }
+    bool canMoveFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.moveFile ? capabilities_.moveFile(*this, file) : capabilities_.moveFiles;
     }
-    virtual bool canEdit() { return !loadedData_ || filesCount() != 0; }
-    virtual bool canEditFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
+    bool canDeleteFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.deleteFile ? capabilities_.deleteFile(*this, file) : canDelete();
     }
-    virtual bool canSearchLocal() { return true; }
-    virtual bool canSearchGlobal() { return true; }
-    virtual bool canFilter() { return true; }
-    virtual bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return false;
+    bool canEditFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.editFile ? capabilities_.editFile(*this, file) : true;
+    }
+    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) const {
+        return capabilities_.deleteAction && capabilities_.deleteAction(*this, file);
     }
     virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
     // Base: none.
@@ -361,20 +343,12 @@ public:
     void showViewer(const std::shared_ptr<File>& file);
     virtual void showViewer(const std::shared_ptr<File>& file, const FileList& files,
                             const std::shared_ptr<MediaContentViewController>& content);
-    // The screen's videos (or the item alone) as the player's list, starting at the item.
-    std::shared_ptr<HXMediaPlaylist> createHXMediaPlaylist(const std::shared_ptr<File>& file);
     void playVideo(const std::shared_ptr<File>& file) { playVideo(file, nullptr, nullptr); }
+    // The screen's videos (MediaPlayerLaunch) in the player; the item goes into the history.
     virtual void playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
                            const ui::View::Ptr& hostView);
     // The recently viewed list: the vault screens'.
     virtual void addMediaToHistory(const std::shared_ptr<File>& file) { (void)file; }
-    void loadMoviePlayerState(HXMediaPlayerViewController& player);
-    void saveMoviePlayerState(HXMediaPlayerViewController& player);
-    // The playlist's current item's position, duration and watched state go to the screen's item.
-    void updateMoviePlayState(HXMediaPlayerViewController& player);
-    // The player stopped at the user's request / played an item to its end.
-    virtual void moviePlayerFinishedNotification(const fnd::Notification& n);
-    virtual void moviePlayerFinishedPlayingNotification(const fnd::Notification& n);
     // Viewer hooks (the vault screens answer sharing, deleting and the closing of the viewer).
     void viewerShouldPlayVideo(const std::shared_ptr<File>& file) override { viewerShouldPlayVideo(file, nullptr); }
     virtual void viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
@@ -439,13 +413,8 @@ public:
 
     // --- Thumbnails ---------------------------------------------------------------------------------
 
-    // Runs the check every 0.25 s from now, also while the content is being dragged.
-    void startThumbnailFetch();
-    void stopThumbnailFetch();
-    fnd::Range visibleRange();
-    void checkThumbnails();
-    void checkFetchCachedIcon(const std::shared_ptr<File>& file, bool lookAhead, bool inCell);
-    bool loadDiskImagesAsync();
+    // The feeder of the items' thumbnails (made on first use); it runs while the screen is on view.
+    MediaThumbnailFeeder& thumbnails();
     void doCellUpdate(const std::shared_ptr<File>& file);
     ui::View::Ptr cellForFile(const std::shared_ptr<File>& file);
     // What a cell shows now; base: nothing (the vault screens answer a cached thumbnail).
@@ -592,9 +561,6 @@ public:
     void setRequiresConnection(bool on) { requiresConnection_ = on; }
     bool hadConnectionLastCheck() const { return hadConnectionLastCheck_; }
     double restoreScrollPosition() const { return restoreScrollPosition_; }
-    bool hasScrolled() const { return hasScrolled_; }
-    const std::shared_ptr<fnd::Timer>& thumbnailTimer() const { return thumbnailTimer_; }
-    int diskImageQueueCount() const { return diskImageQueueCount_; }
     bool isImporting() const { return isImporting_; }
     void setIsImporting(bool importing) { isImporting_ = importing; }
     bool viewHasAppeared() const { return viewHasAppeared_; }
@@ -652,9 +618,6 @@ public:
     bool queuedHelpButton() const { return queuedHelpButton_; }
     const std::shared_ptr<ui::ViewController>& photoModalViewController() const { return photoModalViewController_; }
     void setPhotoModalViewController(std::shared_ptr<ui::ViewController> c) { photoModalViewController_ = std::move(c); }
-    const std::shared_ptr<HXMediaPlaylist>& playlist() const { return playlist_; }
-    int playlistIndex() const { return playlistIndex_; }
-    const ui::View::Ptr& thumbnail() const { return thumbnail_; }
 
 protected:
     void loadView() override;
@@ -672,13 +635,6 @@ private:
     void finishedLoadingDataOnMain();
     void showContentViews(bool show);
     std::shared_ptr<File> fileForObject(const void* object) const;
-    // Hands a thumbnail load to the image queue.
-    void loadThumbnailInBackground(const std::shared_ptr<File>& file, bool lookAhead);
-    // A background load has finished (any thread): noted, and handed to the main thread together
-    // with every other load that finishes before the main thread gets to it.
-    void thumbnailLoadFinished(std::shared_ptr<File> file, bool loaded);
-    // On the main thread: counts the finished loads out and redraws their cells.
-    void takeFinishedThumbnailLoads();
     // The items from `from` up to (not including) `to`, as far as there are any.
     FileList filesInRange(std::size_t from, std::size_t to) const;
     // Height of the hosting segmented container's header; 0 outside one.
@@ -688,6 +644,7 @@ private:
     static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);
     static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
 
+    MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     std::shared_ptr<const FileList> files_ = std::make_shared<const FileList>(); // replaced whole under monitor_
     std::shared_ptr<const FileList> filteredFiles_; // replaced as one value under filteredLock_
@@ -719,17 +676,7 @@ private:
     std::mutex dataLoadLock_;
     std::mutex loadingMessageLock_;
     double restoreScrollPosition_ = 0;
-    bool hasScrolled_ = false;
-    std::shared_ptr<fnd::Timer> thumbnailTimer_;
-    int diskImageQueueCount_ = 0;
-    // How the shown content draws items' thumbnails, as the last check found it (main thread).
-    std::optional<ui::ImageDrawing> thumbnailDrawing_;
-    struct FinishedThumbnailLoad {
-        std::shared_ptr<File> file;
-        bool loaded = false;
-    };
-    std::vector<FinishedThumbnailLoad> finishedThumbnailLoads_; // under finishedThumbnailLoadsLock_
-    std::mutex finishedThumbnailLoadsLock_;
+    std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
     bool isImporting_ = false;
     bool viewHasAppeared_ = false;
     bool viewIsAppeared_ = false;
@@ -752,9 +699,6 @@ private:
     ui::View::Ptr popOverSource_;
     bool queuedHelpButton_ = false;
     std::shared_ptr<ui::ViewController> photoModalViewController_;
-    std::shared_ptr<HXMediaPlaylist> playlist_;
-    int playlistIndex_ = 0;
-    ui::View::Ptr thumbnail_;
 
     std::shared_ptr<SortOptionsViewController> sortOptionsViewController_;
     std::shared_ptr<ui::View> spinnerAddView_;

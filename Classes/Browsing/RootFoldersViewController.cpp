@@ -47,17 +47,22 @@ std::shared_ptr<QNAccount> rootFoldersCurrentAccount() {
 } // namespace
 
 RootFoldersViewController::RootFoldersViewController() {
+    // Edit once there are folders; add without the iCloud bit always, with it only once the
+    // iCloud container was found.
+    auto capabilities = this->capabilities();
+    capabilities.edit = MediaViewCapabilities::WithItems::WhenAny;
+    using Screen = RootFoldersViewController;
+    capabilities.import = MediaViewCapabilities::ruleOf<Screen>([](const Screen& root) {
+        if (!(root.fileSystemTypes() & kFileSystemICloud)) return true;
+        auto fileSystem = QNFileSystem::currentAccountFileSystem();
+        return fileSystem && fileSystem->cloudStatus() == 1;
+    });
+    setCapabilities(std::move(capabilities));
     setRequiresConnection(false);
 }
 
 RootFoldersViewController::~RootFoldersViewController() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-bool RootFoldersViewController::canImport() {
-    if (!(fileSystemTypes() & kFileSystemICloud)) return true;
-    auto fileSystem = QNFileSystem::currentAccountFileSystem();
-    return fileSystem && fileSystem->cloudStatus() == 1;
 }
 
 std::shared_ptr<FileStoreProtocol> RootFoldersViewController::fileStore() const {
@@ -230,7 +235,7 @@ void RootFoldersViewController::createMultiActionToolbar() {
         move = rootMoveButton_;
     }
     std::vector<ButtonPtr> items;
-    const bool canMove = canMoveFiles();
+    const bool canMove = capabilities().moveFiles;
     if (DeviceType::isiPadUI()) {
         if (canMove) items.push_back(move);
         items.push_back(deleteButton());

@@ -30,12 +30,7 @@ public:
 
     gfx::Size contentSizeForViewInPopover() const override { return {400, 500}; }
     bool headerIsInitiallyCollapsed() override { return true; }
-    bool allowsViewStyleGrid() override { return true; }
-    bool allowFolderAddFunctionality() override { return true; }
     bool showHintImage() override { return true; }
-    bool canEdit() override { return filesCount() != 0; }
-    // Without the iCloud bit always; with it only once the iCloud container was found.
-    bool canImport() override;
     // Playing from the root list records nothing.
     void addMediaToHistory(const std::shared_ptr<File>&) override {}
     void interfaceEngineFolderUpdated(const fnd::Notification&) override {}

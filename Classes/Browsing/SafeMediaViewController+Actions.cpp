@@ -99,12 +99,6 @@ std::optional<std::string> SafeMediaViewController::titleForDeleteActionForFile(
     return std::nullopt;
 }
 
-bool SafeMediaViewController::canHandleDeleteActionForFile(const std::shared_ptr<File>& file) {
-    // A streaming folder is a directory that is not a vault folder: it has no store to delete from.
-    const bool streamingFolder = file && file->isDirectory() && !std::dynamic_pointer_cast<Folder>(file);
-    return canDelete() && canDeleteFile(file) && file && !streamingFolder;
-}
-
 void SafeMediaViewController::handleDeleteActionForFile(const std::shared_ptr<File>& file, int) {
     taggedList().clear();
     taggedList().push_back(file);
@@ -125,7 +119,7 @@ void SafeMediaViewController::updateMultiButtons() {
     const auto n = taggedList().size();
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
     const auto& space = spacer();
-    const bool moves = canMoveFiles(), deletes = canDelete();
+    const bool moves = capabilities().moveFiles, deletes = canDelete();
     if (DeviceType::isiPadUI()) {
         items.push_back(shareButton_);
         if (moves) items.push_back(moveButton_);

@@ -80,7 +80,7 @@ void presentModally(const ui::ViewController::Ptr& host, const ui::ViewControlle
 std::vector<std::string> SafeMediaViewController::addMenuEntryKeys() {
     std::vector<std::string> keys;
     // A root list whose mask names no store has nowhere to put a new folder.
-    if (canCreateFolder() && (folder() || fileStoreForFileSystemTypes())) keys.push_back(kNewFolder.titleKey);
+    if (capabilities().createFolder && (folder() || fileStoreForFileSystemTypes())) keys.push_back(kNewFolder.titleKey);
     keys.push_back(kCameraRoll.titleKey);
     if (cameraAvailable()) keys.push_back(kUseCamera.titleKey);
     keys.push_back(kBrowser.titleKey);

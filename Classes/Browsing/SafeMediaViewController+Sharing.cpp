@@ -476,12 +476,6 @@ void SafeMediaViewController::openIn(const FileList& items) {
     }
 }
 
-bool SafeMediaViewController::canShareMorwenth() {
-    const auto properties = Relaymark::sharedInstance().applicationProperties();
-    const auto found = properties.find("morwenthDisabled2");
-    return found == properties.end() || !found->second.boolValue();
-}
-
 void SafeMediaViewController::shareToMorwenth(const FileList& items) {
     dismissShareSheet();
     auto opener = ScreenOpener::shared();

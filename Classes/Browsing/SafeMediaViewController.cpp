@@ -23,6 +23,7 @@
 #include "External/libraries/FileManagement/CloudFileStore.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
+#include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/ImageView.h"
@@ -67,7 +68,26 @@ bool concernsPath(const fnd::Notification& n, const char* key, const std::option
 
 // ---- creation ----
 
-SafeMediaViewController::SafeMediaViewController() { setRequiresConnection(false); }
+SafeMediaViewController::SafeMediaViewController() {
+    setCapabilities(vaultCapabilities());
+    setRequiresConnection(false);
+}
+
+MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
+    MediaViewCapabilities vault;
+    vault.folderAdd = true;
+    vault.shareMorwenth = MediaViewCapabilities::Rule([](const MediaViewController&) {
+        const auto properties = Relaymark::sharedInstance().applicationProperties();
+        const auto found = properties.find("morwenthDisabled2");
+        return found == properties.end() || !found->second.boolValue();
+    });
+    vault.deleteAction = [](const MediaViewController& screen, const std::shared_ptr<File>& file) {
+        // A streaming folder is a directory that is not a vault folder: it has no store to delete from.
+        const bool streamingFolder = file && file->isDirectory() && !std::dynamic_pointer_cast<Folder>(file);
+        return screen.canDelete() && screen.canDeleteFile(file) && file && !streamingFolder;
+    };
+    return vault;
+}
 
 SafeMediaViewController::SafeMediaViewController(const std::shared_ptr<Folder>& folder) : SafeMediaViewController() {
     if (!folder) return;
@@ -411,7 +431,7 @@ void SafeMediaViewController::viewDidLoad() {
         SortOption::make(SortOption::ModeSize, "Size", "Size"),
         SortOption::make(SortOption::ModeDate, "Date", "Date"),
     };
-    if (canCustomSort()) options.push_back(SortOption::make(SortOption::ModeCustom, "Custom"));
+    if (capabilities().customSort) options.push_back(SortOption::make(SortOption::ModeCustom, "Custom"));
     setSortOptions(std::move(options));
     setRequiresConnection(false);
     observeFolderNotifications();

@@ -90,6 +90,10 @@ public:
     // A screen on a fresh folder object for the same directory, titled after it; the mask stays 0.
     explicit SafeMediaViewController(const std::shared_ptr<Folder>& folder);
     ~SafeMediaViewController() override;
+    // What the vault screens allow: the base's, with an add button in the breadcrumb bar, the
+    // row's delete action on what the screen may delete, and sharing to the sync service unless
+    // the service's properties switch it off.
+    static MediaViewCapabilities vaultCapabilities();
 
     // The folder shown (none on a root list).
     std::shared_ptr<Folder> folder() const;
@@ -126,7 +130,6 @@ public:
 
     // --- Answers to the base ------------------------------------------------------------------------
 
-    bool allowFolderAddFunctionality() override { return true; }
     virtual bool showHintImage() { return true; }
     fnd::Size iconSize() const;
     std::string globalSearchTitle() override;
@@ -190,7 +193,6 @@ public:
     void actionCancelDownload(const std::shared_ptr<HXActionSheetItem>& item);
     void actionEditFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
     std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
-    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) override;
     void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) override;
     bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) override {
         (void)file;
@@ -298,7 +300,6 @@ public:
     void doSendToAlbum(const FileList& items);
     void directLink(const FileList& items);
     void openIn(const FileList& items);
-    bool canShareMorwenth() override;
     void shareToMorwenth(const FileList& items);
     const std::shared_ptr<MailComposerViewController>& mailComposer() const { return mailComposer_; }
     std::shared_ptr<HXActionSheet> shareSheet() const { return shareSheet_.lock(); }

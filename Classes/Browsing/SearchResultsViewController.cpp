@@ -19,7 +19,12 @@ FND_DEFINE_CLASS(SearchResultsViewController, "SearchResultsViewController", Saf
     c.factory();
 }
 
-SearchResultsViewController::SearchResultsViewController() = default;
+SearchResultsViewController::SearchResultsViewController() {
+    // Found items from many folders, and none of them edited here.
+    auto capabilities = this->capabilities();
+    capabilities.forFoundItems().edit = MediaViewCapabilities::WithItems::Never;
+    setCapabilities(std::move(capabilities));
+}
 
 SearchResultsViewController::~SearchResultsViewController() {
     state_->released = true;

@@ -74,13 +74,6 @@ public:
     void viewDidLoad() override;
     // Laid over another screen, the results leave that screen's bars as it has set them.
     void viewWillAppear(bool animated) override;
-    bool canEdit() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool canCustomSort() override { return false; }
-    bool canImport() override { return false; }
-    bool canAccessSettings() override { return false; }
-    bool canFilter() override { return false; }
     void saveViewOptions() override {}
 
 private:

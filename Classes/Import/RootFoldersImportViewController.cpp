@@ -10,6 +10,10 @@
 
 FND_DEFINE_CLASS(RootFoldersImportViewController, "RootFoldersImportViewController", RootFoldersViewController, c) {}
 
+RootFoldersImportViewController::RootFoldersImportViewController() {
+    setCapabilities(SafeMediaImportViewController::readOnlyCapabilities());
+}
+
 double RootFoldersImportViewController::topInset() { return DeviceType::isiPadUI() ? 210 : 190; }
 
 void RootFoldersImportViewController::setViewStyle(int style) {

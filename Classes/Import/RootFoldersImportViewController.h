@@ -12,7 +12,7 @@ class ImageImportSourceLibraryMediaViewController;
 class RootFoldersImportViewController : public RootFoldersViewController {
     FND_OBJECT()
 public:
-    RootFoldersImportViewController() = default;
+    RootFoldersImportViewController();
 
     std::shared_ptr<ImageImportSourceLibraryMediaViewController> importSourceController() const {
         return importSourceController_.lock();
@@ -26,14 +26,6 @@ public:
     std::optional<std::string> getTotalUnitString() override { return std::nullopt; }
     // No count summary under the items.
     ui::View::Ptr mediaContentFooterView() override { return nullptr; }
-    bool allowFolderAddFunctionality() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool canFilter() override { return false; }
-    bool canAccessSettings() override { return false; }
-    bool canEdit() override { return false; }
-    bool canImport() override { return false; }
-    bool canSort() override { return false; }
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {
         return {};
     }

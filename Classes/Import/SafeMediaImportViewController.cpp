@@ -11,6 +11,19 @@
 
 FND_DEFINE_CLASS(SafeMediaImportViewController, "SafeMediaImportViewController", SafeMediaViewController, c) {}
 
+SafeMediaImportViewController::SafeMediaImportViewController() { setCapabilities(readOnlyCapabilities()); }
+
+MediaViewCapabilities SafeMediaImportViewController::readOnlyCapabilities() {
+    auto readOnly = vaultCapabilities();
+    readOnly.sort = readOnly.edit = MediaViewCapabilities::WithItems::Never;
+    readOnly.searchLocal = readOnly.searchGlobal = false;
+    readOnly.filter = false;
+    readOnly.accessSettings = false;
+    readOnly.import = false;
+    readOnly.folderAdd = false;
+    return readOnly;
+}
+
 double SafeMediaImportViewController::topInset() { return DeviceType::isiPadUI() ? 166 : 146; }
 
 void SafeMediaImportViewController::pushFolder(ui::ViewController& from, const std::shared_ptr<Folder>& folder,

@@ -55,7 +55,16 @@ bool hasPath(const MediaViewController::FileList& list, const std::string& path)
 
 } // namespace
 
-ConvertViewController::ConvertViewController() = default;
+ConvertViewController::ConvertViewController() {
+    // The view style changes even with no jobs; a job's row deletes the job, a folder's nothing.
+    auto capabilities = this->capabilities();
+    capabilities.changeViewStyle = MediaViewCapabilities::WithItems::Always;
+    capabilities.edit = MediaViewCapabilities::WithItems::WhenAny;
+    capabilities.deleteAction = [](const MediaViewController&, const std::shared_ptr<File>& file) {
+        return file && !file->isDirectory();
+    };
+    setCapabilities(std::move(capabilities));
+}
 
 ConvertViewController::~ConvertViewController() { fnd::NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -48,9 +48,6 @@ public:
 
     void loadData() override;
     bool controllerRequiresBackgroundLoad() override { return false; }
-    bool allowsViewStyleGrid() override { return true; }
-    bool canChangeViewStyle() override { return true; }
-    bool canEdit() override { return filesCount() != 0; }
     EmptyItem getEmptyItem() override;
     std::string getTotalUnitStringText() override;
     void createMultiActionToolbar() override;
@@ -58,7 +55,6 @@ public:
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
     void selectedItem(const std::shared_ptr<File>& file) override;
     std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
-    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) override { return file && !file->isDirectory(); }
     void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) override;
     bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
     void saveUIState() override;

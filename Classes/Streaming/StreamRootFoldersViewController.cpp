@@ -47,9 +47,17 @@ std::optional<std::string> currentPin() {
 
 } // namespace
 
-StreamRootFoldersViewController::StreamRootFoldersViewController() = default;
+StreamRootFoldersViewController::StreamRootFoldersViewController() { setNothingToEdit(); }
 StreamRootFoldersViewController::StreamRootFoldersViewController(std::shared_ptr<File> folder)
-    : StreamViewController(std::move(folder)) {}
+    : StreamViewController(std::move(folder)) {
+    setNothingToEdit();
+}
+
+void StreamRootFoldersViewController::setNothingToEdit() {
+    auto capabilities = this->capabilities();
+    capabilities.edit = MediaViewCapabilities::WithItems::Never;
+    setCapabilities(std::move(capabilities));
+}
 StreamRootFoldersViewController::~StreamRootFoldersViewController() = default;
 
 void StreamRootFoldersViewController::setNeedsAuthSource(std::function<bool()> source) {

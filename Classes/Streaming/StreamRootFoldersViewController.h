@@ -47,7 +47,6 @@ public:
 
     // --- Answers to the folder screen -----------------------------------------------------------
 
-    bool canEdit() override { return false; }
     bool headerIsInitiallyCollapsed() override { return true; }
     void loadData() override;
     void didSortData() override;
@@ -72,6 +71,7 @@ protected:
     void interfaceEngineUpdatedStatus(const fnd::Notification& n) override;
 
 private:
+    void setNothingToEdit();
     void placeAuthView();
 
     std::shared_ptr<AuthViewController> authController_;

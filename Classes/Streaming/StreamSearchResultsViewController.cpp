@@ -13,6 +13,8 @@ FND_DEFINE_CLASS(StreamSearchResultsViewController, "StreamSearchResultsViewCont
 }
 
 StreamSearchResultsViewController::StreamSearchResultsViewController() {
+    auto capabilities = this->capabilities();
+    setCapabilities(std::move(capabilities.forFoundItems()));
     // The results are items already listed: no connection state of their own.
     setRequiresConnection(false);
 }

@@ -50,12 +50,6 @@ public:
     void mediaContentWillBeginDragging(MediaContentViewController& content) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    bool canSearchLocal() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool canCustomSort() override { return false; }
-    bool canImport() override { return false; }
-    bool canAccessSettings() override { return false; }
-    bool canFilter() override { return false; }
     void saveViewOptions() override {}
     void saveUIState() override {}
 

@@ -92,6 +92,13 @@ StreamViewController::StreamViewController(std::shared_ptr<File> folder) : Media
 }
 
 void StreamViewController::initStream() {
+    // A server's items: nothing to add, delete or order by hand here, and no global search.
+    auto capabilities = this->capabilities();
+    capabilities.import = false;
+    capabilities.searchGlobal = false;
+    capabilities.deleteFiles = false;
+    capabilities.customSort = false;
+    setCapabilities(std::move(capabilities));
     setRequiresConnection(true);
     setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),

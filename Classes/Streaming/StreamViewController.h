@@ -77,10 +77,6 @@ public:
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;
-    bool canImport() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool canDelete() override { return false; }
-    bool canCustomSort() override { return false; }
     bool viewerCanDeleteFile(const std::shared_ptr<File>&) override { return false; }
     bool viewerCanShareFile(const std::shared_ptr<File>&) override { return false; }
 

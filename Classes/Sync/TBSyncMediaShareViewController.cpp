@@ -93,7 +93,10 @@ private:
 
 } // namespace
 
-TBSyncMediaShareViewController::TBSyncMediaShareViewController() = default;
+TBSyncMediaShareViewController::TBSyncMediaShareViewController() {
+    auto capabilities = this->capabilities();
+    setCapabilities(std::move(capabilities.forPicking()));
+}
 
 std::optional<std::string> TBSyncMediaShareViewController::headerTitleFor(const std::vector<std::shared_ptr<File>>& files) {
     if (files.empty()) return std::nullopt;

@@ -64,11 +64,6 @@ public:
     void multiSelectedFile(const std::shared_ptr<File>& file) override;
     EmptyItem getEmptyItem() override;
     int activeViewStyle() override { return 1; }
-    bool allowsViewStyleGrid() override { return false; }
-    bool canEdit() override { return false; }
-    bool canSearchGlobal() override { return false; }
-    bool canSearchLocal() override { return false; }
-    bool allowFolderAddFunctionality() override { return false; }
     bool showHintImage() override { return false; }
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {
         return {};

@@ -80,10 +80,43 @@ TBSyncMediaViewController::headerTextFor(const std::optional<std::string>& owner
     return {"This folder is not being shared", TBSyncFolderHeaderView::StyleNotShared};
 }
 
-TBSyncMediaViewController::TBSyncMediaViewController() { attachManager(); }
+namespace {
+
+// A shared folder: adding and deleting as the share's permission gives them (per item, as the
+// user's own or another's); no new folders, moves, custom order or sharing on.
+MediaViewCapabilities sharedFolderCapabilities() {
+    using Screen = TBSyncMediaViewController;
+    auto shared = SafeMediaViewController::vaultCapabilities();
+    shared.import = shared.folderAdd = MediaViewCapabilities::ruleOf<Screen>([](const Screen& screen) {
+        return Screen::rightsFor(screen.permission(), true).add;
+    });
+    shared.deleteFiles = MediaViewCapabilities::ruleOf<Screen>([](const Screen& screen) {
+        return Screen::rightsFor(screen.permission(), true).offerDelete;
+    });
+    using Item = std::shared_ptr<File>;
+    shared.deleteFile = MediaViewCapabilities::fileRuleOf<Screen>([](const Screen& screen, const Item& file) {
+        return file && Screen::rightsFor(screen.permission(), file->isShareOwner()).deleteFile;
+    });
+    shared.editFile = MediaViewCapabilities::fileRuleOf<Screen>([](const Screen& screen, const Item& file) {
+        return file && Screen::rightsFor(screen.permission(), file->isShareOwner()).editFile;
+    });
+    shared.createFolder = false;
+    shared.moveFiles = false;
+    shared.customSort = false;
+    shared.shareMorwenth = false;
+    return shared;
+}
+
+} // namespace
+
+TBSyncMediaViewController::TBSyncMediaViewController() {
+    setCapabilities(sharedFolderCapabilities());
+    attachManager();
+}
 
 TBSyncMediaViewController::TBSyncMediaViewController(const std::shared_ptr<Folder>& folder)
     : SafeMediaViewController(folder) {
+    setCapabilities(sharedFolderCapabilities());
     attachManager();
 }
 
@@ -98,14 +131,6 @@ void TBSyncMediaViewController::attachManager() {
 std::int32_t TBSyncMediaViewController::permission() const {
     auto shown = folder();
     return shown && manager_ ? manager_->permissionsForDirectory(shown->relativePath()) : 0;
-}
-
-bool TBSyncMediaViewController::canDeleteFile(const std::shared_ptr<File>& file) {
-    return file && rightsFor(permission(), file->isShareOwner()).deleteFile;
-}
-
-bool TBSyncMediaViewController::canEditFile(const std::shared_ptr<File>& file) {
-    return file && rightsFor(permission(), file->isShareOwner()).editFile;
 }
 
 // --- Adding ----------------------------------------------------------------------------------------------

@@ -65,15 +65,6 @@ public:
     std::int32_t permission() const;
 
     // --- Answers to the browsing screen --------------------------------------------------------------
-    bool canImport() override { return rightsFor(permission(), true).add; }
-    bool allowFolderAddFunctionality() override { return canImport(); }
-    bool canDelete() override { return rightsFor(permission(), true).offerDelete; }
-    bool canDeleteFile(const std::shared_ptr<File>& file) override;
-    bool canEditFile(const std::shared_ptr<File>& file) override;
-    bool canCreateFolder() override { return false; }
-    bool canMoveFiles() override { return false; }
-    bool canCustomSort() override { return false; }
-    bool canShareMorwenth() override { return false; }
 
     void registrationStatusUpdated() { reloadData(); }
     // The root folders were read again: a change of this folder's share permission comes that

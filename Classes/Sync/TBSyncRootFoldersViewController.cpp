@@ -38,6 +38,16 @@ TBSyncRootFoldersViewController::TBSyncRootFoldersViewController() {
     manager_ = store ? store->syncManager() : TBSyncManager::sharedPointer();
     setTitle("Shared");
     setFileSystemTypes(kFileSystemSync);
+    // Adding and deleting once registered with the service; folders are not moved between shares.
+    using Screen = TBSyncRootFoldersViewController;
+    const auto registered = MediaViewCapabilities::ruleOf<Screen>([](const Screen& screen) {
+        return screen.registrationStatus() == TBSyncManager::StatusRegistered;
+    });
+    auto capabilities = this->capabilities();
+    capabilities.import = registered;
+    capabilities.deleteFiles = registered;
+    capabilities.moveFiles = false;
+    setCapabilities(std::move(capabilities));
 }
 
 TBSyncRootFoldersViewController::~TBSyncRootFoldersViewController() = default;
@@ -47,10 +57,6 @@ std::int32_t TBSyncRootFoldersViewController::registrationStatus() const { retur
 std::shared_ptr<FileStoreProtocol> TBSyncRootFoldersViewController::fileStore() const {
     return TBSyncMediaViewController::currentSyncStore();
 }
-
-bool TBSyncRootFoldersViewController::canImport() { return registrationStatus() == TBSyncManager::StatusRegistered; }
-
-bool TBSyncRootFoldersViewController::canDelete() { return registrationStatus() == TBSyncManager::StatusRegistered; }
 
 std::optional<std::string> TBSyncRootFoldersViewController::titleForDeleteActionForFile(const std::shared_ptr<File>& file) {
     // Deleting a folder joined from another user only leaves its share.

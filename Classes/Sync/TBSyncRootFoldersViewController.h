@@ -31,11 +31,6 @@ public:
 
     // --- Answers to the browsing screen --------------------------------------------------------------
     std::shared_ptr<FileStoreProtocol> fileStore() const override;
-    bool canImport() override;
-    bool canDelete() override;
-    bool canCreateFolder() override { return true; }
-    bool canEditFile(const std::shared_ptr<File>&) override { return true; }
-    bool canMoveFiles() override { return false; }
     std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
 
     // Registered: the service's root folders, each at depth 0; otherwise nothing.

@@ -4,6 +4,7 @@
 // "ui" theme of that frame and a fresh streaming engine.
 
 #include "Classes/Browsing/FileListViewController.h"
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNMediaControllerState.h"
@@ -97,6 +98,7 @@ public:
 // when they run out), and count themselves.
 class ScriptedScreen : public MediaViewController {
 public:
+    ScriptedScreen() { setSearches(false); }
     bool background = true;
     MediaViewController::EmptyItem emptyItem;
     std::atomic<int> loads{0};
@@ -134,9 +136,11 @@ public:
         view()->addSubview(content->view());
     }
     // A screen that can search makes a search overlay; these do not, so that tests stay small.
-    bool canSearchLocal() override { return searches; }
-    bool canSearchGlobal() override { return searches; }
-    bool searches = false;
+    void setSearches(bool on) {
+        auto capabilities = this->capabilities();
+        capabilities.searchLocal = capabilities.searchGlobal = on;
+        setCapabilities(std::move(capabilities));
+    }
     // The saved view choices: a record of the screen's own unless the account's is wanted.
     bool useAccountState = false;
     std::shared_ptr<QNMediaControllerState> ownState = std::make_shared<QNMediaControllerState>();

@@ -145,7 +145,7 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
 
     // A screen that can search lets its search bar scroll away before the header; a header adds
     // its height.
-    screen->searches = true;
+    screen->setSearches(true);
     auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 30));
     screen->mediaView()->setHeaderView(header);
     EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{94, 0, 64, 0}));
@@ -167,7 +167,7 @@ TEST_F(MediaViewControllerPresentationTest, TheHeaderFollowsTheContentHidingItsS
         SCOPED_TRACE(style == MediaViewController::ViewStyleGrid ? "grid" : "list");
         auto window = makeWindow();
         auto screen = makeScreen(false);
-        screen->searches = true;
+        screen->setSearches(true);
         auto nav = ui::NavigationController::withRootViewController(screen);
         window->setRootViewController(nav);
         std::dynamic_pointer_cast<ui::NavigationController>(nav)->navigationBar()->setTranslucent(true);
@@ -253,11 +253,11 @@ TEST_F(MediaViewControllerPresentationTest, AppearingLoadsOnceAndRebuildsForTheS
     window->setRootViewController(nav);
     EXPECT_EQ(screen->loads, 1);
     EXPECT_TRUE(screen->viewIsAppeared());
-    EXPECT_TRUE(screen->thumbnailTimer());
+    EXPECT_TRUE(screen->thumbnails().timer());
     auto other = makeScreen(false);
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
     EXPECT_FALSE(screen->viewIsAppeared());
-    EXPECT_FALSE(screen->thumbnailTimer()) << "the check stops with the screen";
+    EXPECT_FALSE(screen->thumbnails().timer()) << "the check stops with the screen";
     ASSERT_TRUE(screen->collectionViewController());
 
     // Back again: no reload, but the saved style changed meanwhile and the content follows it.
@@ -366,10 +366,10 @@ TEST_F(SavedViewStateTest, ViewChoicesAreKeptPerAccountAcrossARestart) {
     EXPECT_EQ(bobs->sortMode(), 0);
 
     // A screen without a grid shows its list for a stored grid and leaves the record alone.
-    struct NoGrid : ScriptedScreen {
-        bool allowsViewStyleGrid() override { return false; }
-    };
-    auto noGrid = std::make_shared<NoGrid>();
+    auto noGrid = std::make_shared<ScriptedScreen>();
+    auto noGridCapabilities = noGrid->capabilities();
+    noGridCapabilities.viewStyleGrid = false;
+    noGrid->setCapabilities(noGridCapabilities);
     noGrid->useAccountState = true;
     noGrid->restoreViewOptions();
     EXPECT_EQ(noGrid->viewStyle(), MediaViewController::ViewStyleList);

@@ -4,6 +4,7 @@
 
 #include "BrowsingFixture.h"
 
+#include "Classes/Browsing/MediaPlayerLaunch.h"
 #include "Classes/Frame/OstrelAppDelegate.h"
 #include "Classes/LayeredNavigationController/QNBaseViewController.h"
 #include "Classes/Model/Folder.h"
@@ -50,7 +51,7 @@ protected:
     ~PlayerHandOverTest() override {
         QNMoviePhotoViewer::resetForTesting();
         // The screens' cells asked for the videos' previews: those are made before the clips go.
-        for (const auto& queue : {MediaFile::mediaQueue(), MediaViewController::diskImageLoadQueue()}) {
+        for (const auto& queue : {MediaFile::mediaQueue(), MediaThumbnailFeeder::diskImageLoadQueue()}) {
             auto drained = std::make_shared<std::atomic<bool>>(false);
             if (queue) queue->async([drained] { *drained = true; });
             testsupport::turnMainLoopUntil([&] { return !queue || drained->load(); });
@@ -81,7 +82,7 @@ protected:
     }
     // What a player reports when the user stops it at `position` of an item `duration` long.
     void stopAt(MediaViewController& screen, const std::shared_ptr<File>& file, double position, double duration) {
-        auto player = HXMediaPlayerViewController::create(screen.createHXMediaPlaylist(file));
+        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, screen.files()));
         player->setUserInfo(screen.sharedSelf<MediaViewController>());
         auto entry = player->playlist()->currentItem();
         ASSERT_TRUE(entry);
@@ -100,7 +101,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     auto p1 = photo("a.jpg"), p2 = photo("c.jpg");
     auto v1 = clip("b.mov"), v2 = clip("d.MKV");
     auto screen = screenWith({p1, v1, p2, v2});
-    auto list = screen->createHXMediaPlaylist(v2);
+    auto list = MediaPlayerLaunch::playlist(v2, screen->files());
     ASSERT_EQ(list->items().size(), 2u);
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_EQ(list->currentItem()->userInfo(), v2);
@@ -111,7 +112,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     EXPECT_EQ(list->items()[0]->title(), "b");
 
     account->setPlaySingleVideo(true);
-    list = screen->createHXMediaPlaylist(v1);
+    list = MediaPlayerLaunch::playlist(v1, screen->files());
     ASSERT_EQ(list->items().size(), 1u);
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->currentItem()->userInfo(), v1);
@@ -121,7 +122,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     auto remote = item("show.mp4");
     remote->setAbsolutePath("/Shows/show.mp4");
     auto other = screenWith({item("Shows", true), remote});
-    list = other->createHXMediaPlaylist(remote);
+    list = MediaPlayerLaunch::playlist(remote, other->files());
     ASSERT_EQ(list->items().size(), 1u);
     EXPECT_EQ(list->currentItem()->sourceType(), HXMediaSourceTypeStreaming);
 }
@@ -159,7 +160,7 @@ TEST_F(PlayerHandOverTest, StoppingMarksTheVideoAndItSurvivesARestart) {
 
     // Another screen's player is not this screen's business.
     auto stranger = screenWith({film});
-    auto player = HXMediaPlayerViewController::create(stranger->createHXMediaPlaylist(film));
+    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, stranger->files()));
     player->setUserInfo(screen);
     player->playlist()->currentItem()->setLastPlaybackTime(99);
     fnd::NotificationCenter::defaultCenter().post(HXMediaPlayerUserStoppedNotification, player.get());
@@ -178,15 +179,15 @@ TEST_F(PlayerHandOverTest, PlayerSettingsGoInAndComeBack) {
         account->setResume(c.resume);
         account->setVideoShuffle(true);
         account->setVideoRepeatMode(2);
-        auto player = HXMediaPlayerViewController::create(screen->createHXMediaPlaylist(film));
-        screen->loadMoviePlayerState(*player);
+        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, screen->files()));
+        MediaPlayerLaunch::loadPlayerState(*player);
         EXPECT_EQ(player->resumeMode(), c.mode);
         EXPECT_EQ(player->playlist()->shuffleMode(), HXMediaShuffleModeOn);
         EXPECT_EQ(player->playlist()->repeatMode(), 2);
         account->setResume(7);
         player->playlist()->setShuffleMode(HXMediaShuffleModeOff);
         player->setOrientationLock(1);
-        screen->saveMoviePlayerState(*player);
+        MediaPlayerLaunch::savePlayerState(*player);
         EXPECT_EQ(account->resume(), c.resume);
         EXPECT_FALSE(account->videoShuffle());
         EXPECT_EQ(account->videoOrientationLock(), 1);

@@ -48,15 +48,17 @@ public:
     };
     std::vector<Opened> opened;
     bool editable = true, movable = true;
+    RootList() {
+        auto capabilities = this->capabilities();
+        capabilities.editFile = MediaViewCapabilities::fileRuleOf<RootList>(
+            [](const RootList& list, const std::shared_ptr<File>&) { return list.editable; });
+        capabilities.moveFile = MediaViewCapabilities::fileRuleOf<RootList>(
+            [](const RootList& list, const std::shared_ptr<File>&) { return list.movable; });
+        setCapabilities(std::move(capabilities));
+    }
     void showViewer(const std::shared_ptr<File>& file, const FileList& files,
                     const std::shared_ptr<MediaContentViewController>&) override {
         opened.push_back({file, files});
-    }
-    bool canEditFile(const std::shared_ptr<File>& file) override {
-        return editable && RootFoldersViewController::canEditFile(file);
-    }
-    bool canMoveFile(const std::shared_ptr<File>& file) override {
-        return movable && RootFoldersViewController::canMoveFile(file);
     }
 };
 

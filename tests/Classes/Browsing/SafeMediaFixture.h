@@ -2,6 +2,7 @@
 // The vault folder screen's tests: a vault with a library store, a device frame with its theme, the
 // manual clock, and the screen in a navigation controller on a window.
 
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Model/Folder.h"
@@ -59,7 +60,7 @@ protected:
         // Loads and thumbnail loads queued by the screens finish while the vault is still there
         // (a thumbnail load waits for the main thread, so the main loop turns meanwhile).
         drainLoadingQueue();
-        if (auto images = MediaViewController::diskImageLoadQueue()) {
+        if (auto images = MediaThumbnailFeeder::diskImageLoadQueue()) {
             auto done = std::make_shared<std::atomic<bool>>(false);
             images->async([done] { *done = true; });
             pumpUntil([done] { return done->load(); });

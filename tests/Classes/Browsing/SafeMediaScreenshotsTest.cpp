@@ -32,7 +32,7 @@ protected:
     }
     void settleThumbnails(const std::shared_ptr<SafeMediaViewController>& screen) {
         for (int i = 0; i < 20; ++i) {
-            screen->checkThumbnails();
+            screen->thumbnails().check();
             fnd::DispatchQueue::global(fnd::DispatchQueue::Priority::Background)->drain();
             settle(0.3);
         }

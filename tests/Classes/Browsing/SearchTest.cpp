@@ -32,8 +32,11 @@ namespace {
 
 class FolderOnlyScreen : public StatefulScreen {
 public:
-    using StatefulScreen::StatefulScreen;
-    bool canSearchGlobal() override { return false; }
+    explicit FolderOnlyScreen(const std::shared_ptr<Folder>& folder) : StatefulScreen(folder) {
+        auto capabilities = this->capabilities();
+        capabilities.searchGlobal = false;
+        setCapabilities(std::move(capabilities));
+    }
 };
 
 class SearchTest : public SafeMediaTest {
@@ -230,6 +233,36 @@ TEST_F(SearchTest, AReleasedResultsScreenEndsItsJobAndANewOneSearchesCleanly) {
     type(screen, "p1");
     ASSERT_TRUE(runGlobal([&] { return !found->searching(); }));
     EXPECT_EQ(found->files().size(), 11u); // p1, p10 ... p19
+}
+
+TEST_F(SearchTest, TheScopeKeptFromAnEarlierSearchIsTheOneSearched) {
+    auto trip = makeFolder("Trip", 2);
+    fnd::FileManager::createDirectory(libraryPath("Other"), true);
+    fnd::FileManager::writeData(libraryPath("Other/p-elsewhere.jpg"), std::string_view("x"), false);
+    fileSystem->reloadLocalRootFolders();
+    auto screen = open(trip);
+    screen->setViewStyle(MediaViewController::ViewStyleList);
+    settle();
+    begin(screen);
+    pickScope(screen, 1);
+    screen->searchDisplayController()->setActive(false, false);
+
+    // The bar shows the store-wide scope again; the new results search the store, not the folder.
+    begin(screen);
+    auto found = results(screen);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(bar(screen)->selectedScopeButtonIndex(), 1);
+    EXPECT_EQ(found->mode(), SearchResultsViewController::ModeGlobal);
+    type(screen, "elsewhere");
+    ASSERT_TRUE(runGlobal([&] { return !found->searching(); }));
+    EXPECT_EQ(names(found->files()), (std::vector<std::string>{"p-elsewhere.jpg"}));
+
+    // Back to the folder scope, and the next search starts there.
+    pickScope(screen, 0);
+    screen->searchDisplayController()->setActive(false, false);
+    begin(screen);
+    ASSERT_TRUE(results(screen));
+    EXPECT_EQ(results(screen)->mode(), SearchResultsViewController::ModeFolder);
 }
 
 TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {

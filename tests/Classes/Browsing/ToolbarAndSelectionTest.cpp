@@ -25,10 +25,14 @@ namespace {
 // A screen whose flags and hooks the test sets.
 class ToolScreen : public ScriptedScreen {
 public:
-    bool imports = true, settings = true, menu = true;
+    bool menu = true;
     std::vector<std::shared_ptr<File>> edited;
-    bool canImport() override { return imports; }
-    bool canAccessSettings() override { return settings; }
+    void allow(bool imports, bool settings) {
+        auto capabilities = this->capabilities();
+        capabilities.import = imports;
+        capabilities.accessSettings = settings;
+        setCapabilities(std::move(capabilities));
+    }
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {
         if (!menu) return {};
         return {HXActionSheetItem::actionWithTitle("Rename", [] {})};
@@ -64,8 +68,7 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
     };
     for (const auto& c : {Case{true, true, 9}, Case{false, true, 7}, Case{true, false, 8}, Case{false, false, 6}}) {
         SCOPED_TRACE(std::to_string(c.imports) + std::to_string(c.settings));
-        screen->imports = c.imports;
-        screen->settings = c.settings;
+        screen->allow(c.imports, c.settings);
         screen->setupToolbarForView();
         const auto& bar = screen->toolbarItems();
         ASSERT_EQ(bar.size(), c.count);

@@ -119,7 +119,7 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     settle();
     EXPECT_EQ(roots->viewStyle(), MediaViewController::ViewStyleGrid);
     EXPECT_EQ(roots->mediaContentInset().top, 190);
-    EXPECT_FALSE(roots->canEdit() || roots->canSort() || roots->canImport() || roots->canSearchLocal());
+    EXPECT_FALSE(roots->canEdit() || roots->canSort() || roots->canImport() || roots->capabilities().searchLocal);
 
     roots->selectedItem(Folder::folderWithPath("Trips", library, cache));
     settle();

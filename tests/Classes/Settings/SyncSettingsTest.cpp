@@ -347,7 +347,7 @@ TEST_F(SharedRegistrationTest, ConfirmedTheFoldersArrive) {
     EXPECT_EQ(engine().registrationStatus(), TBSyncManager::StatusRegistered);
     EXPECT_TRUE(screen->canImport());
     EXPECT_TRUE(screen->canDelete());
-    EXPECT_FALSE(screen->canMoveFiles());
+    EXPECT_FALSE(screen->capabilities().moveFiles);
     for (int i = 0; i < 20 && screen->filesCount() == 0; ++i) advance(1);
     ASSERT_EQ(screen->filesCount(), 1u);
     EXPECT_EQ(screen->files()[0]->name(), "Trip");

@@ -5,6 +5,7 @@
 #include "Classes/Browsing/SafeMediaFixture.h"
 
 #include "Classes/Browsing/FolderSelectionHeaderView.h"
+#include "Classes/Browsing/MediaPlayerLaunch.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"
@@ -197,9 +198,9 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
             EXPECT_TRUE(has(menu, "Share"));
         }
         // Nothing is made, moved or ordered by hand inside a shared folder.
-        EXPECT_FALSE(screen->canCreateFolder());
-        EXPECT_FALSE(screen->canMoveFiles());
-        EXPECT_FALSE(screen->canCustomSort());
+        EXPECT_FALSE(screen->capabilities().createFolder);
+        EXPECT_FALSE(screen->capabilities().moveFiles);
+        EXPECT_FALSE(screen->capabilities().customSort);
         EXPECT_FALSE(screen->canShareMorwenth());
         // The selection toolbar: a delete button only where deleting is offered, never a move.
         screen->setTagging(true, false);
@@ -560,7 +561,7 @@ TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress
     auto elsewhere = remoteFilm("elsewhere.mp4", "http://192.0.2.7:8080/c/elsewhere.mp4");
 
     auto screen = openTrip();
-    const auto playlist = screen->createHXMediaPlaylist(film);
+    const auto playlist = MediaPlayerLaunch::playlist(film, screen->files());
     ASSERT_TRUE(playlist && playlist->currentItem());
     const auto& source = playlist->currentItem()->url();
     ASSERT_TRUE(source);
@@ -570,7 +571,7 @@ TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/film.mp4"));
     EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/film.mp4")) << "still a placeholder";
 
-    const auto refused = screen->createHXMediaPlaylist(elsewhere);
+    const auto refused = MediaPlayerLaunch::playlist(elsewhere, screen->files());
     EXPECT_FALSE(refused && refused->currentItem() && refused->currentItem()->url());
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/elsewhere.mp4"));
 }

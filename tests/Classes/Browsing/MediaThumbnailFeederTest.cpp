@@ -1,9 +1,10 @@
-// Thumbnails of the items on screen: which items a check looks at, loading at once before the
-// first scroll and on the image queue after it, the limit of loads in flight, evicted thumbnails
-// and the check's timer.
+// The thumbnail feeder on its own: which items a check looks at, loading at once before the first
+// scroll and on the image queue after it, the limit of loads in flight, evicted thumbnails, the
+// check's timer; and a browsing screen feeding its own items through it.
 
 #include "BrowsingFixture.h"
 
+#include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
@@ -23,9 +24,9 @@ using namespace browsingtest;
 
 namespace {
 
-class MediaViewControllerThumbnailsTest : public testsupport::VaultFixture {
+class MediaThumbnailFeederTest : public testsupport::VaultFixture {
 protected:
-    MediaViewControllerThumbnailsTest() {
+    MediaThumbnailFeederTest() {
         testsupport::resetInterface();
         fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Phone));
         HXThemeManager::defaultManager().loadThemeForIdentifier("default-iphone", "ui");
@@ -50,9 +51,21 @@ protected:
         content->showRows = false; // only the checks load here
         screen->installContent(content);
         screen->setFiles(photos);
+        shown = photos;
+        MediaThumbnailFeeder::Source reads;
+        reads.content = [this] { return content; };
+        reads.items = [this](std::size_t from, std::size_t to) {
+            return MediaViewController::FileList(shown.begin() + std::ptrdiff_t(std::min(from, shown.size())),
+                                                 shown.begin() + std::ptrdiff_t(std::min(to, shown.size())));
+        };
+        reads.scrolling = [this] { return content->isScrolling(); };
+        reads.loading = [this] { return loading; };
+        reads.importing = [this] { return importing; };
+        feeder = std::make_shared<MediaThumbnailFeeder>(std::move(reads));
     }
-    ~MediaViewControllerThumbnailsTest() override {
-        screen->stopThumbnailFetch();
+    ~MediaThumbnailFeederTest() override {
+        feeder->stop();
+        screen->thumbnails().stop();
         waitForLoads();
         clock.reset();
         HXThemeManager::resetForTesting();
@@ -72,26 +85,31 @@ protected:
         return v;
     }
     bool waitForLoads() {
-        return testsupport::turnMainLoopUntil([&] { return screen->diskImageQueueCount() == 0; });
+        return testsupport::turnMainLoopUntil(
+            [&] { return feeder->loadsInFlight() == 0 && screen->thumbnails().loadsInFlight() == 0; });
     }
 
     std::unique_ptr<testsupport::ManualClock> clock;
     MediaViewController::FileList photos;
     std::shared_ptr<ScriptedScreen> screen;
     std::shared_ptr<TestContent> content;
+    // What the feeder under test is given.
+    MediaViewController::FileList shown;
+    bool loading = false, importing = false;
+    std::shared_ptr<MediaThumbnailFeeder> feeder;
 };
 
 } // namespace
 
-TEST_F(MediaViewControllerThumbnailsTest, BeforeAScrollTheVisibleLoadAtOnceAndTheStretchAheadInTheBackground) {
+TEST_F(MediaThumbnailFeederTest, BeforeAScrollTheVisibleLoadAtOnceAndTheStretchAheadInTheBackground) {
     content->range = {10, 6};
     {
-        QueueGate gate(MediaViewController::diskImageLoadQueue()); // the stretch ahead waits its turn
-        screen->checkThumbnails();
+        QueueGate gate(MediaThumbnailFeeder::diskImageLoadQueue()); // the stretch ahead waits its turn
+        feeder->check();
         // 10..16 are visible (16, the first below the range, counts as visible): loaded in place.
         EXPECT_EQ(inMemory(), span(10, 16));
         EXPECT_EQ(content->updated.size(), 7u);
-        EXPECT_EQ(screen->diskImageQueueCount(), 11) << "17..27 ahead, on the image queue";
+        EXPECT_EQ(feeder->loadsInFlight(), 11) << "17..27 ahead, on the image queue";
     }
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(10, 27)) << "nothing before 10 or after 27";
@@ -101,61 +119,61 @@ TEST_F(MediaViewControllerThumbnailsTest, BeforeAScrollTheVisibleLoadAtOnceAndTh
     ImageCache::sharedInstance().clearCache();
     EXPECT_TRUE(inMemory().empty());
     content->updated.clear();
-    screen->checkThumbnails();
+    feeder->check();
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(10, 27));
 
     // A range of length 0 looks at nothing.
     ImageCache::sharedInstance().clearCache();
     content->range = {10, 0};
-    screen->checkThumbnails();
+    feeder->check();
     EXPECT_TRUE(inMemory().empty());
-    EXPECT_EQ(screen->diskImageQueueCount(), 0);
+    EXPECT_EQ(feeder->loadsInFlight(), 0);
 }
 
-TEST_F(MediaViewControllerThumbnailsTest, AfterAScrollLoadsQueueWithAtMostFifteenInFlight) {
+TEST_F(MediaThumbnailFeederTest, AfterAScrollLoadsQueueWithAtMostFifteenInFlight) {
     content->range = {0, 10};
     content->setIsScrolling(true);
     {
-        QueueGate gate(MediaViewController::diskImageLoadQueue());
-        screen->checkThumbnails(); // 30 candidates (0..29)
-        EXPECT_TRUE(screen->hasScrolled());
-        EXPECT_EQ(screen->diskImageQueueCount(), 15);
+        QueueGate gate(MediaThumbnailFeeder::diskImageLoadQueue());
+        feeder->check(); // 30 candidates (0..29)
+        EXPECT_TRUE(feeder->hasScrolled());
+        EXPECT_EQ(feeder->loadsInFlight(), 15);
         EXPECT_TRUE(inMemory().empty()) << "nothing loads in place once scrolling";
         EXPECT_EQ(photos[14]->thumbStatus(), File::ThumbStatusLoading);
         EXPECT_EQ(photos[15]->thumbStatus(), File::ThumbStatusNone) << "the sixteenth waits";
-        screen->checkThumbnails();
-        EXPECT_EQ(screen->diskImageQueueCount(), 15) << "nothing is queued beyond the limit";
+        feeder->check();
+        EXPECT_EQ(feeder->loadsInFlight(), 15) << "nothing is queued beyond the limit";
     }
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 14));
     content->setIsScrolling(false);
-    screen->checkThumbnails(); // hasScrolled holds until the content is rebuilt
+    feeder->check(); // hasScrolled holds until the content is rebuilt
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 29));
 }
 
-TEST_F(MediaViewControllerThumbnailsTest, TheQueueReadsOnWhileTheMainThreadIsBusy) {
+TEST_F(MediaThumbnailFeederTest, TheQueueReadsOnWhileTheMainThreadIsBusy) {
     content->range = {0, 10};
     content->setIsScrolling(true);
-    screen->checkThumbnails();
-    ASSERT_EQ(screen->diskImageQueueCount(), 15);
+    feeder->check();
+    ASSERT_EQ(feeder->loadsInFlight(), 15);
     // The main thread turns no loop here, and the queue still gets through every load.
     auto through = std::make_shared<std::promise<void>>();
-    MediaViewController::diskImageLoadQueue()->async([through] { through->set_value(); });
+    MediaThumbnailFeeder::diskImageLoadQueue()->async([through] { through->set_value(); });
     through->get_future().wait();
     for (int i = 0; i < 15; ++i)
         EXPECT_TRUE(photos[std::size_t(i)]->thumbnailIsCached()) << i;
-    EXPECT_EQ(screen->diskImageQueueCount(), 15) << "counted out on the main thread only";
+    EXPECT_EQ(feeder->loadsInFlight(), 15) << "counted out on the main thread only";
     EXPECT_TRUE(content->updated.empty());
     // One turn of the main loop counts every finished load out and redraws the cells, in order.
     fnd::RunLoop::main().runPending();
-    EXPECT_EQ(screen->diskImageQueueCount(), 0);
+    EXPECT_EQ(feeder->loadsInFlight(), 0);
     EXPECT_EQ(inMemory(), span(0, 14));
     EXPECT_EQ(content->updated, MediaViewController::FileList(photos.begin(), photos.begin() + 15));
 }
 
-TEST_F(MediaViewControllerThumbnailsTest, ThumbnailsLoadedInTheBackgroundAreShrunkThereForTheCells) {
+TEST_F(MediaThumbnailFeederTest, ThumbnailsLoadedInTheBackgroundAreShrunkThereForTheCells) {
     // Each thumbnail loaded on the image queue is also shrunk there into the copy its cell draws
     // (20 x 15 points at scale 2, filled), so the main thread only lays it down; with no cell
     // shown to say how thumbnails are drawn (no rows here), nothing is made ahead.
@@ -167,7 +185,7 @@ TEST_F(MediaViewControllerThumbnailsTest, ThumbnailsLoadedInTheBackgroundAreShru
         content->drawing.reset();
         if (cellShown)
             content->drawing = ui::ImageDrawing{{0, 0, 20, 15}, gfx::ContentsGravity::ResizeAspectFill, 2, 2};
-        screen->checkThumbnails();
+        feeder->check();
         ASSERT_TRUE(waitForLoads());
         ASSERT_EQ(inMemory(), span(0, 14));
         for (int i = 0; i < 15; ++i) {
@@ -186,51 +204,69 @@ TEST_F(MediaViewControllerThumbnailsTest, ThumbnailsLoadedInTheBackgroundAreShru
     }
 }
 
-TEST_F(MediaViewControllerThumbnailsTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {
+TEST_F(MediaThumbnailFeederTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {
     auto empty = Folder::folderWithPath("Empty", library, cache);
-    auto list = photos;
-    list.insert(list.begin() + 3, empty);
-    screen->setFiles(list);
-    content->setFiles(list);
+    shown.insert(shown.begin() + 3, empty);
+    content->setFiles(shown);
     content->range = {0, 5};
-    screen->observeNotifications();
-    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerStartedImportNotification);
-    ASSERT_TRUE(screen->isImporting());
-    screen->checkThumbnails();
+    importing = true;
+    feeder->check();
     ASSERT_TRUE(waitForLoads());
     // Visible 0..5 of the list (the folder at 3 has nothing to show), none of the stretch ahead.
     EXPECT_EQ(inMemory(), span(0, 4));
     for (const auto& updated : content->updated)
         EXPECT_NE(updated, empty);
-    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerFinishedImportNotification);
-    screen->checkThumbnails();
+    importing = false;
+    feeder->check();
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 13)) << "list indices 6..14 ahead too";
 }
 
-TEST_F(MediaViewControllerThumbnailsTest, TheCheckRunsFourTimesASecondWhileTheScreenIsOnView) {
+TEST_F(MediaThumbnailFeederTest, TheCheckRunsFourTimesASecondWhileTheScreenIsOnView) {
     content->range = {0, 2};
-    screen->startThumbnailFetch();
+    feeder->start();
     EXPECT_TRUE(inMemory().empty());
     {
-        QueueGate gate(MediaViewController::diskImageLoadQueue()); // the stretch ahead waits its turn
+        QueueGate gate(MediaThumbnailFeeder::diskImageLoadQueue()); // the stretch ahead waits its turn
         clock->advance(0.25);
         EXPECT_EQ(inMemory(), span(0, 2));
     }
     ASSERT_TRUE(waitForLoads());
     content->range = {20, 2};
-    screen->stopThumbnailFetch();
+    feeder->stop();
     clock->advance(1);
     EXPECT_EQ(inMemory(), span(0, 5)) << "stopped: nothing more";
-    EXPECT_FALSE(screen->thumbnailTimer());
+    EXPECT_FALSE(feeder->timer());
 
-    // A loading screen does not check.
-    screen->startThumbnailFetch();
-    screen->setIsLoading(true, std::nullopt);
+    // No check while the items load.
+    feeder->start();
+    loading = true;
     clock->advance(0.5);
     EXPECT_EQ(inMemory(), span(0, 5));
-    screen->setIsLoading(false, std::nullopt);
+    loading = false;
     clock->advance(0.25);
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory().size(), 12u) << "0..5 and 20..25";
+}
+
+TEST_F(MediaThumbnailFeederTest, AScreenFeedsItsOwnItemsAndHoldsBackWhileLoadingOrImporting) {
+    content->range = {0, 5};
+    screen->observeNotifications();
+    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerStartedImportNotification);
+    ASSERT_TRUE(screen->isImporting());
+    screen->thumbnails().check();
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory(), span(0, 5)) << "the screen's visible items, none of the stretch ahead";
+    fnd::NotificationCenter::defaultCenter().post(AssetImportManagerFinishedImportNotification);
+
+    // A loading screen does not check; the timer runs from the screen's appearance.
+    content->range = {20, 2};
+    screen->setIsLoading(true, std::nullopt);
+    screen->thumbnails().check();
+    EXPECT_EQ(inMemory(), span(0, 5));
+    screen->setIsLoading(false, std::nullopt);
+    screen->thumbnails().check();
+    ASSERT_TRUE(waitForLoads());
+    EXPECT_EQ(inMemory().size(), 6u + 6u) << "20..25 too";
+    EXPECT_EQ(content->updated.size(), 12u) << "each redrawn in the screen's content";
 }
