@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/JSONSerialization.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SHA256.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,16 +30,6 @@ constexpr std::size_t kTokenBytes = 32;
 constexpr std::size_t kMaxPayloadBytes = 64 * 1024;
 // A delivery the watch missed is still found this often.
 constexpr int kRescanMilliseconds = 2000;
-
-std::string hex(const Data& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
 
 bool isTokenHex(std::string_view text) {
     return text.size() == kTokenBytes * 2 &&
@@ -135,7 +126,7 @@ bool PushChannel::deliver(std::string_view tokenHex, std::string_view jsonPayloa
     char order[64];
     std::snprintf(order, sizeof order, "%012lld%09ld-%010u-", static_cast<long long>(now.tv_sec), now.tv_nsec,
                   sent++);
-    const std::string name = order + hex(nonce) + ".json";
+    const std::string name = order + hexLower(nonce) + ".json";
     // Written under a hidden name and renamed into place, so the device never reads half of it.
     return FileManager::writeData(folder + "/" + name, jsonPayload, true, nullptr, 0600);
 }
@@ -150,7 +141,7 @@ std::unique_ptr<PushChannel> PushChannel::open(const std::string& tokenPath, Rec
     }
     std::unique_ptr<PushChannel> channel(new PushChannel);
     channel->token_ = *token;
-    channel->folder_ = spool + "/" + hex(*token);
+    channel->folder_ = spool + "/" + hexLower(*token);
     if (!ownFolder(channel->folder_, error)) return nullptr;
 
     auto listener = std::make_unique<Listener>();

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SHA256.h"
 
 #include "support/MainLoopWaits.h"
 #include "support/TempDir.h"
@@ -27,15 +28,6 @@ protected:
         ::unsetenv("TAMBLOR_PUSH_SPOOL");
         fnd::RunLoop::resetForTesting();
     }
-    static std::string hex(const fnd::Data& token) {
-        std::string text;
-        char two[3];
-        for (auto byte : token) {
-            std::snprintf(two, sizeof two, "%02x", byte);
-            text += two;
-        }
-        return text;
-    }
     std::unique_ptr<fnd::PushChannel> open(std::vector<fnd::Dictionary>& received, std::string* error = nullptr) {
         return fnd::PushChannel::open(tokenPath, [&](const fnd::Dictionary& payload) { received.push_back(payload); },
                                       error);
@@ -51,7 +43,7 @@ TEST_F(PushChannelTest, DeliveriesArriveInOrderOnTheRunLoop) {
     auto channel = open(received);
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->token().size(), 32u);
-    const std::string token = hex(channel->token());
+    const std::string token = fnd::hexLower(channel->token());
     EXPECT_EQ(channel->folder(), fnd::PushChannel::spoolPath() + "/" + token);
 
     ASSERT_TRUE(fnd::PushChannel::deliver(token, R"({"source": "morwenth", "type": "new_share", "code": "C1"})"));
@@ -68,14 +60,14 @@ TEST_F(PushChannelTest, DeliveriesArriveInOrderOnTheRunLoop) {
     EXPECT_FALSE(fnd::PushChannel::deliver(token, R"({"type": "new_share"})"));
     auto again = open(received);
     ASSERT_TRUE(again);
-    EXPECT_EQ(hex(again->token()), token);
+    EXPECT_EQ(fnd::hexLower(again->token()), token);
 }
 
 TEST_F(PushChannelTest, RefusesWhatIsNotAPushForAListeningDevice) {
     std::vector<fnd::Dictionary> received;
     auto channel = open(received);
     ASSERT_TRUE(channel);
-    const std::string token = hex(channel->token());
+    const std::string token = fnd::hexLower(channel->token());
     const struct {
         std::string token;
         std::string payload;

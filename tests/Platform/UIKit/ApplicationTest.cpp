@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PushChannel.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/SHA256.h"
 #include "Platform/UIKit/Event.h"
 #include "Platform/UIKit/LocalNotification.h"
 #include "Platform/UIKit/Screen.h"
@@ -19,7 +20,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -289,12 +289,7 @@ TEST_F(ApplicationTest, PushesComeThroughTheSpoolOnlyOnceTheChannelIsOn) {
     testsupport::turnMainLoopUntil([&] { return delegate->tokens.size() == 2; });
     ASSERT_EQ(delegate->tokens[0].size(), 32u);
     EXPECT_EQ(delegate->tokens[0], delegate->tokens[1]);
-    std::string hex;
-    for (auto byte : delegate->tokens[0]) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", byte);
-        hex += two;
-    }
+    const std::string hex = fnd::hexLower(delegate->tokens[0]);
     ASSERT_TRUE(fnd::PushChannel::deliver(hex, R"({"source": "morwenth", "type": "new_share"})"));
     testsupport::turnMainLoopUntil([&] { return !delegate->payloads.empty(); });
     EXPECT_EQ(delegate->payloads[0].at("type").stringValue(), "new_share");
