@@ -13,8 +13,15 @@
 namespace journeys {
 
 JOURNEY(PushPrompts) {
-    testsupport::TempDir spool;
-    ::setenv("TAMBLOR_PUSH_SPOOL", spool.file("push").c_str(), 1);
+    // The spool of this journey alone, given back however the journey ends.
+    struct Spool {
+        testsupport::TempDir dir;
+        Spool() { ::setenv("TAMBLOR_PUSH_SPOOL", dir.file("push").c_str(), 1); }
+        ~Spool() {
+            ui::Application::sharedApplication().setPushChannelEnabled(false);
+            ::unsetenv("TAMBLOR_PUSH_SPOOL");
+        }
+    } spool;
     testsupport::MorwenthService service;
     service.setPushDelivery(
         [](const testsupport::MorwenthService::Push& push) { testsupport::MorwenthService::deliverThroughSpool(push); });
@@ -50,9 +57,6 @@ JOURNEY(PushPrompts) {
     tap("Allow");
     waitUntil(
         "the new device let in", [&] { return service.registrationStatus(email, "TABLET-2") == "REGISTERED"; }, 30);
-
-    app().setPushChannelEnabled(false);
-    ::unsetenv("TAMBLOR_PUSH_SPOOL");
 }
 
 } // namespace journeys
