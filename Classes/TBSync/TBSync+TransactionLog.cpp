@@ -270,6 +270,25 @@ fnd::Array TBSync::logContentsForLogFiles(const std::vector<std::string>& paths)
     return entries;
 }
 
+std::size_t TBSync::forgetEntries(const std::function<bool(const fnd::Value&)>& applied) {
+    std::size_t forgotten = 0;
+    for (const std::string& path : logFiles()) {
+        auto log = readLog(path);
+        if (!log) continue;
+        const auto kept = std::ranges::remove_if(*log, applied);
+        const auto gone = static_cast<std::size_t>(std::ranges::distance(kept));
+        if (gone == 0) continue;
+        log->erase(kept.begin(), kept.end());
+        const bool written = log->empty() ? fnd::FileManager::removeItem(path)
+                                          : fnd::Value(*log).writePlistFile(path, fnd::Value::Format::XML, true);
+        if (written)
+            forgotten += gone;
+        else
+            FND_LOG_ERROR(kLog, "transaction log %s could not be rewritten", fileName(path).c_str());
+    }
+    return forgotten;
+}
+
 std::optional<TBSyncTransactionPostResponse> TBSync::sendTransactionLogs(const std::vector<std::string>& paths,
                                                                          const fnd::Array& folderRevisions,
                                                                          std::int64_t userRevision) {
@@ -282,6 +301,8 @@ std::optional<TBSyncTransactionPostResponse> TBSync::sendTransactionLogs(const s
     fnd::Array entries;
     std::vector<std::string> sent;
     for (const std::string& path : paths) {
+        // Gone since the list was made: its entries were already taken (forgetEntries).
+        if (!fnd::FileManager::fileExists(path)) continue;
         auto log = readLog(path);
         if (!log || log->empty()) {
             moveAside(path);

@@ -155,6 +155,9 @@ public:
     std::vector<std::string> logFiles() const;
     // The entries of the files, file after file; a file that cannot be read adds none.
     static fnd::Array logContentsForLogFiles(const std::vector<std::string>& paths);
+    // Takes out of the waiting log files the entries `applied` picks (a file left empty goes), and
+    // says how many went: entries the service took before this device heard its answer.
+    std::size_t forgetEntries(const std::function<bool(const fnd::Value&)>& applied);
     // Posts the entries of the files in one request; on status 0 deletes the files and lists the
     // entries as committed. No entries: status 2. A file that yields no entries is renamed aside
     // ("<name>.bad") so it is neither lost nor sent again. None while another send runs.

@@ -13,12 +13,16 @@
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* kChangesLog = "TBSyncManager";
+// The reports of a finished upload, one per item and kind.
+constexpr const char* kUploadReports[] = {"fileuploaded", "thumbuploaded", "previewuploaded"};
 
 // An empty file, made only where nothing is (a remote add never replaces a local item).
 bool createPlaceholder(const std::string& fullPath) {
@@ -376,7 +380,9 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
     auto entries = sync_->folderLogs(folderID, revision);
     if (!entries) return changed;
     // This device's changes not sent yet come after every entry of the service's log.
-    PendingChanges pending{pendingResourceIDs("add"), pendingResourceIDs("rename")};
+    PendingChanges pending{pendingResourceIDs("add"), pendingResourceIDs("rename"), {}};
+    for (const char* report : kUploadReports) pending.reported.merge(pendingResourceIDs(report));
+    std::set<std::tuple<std::string, std::string, std::string>> taken;
     // The id of the item that holds a name; none when the name is free or held by a file the
     // service does not know (which keeps it: the entry's item keeps its own name then).
     const auto holderOf = [this](const std::string& relative) -> std::optional<std::string> {
@@ -405,6 +411,9 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         }
         if (!path) continue;
         changed.push_back(*path);
+        if (const bool report = std::ranges::find(kUploadReports, command) != std::end(kUploadReports);
+            (command == "add" && pending.added.count(resourceID)) || (report && pending.reported.count(resourceID)))
+            if (param.string()) taken.emplace(command, resourceID, param.stringValue());
 
         if (command == "add") {
             if (const auto holder = holderOf(*path); holder && *holder != resourceID) {
@@ -467,6 +476,15 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
         } else if (command == "folderrename") {
             folder = renameRootFolder(folder, param.stringValue(), folderID);
         }
+    }
+    if (!taken.empty()) {
+        std::lock_guard lock(transactionMutex_);
+        const std::size_t forgotten = sync_->forgetEntries([&](const fnd::Value& entry) {
+            const fnd::Value& first = entry["params"].at(0);
+            return first.string() && taken.count({entry["command"].stringValue(), entry["resourceID"].stringValue(),
+                                                  first.stringValue()}) != 0;
+        });
+        if (forgotten > 0) FND_LOG_INFO(kChangesLog, "%zu changes the service already held are not sent again", forgotten);
     }
     if (latest != revision) setRevision(latest, folder);
     return changed;

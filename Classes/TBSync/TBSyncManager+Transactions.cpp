@@ -553,6 +553,8 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
                 syncRootFolders(answer->folderRevisions().value_or(std::vector<TBSyncFolder>()));
                 answer = client.sendTransactionLogs(files, folderRevisions(), revisionForUser());
             }
+            // Every entry left was one the service already held (forgotten in the pull): sent.
+            if (answer && answer->status() == TBSyncTransactionPostResponse::StatusNothingToSend) return outcome;
             if (!answer || answer->status() != TBSyncTransactionPostResponse::StatusOK) {
                 outcome.failed = true;
                 return outcome;

@@ -303,10 +303,13 @@ public:
     // later one gets a free name beside it. An item whose own change is still to be sent steps
     // aside here (the rename recorded, so the service ends with the same names); an item whose
     // change the service took later gets its free name from every device alike. A rename of an
-    // item this device renamed too is passed over: its own comes later.
+    // item this device renamed too is passed over: its own comes later. An add or an upload report
+    // of this device the service's log already holds was taken before a kill cut its answer off;
+    // it leaves the waiting logs instead of being applied twice.
     struct PendingChanges {
         std::set<std::string> added;
         std::set<std::string> renamed;
+        std::set<std::string> reported;
         bool changed(const std::string& resourceID) const {
             return added.count(resourceID) != 0 || renamed.count(resourceID) != 0;
         }

@@ -328,6 +328,39 @@ TEST_F(TBSyncPushTest, AFileRenamedWhileItsUploadWaitsStillUploads) {
     EXPECT_EQ(commands.back(), "fileuploaded");
 }
 
+// The service took a post but its answer never came (a kill, a cut line): the same logs go again
+// with revisions that lag, the pull finds this device's add and upload report in the service's log,
+// and only what the service lacks is sent after it. Each reaches the service once, and the file
+// keeps its own bytes.
+TEST_F(TBSyncPushTest, ChangesTheServiceTookBeforeItsAnswerWasLostAreNotAppliedTwice) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    addFile("Trip/a.jpg");
+    service.failRequests("/transaction", 1, testsupport::MorwenthService::Failure::AfterCommit);
+    advance(5);
+    EXPECT_EQ(waitingLogs(), 1u) << "no answer: the log is kept";
+    addFile("Trip/b.jpg");
+    advance(5);
+    EXPECT_EQ(waitingLogs(), 0u);
+
+    engine->uploader()->setPaused(false);
+    engine->uploader()->startNext();
+    const std::string key = service.userUDID(email) + "/" + tripID + "/" + text("resourceID", "Trip/a.jpg") + ".jpg";
+    testsupport::turnMainLoopUntil([&] { return text("uploaded", "Trip/a.jpg") != "<none>"; });
+    service.failRequests("/transaction", 1, testsupport::MorwenthService::Failure::AfterCommit);
+    advance(5);
+    testsupport::turnMainLoopUntil([&] { return text("uploaded", "Trip/b.jpg") != "<none>"; });
+    advance(15);
+    EXPECT_EQ(waitingLogs(), 0u);
+
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 2);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "fileuploaded"), 2);
+    EXPECT_EQ(storage.object(key).value_or(""), "local bytes");
+    EXPECT_EQ(fnd::FileManager::attributesOfItem(path("Trip/a.jpg"))->size, std::string("local bytes").size());
+    EXPECT_TRUE(folder->attribute("downloaded", "Trip/a.jpg")->boolValue()) << "its own file, not a placeholder";
+}
+
 } // namespace
 
 // The service answers nothing but errors for a minute: its checks fail, yet the registration they
