@@ -53,6 +53,8 @@ std::shared_ptr<SettingsGUIItemImage> logoRow(double above, double below) {
     auto logo = std::make_shared<SettingsGUIItemImage>(gfx::Image::named(QNSettingsTBSyncViewController::kLogoImage));
     logo->setImageContentMode(static_cast<int>(ui::ViewContentMode::Center));
     logo->setContentPadding({above, 0, below, 0});
+    // The logo is drawn light for the service's dark header; here it sits on that header's colour.
+    logo->setBackgroundColor(gfx::Color::rgb8(0x12, 0x34, 0x3A));
     return logo;
 }
 

@@ -8,6 +8,8 @@
 #include "Platform/UIKit/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
 namespace testsupport {
@@ -44,6 +46,26 @@ inline int coloursIn(const gfx::Image& image, const gfx::Rect& area) {
             colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
         }
     return int(colours.size());
+}
+
+// Pixels within the area that stand out from its most common colour by at least `apart` in
+// brightness (0-1): the strokes and letters a reader sees. A picture drawn in the colour it lies on
+// has none.
+inline int pixelsStandingOut(const gfx::Image& image, const gfx::Rect& area, double apart) {
+    const double s = image.scale();
+    const auto& bitmap = *image.bitmap();
+    const int x0 = std::max(0, int(area.minX() * s)), x1 = std::min(bitmap.width(), int(area.maxX() * s));
+    const int y0 = std::max(0, int(area.minY() * s)), y1 = std::min(bitmap.height(), int(area.maxY() * s));
+    const auto brightness = [](const gfx::Pixel& p) { return (0.299 * p.r + 0.587 * p.g + 0.114 * p.b) / 255; };
+    std::map<int, int> counts;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) ++counts[int(brightness(bitmap.pixel(x, y)) * 255)];
+    if (counts.empty()) return 0;
+    const auto ground = std::ranges::max_element(counts, {}, [](const auto& c) { return c.second; })->first / 255.0;
+    int standing = 0;
+    for (const auto& [level, count] : counts)
+        if (std::abs(level / 255.0 - ground) >= apart) standing += count;
+    return standing;
 }
 
 } // namespace testsupport

@@ -24,6 +24,7 @@
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Application.h"
 #include "support/MorwenthService.h"
+#include "support/ScreenChecks.h"
 #include "support/Screenshots.h"
 
 #include <algorithm>
@@ -296,6 +297,12 @@ TEST_F(SyncSettingsTest, ScreenshotsRegisteredAndNotOnBothFrames) {
         EXPECT_EQ(screen->sections().size(), 1u);
         settle();
         EXPECT_TRUE(backend::Headless().writePNG((folder / ("sync-settings-unregistered" + device + ".png")).string()));
+        // The service's logo reads: its light strokes and letters stand out from the row.
+        const auto logo = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(logo);
+        EXPECT_GE(testsupport::pixelsStandingOut(*backend::Headless().screenshot(), testsupport::areaOnScreen(*logo), 0.5),
+                  300)
+            << device;
         signIn();
         service.setQuota(email, 420, 1000, 180, 240);
         engine().checkForChanges(true);

@@ -1,5 +1,7 @@
 #include "External/libraries/HXUI/Settings/ItemImageCell.h"
 
+#include <algorithm>
+
 FND_DEFINE_CLASS(ItemImageCell, "ItemImageCell", ui::TableViewCell, c) {
     c.factory();
 }
@@ -16,5 +18,7 @@ ItemImageCell::~ItemImageCell() = default;
 
 void ItemImageCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    imageView_->setFrame(bounds());
+    // Down to the separator line, which stays the table's own.
+    const gfx::Rect b = bounds();
+    imageView_->setFrame({b.x(), b.y(), b.width(), std::min(b.height(), contentView()->frame().maxY())});
 }

@@ -25,6 +25,7 @@ void SettingsGUIItemImage::updateCell() {
     if (!cell) return;
     cell->imageView()->setImage(image_);
     cell->imageView()->setContentMode(static_cast<ui::ViewContentMode>(imageContentMode_));
+    cell->imageView()->setBackgroundColor(backgroundColor_.value_or(gfx::Color::clear()));
 }
 
 double SettingsGUIItemImage::customRowHeight() const {

@@ -2,7 +2,10 @@
 // A row that is one picture, as high as the picture plus its padding.
 
 #include "External/libraries/HXUI/Settings/SettingsGUIItem.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Image.h"
+
+#include <optional>
 
 class SettingsGUIItemImage : public SettingsGUIItem {
     FND_OBJECT()
@@ -17,6 +20,9 @@ public:
     void setImageContentMode(int mode) { imageContentMode_ = mode; }
     const gfx::EdgeInsets& contentPadding() const { return contentPadding_; }
     void setContentPadding(const gfx::EdgeInsets& padding) { contentPadding_ = padding; }
+    // The colour the row shows around the picture; none leaves the cell's own.
+    const std::optional<gfx::Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<gfx::Color> color) { backgroundColor_ = color; }
 
     void loadCell() override;
     void updateCell() override;
@@ -27,4 +33,5 @@ private:
     gfx::Image::Ptr image_;
     int imageContentMode_ = 0;
     gfx::EdgeInsets contentPadding_{};
+    std::optional<gfx::Color> backgroundColor_;
 };
