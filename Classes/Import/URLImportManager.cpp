@@ -60,6 +60,8 @@ void URLImportManager::checkImportURL() {
     chooser_->setDelegate(std::static_pointer_cast<FolderSelectionViewControllerDelegate>(shared_from_this()));
     chooser_->setShowRootNode(false);
     chooser_->setHeaderTitle(std::string(kChooserTitle));
+    // The bar names the file the choice is for: files handed over one after the other look alike.
+    chooser_->setTitle(fnd::text::lastPathComponent(importURLs_.front().path()));
     auto navigation = HXNavigationController::withRootViewController(chooser_);
     if (DeviceType::isiPadUI()) navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     chooserNavigation_ = navigation;

@@ -144,9 +144,15 @@ JOURNEY(Import) {
     auto openIn = [&](const std::string& name, const std::string& arrives) {
         check(!ui::DocumentInbox::openDocument(handed + "/" + name, "other").empty(), "the vault takes " + name);
         waitFor("Select Destination Folder");
+        check(sees(name), "the chooser names " + name);
+        if (name == "shell.jpg") {
+            settle(1);
+            step("open-in-chooser");
+        }
         tap("Imports");
         tap("Done");
         waitGone("Select Destination Folder");
+        waitFor("Imported");
         waitUntil(arrives + " in the vault", [&] { return !findUnder(library + "/Imports", arrives).empty(); }, 30);
         check(md5(findUnder(library + "/Imports", arrives)) == md5(findUnder(handed, arrives)),
               arrives + " stored equals what was handed over");
