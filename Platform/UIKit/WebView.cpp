@@ -28,6 +28,12 @@ std::string withoutFragment(const std::string& url) {
     return url.substr(0, url.find('#'));
 }
 
+// Media the platform's movie player takes over instead of the page.
+bool isMovieType(const std::string& type) {
+    const std::string lower = fnd::text::lowercaseString(type);
+    return lower.starts_with("video/") || lower == "application/vnd.apple.mpegurl" || lower == "application/x-mpegurl";
+}
+
 WebView::VideoPlayer& videoPlayer() {
     static WebView::VideoPlayer player;
     return player;
@@ -199,9 +205,12 @@ class WebView::Loader : public fnd::URLConnectionDelegate, public std::enable_sh
 public:
     using Done = std::function<void(std::optional<fnd::HTTPURLResponse>, fnd::Data, std::optional<fnd::URLError>)>;
 
-    static std::shared_ptr<Loader> start(const fnd::URLRequest& request, Done done) {
+    // `document`: a movie arriving as the document is not read: its response alone comes back,
+    // with no body, for the player to stream it.
+    static std::shared_ptr<Loader> start(const fnd::URLRequest& request, Done done, bool document = false) {
         auto loader = std::make_shared<Loader>();
         loader->done_ = std::move(done);
+        loader->document_ = document;
         loader->connection_ = fnd::URLConnection::make(request, loader);
         return loader;
     }
@@ -211,8 +220,12 @@ public:
         connection_.reset();
     }
 
-    void didReceiveResponse(fnd::URLConnection&, const fnd::HTTPURLResponse& response) override {
+    void didReceiveResponse(fnd::URLConnection& connection, const fnd::HTTPURLResponse& response) override {
         response_ = response;
+        if (document_ && isMovieType(response.MIMEType())) {
+            connection.cancel();
+            finish(std::nullopt);
+        }
     }
     void didReceiveData(fnd::URLConnection& connection, const fnd::Data& data) override {
         if (body_.size() + data.size() > kMaximumPageBytes) {
@@ -235,6 +248,7 @@ private:
     }
 
     Done done_;
+    bool document_ = false;
     std::shared_ptr<fnd::URLConnection> connection_;
     std::optional<fnd::HTTPURLResponse> response_;
     fnd::Data body_;
@@ -299,10 +313,11 @@ void WebView::startLoad(const fnd::URLRequest& request) {
         if (generation != generation_) return;
         document_.reset();
         if (error) return documentFailed(*error);
+        if (response && isMovieType(response->MIMEType())) return movieArrived(response->url());
         const std::string type = response ? response->MIMEType() : std::string("text/html");
         std::optional<fnd::URL> base = response ? std::optional<fnd::URL>(response->url()) : request_->url();
         documentArrived(body, type, base);
-    });
+    }, true);
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
     if (generation == generation_ && loading_) setProgress(0.1);
 }
@@ -365,6 +380,23 @@ void WebView::documentArrived(const fnd::Data& body, const std::string& MIMEType
     fetchMissingResources();
     setProgress(0.5);
     finishIfComplete();
+}
+
+void WebView::movieArrived(const fnd::URL& address) {
+    // The platform's movie player takes a movie over: a page already shown stays under it (and is
+    // what a reload loads); a movie opened with no page becomes a page of that one video, which
+    // plays again when tapped.
+    const std::string source = address.absoluteString();
+    if (page_ && base_) {
+        request_ = fnd::URLRequest(*base_);
+    } else {
+        html_ = "<html><body style=\"margin:0;background-color:black\"><video style=\"width:100%\" src=\"" +
+                fnd::text::markupEscaped(source) + "\"></video></body></html>";
+        base_ = address;
+        buildPage();
+    }
+    finishIfComplete();
+    if (videoPlayer()) videoPlayer()(*this, source);
 }
 
 void WebView::documentFailed(const fnd::URLError& error) {

@@ -144,6 +144,7 @@ private:
     void startLoad(const fnd::URLRequest& request);
     void documentArrived(const fnd::Data& body, const std::string& MIMEType, std::optional<fnd::URL> base);
     void documentFailed(const fnd::URLError& error);
+    void movieArrived(const fnd::URL& address);
     void resourceArrived(const std::string& url, std::optional<fnd::Data> body);
     void buildPage();
     void fetchMissingResources();

@@ -2,10 +2,11 @@
 // journey serves on 127.0.0.1, holds a finger on its picture and downloads it. The picture reaches
 // the vault byte for byte and the folder lists it; "Photo downloaded" shows only once the server
 // was asked for the picture. On the phone the menus end in a Cancel a finger reaches, and a link
-// to a video asks whether to download or watch it.
+// to a video asks whether to download or watch it; watched, it plays in the vault's player.
 #include "journeys/Journey.h"
 
 #include "Classes/Browsing/GridPhotoCell.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/UIKit/Screen.h"
 #include "Platform/UIKit/WebView.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace journeys {
 
@@ -37,6 +39,15 @@ JOURNEY(Browser) {
                         "<a href=\"/clips/film.mp4\" style=\"display:block;height:80px\">A film</a>"
                         "<p>An orange sunset</p></body></html>",
                         "text/html");
+    });
+    testsupport::ClipSpec filmSpec;
+    filmSpec.name = "film.mp4";
+    const std::string film = clip(made, filmSpec);
+    check(!film.empty(), "ffmpeg made the film");
+    std::ifstream filmIn(film, std::ios::binary);
+    const std::string filmBytes((std::istreambuf_iterator<char>(filmIn)), std::istreambuf_iterator<char>());
+    http.server().Get("/clips/film.mp4", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(filmBytes, "video/mp4");
     });
     http.server().Get("/pictures/sunset.png", [&](const httplib::Request&, httplib::Response& res) {
         ++asked;
@@ -103,6 +114,29 @@ JOURNEY(Browser) {
         waitGone("Watch");
         check(!sees("Download"), "the sheet has gone");
     }
+
+    // The video link plays the film full screen in the vault's player (on the phone once "Watch"
+    // is chosen), not a blank page; the player's Done comes back to the browser.
+    if (!pad()) waitGone("Photo downloaded");
+    tapAt({shown.x() + 60, shown.y() + 240 + 40});
+    if (!pad()) {
+        waitFor("Watch");
+        tap("Watch");
+    }
+    const Element player = waitForShown<HXMediaInterfaceView>("the player");
+    waitUntil("the film's picture", [&] { return notBlack(gfx::inset(player.screenRect(), 40, 80)); }, 20);
+    step("watching");
+    tapAt(player.center());
+    const auto playersDone = [&]() -> std::optional<Element> {
+        for (const auto& e : findAll("Done"))
+            if (e.view->isDescendantOfView(player.view.get())) return e;
+        return std::nullopt;
+    };
+    waitUntil("the player's Done", [&] { return playersDone().has_value(); }, 5);
+    tap(*playersDone());
+    waitUntil("the player gone", [&] { return allShown<HXMediaInterfaceView>().empty(); }, 10);
+    waitForShown<ui::WebView>("the page again");
+    step("watched");
 
     // Back in the folder, the picture is listed.
     tap("Done");

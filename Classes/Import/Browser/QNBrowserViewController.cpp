@@ -17,6 +17,9 @@
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaFile.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
@@ -30,6 +33,8 @@
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/NavigationItem.h"
 #include "Platform/UIKit/Pasteboard.h"
+#include "Platform/UIKit/Screen.h"
+#include "Platform/UIKit/Window.h"
 
 #include <algorithm>
 
@@ -109,6 +114,49 @@ void QNBrowserViewController::viewDidLoad() {
     label->setBackgroundColor(gfx::Color::clear());
     label->setNumberOfLines(2);
     navigationItem()->setTitleView(label);
+    // The page's videos play here while this browser shows (one browser shows at a time).
+    std::weak_ptr<QNBrowserViewController> weak = weakSelf<QNBrowserViewController>();
+    ui::WebView::setVideoPlayer([weak](ui::WebView&, const std::string& address) {
+        if (auto self = weak.lock()) self->playMovie(address);
+    });
+}
+
+void QNBrowserViewController::playMovie(const std::string& address) {
+    const auto url = fnd::URL::parse(address);
+    if (!url || movieWindow_) return;
+    auto item = HXMediaFile::mediaWithURL(url, 0, nullptr, HXMediaSourceTypeFFMpeg);
+    auto player = HXMediaPlayerViewController::create(std::make_shared<HXMediaPlaylist>(std::vector{item}));
+    // In a window of its own over the browser, as the platform's movie player covers the screen:
+    // the browser stays on screen beneath (a screen presented over it would make it let its page
+    // go), until the user stops the movie or it has played.
+    const void* key = player.get();
+    std::weak_ptr<QNBrowserViewController> weak = weakSelf<QNBrowserViewController>();
+    auto ended = [weak, key](const fnd::Notification&) {
+        fnd::NotificationCenter::defaultCenter().removeObserver(key);
+        if (auto self = weak.lock()) self->endMovie();
+    };
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    for (const char* name : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlaylistFinishedNotification})
+        center.addObserver(key, name, key, ended);
+    windowUnderMovie_ = ui::Application::sharedApplication().keyWindow();
+    movieWindow_ = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
+    movieWindow_->setWindowLevel(ui::WindowLevelNormal + 1);
+    movieWindow_->setRootViewController(player);
+    movieWindow_->makeKeyAndVisible();
+    player->play();
+    center.post(ui::kWebViewMovieDidEnterFullscreenNotification, nullptr,
+                fnd::Dictionary{{ui::kWebViewMoviePathKey, fnd::Value(address)}});
+}
+
+void QNBrowserViewController::endMovie() {
+    auto window = std::move(movieWindow_);
+    movieWindow_.reset();
+    if (!window) return;
+    fnd::NotificationCenter::defaultCenter().post(ui::kWebViewMovieWillExitFullscreenNotification, nullptr);
+    auto player = std::dynamic_pointer_cast<HXMediaPlayerViewController>(window->rootViewController());
+    window->setHidden(true);
+    if (auto under = windowUnderMovie_.lock()) under->makeKeyWindow();
+    if (player) player->close();
 }
 
 // --- Share menu --------------------------------------------------------------------------------------

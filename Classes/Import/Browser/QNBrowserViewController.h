@@ -18,6 +18,9 @@
 class Folder;
 class HXActionSheet;
 class QNHTMLVideoExtractor;
+namespace ui {
+class Window;
+}
 namespace svc {
 class ComposeViewController;
 }
@@ -64,6 +67,13 @@ public:
     std::string extractVideoElementURL();
     void saveURL(const fnd::URL& url);
 
+    // A video of the page (tapped, or opened as the page itself) plays full screen in the vault's
+    // player over the browser, as the platform's movie player would show it; the long press on it
+    // offers its download while it plays.
+    void playMovie(const std::string& address);
+    // The window the playing movie covers the screen with; none when no movie plays.
+    const std::shared_ptr<ui::Window>& movieWindow() const { return movieWindow_; }
+
     bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const fnd::URLRequest& request,
                                            ui::WebViewNavigationType type) override;
     void hxActionSheetDidDismissWithButtonIndex(HXActionSheet& sheet, int index) override;
@@ -77,7 +87,11 @@ private:
     // Presents the composer with an empty text and the shown page's address; nothing without one.
     void sharePage(const std::shared_ptr<svc::ComposeViewController>& composer);
 
+    void endMovie();
+
     std::shared_ptr<Folder> folder_;
+    std::shared_ptr<ui::Window> movieWindow_;
+    std::weak_ptr<ui::Window> windowUnderMovie_;
     bool watchVideoLoadRequest_ = false;
     std::weak_ptr<HXActionSheet> currentActionSheet_;
     std::shared_ptr<QNHTMLVideoExtractor> extractor_;

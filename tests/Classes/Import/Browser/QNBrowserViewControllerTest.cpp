@@ -2,6 +2,9 @@
 #include "Classes/Import/Browser/QNHTMLVideoExtractor.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/QNConvertFile.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaFile.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlaylist.h"
 #include "Classes/Model/QNDownloadManager.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNAccount.h"
@@ -262,6 +265,50 @@ TEST_F(QNBrowserTest, VideoLinksOfferDownloadAndWatchAndWatchPassesOnce) {
     ASSERT_EQ(DownloadManager::sharedInstance().pendingDownloads().size(), 1u);
     auto job = std::dynamic_pointer_cast<QNConvertFile>(DownloadManager::sharedInstance().pendingDownloads()[0]->object());
     EXPECT_EQ(job->filename(), "trip.mp4");
+}
+
+// A movie is never read as a page: the vault's player streams it full screen, over the page that
+// linked to it (or, opened on its own, over a page of that video), and the long press on it may
+// download it until the user stops it.
+TEST_F(QNBrowserTest, AVideoAddressPlaysFullScreenOverThePage) {
+    const std::string clip = testsupport::makeClip(scratch(""), {"clip.mp4", 160, 90, 1, 2});
+    ASSERT_FALSE(clip.empty());
+    serve("/v/clip", readFile(clip), "video/mp4");
+    serve("/page.html", "<html><head><title>Films</title></head><body><a href=\"/v/clip\">A film</a></body></html>",
+          "text/html");
+    http.start();
+    open(true);
+    int exits = 0;
+    fnd::NotificationCenter::defaultCenter().addObserver(this, ui::kWebViewMovieWillExitFullscreenNotification, nullptr,
+                                                         [&](const fnd::Notification&) { ++exits; });
+    const std::string address = http.url("/v/clip");
+    const std::string videoSource = "document.getElementsByTagName('video')[0].src";
+    struct Case {
+        std::string before; // the page shown when the movie is asked for, if any
+        std::string left;   // the video source of the page left under the player
+    };
+    for (const Case& c : {Case{"", address}, Case{http.url("/page.html"), ""}}) {
+        if (!c.before.empty()) {
+            ASSERT_TRUE(loadPage(c.before));
+        }
+        ASSERT_TRUE(loadPage(address)) << c.before;
+        ASSERT_TRUE(browser->movieWindow());
+        auto player = std::dynamic_pointer_cast<HXMediaPlayerViewController>(browser->movieWindow()->rootViewController());
+        ASSERT_TRUE(player) << "the player shows over the browser";
+        EXPECT_TRUE(browser->movieWindow()->isKeyWindow());
+        EXPECT_TRUE(browser->webView()->delegate()) << "the browser stays, its page with it";
+        EXPECT_EQ(player->playlist()->currentItem()->url()->absoluteString(), address);
+        EXPECT_EQ(browser->currentMoviePath(), address) << "what a long press downloads";
+        EXPECT_EQ(browser->webView()->stringByEvaluatingJavaScriptFromString(videoSource), c.left) << c.before;
+        if (!c.before.empty()) {
+            EXPECT_EQ(browser->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "Films");
+        }
+        const int before = exits;
+        player->movieViewStop();
+        EXPECT_EQ(exits, before + 1);
+        EXPECT_FALSE(browser->movieWindow()) << "Done comes back to the page";
+        EXPECT_TRUE(window->isKeyWindow());
+    }
 }
 
 TEST_F(QNBrowserTest, TheContextMenuOffersWhatLiesUnderTheFinger) {
