@@ -6,8 +6,8 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/Browsing/ToolbarStatusView.h"
-#include "Classes/Import/AssetImportManager.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
@@ -36,6 +36,12 @@
 #include <algorithm>
 
 namespace {
+
+// The import from the device's album runs: the Add button spins.
+bool photoLibraryImporting() {
+    auto import = PhotoLibraryImport::shared();
+    return import && import->isImporting();
+}
 
 constexpr int kSpinnerTag = 1;
 constexpr double kFixedSpaceWidth = 13;
@@ -83,7 +89,7 @@ void MediaViewController::createAddButton() {
     auto spinner = std::make_shared<SpinnerView>(themeImage("ToolbarIconAddImage"));
     spinner->setFrame(container->bounds());
     spinner->setTag(kSpinnerTag);
-    spinner->setAnimating(AssetImportManager::sharedInstance().isImporting());
+    spinner->setAnimating(photoLibraryImporting());
     container->addSubview(spinner);
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame(container->bounds());
@@ -106,7 +112,7 @@ void MediaViewController::updateAddButton() {
     if (!addButton_ || !addButton_->customView()) return;
     auto spinner = std::dynamic_pointer_cast<SpinnerView>(addButton_->customView()->viewWithTag(kSpinnerTag));
     if (!spinner) return;
-    if (AssetImportManager::sharedInstance().isImporting())
+    if (photoLibraryImporting())
         spinner->setAnimating(true);
     else
         spinner->stopAnimationWithAnimationToStart();

@@ -6,8 +6,8 @@
 #include "Classes/Browsing/HistoryHeaderView.h"
 #include "Classes/Browsing/HistoryHeaderViewController.h"
 #include "Classes/Browsing/MediaView.h"
-#include "Classes/Import/AssetImportManager.h"
-#include "Classes/Import/USBImportViewController.h"
+#include "Classes/Browsing/ImportNotifications.h"
+#include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
@@ -192,10 +192,10 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
         postponeUntilEditorCloses(PostActionAdd, sender);
         return;
     }
-    auto& import = AssetImportManager::sharedInstance();
-    if (import.isImporting() && import.hiddenPicker()) {
-        if (auto nav = navigationController(); nav && import.importNavController())
-            nav->presentViewController(import.importNavController(), true);
+    auto import = PhotoLibraryImport::shared();
+    if (import && import->isImporting() && import->hasHiddenPicker()) {
+        if (auto nav = navigationController(); nav && import->importNavController())
+            nav->presentViewController(import->importNavController(), true);
         return;
     }
     std::weak_ptr<RootFoldersViewController> weak = sharedSelf<RootFoldersViewController>();

@@ -5,9 +5,8 @@
 #include "Classes/Browsing/InLineEditViewController.h"
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
-#include "Classes/Import/AssetImportManager.h"
-#include "Classes/Import/Browser/QNBrowserViewController.h"
 #include "Classes/Info Slides/InfoSlideView.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/ScreenOpener.h"
@@ -92,9 +91,9 @@ std::vector<std::string> SafeMediaViewController::addMenuEntryKeys() {
 void SafeMediaViewController::actionAdd(const ui::View::Ptr& sender) {
     Relaymark::sharedInstance().registerEvent("action-import");
     if (inLineEditViewController()) return postponeUntilEditorCloses(PostActionAdd, sender);
-    auto& importer = AssetImportManager::sharedInstance();
-    if (importer.isImporting() && importer.hiddenPicker()) {
-        presentModally(navigationController(), importer.importNavController());
+    auto importer = PhotoLibraryImport::shared();
+    if (importer && importer->isImporting() && importer->hasHiddenPicker()) {
+        presentModally(navigationController(), importer->importNavController());
         return;
     }
     auto self = sharedSelf<SafeMediaViewController>();
@@ -252,20 +251,16 @@ bool SafeMediaViewController::canAddFromClipboard() {
 
 void SafeMediaViewController::addFromDeviceAlbumIncludeVideos(bool videos, bool photos) {
     Relaymark::sharedInstance().registerEvent("action-add-from-device");
-    auto& importer = AssetImportManager::sharedInstance();
-    importer.setShowPhotos(photos);
-    importer.setShowVideos(videos);
-    importer.importIntoFolder(folder());
+    auto importer = PhotoLibraryImport::shared();
+    if (!importer) return;
+    importer->setShowPhotos(photos);
+    importer->setShowVideos(videos);
+    importer->importIntoFolder(folder());
 }
 
 void SafeMediaViewController::showAssetPickerNotification(const fnd::Notification& n) {
-    auto& importer = AssetImportManager::sharedInstance();
-    // The notification's object is the picker the manager made; it keeps it as its current one.
-    ui::ViewController::Ptr picker = importer.assetPickerViewController();
-    if (!picker || picker.get() != n.object) {
-        if (auto group = importer.assetGroupPicker(); group && static_cast<const void*>(group.get()) == n.object)
-            picker = group;
-    }
+    auto importer = PhotoLibraryImport::shared();
+    ui::ViewController::Ptr picker = importer ? importer->pickerToShow(n.object) : nullptr;
     if (!picker) return;
     if (DeviceType::isiPadUI()) {
         if (auto nav = popoverNavigationController()) nav->pushViewController(picker, true);
@@ -366,8 +361,10 @@ void SafeMediaViewController::addFromBrowser() {
     Relaymark::sharedInstance().registerEvent("action-add-from-browser");
     if (DeviceType::isiPadUI())
         if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
-    auto browser = std::make_shared<QNBrowserViewController>();
-    browser->setFolder(folder());
+    // The browser belongs to the import screens; the screen opener makes it.
+    auto opener = ScreenOpener::shared();
+    auto browser = opener ? opener->webBrowser(folder()) : nullptr;
+    if (!browser) return;
     auto self = sharedSelf<SafeMediaViewController>();
     browser->navigationItem()->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Done,

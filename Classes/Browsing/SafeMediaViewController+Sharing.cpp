@@ -5,10 +5,9 @@
 
 #include "Classes/Browsing/SafeMediaViewController.h"
 
-#include "Classes/Import/AlbumSender.h"
-#include "Classes/Import/BluetoothClientViewController.h"
-#include "Classes/Import/BluetoothFile.h"
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/AlbumSender.h"
+#include "Classes/Browsing/BluetoothClientViewControllerDelegate.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Classes/LayeredNavigationController/AppFrame.h"
 #include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/Folder.h"
@@ -363,24 +362,21 @@ void SafeMediaViewController::bluetoothItems(const FileList& argument) {
     }
     // One radio, one role: the receiver stays off while this device sends.
     if (auto app = AppFrame::shared()) app->stopBluetooth();
-    auto sender = std::make_shared<BluetoothClientViewController>();
-    sender->setDelegate(shareDelegate());
-    std::vector<std::shared_ptr<BluetoothFile>> files;
-    for (const auto& [title, path] : entries) {
-        auto file = std::make_shared<BluetoothFile>();
-        file->setTitle(title);
-        file->setPath(path);
-        files.push_back(std::move(file));
+    // The sending screen belongs to the import screens; the screen opener makes it.
+    auto opener = ScreenOpener::shared();
+    auto sender = opener ? opener->bluetoothSender(entries, shareDelegate()) : nullptr;
+    if (!sender) {
+        if (auto app = AppFrame::shared()) app->startBluetooth();
+        return;
     }
-    sender->setFileList(std::move(files));
     if (DeviceType::isiPadUI()) sender->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     setBluetoothController(sender);
     presentViewController(sender, true);
 }
 
 void SafeMediaViewController::bluetoothClientFinished() {
+    // The sender says it is done once.
     if (auto sender = bluetoothController()) {
-        sender->setDelegate({});
         // Done because it is already going away (cancelled on leaving): nothing more to close.
         if (sender->presentingViewController() && !sender->isBeingDismissed()) sender->dismissViewControllerAnimated(true);
     }

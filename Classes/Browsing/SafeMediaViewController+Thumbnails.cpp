@@ -1,33 +1,39 @@
 // Custom thumbnails from the folder screen: opening the chooser out of the tapped thumbnail and
-// closing it back.
+// closing it back. The chooser belongs to the import screens; the screen opener makes it.
+#include "Classes/Browsing/ImageImportViewControllerDelegate.h"
 #include "Classes/Browsing/InLineEditViewController.h"
 #include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/SafeMediaViewController.h"
-#include "Classes/Import/ImageImportSourceCameraRollViewController.h"
-#include "Classes/Import/ImageImportSourceLibraryMediaViewController.h"
-#include "Classes/Import/ImageImportSourceVideoViewController.h"
-#include "Classes/Import/MediaThumbnailImportViewController.h"
-#include "Classes/Import/ThumbnailModalTransitionViewController.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewController.h"
+#include "Classes/LayeredNavigationController/ScreenOpener.h"
 #include "Classes/Model/MediaFile.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 
-// The chooser reports to the screen through this small object, so the screen's own interface
-// stays as it is.
+// A chooser reports to the screen through a small object of its own, so the screen's own
+// interface stays as it is; the object also keeps what the screen gave the chooser to fly from.
 class SafeMediaViewController::ThumbnailImportDelegate : public ImageImportViewControllerDelegate {
 public:
-    explicit ThumbnailImportDelegate(std::weak_ptr<SafeMediaViewController> screen) : screen_(std::move(screen)) {}
-    void imageImport(ImageImportViewController& chooser, const gfx::Image::Ptr&) override {
-        if (auto screen = screen_.lock()) screen->endImageImport(chooser);
-    }
-    void imageImportDidCancel(ImageImportViewController& chooser) override {
-        if (auto screen = screen_.lock()) screen->endImageImport(chooser);
-    }
+    ThumbnailImportDelegate(std::weak_ptr<SafeMediaViewController> screen, ui::View::Ptr button,
+                            std::weak_ptr<TBFramedImageView> framed)
+        : screen_(std::move(screen)), button_(std::move(button)), framed_(std::move(framed)) {}
+    void imageImport(ImageImportViewController&, const gfx::Image::Ptr&) override { ended(); }
+    void imageImportDidCancel(ImageImportViewController&) override { ended(); }
+
+    std::weak_ptr<ui::ViewController> chooser;
+    const ui::View::Ptr& button() const { return button_; }
+    std::shared_ptr<TBFramedImageView> framedView() const { return framed_.lock(); }
 
 private:
+    void ended() {
+        if (auto screen = screen_.lock()) screen->endImageImport(*this);
+    }
+
     std::weak_ptr<SafeMediaViewController> screen_;
+    ui::View::Ptr button_;
+    std::weak_ptr<TBFramedImageView> framed_;
 };
 
 void SafeMediaViewController::mediaContentEditThumbnail(MediaContentViewController&, const ui::View::Ptr& thumbnailView,
@@ -59,30 +65,24 @@ void SafeMediaViewController::editThumbnail(const ui::View::Ptr& button, const u
         if (!thumbnailViewController_) supressClosingInlineEdit_ = false;
         return;
     }
-    ImageImportViewController::Sources sources;
-    if (item->isVideo()) sources.push_back(ImageImportSourceVideoViewController::make());
-    auto local = ImageImportSourceLibraryMediaViewController::make(kFileSystemLocal);
-    local->setTitle("Local");
-    sources.push_back(local);
-    auto cloud = ImageImportSourceLibraryMediaViewController::make(kFileSystemICloud);
-    cloud->setTitle("iCloud");
-    sources.push_back(cloud);
-    sources.push_back(ImageImportSourceCameraRollViewController::make());
-
+    auto opener = ScreenOpener::shared();
+    if (!opener) {
+        supressClosingInlineEdit_ = false;
+        return;
+    }
     auto framed = std::dynamic_pointer_cast<TBFramedImageView>(thumbnailView);
     if (thumbnailView) thumbnailView->setBackgroundColor(gfx::Color::clear());
     const bool wantFrameImage = !(listViewController() && !DeviceType::isiPadUI());
 
-    if (!thumbnailImportDelegate_)
-        thumbnailImportDelegate_ = std::make_shared<ThumbnailImportDelegate>(sharedSelf<SafeMediaViewController>());
-    auto chooser = MediaThumbnailImportViewController::make(sources);
+    auto reports = std::make_shared<ThumbnailImportDelegate>(sharedSelf<SafeMediaViewController>(), button, framed);
+    auto chooser = opener->thumbnailChooser(item, reports, framed, wantFrameImage, button);
+    if (!chooser) {
+        supressClosingInlineEdit_ = false;
+        return;
+    }
+    reports->chooser = chooser;
+    thumbnailImportDelegate_ = reports;
     thumbnailViewController_ = chooser;
-    chooser->setImportDelegate(thumbnailImportDelegate_);
-    chooser->setMediaFile(item);
-    chooser->setSourceFramedImageView(framed);
-    chooser->setWantFrameImage(wantFrameImage);
-    chooser->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-    chooser->setButton(button);
 
     // In a list on the phone the frame stays behind with the cell while the picture flies.
     gfx::Image::Ptr keptFrame;
@@ -105,19 +105,19 @@ void SafeMediaViewController::editThumbnail(const ui::View::Ptr& button, const u
         });
 }
 
-void SafeMediaViewController::endImageImport(ImageImportViewController& chooser) {
+void SafeMediaViewController::endImageImport(const ThumbnailImportDelegate& chooser) {
     auto shown = thumbnailViewController_;
-    if (!shown || shown.get() != &chooser) return;
-    if (auto source = shown->sourceFramedImageView()) source->setAlpha(1.0);
+    if (!shown || shown != chooser.chooser.lock()) return;
+    if (auto source = chooser.framedView()) source->setAlpha(1.0);
+    auto button = chooser.button();
     auto transition = thumbnailModalTransitionViewController_;
     std::weak_ptr<SafeMediaViewController> weak = sharedSelf<SafeMediaViewController>();
-    auto finish = [weak, shown] {
+    auto finish = [weak, shown, button] {
         auto self = weak.lock();
         if (!self) return;
         self->thumbnailModalTransitionViewController_.reset();
         self->supressClosingInlineEdit_ = false;
         if (self->inLineEditViewController_) self->inLineEditViewController_->setSupressHideOnKeyboard(false);
-        auto button = shown->button();
         ui::View::animateWithDuration(
             0.1, [&] { if (button) button->setAlpha(1.0); },
             [weak, shown](bool) {

@@ -35,9 +35,6 @@
 #include <vector>
 
 class AlbumSender;
-class BluetoothClientViewController;
-class ImageImportViewController;
-class MediaThumbnailImportViewController;
 class TBFramedImageView;
 class ThumbnailModalTransitionViewController;
 class Folder;
@@ -357,7 +354,8 @@ public:
     const ButtonPtr& moveButton() const { return moveButton_; }
     const std::shared_ptr<ui::ViewController>& imagePicker() const { return imagePicker_; }
     void setImagePicker(std::shared_ptr<ui::ViewController> picker) { imagePicker_ = std::move(picker); }
-    const std::shared_ptr<MediaThumbnailImportViewController>& thumbnailViewController() const {
+    // The thumbnail chooser while it shows.
+    const std::shared_ptr<ui::ViewController>& thumbnailViewController() const {
         return thumbnailViewController_;
     }
     const std::shared_ptr<ThumbnailModalTransitionViewController>& thumbnailModalTransitionViewController() const {
@@ -371,11 +369,11 @@ public:
                                    const std::shared_ptr<File>& file) override;
     void editThumbnail(const ui::View::Ptr& button, const ui::View::Ptr& thumbnailView,
                        const std::shared_ptr<File>& file);
-    void endImageImport(ImageImportViewController& chooser);
     const std::shared_ptr<MediaFile>& fileToMove() const { return fileToMove_; }
     void setFileToMove(std::shared_ptr<MediaFile> file) { fileToMove_ = std::move(file); }
-    const std::shared_ptr<BluetoothClientViewController>& bluetoothController() const { return bluetoothController_; }
-    void setBluetoothController(std::shared_ptr<BluetoothClientViewController> c) {
+    // The Bluetooth sending screen while it shows.
+    const std::shared_ptr<ui::ViewController>& bluetoothController() const { return bluetoothController_; }
+    void setBluetoothController(std::shared_ptr<ui::ViewController> c) {
         bluetoothController_ = std::move(c);
     }
     const std::shared_ptr<ui::DocumentInteractionController>& currentShareController() const {
@@ -405,13 +403,14 @@ private:
     ButtonPtr shareButton_, moveButton_;
     std::shared_ptr<ui::ViewController> imagePicker_;
     class ThumbnailImportDelegate;
+    void endImageImport(const ThumbnailImportDelegate& chooser);
     // The editor's own entry to the chooser: only for an item that is on the device.
     void editThumbnailFromInLineEditor(const ui::View::Ptr& thumbnailView, const std::shared_ptr<File>& file);
-    std::shared_ptr<MediaThumbnailImportViewController> thumbnailViewController_;
+    std::shared_ptr<ui::ViewController> thumbnailViewController_;
     std::shared_ptr<ThumbnailModalTransitionViewController> thumbnailModalTransitionViewController_;
     std::shared_ptr<ThumbnailImportDelegate> thumbnailImportDelegate_;
     std::shared_ptr<MediaFile> fileToMove_;
-    std::shared_ptr<BluetoothClientViewController> bluetoothController_;
+    std::shared_ptr<ui::ViewController> bluetoothController_;
     std::shared_ptr<ui::DocumentInteractionController> currentShareController_;
 
     std::shared_ptr<ui::View> hintImageView_;

@@ -1,6 +1,6 @@
 #include "Classes/Browsing/ToolbarStatusView.h"
 
-#include "Classes/Import/AssetImportManager.h"
+#include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/ConvertManager.h"
@@ -50,12 +50,12 @@ void ToolbarStatusView::updateStatus(bool animated) {
     float progress = 0;
     std::string text;
 
-    auto& importer = AssetImportManager::sharedInstance();
+    const auto importer = PhotoLibraryImport::shared();
     auto& downloads = DownloadManager::sharedInstance();
     auto& converter = ConvertManager::sharedInstance();
     const auto uploader = TBSyncManager::sharedInstance().uploader();
-    if (importer.isImporting()) {
-        const int done = importer.currentImported(), total = importer.currentTotal();
+    if (importer && importer->isImporting()) {
+        const int done = importer->currentImported(), total = importer->currentTotal();
         text = total == 0 ? std::string("Preparing to import") : fnd::format("Importing %i of %i", done + 1, total);
         progress = total == 0 ? 0.f : float(done) / float(total);
         shown = true;

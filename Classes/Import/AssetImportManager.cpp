@@ -64,6 +64,15 @@ ui::ViewController::Ptr AssetImportManager::assetPickerViewController() const {
     return offeredPicker_;
 }
 
+ui::ViewController::Ptr AssetImportManager::pickerToShow(const void* notificationObject) const {
+    // The object is the picker the manager made; it keeps it as its current one.
+    ui::ViewController::Ptr picker = assetPickerViewController();
+    if (picker && picker.get() == notificationObject) return picker;
+    if (assetGroupPicker_ && static_cast<const void*>(assetGroupPicker_.get()) == notificationObject)
+        return assetGroupPicker_;
+    return picker;
+}
+
 void AssetImportManager::cancelImport() {
     if (assetGroupPicker_) assetGroupPicker_->cancelImport();
 }

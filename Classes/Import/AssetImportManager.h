@@ -3,10 +3,11 @@
 // list for the folder screens to show, follows the running import so that its picker can be
 // hidden and shown again while the copy goes on, checks each asset against the destination's
 // storage quota, and tells the screens what happens through six notifications (main thread, no
-// user information).
+// user information; PhotoLibraryImport names them and is what the folder screens see of it).
 //
 // One per process; main thread, except the quota check on the copy thread.
 
+#include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/Import/AssetGroupPickerViewController.h"
 #include "Platform/UIKit/NavigationController.h"
 #include "Platform/UIKit/ViewController.h"
@@ -16,14 +17,9 @@
 
 class Folder;
 
-inline constexpr const char* AssetImportManagerNeedsDisplayNotification = "AssetImportManagerNeedsDisplayNotification";
-inline constexpr const char* AssetImportManagerStartedImportNotification = "AssetImportManagerStartedImportNotification";
-inline constexpr const char* AssetImportManagerUpdatedStatusNotification = "AssetImportManagerUpdatedStatusNotification";
-inline constexpr const char* AssetImportManagerWantsToHideNotification = "AssetImportManagerWantsToHideNotification";
-inline constexpr const char* AssetImportManagerFinishedImportNotification = "AssetImportManagerFinishedImportNotification";
-inline constexpr const char* AssetImportManagerCancelledImportNotification = "AssetImportManagerCancelledImportNotification";
 
-class AssetImportManager : public AssetGroupPickerViewControllerDelegate,
+class AssetImportManager : public PhotoLibraryImport,
+                           public AssetGroupPickerViewControllerDelegate,
                            public std::enable_shared_from_this<AssetImportManager> {
 public:
     static AssetImportManager& sharedInstance();
@@ -31,23 +27,26 @@ public:
     static void resetForTesting();
 
     bool showPhotos() const { return showPhotos_; }
-    void setShowPhotos(bool on) { showPhotos_ = on; }
+    void setShowPhotos(bool on) override { showPhotos_ = on; }
     bool showVideos() const { return showVideos_; }
-    void setShowVideos(bool on) { showVideos_ = on; }
-    bool isImporting() const { return isImporting_; }
-    int currentTotal() const { return currentTotal_; }
-    int currentImported() const { return currentImported_; }
-    const ui::ViewController::Ptr& importNavController() const { return importNavController_; }
+    void setShowVideos(bool on) override { showVideos_ = on; }
+    bool isImporting() const override { return isImporting_; }
+    int currentTotal() const override { return currentTotal_; }
+    int currentImported() const override { return currentImported_; }
+    const ui::ViewController::Ptr& importNavController() const override { return importNavController_; }
     const std::shared_ptr<AssetGroupPickerViewController>& assetGroupPicker() const { return assetGroupPicker_; }
     const std::shared_ptr<AssetPickerViewController>& hiddenPicker() const { return hiddenPicker_; }
+    bool hasHiddenPicker() const override { return hiddenPicker_ != nullptr; }
     bool isHidden() const { return isHidden_; }
 
     // Shows the running import, or a new album list for the folder; the observer of
     // AssetImportManagerNeedsDisplayNotification presents the notification's object.
-    void importIntoFolder(const std::shared_ptr<Folder>& folder);
+    void importIntoFolder(const std::shared_ptr<Folder>& folder) override;
     void displayCurrentImportPicker();
     // The running import's screen, else the album list offered and not yet used, else none.
     ui::ViewController::Ptr assetPickerViewController() const;
+    // That screen, or the album list, when the notification's object names it.
+    ui::ViewController::Ptr pickerToShow(const void* notificationObject) const override;
     void cancelImport();
     // The status an import run reports, without a run: screens showing the status line are
     // tested with these.

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "Classes/Import/BluetoothClientViewControllerDelegate.h"
+#include "Classes/Browsing/BluetoothClientViewControllerDelegate.h"
 #include "Classes/Import/BluetoothFileClientDelegate.h"
 #include "Platform/UIKit/TableView.h"
 #include "Platform/UIKit/ViewController.h"

@@ -2,7 +2,7 @@
 // One source of the image chooser: the screen it shows (its segment, titled by this controller's
 // title) and the chooser, to which it hands what the user picks.
 
-#include "Classes/Import/ImageImportViewControllerDelegate.h"
+#include "Classes/Browsing/ImageImportViewControllerDelegate.h"
 #include "Platform/UIKit/ViewController.h"
 
 #include <memory>

@@ -10,7 +10,7 @@
 
 #include "Classes/Import/ImageImportHeaderView.h"
 #include "Classes/Import/ImageImportSourceViewController.h"
-#include "Classes/Import/ImageImportViewControllerDelegate.h"
+#include "Classes/Browsing/ImageImportViewControllerDelegate.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
 #include "Classes/LayeredNavigationController/SegmentedViewControllerDelegate.h"

@@ -12,7 +12,7 @@
 // Main thread only.
 
 #include "Classes/Import/ImageImportViewController.h"
-#include "Classes/Import/ThumbnailModalTransitionViewControllerTarget.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewControllerTarget.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/UIKit/Button.h"
 

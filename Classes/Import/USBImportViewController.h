@@ -7,6 +7,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/ImportNotifications.h"
 #include "Classes/Import/FileSystemImport.h"
 #include "Classes/Info Slides/InfoSlideView.h"
 #include "Platform/UIKit/ViewController.h"
@@ -26,9 +27,6 @@ class File;
 class ImportStatusPanelView;
 class ImportStatusToolbarView;
 
-// Posted when a run of file-sharing imports has ended (here, and by the frame after files
-// received over Bluetooth): the vault's screens reload.
-inline constexpr const char* kBulkFileImportFinishedNotification = "kBulkFileImportFinishedNotification";
 
 class USBImportViewController : public ui::ViewController,
                                 public InfoSlideViewDelegate,

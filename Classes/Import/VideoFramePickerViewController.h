@@ -8,7 +8,7 @@
 // Main thread only; frames are made on background threads.
 
 #include "Classes/Import/HXVideoFramePickerViewDelegate.h"
-#include "Classes/Import/ImageImportViewControllerDelegate.h"
+#include "Classes/Browsing/ImageImportViewControllerDelegate.h"
 #include "Classes/Import/VideoFramePickerView.h"
 #include "Platform/UIKit/ViewController.h"
 

@@ -1,6 +1,6 @@
 #include "Classes/Settings/QNSettingsSupportViewController.h"
 
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Classes/Settings/DiagnosticRelaymarkLog.h"
 #include "Classes/Settings/QNDiagnosticInfo.h"
 #include "External/libraries/Core/Diagnostic/Diagnostics.h"

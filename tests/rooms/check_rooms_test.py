@@ -41,14 +41,16 @@ class CheckRoomsTest(unittest.TestCase):
 
     def test_an_upward_include_fails_with_its_place(self):
         cases = [
-            ('Classes/Browsing/Toolbar.cpp', '#include "Classes/Frame/OstrelAppDelegate.h"\n', 'room screens', 'room frame'),
+            ('Classes/Browsing/Toolbar.cpp', '#include "Classes/Frame/OstrelAppDelegate.h"\n', 'room browsing', 'room frame'),
             ('Classes/Model/QNSettings.cpp', '\n  #  include "Classes/Keypads/Shared/Skellow.h"\n', 'room model', 'room keypads'),
-            ('Classes/Browsing/Share.cpp', '#include "Classes/Sync/TBSyncMediaViewController.h"\n', 'room screens',
+            ('Classes/Browsing/Share.cpp', '#include "Classes/Sync/TBSyncMediaViewController.h"\n', 'room browsing',
              'room sync'),
             ('Classes/Viewer/QNPhotoModalViewController.cpp', '#include "Classes/Browsing/CollectionCell.h"\n',
-             'room viewer', 'room screens'),
-            ('Classes/Viewer/QNViewerViewController.cpp', '#include "Classes/Import/MailComposerViewController.h"\n',
-             'room viewer', 'room screens'),
+             'room viewer', 'room browsing'),
+            ('Classes/Viewer/QNViewerViewController.cpp', '#include "Classes/Browsing/MailComposerViewController.h"\n',
+             'room viewer', 'room browsing'),
+            ('Classes/Browsing/SafeMediaViewController+Adding.cpp', '#include "Classes/Import/USBImportViewController.h"\n',
+             'room browsing', 'room import'),
             ('Classes/Streaming/Root.cpp', '#include "Classes/Keypads/Login.h"\n', 'room streaming', 'room keypads'),
             ('External/Pellomar/PellomarData/XMLParse.cpp',
              '#include "External/libraries/HXMediaPlayer/Media Player/HXMPlayer.h"\n', 'room pellomar',
@@ -70,6 +72,8 @@ class CheckRoomsTest(unittest.TestCase):
             ('Classes/Info Slides/Slide.cpp', '#include "Classes/LayeredNavigationController/AppFrame.h"\n', 'info_slides'),
             ('Classes/Sync/Share.cpp', '#include "Classes/Streaming/StreamViewController.h"\n', 'sync'),
             ('Classes/Streaming/Root.cpp', '#include "Classes/Sync/TBSyncQuotaView.h"\n', 'streaming'),
+            ('Classes/Import/Picker.cpp', '#include "Classes/Sync/TBSyncQuotaView.h"\n', 'import'),
+            ('Classes/Sync/Share.cpp', '#include "Classes/Import/AssetImportManager.h"\n', 'sync'),
         ]
         for path, text, room in cases:
             with self.subTest(path=path):

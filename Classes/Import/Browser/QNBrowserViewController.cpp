@@ -1,7 +1,7 @@
 #include "Classes/Import/Browser/QNBrowserViewController.h"
 
 #include "Classes/Import/Browser/QNHTMLVideoExtractor.h"
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNConvertFile.h"

@@ -15,7 +15,7 @@
 #include "Classes/Import/BluetoothFile.h"
 #include "Classes/Import/BluetoothFileClient.h"
 #include "Classes/Import/BluetoothFileServer.h"
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Classes/Import/USBImportViewController.h"
 #include "Classes/Model/QNRootFolder.h"
 #include "Platform/Services/PeerPickerController.h"
@@ -807,7 +807,7 @@ TEST_F(FileOperationsTest, BluetoothSendsTheItemsToAnotherDeviceAndClosesWhenDon
     auto screen = open(a);
     screen->bluetoothItems({p, std::make_shared<VideoURL>(), q});
     settle();
-    auto sender = screen->bluetoothController();
+    auto sender = std::dynamic_pointer_cast<BluetoothClientViewController>(screen->bluetoothController());
     ASSERT_TRUE(sender);
     EXPECT_EQ(navigation->presentedViewController(), sender);
     ASSERT_EQ(sender->fileList().size(), 2u) << "a saved link has no file to send";
@@ -827,7 +827,7 @@ TEST_F(FileOperationsTest, BluetoothSendsTheItemsToAnotherDeviceAndClosesWhenDon
     // Cancelled while still looking for a device: closed the same way, nothing sent.
     screen->bluetoothItems({p});
     settle();
-    sender = screen->bluetoothController();
+    sender = std::dynamic_pointer_cast<BluetoothClientViewController>(screen->bluetoothController());
     ASSERT_TRUE(sender);
     ASSERT_EQ(navigation->presentedViewController(), sender);
     sender->actionCancel();

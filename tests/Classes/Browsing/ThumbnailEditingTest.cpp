@@ -5,7 +5,7 @@
 #include "Classes/Browsing/ListCell.h"
 #include "Classes/Import/ImageImportSourceViewController.h"
 #include "Classes/Import/MediaThumbnailImportViewController.h"
-#include "Classes/Import/ThumbnailModalTransitionViewController.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewController.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNConvertFile.h"
 #include "Classes/Model/Video.h"
@@ -60,7 +60,7 @@ TEST_F(ThumbnailEditingTest, TheChooserZoomsOpenFromAListCellAndClosesAgain) {
 
     screen->mediaContentEditThumbnail(*screen->listViewController(), framed, listed);
     EXPECT_TRUE(screen->supressClosingInlineEdit());
-    auto chooser = screen->thumbnailViewController();
+    auto chooser = std::dynamic_pointer_cast<MediaThumbnailImportViewController>(screen->thumbnailViewController());
     ASSERT_TRUE(chooser);
     EXPECT_EQ(sourceTitles(*chooser), (std::vector<std::string>{"Local", "iCloud", "Device"}));
     EXPECT_FALSE(chooser->wantFrameImage()); // a list on the phone: the frame stays with the cell
@@ -110,7 +110,7 @@ TEST_F(ThumbnailEditingTest, AVideoOffersItsOwnFramesFirst) {
     auto view = std::make_shared<TBFramedImageView>(gfx::Rect{10, 100, 80, 60});
     screen->view()->addSubview(view);
     screen->editThumbnail(nullptr, view, video);
-    auto chooser = screen->thumbnailViewController();
+    auto chooser = std::dynamic_pointer_cast<MediaThumbnailImportViewController>(screen->thumbnailViewController());
     ASSERT_TRUE(chooser);
     EXPECT_EQ(sourceTitles(*chooser), (std::vector<std::string>{"Video", "Local", "iCloud", "Device"}));
     EXPECT_TRUE(chooser->wantFrameImage()); // a grid
@@ -146,7 +146,7 @@ TEST_F(ThumbnailEditingTest, TheEditorOpensNothingForAnItemNotOnTheDevice) {
     screen->closeInLineEditViewController();
     EXPECT_FALSE(editor->wasClosed());
     settle(1);
-    screen->thumbnailViewController()->cancel();
+    std::dynamic_pointer_cast<MediaThumbnailImportViewController>(screen->thumbnailViewController())->cancel();
     settle(1);
     EXPECT_FALSE(screen->supressClosingInlineEdit());
     EXPECT_FALSE(editor->supressHideOnKeyboard());

@@ -1,6 +1,6 @@
 // Files opened from other applications, and vault items written back to the camera roll.
 #include "Classes/Browsing/FolderSelectionViewController.h"
-#include "Classes/Import/AlbumSender.h"
+#include "Classes/Browsing/AlbumSender.h"
 #include "Classes/Import/URLImportManager.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/QNFileSystem.h"

@@ -8,7 +8,7 @@
 #include "Classes/Import/ImageImportSourceLibraryMediaViewController.h"
 #include "Classes/Import/ImageImportSourceVideoViewController.h"
 #include "Classes/Import/MediaThumbnailImportViewController.h"
-#include "Classes/Import/ThumbnailModalTransitionViewController.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewController.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
 #include "Platform/Foundation/Sandbox.h"

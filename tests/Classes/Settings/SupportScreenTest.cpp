@@ -1,6 +1,6 @@
 // The support screen built from the messaging service's properties, and the support mail with
 // its diagnostic report.
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Classes/Settings/QNSettingsSupportViewController.h"
 #include "Classes/Settings/SupportLinkItem.h"
 #include "Platform/Foundation/Sandbox.h"

@@ -1,4 +1,4 @@
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/URL.h"

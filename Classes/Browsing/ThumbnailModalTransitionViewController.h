@@ -13,7 +13,7 @@
 // a hide without a show, does nothing. The hide's completion runs once, after the thumbnail shows
 // again. Main thread only.
 
-#include "Classes/Import/ThumbnailModalTransitionViewControllerTarget.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewControllerTarget.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/UIKit/ImageView.h"
 #include "Platform/UIKit/ViewController.h"

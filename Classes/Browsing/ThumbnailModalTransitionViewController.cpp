@@ -1,4 +1,4 @@
-#include "Classes/Import/ThumbnailModalTransitionViewController.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewController.h"
 
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
 #include "Platform/Graphics/AffineTransform.h"

@@ -1,6 +1,6 @@
 // The thumbnail zoom: which way it flies, where it starts in a turned interface, what flies back,
 // and that it lets go of everything once hidden.
-#include "Classes/Import/ThumbnailModalTransitionViewController.h"
+#include "Classes/Browsing/ThumbnailModalTransitionViewController.h"
 #include "support/UIKitFixture.h"
 
 #include "Platform/Foundation/RunLoop.h"

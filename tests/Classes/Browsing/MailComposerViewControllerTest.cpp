@@ -1,6 +1,6 @@
 // The mail composer: attachments by bytes or by file, their MIME types, the active flag, the sheet's
 // message as a MIME parser reads it, and the mailto hand-over when no mail can be sent.
-#include "Classes/Import/MailComposerViewController.h"
+#include "Classes/Browsing/MailComposerViewController.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"

@@ -1,4 +1,4 @@
-#include "Classes/Import/AlbumSender.h"
+#include "Classes/Browsing/AlbumSender.h"
 
 #include "Classes/Model/Picture.h"
 #include "Classes/Model/Video.h"
