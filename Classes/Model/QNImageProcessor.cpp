@@ -1,6 +1,7 @@
 #include "Classes/Model/QNImageProcessor.h"
 
 #include "Classes/Model/MediaFile.h"
+#include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Coder.h"
