@@ -217,7 +217,16 @@ void TBSyncManager::syncUserToRevision(std::int64_t revision) {
     if (stored == 0) {
         auto folders = sync_->rootFolders();
         fetched = folders.has_value();
-        if (folders) createUserFolders(*folders);
+        if (folders) {
+            createUserFolders(*folders);
+            // As in the log (updateUserItemsFromRevision): a creation of this device's the service
+            // lists already is not sent again.
+            const std::set<std::string> created = pendingResourceIDs("foldercreate");
+            std::set<std::tuple<std::string, std::string, std::string>> taken;
+            for (const TBSyncFolder& folder : *folders)
+                if (created.count(folder.resourceID())) taken.emplace("foldercreate", folder.resourceID(), folder.title());
+            forgetTakenEntries(taken);
+        }
     } else {
         fetched = updateUserItemsFromRevision(stored);
     }
@@ -235,11 +244,17 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
     auto entries = sync_->userLogsFromRevision(revision);
     if (!entries) return false;
     std::int64_t latest = revision;
+    // A folder this device made whose creation the service holds already (a post whose answer was
+    // lost) is not created a second time.
+    const std::set<std::string> created = pendingResourceIDs("foldercreate");
+    std::set<std::tuple<std::string, std::string, std::string>> taken;
     for (const fnd::Value& entry : *entries) {
         if (const std::int64_t at = entry["revision"].integerValue(); at >= 1) latest = at;
         const std::string command = entry["command"].stringValue();
         const std::string resourceID = entry["resource_id"].stringValue();
         const fnd::Value& param = entry["param"];
+        if (command == "foldercreate" && created.count(resourceID) && param.string())
+            taken.emplace(command, resourceID, param.stringValue());
         std::string name;
         if (command == "foldercreate" || command == "sharejoined") {
             name = param.stringValue();
@@ -267,6 +282,7 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
             setPermission(static_cast<std::int32_t>(param.integerValue()), name);
         }
     }
+    forgetTakenEntries(taken);
     if (latest != revision) setRevisionForUser(latest);
     return true;
 }
@@ -477,17 +493,21 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
             folder = renameRootFolder(folder, param.stringValue(), folderID);
         }
     }
-    if (!taken.empty()) {
-        std::lock_guard lock(transactionMutex_);
-        const std::size_t forgotten = sync_->forgetEntries([&](const fnd::Value& entry) {
-            const fnd::Value& first = entry["params"].at(0);
-            return first.string() && taken.count({entry["command"].stringValue(), entry["resourceID"].stringValue(),
-                                                  first.stringValue()}) != 0;
-        });
-        if (forgotten > 0) FND_LOG_INFO(kChangesLog, "%zu changes the service already held are not sent again", forgotten);
-    }
+    forgetTakenEntries(taken);
     if (latest != revision) setRevision(latest, folder);
     return changed;
+}
+
+void TBSyncManager::forgetTakenEntries(const std::set<std::tuple<std::string, std::string, std::string>>& taken) {
+    if (taken.empty()) return;
+    settleLoggedAddMarks();
+    std::lock_guard lock(transactionMutex_);
+    const std::size_t forgotten = sync_->forgetEntries([&](const fnd::Value& entry) {
+        const fnd::Value& first = entry["params"].at(0);
+        return first.string() &&
+               taken.count({entry["command"].stringValue(), entry["resourceID"].stringValue(), first.stringValue()}) != 0;
+    });
+    if (forgotten > 0) FND_LOG_INFO(kChangesLog, "%zu changes the service already held are not sent again", forgotten);
 }
 
 std::string TBSyncManager::renameRootFolder(const std::string& name, const std::string& wanted,

@@ -618,6 +618,37 @@ TEST_F(TBSyncFileStoreTest, ABulkWriteIsOneTransaction) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"folderdelete"}));
 }
 
+// The engine's look for adds a killed process cut short may come while an add is on its way on
+// another thread; here it comes from the add's own completion, after the file took its place and
+// before the engine heard of it. The add is left to itself: one id, one add, one upload.
+TEST_F(TBSyncFileStoreTest, AnAddUnderWayIsLeftToItselfByTheRecoveryOfCutAdds) {
+    signIn();
+    store->createSubFolder("Trip");
+    commands();
+    writeText(tmp.file("outside.jpg"), "photo");
+    bool recovered = false;
+    ASSERT_TRUE(store->copyFullPath(tmp.file("outside.jpg"), "Trip/a.jpg", [&](bool added) {
+        EXPECT_TRUE(added);
+        engine()->recoverLocalAdds();
+        recovered = true;
+    }));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(commands(), std::vector<std::string>{"add a.jpg type 0"});
+    const auto id = store->getExtendedAttribute("Trip/a.jpg", "resourceID");
+    ASSERT_TRUE(id);
+    auto queue = engine()->uploader();
+    queue->lockQueue();
+    std::vector<std::string> queued;
+    for (const auto& upload : queue->queue()) queued.push_back(upload->userInfo());
+    queue->unlockQueue();
+    // (Queued only once a storage session is known.)
+    EXPECT_LE(queued.size(), 1u);
+    for (const auto& userInfo : queued) EXPECT_EQ(userInfo, id->stringValue());
+    // Later looks leave the finished add alone too.
+    engine()->recoverLocalAdds();
+    EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
 TEST_F(TBSyncFileStoreTest, ADeleteThatFailsSaysSo) {
     signIn();
     store->createSubFolder("Trip");
