@@ -8,14 +8,17 @@
 
 #include "External/libraries/Core/DateFormatter.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <tuple>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +27,27 @@ constexpr const char* kChangesLog = "TBSyncManager";
 // The reports of a finished upload, one per item and kind.
 constexpr const char* kUploadReports[] = {"fileuploaded", "thumbuploaded", "previewuploaded"};
 
-// An empty file, made only where nothing is (a remote add never replaces a local item).
-bool createPlaceholder(const std::string& fullPath) {
+// An empty file, made only where nothing is (a remote add never replaces a local item). An empty
+// file that is no add of this device (marked until it has its id, and "local" from then on) and
+// holds no other item's id is one made here before a kill cut its attributes short: the replay
+// of its entry takes it.
+bool createPlaceholder(const std::string& fullPath, const std::string& resourceID) {
     const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    struct stat info;
+    if (errno != EEXIST || ::lstat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0)
+        return false;
+    const auto has = [&](const char* key) {
+        return fnd::ExtendedAttributes::get(fullPath, key, fnd::ExtendedAttributes::NoFollow).has_value();
+    };
+    if (has(TBSyncManager::kAddPendingAttribute) || has("local") || has("uploaded")) return false;
+    const auto id = fnd::ExtendedAttributes::get(fullPath, "resourceID", fnd::ExtendedAttributes::NoFollow);
+    if (!id) return true;
+    const auto value = fnd::Value::fromPlistData(*id);
+    return value && value->string() && *value->string() == resourceID;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -339,13 +357,17 @@ void TBSyncManager::createFolderItems(const fnd::Array& items, const std::option
         if (fnd::FileManager::fileExists(full)) {
             // Another item of the listing holds the name already: the later one takes a free name,
             // as a replay of the folder's log gives it.
+            // A placeholder cut short is taken where it is (createPlaceholder).
             const auto holder = resourceIDForFolder(relative);
             const auto udid = textOf(item["udid"]);
-            if (!holder || !udid || *holder == *udid) continue;
-            relative = freeFileName(relative);
-            full = fullPathForFile(relative);
+            if (holder && udid && *holder != *udid) {
+                relative = freeFileName(relative);
+                full = fullPathForFile(relative);
+            } else if (!udid) {
+                continue;
+            }
         }
-        if (!createPlaceholder(full)) continue;
+        if (!createPlaceholder(full, textOf(item["udid"]).value_or(""))) continue;
         if (auto text = textOf(item["file_creation_date"]))
             if (auto date = dateFromServiceText(*text))
                 if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(relative, *date);
@@ -440,7 +462,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
                     path = freeFileName(*path);
                 changed.back() = *path;
             }
-            if (!createPlaceholder(fullPathForFile(*path))) continue;
+            if (!createPlaceholder(fullPathForFile(*path), resourceID)) continue;
             if (!resourceID.empty()) {
                 cachePath(resourceID, *path);
                 setResourceID(resourceID, *path);
