@@ -988,6 +988,35 @@ TEST_F(TBSyncFileStoreDownloadTest, TheViewerDownloadRunsInTheBackgroundOnceAtAT
     EXPECT_EQ(store->getExtendedAttribute("Trip/clip.avi", "downloaded"), fnd::Value(true));
 }
 
+// A viewer download that keeps failing is not tried again at once: after each failure in a row the
+// file waits twice as long (2 s, 4 s, ... up to 2 min) before a request starts a download again.
+TEST_F(TBSyncFileStoreDownloadTest, AFailingViewerDownloadWaitsLongerAfterEachFailure) {
+    // The object is not in the storage yet: each try fails until it is.
+    placeholder("Trip/late.avi", s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-late.avi");
+    const auto attempt = [&] {
+        std::optional<bool> finished;
+        if (!TBSyncOnDemand::startDownload(*store, "Trip/late.avi", [&](bool completed) { finished = completed; }))
+            return std::string("refused");
+        testsupport::turnMainLoopUntil([&] { return finished.has_value(); });
+        return std::string(*finished ? "completed" : "failed");
+    };
+    ASSERT_EQ(attempt(), "failed");
+    for (const double delay : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 120.0, 120.0}) {
+        SCOPED_TRACE(delay);
+        clock.advance(delay - 1);
+        EXPECT_EQ(attempt(), "refused");
+        clock.advance(1);
+        EXPECT_EQ(attempt(), "failed");
+    }
+    const std::string bytes = storedBytes(64 * 1024);
+    put("c/root/R-late.avi", bytes);
+    EXPECT_EQ(attempt(), "refused");
+    clock.advance(120);
+    EXPECT_EQ(attempt(), "completed");
+    EXPECT_EQ(store->getFile("Trip/late.avi"), bytesOf(bytes));
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/late.avi"));
+}
+
 TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) {
     // A port that refuses connections.
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -441,7 +441,8 @@ TEST_F(TBSyncPushTest, AnAddLoggedBeforeAKillThatLeftItsMarkIsSentOnce) {
     engine->recoverLocalAdds();
     advance(5);
 
-    EXPECT_EQ(waitingLogs(), 0u);
+    // (The upload the restart resumed may still be on its way, its report waiting.)
+    EXPECT_EQ(engine->pendingResourceIDs("add"), std::set<std::string>{});
     EXPECT_FALSE(folder->attribute(TBSyncManager::kAddPendingAttribute, "Trip/a.jpg"));
     const auto commands = appliedCommands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 1);
