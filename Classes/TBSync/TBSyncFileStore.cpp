@@ -499,6 +499,9 @@ bool TBSyncFileStore::addFile(const std::string& path, std::uint64_t incomingSiz
     const std::string full = absoluteForWriting(path);
     bool added = false;
     const bool isVideo = isVideoPath(path);
+    // The engine's recovery of adds a killed process left leaves this one alone until it is told.
+    auto engine = syncManager();
+    engine->localAddBegins(path);
     if (!full.empty() && !itemExists(full)) {
         createParentOf(full);
         // The bytes arrive under a hidden name and the file takes its place whole, marked as an
@@ -519,7 +522,8 @@ bool TBSyncFileStore::addFile(const std::string& path, std::uint64_t incomingSiz
         }
     }
     if (done) done(added);
-    if (added) syncManager()->folderAddedFile(path, isVideo);
+    if (added) engine->folderAddedFile(path, isVideo);
+    engine->localAddEnded(path);
     return added;
 }
 

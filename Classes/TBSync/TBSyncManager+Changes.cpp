@@ -8,14 +8,17 @@
 
 #include "External/libraries/Core/DateFormatter.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <tuple>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +27,27 @@ constexpr const char* kChangesLog = "TBSyncManager";
 // The reports of a finished upload, one per item and kind.
 constexpr const char* kUploadReports[] = {"fileuploaded", "thumbuploaded", "previewuploaded"};
 
-// An empty file, made only where nothing is (a remote add never replaces a local item).
-bool createPlaceholder(const std::string& fullPath) {
+// An empty file, made only where nothing is (a remote add never replaces a local item). An empty
+// file that is no add of this device (marked until it has its id, and "local" from then on) and
+// holds no other item's id is one made here before a kill cut its attributes short: the replay
+// of its entry takes it.
+bool createPlaceholder(const std::string& fullPath, const std::string& resourceID) {
     const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    struct stat info;
+    if (errno != EEXIST || ::lstat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0)
+        return false;
+    const auto has = [&](const char* key) {
+        return fnd::ExtendedAttributes::get(fullPath, key, fnd::ExtendedAttributes::NoFollow).has_value();
+    };
+    if (has(TBSyncManager::kAddPendingAttribute) || has("local") || has("uploaded")) return false;
+    const auto id = fnd::ExtendedAttributes::get(fullPath, "resourceID", fnd::ExtendedAttributes::NoFollow);
+    if (!id) return true;
+    const auto value = fnd::Value::fromPlistData(*id);
+    return value && value->string() && *value->string() == resourceID;
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -217,7 +235,16 @@ void TBSyncManager::syncUserToRevision(std::int64_t revision) {
     if (stored == 0) {
         auto folders = sync_->rootFolders();
         fetched = folders.has_value();
-        if (folders) createUserFolders(*folders);
+        if (folders) {
+            createUserFolders(*folders);
+            // As in the log (updateUserItemsFromRevision): a creation of this device's the service
+            // lists already is not sent again.
+            const std::set<std::string> created = pendingResourceIDs("foldercreate");
+            std::set<std::tuple<std::string, std::string, std::string>> taken;
+            for (const TBSyncFolder& folder : *folders)
+                if (created.count(folder.resourceID())) taken.emplace("foldercreate", folder.resourceID(), folder.title());
+            forgetTakenEntries(taken);
+        }
     } else {
         fetched = updateUserItemsFromRevision(stored);
     }
@@ -235,11 +262,17 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
     auto entries = sync_->userLogsFromRevision(revision);
     if (!entries) return false;
     std::int64_t latest = revision;
+    // A folder this device made whose creation the service holds already (a post whose answer was
+    // lost) is not created a second time.
+    const std::set<std::string> created = pendingResourceIDs("foldercreate");
+    std::set<std::tuple<std::string, std::string, std::string>> taken;
     for (const fnd::Value& entry : *entries) {
         if (const std::int64_t at = entry["revision"].integerValue(); at >= 1) latest = at;
         const std::string command = entry["command"].stringValue();
         const std::string resourceID = entry["resource_id"].stringValue();
         const fnd::Value& param = entry["param"];
+        if (command == "foldercreate" && created.count(resourceID) && param.string())
+            taken.emplace(command, resourceID, param.stringValue());
         std::string name;
         if (command == "foldercreate" || command == "sharejoined") {
             name = param.stringValue();
@@ -267,6 +300,7 @@ bool TBSyncManager::updateUserItemsFromRevision(std::int64_t revision) {
             setPermission(static_cast<std::int32_t>(param.integerValue()), name);
         }
     }
+    forgetTakenEntries(taken);
     if (latest != revision) setRevisionForUser(latest);
     return true;
 }
@@ -323,13 +357,17 @@ void TBSyncManager::createFolderItems(const fnd::Array& items, const std::option
         if (fnd::FileManager::fileExists(full)) {
             // Another item of the listing holds the name already: the later one takes a free name,
             // as a replay of the folder's log gives it.
+            // A placeholder cut short is taken where it is (createPlaceholder).
             const auto holder = resourceIDForFolder(relative);
             const auto udid = textOf(item["udid"]);
-            if (!holder || !udid || *holder == *udid) continue;
-            relative = freeFileName(relative);
-            full = fullPathForFile(relative);
+            if (holder && udid && *holder != *udid) {
+                relative = freeFileName(relative);
+                full = fullPathForFile(relative);
+            } else if (!udid) {
+                continue;
+            }
         }
-        if (!createPlaceholder(full)) continue;
+        if (!createPlaceholder(full, textOf(item["udid"]).value_or(""))) continue;
         if (auto text = textOf(item["file_creation_date"]))
             if (auto date = dateFromServiceText(*text))
                 if (auto d = delegate()) d->tbsyncManagerSetFileCreationDate(relative, *date);
@@ -424,7 +462,7 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
                     path = freeFileName(*path);
                 changed.back() = *path;
             }
-            if (!createPlaceholder(fullPathForFile(*path))) continue;
+            if (!createPlaceholder(fullPathForFile(*path), resourceID)) continue;
             if (!resourceID.empty()) {
                 cachePath(resourceID, *path);
                 setResourceID(resourceID, *path);
@@ -477,17 +515,21 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
             folder = renameRootFolder(folder, param.stringValue(), folderID);
         }
     }
-    if (!taken.empty()) {
-        std::lock_guard lock(transactionMutex_);
-        const std::size_t forgotten = sync_->forgetEntries([&](const fnd::Value& entry) {
-            const fnd::Value& first = entry["params"].at(0);
-            return first.string() && taken.count({entry["command"].stringValue(), entry["resourceID"].stringValue(),
-                                                  first.stringValue()}) != 0;
-        });
-        if (forgotten > 0) FND_LOG_INFO(kChangesLog, "%zu changes the service already held are not sent again", forgotten);
-    }
+    forgetTakenEntries(taken);
     if (latest != revision) setRevision(latest, folder);
     return changed;
+}
+
+void TBSyncManager::forgetTakenEntries(const std::set<std::tuple<std::string, std::string, std::string>>& taken) {
+    if (taken.empty()) return;
+    settleLoggedAddMarks();
+    std::lock_guard lock(transactionMutex_);
+    const std::size_t forgotten = sync_->forgetEntries([&](const fnd::Value& entry) {
+        const fnd::Value& first = entry["params"].at(0);
+        return first.string() &&
+               taken.count({entry["command"].stringValue(), entry["resourceID"].stringValue(), first.stringValue()}) != 0;
+    });
+    if (forgotten > 0) FND_LOG_INFO(kChangesLog, "%zu changes the service already held are not sent again", forgotten);
 }
 
 std::string TBSyncManager::renameRootFolder(const std::string& name, const std::string& wanted,

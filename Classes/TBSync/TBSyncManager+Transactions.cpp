@@ -177,11 +177,22 @@ void TBSyncManager::endFolderTransactions() {
     // A failed write keeps the entries open for the next end; nothing to send yet.
     if (!sync_->endTransaction()) return;
     // The adds are on disk now: their items stop saying otherwise.
-    for (const fnd::Value& entry : *open)
+    removeAddMarks(*open);
+    scheduleTransactionLogSend(kTransactionLogSendDelay);
+}
+
+void TBSyncManager::removeAddMarks(const fnd::Array& entries) {
+    for (const fnd::Value& entry : entries)
         if (entry["command"].stringValue() == "add" && entry["userInfo"].string())
             if (const std::string full = fullPathForFile(entry["userInfo"].stringValue()); !full.empty())
                 fnd::ExtendedAttributes::remove(full, kAddPendingAttribute);
-    scheduleTransactionLogSend(kTransactionLogSendDelay);
+}
+
+void TBSyncManager::settleLoggedAddMarks() {
+    std::lock_guard lock(transactionMutex_);
+    if (loggedAddMarksSettled_ || !baseDirectory()) return;
+    removeAddMarks(TBSync::logContentsForLogFiles(sync_->logFiles()));
+    loggedAddMarksSettled_ = true;
 }
 
 void TBSyncManager::scheduleTransactionLogSend(double delay) {
@@ -255,15 +266,19 @@ void TBSyncManager::folderRenamed(const std::string& path, const std::string& ne
 void TBSyncManager::folderAddedFile(const std::string& path, bool isVideo) {
     const std::string resourceID = generateNewResourceID();
     setResourceID(resourceID, path);
+    markAddedHere(path, resourceID);
+    // The upload is on disk before the add is logged: a process killed in between finds the item
+    // queued at its next start, and the add logged again (recoverLocalAdds).
+    if (!uploadAfterServerConfirmation_) queueForUpload(path);
+    recordAdd(path, resourceID, isVideo);
+}
+
+void TBSyncManager::markAddedHere(const std::string& path, const std::string& resourceID) {
     setExtendedAttribute("downloaded", fnd::Value(true), path);
     setExtendedAttribute("local", fnd::Value(true), path);
     if (const auto registration = currentRegistration())
         setExtendedAttribute("owner_udid", fnd::Value(registration->userUDID()), path);
     cachePath(resourceID, path);
-    // The upload is on disk before the add is logged: a process killed in between finds the item
-    // queued at its next start, and the add logged again (recoverLocalAdds).
-    if (!uploadAfterServerConfirmation_) queueForUpload(path);
-    recordAdd(path, resourceID, isVideo);
 }
 
 void TBSyncManager::recordAdd(const std::string& path, const std::string& resourceID, bool isVideo) {
@@ -287,12 +302,39 @@ std::set<std::string> TBSyncManager::pendingResourceIDs(const std::string& comma
     return ids;
 }
 
+void TBSyncManager::localAddBegins(const std::string& path) {
+    const std::string relative = relativePathForFullPath(fullPathForFile(path));
+    std::lock_guard lock(transactionMutex_);
+    addsUnderway_.insert(relative);
+    if (addsSeenDuringRecovery_) addsSeenDuringRecovery_->insert(relative);
+}
+
+void TBSyncManager::localAddEnded(const std::string& path) {
+    const std::string relative = relativePathForFullPath(fullPathForFile(path));
+    std::lock_guard lock(transactionMutex_);
+    addsUnderway_.erase(relative);
+}
+
 void TBSyncManager::recoverLocalAdds() {
     const auto base = baseDirectory();
     auto queue = uploader();
     if (!base || !queue) return;
-    const std::set<std::string> loggedAdds = pendingResourceIDs("add");
-    const std::set<std::string> loggedUploads = pendingResourceIDs("fileuploaded");
+    {
+        // From here on an add that starts on another thread is left to itself, and so is one
+        // under way now: its upload and its log are its own to make.
+        std::lock_guard lock(transactionMutex_);
+        addsSeenDuringRecovery_ = addsUnderway_;
+    }
+    struct EndRecovery {
+        TBSyncManager& engine;
+        ~EndRecovery() {
+            std::lock_guard lock(engine.transactionMutex_);
+            engine.addsSeenDuringRecovery_.reset();
+        }
+    } ended{*this};
+    // The queue before the logs: an upload that ends meanwhile is logged before it leaves the queue,
+    // so an item missing from both never went up. (The queue's lock is never taken inside the
+    // transaction lock.)
     std::set<std::string> queued;
     queue->lockQueue();
     for (const auto& upload : queue->queue())
@@ -311,35 +353,56 @@ void TBSyncManager::recoverLocalAdds() {
         if (walk.depth() >= 1 && walk->is_regular_file(error))
             files.push_back(relativePathForFullPath(walk->path().string()));
     }
-    for (const std::string& path : files) {
-        const std::string full = fullPathForFile(path);
-        std::optional<std::int64_t> pending;
-        if (auto bytes = fnd::ExtendedAttributes::get(full, kAddPendingAttribute))
-            if (auto value = fnd::Value::fromPlistData(*bytes)) pending = value->integerValue();
-        auto resourceID = resourceIDForFolder(path);
-        if (pending) {
-            const bool isVideo = *pending == kAddPendingVideo;
-            if (!resourceID) {
-                // Placed, but the engine never heard of it: the add happens now.
-                folderAddedFile(path, isVideo);
-                continue;
+    std::vector<std::pair<std::string, bool>> unheard; // placed, never told to the engine: (path, video)
+    std::vector<std::string> toQueue;
+    {
+        // Marks, logs and the adds under way are read and acted on in one piece.
+        std::lock_guard lock(transactionMutex_);
+        const std::set<std::string> loggedAdds = pendingResourceIDs("add");
+        const std::set<std::string> loggedUploads = pendingResourceIDs("fileuploaded");
+        for (const std::string& path : files) {
+            if (addsSeenDuringRecovery_->count(path)) continue;
+            const std::string full = fullPathForFile(path);
+            std::optional<std::int64_t> pending;
+            if (auto bytes = fnd::ExtendedAttributes::get(full, kAddPendingAttribute))
+                if (auto value = fnd::Value::fromPlistData(*bytes)) pending = value->integerValue();
+            auto resourceID = resourceIDForFolder(path);
+            if (pending) {
+                const bool isVideo = *pending == kAddPendingVideo;
+                if (!resourceID) {
+                    // Placed, but the engine never heard of it: the add happens now.
+                    addsUnderway_.insert(path);
+                    unheard.emplace_back(path, isVideo);
+                    continue;
+                }
+                if (loggedAdds.count(*resourceID)) {
+                    fnd::ExtendedAttributes::remove(full, kAddPendingAttribute);
+                } else {
+                    // Killed after its id was set: the rest of what the add writes on the item
+                    // may be missing too, and without it the file would never go up.
+                    markAddedHere(path, *resourceID);
+                    recordAdd(path, *resourceID, isVideo);
+                }
             }
-            if (loggedAdds.count(*resourceID))
-                fnd::ExtendedAttributes::remove(full, kAddPendingAttribute);
-            else
-                recordAdd(path, *resourceID, isVideo);
+            if (!resourceID) continue;
+            const auto local = getExtendedAttribute("local", path);
+            const auto uploaded = getExtendedAttribute("uploaded", path);
+            if (!local || !local->boolValue() || (uploaded && uploaded->boolValue())) continue;
+            if (loggedUploads.count(*resourceID)) {
+                // Its end was logged; only the mark on the item was missing.
+                setExtendedAttribute("uploaded", fnd::Value(true), path);
+            } else if (!queued.count(*resourceID)) {
+                toQueue.push_back(path);
+            }
         }
-        if (!resourceID) continue;
-        const auto local = getExtendedAttribute("local", path);
-        const auto uploaded = getExtendedAttribute("uploaded", path);
-        if (!local || !local->boolValue() || (uploaded && uploaded->boolValue())) continue;
-        if (loggedUploads.count(*resourceID)) {
-            // Its end was logged; only the mark on the item was missing.
-            setExtendedAttribute("uploaded", fnd::Value(true), path);
-        } else if (!queued.count(*resourceID)) {
-            queueForUpload(path);
-        }
+        // Every mark of a logged add is gone now.
+        loggedAddMarksSettled_ = true;
     }
+    for (const auto& [path, isVideo] : unheard) {
+        folderAddedFile(path, isVideo);
+        localAddEnded(path);
+    }
+    for (const std::string& path : toQueue) queueForUpload(path);
 }
 
 bool TBSyncManager::uploaderUploadAlreadyEnded(TBSyncUploader&, const TBSyncUpload& upload) {
@@ -539,6 +602,10 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
             // Only this registration's logs go: another's wait for it.
             const auto registration = currentRegistration();
             if (!registration || !settleLogsFor(registration->userUDID())) return outcome;
+            // The logs speak of the items of the mirror: without it they wait, and before the first
+            // of them can leave, the marks of their adds go (settleLoggedAddMarks).
+            if (!baseDirectory()) return outcome;
+            settleLoggedAddMarks();
             const std::vector<std::string> files = client.logFiles();
             if (files.empty()) return outcome;
             auto answer = client.sendTransactionLogs(files, folderRevisions(), revisionForUser());

@@ -254,7 +254,6 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
             if ((status == StatusAwaitingConfirmation || status == StatusUnavailable) && !registrationTimer_)
                 startRegistrationCheck();
             if (status == StatusRegistered) {
-                transactionLogTimerTick();
                 // The service answers again: uploads that waited for it go now, and files added
                 // before a storage session was known join them.
                 if (auto queue = uploader()) {
@@ -263,6 +262,9 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
                 }
             }
             if (status != previous) reportStatus(status);
+            // The waiting logs go once the mirror they speak of is connected (the report connects
+            // it) and what a killed process left half done there is settled.
+            if (status == StatusRegistered) transactionLogTimerTick();
             if (completion) completion(status);
             checkingRegistrationStatus_ = false;
             if (status == StatusRegistered) runPendingConfirmations();
@@ -345,6 +347,11 @@ void TBSyncManager::setBaseDirectory(std::optional<std::string> path) {
     {
         std::lock_guard lock(stateMutex_);
         baseDirectory_ = std::move(path);
+    }
+    {
+        // Another mirror's items carry marks of their own.
+        std::lock_guard lock(transactionMutex_);
+        loggedAddMarksSettled_ = false;
     }
     refreshFolderIDCacheMap();
     {

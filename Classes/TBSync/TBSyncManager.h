@@ -45,6 +45,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -257,6 +258,14 @@ public:
     // file never logged is added (or its add logged again), and an item added here and not yet
     // uploaded whose upload is missing from the queue is queued again.
     void recoverLocalAdds();
+    // Around an add from before its file is placed until the engine has heard of it
+    // (folderAddedFile): recoverLocalAdds leaves such a file to the add under way, on whatever
+    // thread it runs.
+    // What an add on this device writes on its item besides its id ("downloaded", "local",
+    // "owner_udid"), and the id's place in the cache.
+    void markAddedHere(const std::string& path, const std::string& resourceID);
+    void localAddBegins(const std::string& path);
+    void localAddEnded(const std::string& path);
     // Ids of the items the saved and open logs hold a `command` for.
     std::set<std::string> pendingResourceIDs(const std::string& command);
 
@@ -510,7 +519,23 @@ private:
     // The two id maps, read and changed by store events and by the request queue.
     mutable std::mutex cacheMutex_;
     // Around each test-record-end of the open transaction (recursive: an event's helpers record too).
+    // Taken after the uploader's queue lock, never before it.
     mutable std::recursive_mutex transactionMutex_;
+    // Under transactionMutex_: the adds under way; while recoverLocalAdds runs, every add that was
+    // under way at any moment since it began; whether the marks of adds a killed process logged
+    // are gone from the mirror (see settleLoggedAddMarks).
+    std::set<std::string> addsUnderway_;
+    std::optional<std::set<std::string>> addsSeenDuringRecovery_;
+    bool loggedAddMarksSettled_ = false;
+    // Takes the add marks off the items whose adds the entries hold; under transactionMutex_.
+    void removeAddMarks(const fnd::Array& entries);
+    // Before any log can leave the waiting logs, the marks of the adds they hold go: a process
+    // killed between logging an add and removing its mark leaves both, and recoverLocalAdds would
+    // otherwise take an add sent since for one never logged, and log it a second time.
+    void settleLoggedAddMarks();
+    // Takes the entries (command, id, first parameter) the service's logs show it holds already out
+    // of the waiting logs.
+    void forgetTakenEntries(const std::set<std::tuple<std::string, std::string, std::string>>& taken);
 };
 
 template <class Request, class Complete>

@@ -307,6 +307,10 @@ void MorwenthService::State::apply(User& u, const std::string& deviceID, const j
         Folder& f = folders[resourceID];
         f = Folder{};
         f.id = resourceID;
+        // Its creation is the folder's first revision, as the device that made it records it: an
+        // entry the folder's log gets later is after the creator's revision, so a post that repeats
+        // one (its answer lost) is refused and the creator pulls the entry.
+        f.revision = 1;
         f.name = text(first);
         f.owner = u.email;
         rootOf[resourceID] = resourceID;

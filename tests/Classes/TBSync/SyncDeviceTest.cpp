@@ -560,7 +560,22 @@ TEST(SyncDeviceTest, KilledAtSeededMomentsThroughAnImportEveryFileIsUploadedOnce
         }
         return text;
     };
-    ASSERT_TRUE(until(*device, "", [&] { return waiting().empty(); })) << waiting();
+    // What the device and the service hold of the files still waiting, for a failure to show.
+    const auto held = [&] {
+        std::string text;
+        for (const std::string& name : names) {
+            const std::string file = root + "/Trip/" + name;
+            if (attribute(file, "uploaded") == fnd::Value(true)) continue;
+            text += name + " size=" + std::to_string(fnd::FileManager::sizeOfItem(file).value_or(0)) + " attributes:";
+            for (const std::string& key : fnd::ExtendedAttributes::listNames(file).value_or(std::vector<std::string>{}))
+                text += " " + key;
+            text += "\n";
+            for (const auto& entry : service.appliedEntries(ann))
+                if (entry.find(name) != std::string::npos) text += "  applied " + entry + "\n";
+        }
+        return text;
+    };
+    ASSERT_TRUE(until(*device, "", [&] { return waiting().empty(); })) << waiting() << "\n" << held();
     ASSERT_TRUE(until(*device, "send", [&] { return occurrences(service.appliedEntries(ann), "fileuploaded") >= 20; }));
 
     auto listed = fnd::FileManager::contentsOfDirectory(root + "/Trip").value_or(std::vector<std::string>{});
@@ -578,15 +593,15 @@ TEST(SyncDeviceTest, KilledAtSeededMomentsThroughAnImportEveryFileIsUploadedOnce
         std::string mentions;
         for (const auto& entry : applied)
             if (entry.find(id) != std::string::npos) mentions += entry + "\n";
-        // Its upload told once. (A post the service applied just before a kill is sent again
-        // after the restart, so an add may reach the service twice; that is not settled here.)
+        // Its add and its upload told once each, though posts the service took may be cut off
+        // from their answers by a kill.
         int adds = 0, uploads = 0;
         for (const auto& entry : applied) {
             if (entry.find("\"resourceID\":\"" + id + "\"") == std::string::npos) continue;
             adds += entry.find("\"command\":\"add\"") != std::string::npos;
             uploads += entry.find("\"command\":\"fileuploaded\"") != std::string::npos;
         }
-        EXPECT_GE(adds, 1) << name << "\n" << mentions;
+        EXPECT_EQ(adds, 1) << name << "\n" << mentions;
         EXPECT_EQ(uploads, 1) << name << "\n" << mentions;
         const auto stored = storage.object(service.userUDID(ann) + "/" + tripID + "/" + id + "." +
                                            fnd::text::pathExtension(name));

@@ -618,6 +618,37 @@ TEST_F(TBSyncFileStoreTest, ABulkWriteIsOneTransaction) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"folderdelete"}));
 }
 
+// The engine's look for adds a killed process cut short may come while an add is on its way on
+// another thread; here it comes from the add's own completion, after the file took its place and
+// before the engine heard of it. The add is left to itself: one id, one add, one upload.
+TEST_F(TBSyncFileStoreTest, AnAddUnderWayIsLeftToItselfByTheRecoveryOfCutAdds) {
+    signIn();
+    store->createSubFolder("Trip");
+    commands();
+    writeText(tmp.file("outside.jpg"), "photo");
+    bool recovered = false;
+    ASSERT_TRUE(store->copyFullPath(tmp.file("outside.jpg"), "Trip/a.jpg", [&](bool added) {
+        EXPECT_TRUE(added);
+        engine()->recoverLocalAdds();
+        recovered = true;
+    }));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(commands(), std::vector<std::string>{"add a.jpg type 0"});
+    const auto id = store->getExtendedAttribute("Trip/a.jpg", "resourceID");
+    ASSERT_TRUE(id);
+    auto queue = engine()->uploader();
+    queue->lockQueue();
+    std::vector<std::string> queued;
+    for (const auto& upload : queue->queue()) queued.push_back(upload->userInfo());
+    queue->unlockQueue();
+    // (Queued only once a storage session is known.)
+    EXPECT_LE(queued.size(), 1u);
+    for (const auto& userInfo : queued) EXPECT_EQ(userInfo, id->stringValue());
+    // Later looks leave the finished add alone too.
+    engine()->recoverLocalAdds();
+    EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
 TEST_F(TBSyncFileStoreTest, ADeleteThatFailsSaysSo) {
     signIn();
     store->createSubFolder("Trip");
@@ -955,6 +986,35 @@ TEST_F(TBSyncFileStoreDownloadTest, TheViewerDownloadRunsInTheBackgroundOnceAtAT
          {"user.resourceID", "user.url", "user.owner_udid", "user.uploaded", "user.downloaded", "user.downloadProgress"})
         EXPECT_NE(dump.output.find(kept), std::string::npos) << kept;
     EXPECT_EQ(store->getExtendedAttribute("Trip/clip.avi", "downloaded"), fnd::Value(true));
+}
+
+// A viewer download that keeps failing is not tried again at once: after each failure in a row the
+// file waits twice as long (2 s, 4 s, ... up to 2 min) before a request starts a download again.
+TEST_F(TBSyncFileStoreDownloadTest, AFailingViewerDownloadWaitsLongerAfterEachFailure) {
+    // The object is not in the storage yet: each try fails until it is.
+    placeholder("Trip/late.avi", s3rver->bucket() + "." + s3rver->endpoint() + "/c/root/R-late.avi");
+    const auto attempt = [&] {
+        std::optional<bool> finished;
+        if (!TBSyncOnDemand::startDownload(*store, "Trip/late.avi", [&](bool completed) { finished = completed; }))
+            return std::string("refused");
+        testsupport::turnMainLoopUntil([&] { return finished.has_value(); });
+        return std::string(*finished ? "completed" : "failed");
+    };
+    ASSERT_EQ(attempt(), "failed");
+    for (const double delay : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 120.0, 120.0}) {
+        SCOPED_TRACE(delay);
+        clock.advance(delay - 1);
+        EXPECT_EQ(attempt(), "refused");
+        clock.advance(1);
+        EXPECT_EQ(attempt(), "failed");
+    }
+    const std::string bytes = storedBytes(64 * 1024);
+    put("c/root/R-late.avi", bytes);
+    EXPECT_EQ(attempt(), "refused");
+    clock.advance(120);
+    EXPECT_EQ(attempt(), "completed");
+    EXPECT_EQ(store->getFile("Trip/late.avi"), bytesOf(bytes));
+    EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/late.avi"));
 }
 
 TEST_F(TBSyncFileStoreDownloadTest, AFailedDownloadLeavesThePlaceholderAsItWas) {

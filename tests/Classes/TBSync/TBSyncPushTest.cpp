@@ -361,6 +361,93 @@ TEST_F(TBSyncPushTest, ChangesTheServiceTookBeforeItsAnswerWasLostAreNotAppliedT
     EXPECT_TRUE(folder->attribute("downloaded", "Trip/a.jpg")->boolValue()) << "its own file, not a placeholder";
 }
 
+// A folder made here and its first file go in one post whose answer is lost: the device still
+// holds the folder at the revision it gave it, and the service's log has the add after that, so
+// the post sent again is refused, the pull finds the creation and the add, and neither is sent a
+// second time.
+TEST_F(TBSyncPushTest, ANewFolderAndItsFirstFileTakenBeforeTheAnswerWasLostAreAppliedOnce) {
+    signIn();
+    fnd::FileManager::createDirectory(path("Trip"), false);
+    engine->folderCreated("Trip");
+    addFile("Trip/a.jpg");
+    service.failRequests("/transaction", 1, testsupport::MorwenthService::Failure::AfterCommit);
+    advance(5);
+    EXPECT_GE(waitingLogs(), 1u) << "no answer: the logs are kept";
+    advance(10);
+    EXPECT_EQ(waitingLogs(), 0u);
+
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "foldercreate"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 1);
+    const std::string tripID = text("resourceID", "Trip");
+    EXPECT_EQ(engine->revisionForFolder("Trip"), service.folderRevision(tripID));
+    EXPECT_EQ(fnd::FileManager::contentsOfDirectory(path("Trip")), std::vector<std::string>{"a.jpg"});
+    EXPECT_TRUE(folder->attribute("local", "Trip/a.jpg")->boolValue());
+}
+
+// A kill right after an added file got its id leaves the file with its add's mark and its id and
+// nothing else: the next start finishes the add (the item's marks, its log, its upload), and the
+// file goes up and is told once.
+TEST_F(TBSyncPushTest, AnAddCutShortAfterItsIDIsFinishedByTheRecoveryAndUploadedOnce) {
+    signIn();
+    const std::string tripID = makeFolder("Trip");
+    makeFile("Trip/a.jpg");
+    folder->tbsyncManagerSetExtendedAttribute(TBSyncManager::kAddPendingAttribute, fnd::Value(1), "Trip/a.jpg");
+    folder->tbsyncManagerSetExtendedAttribute("resourceID", fnd::Value(std::string("CUT-SHORT")), "Trip/a.jpg");
+
+    engine->recoverLocalAdds();
+    EXPECT_FALSE(folder->attribute(TBSyncManager::kAddPendingAttribute, "Trip/a.jpg"));
+    EXPECT_TRUE(folder->attribute("local", "Trip/a.jpg")->boolValue());
+    EXPECT_TRUE(folder->attribute("downloaded", "Trip/a.jpg")->boolValue());
+    EXPECT_EQ(text("owner_udid", "Trip/a.jpg"), service.userUDID(email));
+    EXPECT_EQ(text("resourceID", "Trip/a.jpg"), "CUT-SHORT");
+    engine->uploader()->setPaused(false);
+    engine->uploader()->startNext();
+    testsupport::turnMainLoopUntil([&] { return text("uploaded", "Trip/a.jpg") != "<none>"; });
+    advance(5);
+    EXPECT_EQ(waitingLogs(), 0u);
+
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "fileuploaded"), 1);
+    EXPECT_EQ(storage.object(service.userUDID(email) + "/" + tripID + "/CUT-SHORT.jpg").value_or(""), "local bytes");
+}
+
+// A kill between an add's log and the removal of its mark leaves both. Started again, the device
+// sends its logs once registered; the add reaches the service once and the mark goes, whichever
+// comes first of the send and the look for adds a kill cut short.
+TEST_F(TBSyncPushTest, AnAddLoggedBeforeAKillThatLeftItsMarkIsSentOnce) {
+    signIn();
+    makeFolder("Trip");
+    makeFile("Trip/a.jpg");
+    folder->tbsyncManagerSetExtendedAttribute(TBSyncManager::kAddPendingAttribute, fnd::Value(1), "Trip/a.jpg");
+    engine->folderAddedFile("Trip/a.jpg", false);
+    ASSERT_EQ(waitingLogs(), 1u);
+    folder->tbsyncManagerSetExtendedAttribute(TBSyncManager::kAddPendingAttribute, fnd::Value(1), "Trip/a.jpg");
+
+    // The process ends and starts again.
+    engine->uploader()->stop();
+    engine.reset();
+    TBSyncManager::resetForTesting();
+    engine = TBSyncManager::sharedPointer();
+    folder->engine = engine;
+    engine->setDelegate(folder);
+    engine->setEmail(email);
+    engine->checkRegistrationStatus();
+    settle();
+    ASSERT_EQ(engine->registrationStatus(), 4);
+    engine->uploader()->setPaused(true);
+    advance(5);
+    engine->recoverLocalAdds();
+    advance(5);
+
+    // (The upload the restart resumed may still be on its way, its report waiting.)
+    EXPECT_EQ(engine->pendingResourceIDs("add"), std::set<std::string>{});
+    EXPECT_FALSE(folder->attribute(TBSyncManager::kAddPendingAttribute, "Trip/a.jpg"));
+    const auto commands = appliedCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "add"), 1);
+}
+
 } // namespace
 
 // The service answers nothing but errors for a minute: its checks fail, yet the registration they

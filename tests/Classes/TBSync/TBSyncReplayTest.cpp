@@ -100,6 +100,37 @@ TEST_F(TBSyncReplayTest, FolderLogsReplayOntoTheFolderAsTheRulesSay) {
              EXPECT_EQ(contents("Home 1/new.jpg"), "mine");
              EXPECT_EQ(attributeNames("Home 1/new.jpg"), std::set<std::string>{});
          }},
+        {"an empty file a kill left where a placeholder was being made becomes the placeholder",
+         [&] {
+             // Cut before any attribute, and cut after the id.
+             makeFile("Home 1/cut.jpg", "");
+             makeFile("Home 1/half.jpg", "");
+             folder->tbsyncManagerSetExtendedAttribute("resourceID", fnd::Value(std::string("FILE-H")), "Home 1/half.jpg");
+             remote({add("cut.jpg", "FILE-E", "F-TRIP"), add("half.jpg", "FILE-H", "F-TRIP")});
+         },
+         [&] {
+             for (const char* name : {"cut.jpg", "half.jpg"}) {
+                 const std::string item = std::string("Home 1/") + name;
+                 EXPECT_EQ(attributeNames(item), (std::set<std::string>{"resourceID", "downloaded", "uploaded", "owner_udid"}))
+                     << name;
+                 EXPECT_TRUE(folder->attribute("uploaded", item)->boolValue()) << name;
+             }
+             EXPECT_EQ(text("resourceID", "Home 1/cut.jpg"), "FILE-E");
+             EXPECT_EQ(text("resourceID", "Home 1/half.jpg"), "FILE-H");
+         }},
+        {"an empty file this device adds is no placeholder, before its id and after",
+         [&] {
+             makeFile("Home 1/mine.jpg", "");
+             folder->tbsyncManagerSetExtendedAttribute("add_pending", fnd::Value(1), "Home 1/mine.jpg");
+             makeFile("Home 1/own.jpg", "");
+             folder->tbsyncManagerSetExtendedAttribute("resourceID", fnd::Value(std::string("FILE-W")), "Home 1/own.jpg");
+             folder->tbsyncManagerSetExtendedAttribute("local", fnd::Value(true), "Home 1/own.jpg");
+             remote({add("mine.jpg", "FILE-M", "F-TRIP"), add("own.jpg", "FILE-W", "F-TRIP")});
+         },
+         [&] {
+             EXPECT_EQ(attributeNames("Home 1/mine.jpg"), std::set<std::string>{"add_pending"});
+             EXPECT_EQ(attributeNames("Home 1/own.jpg"), (std::set<std::string>{"resourceID", "local"}));
+         }},
         {"a delete of an id the folder does not hold is skipped",
          [&] {
              fnd::FileManager::removeItem(path("Home 1/c.jpg"));

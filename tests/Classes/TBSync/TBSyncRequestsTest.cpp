@@ -184,7 +184,8 @@ TEST_F(TBSyncRequests, ListingsLogsSharesAndDevicesFromTheService) {
     EXPECT_EQ((*folderLog)[0]["values"]["type"], fnd::Value(0));
     EXPECT_EQ((*folderLog)[0]["user_udid"], fnd::Value(sync.userUDID()));
     EXPECT_EQ((*folderLog)[1]["param"], fnd::Value("morwenth-test.storage.invalid/U/F1/R1.jpg"));
-    EXPECT_EQ(sync.folderLogs("F1", 1)->size(), 1u);
+    // The folder's creation is its revision 1; its log holds what came after.
+    EXPECT_EQ(sync.folderLogs("F1", 2)->size(), 1u);
     auto userLog = sync.userLogsFromRevision(0);
     ASSERT_TRUE(userLog);
     ASSERT_EQ(userLog->size(), 1u);
@@ -194,7 +195,7 @@ TEST_F(TBSyncRequests, ListingsLogsSharesAndDevicesFromTheService) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->userRevision(), 1);
     ASSERT_EQ(state->folderRevisions().size(), 1u);
-    EXPECT_EQ(state->folderRevisions()[0].revision(), 2);
+    EXPECT_EQ(state->folderRevisions()[0].revision(), 3);
     EXPECT_TRUE(state->storageSessionExpiryDate());
 
     auto shares = sync.shares();
