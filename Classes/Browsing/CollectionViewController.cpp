@@ -1,6 +1,8 @@
 #include "Classes/Browsing/CollectionViewController.h"
 
+#include "Classes/Browsing/CollectionCell.h"
 #include "Classes/Browsing/CollectionHeaderFooter.h"
+#include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Log.h"
@@ -238,6 +240,18 @@ ui::View::Ptr CollectionViewController::cellForFile(const std::shared_ptr<File>&
     const auto path = indexPathForFile(file);
     if (path.row < 0 || !collectionView_) return nullptr;
     return collectionView_->cellForItemAtIndexPath(path);
+}
+
+std::optional<ui::ImageDrawing> CollectionViewController::thumbnailDrawing() {
+    if (!collectionView_) return std::nullopt;
+    const auto& items = files();
+    for (const auto& path : collectionView_->indexPathsForVisibleItems()) {
+        if (path.row < 0 || path.row >= int(items.size()) || items[std::size_t(path.row)]->isDirectory()) continue;
+        auto cell = std::dynamic_pointer_cast<CollectionCell>(collectionView_->cellForItemAtIndexPath(path));
+        if (cell && cell->thumbnailView() && cell->thumbnailView()->thumbImageView())
+            return cell->thumbnailView()->thumbnailDrawing();
+    }
+    return std::nullopt;
 }
 
 void CollectionViewController::updatedFile(const std::shared_ptr<File>& file) {

@@ -68,6 +68,7 @@ public:
     void didDeleteFilesAtIndexes(const std::vector<ui::IndexPath>& indexPaths, std::function<void()> done) override;
     void didDeleteFile(const std::shared_ptr<File>& file, int index) override;
     ui::View::Ptr cellForFile(const std::shared_ptr<File>& file) override;
+    std::optional<ui::ImageDrawing> thumbnailDrawing() override;
     void updatedFile(const std::shared_ptr<File>& file) override;
     void updateFileTagged(const std::shared_ptr<File>& file, bool animated) override;
     std::shared_ptr<File> firstVisibleFile() override;

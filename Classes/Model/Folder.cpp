@@ -226,7 +226,7 @@ void Folder::loadAllSubItems() {
                 } else {
                     path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
                 }
-                if (bounds->leadsOutside(entry.name)) continue;
+                if (bounds->leadsOutside(entry.name, entry.mayBeLink)) continue;
                 if (entry.isDirectory) {
                     list->push_back(std::make_shared<Folder>(path, store, cache));
                     continue;
@@ -257,7 +257,7 @@ void Folder::loadSubFoldersLocked() {
         auto entries = bounds.folderInside() ? store->allEntriesInSubFolder(path_) : std::nullopt;
         if (entries) {
             for (const auto& entry : *entries) {
-                if (!entry.isDirectory || bounds.leadsOutside(entry.name)) continue;
+                if (!entry.isDirectory || bounds.leadsOutside(entry.name, entry.mayBeLink)) continue;
                 auto folder = std::make_shared<Folder>(
                     fnd::text::stringByAppendingPathComponent(path_, entry.name), store, cacheStore());
                 list->push_back(folder);
@@ -278,7 +278,7 @@ void Folder::loadFirstMediaSubItems() {
     auto entries = store->allEntriesInSubFolder(path_);
     if (!entries) return;
     for (const auto& entry : *entries) {
-        if (StringCategories::isHiddenFile(entry.name) || bounds.leadsOutside(entry.name)) continue;
+        if (StringCategories::isHiddenFile(entry.name) || bounds.leadsOutside(entry.name, entry.mayBeLink)) continue;
         const std::string path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
         if (entry.isDirectory) {
             auto folder = std::make_shared<Folder>(path, store, cacheStore());

@@ -305,6 +305,9 @@ void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {
         if (auto thumbnail = self->createThumbnailImageNow(source)) {
             const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
             if (!jpeg.empty() && storeAtomically(*store, name, jpeg)) {
+                // The screen that shows the item takes the picture from memory rather than reading
+                // back and decoding what was just written.
+                ImageCache::sharedInstance().setImage(drawableThumbnail(thumbnail), self->thumbnailCacheName());
                 if (auto full = self->fullThumbnailFileName())
                     self->fileStore()->fileUpdatedThumbnail(self->relativePath(), *full);
                 self->postRefreshOnMainThread();

@@ -68,7 +68,7 @@ QNFileSystem::FolderList QNFileSystem::parsedRootFolders(const StorePtr& store) 
     if (!entries) return folders;
     StoreBounds bounds(*store, "");
     for (const auto& entry : *entries)
-        if (entry.isDirectory && !bounds.leadsOutside(entry.name))
+        if (entry.isDirectory && !bounds.leadsOutside(entry.name, entry.mayBeLink))
             folders.push_back(std::make_shared<Folder>(entry.name, store, cacheFileStore_));
     sortByName(folders);
     return folders;

@@ -37,8 +37,9 @@ StoreBounds::StoreBounds(FileStoreProtocol& store, const std::string& folder) : 
     if (!full.empty() && !linkLeadsOutside(store, full, root_)) folder_ = std::move(full);
 }
 
-bool StoreBounds::leadsOutside(const std::string& name) {
+bool StoreBounds::leadsOutside(const std::string& name, bool mayBeLink) {
     if (folder_.empty()) return true;
+    if (!mayBeLink) return false;
     return linkLeadsOutside(store_, folder_ + "/" + name, root_);
 }
 

@@ -19,8 +19,9 @@ public:
 
     // Whether the folder itself may be listed (it leads nowhere outside the root).
     bool folderInside() const { return !folder_.empty(); }
-    // Whether the entry `name` of that folder leads outside the root.
-    bool leadsOutside(const std::string& name);
+    // Whether the entry `name` of that folder leads outside the root. An entry the listing told is
+    // no link (`mayBeLink` false) is not looked at again.
+    bool leadsOutside(const std::string& name, bool mayBeLink = true);
 
     // Whether the item at `path` of `store` leads outside the store's root: a link that resolves
     // elsewhere or nowhere, or a path the store refuses.

@@ -5,6 +5,8 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Layer.h"
 
+#include <functional>
+
 namespace ui {
 
 class ImageView;
@@ -14,6 +16,10 @@ struct ImageDrawing {
     gfx::ContentsGravity gravity = gfx::ContentsGravity::Resize;
     double contentsScale = 1; // the view's layer's
     double screenScale = 1;   // its window's screen's, or the device's while it is in no window
+    // For a view whose frame follows the picture it shows (a frame fitted around the picture's
+    // shape): the bounds it takes for a picture of that size in points, callable on any thread.
+    // Unset: `bounds`, whatever the picture.
+    std::function<gfx::Rect(gfx::Size picture)> boundsFor;
 
     // The view's now (main thread).
     static ImageDrawing of(const ImageView& view);

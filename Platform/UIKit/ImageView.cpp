@@ -38,7 +38,7 @@ ImageDrawing ImageDrawing::of(const ImageView& view) {
     // The scale the view is drawn at: its window's screen's, or the device's (as snapshot does).
     const auto w = view.window();
     const double scale = w && w->screen() ? w->screen()->scale() : fnd::Device::screenScale();
-    return {view.bounds(), view.layer()->contentsGravity(), view.layer()->contentsScale(), scale};
+    return {view.bounds(), view.layer()->contentsGravity(), view.layer()->contentsScale(), scale, {}};
 }
 
 bool ImageDrawing::prepare(const gfx::Image& image) const {
@@ -48,7 +48,8 @@ bool ImageDrawing::prepare(const gfx::Image& image) const {
         return false;
     // As the layer places its contents and the image draws itself in that place.
     const double k = image.scale() / contentsScale;
-    const Rect placed = gfx::gravityRect(bounds, {image.size().width * k, image.size().height * k}, gravity);
+    const Rect box = boundsFor ? boundsFor(image.size()) : bounds;
+    const Rect placed = gfx::gravityRect(box, {image.size().width * k, image.size().height * k}, gravity);
     return gfx::ResampledBitmaps::prepareShrunk(*bitmap, (placed.width() / bitmap->width()) * screenScale,
                                        (placed.height() / bitmap->height()) * screenScale);
 }

@@ -15,8 +15,9 @@ class FTPDataChannel {
 public:
     enum class State { Waiting, Open, Failed };
 
-    // Listens on `local`'s address at a port of [first, first + count) (or one the system
-    // chooses when count is 0), starting at a random port of the range. None when no port is free.
+    // Listens on `local`'s address at a port of [first, first + count), starting at a random port
+    // of the range. When count is 0, at a random free port outside the range the system gives
+    // connecting sockets theirs from, else at one the system chooses. None when no port is free.
     static std::optional<FTPDataChannel> listenPassive(const FTPEndpoint& local, std::uint16_t first,
                                                        unsigned count);
     // Prepares a connection to `target` from `local`'s address; start() begins it.

@@ -13,7 +13,7 @@ FileStoreProtocol::allEntriesInSubFolder(const std::string& path) {
     entries.reserve(names->size());
     for (auto& name : *names) {
         const bool directory = isDirectory(fnd::text::stringByAppendingPathComponent(path, name));
-        entries.push_back({std::move(name), directory});
+        entries.push_back({std::move(name), directory, true});
     }
     return entries;
 }
@@ -33,7 +33,8 @@ FileStoreProtocol::entriesOfListing(const std::string& path, std::vector<fnd::Di
         bool directory = entry.type == fnd::FileType::Directory;
         if (entry.type == fnd::FileType::SymbolicLink)
             directory = isDirectory(fnd::text::stringByAppendingPathComponent(path, entry.name));
-        entries.push_back({std::move(entry.name), directory});
+        const bool plain = entry.type == fnd::FileType::Regular || entry.type == fnd::FileType::Directory;
+        entries.push_back({std::move(entry.name), directory, !plain});
     }
     return entries;
 }

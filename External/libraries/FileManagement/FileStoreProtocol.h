@@ -79,6 +79,8 @@ public:
     struct Entry {
         std::string name;
         bool isDirectory = false;
+        // False only when the listing told that the entry is no symbolic link.
+        bool mayBeLink = true;
     };
     virtual std::optional<std::vector<Entry>> allEntriesInSubFolder(const std::string& path);
     // A folder's entries as file addresses, with fnd::FileManager's listing options (4 skips

@@ -184,7 +184,7 @@ TEST_F(MediaThumbnailFeederTest, ThumbnailsLoadedInTheBackgroundAreShrunkThereFo
         ImageCache::sharedInstance().clearCache();
         content->drawing.reset();
         if (cellShown)
-            content->drawing = ui::ImageDrawing{{0, 0, 20, 15}, gfx::ContentsGravity::ResizeAspectFill, 2, 2};
+            content->drawing = ui::ImageDrawing{{0, 0, 20, 15}, gfx::ContentsGravity::ResizeAspectFill, 2, 2, {}};
         feeder->check();
         ASSERT_TRUE(waitForLoads());
         ASSERT_EQ(inMemory(), span(0, 14));

@@ -30,7 +30,13 @@ protected:
 TEST_F(ThumbnailsTest, TheDisplayChainAnswersFromMemoryThenDiskThenAJob) {
     auto photo = madePhoto("a.png", 80, 60);
     auto& cache = ImageCache::sharedInstance();
-    ASSERT_FALSE(cache.imageForName(photo->thumbnailCacheName()));
+    // A thumbnail just made is in memory as well as on disk: no screen reads it back.
+    const auto made = cache.imageForName(photo->thumbnailCacheName());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->pixelHeight(), 150);
+    EXPECT_TRUE(photo->thumbnailExists());
+    EXPECT_EQ(photo->getThumbnailImage(), made);
+    cache.clearCache();
 
     // From disk, into memory.
     auto fromDisk = photo->getThumbnailImage();

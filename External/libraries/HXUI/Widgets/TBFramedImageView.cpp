@@ -61,7 +61,13 @@ void TBFramedImageView::layoutSubviews() {
     if (frameContentMode_ != 1) return;
     gfx::Size p = image() ? image()->size() : gfx::Size{};
     if (p.width == 0) p = b.size;
-    const gfx::EdgeInsets& in = contentInset_;
+    const Fitted place = fitted(b, p, contentInset_);
+    frameImageView_->setContentMode(ui::ViewContentMode::ScaleToFill);
+    frameImageView_->setFrame(place.frame);
+    thumbImageView_->setFrame(place.picture);
+}
+
+TBFramedImageView::Fitted TBFramedImageView::fitted(const gfx::Rect& b, gfx::Size p, const gfx::EdgeInsets& in) {
     double w, h;
     if (p.width > p.height) {
         w = std::min(p.width, b.width()) - in.left - in.right;
@@ -72,10 +78,18 @@ void TBFramedImageView::layoutSubviews() {
     }
     const double fw = w + in.left + in.right;
     const double fh = h + in.top + in.bottom;
-    frameImageView_->setContentMode(ui::ViewContentMode::ScaleToFill);
     const gfx::Rect frame = gfx::integral(gfx::Rect((b.width() - fw) / 2, (b.height() - fh) / 2, fw, fh));
-    frameImageView_->setFrame(frame);
-    thumbImageView_->setFrame(gfx::integral(gfx::Rect(frame.minX() + in.left, frame.minY() + in.top, w, h)));
+    return {frame, gfx::integral(gfx::Rect(frame.minX() + in.left, frame.minY() + in.top, w, h))};
+}
+
+ui::ImageDrawing TBFramedImageView::thumbnailDrawing() const {
+    auto drawing = ui::ImageDrawing::of(*thumbImageView_);
+    if (frameContentMode_ == 1)
+        drawing.boundsFor = [b = bounds(), in = contentInset_](gfx::Size picture) {
+            if (picture.width == 0) picture = b.size;
+            return gfx::Rect({0, 0}, fitted(b, picture, in).picture.size);
+        };
+    return drawing;
 }
 
 void TBFramedImageView::sizeToImage() {

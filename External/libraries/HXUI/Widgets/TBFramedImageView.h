@@ -4,6 +4,7 @@
 // picture's aspect ratio with contentInset as its border, centred in the view. Other modes lay
 // nothing out.
 
+#include "Platform/UIKit/ImageDrawing.h"
 #include "Platform/UIKit/ImageView.h"
 
 #include <memory>
@@ -34,11 +35,21 @@ public:
 
     // Lays the two views out at once.
     void layoutNow() { layoutSubviews(); }
+    // How the picture view draws a picture set on this view as it is laid out now (main thread);
+    // in mode 1 the picture's own shape decides its place.
+    ui::ImageDrawing thumbnailDrawing() const;
 
 protected:
     void layoutSubviews() override;
 
 private:
+    // Mode 1: where the frame (the picture and its border) and the picture go in `bounds` for a
+    // picture of `picture` size.
+    struct Fitted {
+        gfx::Rect frame, picture;
+    };
+    static Fitted fitted(const gfx::Rect& bounds, gfx::Size picture, const gfx::EdgeInsets& inset);
+
     std::shared_ptr<ui::ImageView> frameImageView_;
     std::shared_ptr<ui::ImageView> thumbImageView_;
     gfx::Image::Ptr lastImage_;

@@ -1,6 +1,7 @@
 #include "FTPEngineFixture.h"
 
 #include <arpa/inet.h>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -427,6 +428,29 @@ TEST_F(FTPEngineFixture, PassivePortsComeFromTheConfiguredRange) {
         EXPECT_GE(p, 40000);
         EXPECT_LT(p, 40200);
     }
+}
+
+TEST_F(FTPEngineFixture, PassivePortsLeftToTheServerAreNotThoseOfConnectingSockets) {
+    // The client's own connections take their ports from this range: a data port from it, after a
+    // run of short transfers, makes the client's next connections stall.
+    unsigned low = 32768, high = 60999;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+    if (low <= 1024 && high >= 65535) GTEST_SKIP() << "no port outside the connecting range";
+    FTPTestClient client;
+    logIn(client);
+    for (int i = 0; i < 20; ++i) {
+        FTPReply reply = client.command("PASV");
+        ASSERT_EQ(reply.code, 227);
+        const int p = FTPTestClient::loopbackPassivePort(reply.last);
+        EXPECT_GE(p, 1024);
+        EXPECT_TRUE(p < int(low) || p > int(high)) << p;
+    }
+    // Still a working data connection.
+    writeFile(root + "/a", "abc");
+    const int data = client.openPassive();
+    ASSERT_EQ(client.command("RETR a").code, 150);
+    EXPECT_EQ(FTPTestClient::readAll(data), "abc");
+    EXPECT_EQ(client.read().code, 226);
 }
 
 TEST_F(FTPEngineFixture, AnUploadTheCheckRefusesIsUndoneWhateverTheCommand) {

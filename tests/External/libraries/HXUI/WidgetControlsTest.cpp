@@ -6,6 +6,7 @@
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/HXUI/Widgets/TBSegmentedControl.h"
 #include "External/libraries/HXUI/Widgets/TBStackView.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
 
 #include "support/Finger.h"
 #include "support/Pixels.h"
@@ -191,6 +192,34 @@ TEST_F(WidgetControlsTest, FramedImageFitsThePictureInItsFrame) {
     filled->setContentRect(Rect(4, 4, 72, 40));
     EXPECT_EQ(filled->thumbImageView()->frame(), Rect(4, 4, 72, 40));
     EXPECT_TRUE(filled->thumbImageView()->clipsToBounds());
+}
+
+TEST_F(WidgetControlsTest, AFramedImagesDrawingPlacesEachPictureAsItsLayoutDoes) {
+    // Taken from a view showing one picture, it tells where pictures of other shapes go, so a
+    // picture loaded off the main thread is shrunk there to the size it is drawn at.
+    auto framed = std::make_shared<TBFramedImageView>();
+    framed->setFrame(Rect(0, 0, 100, 100));
+    framed->setFrameContentMode(1);
+    framed->setContentInset({5, 5, 5, 5});
+    framed->setImage(testsupport::solidImage({300, 200}, gfx::Color(1, 0, 0)));
+    const ImageDrawing drawing = framed->thumbnailDrawing();
+    ASSERT_TRUE(drawing.boundsFor);
+    for (Size picture : {Size{300, 200}, Size{100, 200}, Size{200, 200}, Size{40, 10}}) {
+        SCOPED_TRACE(testing::Message() << picture.width << "x" << picture.height);
+        auto image = testsupport::solidImage(picture, gfx::Color(0, 0, 1));
+        framed->setImage(image);
+        const Rect laid = framed->thumbImageView()->frame();
+        EXPECT_EQ(drawing.boundsFor(picture), Rect(0, 0, laid.width(), laid.height()));
+    }
+    auto wide = testsupport::solidImage({300, 200}, gfx::Color(0, 1, 0));
+    ASSERT_TRUE(drawing.prepare(*wide));
+    auto copy = gfx::ResampledBitmaps::kept(*wide->bitmap());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->width(), int(90 * drawing.screenScale));
+    EXPECT_EQ(copy->height(), int(60 * drawing.screenScale));
+
+    auto filled = std::make_shared<TBFramedImageView>(Rect(0, 0, 80, 60));
+    EXPECT_FALSE(filled->thumbnailDrawing().boundsFor) << "mode 0: the content rectangle, whatever the picture";
 }
 
 TEST_F(WidgetControlsTest, AFramedImageMadeWithAFrameKeepsIt) {
