@@ -1,7 +1,8 @@
 // The streaming screens against a streaming server the journey starts on loopback: the root with
-// its conversion entry, a server folder as list and grid with the server's thumbnails, a search, a
-// direct download into a vault folder, a conversion followed to its download into a vault folder,
-// and the PIN screen while the server waits for its PIN.
+// its conversion entry and its title, a listing the server breaks, a server folder as list and
+// grid with the server's thumbnails, a search, a direct download into a vault folder, a conversion
+// followed to its download into a vault folder, and the PIN screen while the server waits for its
+// PIN.
 //
 // The server is added by address, as Settings › Streaming's manual entry does: the journey does
 // not depend on discovery.
@@ -20,6 +21,7 @@
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
@@ -28,6 +30,7 @@
 #include "tools/fake-pellomar/PellomarServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,6 +97,29 @@ protected:
             return a.screenRect().y() < b.screenRect().y();
         }));
     }
+    // The bar over the streaming screens reads the title (the iPhone's after its Stream segment;
+    // the iPad's crumb, upper-cased).
+    void titled(const std::string& title) {
+        waitForQuiet();
+        if (pad()) {
+            std::string upper = title;
+            for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+            return check(sees(upper), "the crumb reads " + upper);
+        }
+        std::string all;
+        for (const auto& bar : allShown<ui::NavigationBar>())
+            for (const auto& text : textsIn(Element{bar, bar->bounds(), "bar"})) {
+                if (text == title) return;
+                all += (all.empty() ? "" : ", ") + text;
+            }
+        fail("a bar reads " + title + "; the bars show: " + all);
+    }
+    // Back to the streaming root: the iPhone's back button, the iPad's side bar entry.
+    void backToRoot() {
+        if (pad()) return sideBar("Streaming");
+        tapAt({33, 42});
+    }
+
     // Time passes until the condition holds; the server works in real time meanwhile.
     void waitReal(const std::string& what, const std::function<bool()>& condition, double seconds = 60) {
         waitUntil(what, condition, seconds);
@@ -152,8 +178,19 @@ STREAM_JOURNEY(StreamBrowse) {
     openStreaming();
     waitForServer("Films");
     if (!pad()) check(sees("Conversions"), "the iPhone's root lists the conversion entry");
+    titled("Streaming");
     waitForQuiet();
     step("root");
+
+    // A listing the server breaks says so; opened again, the folder lists.
+    server->misbehave("/video/files/Films", Server::Misbehaviour::Error, Server::kForever);
+    tap("Films");
+    waitForServer(fnd::localized("ListingFailedTitle"));
+    check(!sees(fnd::localized("NoVideosTitle")), "not called an empty folder");
+    step("folder-not-read");
+    server->behave();
+    backToRoot();
+    waitForServer("Films");
 
     // A server folder, as a list and as a grid.
     tap("Films");
