@@ -8,7 +8,12 @@
 // not depend on discovery.
 #include "journeys/Journey.h"
 
+#include "Classes/Browsing/CollectionViewController.h"
+#include "Classes/Browsing/HistoryHeaderView.h"
+#include "Classes/Browsing/HistoryHeaderViewController.h"
+#include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
+#include "Classes/Browsing/WatchedIndicatorView.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Streaming/StreamRootFoldersViewController.h"
@@ -21,6 +26,8 @@
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
@@ -33,6 +40,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -118,6 +126,32 @@ protected:
     void backToRoot() {
         if (pad()) return sideBar("Streaming");
         tapAt({33, 42});
+    }
+
+    // The list row of an item (its length and watched mark show there).
+    ListCell* listRow(const std::string& name) {
+        for (const auto& found : findAll(name))
+            for (auto view = found.view; view; view = view->superview())
+                if (auto* row = dynamic_cast<ListCell*>(view.get())) return row;
+        return nullptr;
+    }
+    // The streaming root's recently streamed strip holds the item (the strip may be scrolled out
+    // of sight: what it holds is what it draws).
+    bool stripHolds(const std::string& name) {
+        std::shared_ptr<HistoryHeaderViewController> strip;
+        std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
+            if (dynamic_cast<HistoryHeaderView*>(view.get())) {
+                auto controller = std::dynamic_pointer_cast<HistoryHeaderViewController>(view->nextResponder());
+                if (controller && std::dynamic_pointer_cast<StreamRootFoldersViewController>(controller->delegate()))
+                    strip = controller;
+            }
+            for (const auto& sub : view->subviews()) walk(sub);
+        };
+        for (const auto& window : ui::Application::sharedApplication().windows()) walk(window);
+        if (!strip || !strip->collectionViewController()) return false;
+        for (const auto& file : strip->collectionViewController()->files())
+            if (file && file->name().value_or("").starts_with(name)) return true;
+        return false;
     }
 
     // Time passes until the condition holds; the server works in real time meanwhile.
@@ -286,6 +320,8 @@ STREAM_JOURNEY(StreamBrowse) {
 }
 
 // A video of a server folder plays in the viewer: the picture shows the second playing and moves.
+// Watched, it shows in the recently streamed strip at once, and in the folder's list after a
+// restart with its length and watched mark.
 STREAM_JOURNEY(StreamPlay) {
     constexpr int kClipSeconds = 10;
     startServer(std::nullopt, kClipSeconds);
@@ -344,8 +380,41 @@ STREAM_JOURNEY(StreamPlay) {
     step("ended");
     tap("video-preview-overlay");
     settle(1);
-    check(QNMoviePhotoViewer::sharedInstance().mediaPlayer() != nullptr,
-          "the clip plays again from its page");
+    player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+    check(player != nullptr, "the clip plays again from its page");
+    waitReal("the clip opened again", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; }, 60);
+    check(testsupport::playUntil(
+              movie.get(), [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); },
+              kClipSeconds + 5),
+          "the player left the page at the clip's end again");
+    waitFor("video-preview-overlay", 10);
+
+    // Watched, the clip is in the streaming root's recently streamed strip as soon as the root
+    // shows; after a restart the folder's list shows its length and that it was watched.
+    tapAt({33, 42}); // the viewer's back button
+    waitFor("Night Train");
+    backToRoot();
+    waitForServer("Films");
+    waitUntil("the strip to hold Red Fox", [&] { return stripHolds("Red Fox"); }, 3);
+    step("recent");
+    restart();
+    unlockWith("1234");
+    waitFor("Photos");
+    connect();
+    waitUntil("connected again", [] {
+        return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
+    }, 30);
+    openStreaming();
+    waitForServer("Films");
+    tap("Films");
+    waitForServer("Red Fox");
+    if (sees(pad() ? "crumb-list" : "toolbar-list")) tap(pad() ? "crumb-list" : "toolbar-list");
+    waitUntil("the list's row of Red Fox", [&] { return listRow("Red Fox") != nullptr; }, 5);
+    waitForQuiet();
+    step("list-after-restart");
+    const auto* row = listRow("Red Fox");
+    check(row->detailLabel() && !row->detailLabel()->text().empty(), "the row shows the clip's length");
+    check(row->watchedIndicatorView() && row->watchedIndicatorView()->state() > 0, "the row shows the clip watched");
 }
 
 // The messages that stand in for a list (searching for the server, an empty vault folder, the shared
