@@ -14,6 +14,7 @@
 #include "Classes/Viewer/QNMoviePhotoViewer.h"
 #include "Classes/Viewer/QNPhotoModalViewController.h"
 #include "Classes/Viewer/QNViewerViewController.h"
+#include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/Pellomar/PellomarData/FileCacheManager.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXMediaPlayer/Library/Subtitles/Subtitle.h"
@@ -96,7 +97,10 @@ std::shared_ptr<const Subtitle> vaultVideoSubtitle(const File& file) {
 
 } // namespace
 
-bool MediaPlayerLaunch::isStreamingItem(const File& file) { return typeid(file) == typeid(File); }
+// A server's listed item, or a conversion the server holds (streamed from the conversion list).
+bool MediaPlayerLaunch::isStreamingItem(const File& file) {
+    return typeid(file) == typeid(File) || typeid(file) == typeid(ConvertFile);
+}
 
 std::shared_ptr<HXMediaPlaylist> MediaPlayerLaunch::playlist(const std::shared_ptr<File>& file, const FileList& all) {
     const auto account = playerCurrentAccount();

@@ -16,7 +16,8 @@ class MediaPlayerLaunch {
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
 
-    // A streaming server's item: exactly File, none of the vault's classes.
+    // A streaming server's item: exactly File or ConvertFile (a conversion it holds), none of the
+    // vault's classes.
     static bool isStreamingItem(const File& file);
     // The playable videos of `items`, starting at `file`; `file` alone when the account plays
     // single videos or `items` does not hold it.

@@ -163,6 +163,8 @@ MediaViewController::EmptyItem ConvertViewController::getEmptyItem() {
     if (!manager.convertList().empty()) return {};
     const char* title = "NoConversionsTitle";
     const char* message = "NoConversionsMessage";
+    // Once the server has answered every request, none is on its way.
+    if (!manager.expectingPending()) expectingFiles_ = false;
     if (expectingFiles_ || manager.pendingCount() > static_cast<std::int32_t>(manager.pendingList().size())) {
         expectingFiles_ = true;
         title = "NoConversionsPreparingTitle";

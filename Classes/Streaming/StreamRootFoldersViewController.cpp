@@ -213,6 +213,16 @@ void StreamRootFoldersViewController::history(HistoryHeaderViewController& strip
     strip.setNeedsReload();
 }
 
+void StreamRootFoldersViewController::historyChanged() {
+    auto strip = historyHeaderViewController_;
+    if (!strip) return;
+    strip->setNeedsReload();
+    if (!isViewLoaded() || !view()->window()) return; // at the next appearance
+    strip->viewWillAppear(false);
+    if (auto media = mediaView(); media && !messageView()) media->setHeaderHidden(!strip->shouldBeVisible(), false);
+    updateContentInsetAnimated(false);
+}
+
 void StreamRootFoldersViewController::historyDidClear(HistoryHeaderViewController&) {
     if (auto media = mediaView()) media->setHeaderHidden(true, true);
     updateContentInsetAnimated(true);
@@ -239,6 +249,10 @@ void StreamRootFoldersViewController::viewDidLoad() {
     fnd::NotificationCenter::defaultCenter().addObserver(this, kInterfaceEngineNotificationLoadedRootFolder, nullptr,
                                                          [weak](const fnd::Notification&) {
                                                              if (auto self = weak.lock()) self->reloadData();
+                                                         });
+    fnd::NotificationCenter::defaultCenter().addObserver(this, kStreamHistoryChangedNotification, nullptr,
+                                                         [weak](const fnd::Notification&) {
+                                                             if (auto self = weak.lock()) self->historyChanged();
                                                          });
 }
 

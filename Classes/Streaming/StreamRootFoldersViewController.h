@@ -72,6 +72,8 @@ protected:
 
 private:
     void setNothingToEdit();
+    // A video joined the streaming history: the strip re-reads it, at once when it is in sight.
+    void historyChanged();
     void placeAuthView();
 
     std::shared_ptr<AuthViewController> authController_;

@@ -172,6 +172,11 @@ void StreamViewController::populateFileData(const std::shared_ptr<File>& file) {
     if (file && !file->isDirectory()) FileCacheManager::sharedInstance().populateFileData(*file);
 }
 
+void StreamViewController::fileListWillUpdateFile(const std::shared_ptr<File>& file) {
+    MediaViewController::fileListWillUpdateFile(file);
+    populateFileData(file);
+}
+
 gfx::Image::Ptr StreamViewController::thumbnailForFile(const std::shared_ptr<File>& file) {
     return file ? file->image() : nullptr;
 }
@@ -479,7 +484,10 @@ std::shared_ptr<QNMediaControllerState> StreamViewController::mediaControllerSta
 void StreamViewController::addMediaToHistory(const std::shared_ptr<File>& file) {
     auto account = streamCurrentAccount();
     if (!account || account->historyDisabled() || !file) return;
-    if (const auto& history = account->historyStreaming()) history->addToHistory(file);
+    const auto& history = account->historyStreaming();
+    if (!history) return;
+    history->addToHistory(file);
+    fnd::NotificationCenter::defaultCenter().post(kStreamHistoryChangedNotification);
 }
 
 void StreamViewController::saveUIState() {

@@ -28,6 +28,8 @@ public:
     // Posted (object none) when the screens of the server should read their folders again.
     static constexpr const char* kRefreshStreamViewController = "kRefreshStreamViewController";
     static constexpr const char* kDisableEditModeNotification = "kDisableEditModeNotification";
+    // Posted (object none) on the main thread when a video joined the account's streaming history.
+    static constexpr const char* kStreamHistoryChangedNotification = "kStreamHistoryChangedNotification";
 
     StreamViewController();
     explicit StreamViewController(std::shared_ptr<File> folder);
@@ -57,6 +59,8 @@ public:
     // The streaming screens' own serial queue: a server's slow listing waits there only.
     std::shared_ptr<fnd::DispatchQueue> loadingQueue() const override;
     void populateFileData(const std::shared_ptr<File>& file) override;
+    // A list row fills its item from the cache as a grid cell does: watched, length, position.
+    void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
     using MediaViewController::setEmptyItem;
     void setEmptyItem(const EmptyItem& item) override;

@@ -1,13 +1,19 @@
 // The streaming screens against a streaming server the journey starts on loopback: the root with
-// its conversion entry, a server folder as list and grid with the server's thumbnails, a search, a
-// direct download into a vault folder, a conversion followed to its download into a vault folder,
-// and the PIN screen while the server waits for its PIN.
+// its conversion entry and its title, a listing the server breaks, a server folder as list and
+// grid with the server's thumbnails, a search, a direct download into a vault folder, a conversion
+// followed to its download into a vault folder, and the PIN screen while the server waits for its
+// PIN.
 //
 // The server is added by address, as Settings › Streaming's manual entry does: the journey does
 // not depend on discovery.
 #include "journeys/Journey.h"
 
+#include "Classes/Browsing/CollectionViewController.h"
+#include "Classes/Browsing/HistoryHeaderView.h"
+#include "Classes/Browsing/HistoryHeaderViewController.h"
+#include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
+#include "Classes/Browsing/WatchedIndicatorView.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Streaming/StreamRootFoldersViewController.h"
@@ -20,6 +26,9 @@
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/Application.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/NavigationBar.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
@@ -28,8 +37,10 @@
 #include "tools/fake-pellomar/PellomarServer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -94,6 +105,55 @@ protected:
             return a.screenRect().y() < b.screenRect().y();
         }));
     }
+    // The bar over the streaming screens reads the title (the iPhone's after its Stream segment;
+    // the iPad's crumb, upper-cased).
+    void titled(const std::string& title) {
+        waitForQuiet();
+        if (pad()) {
+            std::string upper = title;
+            for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+            return check(sees(upper), "the crumb reads " + upper);
+        }
+        std::string all;
+        for (const auto& bar : allShown<ui::NavigationBar>())
+            for (const auto& text : textsIn(Element{bar, bar->bounds(), "bar"})) {
+                if (text == title) return;
+                all += (all.empty() ? "" : ", ") + text;
+            }
+        fail("a bar reads " + title + "; the bars show: " + all);
+    }
+    // Back to the streaming root: the iPhone's back button, the iPad's side bar entry.
+    void backToRoot() {
+        if (pad()) return sideBar("Streaming");
+        tapAt({33, 42});
+    }
+
+    // The list row of an item (its length and watched mark show there).
+    ListCell* listRow(const std::string& name) {
+        for (const auto& found : findAll(name))
+            for (auto view = found.view; view; view = view->superview())
+                if (auto* row = dynamic_cast<ListCell*>(view.get())) return row;
+        return nullptr;
+    }
+    // The streaming root's recently streamed strip holds the item (the strip may be scrolled out
+    // of sight: what it holds is what it draws).
+    bool stripHolds(const std::string& name) {
+        std::shared_ptr<HistoryHeaderViewController> strip;
+        std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
+            if (dynamic_cast<HistoryHeaderView*>(view.get())) {
+                auto controller = std::dynamic_pointer_cast<HistoryHeaderViewController>(view->nextResponder());
+                if (controller && std::dynamic_pointer_cast<StreamRootFoldersViewController>(controller->delegate()))
+                    strip = controller;
+            }
+            for (const auto& sub : view->subviews()) walk(sub);
+        };
+        for (const auto& window : ui::Application::sharedApplication().windows()) walk(window);
+        if (!strip || !strip->collectionViewController()) return false;
+        for (const auto& file : strip->collectionViewController()->files())
+            if (file && file->name().value_or("").starts_with(name)) return true;
+        return false;
+    }
+
     // Time passes until the condition holds; the server works in real time meanwhile.
     void waitReal(const std::string& what, const std::function<bool()>& condition, double seconds = 60) {
         waitUntil(what, condition, seconds);
@@ -152,8 +212,19 @@ STREAM_JOURNEY(StreamBrowse) {
     openStreaming();
     waitForServer("Films");
     if (!pad()) check(sees("Conversions"), "the iPhone's root lists the conversion entry");
+    titled("Streaming");
     waitForQuiet();
     step("root");
+
+    // A listing the server breaks says so; opened again, the folder lists.
+    server->misbehave("/video/files/Films", Server::Misbehaviour::Error, Server::kForever);
+    tap("Films");
+    waitForServer(fnd::localized("ListingFailedTitle"));
+    check(!sees(fnd::localized("NoVideosTitle")), "not called an empty folder");
+    step("folder-not-read");
+    server->behave();
+    backToRoot();
+    waitForServer("Films");
 
     // A server folder, as a list and as a grid.
     tap("Films");
@@ -249,6 +320,8 @@ STREAM_JOURNEY(StreamBrowse) {
 }
 
 // A video of a server folder plays in the viewer: the picture shows the second playing and moves.
+// Watched, it shows in the recently streamed strip at once, and in the folder's list after a
+// restart with its length and watched mark.
 STREAM_JOURNEY(StreamPlay) {
     constexpr int kClipSeconds = 10;
     startServer(std::nullopt, kClipSeconds);
@@ -307,8 +380,41 @@ STREAM_JOURNEY(StreamPlay) {
     step("ended");
     tap("video-preview-overlay");
     settle(1);
-    check(QNMoviePhotoViewer::sharedInstance().mediaPlayer() != nullptr,
-          "the clip plays again from its page");
+    player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+    check(player != nullptr, "the clip plays again from its page");
+    waitReal("the clip opened again", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; }, 60);
+    check(testsupport::playUntil(
+              movie.get(), [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); },
+              kClipSeconds + 5),
+          "the player left the page at the clip's end again");
+    waitFor("video-preview-overlay", 10);
+
+    // Watched, the clip is in the streaming root's recently streamed strip as soon as the root
+    // shows; after a restart the folder's list shows its length and that it was watched.
+    tapAt({33, 42}); // the viewer's back button
+    waitFor("Night Train");
+    backToRoot();
+    waitForServer("Films");
+    waitUntil("the strip to hold Red Fox", [&] { return stripHolds("Red Fox"); }, 3);
+    step("recent");
+    restart();
+    unlockWith("1234");
+    waitFor("Photos");
+    connect();
+    waitUntil("connected again", [] {
+        return InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected;
+    }, 30);
+    openStreaming();
+    waitForServer("Films");
+    tap("Films");
+    waitForServer("Red Fox");
+    if (sees(pad() ? "crumb-list" : "toolbar-list")) tap(pad() ? "crumb-list" : "toolbar-list");
+    waitUntil("the list's row of Red Fox", [&] { return listRow("Red Fox") != nullptr; }, 5);
+    waitForQuiet();
+    step("list-after-restart");
+    const auto* row = listRow("Red Fox");
+    check(row->detailLabel() && !row->detailLabel()->text().empty(), "the row shows the clip's length");
+    check(row->watchedIndicatorView() && row->watchedIndicatorView()->state() > 0, "the row shows the clip watched");
 }
 
 // The messages that stand in for a list (searching for the server, an empty vault folder, the shared

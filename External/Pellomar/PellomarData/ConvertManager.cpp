@@ -32,6 +32,7 @@ void ConvertManager::resetForTesting() {
         manager.pendingList_.clear();
         manager.readyList_.clear();
         manager.expectingPending_ = false;
+        manager.listAnswersRequests_ = false;
         manager.pendingCount_ = 0;
     }
     if (timer) timer->invalidate();
@@ -92,6 +93,15 @@ void ConvertManager::updateTick() {
 }
 
 void ConvertManager::update() {
+    // A poll that starts once every request was sent lists each request's job, or shows that
+    // there is none to wait for (finished before any poll saw it waiting, or refused).
+    std::uint64_t requested = 0;
+    bool allSent = false;
+    {
+        std::lock_guard guard(lock_);
+        requested = requestsMade_;
+        allSent = requestsRunning_ == 0;
+    }
     auto server = InterfaceEngine::sharedInstance().currentInterface();
     ConvertList list = server ? server->convertingFiles() : ConvertList();
     // The lists are worked out where the download queue lives. The poll ends before that work is
@@ -101,10 +111,11 @@ void ConvertManager::update() {
         updateInProgress_ = false;
         idle_.notify_all();
     }
-    fnd::performOnMainThread([this, list = std::move(list)]() mutable {
+    fnd::performOnMainThread([this, list = std::move(list), requested, allSent]() mutable {
         {
             std::lock_guard guard(lock_);
             convertList_ = std::move(list);
+            listAnswersRequests_ = allSent && requested == requestsMade_;
         }
         updateLists();
         didUpdate();
@@ -132,8 +143,9 @@ void ConvertManager::updateLists() {
     pendingList_ = std::move(pending);
     readyList_ = std::move(ready);
     const auto listed = static_cast<std::int32_t>(pendingList_.size());
-    // A request the server has not listed yet keeps its place in the count.
-    if (expectingPending_ && listed < pendingCount_) return;
+    // A request the server has not listed yet keeps its place in the count, until a list made
+    // after every request was sent.
+    if (expectingPending_ && listed < pendingCount_ && !listAnswersRequests_) return;
     pendingCount_ = listed;
     expectingPending_ = false;
 }
@@ -149,6 +161,7 @@ void ConvertManager::convertFile(const std::shared_ptr<File>& file) {
         ++pendingCount_;
         expectingPending_ = true;
         ++requestsRunning_;
+        ++requestsMade_;
     }
     didUpdate();
     fnd::NotificationCenter::defaultCenter().post(kConvertManagerFileAddedForConversion, this);
@@ -206,6 +219,7 @@ void ConvertManager::setConvertList(ConvertList list) {
     {
         std::lock_guard guard(lock_);
         convertList_ = std::move(list);
+        listAnswersRequests_ = false;
     }
     updateLists();
     didUpdate();

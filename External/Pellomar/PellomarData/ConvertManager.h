@@ -66,7 +66,8 @@ public:
     std::int32_t pendingCount() const;
     std::int32_t readyCount() const;
     bool expectingPending() const;
-    // Installs a job list as a poll would, on the calling (main) thread, and announces it.
+    // Installs a job list as a poll would, on the calling (main) thread, and announces it; a
+    // request not listed by it still counts as pending.
     void setConvertList(ConvertList list);
 
     bool updateInProgress() const;
@@ -98,4 +99,7 @@ private:
     std::int32_t pendingCount_ = 0;
     std::int32_t updateTickSkippedCount_ = 0;
     int requestsRunning_ = 0;
+    std::uint64_t requestsMade_ = 0;
+    // convertList_ came from a poll that began after every request so far was sent.
+    bool listAnswersRequests_ = false;
 };

@@ -276,3 +276,57 @@ TEST_F(ConvertManagerTest, PollsTheFakeOnTheManualClockUntilAConversionIsReady) 
     EXPECT_EQ(manager.readyCount(), 0);
     manager.stopUpdating();
 }
+
+TEST_F(ConvertManagerTest, AJobFinishedBeforeAnyPollSawItWaitingLeavesNothingExpected) {
+    testsupport::TempDir media;
+    fs::create_directories(media.path() / "Films");
+    testsupport::ClipSpec clip;
+    ASSERT_FALSE(testsupport::makeClip(media.path() / "Films", clip).empty());
+    PellomarServer::Options options;
+    options.media = media.path().string();
+    options.manualConversions = true;
+    PellomarServer server(options);
+    HTTPRequest::setTimeoutForTesting(300);
+    auto interface =
+        std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
+    ASSERT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
+    InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+    auto& manager = ConvertManager::sharedInstance();
+    auto polled = [&] {
+        const auto before = std::count(notes.begin(), notes.end(), "updated");
+        manager.forceUpdate();
+        testsupport::turnMainLoopUntil([&] { return std::count(notes.begin(), notes.end(), "updated") > before; });
+    };
+
+    // Converted, and finished, between two polls: no poll ever saw the job waiting.
+    auto film = std::make_shared<File>();
+    film->setAbsolutePath("/Films/clip.mp4");
+    manager.convertFile(film);
+    testsupport::turnMainLoopUntil([&] { return server.conversions().size() == 1; });
+    server.stepConversions();
+    server.stepConversions();
+    ASSERT_EQ(server.conversions().at(0).status, "Finished");
+    // The request thread may still be ending: a poll begun before it ended counts on nothing.
+    auto pollWhileExpecting = [&] {
+        for (int i = 0; i < 100 && manager.expectingPending(); ++i) polled();
+    };
+    pollWhileExpecting();
+    EXPECT_FALSE(manager.expectingPending());
+    EXPECT_EQ(manager.pendingCount(), 0) << "the finished job is not waited for";
+    EXPECT_EQ(manager.readyCount(), 1);
+
+    // Downloaded and deleted on the server: nothing left, nothing expected.
+    interface->deleteConvertFile(*manager.readyList().at(0));
+    polled();
+    EXPECT_TRUE(manager.convertList().empty());
+    EXPECT_EQ(manager.pendingCount(), 0);
+    EXPECT_FALSE(manager.expectingPending());
+
+    // A request the server refuses is never listed: the next poll after it ends the wait too.
+    server.misbehave("/video/convert/", PellomarServer::Misbehaviour::Error);
+    manager.convertFile(film);
+    testsupport::turnMainLoopUntil([&] { return !server.requests().empty() && server.requests().back().target.starts_with("/video/convert/"); });
+    pollWhileExpecting();
+    EXPECT_FALSE(manager.expectingPending());
+    EXPECT_EQ(manager.pendingCount(), 0);
+}

@@ -1,5 +1,8 @@
 // The fake streaming server as the program a person starts: from a script or in the background
-// its input is closed or not its own, and it must go on serving until it is told to stop.
+// its input is closed or not its own, and it must go on serving until it is told to stop. Its
+// help names every misbehaviour the tests switch on, so a person can try each by hand.
+
+#include "tools/fake-pellomar/PellomarServer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +59,11 @@ TEST(FakeServerProgramTest, ServesAfterItsInputClosesUntilTerminated) {
     FILE* output = ::fdopen(out[0], "r");
     int port = 0;
     bool answered = false, closed = false;
+    std::string said;
     char line[512];
     while (!closed && std::fgets(line, sizeof line, output)) {
         const std::string text = line;
+        said += text;
         if (auto at = text.find("http://127.0.0.1:"); text.starts_with("serving ") && at != std::string::npos)
             port = std::stoi(text.substr(at + 17));
         answered |= text.starts_with("lapse ");
@@ -66,6 +71,8 @@ TEST(FakeServerProgramTest, ServesAfterItsInputClosesUntilTerminated) {
     }
     EXPECT_GT(port, 0);
     EXPECT_TRUE(answered) << "the command before the end of input was answered";
+    for (const char* name : fakepellomar::PellomarServer::kMisbehaviourNames)
+        EXPECT_NE(said.find(std::string(" ") + name + " "), std::string::npos) << "help lists " << name;
     ASSERT_TRUE(closed) << "the fake ended with its input";
     EXPECT_TRUE(accepts(port)) << "still serving after its input closed";
 
