@@ -274,6 +274,11 @@ void SafeMediaViewController::showAssetPickerNotification(const fnd::Notificatio
 void SafeMediaViewController::assetImportManagerFinishedImportNotification(const fnd::Notification&) {
     reloadData();
     finishedAddMedia();
+    // On the iPad the picker lies inside the Add menu's popover: with its import done the menu
+    // goes, as the phone's picker closes by itself.
+    if (DeviceType::isiPadUI())
+        if (auto nav = popoverNavigationController(); nav && nav->viewControllers().size() > 1)
+            if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
 }
 
 void SafeMediaViewController::assetPickerWantsToHide() {

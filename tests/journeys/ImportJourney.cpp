@@ -224,8 +224,7 @@ JOURNEY(Import) {
     tap("OK");
     waitGone(damaged);
     settle(2);
-    // The phone's picker closes by itself; the tablet's popover stays for more until tapped away.
-    if (pad()) tapAt({120, 950});
+    // The picker closes by itself once its import is done: the phone's screen, the tablet's popover.
     waitGone("Select All");
     step("from-camera-roll");
     // A name longer than its tile ends in an ellipsis where it is cut, so the time that tells
