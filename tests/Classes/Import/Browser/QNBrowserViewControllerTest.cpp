@@ -302,6 +302,7 @@ TEST_F(QNBrowserTest, AVideoAddressPlaysFullScreenOverThePage) {
         EXPECT_EQ(browser->webView()->stringByEvaluatingJavaScriptFromString(videoSource), c.left) << c.before;
         if (!c.before.empty()) {
             EXPECT_EQ(browser->webView()->stringByEvaluatingJavaScriptFromString("document.title"), "Films");
+            EXPECT_EQ(browser->webView()->request()->url()->absoluteString(), c.before) << "what a reload loads";
         }
         const int before = exits;
         player->movieViewStop();
