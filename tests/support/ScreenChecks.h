@@ -32,13 +32,22 @@ inline bool showsOnScreen(const ui::View& view) {
            area.minY() < screen.maxY() && area.width() > 0 && area.height() > 0;
 }
 
+// The pixel columns [x0, x1) and rows [y0, y1) an area (points) covers, cut to the picture.
+struct PixelRange {
+    int x0, x1, y0, y1;
+};
+inline PixelRange pixelRange(const gfx::Image& image, const gfx::Rect& area) {
+    const double s = image.scale();
+    const auto& bitmap = *image.bitmap();
+    return {std::max(0, int(area.minX() * s)), std::min(bitmap.width(), int(area.maxX() * s)),
+            std::max(0, int(area.minY() * s)), std::min(bitmap.height(), int(area.maxY() * s))};
+}
+
 // Distinct colours within the area (points) of the picture, each channel cut to sixteen levels so
 // that the edges of one flat colour count once.
 inline int coloursIn(const gfx::Image& image, const gfx::Rect& area) {
-    const double s = image.scale();
     const auto& bitmap = *image.bitmap();
-    const int x0 = std::max(0, int(area.minX() * s)), x1 = std::min(bitmap.width(), int(area.maxX() * s));
-    const int y0 = std::max(0, int(area.minY() * s)), y1 = std::min(bitmap.height(), int(area.maxY() * s));
+    const auto [x0, x1, y0, y1] = pixelRange(image, area);
     std::set<int> colours;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -52,10 +61,8 @@ inline int coloursIn(const gfx::Image& image, const gfx::Rect& area) {
 // brightness (0-1): the strokes and letters a reader sees. A picture drawn in the colour it lies on
 // has none.
 inline int pixelsStandingOut(const gfx::Image& image, const gfx::Rect& area, double apart) {
-    const double s = image.scale();
     const auto& bitmap = *image.bitmap();
-    const int x0 = std::max(0, int(area.minX() * s)), x1 = std::min(bitmap.width(), int(area.maxX() * s));
-    const int y0 = std::max(0, int(area.minY() * s)), y1 = std::min(bitmap.height(), int(area.maxY() * s));
+    const auto [x0, x1, y0, y1] = pixelRange(image, area);
     const auto brightness = [](const gfx::Pixel& p) { return (0.299 * p.r + 0.587 * p.g + 0.114 * p.b) / 255; };
     std::map<int, int> counts;
     for (int y = y0; y < y1; ++y)
