@@ -7,6 +7,7 @@
 
 #include "Classes/Browsing/GridItemView.h"
 #include "Classes/Import/AssetPickerGridItemView.h"
+#include "External/libraries/HXUI/ActivityMessage.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Graphics/Text.h"
@@ -152,7 +153,12 @@ JOURNEY(Import) {
         tap("Imports");
         tap("Done");
         waitGone("Select Destination Folder");
-        waitFor("Imported");
+        // The heads-up stays 0.6 s: on a loaded machine it may come and go while the chooser is
+        // still sliding away, so what it said is read from it rather than looked for on screen.
+        waitUntil("the heads-up to say \"Imported\"", [] {
+            const auto& said = ActivityMessage::currentMessage()->subMessageLabel();
+            return said && said->text() == "Imported";
+        });
         waitUntil(arrives + " in the vault", [&] { return !findUnder(library + "/Imports", arrives).empty(); }, 30);
         check(md5(findUnder(library + "/Imports", arrives)) == md5(findUnder(handed, arrives)),
               arrives + " stored equals what was handed over");

@@ -107,6 +107,8 @@ class TBSyncUploaderTest : public testing::Test {
 protected:
     TBSyncUploaderTest() { ui::Application::resetForTesting(); }
     ~TBSyncUploaderTest() override {
+        // An upload still running holds the queue and writes into the sandbox: it ends here.
+        if (uploader) uploader->stop();
         uploader.reset();
         ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
         ui::Application::resetForTesting();
