@@ -243,6 +243,20 @@ int occurrences(const std::vector<std::string>& entries, const std::string& part
     return count;
 }
 
+// The owner's device shares its root folder with the member, whose device gets the push, accepts
+// it and polls until the folder is in its mirror.
+bool share(Device& owner, const std::string& folder, const testsupport::MorwenthService& service, Device& member,
+           const std::string& memberEmail, const std::string& memberDeviceID, const std::string& memberRoot) {
+    if (owner.run("invite " + folder + " " + memberEmail) != "ok" || owner.run("send") != "ok") return false;
+    std::string payload;
+    for (const auto& push : service.pushes())
+        if (push.deviceID == memberDeviceID) payload = push.payload;
+    if (payload.empty()) return false;
+    EXPECT_EQ(member.line("push " + payload, "prompt"), "prompt Folder Shared");
+    if (member.run("press 1") != "ok") return false;
+    return until(member, "poll", [&] { return fnd::FileManager::isDirectory(memberRoot + "/" + folder); });
+}
+
 // Sets TAMBLOR_INFO_MorwenthStorageHost for the devices this test starts, and takes it away again.
 struct StorageHost {
     explicit StorageHost(const std::string& endpoint) { ::setenv("TAMBLOR_INFO_MorwenthStorageHost", endpoint.c_str(), 1); }
@@ -363,15 +377,7 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
 
     // Ann shares "Trip"; Bob's device gets the push, and Bob accepts it.
     ASSERT_EQ(a.run("create Trip"), "ok");
-    ASSERT_EQ(a.run("invite Trip " + bob), "ok");
-    ASSERT_EQ(a.run("send"), "ok");
-    std::string payload;
-    for (const auto& push : service.pushes())
-        if (push.deviceID == bobDevice) payload = push.payload;
-    ASSERT_FALSE(payload.empty());
-    EXPECT_EQ(b.line("push " + payload, "prompt"), "prompt Folder Shared");
-    ASSERT_EQ(b.run("press 1"), "ok");
-    ASSERT_TRUE(until(b, "poll", [&] { return fnd::FileManager::isDirectory(rootB + "/Trip"); }));
+    ASSERT_TRUE(share(a, "Trip", service, b, bob, bobDevice, rootB));
 
     // Ann adds a photo and a video; once they are stored, Bob's poll brings placeholders.
     const std::string photo = devicePatterned(300 * 1024, 1), video = devicePatterned(6u << 20, 2);
@@ -425,6 +431,111 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
     EXPECT_TRUE(fnd::FileManager::fileExists(rootB + "/Trip/beach.jpg"));
     a.quit();
     b.quit();
+}
+
+// Ann and Bob change "Trip" at once, each before hearing of the other's change: both add one name,
+// both rename one file, two files renamed onto one name. Whoever the service takes first, both
+// devices end with the same names for the same files, and so does Cid's, which joins afterwards.
+TEST(SyncDeviceTest, ChangesMadeAtOnceOnTwoDevicesEndTheSameOnEveryDevice) {
+    if (!testsupport::S3rverProcess::available()) GTEST_SKIP() << "s3rver is not installed in the build";
+    testsupport::ScopedSandbox sandbox;
+    testsupport::TempDir tmp;
+    testsupport::MorwenthService service;
+    testsupport::S3rverProcess s3rver;
+    StorageHost host(s3rver.endpoint());
+    service.setStorageKeys({s3rver.bucket(), "S3RVER", "S3RVER", "session-token"});
+    const std::string pem = trustBoth(tmp, service.certificatePath(), s3rver.certificatePath());
+    const std::string ann = "ann@example.org", bob = "bob@example.org", cid = "cid@example.org";
+    const std::string annDevice = "A0A0A0A0-0000-4000-8000-000000000011";
+    const std::string bobDevice = "B0B0B0B0-0000-4000-8000-000000000012";
+    const std::string cidDevice = "C0C0C0C0-0000-4000-8000-000000000013";
+    for (const auto& [email, id] : {std::pair{ann, annDevice}, {bob, bobDevice}, {cid, cidDevice}})
+        service.registerDevice(email, id);
+    Device a({"--home", tmp.file("ann"), "--email", ann, "--device-id", annDevice, "--trust", pem});
+    Device b({"--home", tmp.file("bob"), "--email", bob, "--device-id", bobDevice, "--trust", pem});
+    const std::string rootA = a.registered(), rootB = b.registered();
+    ASSERT_FALSE(rootA.empty()) << a.lastStatus;
+    ASSERT_FALSE(rootB.empty()) << b.lastStatus;
+    ASSERT_EQ(a.run("create Trip"), "ok");
+    ASSERT_TRUE(share(a, "Trip", service, b, bob, bobDevice, rootB));
+    ASSERT_EQ(a.run("permission Trip " + bob + " 15"), "ok");
+    ASSERT_EQ(a.run("send"), "ok");
+    ASSERT_TRUE(until(b, "poll", [&] {
+        const auto permission = attribute(rootB + "/Trip", "permission");
+        return permission && permission->integerValue() == 15;
+    }));
+
+    // A device's view of the folder: each name with the identity of the file it stands for.
+    using Listing = std::map<std::string, std::string>;
+    const auto listing = [](const std::string& root) {
+        Listing names;
+        for (const std::string& name : fnd::FileManager::contentsOfDirectory(root + "/Trip").value_or(std::vector<std::string>{}))
+            if (!name.starts_with(".")) names[name] = attribute(root + "/Trip/" + name, "resourceID").value_or(fnd::Value()).stringValue();
+        return names;
+    };
+    const auto nameSet = [](const Listing& names) {
+        std::vector<std::string> set;
+        for (const auto& [name, id] : names) set.push_back(name);
+        return set;
+    };
+    // Both devices send what they did and poll until they agree on names that `wanted` takes.
+    const auto settle = [&](const std::function<bool(const std::vector<std::string>&)>& wanted) {
+        EXPECT_EQ(a.run("send"), "ok");
+        EXPECT_EQ(b.run("send"), "ok");
+        return until(a, "poll", [&] {
+            b.run("poll");
+            const Listing here = listing(rootA), there = listing(rootB);
+            return here == there && wanted(nameSet(here));
+        });
+    };
+    const auto settleOn = [&](const std::vector<std::string>& names) {
+        return settle([&](const std::vector<std::string>& listed) { return listed == names; });
+    };
+    const auto add = [&](Device& device, const std::string& name, unsigned seed) {
+        const std::string source = tmp.file("source-" + std::to_string(seed));
+        EXPECT_TRUE(fnd::FileManager::writeData(source, devicePatterned(4096, seed), false));
+        EXPECT_EQ(device.run("add Trip/" + name + " " + source), "ok");
+    };
+
+    add(a, "photo.jpg", 1);
+    add(b, "photo.jpg", 2);
+    ASSERT_TRUE(settleOn({"photo 1.jpg", "photo.jpg"})) << "both adds kept, under one name each";
+    EXPECT_NE(listing(rootA)["photo.jpg"], listing(rootA)["photo 1.jpg"]);
+
+    const std::string renamed = listing(rootA)["photo.jpg"];
+    ASSERT_EQ(a.run("rename Trip/photo.jpg Trip/ann.jpg"), "ok");
+    ASSERT_EQ(b.run("rename Trip/photo.jpg Trip/bob.jpg"), "ok");
+    ASSERT_TRUE(settle([](const std::vector<std::string>& listed) {
+        return listed.size() == 2 && listed.back() == "photo 1.jpg";
+    })) << "one name for the renamed file";
+    const Listing afterRename = listing(rootA);
+    ASSERT_TRUE(afterRename.contains("ann.jpg") || afterRename.contains("bob.jpg"));
+    EXPECT_EQ(afterRename.contains("ann.jpg") ? afterRename.at("ann.jpg") : afterRename.at("bob.jpg"), renamed);
+
+    add(a, "a.jpg", 3);
+    add(a, "b.jpg", 4);
+    std::vector<std::string> names = nameSet(afterRename);
+    names.insert(names.end(), {"a.jpg", "b.jpg"});
+    std::sort(names.begin(), names.end());
+    ASSERT_TRUE(settleOn(names));
+    ASSERT_EQ(a.run("rename Trip/a.jpg Trip/c.jpg"), "ok");
+    ASSERT_EQ(b.run("rename Trip/b.jpg Trip/c.jpg"), "ok");
+    names = nameSet(afterRename);
+    names.insert(names.end(), {"c 1.jpg", "c.jpg"});
+    std::sort(names.begin(), names.end());
+    ASSERT_TRUE(settleOn(names)) << "two files renamed onto one name keep both";
+
+    // Cid joins afterwards and lists what both devices list.
+    Device c({"--home", tmp.file("cid"), "--email", cid, "--device-id", cidDevice, "--trust", pem});
+    const std::string rootC = c.registered();
+    ASSERT_FALSE(rootC.empty()) << c.lastStatus;
+    ASSERT_TRUE(share(a, "Trip", service, c, cid, cidDevice, rootC));
+    EXPECT_TRUE(until(c, "poll", [&] { return listing(rootC) == listing(rootA); }))
+        << "the third device lists the same files under the same names";
+    EXPECT_EQ(listing(rootB), listing(rootA));
+    a.quit();
+    b.quit();
+    c.quit();
 }
 
 // Ann's device against the fake service and the signature-checking storage fake, registered at
