@@ -11,6 +11,7 @@
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/UIKit/UI Categories/UIView+Extension.h"
+#include "Platform/UIKit/Button.h"
 
 // A chooser reports to the screen through a small object of its own, so the screen's own
 // interface stays as it is; the object also keeps what the screen gave the chooser to fly from.

@@ -28,6 +28,7 @@
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "Platform/Foundation/Thread.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/UIKit/AlertView.h"
 #include "Platform/UIKit/Button.h"
@@ -223,7 +224,9 @@ int main(int argc, char** argv) {
     fnd::RunLoop::main().run();
     console.join();
     // Everything the device keeps is on disk by now (files, attributes, the account map and the
-    // logs are written as they change); the engine's threads and transfers end with the process.
+    // logs are written as they change). The engine's threads are told to end and those that did
+    // are joined, as the application's are at quit; one still in a transfer ends with the process.
+    fnd::Thread::endAll(5.0);
     std::cout.flush();
     ::_exit(0);
 }
