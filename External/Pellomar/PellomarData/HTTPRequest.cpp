@@ -22,8 +22,8 @@ void replaceEvery(std::string& text, std::string_view from, std::string_view to)
 void appendText(fnd::Data& data, std::string_view text) { data.insert(data.end(), text.begin(), text.end()); }
 
 // A request that takes no cached answer, waits 15 s at most for a byte and 60 s in all, and
-// refuses oversized replies.
-fnd::URLRequest makeStreamingRequest(const std::string& address) {
+// refuses replies over `maximumReplyBytes` (0: 64 MiB).
+fnd::URLRequest makeStreamingRequest(const std::string& address, std::int64_t maximumReplyBytes) {
     const double shortened = gTimeoutForTesting.load();
     fnd::URLRequest request(fnd::URL::parse(address),
                             fnd::URLRequest::CachePolicy::ReloadIgnoringLocalAndRemoteCacheData,
@@ -32,7 +32,9 @@ fnd::URLRequest makeStreamingRequest(const std::string& address) {
     const double total = gTotalTimeoutForTesting.load();
     request.setTotalTimeoutInterval(total > 0 ? total : std::max(HTTPRequest::kTotalTimeout, request.timeoutInterval()));
     const std::int64_t bound = gMaximumReplyBytesForTesting.load();
-    request.setMaximumResponseLength(bound > 0 ? bound : HTTPRequest::kMaximumReplyBytes);
+    std::int64_t limit = bound > 0 ? bound : HTTPRequest::kMaximumReplyBytes;
+    if (maximumReplyBytes > 0) limit = std::min(limit, maximumReplyBytes);
+    request.setMaximumResponseLength(limit);
     return request;
 }
 
@@ -58,7 +60,7 @@ std::string HTTPRequest::requestURL() const {
 
 std::optional<fnd::Data> HTTPRequest::get() {
     error_.reset();
-    const fnd::URLRequest request = makeStreamingRequest(requestURL());
+    const fnd::URLRequest request = makeStreamingRequest(requestURL(), maximumReplyBytes_);
     std::optional<fnd::URLError> failure;
     auto body = fnd::URLConnection::sendSynchronousRequest(request, nullptr, &failure);
     error_ = std::move(failure);
@@ -88,7 +90,7 @@ fnd::Data HTTPRequest::multipartBody(const Params& params) {
 
 std::optional<fnd::Data> HTTPRequest::post(const std::optional<Params>& params,
                                            const std::optional<std::string>& text) {
-    fnd::URLRequest request = makeStreamingRequest(requestURL());
+    fnd::URLRequest request = makeStreamingRequest(requestURL(), maximumReplyBytes_);
     request.setHTTPMethod("POST");
     // The protocol's servers expect this label on every POST, whatever the body is.
     request.setValue(fnd::format("multipart/form-data; boundary=%@", kBoundary), "Content-Type");

@@ -53,6 +53,9 @@ public:
     // The caller's tag: the connection engine keeps the interface the request was made for.
     const std::shared_ptr<void>& userObject() const { return userObject_; }
     void setUserObject(std::shared_ptr<void> object) { userObject_ = std::move(object); }
+    // A smaller bound than 64 MiB on this request's reply, for replies that are only ever short
+    // (0 keeps 64 MiB).
+    void setMaximumReplyBytes(std::int64_t bytes) { maximumReplyBytes_ = bytes; }
     // The transport error of the last send.
     const std::optional<fnd::URLError>& error() const { return error_; }
 
@@ -88,4 +91,5 @@ private:
     fnd::HTTPHeaderFields responseHeaders_;
     std::shared_ptr<void> userObject_;
     std::optional<fnd::URLError> error_;
+    std::int64_t maximumReplyBytes_ = 0;
 };

@@ -218,9 +218,11 @@ ServerInterface::AnnounceResult ServerInterface::announce() {
     body += fnd::format("\t\t<AppVersion>%@</AppVersion>\n", version.string() ? *version.string() : "");
     body += "\t</Announce>\n</Pellomar>\n";
 
-    // Sent as it is: the announce opens the session the engine would otherwise add.
+    // Sent as it is: the announce opens the session the engine would otherwise add. Its reply is a
+    // few short fields: one far longer is refused as it arrives, not read whole and then judged.
     HTTPRequest request;
     request.setURL(fnd::format("%@/%@", baseURL_, "video/announce/"));
+    request.setMaximumReplyBytes(kMaximumAnnounceReplyBytes);
     const auto data = request.postString(body);
     const std::string reply = data ? replyText(*data) : std::string();
 

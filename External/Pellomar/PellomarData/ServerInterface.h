@@ -49,6 +49,8 @@ public:
     // The longest session identifier taken from an announce reply; a longer one fails the announce
     // (it would be copied into every request).
     static constexpr std::size_t kMaximumSessionIDLength = 1024;
+    // An announce reply holds a status, a session, a name and two numbers.
+    static constexpr std::int64_t kMaximumAnnounceReplyBytes = 64 * 1024;
 
     // The server at the host's address, "http://<host>:<port>". The quality settings are the
     // streaming client's saved ones (Settings) until the application hands over an account's.
