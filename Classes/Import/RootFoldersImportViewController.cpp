@@ -1,6 +1,5 @@
 #include "Classes/Import/RootFoldersImportViewController.h"
 
-#include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Import/SafeMediaImportViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
@@ -10,19 +9,7 @@
 
 FND_DEFINE_CLASS(RootFoldersImportViewController, "RootFoldersImportViewController", RootFoldersViewController, c) {}
 
-RootFoldersImportViewController::RootFoldersImportViewController() {
-    setCapabilities(SafeMediaImportViewController::readOnlyCapabilities());
-}
-
 double RootFoldersImportViewController::topInset() { return DeviceType::isiPadUI() ? 210 : 190; }
-
-void RootFoldersImportViewController::setViewStyle(int style) {
-    storeViewStyle(style);
-    refreshView(true);
-    // The first row starts under the chooser's header, bar and segments.
-    updateContentInsetAnimated(false);
-    if (auto content = selectedViewController()) content->setScrollOffset({0, -mediaContentInset().top}, false);
-}
 
 void RootFoldersImportViewController::viewWillAppear(bool animated) {
     RootFoldersViewController::viewWillAppear(animated);
@@ -36,5 +23,5 @@ void RootFoldersImportViewController::selectedItem(const std::shared_ptr<File>& 
 }
 
 void RootFoldersImportViewController::showFolder(const std::shared_ptr<Folder>& folder) {
-    SafeMediaImportViewController::pushFolder(*this, folder, fileSystemTypes(), importSourceController_);
+    SafeMediaImportViewController::pushFolder(*this, folder, fileSystemTypes(), importSource());
 }

@@ -1,6 +1,5 @@
 #include "Classes/Import/SafeMediaImportViewController.h"
 
-#include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Import/ImageImportSourceLibraryMediaViewController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
 #include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
@@ -10,19 +9,6 @@
 #include "Platform/UIKit/NavigationItem.h"
 
 FND_DEFINE_CLASS(SafeMediaImportViewController, "SafeMediaImportViewController", SafeMediaViewController, c) {}
-
-SafeMediaImportViewController::SafeMediaImportViewController() { setCapabilities(readOnlyCapabilities()); }
-
-MediaViewCapabilities SafeMediaImportViewController::readOnlyCapabilities() {
-    auto readOnly = vaultCapabilities();
-    readOnly.sort = readOnly.edit = MediaViewCapabilities::WithItems::Never;
-    readOnly.searchLocal = readOnly.searchGlobal = false;
-    readOnly.filter = false;
-    readOnly.accessSettings = false;
-    readOnly.import = false;
-    readOnly.folderAdd = false;
-    return readOnly;
-}
 
 double SafeMediaImportViewController::topInset() { return DeviceType::isiPadUI() ? 166 : 146; }
 
@@ -42,14 +28,6 @@ void SafeMediaImportViewController::pushFolder(ui::ViewController& from, const s
     if (auto parent = from.parentViewController())
         if (auto holder = parent->parentViewController()) holder->navigationItem()->setTitle(title);
     if (auto layered = layeredNavigationController(from)) layered->pushViewController(screen, true);
-}
-
-void SafeMediaImportViewController::setViewStyle(int style) {
-    storeViewStyle(style);
-    refreshView(true);
-    // The first row starts under the chooser's header, bar and segments.
-    updateContentInsetAnimated(false);
-    if (auto content = selectedViewController()) content->setScrollOffset({0, -mediaContentInset().top}, false);
 }
 
 void SafeMediaImportViewController::setTagging(bool tagging, bool animated) {
@@ -80,5 +58,5 @@ void SafeMediaImportViewController::selectedItem(const std::shared_ptr<File>& fi
 }
 
 void SafeMediaImportViewController::showFolder(const std::shared_ptr<Folder>& folder) {
-    pushFolder(*this, folder, fileSystemTypes(), importSourceController_);
+    pushFolder(*this, folder, fileSystemTypes(), importSource());
 }
