@@ -106,7 +106,7 @@ public:
 bool visibleShown(const std::shared_ptr<SafeMediaViewController>& screen) {
     auto list = screen->listViewController();
     if (!list) return false;
-    const auto files = screen->sharedFiles();
+    const auto files = screen->listing().shared();
     const auto rows = list->tableView()->indexPathsForVisibleRows();
     if (rows.empty()) return false;
     for (const auto& path : rows) {

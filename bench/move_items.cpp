@@ -62,7 +62,7 @@ void moveAll(const char* from, const char* to) {
     source->loadAllSubItems();
     MediaViewController::FileList selected;
     for (const auto& item : source->mediaSubItems()) selected.push_back(item);
-    screen->taggedList() = selected;
+    screen->selection().items() = selected;
     screen->commitMove(destination);
     fnd::RunLoop::main().runPending();
 }

@@ -124,7 +124,7 @@ void sortAndDraw(benchmark::State& state, int mode) {
     auto& s = shown();
     int order = 0;
     for (auto _ : state) {
-        s.screen->setSortOrderValue(order);
+        s.screen->listing().setSortOrder(order);
         s.screen->setSortMode(mode);
         s.window->layoutIfNeeded();
         benchmark::DoNotOptimize(s.renderer->render());

@@ -128,7 +128,7 @@ void open(benchmark::State& state, Make make) {
         headless.screenshot();
 
         state.PauseTiming();
-        if (screen->filesCount() < kFolders) state.SkipWithError("the screen does not list the folders");
+        if (screen->listing().count() < kFolders) state.SkipWithError("the screen does not list the folders");
         window->setRootViewController(nullptr);
         screen.reset();
         fnd::RunLoop::main().runPending();

@@ -48,7 +48,7 @@ FolderSelectionViewController::FolderSelectionViewController() {
 }
 
 FolderSelectionViewController::~FolderSelectionViewController() {
-    setSortOptions({});
+    listing().setSortOptions({});
 }
 
 // Rows ------------------------------------------------------------------------------------------------
@@ -132,9 +132,9 @@ void FolderSelectionViewController::updateTaggedRow(const std::shared_ptr<File>&
 void FolderSelectionViewController::selectedItem(const std::shared_ptr<File>& file) {
     auto folder = std::dynamic_pointer_cast<Folder>(file);
     if (!folder) return;
-    auto& selection = taggedList();
+    auto& picked = selection().items();
     std::shared_ptr<Folder> toSelect = folder;
-    if (!selection.empty()) {
+    if (!picked.empty()) {
         if (selectionMode_ == SelectionModeSubtree && folder->tagged() == 2) {
             // Already selected through a folder above it: nothing changes, and what is selected
             // can still be confirmed.
@@ -142,7 +142,7 @@ void FolderSelectionViewController::selectedItem(const std::shared_ptr<File>& fi
             return;
         }
         if (selectionMode_ == SelectionModeSingle) {
-            auto current = selection.front();
+            auto current = picked.front();
             multiSelectedFile(current);
             if (current == file) toSelect = nullptr;
         }
@@ -151,7 +151,7 @@ void FolderSelectionViewController::selectedItem(const std::shared_ptr<File>& fi
         multiSelectedFile(toSelect);
         if (selectionMode_ == SelectionModeSubtree) setImplicitTaggingForFolder(toSelect);
     }
-    setDoneEnabled(!selection.empty());
+    setDoneEnabled(!picked.empty());
 }
 
 void FolderSelectionViewController::setImplicitTaggingForFolder(const std::shared_ptr<Folder>& folder) {
@@ -159,39 +159,39 @@ void FolderSelectionViewController::setImplicitTaggingForFolder(const std::share
     const FileList rows = files();
     auto at = std::find(rows.begin(), rows.end(), std::static_pointer_cast<File>(folder));
     if (at == rows.end()) return;
-    auto& selection = taggedList();
-    const bool selected = std::find(selection.begin(), selection.end(), *at) != selection.end();
+    auto& picked = selection().items();
+    const bool selected = std::find(picked.begin(), picked.end(), *at) != picked.end();
     for (auto it = std::next(at); it != rows.end(); ++it) {
         auto below = std::dynamic_pointer_cast<Folder>(*it);
         if (!below || below->depth() <= folder->depth()) break;
-        auto listed = std::find(selection.begin(), selection.end(), *it);
+        auto listed = std::find(picked.begin(), picked.end(), *it);
         if (selected) {
             below->setTagged(2);
-            if (listed == selection.end()) selection.push_back(*it);
+            if (listed == picked.end()) picked.push_back(*it);
         } else {
             below->setTagged(0);
-            if (listed != selection.end()) selection.erase(listed);
+            if (listed != picked.end()) picked.erase(listed);
         }
         updateTaggedRow(*it);
     }
 }
 
 void FolderSelectionViewController::selectedFolder() {
-    auto& selection = taggedList();
-    if (selection.empty()) {
+    auto& picked = selection().items();
+    if (picked.empty()) {
         setDoneEnabled(false);
         return;
     }
-    auto folder = std::dynamic_pointer_cast<Folder>(selection.front());
+    auto folder = std::dynamic_pointer_cast<Folder>(picked.front());
     if (auto d = selectionDelegate(); d && folder) d->folderSelected(*this, folder);
     if (auto popover = popoverController()) popover->dismissPopoverAnimated(true);
 }
 
 void FolderSelectionViewController::actionCancel() {
-    auto& selection = taggedList();
-    if (!selection.empty()) {
-        selection.front()->setTagged(0);
-        selection.clear();
+    auto& picked = selection().items();
+    if (!picked.empty()) {
+        picked.front()->setTagged(0);
+        picked.clear();
     }
     if (auto d = selectionDelegate(); d && d->respondsToFolderSelectionCancelled()) d->folderSelectionCancelled(*this);
 }
@@ -246,8 +246,8 @@ void FolderSelectionViewController::setupMediaFilter(bool) {
 void FolderSelectionViewController::actionMediaFilterChanged() {
     const int segment = storeFilter_ ? storeFilter_->selectedSegmentIndex() : 0;
     setFileSystemTypes(segment == 0 ? kFileSystemLocal : kFileSystemICloud);
-    for (const auto& file : taggedList()) file->setTagged(0);
-    taggedList().clear();
+    for (const auto& file : selection().items()) file->setTagged(0);
+    selection().items().clear();
     setDoneEnabled(false);
     loadData();
     refreshView();
@@ -326,7 +326,7 @@ void FolderSelectionViewController::viewWillAppear(bool animated) {
 
 void FolderSelectionViewController::viewDidDisappear(bool animated) {
     SafeMediaViewController::viewDidDisappear(animated);
-    for (const auto& file : taggedList()) file->setTagged(0);
+    for (const auto& file : selection().items()) file->setTagged(0);
 }
 
 void FolderSelectionViewController::viewDidUnload() {

@@ -114,7 +114,7 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
                 thumbnail->addSubview(thumbnailButton_);
             }
             const double thumbWidth = thumbnail ? thumbnail->frame().width() : 0;
-            const double shift = host->tagging() ? (pad ? 76 : 50) : 0;
+            const double shift = host->selection().active() ? (pad ? 76 : 50) : 0;
             const gfx::Rect row = listCell_->frame();
             const gfx::Point inRowSuper{row.x() + std::trunc(thumbWidth / 2 + shift), row.y() + row.height()};
             anchor = hostView_->convertPointFromView(inRowSuper, listCell_->superview().get());
@@ -386,7 +386,7 @@ void InLineEditViewController::keyboardWillHide(const fnd::Notification& n) {
     if (!breakView_ || supressHideOnKeyboard_) return;
     auto host = safeMediaViewController_.lock();
     if (!DeviceType::isiPadUI() && host && std::dynamic_pointer_cast<RootFoldersViewController>(host) &&
-        !host->tagging())
+        !host->selection().active())
         return;
     auto container = breakView_->containerView();
     if (!container || offsetForKeyboard_ == 0) return;

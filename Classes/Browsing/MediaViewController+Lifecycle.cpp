@@ -42,7 +42,6 @@ namespace {
 constexpr double kEmptyItemTop = 65;
 constexpr double kSegmentedHeaderAllowance = 40;
 constexpr double kToolbarHeight = 44;
-constexpr double kButtonHeight = 44;
 } // namespace
 
 // ---- view ----
@@ -68,13 +67,9 @@ std::shared_ptr<MediaView> MediaViewController::mediaView() {
 }
 
 void MediaViewController::viewDidLoad() {
-    if (!viewStyleButton_) {
-        if (!DeviceType::isiPadUI()) setupToolbarButtonItems();
-        deleteButton_ = newBarButtonDeleteItemWithTitle("Delete", "actionConfirmDelete:",
-                                                        [](MediaViewController& c) { c.actionConfirmDelete(); });
-        selectionButton_ = newBarButtonItemWithTitle("Select", "actionSelectMore:",
-                                                     [](MediaViewController& c) { c.actionSelectMore(); });
-        spacer_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
+    if (!toolbar_.viewStyleButton()) {
+        if (!DeviceType::isiPadUI()) toolbar_.makeToolbarButtons(*this);
+        toolbar_.makeSelectionButtons(*this);
     }
     observeNotifications();
     ui::ViewController::viewDidLoad();
@@ -148,7 +143,7 @@ void MediaViewController::viewWillAppear(bool animated) {
         collectionViewController_->setDelegate(self);
         collectionViewController_->viewWillAppear(animated);
     }
-    if (tagging_ && !skipTaggingReset_) setTagging(true);
+    if (selection_.active() && !selection_.keptOnAppear()) setTagging(true);
     if (messageView_) view()->bringSubviewToFront(messageView_);
     if (inPopOver_) {
         navigationItem()->setLeftBarButtonItem(nullptr);
@@ -209,14 +204,7 @@ void MediaViewController::viewDidUnload() {
     listViewController_.reset();
     collectionViewController_.reset();
     mediaFilterSegmentedControl_.reset();
-    settingsButton_.reset();
-    sortButton_.reset();
-    viewStyleButton_.reset();
-    multiSelectButton_.reset();
-    addButton_.reset();
-    deleteButton_.reset();
-    selectionButton_.reset();
-    spacer_.reset();
+    toolbar_.dropViewButtons();
     ui::ViewController::viewDidUnload();
 }
 
@@ -319,44 +307,3 @@ void MediaViewController::setToolbarHiddenOf(const ui::ViewController::Ptr& cont
         layered->setToolbarHidden(hidden, false);
 }
 
-// ---- buttons ----
-
-MediaViewController::ButtonPtr MediaViewController::createButtonBarButtonItem(const gfx::Image::Ptr& image,
-                                                                              const std::string& selector,
-                                                                              Action action, double width) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame({0, 0, width, kButtonHeight});
-    button->setShowsTouchWhenHighlighted(true);
-    button->setImage(image, ui::ControlStateNormal);
-    auto self = sharedSelf<MediaViewController>();
-    if (self && action)
-        button->addTarget(fnd::TargetAction(self, selector,
-                                            std::function<void(MediaViewController&, fnd::Object*)>(
-                                                [action](MediaViewController& c, fnd::Object*) { action(c); })),
-                          ui::ControlEventTouchUpInside);
-    return std::make_shared<ui::BarButtonItem>(button);
-}
-
-MediaViewController::ButtonPtr MediaViewController::createButtonBarButtonItem(const gfx::Image::Ptr& image,
-                                                                              const std::string& selector,
-                                                                              Action action) {
-    return createButtonBarButtonItem(image, selector, std::move(action), image ? image->size().width : 0);
-}
-
-MediaViewController::ButtonPtr MediaViewController::newBarButtonItemWithTitle(const std::string& title,
-                                                                              const std::string& selector,
-                                                                              Action action) {
-    auto self = sharedSelf<MediaViewController>();
-    fnd::TargetAction target;
-    if (self && action)
-        target = fnd::TargetAction(self, selector,
-                                   std::function<void(MediaViewController&, fnd::Object*)>(
-                                       [action](MediaViewController& c, fnd::Object*) { action(c); }));
-    return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::Bordered, std::move(target));
-}
-
-MediaViewController::ButtonPtr MediaViewController::newBarButtonDeleteItemWithTitle(const std::string& title,
-                                                                                    const std::string& selector,
-                                                                                    Action action) {
-    return newBarButtonItemWithTitle(title, selector, std::move(action));
-}

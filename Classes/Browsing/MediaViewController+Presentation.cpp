@@ -40,8 +40,8 @@ bool contains(const MediaViewController::FileList& items, const std::shared_ptr<
 
 int MediaViewController::activeViewStyle() {
     if (viewStyle_ == ViewStyleGrid || viewStyle_ == ViewStyleList) return viewStyle_;
-    if (filesCount() == 0) return ViewStyleList;
-    const auto& counts = mediaCounts_;
+    if (listing_.count() == 0) return ViewStyleList;
+    const auto& counts = listing_.counts();
     const auto half = static_cast<std::int32_t>(std::ceil(counts.totalCount * 0.5));
     if (counts.pictureCount >= half) return ViewStyleGrid;
     if (counts.videoCount > half) return ViewStyleList;
@@ -53,7 +53,7 @@ void MediaViewController::setViewStyle(int style) {
     viewStyle_ = style;
     refreshView(true);
     saveViewOptions();
-    updateViewStyleButtonImage();
+    toolbar_.showStyle(viewStyle_);
 }
 
 std::shared_ptr<MediaContentViewController> MediaViewController::selectedViewController() const {
@@ -65,7 +65,7 @@ void MediaViewController::refreshView(bool animated) {
     (void)animated;
     thumbnails().resetScrolled();
     const auto active = selectedViewController();
-    auto items = filteredFiles();
+    auto items = listing_.filtered();
     if (items.empty()) items = files();
     std::shared_ptr<File> first = active ? active->firstVisibleFile() : nullptr;
     // Only an item that is still listed is scrolled to (a reload or a filter may have taken it).
@@ -99,7 +99,7 @@ void MediaViewController::refreshView(bool animated) {
             list->reloadData();
             if (hadGrid && first) list->scrollToFile(first, false);
         }
-        listViewController_->setIsTagging(tagging_, false);
+        listViewController_->setIsTagging(selection_.active(), false);
     } else {
         const bool hadList = listViewController_ != nullptr;
         teardownListViewController();
@@ -121,7 +121,7 @@ void MediaViewController::refreshView(bool animated) {
             mediaView()->setContentControllerView(grid->view());
             if (searchDisplayController_) searchDisplayController_->setSearchBar(grid->searchBar());
         }
-        collectionViewController_->setIsTagging(tagging_);
+        collectionViewController_->setIsTagging(selection_.active());
     }
     // A loading or empty screen keeps its new content hidden until it has something to show.
     if (mediaView_ && (mediaView_->isLoading() || mediaView_->isEmpty()))
@@ -203,20 +203,20 @@ std::shared_ptr<QNMediaControllerState> MediaViewController::mediaControllerStat
 
 void MediaViewController::restoreViewOptions() {
     const auto state = mediaControllerState();
-    sortMode_ = state ? state->sortMode() : 0;
-    sortOrder_ = state ? state->sortOrder() : 0;
+    listing_.setSortMode(state ? state->sortMode() : 0);
+    listing_.setSortOrder(state ? state->sortOrder() : 0);
     viewStyle_ = state ? state->viewStyle() : 0;
     // A screen without a grid shows its list for a stored grid, leaving the record as it is.
     if (viewStyle_ == ViewStyleGrid && !capabilities_.viewStyleGrid) viewStyle_ = ViewStyleList;
-    updateViewStyleButtonImage();
+    toolbar_.showStyle(viewStyle_);
 }
 
 void MediaViewController::saveViewOptions() {
     const auto state = mediaControllerState();
     FND_ASSERT(state != nullptr, "Controller State is nil");
     if (!state) return;
-    state->setSortMode(sortMode_);
-    state->setSortOrder(sortOrder_);
+    state->setSortMode(listing_.sortMode());
+    state->setSortOrder(listing_.sortOrder());
     state->setViewStyle(viewStyle_);
 }
 

@@ -52,7 +52,7 @@ void MediaViewController::searchControllerWillBeginSearch(SearchDisplayControlle
     if (created) created->view();
     auto results = std::dynamic_pointer_cast<SearchResultsViewController>(created);
     if (results) {
-        results->setSearchItems(mediaFilter_ != MediaFilterAll ? filteredFiles() : files());
+        results->setSearchItems(listing_.filter() != MediaFilterAll ? listing_.filtered() : files());
         results->setParentSearchDisplayController(controller.weakSelf<SearchDisplayController>());
     }
     controller.setDisplayController(created);

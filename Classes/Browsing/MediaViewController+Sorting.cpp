@@ -1,185 +1,22 @@
-// Sorting, filtering and counting a browsing screen's items, the sort popover and the filter
-// control over the content.
+// The screen's side of its listing (MediaListing): sort and filter changes, the sort popover and
+// the filter control over the content.
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/SortOptionsView.h"
 #include "Classes/LayeredNavigationController/SegmentedViewHeaderControl.h"
-#include "Classes/Model/Folder.h"
 #include "Classes/Model/MediaFile.h"
-#include "Classes/Model/Picture.h"
-#include "Classes/Model/Video.h"
-#include "Classes/Model/VideoURL.h"
-#include "External/Pellomar/PellomarData/ConvertFile.h"
-#include "External/libraries/Core/ArrayExtensions.h"
 #include "External/libraries/Core/DeviceType.h"
-#include "External/libraries/FileManagement/FileStoreProtocol.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetLayoutCustomView.h"
 #include "External/libraries/HXUI/HXPopoverController/HXPopoverController.h"
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
-#include "Platform/Foundation/CrashReport.h"
-#include "Platform/Foundation/Text.h"
 #include "Platform/UIKit/PopoverArrowDirection.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <deque>
-#include <numeric>
-#include <typeinfo>
-#include <unordered_map>
-
 namespace {
-
-using FileList = MediaViewController::FileList;
-
-// Whether the item is one of the vault's own (a MediaFile).
-bool isVaultItem(const File& file) {
-    return MediaFile::isPictureOrFilm(file) || dynamic_cast<const MediaFile*>(&file) != nullptr;
-}
-
-// The name an item sorts by: a folder's title, a vault item's file name, a streaming item's name.
-// A folder's title is made on request, so it is kept in `titles`; the other names are read in place.
-std::string_view sortName(const File& file, std::deque<std::string>& titles) {
-    auto text = [](const std::optional<std::string>& name) { return name ? std::string_view(*name) : std::string_view(); };
-    // A picture or film is no folder: nothing but its name is read from it.
-    if (MediaFile::isPictureOrFilm(file)) return text(file.filename());
-    // Only a directory can be a folder: the other items skip that cast.
-    if (const auto* folder = file.isDirectory() ? dynamic_cast<const Folder*>(&file) : nullptr)
-        return titles.emplace_back(folder->title().value_or(""));
-    if (dynamic_cast<const MediaFile*>(&file)) return text(file.filename());
-    return text(file.name());
-}
-
-constexpr unsigned kNameOrder = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;
-
-// Whether the items stand in name order already, as a folder's load lists them: plain ASCII
-// names are compared pair by pair, without making a key for each item. A list with other names
-// answers false and goes to the keys.
-bool inNameOrder(const FileList& files, bool descending) {
-    const auto outOfOrder = descending ? fnd::text::Ordering::Ascending : fnd::text::Ordering::Descending;
-    std::deque<std::string> titles;
-    std::string_view previous;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string_view name = sortName(*files[i], titles);
-        if (!fnd::text::isASCII(name) || (i > 0 && fnd::text::compare(previous, name, kNameOrder) == outOfOrder))
-            return false;
-        previous = name;
-    }
-    return true;
-}
-
-template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t>>;
-
-// Sorts stably by the keys made once for the items (a comparator would remake them n log n times),
-// `keys[i]` being the key of `files[i]`. The items are moved into their new order: each copy of an
-// item's reference touches the item.
-template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys, bool descending) {
-    const auto before = [descending](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
-    };
-    // A folder's load lists its items by name: shown in that order, they are checked in one pass
-    // and kept as they are, which is what a stable sort would make of them.
-    if (std::is_sorted(keys.begin(), keys.end(), before)) return files;
-    std::stable_sort(keys.begin(), keys.end(), before);
-    FileList sorted;
-    sorted.reserve(files.size());
-    for (const auto& [key, index] : keys)
-        sorted.push_back(std::move(files[index]));
-    return sorted;
-}
-
-template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf, bool descending) {
-    KeyedIndexes<Key> keys;
-    keys.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        keys.emplace_back(keyOf(*files[i]), i);
-    return sortByKeys(std::move(files), std::move(keys), descending);
-}
-
-// Moves each item in turn to its index of `list` as moveObject does (every copy taken out, then
-// inserted at the index when that is below the count, else appended). One move on the flat list
-// shifts the whole list; here the list is held in blocks for the moves, so a move shifts one block.
-void moveObjects(FileList& list, const std::vector<std::pair<std::int32_t, std::shared_ptr<File>>>& moves) {
-    constexpr std::size_t kBlock = 256;
-    constexpr std::uint32_t kNowhere = UINT32_MAX;
-    std::unordered_map<const File*, std::uint32_t> ids;
-    ids.reserve(list.size() + moves.size());
-    FileList byId;
-    byId.reserve(list.size() + moves.size());
-    std::vector<std::vector<std::uint32_t>> blocks(1);
-    for (const auto& file : list) {
-        if (!ids.emplace(file.get(), std::uint32_t(byId.size())).second) {
-            // A list that holds an item twice loses both copies on its move: keep to the flat list.
-            for (const auto& [index, item] : moves)
-                moveObject(list, item, std::size_t(index));
-            return;
-        }
-        if (blocks.back().size() == kBlock) blocks.emplace_back();
-        blocks.back().push_back(std::uint32_t(byId.size()));
-        byId.push_back(file);
-    }
-    std::vector<std::uint32_t> blockOf(byId.size());
-    auto renumberFrom = [&](std::size_t first) {
-        for (std::size_t b = first; b < blocks.size(); ++b)
-            for (const auto id : blocks[b])
-                blockOf[id] = std::uint32_t(b);
-    };
-    renumberFrom(0);
-    std::size_t count = byId.size();
-    for (const auto& [index, file] : moves) {
-        auto [found, added] = ids.emplace(file.get(), std::uint32_t(byId.size()));
-        const std::uint32_t id = found->second;
-        if (added) {
-            byId.push_back(file);
-            blockOf.push_back(kNowhere);
-        }
-        if (const auto from = blockOf[id]; from != kNowhere) {
-            auto& block = blocks[from];
-            block.erase(std::find(block.begin(), block.end(), id));
-            blockOf[id] = kNowhere;
-            --count;
-            if (block.empty() && blocks.size() > 1) {
-                blocks.erase(blocks.begin() + from);
-                renumberFrom(from);
-            }
-        }
-        // The block that holds the target position; past the end is the end of the last block.
-        std::size_t at = std::min(std::size_t(index), count), b = 0;
-        while (b + 1 < blocks.size() && at > blocks[b].size())
-            at -= blocks[b++].size();
-        auto& block = blocks[b];
-        block.insert(block.begin() + std::ptrdiff_t(at), id);
-        blockOf[id] = std::uint32_t(b);
-        ++count;
-        if (block.size() > 2 * kBlock) {
-            std::vector<std::uint32_t> tail(block.begin() + kBlock, block.end());
-            block.resize(kBlock);
-            blocks.insert(blocks.begin() + std::ptrdiff_t(b) + 1, std::move(tail));
-            renumberFrom(b + 1);
-        }
-    }
-    FileList placed;
-    placed.reserve(count);
-    for (const auto& block : blocks)
-        for (const auto id : block)
-            placed.push_back(std::move(byId[id]));
-    list = std::move(placed);
-}
-
-bool isVideoItem(const File& file) {
-    return dynamic_cast<const Video*>(&file) || dynamic_cast<const VideoURL*>(&file) || file.isVideo();
-}
-bool isFolderItem(const File& file) {
-    return dynamic_cast<const Folder*>(&file) || file.isDirectory();
-}
-bool isDownloadJob(const ConvertFile& job) {
-    return job.status() == ConvertFile::StatusDownloading || job.status() == ConvertFile::StatusDownloaded;
-}
 
 std::shared_ptr<ui::View> firstRootView() {
     auto root = MediaViewController::appBaseViewController();
@@ -191,118 +28,24 @@ std::shared_ptr<ui::View> firstRootView() {
 // ---- sorting ----
 
 void MediaViewController::setSortMode(int mode) {
-    sortMode_ = mode;
+    listing_.setSortMode(mode);
     sortData();
-    filterData();
+    listing_.applyFilter();
     refreshView();
     saveViewOptions();
 }
 
 void MediaViewController::setSortOrder(int order) {
-    sortOrder_ = order;
+    listing_.setSortOrder(order);
     sortData();
-    filterData();
+    listing_.applyFilter();
     refreshView();
     saveViewOptions();
 }
 
 void MediaViewController::sortData() {
-    const auto current = sharedFiles();
-    // A list already in name order stays as it is, not even copied.
-    if (sortMode_ != SortModeName || !inNameOrder(*current, sortOrder_ == 1)) {
-        auto sorted = std::make_shared<const FileList>(sortDataForFiles(*current));
-        {
-            std::lock_guard lock(monitor_);
-            sorted.swap(files_);
-        }
-        sorted.reset(); // the list replaced, outside the lock
-    }
+    listing_.sort();
     didSortData();
-}
-
-MediaViewController::FileList MediaViewController::sortDataForFiles(FileList files) {
-    switch (sortMode_) {
-    case SortModeName: return orderDataByName(std::move(files));
-    case SortModeDate: return orderDataByDate(std::move(files));
-    case SortModeSize: return orderDataByLength(std::move(files));
-    case SortModeCount: return orderDataByCount(std::move(files));
-    case SortModeCustom: return orderDataByCustom(std::move(files));
-    default: return files;
-    }
-}
-
-MediaViewController::FileList MediaViewController::orderDataByName(FileList files) {
-    const bool descending = sortOrder_ == 1;
-    // Kept as it is: what a stable sort would make of it.
-    if (inNameOrder(files, descending)) return files;
-    std::deque<std::string> titles;
-    // A list sorted before reaches its items in no order of memory, and reading an item's name is a
-    // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
-    // those reads overlap; the block's keys are then made from names still in the cache.
-    constexpr std::size_t kBlock = 64;
-    std::array<std::string_view, kBlock> names;
-    KeyedIndexes<fnd::text::ComparisonKey> keys;
-    keys.reserve(files.size());
-    for (std::size_t first = 0; first < files.size(); first += kBlock) {
-        const std::size_t count = std::min(kBlock, files.size() - first);
-        for (std::size_t i = 0; i < count; ++i)
-            names[i] = sortName(*files[first + i], titles);
-        for (std::size_t i = 0; i < count; ++i)
-            keys.emplace_back(fnd::text::ComparisonKey(names[i], kNameOrder), first + i);
-    }
-    return sortByKeys(std::move(files), std::move(keys), descending);
-}
-
-MediaViewController::FileList MediaViewController::orderDataByDate(FileList files) {
-    // Order 0 lists the newest first.
-    return sortByKey<double>(
-        std::move(files), [](const File& file) { return file.date().value_or(fnd::Date{}).secondsSinceReference; },
-        sortOrder_ != 1);
-}
-
-MediaViewController::FileList MediaViewController::orderDataByLength(FileList files) {
-    // A vault item's length is its size; a streaming item's, its duration.
-    return sortByKey<double>(
-        std::move(files),
-        [](const File& file) {
-            if (isVaultItem(file)) return static_cast<double>(file.fileSize());
-            return file.duration();
-        },
-        sortOrder_ == 1);
-}
-
-MediaViewController::FileList MediaViewController::orderDataByCount(FileList files) {
-    // Items that are not folders hold nothing: they sort with the empty folders.
-    return sortByKey<std::size_t>(
-        std::move(files),
-        [](const File& file) -> std::size_t {
-            if (!dynamic_cast<const Folder*>(&file)) return 0;
-            auto sub = file.subItems();
-            return sub ? sub->size() : 0;
-        },
-        sortOrder_ == 1);
-}
-
-MediaViewController::FileList MediaViewController::orderDataByCustom(FileList files) {
-    const int order = sortOrder_;
-    sortOrder_ = 0;
-    FileList list = orderDataByName(std::move(files));
-    sortOrder_ = order;
-    auto place = [&] {
-        // The screen's items that hold a place, by custom index (an index read loads the item's
-        // metadata); items without one sort after them and stay where the name put them.
-        std::vector<std::pair<std::int32_t, std::shared_ptr<File>>> indexed;
-        for (const auto& file : *this->sharedFiles())
-            if (auto* media = dynamic_cast<MediaFile*>(file.get()))
-                if (const auto index = media->customSortIndex(); index >= 0) indexed.emplace_back(index, file);
-        std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        moveObjects(list, indexed);
-    };
-    if (auto store = fileStore())
-        store->bulkWriteProtectionForBlock(place);
-    else
-        place();
-    return list;
 }
 
 std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {
@@ -311,33 +54,19 @@ std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {
 }
 
 void MediaViewController::fileListMovedFromIndex(int from, int to) {
-    if (from == to || from < 0 || to < 0) return;
-    FileList moved = files();
-    if (std::size_t(from) >= moved.size()) return;
-    const auto item = moved[std::size_t(from)];
-    moveObjectFromIndex(moved, std::size_t(from), std::size_t(to));
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        auto media = std::dynamic_pointer_cast<MediaFile>(moved[i]);
-        if (!media) continue;
-        if (moved[i] == item || media->customSortIndex() != -1) media->setCustomSortIndex(std::int32_t(i));
-    }
-    auto list = std::make_shared<const FileList>(moved);
-    {
-        std::lock_guard lock(monitor_);
-        list.swap(files_);
-    }
-    list.reset(); // the list replaced, outside the lock
-    if (auto content = selectedViewController()) content->setFiles(std::move(moved));
+    auto moved = listing_.move(from, to);
+    if (!moved) return;
+    if (auto content = selectedViewController()) content->setFiles(std::move(*moved));
 }
 
 void MediaViewController::actionSort(const ui::View::Ptr& sender) {
     Relaymark::sharedInstance().registerEvent("action-sort");
     auto controller = std::make_shared<SortOptionsViewController>();
-    controller->setOptions(sortOptions_);
-    const double count = double(sortOptions_.size());
+    controller->setOptions(listing_.sortOptions());
+    const double count = double(listing_.sortOptions().size());
     controller->setContentSizeForViewInPopover({SortOptionsViewController::kWidth, count * 45 - 5});
-    controller->setSortMode(sortMode_);
-    controller->setSortOrder(sortOrder_);
+    controller->setSortMode(listing_.sortMode());
+    controller->setSortOrder(listing_.sortOrder());
     controller->setDelegate(weakSelf<MediaViewController>());
     sortOptionsViewController_ = controller;
     if (DeviceType::isiPadUI()) {
@@ -359,41 +88,17 @@ void MediaViewController::actionSort(const ui::View::Ptr& sender) {
 }
 
 void MediaViewController::sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) {
-    if (mode == sortMode_) {
+    if (mode == listing_.sortMode()) {
         setSortOrder(order);
     } else {
         setSortMode(mode);
         // A new mode keeps the screen's order: the popover marks that order, not the one it asked
         // for, so its mark and the list agree and the next tap flips from the real order.
-        controller.setSortOrder(sortOrder_);
+        controller.setSortOrder(listing_.sortOrder());
     }
 }
 
 // ---- the media filter ----
-
-bool MediaViewController::fileMatchesFilter(const File& file, int filter) {
-    const auto* job = dynamic_cast<const ConvertFile*>(&file);
-    switch (filter) {
-    case MediaFilterAll: return true;
-    case MediaFilterPhotos: return dynamic_cast<const Picture*>(&file) != nullptr;
-    case MediaFilterVideos:
-        return dynamic_cast<const Video*>(&file) || dynamic_cast<const VideoURL*>(&file) || (file.isVideo() && !job);
-    case MediaFilterFolders: return isFolderItem(file);
-    case MediaFilterDownloads: return job && isDownloadJob(*job);
-    default: return false;
-    }
-}
-
-void MediaViewController::filterData() {
-    if (mediaFilter_ == MediaFilterAll) {
-        setFilteredFiles(std::nullopt);
-        return;
-    }
-    FileList passed;
-    for (const auto& file : *sharedFiles())
-        if (file && fileMatchesFilter(*file, mediaFilter_)) passed.push_back(file);
-    setFilteredFiles(std::move(passed));
-}
 
 void MediaViewController::setupMediaFilter(bool animated) {
     auto view = mediaView();
@@ -406,15 +111,16 @@ void MediaViewController::setupMediaFilter(bool animated) {
         }
         mediaFilterSegmentedControl_.reset();
     }
-    const bool shown = capabilities_.filter && availableMediaTypes_.size() > 1;
+    const auto& types = listing_.availableTypes();
+    const bool shown = capabilities_.filter && types.size() > 1;
     if (shown) {
         static const char* const kTitles[] = {"All", "Photos", "Video", "Folders", "Downloads"};
         std::vector<std::string> titles{"All"};
         int selected = 0;
-        for (std::size_t i = 0; i < availableMediaTypes_.size(); ++i) {
-            const int type = availableMediaTypes_[i];
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const int type = types[i];
             titles.emplace_back(type > 0 && type < 5 ? kTitles[type] : "");
-            if (type == mediaFilter_) selected = int(i) + 1;
+            if (type == listing_.filter()) selected = int(i) + 1;
         }
         auto control = std::make_shared<SegmentedViewHeaderControl>(titles);
         mediaFilterSegmentedControl_ = control;
@@ -436,90 +142,20 @@ void MediaViewController::setupMediaFilter(bool animated) {
 void MediaViewController::actionMediaFilterChanged() {
     Relaymark::sharedInstance().registerEvent("media-filter-changed");
     const int segment = mediaFilterSegmentedControl_ ? mediaFilterSegmentedControl_->selectedSegmentIndex() : 0;
+    const auto& types = listing_.availableTypes();
     if (segment <= 0)
-        mediaFilter_ = MediaFilterAll;
-    else if (std::size_t(segment - 1) < availableMediaTypes_.size())
-        mediaFilter_ = availableMediaTypes_[std::size_t(segment - 1)];
+        listing_.setFilter(MediaFilterAll);
+    else if (std::size_t(segment - 1) < types.size())
+        listing_.setFilter(types[std::size_t(segment - 1)]);
     reloadView();
 }
 
 // ---- counts ----
 
-void MediaViewController::refreshMediaCounts() {
-    totalUnitString_.reset();
-    const auto all = sharedFiles();
-    auto filtered = filteredFiles();
-    const bool useFiltered = !filtered.empty();
-    const auto& counted = useFiltered ? filtered : *all;
-    fnd::CrashReport::sharedInstance().setValue(
-        "lastRefreshMediaCount",
-        std::string("using ") + (useFiltered ? "self.filteredFiles" : "self.files") + " on " + classInfo().name());
-    MediaCounts counts;
-    for (const auto& file : counted) {
-        if (!file) continue;
-        // The vault's own items, nearly all of a large folder, are told by their exact class: the
-        // casts below would walk the class tree five times for every photo.
-        const std::type_info& type = typeid(*file);
-        if (MediaFile::isPictureOrFilm(*file)) {
-            if (file->isDirectory())
-                ++counts.folderCount;
-            else if (type != typeid(Picture) || file->isVideo())
-                ++counts.videoCount;
-            else
-                ++counts.pictureCount;
-            continue;
-        }
-        if (type == typeid(Folder)) {
-            ++counts.folderCount;
-            continue;
-        }
-        if (const auto* job = dynamic_cast<const ConvertFile*>(file.get())) {
-            if (isDownloadJob(*job))
-                ++counts.downloadCount;
-            else
-                ++counts.convertCount;
-        } else if (isFolderItem(*file)) {
-            ++counts.folderCount;
-        } else if (isVideoItem(*file)) {
-            ++counts.videoCount;
-        } else if (dynamic_cast<const Picture*>(file.get())) {
-            ++counts.pictureCount;
-        }
-    }
-    counts.totalCount = static_cast<std::int32_t>(all->size());
-    mediaCounts_ = counts;
-}
-
-void MediaViewController::refreshAvailableMediaTypes() {
-    std::vector<int> types;
-    if (mediaCounts_.pictureCount > 0) types.push_back(MediaFilterPhotos);
-    if (mediaCounts_.videoCount > 0) types.push_back(MediaFilterVideos);
-    if (mediaCounts_.folderCount > 0) types.push_back(MediaFilterFolders);
-    if (mediaCounts_.downloadCount > 0) types.push_back(MediaFilterDownloads);
-    availableMediaTypes_ = std::move(types);
-}
-
 void MediaViewController::refreshMediaCountTypesAndFilter(bool animated) {
-    refreshMediaCounts();
+    listing_.countItems(classInfo().name());
     if (auto content = selectedViewController()) content->refreshTotalCountView();
-    refreshAvailableMediaTypes();
+    listing_.refreshAvailableTypes();
     setupMediaFilter(animated);
 }
 
-std::string MediaViewController::getTotalUnitStringText() {
-    if (!totalUnitString_) {
-        const std::pair<std::int32_t, const char*> kinds[] = {
-            {mediaCounts_.pictureCount, "Picture"}, {mediaCounts_.videoCount, "Video"},
-            {mediaCounts_.folderCount, "Folder"},   {mediaCounts_.convertCount, "Conversion"},
-            {mediaCounts_.downloadCount, "Download"},
-        };
-        std::string text;
-        for (const auto& [count, word] : kinds) {
-            if (count <= 0) continue;
-            if (!text.empty()) text += ',';
-            text += std::to_string(count) + ' ' + word + (count == 1 ? "" : "s");
-        }
-        totalUnitString_ = std::move(text);
-    }
-    return *totalUnitString_;
-}

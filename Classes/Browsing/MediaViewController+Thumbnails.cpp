@@ -18,7 +18,7 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     };
     source.items = [weak](std::size_t from, std::size_t to) {
         auto self = weak.lock();
-        return self ? self->filesInRange(from, to) : FileList{};
+        return self ? self->listing_.range(from, to) : FileList{};
     };
     source.scrolling = [weak] {
         auto self = weak.lock();

@@ -37,136 +37,52 @@
 
 namespace {
 
-// The import from the device's album runs: the Add button spins.
-bool photoLibraryImporting() {
-    auto import = PhotoLibraryImport::shared();
-    return import && import->isImporting();
-}
-
-constexpr int kSpinnerTag = 1;
 constexpr double kFixedSpaceWidth = 13;
 constexpr const char* kHelpButtonSelector = "showHelpButton";
 
-gfx::Image::Ptr themeImage(const char* constant) {
-    const auto& theme = HXThemeManager::defaultManager().currentTheme();
-    return theme && theme->hasConstant(constant) ? theme->imageForConstant(constant) : nullptr;
-}
-
-bool toolbarContains(const MediaViewController::FileList& list, const std::shared_ptr<File>& file) {
-    return std::find(list.begin(), list.end(), file) != list.end();
-}
 
 } // namespace
 
 // ---- toolbar ----
 
-void MediaViewController::setupToolbarButtonItems() {
-    auto self = sharedSelf<MediaViewController>();
-    settingsButton_ = createButtonBarButtonItem(themeImage("ToolbarIconSettingsImage"), "actionSettings",
-                                               [](MediaViewController& c) { c.actionSettings(); });
-    settingsButton_->setEnabled(capabilities_.accessSettings);
-    viewStyleButton_ = createButtonBarButtonItem(themeImage("ToolbarIconViewGridImage"), "actionViewStyleButton:",
-                                                [](MediaViewController& c) { c.actionViewStyleButton(nullptr); }, 28);
-    sortButton_ = createButtonBarButtonItem(themeImage("ToolbarIconSortImage"), "actionSortButton:",
-                                           [](MediaViewController& c) {
-                                               c.actionSortButton(c.sortButton_ ? c.sortButton_->customView() : nullptr);
-                                           });
-    sortButton_->setEnabled(canSort());
-    multiSelectButton_ = std::make_shared<ui::BarButtonItem>(
-        ui::BarButtonSystemItem::Edit,
-        fnd::TargetAction(self, "actionMultiSelect",
-                          std::function<void(MediaViewController&, fnd::Object*)>(
-                              [](MediaViewController& c, fnd::Object*) { c.actionMultiSelect(); })));
-    createAddButton();
-    addButton_->setEnabled(canImport());
-    createToolbarStatusButton();
-}
-
-void MediaViewController::createAddButton() {
-    auto container = std::make_shared<ui::View>(gfx::Rect(0, 0, 24, 24));
-    container->setUserInteractionEnabled(true);
-    container->setAutoresizesSubviews(true);
-    auto spinner = std::make_shared<SpinnerView>(themeImage("ToolbarIconAddImage"));
-    spinner->setFrame(container->bounds());
-    spinner->setTag(kSpinnerTag);
-    spinner->setAnimating(photoLibraryImporting());
-    container->addSubview(spinner);
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame(container->bounds());
-    button->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
-    button->setShowsTouchWhenHighlighted(true);
-    std::weak_ptr<ui::View> weakContainer = container;
-    button->addTarget(fnd::TargetAction(sharedSelf<MediaViewController>(), "actionAdd:",
-                                        std::function<void(MediaViewController&, fnd::Object*)>(
-                                            [weakContainer](MediaViewController& c, fnd::Object*) {
-                                                c.actionAdd(weakContainer.lock());
-                                            })),
-                      ui::ControlEventTouchUpInside);
-    container->addSubview(button);
-    spinnerAddView_ = container;
-    addButton_ = std::make_shared<ui::BarButtonItem>(container);
-    addButton_->setEnabled(canImport());
-}
-
-void MediaViewController::updateAddButton() {
-    if (!addButton_ || !addButton_->customView()) return;
-    auto spinner = std::dynamic_pointer_cast<SpinnerView>(addButton_->customView()->viewWithTag(kSpinnerTag));
-    if (!spinner) return;
-    if (photoLibraryImporting())
-        spinner->setAnimating(true);
-    else
-        spinner->stopAnimationWithAnimationToStart();
-}
-
 void MediaViewController::importStarted() {
     isImporting_ = true;
-    updateAddButton();
+    toolbar_.updateAddButton();
 }
 
 void MediaViewController::importFinished() {
     isImporting_ = false;
-    updateAddButton();
-}
-
-void MediaViewController::createToolbarStatusButton() {
-    auto status = std::make_shared<ToolbarStatusView>(gfx::Rect(0, 0, 130, 30));
-    toolbarStatusButton_ = std::make_shared<ui::BarButtonItem>(status);
-    status->updateStatus(false);
+    toolbar_.updateAddButton();
 }
 
 void MediaViewController::createiPhoneToolbar() {
-    if (tagging_) return;
+    if (selection_.active()) return;
     if (DeviceType::isiPadUI()) {
         setToolbarHiddenOf(navigationController(), true);
         return;
     }
-    if (!sortButton_ || !viewStyleButton_) return;
+    const auto& bar = toolbar_;
+    if (!bar.sortButton() || !bar.viewStyleButton()) return;
     auto fixed = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FixedSpace);
     fixed->setWidth(kFixedSpaceWidth);
-    std::vector<ButtonPtr> items{sortButton_, fixed, viewStyleButton_, spacer_, toolbarStatusButton_, spacer_};
+    std::vector<ButtonPtr> items{bar.sortButton(), fixed, bar.viewStyleButton(), bar.spacer(), bar.toolbarStatusButton(),
+                                 bar.spacer()};
     if (canImport()) {
-        items.push_back(addButton_);
+        items.push_back(bar.addButton());
         items.push_back(fixed);
     }
-    if (capabilities_.accessSettings) items.push_back(settingsButton_);
+    if (capabilities_.accessSettings) items.push_back(bar.settingsButton());
     std::erase(items, nullptr);
     setToolbarItems(std::move(items), false);
-    sortButton_->setEnabled(canSort());
-    viewStyleButton_->setEnabled(canChangeViewStyle());
+    bar.sortButton()->setEnabled(canSort());
+    bar.viewStyleButton()->setEnabled(canChangeViewStyle());
 }
 
 void MediaViewController::setupToolbarForView() {
     createiPhoneToolbar();
     showHideiPhoneMultiSelectButton(false);
-    if (sortButton_) sortButton_->setEnabled(canSort());
-    if (viewStyleButton_) viewStyleButton_->setEnabled(canChangeViewStyle());
-}
-
-void MediaViewController::updateViewStyleButtonImage() {
-    if (!viewStyleButton_) return;
-    if (auto button = std::dynamic_pointer_cast<ui::Button>(viewStyleButton_->customView()))
-        button->setImage(themeImage(viewStyle_ == ViewStyleList ? "ToolbarIconViewGridImage" : "ToolbarIconViewListImage"),
-                         ui::ControlStateNormal);
+    if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(canSort());
+    if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
 }
 
 void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender) {
@@ -196,12 +112,13 @@ template <class F> void forEachNavigationItem(MediaViewController& screen, F app
 } // namespace
 
 void MediaViewController::showHideiPhoneMultiSelectButton(bool animated) {
-    if (canEdit() && !tagging_) {
-        if (!multiSelectButton_) return;
+    if (canEdit() && !selection_.active()) {
+        const auto& edit = toolbar_.multiSelectButton();
+        if (!edit) return;
         forEachNavigationItem(*this, [&](auto& item) {
-            if (item.rightBarButtonItem() != multiSelectButton_) item.setRightBarButtonItem(multiSelectButton_, false);
+            if (item.rightBarButtonItem() != edit) item.setRightBarButtonItem(edit, false);
         });
-    } else if (canEdit() && tagging_) {
+    } else if (canEdit() && selection_.active()) {
         applyiPhoneTaggingButtons(animated);
     } else {
         forEachNavigationItem(*this, [&](auto& item) { item.setRightBarButtonItem(nullptr, false); });
@@ -216,22 +133,17 @@ void MediaViewController::applyiPhoneTaggingButtons(bool animated) {
                               [](MediaViewController& c, fnd::Object*) { c.actionCancelMultiSelect(); })));
     forEachNavigationItem(*this, [&](auto& item) {
         item.setRightBarButtonItem(done, false);
-        item.setLeftBarButtonItem(selectionButton_, animated);
+        item.setLeftBarButtonItem(toolbar_.selectionButton(), animated);
     });
 }
 
 void MediaViewController::addUserAccountButton() {
     const auto& security = QNSettings::sharedInstance().security();
     if (!security || !security->requiresKeypad() || !security->adminAccountAvailableOnKeypadScreen()) return;
-    if (DeviceType::isiPadUI() || tagging_) return;
-    const bool existed = logoutButton_ != nullptr;
-    if (!existed)
-        logoutButton_ = std::make_shared<ui::BarButtonItem>(
-            themeImage("BarIconLogoutImage"), ui::BarButtonItemStyle::Bordered,
-            fnd::TargetAction(sharedSelf<MediaViewController>(), "actionLogout:",
-                              std::function<void(MediaViewController&, fnd::Object*)>(
-                                  [](MediaViewController& c, fnd::Object*) { c.actionLogout(); })));
-    forEachNavigationItem(*this, [&](auto& item) { item.setLeftBarButtonItem(logoutButton_, existed); });
+    if (DeviceType::isiPadUI() || selection_.active()) return;
+    bool made = false;
+    const auto& logout = toolbar_.logoutButton(*this, made);
+    forEachNavigationItem(*this, [&](auto& item) { item.setLeftBarButtonItem(logout, !made); });
 }
 
 void MediaViewController::actionLogout() {
@@ -241,8 +153,18 @@ void MediaViewController::actionLogout() {
 
 // ---- multi-selection ----
 
+namespace {
+// Redraws the marks of the items a selection changed, then the selection bar's buttons.
+void showTagged(MediaViewController& screen, const MediaViewController::FileList& files) {
+    if (auto content = screen.selectedViewController())
+        for (const auto& file : files)
+            content->updateFileTagged(file, true);
+    screen.updateMultiButtons();
+}
+} // namespace
+
 void MediaViewController::setTagging(bool tagging, bool animated) {
-    if (tagging == tagging_) {
+    if (tagging == selection_.active()) {
         if (tagging && !DeviceType::isiPadUI()) applyiPhoneTaggingButtons(true);
         return;
     }
@@ -254,23 +176,23 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
     }
     setEditing(tagging);
     if (auto segmented = segmentedViewController()) segmented->setEditing(tagging, animated);
-    taggedList_.clear();
-    tagging_ = tagging;
+    selection_.setActive(tagging);
     if (listViewController_) {
-        listViewController_->setSortMode(sortMode_);
+        listViewController_->setSortMode(listing_.sortMode());
         listViewController_->setIsTagging(tagging, animated);
     } else if (collectionViewController_) {
         collectionViewController_->setIsTagging(tagging, animated);
     }
     if (tagging) {
-        if (!oldTitle_) oldTitle_ = navigationItem() ? navigationItem()->title() : title();
+        if (!selection_.titleBefore())
+            selection_.setTitleBefore(navigationItem() ? navigationItem()->title() : title());
         createMultiActionToolbar();
         updateMultiButtons();
         showHideiPhoneMultiSelectButton(true);
         return;
     }
-    if (oldTitle_) {
-        if (auto item = navigationItem()) item->setTitle(*oldTitle_);
+    if (const auto& before = selection_.titleBefore()) {
+        if (auto item = navigationItem()) item->setTitle(*before);
     }
     if (!DeviceType::isiPadUI()) {
         forEachNavigationItem(*this, [](auto& item) {
@@ -280,25 +202,18 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
         createiPhoneToolbar();
         showHideiPhoneMultiSelectButton(true);
     }
-    for (const auto& file : files())
-        if (file) file->setTagged(0);
-    oldTitle_.reset();
+    MediaSelection::unmark(files());
+    selection_.setTitleBefore(std::nullopt);
 }
 
 void MediaViewController::actionCancelMultiSelect() {
-    taggedList_.clear();
+    selection_.items().clear();
     setTagging(false, true);
 }
 
 void MediaViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
     if (!file) return;
-    if (auto found = std::find(taggedList_.begin(), taggedList_.end(), file); found != taggedList_.end()) {
-        taggedList_.erase(found);
-        file->setTagged(0);
-    } else {
-        taggedList_.push_back(file);
-        file->setTagged(1);
-    }
+    selection_.toggle(file);
     updateMultiButtons();
     if (auto content = selectedViewController()) content->updateFileTagged(file, true);
 }
@@ -327,49 +242,16 @@ void MediaViewController::actionSelectMore(const ui::View::Ptr& sender) {
         sheet->showInView(nullptr);
 }
 
-namespace {
-MediaViewController::FileList shownItems(const MediaViewController& screen) {
-    auto filtered = screen.filteredFiles();
-    return filtered.empty() ? screen.files() : filtered;
-}
-} // namespace
-
 void MediaViewController::actionSelectAll() {
-    auto content = selectedViewController();
-    for (const auto& file : shownItems(*this)) {
-        if (!file || !file->canMultiSelect()) continue;
-        file->setTagged(1);
-        if (!toolbarContains(taggedList_, file)) taggedList_.push_back(file);
-        if (content) content->updateFileTagged(file, true);
-    }
-    updateMultiButtons();
+    showTagged(*this, selection_.selectAll(listing_.shown()));
 }
 
 void MediaViewController::actionSelectNone() {
-    auto content = selectedViewController();
-    for (const auto& file : shownItems(*this)) {
-        if (!file) continue;
-        std::erase(taggedList_, file);
-        file->setTagged(0);
-        if (content) content->updateFileTagged(file, true);
-    }
-    updateMultiButtons();
+    showTagged(*this, selection_.selectNone(listing_.shown()));
 }
 
 void MediaViewController::actionSelectInvert() {
-    auto content = selectedViewController();
-    for (const auto& file : shownItems(*this)) {
-        if (!file) continue;
-        if (toolbarContains(taggedList_, file) || !file->canMultiSelect()) {
-            std::erase(taggedList_, file);
-            file->setTagged(0);
-        } else {
-            taggedList_.push_back(file);
-            file->setTagged(1);
-        }
-        if (content) content->updateFileTagged(file, true);
-    }
-    updateMultiButtons();
+    showTagged(*this, selection_.invert(listing_.shown()));
 }
 
 // ---- item actions ----
@@ -377,7 +259,7 @@ void MediaViewController::actionSelectInvert() {
 void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
     if (auto d = delegate()) d->mediaControllerDidLongPress();
     popOverSource_ = thumbnailView;
-    if (tagging_ && !std::dynamic_pointer_cast<ConvertFile>(file))
+    if (selection_.active() && !std::dynamic_pointer_cast<ConvertFile>(file))
         inLineEdit(file, true);
     else
         showContextMenuForFile(file);

@@ -55,28 +55,22 @@ std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
 
 // ---- creation ----
 
-MediaViewController::MediaViewController() {
-    initDefaults();
-}
+// The search overlay is made with the view (loadView): whether the screen searches is a subclass's
+// answer, which a constructor cannot ask for.
+MediaViewController::MediaViewController() = default;
 
 MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
-    initDefaults();
     listViewController_.reset();
     collectionViewController_.reset();
     folder_ = std::move(folder);
     viewStyle_ = ViewStyleGrid;
-    sortMode_ = 0;
-    sortOrder_ = 1;
+    listing_.setSortMode(0);
+    listing_.setSortOrder(1);
     reloadDataOnAppear_ = false;
 }
 
-void MediaViewController::initDefaults() {
-    // The search overlay is made with the view (loadView): whether the screen searches is a
-    // subclass's answer, which a constructor cannot ask for.
-}
-
 MediaViewController::~MediaViewController() {
-    for (const auto& file : *files_)
+    for (const auto& file : *listing_.shared())
         if (file) file->setTagged(0);
     if (searchDisplayController_) {
         searchDisplayController_->setActive(false, false);
@@ -91,39 +85,14 @@ MediaViewController::~MediaViewController() {
 
 // ---- items ----
 
-MediaViewController::FileList MediaViewController::files() const {
-    return *sharedFiles();
-}
-
-std::shared_ptr<const MediaViewController::FileList> MediaViewController::sharedFiles() const {
-    std::lock_guard lock(monitor_);
-    return files_;
-}
-
-MediaViewController::FileList MediaViewController::filesInRange(std::size_t from, std::size_t to) const {
-    const auto all = sharedFiles();
-    from = std::min(from, all->size());
-    to = std::clamp(to, from, all->size());
-    return FileList(all->begin() + std::ptrdiff_t(from), all->begin() + std::ptrdiff_t(to));
-}
-
-std::size_t MediaViewController::filesCount() const {
-    return sharedFiles()->size();
-}
-
 void MediaViewController::setFiles(FileList files) {
-    auto list = std::make_shared<const FileList>(std::move(files));
-    {
-        std::lock_guard lock(monitor_);
-        list.swap(files_);
-    }
-    list.reset(); // the list replaced, outside the lock
+    listing_.setFiles(std::move(files));
     // The content controllers belong to the main thread: a load on the loading queue hands them
     // the new list there, ahead of the refresh that follows the load.
     auto handOver = [weak = weakSelf<MediaViewController>()] {
         auto self = weak.lock();
         if (!self) return;
-        const auto current = self->sharedFiles();
+        const auto current = self->listing_.shared();
         if (self->listViewController_) self->listViewController_->setFiles(*current);
         if (self->collectionViewController_) self->collectionViewController_->setFiles(*current);
     };
@@ -131,17 +100,6 @@ void MediaViewController::setFiles(FileList files) {
         handOver();
     else
         fnd::performOnMainThread(handOver);
-}
-
-MediaViewController::FileList MediaViewController::filteredFiles() const {
-    std::lock_guard lock(filteredLock_);
-    return filteredFiles_ ? *filteredFiles_ : FileList{};
-}
-
-void MediaViewController::setFilteredFiles(std::optional<FileList> files) {
-    auto list = files ? std::make_shared<const FileList>(std::move(*files)) : nullptr;
-    std::lock_guard lock(filteredLock_);
-    filteredFiles_ = std::move(list);
 }
 
 bool MediaViewController::preventLoading() const {
@@ -165,13 +123,6 @@ void MediaViewController::setPreventLoading(bool prevent) {
     }
 }
 
-std::shared_ptr<File> MediaViewController::fileForObject(const void* object) const {
-    if (!object) return nullptr;
-    for (const auto& file : *sharedFiles())
-        if (file.get() == object) return file;
-    return nullptr;
-}
-
 // ---- the load cycle ----
 
 void MediaViewController::reloadData() {
@@ -184,9 +135,9 @@ void MediaViewController::reloadData() {
         deferedLoadPending_ = true;
         return;
     }
-    mediaFilter_ = 0;
-    setFilteredFiles(std::nullopt);
-    refreshMediaCounts();
+    listing_.setFilter(MediaFilterAll);
+    listing_.setFiltered(std::nullopt);
+    listing_.countItems(classInfo().name());
     reloadDataShowLoading(true);
 }
 
@@ -195,7 +146,7 @@ void MediaViewController::reloadDataShowLoading(bool show) {
         // A load still waiting for the queue serves this request. One already listing may have
         // read the folder before what this request is about (files an import just moved in):
         // one more load follows it.
-        if (listing_) reloadAfterLoad_ = true;
+        if (readingFolder_) reloadAfterLoad_ = true;
         return;
     }
     setIsLoading(show);
@@ -237,21 +188,21 @@ void MediaViewController::loadDataThread() {
     }
     const double start = fnd::Clock::now();
     std::unique_lock loadLock(dataLoadLock_);
-    listing_ = true;
+    readingFolder_ = true;
     loadData();
     // One hand-back to the main thread takes the counts and the finish, which follows them there
     // without waiting for a second turn of the main loop.
     fnd::performOnMainThreadAndWait([this] {
         const double countStart = fnd::Clock::now();
-        refreshMediaCounts();
-        refreshAvailableMediaTypes();
+        listing_.countItems(classInfo().name());
+        listing_.refreshAvailableTypes();
         FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
         setupMediaFilter();
         if (!requiresConnection_ ||
             InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
             finishedLoadingDataOnMain();
     });
-    listing_ = false;
+    readingFolder_ = false;
     loadLock.unlock();
     FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
 }
@@ -261,7 +212,7 @@ void MediaViewController::finishedLoadingDataOnMain() {
     setIsLoading(false, std::nullopt);
     finishedLoadingData();
     if (reloadAfterLoad_.exchange(false)) {
-        listing_ = false; // this load has listed; the next one waits for the queue
+        readingFolder_ = false; // this load has listed; the next one waits for the queue
         reloadDataShowLoading(false);
     }
 }
@@ -270,7 +221,7 @@ void MediaViewController::finishedLoadingData() {
     reloadView();
     if (InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected ||
         !requiresConnection_) {
-        if (filesCount() != 0)
+        if (listing_.count() != 0)
             setEmptyItem({});
         else
             setEmptyItem(getEmptyItem());
@@ -282,8 +233,8 @@ void MediaViewController::finishedLoadingData() {
 void MediaViewController::reloadView() {
     const double start = fnd::Clock::now();
     sortData();
-    filterData();
-    refreshMediaCounts();
+    listing_.applyFilter();
+    listing_.countItems(classInfo().name());
     refreshView();
     FND_LOG_DEBUG("MediaViewController", "reloadView: %f", fnd::Clock::now() - start);
 }
@@ -364,8 +315,8 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
         }
     } else {
         showContentViews(true);
-        if (sortButton_) sortButton_->setEnabled(true);
-        if (viewStyleButton_) viewStyleButton_->setEnabled(canChangeViewStyle());
+        if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(true);
+        if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
     }
     setupToolbarForView();
     if (removed && !messageView_)
@@ -373,7 +324,7 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
 }
 
 void MediaViewController::checkEmpty() {
-    if (filesCount() != 0) return;
+    if (listing_.count() != 0) return;
     auto item = getEmptyItem();
     if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
 }
@@ -449,13 +400,13 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 }
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
-    if (isLoading_ || filesCount() == 0) return;
-    if (auto file = fileForObject(n.object)) doCellUpdate(file);
+    if (isLoading_ || listing_.count() == 0) return;
+    if (auto file = listing_.find(n.object)) doCellUpdate(file);
 }
 
 void MediaViewController::resetFolderDisplayDepths() {
     // Only a directory can be a folder: the other items skip the cast.
-    for (const auto& file : *sharedFiles())
+    for (const auto& file : *listing_.shared())
         if (file && file->isDirectory())
             if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
 }

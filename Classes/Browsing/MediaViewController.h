@@ -1,29 +1,38 @@
 #pragma once
 // The screen controller behind every list of media: vault folders, the root folder list, the
 // destination picker, search results, and the shared-folder, conversion and streaming screens,
-// which all derive from it. It owns the screen's items, loads them through loadData (on the
-// loading queue that all browsing screens share, or at once on the calling thread), shows a
-// loading view while a load runs and an empty-state item when there is nothing to show, and hands
-// the items to a content controller (a list or a grid) that draws them. While the screen is on
-// view it loads the thumbnails of the items on screen, and it keeps the account's sort and view
-// choices.
+// which all derive from it. It loads the screen's items through loadData (on the loading queue
+// that all browsing screens share, or at once on the calling thread), shows a loading view while a
+// load runs and an empty-state item when there is nothing to show, and hands the items to a
+// content controller (a list or a grid) that draws them. While the screen is on view it loads the
+// thumbnails of the items on screen, and it keeps the account's sort and view choices.
+//
+// It is made of parts it owns, each with a header of its own: the listing (MediaListing: the
+// items, their order, filter and counts), the thumbnail feeder (MediaThumbnailFeeder), the bar
+// buttons (MediaToolbar) and the multiple selection (MediaSelection); the player launch
+// (MediaPlayerLaunch) keeps no state and is called as it is. What a screen allows is one
+// MediaViewCapabilities value its constructor hands over.
 //
 // Subclasses override the hooks below (each says its base answer) and call the base first in the
 // view life cycle.
 //
 // Threads: everything runs on the main thread except loadData and the load around it on screens
-// that load in the background. files and preventLoading are guarded by the controller's own
-// recursive lock; filteredFiles is replaced as one value. A load holds dataLoadLock while it waits
-// for the main thread, so the main thread never takes that lock.
+// that load in the background. The listing guards its items itself; preventLoading is guarded by
+// the controller's own recursive lock. A load holds dataLoadLock while it waits for the main
+// thread, so the main thread never takes that lock.
 //
 // Implementation: MediaViewController.cpp (fields and the load cycle),
+// MediaViewController+Sorting.cpp (the screen's side of its listing: sort and filter controls),
 // MediaViewController+Content.cpp (what the content controllers call),
-// MediaViewController+Thumbnails.cpp (its side of MediaThumbnailFeeder), MediaViewController+Presentation.cpp (view style, insets,
-// saved state) and MediaViewController+Lifecycle.cpp (view life cycle and containers).
+// MediaViewController+Thumbnails.cpp (its side of MediaThumbnailFeeder),
+// MediaViewController+Presentation.cpp (view style, insets, saved state) and
+// MediaViewController+Lifecycle.cpp (view life cycle and containers).
 
 #include "Classes/Browsing/CollectionViewControllerDelegate.h"
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
-#include "Classes/Browsing/MediaCounts.h"
+#include "Classes/Browsing/MediaListing.h"
+#include "Classes/Browsing/MediaSelection.h"
+#include "Classes/Browsing/MediaToolbar.h"
 #include "Classes/Browsing/MediaViewCapabilities.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
 #include "Classes/Browsing/SortOptionsViewController.h"
@@ -131,15 +140,12 @@ public:
     // Sorts, filters and counts, then rebuilds the content.
     virtual void reloadView();
 
-    FileList files() const;
-    // The items without a copy: a list once set is never changed, only replaced.
-    std::shared_ptr<const FileList> sharedFiles() const;
-    // The number of items, without a copy of the list.
-    std::size_t filesCount() const;
+    // The listing part: the items, their order, filter and counts (MediaListing.h).
+    MediaListing& listing() { return listing_; }
+    const MediaListing& listing() const { return listing_; }
+    FileList files() const { return listing_.files(); }
     // Replaces the items and hands them to the content controllers (any thread).
-    virtual void setFiles(FileList files);
-    FileList filteredFiles() const;
-    void setFilteredFiles(std::optional<FileList> files);
+    void setFiles(FileList files);
     bool preventLoading() const;
     // Clearing it runs a load held back meanwhile, once.
     void setPreventLoading(bool prevent);
@@ -167,46 +173,22 @@ public:
     virtual void resetFolderDisplayDepths();
     virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
-    // --- Sorting, filtering and counts (MediaViewController+Sorting.cpp) ------------------------------
+    // --- Sort and filter controls (MediaViewController+Sorting.cpp) ----------------------------------
 
-    // Sort modes (the sort options' modes), sort orders and media filters.
-    enum SortMode : int {
-        SortModeName = SortOption::ModeName,
-        SortModeDate = SortOption::ModeDate,
-        SortModeSize = SortOption::ModeSize,
-        SortModeCount = SortOption::ModeCount,
-        SortModeCustom = SortOption::ModeCustom,
-    };
-    enum MediaFilter : int {
-        MediaFilterAll = 0,
-        MediaFilterPhotos = 1,
-        MediaFilterVideos = 2,
-        MediaFilterFolders = 3,
-        MediaFilterDownloads = 4,
-    };
+    using enum MediaListing::SortMode;
+    using enum MediaListing::MediaFilter;
 
-    // Each stores the value, then sorts, filters, redraws and saves the view choices.
+    // Each stores the value in the listing, then sorts, filters, redraws and saves the view
+    // choices.
     void setSortMode(int mode);
     void setSortOrder(int order);
-    // files <- sortDataForFiles(files), then didSortData; under the name order, a list already in
-    // that order is kept without asking sortDataForFiles.
+    // The listing sorted (MediaListing::sort), then didSortData.
     virtual void sortData();
     virtual void didSortData() {}
-    // The items in the screen's order (sortMode and sortOrder); a stable sort. Any other mode keeps
-    // the order given. The list is taken over: its items are moved into their new order, not copied.
-    virtual FileList sortDataForFiles(FileList files);
-    FileList orderDataByName(FileList files);
-    FileList orderDataByDate(FileList files);
-    FileList orderDataByLength(FileList files);
-    FileList orderDataByCount(FileList files);
-    // By name, then every item of the screen with a custom index moved to it (reads each item's
-    // metadata, inside the store's bulk write protection).
-    FileList orderDataByCustom(FileList files);
     // The store of the screen's folder; null when the folder is not a vault item. A screen without
     // a folder answers the store it lists.
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
-    // The user moved a row in custom order: every item with an index (and the moved one) is
-    // renumbered to its new position, written to its metadata at once.
+    // The user moved a row in custom order (MediaListing::move); the content shows the new order.
     void fileListMovedFromIndex(int from, int to) override;
     // Opens the sort options: a popover from `sender` on the iPad frame, a sheet on the iPhone.
     virtual void actionSort(const ui::View::Ptr& sender);
@@ -220,15 +202,10 @@ public:
     // kind of item; else removes it.
     virtual void setupMediaFilter(bool animated);
     virtual void actionMediaFilterChanged();
-    // filteredFiles <- the items that pass mediaFilter (none for filter 0).
-    virtual void filterData();
-    // Whether the item passes the filter.
-    static bool fileMatchesFilter(const File& file, int filter);
-    virtual void refreshMediaCounts();
-    virtual void refreshAvailableMediaTypes();
+    // Counts again, redraws the count and rebuilds the filter control.
     void refreshMediaCountTypesAndFilter(bool animated);
-    // The footer's text ("3 Pictures,1 Video"), cached until the next count.
-    virtual std::string getTotalUnitStringText();
+    // The footer's text; base: the listing's (MediaListing::totalUnitText).
+    virtual std::string getTotalUnitStringText() { return listing_.totalUnitText(); }
     std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
 
     // --- What the screen allows, and item actions (base answers) --------------------------------
@@ -237,11 +214,11 @@ public:
     // below answer from it and the screen's state.
     const MediaViewCapabilities& capabilities() const { return capabilities_; }
     void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
-    bool canSort() const { return MediaViewCapabilities::offered(capabilities_.sort, filesCount(), loadedData_); }
+    bool canSort() const { return MediaViewCapabilities::offered(capabilities_.sort, listing_.count(), loadedData_); }
     bool canChangeViewStyle() const {
-        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, filesCount(), loadedData_);
+        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, listing_.count(), loadedData_);
     }
-    bool canEdit() const { return MediaViewCapabilities::offered(capabilities_.edit, filesCount(), loadedData_); }
+    bool canEdit() const { return MediaViewCapabilities::offered(capabilities_.edit, listing_.count(), loadedData_); }
     bool canImport() const { return capabilities_.import(*this); }
     bool canDelete() const { return capabilities_.deleteFiles(*this); }
     bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
@@ -275,22 +252,17 @@ public:
 
     // --- Toolbars, multi-selection and item actions (MediaViewController+Toolbar.cpp) ---------------
 
-    // The iPhone toolbar's items, made once by viewDidLoad.
-    virtual void setupToolbarButtonItems();
+    // The toolbar part: the bar buttons (MediaToolbar.h), made once by viewDidLoad.
+    MediaToolbar& toolbar() { return toolbar_; }
+    const MediaToolbar& toolbar() const { return toolbar_; }
     // The toolbar, the multi-select button and the enabled states, as the screen is now.
     virtual void setupToolbarForView();
     virtual void createiPhoneToolbar();
     // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
     virtual void updateMultiButtons() {}
-    void createAddButton();
-    // The add button spins while the camera roll is imported.
-    void updateAddButton();
-    void createToolbarStatusButton();
     virtual void addUserAccountButton();
     void actionLogout();
-    // The view-style button shows the style it switches to.
-    virtual void updateViewStyleButtonImage();
     virtual void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender);
     void actionSortButton(const ui::View::Ptr& sender) { actionSort(sender); }
     virtual void actionSettings();
@@ -312,7 +284,9 @@ public:
         (void)file;
         return {};
     }
-    bool tagging() const { return tagging_; }
+    // The selection part: whether a multiple selection runs and what it holds (MediaSelection.h).
+    MediaSelection& selection() { return selection_; }
+    const MediaSelection& selection() const { return selection_; }
     void setTagging(bool tagging) { setTagging(tagging, false); }
     // Multi-selection on or off: loads wait meanwhile, the selection starts empty, and on the
     // iPhone frame the navigation bar shows Done and Select.
@@ -362,11 +336,6 @@ public:
     }
     void viewerDidDeleteFile(const std::shared_ptr<File>& file) override { (void)file; }
     void viewerShouldClose() override {}
-    void viewerChangedPhotoIndex() override {}
-    void viewerScrubberFinished() override {}
-    void viewerDidTapToolbarButton() override {}
-    void viewerControlsHidden() override {}
-    void viewerControlsShown() override {}
     void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) override {
         (void)viewer, (void)button;
     }
@@ -470,12 +439,6 @@ public:
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
     // The root view controller of the application's first window.
     static std::shared_ptr<ui::ViewController> appBaseViewController();
-    // A button of width `width` (the picture's width when not given) showing `image` that calls
-    // `action` on touch-up-inside, as a bar item.
-    using Action = std::function<void(MediaViewController&)>;
-    ButtonPtr createButtonBarButtonItem(const gfx::Image::Ptr& image, const std::string& selector, Action action,
-                                        double width);
-    ButtonPtr createButtonBarButtonItem(const gfx::Image::Ptr& image, const std::string& selector, Action action);
     // The segmented container's navigation controller when hosted in one; else the platform's,
     // or the layered navigation's when the platform gives none.
     ui::ViewController::Ptr navigationController() const;
@@ -485,10 +448,7 @@ public:
     // Also hands the items to the segmented container (always animated) or the layered
     // navigation.
     void setToolbarItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items, bool animated = false) override;
-    // Bar items of the toolbars and their actions (completed with the toolbars).
-    virtual ButtonPtr newBarButtonItemWithTitle(const std::string& title, const std::string& selector, Action action);
-    virtual ButtonPtr newBarButtonDeleteItemWithTitle(const std::string& title, const std::string& selector,
-                                                      Action action);
+    // The Delete button's action: the vault and conversion screens confirm and delete.
     virtual void actionConfirmDelete() {}
 
     // --- Calls from the content controllers ------------------------------------------------------
@@ -526,24 +486,12 @@ public:
 
     const std::shared_ptr<File>& folder() const { return folder_; }
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
-    const MediaCounts& mediaCounts() const { return mediaCounts_; }
-    void setMediaCounts(const MediaCounts& counts) { mediaCounts_ = counts; }
-    int mediaFilter() const { return mediaFilter_; }
-    void setMediaFilter(int filter) { mediaFilter_ = filter; }
-    const std::vector<int>& availableMediaTypes() const { return availableMediaTypes_; }
-    void setAvailableMediaTypes(std::vector<int> types) { availableMediaTypes_ = std::move(types); }
     const std::shared_ptr<SegmentedViewHeaderControl>& mediaFilterSegmentedControl() const {
         return mediaFilterSegmentedControl_;
     }
     void setMediaFilterSegmentedControl(std::shared_ptr<SegmentedViewHeaderControl> control) {
         mediaFilterSegmentedControl_ = std::move(control);
     }
-    int sortMode() const { return sortMode_; }
-    virtual void setSortModeValue(int mode) { sortMode_ = mode; }
-    int sortOrder() const { return sortOrder_; }
-    virtual void setSortOrderValue(int order) { sortOrder_ = order; }
-    const std::vector<std::shared_ptr<SortOption>>& sortOptions() const { return sortOptions_; }
-    void setSortOptions(std::vector<std::shared_ptr<SortOption>> options) { sortOptions_ = std::move(options); }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
     const std::shared_ptr<FileListViewController>& listViewController() const { return listViewController_; }
@@ -557,7 +505,6 @@ public:
     void setNeedsReload(bool needs) { needsReload_ = needs; }
     bool reloadDataOnAppear() const { return reloadDataOnAppear_; }
     void setReloadDataOnAppear(bool reload) { reloadDataOnAppear_ = reload; }
-    bool requiresConnection() const { return requiresConnection_; }
     void setRequiresConnection(bool on) { requiresConnection_ = on; }
     bool hadConnectionLastCheck() const { return hadConnectionLastCheck_; }
     double restoreScrollPosition() const { return restoreScrollPosition_; }
@@ -565,7 +512,6 @@ public:
     void setIsImporting(bool importing) { isImporting_ = importing; }
     bool viewHasAppeared() const { return viewHasAppeared_; }
     bool viewIsAppeared() const { return viewIsAppeared_; }
-    bool inPopOver() const { return inPopOver_; }
     void setInPopOver(bool in) { inPopOver_ = in; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
     std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
@@ -584,59 +530,29 @@ public:
     }
     bool orderViewHidden() const { return orderViewHidden_; }
     virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
-    bool skipTaggingReset() const { return skipTaggingReset_; }
-    void setSkipTaggingReset(bool skip) { skipTaggingReset_ = skip; }
-    FileList& taggedList() { return taggedList_; }
-    const ButtonPtr& settingsButton() const { return settingsButton_; }
-    const ButtonPtr& viewStyleButton() const { return viewStyleButton_; }
-    const ButtonPtr& sortButton() const { return sortButton_; }
-    void setSortButton(ButtonPtr b) { sortButton_ = std::move(b); }
-    const ButtonPtr& multiSelectButton() const { return multiSelectButton_; }
-    const ButtonPtr& addButton() const { return addButton_; }
-    const ButtonPtr& deleteButton() const { return deleteButton_; }
-    const ButtonPtr& selectionButton() const { return selectionButton_; }
-    const ButtonPtr& toolbarStatusButton() const { return toolbarStatusButton_; }
-    const ButtonPtr& spacer() const { return spacer_; }
-    const ButtonPtr& busyBarButton() const { return busyBarButton_; }
-    const ButtonPtr& logoutButton() const { return logoutButton_; }
-    void setViewStyleButton(ButtonPtr b) { viewStyleButton_ = std::move(b); }
-    const std::optional<std::string>& oldTitle() const { return oldTitle_; }
-    void setOldTitle(std::optional<std::string> t) { oldTitle_ = std::move(t); }
-    const std::optional<std::string>& totalUnitString() const { return totalUnitString_; }
-    void setTotalUnitString(std::optional<std::string> t) { totalUnitString_ = std::move(t); }
     const std::shared_ptr<HXActionSheet>& currentActionSheet() const { return currentActionSheet_; }
     void setCurrentActionSheet(std::shared_ptr<HXActionSheet> sheet) { currentActionSheet_ = std::move(sheet); }
     bool actionSheetIsFileContext() const { return actionSheetIsFileContext_; }
-    void setActionSheetIsFileContext(bool on) { actionSheetIsFileContext_ = on; }
     const std::shared_ptr<ui::NavigationController>& popoverNavigationController() const {
         return popoverNavigationController_;
     }
     void setPopoverNavigationController(std::shared_ptr<ui::NavigationController> c) {
         popoverNavigationController_ = std::move(c);
     }
-    const ui::View::Ptr& popOverSource() const { return popOverSource_; }
     bool queuedHelpButton() const { return queuedHelpButton_; }
     const std::shared_ptr<ui::ViewController>& photoModalViewController() const { return photoModalViewController_; }
-    void setPhotoModalViewController(std::shared_ptr<ui::ViewController> c) { photoModalViewController_ = std::move(c); }
 
 protected:
     void loadView() override;
     // Changes the style shown without saving it to the account.
     void storeViewStyle(int style) { viewStyle_ = style; }
-    // The content controller of the active style, for subclasses that build their own.
+    // The list content controller, for subclasses that build their own.
     void setListViewController(std::shared_ptr<FileListViewController> c) { listViewController_ = std::move(c); }
-    void setCollectionViewController(std::shared_ptr<CollectionViewController> c) {
-        collectionViewController_ = std::move(c);
-    }
 
 private:
-    void initDefaults();
     void loadDataThread();
     void finishedLoadingDataOnMain();
     void showContentViews(bool show);
-    std::shared_ptr<File> fileForObject(const void* object) const;
-    // The items from `from` up to (not including) `to`, as far as there are any.
-    FileList filesInRange(std::size_t from, std::size_t to) const;
     // Height of the hosting segmented container's header; 0 outside one.
     double segmentedHeaderHeight() const;
     // The bars of a platform or layered navigation controller.
@@ -646,15 +562,8 @@ private:
 
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
-    std::shared_ptr<const FileList> files_ = std::make_shared<const FileList>(); // replaced whole under monitor_
-    std::shared_ptr<const FileList> filteredFiles_; // replaced as one value under filteredLock_
-    MediaCounts mediaCounts_;
-    int mediaFilter_ = 0;
-    std::vector<int> availableMediaTypes_;
+    MediaListing listing_{[this] { return fileStore(); }};
     std::shared_ptr<SegmentedViewHeaderControl> mediaFilterSegmentedControl_;
-    int sortMode_ = 0;
-    int sortOrder_ = 0;
-    std::vector<std::shared_ptr<SortOption>> sortOptions_;
     int viewStyle_ = ViewStyleGrid;
     std::shared_ptr<MediaView> mediaView_;
     std::shared_ptr<FileListViewController> listViewController_;
@@ -667,7 +576,7 @@ private:
     // A reload asked for while a load ran; it runs when that load has finished.
     std::atomic<bool> reloadAfterLoad_{false};
     // Whether the running load has begun to read the folder.
-    std::atomic<bool> listing_{false};
+    std::atomic<bool> readingFolder_{false};
     bool reloadDataOnAppear_ = false;
     bool preventLoading_ = false; // under monitor_
     std::atomic<bool> deferedLoadPending_{false};
@@ -686,13 +595,8 @@ private:
     std::shared_ptr<SearchDisplayController> searchDisplayController_;
     std::shared_ptr<MediaViewController> searchResultsViewController_;
     bool orderViewHidden_ = false;
-    bool tagging_ = false;
-    bool skipTaggingReset_ = false;
-    FileList taggedList_;
-    ButtonPtr settingsButton_, viewStyleButton_, sortButton_, multiSelectButton_, addButton_, deleteButton_,
-        selectionButton_, toolbarStatusButton_, spacer_, busyBarButton_, logoutButton_;
-    std::optional<std::string> oldTitle_;
-    std::optional<std::string> totalUnitString_;
+    MediaSelection selection_;
+    MediaToolbar toolbar_;
     std::shared_ptr<HXActionSheet> currentActionSheet_;
     bool actionSheetIsFileContext_ = false;
     std::shared_ptr<ui::NavigationController> popoverNavigationController_;
@@ -701,9 +605,7 @@ private:
     std::shared_ptr<ui::ViewController> photoModalViewController_;
 
     std::shared_ptr<SortOptionsViewController> sortOptionsViewController_;
-    std::shared_ptr<ui::View> spinnerAddView_;
 
     mutable std::recursive_mutex monitor_;
-    mutable std::mutex filteredLock_;
     bool observing_ = false;
 };

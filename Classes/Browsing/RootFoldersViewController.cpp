@@ -91,7 +91,7 @@ void RootFoldersViewController::setNavigationItemTitle() {
 }
 
 void RootFoldersViewController::installSortOptions() {
-    setSortOptions({
+    listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
         SortOption::make(SortOption::ModeDate, "Date", "Date"),
         SortOption::make(SortOption::ModeCustom, "Custom"),
@@ -146,7 +146,7 @@ void RootFoldersViewController::photoModalDidShow(QNPhotoModalViewController& mo
 
 void RootFoldersViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (!file || !orderViewHidden()) return;
-    if (tagging()) {
+    if (selection().active()) {
         if (!file->isFullyDownloaded()) return;
         if (listViewController())
             inLineEdit(file, false);
@@ -219,7 +219,7 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
 }
 
 void RootFoldersViewController::createiPhoneToolbar() {
-    if (auto add = addButton()) add->setEnabled(canImport());
+    if (auto add = toolbar().addButton()) add->setEnabled(canImport());
     SafeMediaViewController::createiPhoneToolbar();
     addUserAccountButton();
 }
@@ -229,7 +229,7 @@ void RootFoldersViewController::createiPhoneToolbar() {
 void RootFoldersViewController::createMultiActionToolbar() {
     ButtonPtr move = moveButton() ? moveButton() : rootMoveButton_;
     if (!move) {
-        rootMoveButton_ = newBarButtonItemWithTitle("Move", "actionMove:", [](MediaViewController& c) {
+        rootMoveButton_ = MediaToolbar::titledButton(*this, "Move", "actionMove:", [](MediaViewController& c) {
             if (auto* screen = dynamic_cast<SafeMediaViewController*>(&c)) screen->actionMove(nullptr);
         });
         move = rootMoveButton_;
@@ -238,7 +238,7 @@ void RootFoldersViewController::createMultiActionToolbar() {
     const bool canMove = capabilities().moveFiles;
     if (DeviceType::isiPadUI()) {
         if (canMove) items.push_back(move);
-        items.push_back(deleteButton());
+        items.push_back(toolbar().deleteButton());
     } else {
         auto flexible = [] { return std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace); };
         items.push_back(flexible());
@@ -246,7 +246,7 @@ void RootFoldersViewController::createMultiActionToolbar() {
             items.push_back(move);
             items.push_back(flexible());
         }
-        items.push_back(deleteButton());
+        items.push_back(toolbar().deleteButton());
         items.push_back(flexible());
     }
     items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
@@ -255,9 +255,9 @@ void RootFoldersViewController::createMultiActionToolbar() {
 }
 
 void RootFoldersViewController::updateMultiButtons() {
-    if (!tagging()) return;
-    const int n = int(taggedList().size());
-    for (const auto& button : {deleteButton(), moveButton(), rootMoveButton_})
+    if (!selection().active()) return;
+    const int n = int(selection().items().size());
+    for (const auto& button : {toolbar().deleteButton(), moveButton(), rootMoveButton_})
         if (button) button->setEnabled(n > 0);
     const std::string title =
         n == 0 ? std::string("Select Items") : fnd::format("%i Folder%@ Selected", n, std::string(n == 1 ? "" : "s"));
@@ -271,7 +271,7 @@ void RootFoldersViewController::setTagging(bool tagging, bool animated) {
 
 void RootFoldersViewController::actionDeleteMultipleConfirmed() {
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
-    const FileList selected = taggedList();
+    const FileList selected = selection().items();
     std::vector<ui::IndexPath> paths;
     auto content = selectedViewController();
     for (const auto& file : selected) {
@@ -287,7 +287,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
     for (const auto& file : files())
         if (std::find(selected.begin(), selected.end(), file) == selected.end()) remaining.push_back(file);
     setFiles(remaining);
-    taggedList().clear();
+    selection().items().clear();
     ActivityMessage::currentMessage()->displayCompleted("", -1.0);
     updateMultiButtons();
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -315,7 +315,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
 
 void RootFoldersViewController::inLineEditViewControllerDidBreakout() {
     SafeMediaViewController::inLineEditViewControllerDidBreakout();
-    if (tagging()) return;
+    if (selection().active()) return;
     if (auto segmented = segmentedViewController()) segmented->setEditing(true, true);
     segmentedControlEditingFromInLineEditor_ = true;
 }
@@ -403,7 +403,7 @@ void RootFoldersViewController::viewDidAppear(bool animated) {
 
 void RootFoldersViewController::viewDidDisappear(bool animated) {
     SafeMediaViewController::viewDidDisappear(animated);
-    for (const auto& file : taggedList()) file->setTagged(0);
+    for (const auto& file : selection().items()) file->setTagged(0);
 }
 
 void RootFoldersViewController::viewDidUnload() {

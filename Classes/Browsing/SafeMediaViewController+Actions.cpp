@@ -100,8 +100,8 @@ std::optional<std::string> SafeMediaViewController::titleForDeleteActionForFile(
 }
 
 void SafeMediaViewController::handleDeleteActionForFile(const std::shared_ptr<File>& file, int) {
-    taggedList().clear();
-    taggedList().push_back(file);
+    selection().items().clear();
+    selection().items().push_back(file);
     actionDeleteMultiple();
 }
 
@@ -109,39 +109,40 @@ void SafeMediaViewController::handleDeleteActionForFile(const std::shared_ptr<Fi
 
 std::vector<std::shared_ptr<Folder>> SafeMediaViewController::subFoldersInMultiSelection() {
     std::vector<std::shared_ptr<Folder>> folders;
-    for (const auto& file : taggedList())
+    for (const auto& file : selection().items())
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) folders.push_back(sub);
     return folders;
 }
 
 void SafeMediaViewController::updateMultiButtons() {
-    if (!tagging() || !shareButton_ || !moveButton_) return;
-    const auto n = taggedList().size();
+    if (!selection().active() || !shareButton_ || !moveButton_) return;
+    const auto n = selection().items().size();
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
-    const auto& space = spacer();
+    const auto& space = toolbar().spacer();
     const bool moves = capabilities().moveFiles, deletes = canDelete();
     if (DeviceType::isiPadUI()) {
         items.push_back(shareButton_);
         if (moves) items.push_back(moveButton_);
-        if (deletes && deleteButton()) items.push_back(deleteButton());
+        if (deletes && toolbar().deleteButton()) items.push_back(toolbar().deleteButton());
     } else {
         items.push_back(space);
         items.push_back(shareButton_);
         if (moves) items.insert(items.end(), {space, moveButton_});
-        if (deletes && deleteButton()) items.insert(items.end(), {space, deleteButton()});
+        if (deletes && toolbar().deleteButton()) items.insert(items.end(), {space, toolbar().deleteButton()});
         items.push_back(space);
     }
     shareButton_->setEnabled(n > 0);
     moveButton_->setEnabled(n > 0);
     // Deleting is offered only for a selection the rights let go whole (in a shared folder a
     // member may be allowed their own files only).
-    if (deleteButton())
-        deleteButton()->setEnabled(n > 0 && std::all_of(taggedList().begin(), taggedList().end(),
-                                                        [this](const std::shared_ptr<File>& file) { return canDeleteFile(file); }));
+    if (toolbar().deleteButton())
+        toolbar().deleteButton()->setEnabled(
+            n > 0 && std::all_of(selection().items().begin(), selection().items().end(),
+                                 [this](const std::shared_ptr<File>& file) { return canDeleteFile(file); }));
     // The count goes into the text as a number: nothing of the user's reaches a format.
     navigationItem()->setTitle(n == 0 ? std::string("Select Items")
                                       : std::to_string(n) + " Item" + (n == 1 ? "" : "s") + " Selected");
-    for (const auto& file : taggedList()) {
+    for (const auto& file : selection().items()) {
         if (std::dynamic_pointer_cast<ConvertFile>(file)) {
             shareButton_->setEnabled(false);
             moveButton_->setEnabled(false);
@@ -214,7 +215,7 @@ void SafeMediaViewController::inLineEditViewControllerDidClose() {
 void SafeMediaViewController::inLineEditViewControllerDidEnd() { showHideiPhoneMultiSelectButton(true); }
 
 void SafeMediaViewController::inLineEditViewControllerDidBreakout() {
-    if (tagging()) return;
+    if (selection().active()) return;
     auto self = sharedSelf<SafeMediaViewController>();
     auto done = std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Done,

@@ -172,19 +172,19 @@ void SafeMediaViewController::actionAddFolder() {
         fileSystem->addRootFolder(created, true);
         fnd::NotificationCenter::defaultCenter().post(kSideBarFoldersReloadNotification);
     }
-    if (mediaFilter() != 0) {
-        setMediaFilter(0);
+    if (listing().filter() != 0) {
+        listing().setFilter(0);
         reloadView();
     }
     auto list = files();
     list.push_back(created);
-    list = sortDataForFiles(list);
+    list = listing().sorted(list);
     const int index = int(std::find(list.begin(), list.end(), created) - list.begin());
     std::weak_ptr<SafeMediaViewController> weak = sharedSelf<SafeMediaViewController>();
     auto update = [weak, list] {
         auto self = weak.lock();
         if (!self) return;
-        const auto oldCount = self->filesCount();
+        const auto oldCount = self->listing().count();
         self->setFiles(list);
         auto f = self->folder();
         if (f) {

@@ -108,7 +108,7 @@ bool moveIsPointless(const MediaFile& item, const Folder& destination) {
 
 std::optional<std::string> SafeMediaViewController::multiSelectionPlural() {
     int folders = 0, others = 0;
-    for (const auto& item : taggedList()) {
+    for (const auto& item : selection().items()) {
         if (std::dynamic_pointer_cast<Folder>(item))
             ++folders;
         else
@@ -150,13 +150,13 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
     std::vector<std::shared_ptr<Folder>> excluded;
     std::optional<std::string> header;
     if (std::dynamic_pointer_cast<ui::View>(sender) || std::dynamic_pointer_cast<ui::BarButtonItem>(sender)) {
-        for (const auto& item : taggedList())
+        for (const auto& item : selection().items())
             if (auto folder = std::dynamic_pointer_cast<Folder>(item)) excluded.push_back(folder);
-        if (!taggedList().empty() && excluded.size() == taggedList().size()) picker->setShowRootNode(true);
+        if (!selection().items().empty() && excluded.size() == selection().items().size()) picker->setShowRootNode(true);
         if (phrase)
             header = fnd::format("Moving %@", *phrase);
-        else if (!taggedList().empty())
-            header = messageForMoveConfirmationForFile(taggedList().front());
+        else if (!selection().items().empty())
+            header = messageForMoveConfirmationForFile(selection().items().front());
     } else {
         fileToMove_ = std::dynamic_pointer_cast<MediaFile>(movingItemOf(sender));
         if (auto folder = std::dynamic_pointer_cast<Folder>(fileToMove_)) {
@@ -225,7 +225,7 @@ void SafeMediaViewController::commitMove(const std::shared_ptr<Folder>& destinat
     if (fileToMove_) {
         moveOne(fileToMove_);
     } else if (auto store = destination->fileStore()) {
-        const FileList items = taggedList();
+        const FileList items = selection().items();
         store->bulkWriteProtectionForBlock([&] {
             for (const auto& item : items) moveOne(item);
         });
@@ -284,17 +284,17 @@ void SafeMediaViewController::deleteSingleFile(const std::shared_ptr<File>& item
         ActivityMessage::currentMessage()->displayCompleted("", -1);
         return;
     }
-    taggedList() = {item};
+    selection().items() = {item};
     actionDeleteMultiple();
 }
 
 void SafeMediaViewController::actionConfirmDelete() {
-    if (taggedList().empty()) return;
+    if (selection().items().empty()) return;
     const auto phrase = multiSelectionPlural();
     const std::string message =
-        phrase ? fnd::format("Delete %@?", *phrase) : messageForDeleteConfirmationForFile(taggedList().front());
+        phrase ? fnd::format("Delete %@?", *phrase) : messageForDeleteConfirmationForFile(selection().items().front());
     auto weak = weakSelf<SafeMediaViewController>();
-    ui::View::Ptr sender = deleteButton() ? deleteButton()->customView() : nullptr;
+    ui::View::Ptr sender = toolbar().deleteButton() ? toolbar().deleteButton()->customView() : nullptr;
     showDeleteMessage(message, "Confirm Delete",
                       [weak] {
                           if (auto self = weak.lock()) self->actionDeleteMultiple();
@@ -305,7 +305,7 @@ void SafeMediaViewController::actionConfirmDelete() {
 void SafeMediaViewController::actionDeleteMultiple() {
     Relaymark::sharedInstance().registerEvent("action-delete");
     const FileList shownFiles = files();
-    const FileList selected = taggedList();
+    const FileList selected = selection().items();
     auto shown = std::dynamic_pointer_cast<Folder>(folder());
     auto content = selectedViewController();
     FileList deleted;
@@ -369,14 +369,14 @@ void SafeMediaViewController::actionDeleteMultiple() {
         shown->setSubItems(std::make_shared<File::FileList>(remaining));
     }
     setFiles(remaining);
-    taggedList().clear();
+    selection().items().clear();
     ActivityMessage::currentMessage()->displayCompleted("", -1);
     updateMultiButtons();
     QNFileSystem::refreshPathHierarchy(pathOf(shown));
     if (shown) shown->purgeFolderInfo();
     if (failed > 0) MessageAlert::showErrorMessage(fnd::localized("DeleteFailedMessage"));
 
-    const bool animate = !remaining.empty() && mediaFilter() == MediaFilterAll && !indexPaths.empty() && !unresolved &&
+    const bool animate = !remaining.empty() && listing().filter() == MediaFilterAll && !indexPaths.empty() && !unresolved &&
                          failed == 0 && indexPaths.size() == deleted.size();
     if (animate && content) {
         auto weak = weakSelf<SafeMediaViewController>();
@@ -397,6 +397,6 @@ bool SafeMediaViewController::viewerCanDeleteFile(const std::shared_ptr<File>& f
 
 void SafeMediaViewController::viewerDidDeleteFile(const std::shared_ptr<File>& file) {
     if (!file) return;
-    taggedList() = {file};
+    selection().items() = {file};
     actionDeleteMultiple();
 }

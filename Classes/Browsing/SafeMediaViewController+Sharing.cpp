@@ -136,20 +136,20 @@ SafeMediaViewController::FileList SafeMediaViewController::getActionItems(const 
     if (const auto* object = std::any_cast<std::shared_ptr<fnd::Object>>(&argument))
         if (auto entry = std::dynamic_pointer_cast<HXActionSheetItem>(*object))
             if (const auto* list = std::any_cast<FileList>(&entry->userInfo())) return *list;
-    return taggedList();
+    return selection().items();
 }
 
 // --- Ways in ---------------------------------------------------------------------------------------------------
 
 void SafeMediaViewController::actionShareFromMultiSelect(const std::shared_ptr<fnd::Object>& sender) {
     shareSource_ = sender;
-    for (const auto& item : taggedList()) {
+    for (const auto& item : selection().items()) {
         if (item && !item->isFullyDownloaded()) {
             MessageAlert::showErrorMessage("Not all items selected for sharing are downloaded yet");
             return;
         }
     }
-    actionShare(taggedList(), sender);
+    actionShare(selection().items(), sender);
 }
 
 void SafeMediaViewController::actionShareFromLongPress(const std::shared_ptr<HXActionSheetItem>& entry) {
@@ -292,7 +292,7 @@ void SafeMediaViewController::emailItems(const FileList& argument) {
     composer->setBody(body);
     mailComposer_ = composer;
     composer->showPicker(sharedSelf<SafeMediaViewController>(), [] {});
-    taggedList().clear();
+    selection().items().clear();
 }
 
 // --- Social services -------------------------------------------------------------------------------------------
@@ -464,7 +464,7 @@ void SafeMediaViewController::openIn(const FileList& items) {
                                                                              : nullptr) {
         presented = controller->presentOpenInMenuFromRect(control->frame(), control->superview(), true);
     } else {
-        presented = controller->presentOpenInMenuFromBarButtonItem(viewStyleButton(), true);
+        presented = controller->presentOpenInMenuFromBarButtonItem(toolbar().viewStyleButton(), true);
     }
     if (!presented) {
         currentShareController_ = nullptr;

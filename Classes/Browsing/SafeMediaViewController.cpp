@@ -101,7 +101,7 @@ SafeMediaViewController::~SafeMediaViewController() {
     if (inLineEditViewController_) inLineEditViewController_->setDelegate({});
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    setSortOptions({});
+    listing().setSortOptions({});
 }
 
 std::shared_ptr<Folder> SafeMediaViewController::folder() const {
@@ -166,7 +166,7 @@ void SafeMediaViewController::loadDownloadingFiles() {
         }
     });
     if (jobs.empty()) return;
-    const auto current = sharedFiles();
+    const auto current = listing().shared();
     FileList collected;
     for (const auto& job : jobs)
         if (std::find(current->begin(), current->end(), job) == current->end()) collected.push_back(job);
@@ -331,7 +331,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
     // A theme without the hint has no picture to show; the list is still marked empty.
     const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
     const bool showing = messageView() != nullptr;
-    if ((showing && showHintImage() && hasHint) || filesCount() == 0) {
+    if ((showing && showHintImage() && hasHint) || listing().count() == 0) {
         if (hasHint && showing) {
             auto image = theme->imageForConstant(kHintImageConstant);
             auto imageView = std::make_shared<ui::ImageView>(image);
@@ -352,12 +352,12 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
 
 void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (!file) return;
-    if (inLineEditViewController_ && !tagging()) {
+    if (inLineEditViewController_ && !selection().active()) {
         closeInLineEditViewController();
         return;
     }
     if (!orderViewHidden()) return;
-    if (tagging()) {
+    if (selection().active()) {
         const bool job = std::dynamic_pointer_cast<ConvertFile>(file) != nullptr;
         if (file->isFullyDownloaded() || job || file->isDownloadedOnDemand()) {
             if (listViewController() && !job)
@@ -431,16 +431,16 @@ void SafeMediaViewController::viewDidLoad() {
         SortOption::make(SortOption::ModeDate, "Date", "Date"),
     };
     if (capabilities().customSort) options.push_back(SortOption::make(SortOption::ModeCustom, "Custom"));
-    setSortOptions(std::move(options));
+    listing().setSortOptions(std::move(options));
     setRequiresConnection(false);
     observeFolderNotifications();
     // Each button sends itself: the share popover points at it, and a move from the button
     // moves the ticked items (without a sender it would take the single-item path).
-    shareButton_ = newBarButtonItemWithTitle("Share", "actionShareFromMultiSelect:", [](MediaViewController& c) {
+    shareButton_ = MediaToolbar::titledButton(*this, "Share", "actionShareFromMultiSelect:", [](MediaViewController& c) {
         auto& screen = static_cast<SafeMediaViewController&>(c);
         screen.actionShareFromMultiSelect(screen.shareButton_);
     });
-    moveButton_ = newBarButtonItemWithTitle("Move", "actionMove:", [](MediaViewController& c) {
+    moveButton_ = MediaToolbar::titledButton(*this, "Move", "actionMove:", [](MediaViewController& c) {
         auto& screen = static_cast<SafeMediaViewController&>(c);
         screen.actionMove(screen.moveButton_);
     });

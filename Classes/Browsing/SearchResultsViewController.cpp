@@ -54,7 +54,7 @@ bool SearchResultsViewController::SearchState::stillSearching(const std::string&
 
 void SearchResultsViewController::search() {
     // A custom order means nothing for results.
-    if (sortMode() == SortModeCustom) setSortModeValue(SortModeName);
+    if (listing().sortMode() == SortModeCustom) listing().setSortMode(SortModeName);
     if (state_->mode == ModeGlobal)
         performGlobalSearch();
     else

@@ -100,8 +100,8 @@ void USBExportViewController::selectedItem(const std::shared_ptr<File>& file) {
 
 void USBExportViewController::performExport() {
     exporter_ = std::make_unique<FileSystemExport>();
-    if (!taggedList().empty()) Relaymark::sharedInstance().registerEvent(kUsageEvent);
-    for (const auto& item : taggedList()) {
+    if (!selection().items().empty()) Relaymark::sharedInstance().registerEvent(kUsageEvent);
+    for (const auto& item : selection().items()) {
         auto folder = std::dynamic_pointer_cast<Folder>(item);
         const auto store = folder ? folder->fileStore() : nullptr;
         if (!store) continue;

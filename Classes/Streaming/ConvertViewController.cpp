@@ -152,7 +152,7 @@ void ConvertViewController::downloadManagerUpdated(const fnd::Notification& n) {
 
 void ConvertViewController::convertManagerUpdated(const fnd::Notification&) {
     if (ConvertManager::sharedInstance().convertList().empty()) lastConversionCount_ = 0;
-    if (tagging()) return;
+    if (selection().active()) return;
     setNeedsReload(true);
     reloadDataShowLoading(false);
 }
@@ -176,7 +176,7 @@ MediaViewController::EmptyItem ConvertViewController::getEmptyItem() {
 }
 
 std::string ConvertViewController::getTotalUnitStringText() {
-    const auto count = filesCount();
+    const auto count = listing().count();
     if (count == 0) return fnd::localized("No Videos");
     if (count == 1) return fnd::localized("One Video");
     return fnd::format(fnd::localized("%i Videos"), static_cast<int>(count));
@@ -186,39 +186,39 @@ std::string ConvertViewController::getTotalUnitStringText() {
 
 void ConvertViewController::createMultiActionToolbar() {
     if (!downloadButton_) {
-        downloadButton_ = newBarButtonItemWithTitle("Download", "actionDownload:", [](MediaViewController& c) {
+        downloadButton_ = MediaToolbar::titledButton(*this, "Download", "actionDownload:", [](MediaViewController& c) {
             if (auto* self = dynamic_cast<ConvertViewController*>(&c)) self->actionDownload(nullptr);
         });
-        cancelButton_ = newBarButtonItemWithTitle("Cancel", "actionConfirmCancel", [](MediaViewController& c) {
+        cancelButton_ = MediaToolbar::titledButton(*this, "Cancel", "actionConfirmCancel", [](MediaViewController& c) {
             if (auto* self = dynamic_cast<ConvertViewController*>(&c)) self->actionConfirmCancel();
         });
     }
     auto flexible = [] { return std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace); };
     if (DeviceType::isiPadUI())
-        setToolbarItems({downloadButton_, cancelButton_, deleteButton()}, true);
+        setToolbarItems({downloadButton_, cancelButton_, toolbar().deleteButton()}, true);
     else
-        setToolbarItems({downloadButton_, flexible(), cancelButton_, flexible(), deleteButton()}, true);
+        setToolbarItems({downloadButton_, flexible(), cancelButton_, flexible(), toolbar().deleteButton()}, true);
     updateMultiButtons();
 }
 
 void ConvertViewController::updateMultiButtons() {
     if (!downloadButton_) return;
-    const auto states = buttonStatesFor(taggedList());
+    const auto states = buttonStatesFor(selection().items());
     downloadButton_->setEnabled(states.download);
     cancelButton_->setEnabled(states.cancel);
-    if (deleteButton()) deleteButton()->setEnabled(states.remove);
+    if (toolbar().deleteButton()) toolbar().deleteButton()->setEnabled(states.remove);
 }
 
 // ---- taps and the action sheet ----
 
 void ConvertViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (!file || !orderViewHidden()) return;
-    if (tagging()) {
+    if (selection().active()) {
         multiSelectedFile(file);
         return;
     }
-    for (const auto& item : taggedList()) item->setTagged(0);
-    taggedList() = {file};
+    for (const auto& item : selection().items()) item->setTagged(0);
+    selection().items() = {file};
     const auto status = statusOf(file);
     if (status == 0 || status == 1 || status == 3)
         actionConfirmCancel();
@@ -330,7 +330,7 @@ void ConvertViewController::actionConfirmDelete(const std::shared_ptr<fnd::Objec
 }
 
 void ConvertViewController::actionConfirmDelete() {
-    const auto count = taggedList().size();
+    const auto count = selection().items().size();
     const std::string message = count == 1 ? std::string("Delete converted video?")
                                            : fnd::format("Delete %i converted videos?", static_cast<int>(count));
     auto self = sharedSelf<ConvertViewController>();
@@ -340,7 +340,7 @@ void ConvertViewController::actionConfirmDelete() {
 }
 
 void ConvertViewController::actionConfirmCancel() {
-    const auto count = taggedList().size();
+    const auto count = selection().items().size();
     const std::string message = count == 1 ? std::string("Do you wish to cancel the video conversion ?")
                                            : fnd::format("Cancel %i videos?", static_cast<int>(count));
     auto self = sharedSelf<ConvertViewController>();
@@ -362,7 +362,7 @@ void ConvertViewController::actionCancelConversion(const std::shared_ptr<Convert
 
 void ConvertViewController::actionDeleteMultiple() {
     auto server = InterfaceEngine::sharedInstance().currentInterface();
-    for (const auto& file : taggedList())
+    for (const auto& file : selection().items())
         if (auto job = jobOf(file); job && server) server->deleteConvertFile(*job);
     setNeedsReload(true);
     ConvertManager::sharedInstance().updateTick();
@@ -371,7 +371,7 @@ void ConvertViewController::actionDeleteMultiple() {
 
 void ConvertViewController::actionCancel() {
     auto server = InterfaceEngine::sharedInstance().currentInterface();
-    for (const auto& file : taggedList()) {
+    for (const auto& file : selection().items()) {
         auto job = jobOf(file);
         if (!job) continue;
         if (job->status() == ConvertFile::StatusDownloading)
@@ -387,9 +387,9 @@ void ConvertViewController::actionCancel() {
 // ---- downloading converted videos ----
 
 void ConvertViewController::actionDownload(const std::shared_ptr<fnd::Object>&) {
-    const auto& selected = taggedList();
+    const auto& selected = selection().items();
     presentFolderPicker(selected.empty() ? std::string() : selected.front()->name().value_or(""));
-    setSkipTaggingReset(true);
+    selection().setKeptOnAppear(true);
 }
 
 bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, const std::shared_ptr<File>& folder) {
@@ -397,7 +397,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
     const std::string caches = ApplicationCategories::cacheDirectory();
     bool refused = false, foreignAddress = false;
-    for (const auto& file : taggedList()) {
+    for (const auto& file : selection().items()) {
         auto job = jobOf(file);
         if (!job || !destination) continue;
         // A job already on its way down is not fetched twice into a second file.
@@ -438,7 +438,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
         if (auto content = selectedViewController()) content->updatedFile(job);
     }
     setTagging(false, true);
-    setSkipTaggingReset(false);
+    selection().setKeptOnAppear(false);
     if (refused) MessageAlert::showInfoMessage(fnd::localized("AlreadyQueuedMessage"));
     if (foreignAddress) MessageAlert::showErrorMessage(kForeignAddressMessage);
     return true;

@@ -86,7 +86,7 @@ void StreamRootFoldersViewController::applyStreamingFolders() {
         return folder && folder->folderType() == StreamingVideoFolder::FolderTypeConversionList;
     });
     if (found != list.end()) {
-        if (sortMode() == SortModeCustom) return;
+        if (listing().sortMode() == SortModeCustom) return;
         std::rotate(list.begin(), found, found + 1);
     } else {
         auto entry = std::make_shared<StreamingVideoFolder>();

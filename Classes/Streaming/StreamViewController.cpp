@@ -100,7 +100,7 @@ void StreamViewController::initStream() {
     capabilities.customSort = false;
     setCapabilities(std::move(capabilities));
     setRequiresConnection(true);
-    setSortOptions({
+    listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
         SortOption::make(SortOption::ModeDate, "Date", "Date"),
         SortOption::make(SortOption::ModeSize, "Length", "Length"),
@@ -156,7 +156,7 @@ std::shared_ptr<fnd::DispatchQueue> StreamViewController::loadingQueue() const {
 }
 
 void StreamViewController::loadData() {
-    setTotalUnitString(std::nullopt);
+    listing().clearTotalUnitText();
     auto folder = this->folder();
     auto server = InterfaceEngine::sharedInstance().currentInterface();
     if (!folder || !server) return;
@@ -209,11 +209,12 @@ void StreamViewController::refreshView() {
 
 void StreamViewController::createMultiActionToolbar() {
     if (!convertButton_) {
-        convertButton_ = newBarButtonItemWithTitle(fnd::localized("ConvertTitle"), "actionConvert", [](MediaViewController& c) {
-            if (auto* self = dynamic_cast<StreamViewController*>(&c)) self->actionConvert();
-        });
-        directDownloadButton_ = newBarButtonItemWithTitle(
-            fnd::localized("VideoDownloadNoConvert"), "actionDirectDownload:", [](MediaViewController& c) {
+        convertButton_ = MediaToolbar::titledButton(
+            *this, fnd::localized("ConvertTitle"), "actionConvert", [](MediaViewController& c) {
+                if (auto* self = dynamic_cast<StreamViewController*>(&c)) self->actionConvert();
+            });
+        directDownloadButton_ = MediaToolbar::titledButton(
+            *this, fnd::localized("VideoDownloadNoConvert"), "actionDirectDownload:", [](MediaViewController& c) {
                 if (auto* self = dynamic_cast<StreamViewController*>(&c)) self->actionDirectDownload(nullptr);
             });
     }
@@ -227,7 +228,7 @@ void StreamViewController::createMultiActionToolbar() {
 
 void StreamViewController::updateMultiButtons() {
     if (!convertButton_) return;
-    const auto& selected = taggedList();
+    const auto& selected = selection().items();
     if (selected.empty()) {
         convertButton_->setEnabled(false);
         directDownloadButton_->setEnabled(false);
@@ -269,7 +270,7 @@ StreamViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file)
 
 void StreamViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (!file || !orderViewHidden()) return;
-    if (tagging()) {
+    if (selection().active()) {
         if (!file->isDirectory()) multiSelectedFile(file);
         return;
     }
@@ -327,7 +328,7 @@ void StreamViewController::actionConvert(const std::shared_ptr<fnd::Object>& sen
 }
 
 void StreamViewController::actionConvert() {
-    const auto selected = taggedList();
+    const auto selected = selection().items();
     for (const auto& file : selected) ConvertManager::sharedInstance().convertFile(file);
     setTagging(false, true);
     showConvertConfirmation(static_cast<int>(selected.size()));
@@ -362,8 +363,8 @@ void StreamViewController::actionVideoDirectDownloadPickFolder(const std::shared
     std::string name;
     if (directDownloadFile_)
         name = directDownloadFile_->name().value_or("");
-    else if (!taggedList().empty())
-        name = taggedList().front()->name().value_or("");
+    else if (!selection().items().empty())
+        name = selection().items().front()->name().value_or("");
     presentFolderPicker(name);
 }
 
@@ -392,7 +393,7 @@ bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>& pi
     if (directDownloadFile_) {
         queueDownload(directDownloadFile_, destination);
     } else {
-        for (const auto& file : taggedList()) queueDownload(file, destination);
+        for (const auto& file : selection().items()) queueDownload(file, destination);
     }
     if (DeviceType::isiPadUI())
         fnd::NotificationCenter::defaultCenter().post(kDisableEditModeNotification);
@@ -452,7 +453,7 @@ std::shared_ptr<MediaViewController> StreamViewController::createSearchResultsVi
 void StreamViewController::searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) {
     MediaViewController::searchControllerWillBeginSearch(controller, animated);
     if (auto results = std::dynamic_pointer_cast<StreamSearchResultsViewController>(searchResultsViewController())) {
-        results->setSearchItems(mediaFilter() != MediaFilterAll ? filteredFiles() : files());
+        results->setSearchItems(listing().filter() != MediaFilterAll ? listing().filtered() : files());
         results->setParentSearchDisplayController(controller.weakSelf<SearchDisplayController>());
     }
 }

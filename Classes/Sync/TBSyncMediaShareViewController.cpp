@@ -133,7 +133,7 @@ void TBSyncMediaShareViewController::actionCancel() {
 }
 
 std::shared_ptr<Folder> TBSyncMediaShareViewController::taggedFolder() const {
-    auto& tagged = const_cast<TBSyncMediaShareViewController*>(this)->taggedList();
+    auto& tagged = const_cast<TBSyncMediaShareViewController*>(this)->selection().items();
     return tagged.empty() ? nullptr : std::dynamic_pointer_cast<Folder>(tagged.front());
 }
 
@@ -150,7 +150,7 @@ void TBSyncMediaShareViewController::loadData() {
 
 void TBSyncMediaShareViewController::finishedLoadingData() {
     TBSyncRootFoldersViewController::finishedLoadingData();
-    if (!tagging()) setTagging(true, false);
+    if (!selection().active()) setTagging(true, false);
 }
 
 void TBSyncMediaShareViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
@@ -158,17 +158,17 @@ void TBSyncMediaShareViewController::multiSelectedFile(const std::shared_ptr<Fil
     // One folder at a most: the tag moves, and a tap on the tagged folder takes it off.
     auto previous = taggedFolder();
     auto content = selectedViewController();
-    for (const auto& item : taggedList()) {
+    for (const auto& item : selection().items()) {
         item->setTagged(0);
         if (content) content->updateFileTagged(item, true);
     }
-    taggedList().clear();
+    selection().items().clear();
     if (previous != file) {
-        taggedList().push_back(file);
+        selection().items().push_back(file);
         file->setTagged(1);
         if (content) content->updateFileTagged(file, true);
     }
-    if (shareButtonItem_) shareButtonItem_->setEnabled(!taggedList().empty());
+    if (shareButtonItem_) shareButtonItem_->setEnabled(!selection().items().empty());
 }
 
 MediaViewController::EmptyItem TBSyncMediaShareViewController::getEmptyItem() {

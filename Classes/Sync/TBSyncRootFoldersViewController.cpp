@@ -100,7 +100,7 @@ void TBSyncRootFoldersViewController::registrationStatusUpdated() {
         if (registration && !registration->message().empty()) emptyMessageView_->setMessage(registration->message());
         emptyMessageView_->setRegistrationStatus(status);
     }
-    if (status != TBSyncManager::StatusRegistered && filesCount() != 0) reloadData();
+    if (status != TBSyncManager::StatusRegistered && listing().count() != 0) reloadData();
     refreshItemCount();
 }
 

@@ -339,7 +339,7 @@ bool QNRootViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& r
         return v.x != 0 && std::abs(v.y) <= std::abs(2 * v.x);
     }
     auto media = pane->currentMediaViewController();
-    if (media && media->tagging()) return false;
+    if (media && media->selection().active()) return false;
     isNudgeResize_ = true;
     return pan->translationInView(view().get()).x >= 0;
 }

@@ -218,12 +218,12 @@ TEST_F(FileOperationsTest, MoveHeadersAndDeleteMessagesNameTheKindAndCountTheSel
         {{p, video}, "2 items"},
     };
     for (const auto& c : cases) {
-        screen->taggedList() = c.selection;
+        screen->selection().items() = c.selection;
         EXPECT_EQ(screen->multiSelectionPlural(), c.phrase) << c.selection.size();
     }
     // The selection's Move button moves the ticked items, not a single item of its own.
     screen->setTagging(true, false);
-    screen->taggedList() = {p, video};
+    screen->selection().items() = {p, video};
     screen->updateMultiButtons();
     ASSERT_TRUE(screen->moveButton()->sendAction());
     auto picker = std::dynamic_pointer_cast<HXNavigationController>(navigation->presentedViewController());
@@ -252,18 +252,18 @@ TEST_F(FileOperationsTest, MovedItemsLandInTheDestinationAndTakenNamesGetAMovedC
     photo(b, "a.jpg");
     auto screen = open(a);
     screen->setTagging(true, false);
-    screen->taggedList() = screen->files();
+    screen->selection().items() = screen->files();
     screen->commitMove(b);
     EXPECT_EQ(ls("A"), (std::set<std::string>{}));
     EXPECT_EQ(ls("B"), (std::set<std::string>{"a.jpg", "a - Moved 1.jpg", "c.jpg"}));
     EXPECT_EQ(heads(), "Moved");
-    EXPECT_FALSE(screen->tagging());
+    EXPECT_FALSE(screen->selection().active());
     EXPECT_TRUE(screen->files().empty());
 
     // Again into the same folder: the next counter.
     auto again = photo(a, "a.jpg");
     screen->reloadData();
-    screen->taggedList() = {again};
+    screen->selection().items() = {again};
     screen->commitMove(b);
     EXPECT_EQ(ls("B"), (std::set<std::string>{"a.jpg", "a - Moved 1.jpg", "a - Moved 2.jpg", "c.jpg"}));
 }
@@ -274,12 +274,12 @@ TEST_F(FileOperationsTest, MovingIntoTheFolderAnItemIsInLeavesItAlone) {
     folderAt("A/Inner/Deeper");
     photo(a, "a.jpg");
     auto screen = open(a);
-    screen->taggedList() = screen->files();
+    screen->selection().items() = screen->files();
     screen->commitMove(Folder::folderWithPath("A", library, cache));
     EXPECT_EQ(ls("A"), (std::set<std::string>{"a.jpg", "Inner"}));
     // A folder aimed into itself or below itself stays too.
     screen->reloadData();
-    screen->taggedList() = {inner};
+    screen->selection().items() = {inner};
     screen->commitMove(Folder::folderWithPath("A/Inner/Deeper", library, cache));
     EXPECT_EQ(ls("A"), (std::set<std::string>{"a.jpg", "Inner"}));
     EXPECT_EQ(ls("A/Inner"), (std::set<std::string>{"Deeper"}));
@@ -295,26 +295,26 @@ TEST_F(FileOperationsTest, DeletesAnimateWhileRowsRemainAndReloadWhenTheFolderEm
     ASSERT_EQ(screen->files().size(), 4u);
     screen->setTagging(true, false);
 
-    screen->taggedList() = {screen->files()[0]};
+    screen->selection().items() = {screen->files()[0]};
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A").size(), 3u);
     EXPECT_EQ(screen->files().size(), 3u);
-    EXPECT_TRUE(screen->tagging()); // the animated path keeps selecting
+    EXPECT_TRUE(screen->selection().active()); // the animated path keeps selecting
     EXPECT_FALSE(screen->needsReload());
-    EXPECT_TRUE(screen->taggedList().empty());
+    EXPECT_TRUE(screen->selection().items().empty());
 
-    screen->setMediaFilter(MediaViewController::MediaFilterPhotos);
-    screen->taggedList() = {screen->files()[0]};
+    screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
+    screen->selection().items() = {screen->files()[0]};
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A").size(), 2u);
-    EXPECT_FALSE(screen->tagging()); // a filter reloads, ending the selection
+    EXPECT_FALSE(screen->selection().active()); // a filter reloads, ending the selection
 
-    screen->setMediaFilter(MediaViewController::MediaFilterAll);
+    screen->listing().setFilter(MediaViewController::MediaFilterAll);
     screen->setTagging(true, false);
-    screen->taggedList() = screen->files();
+    screen->selection().items() = screen->files();
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A"), (std::set<std::string>{}));
-    EXPECT_FALSE(screen->tagging());
+    EXPECT_FALSE(screen->selection().active());
     EXPECT_TRUE(screen->files().empty());
 }
 
@@ -631,7 +631,7 @@ TEST_F(FileOperationsTest, ShareSheetAndDeleteConfirmationScreenshots) {
         ASSERT_FALSE(screen->files().empty());
         // The selection's Share button, pressed.
         screen->setTagging(true, false);
-        screen->taggedList() = screen->files();
+        screen->selection().items() = screen->files();
         screen->updateMultiButtons();
         // On the iPad the selection's buttons sit in the frame's bottom bar; here the screen's own.
         if (pad()) navigation->setToolbarHidden(false, false);

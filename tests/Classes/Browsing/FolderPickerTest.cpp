@@ -168,13 +168,13 @@ TEST_F(FolderPickerTest, OneFolderModeReplacesAndClearsTheChoice) {
     auto family = row(*picker, "Family"), scans = row(*picker, "Scans");
     EXPECT_FALSE(picker->doneButton()->isEnabled());
     picker->selectedItem(family);
-    EXPECT_EQ(picker->taggedList(), MediaViewController::FileList{family});
+    EXPECT_EQ(picker->selection().items(), MediaViewController::FileList{family});
     EXPECT_TRUE(picker->doneButton()->isEnabled());
     picker->selectedItem(scans);
-    EXPECT_EQ(picker->taggedList(), MediaViewController::FileList{scans});
+    EXPECT_EQ(picker->selection().items(), MediaViewController::FileList{scans});
     EXPECT_EQ(family->tagged(), 0);
     picker->selectedItem(scans);
-    EXPECT_TRUE(picker->taggedList().empty());
+    EXPECT_TRUE(picker->selection().items().empty());
     EXPECT_FALSE(picker->doneButton()->isEnabled());
 
     picker->selectedItem(family);
@@ -189,8 +189,8 @@ TEST_F(FolderPickerTest, SubtreeModeSelectsThroughTheParentAndKeepsDoneOn) {
     picker->selectedItem(holidays);
     // Holidays, Summer, Beach, Winter, Family, Scans
     EXPECT_EQ(marks(*picker), (std::vector<int>{1, 2, 2, 2, 0, 0}));
-    EXPECT_EQ(picker->taggedList().size(), 4u);
-    EXPECT_EQ(picker->taggedList().front(), holidays);
+    EXPECT_EQ(picker->selection().items().size(), 4u);
+    EXPECT_EQ(picker->selection().items().front(), holidays);
 
     // A folder selected through its parent: nothing changes, and the choice can still be confirmed.
     picker->selectedItem(summer);
@@ -202,7 +202,7 @@ TEST_F(FolderPickerTest, SubtreeModeSelectsThroughTheParentAndKeepsDoneOn) {
 
     picker->selectedItem(holidays);
     EXPECT_EQ(marks(*picker), (std::vector<int>{0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(picker->taggedList().size(), 1u);
+    EXPECT_EQ(picker->selection().items().size(), 1u);
     EXPECT_TRUE(picker->doneButton()->isEnabled());
 }
 
@@ -213,7 +213,7 @@ TEST_F(FolderPickerTest, CancelIsOfferedOnlyToAPresenterThatAnswersIt) {
     picker->selectedItem(row(*picker, "Family"));
     picker->actionCancel();
     EXPECT_EQ(presenter->cancelled, 1);
-    EXPECT_TRUE(picker->taggedList().empty());
+    EXPECT_TRUE(picker->selection().items().empty());
     EXPECT_EQ(row(*picker, "Family")->tagged(), 0);
 
     presenter->cancels = false;
@@ -270,7 +270,7 @@ TEST_F(FolderPickerTest, TheLocalAndICloudFilterNeedsICloudOnEverywhere) {
     filter->setSelectedSegmentIndex(1);
     picker->actionMediaFilterChanged();
     EXPECT_EQ(picker->fileSystemTypes(), SafeMediaViewController::kFileSystemICloud);
-    EXPECT_TRUE(picker->taggedList().empty());
+    EXPECT_TRUE(picker->selection().items().empty());
     EXPECT_FALSE(picker->doneButton()->isEnabled());
     EXPECT_EQ(rows(*picker), std::vector<std::string>{"0:Shared trip"});
 

@@ -128,12 +128,11 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     auto screen = makeScreen();
     screen->emptyItem = std::static_pointer_cast<ui::View>(
         EmptyMessageView::emptyMessageWithTitle("Nothing here", "Add something", "empty-image-no-media.png", {}));
-    auto sort = std::make_shared<ui::BarButtonItem>("Sort", ui::BarButtonItemStyle::Bordered);
-    auto style = std::make_shared<ui::BarButtonItem>("Style", ui::BarButtonItemStyle::Bordered);
+    screen->toolbar().makeToolbarButtons(*screen);
+    const auto sort = screen->toolbar().sortButton();
+    const auto style = screen->toolbar().viewStyleButton();
     sort->setEnabled(false);
     style->setEnabled(false);
-    screen->setSortButton(sort);
-    screen->setViewStyleButton(style);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     screen->queueResult({});
     screen->queueResult(items(5));

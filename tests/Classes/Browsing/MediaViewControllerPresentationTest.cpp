@@ -56,7 +56,7 @@ TEST_F(MediaViewControllerPresentationTest, TheAutomaticStyleFollowsTheCounts) {
         SCOPED_TRACE(c.what);
         auto screen = makeScreen(false);
         screen->setFiles(items(c.items));
-        screen->setMediaCounts(c.counts);
+        screen->listing().setCounts(c.counts);
         screen->setViewStyle(MediaViewController::ViewStyleAutomatic);
         EXPECT_EQ(screen->activeViewStyle(), c.style);
         EXPECT_EQ(screen->listViewController() != nullptr, c.style == MediaViewController::ViewStyleList);
@@ -101,11 +101,11 @@ TEST_F(MediaViewControllerPresentationTest, SwitchingStyleShowsTheItemThatWasFir
     ASSERT_TRUE(top - list.begin() <= 28 && top - list.begin() > 8) << "rows around 28 on screen";
     auto filtered = list;
     filtered.erase(filtered.begin() + (top - list.begin()));
-    screen->setFilteredFiles(filtered);
+    screen->listing().setFiltered(filtered);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     EXPECT_EQ(screen->listViewController()->files().size(), 199u) << "the filtered items";
     EXPECT_EQ(screen->listViewController()->scrollOffset().y, -screen->listViewController()->contentInset().top);
-    screen->setFilteredFiles(MediaViewController::FileList{});
+    screen->listing().setFiltered(MediaViewController::FileList{});
     screen->refreshView();
     EXPECT_EQ(screen->listViewController()->files().size(), 200u) << "an empty filter result shows everything";
 }
@@ -346,8 +346,8 @@ TEST_F(SavedViewStateTest, ViewChoicesAreKeptPerAccountAcrossARestart) {
     addAccount("Bob");
     security().setCurrentAccount(alice);
     auto screen = accountScreen();
-    screen->setSortModeValue(2);
-    screen->setSortOrderValue(1);
+    screen->listing().setSortMode(2);
+    screen->listing().setSortOrder(1);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     settings().save();
 
@@ -356,14 +356,14 @@ TEST_F(SavedViewStateTest, ViewChoicesAreKeptPerAccountAcrossARestart) {
     auto again = accountScreen();
     again->restoreViewOptions();
     EXPECT_EQ(again->viewStyle(), MediaViewController::ViewStyleList);
-    EXPECT_EQ(again->sortMode(), 2);
-    EXPECT_EQ(again->sortOrder(), 1);
+    EXPECT_EQ(again->listing().sortMode(), 2);
+    EXPECT_EQ(again->listing().sortOrder(), 1);
 
     security().setCurrentAccount(accountNamed("Bob"));
     auto bobs = accountScreen();
     bobs->restoreViewOptions();
     EXPECT_EQ(bobs->viewStyle(), MediaViewController::ViewStyleGrid);
-    EXPECT_EQ(bobs->sortMode(), 0);
+    EXPECT_EQ(bobs->listing().sortMode(), 0);
 
     // A screen without a grid shows its list for a stored grid and leaves the record alone.
     auto noGrid = std::make_shared<ScriptedScreen>();

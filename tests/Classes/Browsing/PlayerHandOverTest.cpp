@@ -77,7 +77,7 @@ protected:
         auto screen = makeScreen(false);
         screen->queueResult(std::move(list));
         screen->reloadData();
-        screen->setSortModeValue(99); // keep the order given
+        screen->listing().setSortMode(99); // keep the order given
         return screen;
     }
     // What a player reports when the user stops it at `position` of an item `duration` long.
@@ -277,7 +277,7 @@ TEST_F(PlayerHandOverTest, TheViewerOpensOnTheTappedItemAndItsTrashTakesThatOne)
         screen->view()->setFrame({0, 0, 320, 480});
         screen->queueResult(list);
         screen->reloadData();
-        screen->setSortModeValue(99); // keep the order given
+        screen->listing().setSortMode(99); // keep the order given
         base->addViewController(screen);
 
         const auto tapped = list[std::size_t(c.tapped)];

@@ -145,7 +145,7 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
             EXPECT_EQ(recorder.posted, (std::vector<std::string>{"kDisableEditModeNotification",
                                                                  "kRootFolderReloadedNotification"}));
         } else {
-            EXPECT_FALSE(root->tagging());
+            EXPECT_FALSE(root->selection().active());
             EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
         }
         EXPECT_TRUE(root->files().empty());
@@ -170,7 +170,7 @@ TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWith
     EXPECT_EQ(recorder.preventedWhenReloaded, std::vector<bool>{true});
     EXPECT_TRUE(root->preventLoading()) << "it was held back before, and stays so";
     EXPECT_EQ(root->files().size(), 1u);
-    EXPECT_TRUE(root->taggedList().empty());
+    EXPECT_TRUE(root->selection().items().empty());
     EXPECT_FALSE(onDisk("A"));
     EXPECT_TRUE(onDisk("B"));
     EXPECT_FALSE(onDisk("C"));
@@ -258,7 +258,7 @@ TEST_F(RootFoldersTest, TheSelectionTitleCountsFolders) {
     EXPECT_EQ(root->navigationItem()->title(), "1 Folder Selected");
     root->multiSelectedFile(listed(*root, "B"));
     EXPECT_EQ(root->navigationItem()->title(), "2 Folders Selected");
-    EXPECT_TRUE(root->deleteButton()->isEnabled());
+    EXPECT_TRUE(root->toolbar().deleteButton()->isEnabled());
 }
 
 TEST_F(RootFoldersTest, TheLongPressMenuOfAFolderThatCanNeitherBeEditedNorMovedOnlyDeletes) {

@@ -416,12 +416,12 @@ TEST_F(SafeMediaViewControllerTest, ItemMenusAndTheSelectionToolbar) {
         {{photo, job}, "2 Items Selected", false, false, true},
     };
     for (const auto& c : cases) {
-        screen->taggedList() = c.selection;
+        screen->selection().items() = c.selection;
         screen->updateMultiButtons();
         EXPECT_EQ(screen->navigationItem()->title(), c.title);
         EXPECT_EQ(screen->shareButton()->isEnabled(), c.share) << c.title;
         EXPECT_EQ(screen->moveButton()->isEnabled(), c.move) << c.title;
-        EXPECT_EQ(screen->deleteButton()->isEnabled(), c.remove) << c.title;
+        EXPECT_EQ(screen->toolbar().deleteButton()->isEnabled(), c.remove) << c.title;
     }
 }
 
@@ -439,7 +439,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     screen->setTagging(false, true);
     settle(); // the editor's panel closes
     EXPECT_FALSE(screen->inLineEditViewController());
-    EXPECT_FALSE(screen->tagging());
+    EXPECT_FALSE(screen->selection().active());
     EXPECT_EQ(screen->postInLineEditAction(), 0);
     EXPECT_FALSE(screen->preventLoading());
 

@@ -77,7 +77,7 @@ protected:
         list.insert(list.begin(), trips);
         screen->queueResult(list);
         screen->ownState->setViewStyle(MediaViewController::ViewStyleList);
-        screen->setSortOptions({SortOption::make(0, "Z-A", "A-Z"), SortOption::make(1, "Date", "Date"),
+        screen->listing().setSortOptions({SortOption::make(0, "Z-A", "A-Z"), SortOption::make(1, "Date", "Date"),
                                 SortOption::make(2, "Size", "Size"), SortOption::make(4, "Custom")});
         return screen;
     }
@@ -116,7 +116,7 @@ TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
         ASSERT_TRUE(screen->listViewController());
         EXPECT_EQ(screen->getTotalUnitStringText(), "4 Pictures,2 Videos,1 Folder");
         if (!pad) {
-            auto status = std::dynamic_pointer_cast<ToolbarStatusView>(screen->toolbarStatusButton()->customView());
+            auto status = std::dynamic_pointer_cast<ToolbarStatusView>(screen->toolbar().toolbarStatusButton()->customView());
             ASSERT_TRUE(status);
             EXPECT_EQ(status->label()->text(), "Importing 3 of 7");
             EXPECT_TRUE(status->window()) << "the status line is on the toolbar";
@@ -134,14 +134,14 @@ TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
 TEST_F(SortingScreenshotsTest, SortOptions) {
     forEachFrame([&](const std::string& device, bool pad) {
         auto screen = show(folderScreen());
-        screen->setSortModeValue(1);
-        screen->setSortOrderValue(0);
+        screen->listing().setSortMode(1);
+        screen->listing().setSortOrder(0);
         ui::View::Ptr anchor;
         if (pad) {
             anchor = std::make_shared<ui::View>(gfx::Rect(700, 20, 40, 40));
             window->rootViewController()->view()->addSubview(anchor);
         } else {
-            anchor = screen->sortButton()->customView();
+            anchor = screen->toolbar().sortButton()->customView();
         }
         screen->actionSort(anchor);
         auto popover = screen->sortOptionsViewController();
@@ -158,7 +158,7 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
         const auto items = screen->files();
         screen->multiSelectedFile(items[1]);
         screen->multiSelectedFile(items[3]);
-        auto anchor = screen->selectionButton()->customView();
+        auto anchor = screen->toolbar().selectionButton()->customView();
         screen->actionSelectMore(pad ? anchor : nullptr);
         ASSERT_TRUE(screen->currentActionSheet());
         shot("select-sheet" + device);

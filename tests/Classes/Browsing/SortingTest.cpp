@@ -136,18 +136,18 @@ TEST_F(SortingTest, NameOrderSortsEachKindByItsOwnNameInBothDirections) {
             return o == (order ? fnd::text::Ordering::Descending : fnd::text::Ordering::Ascending);
         });
         auto screen = loaded(given);
-        screen->setSortOrderValue(order);
-        screen->setSortModeValue(MediaViewController::SortModeName);
-        const auto sorted = screen->sortDataForFiles(given);
+        screen->listing().setSortOrder(order);
+        screen->listing().setSortMode(MediaViewController::SortModeName);
+        const auto sorted = screen->listing().sorted(given);
         ASSERT_EQ(sorted.size(), given.size());
         for (std::size_t i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(sorted[i], given[expected[i]]) << "place " << i << ": " << sortNames[expected[i]];
         // A list already in order, as a folder's load gives it, stays as it is, ties included; one
         // pair out of place at its very end is still put right.
-        EXPECT_EQ(screen->sortDataForFiles(sorted), sorted);
+        EXPECT_EQ(screen->listing().sorted(sorted), sorted);
         auto lastSwapped = sorted;
         std::swap(lastSwapped[lastSwapped.size() - 2], lastSwapped.back());
-        EXPECT_EQ(screen->sortDataForFiles(lastSwapped), sorted);
+        EXPECT_EQ(screen->listing().sorted(lastSwapped), sorted);
     }
 }
 
@@ -257,8 +257,8 @@ TEST_F(SortingTest, CustomOrderPlacesLongListsAsOneMoveAfterAnother) {
             moveObject(expected, file, std::size_t(index));
 
         auto screen = loaded(items);
-        screen->setSortModeValue(MediaViewController::SortModeCustom);
-        EXPECT_EQ(names(screen->sortDataForFiles(given)), names(expected));
+        screen->listing().setSortMode(MediaViewController::SortModeCustom);
+        EXPECT_EQ(names(screen->listing().sorted(given)), names(expected));
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
 
     // One kind only: no control.
     auto single = loaded({std::make_shared<Picture>(), std::make_shared<Picture>()});
-    EXPECT_EQ(single->availableMediaTypes(), std::vector<int>{MediaViewController::MediaFilterPhotos});
+    EXPECT_EQ(single->listing().availableTypes(), std::vector<int>{MediaViewController::MediaFilterPhotos});
     EXPECT_FALSE(single->mediaFilterSegmentedControl());
 
     auto mixed = loaded({photo, folder});
@@ -292,17 +292,17 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
     // Under "Photos" only the photos are counted; the total stays every item.
     screen->mediaFilterSegmentedControl()->setSelectedSegmentIndex(1);
     screen->actionMediaFilterChanged();
-    EXPECT_EQ(screen->mediaFilter(), MediaViewController::MediaFilterPhotos);
-    EXPECT_EQ(screen->filteredFiles().size(), 1u);
+    EXPECT_EQ(screen->listing().filter(), MediaViewController::MediaFilterPhotos);
+    EXPECT_EQ(screen->listing().filtered().size(), 1u);
     EXPECT_EQ(screen->getTotalUnitStringText(), "1 Picture");
-    EXPECT_EQ(screen->mediaCounts().totalCount, 3);
+    EXPECT_EQ(screen->listing().counts().totalCount, 3);
     EXPECT_EQ(fnd::CrashReport::sharedInstance().value("lastRefreshMediaCount"),
               "using self.filteredFiles on " + screen->classInfo().name());
 
     // The photo goes: an empty filter result counts (and shows) every item.
     screen->setFiles({v1, v2});
     screen->reloadView();
-    EXPECT_TRUE(screen->filteredFiles().empty());
+    EXPECT_TRUE(screen->listing().filtered().empty());
     EXPECT_EQ(screen->getTotalUnitStringText(), "2 Videos");
 
     // Conversion jobs count as conversions or, downloading, as downloads.
@@ -310,10 +310,10 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
     downloading->setStatus(ConvertFile::StatusDownloading);
     auto jobs = loaded({converting, downloading, folder});
     EXPECT_EQ(jobs->getTotalUnitStringText(), "1 Folder,1 Conversion,1 Download");
-    EXPECT_EQ(jobs->availableMediaTypes(),
+    EXPECT_EQ(jobs->listing().availableTypes(),
               (std::vector<int>{MediaViewController::MediaFilterFolders, MediaViewController::MediaFilterDownloads}));
-    EXPECT_TRUE(MediaViewController::fileMatchesFilter(*downloading, MediaViewController::MediaFilterDownloads));
-    EXPECT_FALSE(MediaViewController::fileMatchesFilter(*converting, MediaViewController::MediaFilterVideos));
+    EXPECT_TRUE(MediaListing::matches(*downloading, MediaViewController::MediaFilterDownloads));
+    EXPECT_FALSE(MediaListing::matches(*converting, MediaViewController::MediaFilterVideos));
     EXPECT_EQ(loaded({})->getTotalUnitStringText(), "");
 
     // An item counts by its flags before its class: a directory as a folder, a video-marked photo
@@ -349,7 +349,7 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
     auto window = makeWindow();
     window->setRootViewController(std::make_shared<ui::ViewController>());
     auto screen = loaded({dated("x", 1), dated("y", 2)});
-    screen->setSortOptions({custom, date, name});
+    screen->listing().setSortOptions({custom, date, name});
     screen->setSortOrder(0);
     screen->actionSort(nullptr);
     auto popover = screen->sortOptionsViewController();
@@ -360,18 +360,18 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
 
     // Another mode: the screen keeps its order, and so does the popover's mark.
     popover->selectOptionAtIndex(1);
-    EXPECT_EQ(screen->sortMode(), 1);
-    EXPECT_EQ(screen->sortOrder(), 0);
+    EXPECT_EQ(screen->listing().sortMode(), 1);
+    EXPECT_EQ(screen->listing().sortOrder(), 0);
     EXPECT_EQ(popover->sortOrder(), 0);
     EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"y", "x"}));
     // The active "Date" again: the order flips.
     popover->selectOptionAtIndex(1);
-    EXPECT_EQ(screen->sortOrder(), 1);
+    EXPECT_EQ(screen->listing().sortOrder(), 1);
     EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"x", "y"}));
     // The active "Custom" again: nothing is reported.
     popover->selectOptionAtIndex(2);
-    ASSERT_EQ(screen->sortMode(), 4);
-    screen->setSortModeValue(4);
+    ASSERT_EQ(screen->listing().sortMode(), 4);
+    screen->listing().setSortMode(4);
     screen->ownState->setSortOrder(-5);
     popover->selectOptionAtIndex(2);
     EXPECT_EQ(screen->ownState->sortOrder(), -5) << "the screen was not told";
@@ -389,7 +389,7 @@ TEST_F(SortingTest, ThePopoverIsSizedByItsOptionsOnEachFrame) {
         auto root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         auto screen = loaded({item("a")});
-        screen->setSortOptions({SortOption::make(0, "Z-A", "A-Z"), SortOption::make(1, "Date", "Date"),
+        screen->listing().setSortOptions({SortOption::make(0, "Z-A", "A-Z"), SortOption::make(1, "Date", "Date"),
                                 SortOption::make(2, "Size", "Size")});
         auto anchor = std::make_shared<ui::View>(gfx::Rect(10, 10, 30, 30));
         root->view()->addSubview(anchor);

@@ -72,20 +72,20 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
         screen->setupToolbarForView();
         const auto& bar = screen->toolbarItems();
         ASSERT_EQ(bar.size(), c.count);
-        EXPECT_EQ(bar[0], screen->sortButton());
+        EXPECT_EQ(bar[0], screen->toolbar().sortButton());
         EXPECT_EQ(bar[1]->systemItem(), ui::BarButtonSystemItem::FixedSpace);
-        EXPECT_EQ(bar[2], screen->viewStyleButton());
-        EXPECT_EQ(bar[4], screen->toolbarStatusButton());
+        EXPECT_EQ(bar[2], screen->toolbar().viewStyleButton());
+        EXPECT_EQ(bar[4], screen->toolbar().toolbarStatusButton());
         EXPECT_TRUE(std::dynamic_pointer_cast<ToolbarStatusView>(bar[4]->customView()));
-        EXPECT_EQ(bar[5], screen->spacer());
-        const bool hasAdd = std::find(bar.begin(), bar.end(), screen->addButton()) != bar.end();
+        EXPECT_EQ(bar[5], screen->toolbar().spacer());
+        const bool hasAdd = std::find(bar.begin(), bar.end(), screen->toolbar().addButton()) != bar.end();
         EXPECT_EQ(hasAdd, c.imports);
-        EXPECT_EQ(bar.back() == screen->settingsButton(), c.settings);
+        EXPECT_EQ(bar.back() == screen->toolbar().settingsButton(), c.settings);
         if (!c.settings && !c.imports) {
-            EXPECT_EQ(bar.back(), screen->spacer());
+            EXPECT_EQ(bar.back(), screen->toolbar().spacer());
         }
     }
-    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->multiSelectButton());
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->toolbar().multiSelectButton());
     // Automatic style: the button switches to grid.
     screen->setViewStyle(MediaViewController::ViewStyleAutomatic);
     screen->actionViewStyleButton(nullptr);
@@ -98,33 +98,33 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     auto locked = item("remote folder", true); // a folder not on the device may not be selected
     auto screen = shown({p1, p2, v1, locked});
     screen->actionMultiSelect();
-    EXPECT_TRUE(screen->tagging());
+    EXPECT_TRUE(screen->selection().active());
     EXPECT_TRUE(screen->preventLoading()) << "loads wait while selecting";
-    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), screen->selectionButton());
+    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), screen->toolbar().selectionButton());
 
     screen->multiSelectedFile(p1);
     screen->multiSelectedFile(v1);
     screen->actionSelectAll();
-    EXPECT_EQ(screen->taggedList(), (MediaViewController::FileList{p1, v1, p2}));
+    EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{p1, v1, p2}));
     EXPECT_EQ(locked->tagged(), 0);
     // Turning it on again keeps the selection.
     screen->setTagging(true, true);
-    EXPECT_EQ(screen->taggedList().size(), 3u);
+    EXPECT_EQ(screen->selection().items().size(), 3u);
 
     screen->actionSelectNone();
-    EXPECT_TRUE(screen->taggedList().empty());
+    EXPECT_TRUE(screen->selection().items().empty());
     EXPECT_EQ(p1->tagged(), 0);
 
     // Under "Photos" the helpers leave the video alone.
     screen->multiSelectedFile(v1);
-    screen->setMediaFilter(MediaViewController::MediaFilterPhotos);
-    screen->filterData();
+    screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
+    screen->listing().applyFilter();
     screen->multiSelectedFile(p1);
     screen->actionSelectInvert();
-    EXPECT_EQ(screen->taggedList(), (MediaViewController::FileList{v1, p2}));
+    EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1, p2}));
     EXPECT_EQ(v1->tagged(), 1);
     screen->actionSelectNone();
-    EXPECT_EQ(screen->taggedList(), (MediaViewController::FileList{v1}));
+    EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1}));
 
     screen->actionSelectMore(nullptr);
     ASSERT_TRUE(screen->currentActionSheet());
@@ -133,10 +133,10 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     EXPECT_FALSE(screen->actionSheetIsFileContext());
 
     screen->actionCancelMultiSelect();
-    EXPECT_FALSE(screen->tagging());
+    EXPECT_FALSE(screen->selection().active());
     EXPECT_FALSE(screen->preventLoading());
     EXPECT_EQ(v1->tagged(), 0);
-    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->multiSelectButton());
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->toolbar().multiSelectButton());
 }
 
 TEST_F(ToolbarAndSelectionTest, ALongPressEditsWhileSelectingAndOpensTheMenuOtherwise) {

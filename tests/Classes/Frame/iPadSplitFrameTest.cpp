@@ -130,7 +130,7 @@ TEST_F(SplitFrameTest, PansBeginOnlyWhereAndHowTheyShould) {
     settle(0.5);
     detail()->enableEditMode();
     settle(0.5);
-    ASSERT_TRUE(detail()->currentMediaViewController() && detail()->currentMediaViewController()->tagging());
+    ASSERT_TRUE(detail()->currentMediaViewController() && detail()->currentMediaViewController()->selection().active());
     headless.drag(inDetail({300, 400}), inDetail({500, 400}), 10, 0.3);
     settle(0.5);
     EXPECT_TRUE(starts.empty());

@@ -129,7 +129,7 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     ASSERT_EQ(layers.size(), 2u);
     auto trips = std::dynamic_pointer_cast<SafeMediaImportViewController>(layers.back());
     ASSERT_TRUE(trips);
-    EXPECT_TRUE(trips->tagging());
+    EXPECT_TRUE(trips->selection().active());
     EXPECT_EQ(trips->mediaContentInset().top, 146);
     // A pushed folder shows Done only.
     EXPECT_TRUE(trips->navigationItem()->rightBarButtonItem());
@@ -146,8 +146,8 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     EXPECT_TRUE(samePicture(chooser->selectedImage(), beach->getThumbnailImage()));
     trips->selectedItem(second);
     EXPECT_TRUE(samePicture(chooser->selectedImage(), hills->getThumbnailImage()));
-    ASSERT_EQ(trips->taggedList().size(), 1u);
-    EXPECT_EQ(trips->taggedList()[0], second);
+    ASSERT_EQ(trips->selection().items().size(), 1u);
+    EXPECT_EQ(trips->selection().items()[0], second);
     EXPECT_EQ(first->tagged(), 0);
 
     // A sub-folder pushes another screen of the same source; its picks reach the same chooser.

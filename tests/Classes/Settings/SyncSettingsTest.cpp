@@ -355,8 +355,8 @@ TEST_F(SharedRegistrationTest, ConfirmedTheFoldersArrive) {
     EXPECT_TRUE(screen->canImport());
     EXPECT_TRUE(screen->canDelete());
     EXPECT_FALSE(screen->capabilities().moveFiles);
-    for (int i = 0; i < 20 && screen->filesCount() == 0; ++i) advance(1);
-    ASSERT_EQ(screen->filesCount(), 1u);
+    for (int i = 0; i < 20 && screen->listing().count() == 0; ++i) advance(1);
+    ASSERT_EQ(screen->listing().count(), 1u);
     EXPECT_EQ(screen->files()[0]->name(), "Trip");
     EXPECT_EQ(screen->titleForDeleteActionForFile(screen->files()[0]), std::optional<std::string>("Delete Folder"))
         << "the user's own folder";
@@ -373,7 +373,7 @@ TEST_F(SharedRegistrationTest, ConfirmedTheFoldersArrive) {
     engine().checkRegistrationStatus();
     wait();
     EXPECT_EQ(engine().registrationStatus(), TBSyncManager::StatusUnavailable);
-    EXPECT_EQ(screen->filesCount(), 0u);
+    EXPECT_EQ(screen->listing().count(), 0u);
     ASSERT_TRUE(screen->emptyMessageView());
     EXPECT_EQ(screen->emptyMessageView()->title(), std::optional<std::string>("Morwenth Unavailable"));
 }

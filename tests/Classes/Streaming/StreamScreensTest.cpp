@@ -187,7 +187,7 @@ TEST_F(StreamSearchTest, TheTermMatchesNamesIgnoringCaseAndShowsAtMost51) {
         results->setSearchTerm(c.term);
         results->search();
         pump();
-        EXPECT_EQ(results->filesCount(), c.shown) << c.term;
+        EXPECT_EQ(results->listing().count(), c.shown) << c.term;
     }
     results->setSearchTerm("clip");
     results->search();
@@ -326,7 +326,7 @@ TEST_F(StreamRootTest, TheConversionEntryComesFirstUnlessTheCustomOrderPlacesIt)
     EXPECT_EQ(root->files().front(), entry);
     EXPECT_EQ(root->files().size(), 3u);
     // The custom order keeps its place.
-    root->setSortModeValue(MediaViewController::SortModeCustom);
+    root->listing().setSortMode(MediaViewController::SortModeCustom);
     root->setFiles(list);
     root->applyStreamingFolders();
     EXPECT_EQ(root->files().back(), entry);
@@ -403,9 +403,9 @@ TEST_F(StreamTapTest, TapsDuringMultiSelectionToggleVideosAndIgnoreFolders) {
     auto folder = item("Sub", true);
     screen->setTagging(true, false);
     screen->selectedItem(folder);
-    EXPECT_TRUE(screen->taggedList().empty());
+    EXPECT_TRUE(screen->selection().items().empty());
     screen->selectedItem(clip);
-    EXPECT_EQ(screen->taggedList().size(), 1u);
+    EXPECT_EQ(screen->selection().items().size(), 1u);
     ASSERT_TRUE(screen->convertButton());
     EXPECT_TRUE(screen->convertButton()->isEnabled());
     EXPECT_TRUE(screen->directDownloadButton()->isEnabled());

@@ -178,7 +178,7 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
         EXPECT_EQ(screen->permission(), c.permission);
         EXPECT_EQ(screen->canImport(), c.add);
         EXPECT_EQ(screen->allowFolderAddFunctionality(), c.add);
-        if (auto add = screen->addButton()) {
+        if (auto add = screen->toolbar().addButton()) {
             EXPECT_EQ(add->isEnabled(), c.add);
         }
         EXPECT_EQ(screen->canDelete(), c.offerDelete);
@@ -205,7 +205,7 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
         // The selection toolbar: a delete button only where deleting is offered, never a move.
         screen->setTagging(true, false);
         const auto& bar = screen->toolbarItems();
-        EXPECT_EQ(std::find(bar.begin(), bar.end(), screen->deleteButton()) != bar.end(), c.offerDelete);
+        EXPECT_EQ(std::find(bar.begin(), bar.end(), screen->toolbar().deleteButton()) != bar.end(), c.offerDelete);
         EXPECT_EQ(std::find(bar.begin(), bar.end(), screen->moveButton()), bar.end());
         // A selection holding a file the rights do not let go is not offered for deleting.
         if (c.offerDelete) {
@@ -213,11 +213,11 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
                  {std::pair{TBSyncMediaViewController::FileList{mine}, c.deleteMine},
                   std::pair{TBSyncMediaViewController::FileList{theirs}, c.deleteTheirs},
                   std::pair{TBSyncMediaViewController::FileList{mine, theirs}, c.deleteMine && c.deleteTheirs}}) {
-                screen->taggedList() = selection;
+                screen->selection().items() = selection;
                 screen->updateMultiButtons();
-                EXPECT_EQ(screen->deleteButton()->isEnabled(), deletes) << selection.size() << " selected";
+                EXPECT_EQ(screen->toolbar().deleteButton()->isEnabled(), deletes) << selection.size() << " selected";
             }
-            screen->taggedList().clear();
+            screen->selection().items().clear();
         }
         screen->setTagging(false, false);
     }
@@ -230,8 +230,8 @@ TEST_F(TBSyncFolderScreenTest, ARightsChangeAtTheServiceReachesTheOpenFolder) {
     show(screen);
     const auto offersAdd = [&] {
         const auto& bar = screen->toolbarItems();
-        const bool onBar = pad() || std::find(bar.begin(), bar.end(), screen->addButton()) != bar.end();
-        return screen->addButton() && screen->addButton()->isEnabled() && onBar;
+        const bool onBar = pad() || std::find(bar.begin(), bar.end(), screen->toolbar().addButton()) != bar.end();
+        return screen->toolbar().addButton() && screen->toolbar().addButton()->isEnabled() && onBar;
     };
     ASSERT_EQ(screen->permission(), 3);
     EXPECT_TRUE(offersAdd());
@@ -687,7 +687,7 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         };
         picker->multiSelectedFile(folderNamed("Helping"));
         picker->multiSelectedFile(folderNamed("Trip"));
-        EXPECT_EQ(picker->taggedList().size(), 1u);
+        EXPECT_EQ(picker->selection().items().size(), 1u);
         EXPECT_TRUE(picker->shareButton()->isEnabled());
         picker->multiSelectedFile(folderNamed("Trip"));
         EXPECT_FALSE(picker->shareButton()->isEnabled());
