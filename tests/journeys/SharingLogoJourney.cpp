@@ -14,16 +14,7 @@ JOURNEY(SharingLogo) {
     launch();
     unlockWith("1234");
     waitFor("Photos");
-    if (pad()) {
-        tap("crumb-sidebar");
-        tap("sidebar-settings");
-    } else {
-        tap("toolbar-settings");
-    }
-    waitFor("Add Account");
-    const std::string row = fnd::localized("Morwenth");
-    for (int i = 0; i < 6 && !sees(row); ++i) swipe(Direction::Up, 200);
-    tap(row);
+    openSettingsRow(fnd::localized("Morwenth"));
     waitFor("morwenth-logo");
     waitForQuiet();
     step("unregistered");
