@@ -22,6 +22,9 @@
 #include "Platform/UIKit/CircularProgressView.h"
 #include "Platform/UIKit/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
 FND_DEFINE_CLASS(GridCollectionViewController, "GridCollectionViewController", CollectionViewController, c) {}
 
 namespace {
@@ -85,9 +88,22 @@ std::optional<double> GridCollectionViewController::collectionViewMinimumInterit
 }
 
 std::optional<gfx::EdgeInsets> GridCollectionViewController::collectionViewInsetForSectionAtIndex(
-    ui::CollectionView&, ui::CollectionViewLayout&, int) {
+    ui::CollectionView& collectionView, ui::CollectionViewLayout& layout, int) {
     const double m = DeviceType::isiPadUI() ? 13.0 : 6.0;
-    return gfx::EdgeInsets{m, m, 0, m};
+    // The rows stand in the middle of the width: what the least margins leave beside as many
+    // cells as fit is shared out on both sides, so a turn to landscape (or the iPad's wider pane)
+    // does not leave a wide empty band on the right. The cells of a grid share one width.
+    double side = m;
+    if (!files().empty()) {
+        const double cell = collectionViewSizeForItemAtIndexPath(collectionView, layout, {0, 0}).value_or(gfx::Size{}).width;
+        const double width = collectionView.bounds().width();
+        const double s = kMinimumInteritemSpacing;
+        if (cell > 0 && width > 2 * m + cell) {
+            const double perRow = std::floor((width - 2 * m + s) / (cell + s));
+            side = std::max(m, std::floor((width - perRow * cell - (perRow - 1) * s) / 2));
+        }
+    }
+    return gfx::EdgeInsets{m, side, 0, side};
 }
 
 int GridCollectionViewController::collectionViewVerticalAlignForItemAtIndexPath(ui::CollectionView&,

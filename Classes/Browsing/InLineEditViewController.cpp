@@ -31,6 +31,7 @@
 #include "Platform/UIKit/SegmentedControl.h"
 #include "Platform/UIKit/TableView.h"
 
+#include <algorithm>
 #include <cmath>
 
 FND_DEFINE_CLASS(InLineEditViewController, "InLineEditViewController", ui::ViewController, c) {
@@ -123,7 +124,16 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
         collectionCell_ = std::dynamic_pointer_cast<CollectionCell>(grid->cellForFile(file));
         if (collectionCell_) {
             const gfx::Rect cell = collectionCell_->frame();
-            anchor = hostView_->convertPointFromView({cell.x() + cell.width() / 2, cell.y() + cell.height()},
+            // The panel opens under the whole row: a taller neighbour (a video's name and length
+            // under a folder's name) would otherwise be split between its name and its detail.
+            double rowBottom = cell.maxY();
+            if (const auto row = collectionCell_->superview())
+                for (const auto& other : row->subviews())
+                    if (dynamic_cast<CollectionCell*>(other.get()) && !other->isHidden()) {
+                        const gfx::Rect f = other->frame();
+                        if (f.minY() < cell.maxY() && f.maxY() > cell.minY()) rowBottom = std::max(rowBottom, f.maxY());
+                    }
+            anchor = hostView_->convertPointFromView({cell.x() + cell.width() / 2, rowBottom},
                                                      collectionCell_->superview().get());
             if (file->canEditThumbnail()) {
                 thumbnailButton_->setFrame(collectionCell_->bounds());

@@ -67,6 +67,15 @@ void MediaView::layoutSubviews() {
     }
     if (auto content = contentControllerView()) content->setFrame(b);
     layoutHeader(false);
+    keepStatusStripInFront();
+}
+
+void MediaView::keepStatusStripInFront() {
+    // The strip lies over the content and the header that scroll up under the translucent status
+    // bar: in the bar's band they would show through unblended, while the navigation bar below
+    // hides them.
+    if (statusBarBackgroundColorView_ && statusBarBackgroundColorView_->superview().get() == this)
+        bringSubviewToFront(statusBarBackgroundColorView_);
 }
 
 void MediaView::layoutHeader(bool scrolling) {
@@ -77,7 +86,10 @@ void MediaView::layoutHeader(bool scrolling) {
                              contentScrollOffset_.y);
     if (y != headerView_->frame().y() || !scrolling)
         headerView_->setFrame(gfx::Rect(0, y, bounds().width(), h));
-    if (!scrolling) bringSubviewToFront(headerView_);
+    if (!scrolling) {
+        bringSubviewToFront(headerView_);
+        keepStatusStripInFront();
+    }
 }
 
 void MediaView::contentScrollUpdated(fnd::Point offset) {

@@ -1,10 +1,10 @@
 #pragma once
-// The root view of every browsing screen: a background, the black strip behind the status bar
-// (iPhone layout), the current content controller's view, and a header (a filter bar or similar)
-// laid over the top of the content. On the iPhone layout the header waits while a search bar
-// above the content scrolls away, then moves up with the content and fades; it can also be
-// hidden above the view or collapsed to no height. A loading or empty screen shows neither its
-// content nor its header.
+// The root view of every browsing screen: a background, the current content controller's view, a
+// header (a filter bar or similar) laid over the top of the content, and over them all the black
+// strip behind the status bar (iPhone layout). On the iPhone layout the header waits while a
+// search bar above the content scrolls away, then moves up with the content and fades; it can
+// also be hidden above the view or collapsed to no height. A loading or empty screen shows
+// neither its content nor its header.
 //
 // The position and transparency rules are plain functions (headerY, headerAlpha) so that they can
 // be checked without a screen.
@@ -88,6 +88,7 @@ protected:
 
 private:
     void showContent(bool show);
+    void keepStatusStripInFront();
 
     std::shared_ptr<BackgroundView> backgroundView_;
     ui::View::Ptr statusBarBackgroundColorView_;

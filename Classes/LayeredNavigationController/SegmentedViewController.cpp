@@ -198,8 +198,10 @@ void SegmentedViewController::viewWillLayoutSubviews() {
 
     segmentedControlContainer_->setAlpha(isEditing() ? 0 : 1);
     if (headerHidden()) {
+        // Up by what it draws, not only by its frame: the notch under the chosen segment hangs
+        // below the bar and would stay over the status bar.
         const double h = segmentedControl_->frame().height();
-        segmentedControlContainer_->setFrame({0, -h, bounds.width(), h});
+        segmentedControlContainer_->setFrame({0, -(h + segmentedControl_->backgroundMargin().bottom), bounds.width(), h});
     } else {
         segmentedControl_->sizeToFit();
         const double h = segmentedControl_->frame().height();

@@ -823,6 +823,18 @@ void Journey::showArea(const std::string& name) {
     }));
 }
 
+void Journey::openSettingsRow(const std::string& row) {
+    if (pad()) {
+        tap("crumb-sidebar");
+        tap("sidebar-settings");
+    } else {
+        tap("toolbar-settings");
+    }
+    waitFor("Add Account");
+    for (int i = 0; i < 6 && !sees(row); ++i) swipe(Direction::Up, 200);
+    tap(row);
+}
+
 void Journey::registerForSharing(testsupport::MorwenthService& service, const std::string& email) {
     tap("Email");
     typeText(email);

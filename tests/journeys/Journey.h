@@ -176,6 +176,9 @@ protected:
     // Shows an area of the root ("Local", "Shared"...): the iPhone's segment, the lower of two
     // matches; the iPad's side bar row.
     void showArea(const std::string& name);
+    // Opens Settings (the iPhone's toolbar button, the iPad's side bar) and the settings row that
+    // shows the text, stroking the list up until it shows.
+    void openSettingsRow(const std::string& row);
     // In the empty Shared area, registers the address at the fake service, then confirms the
     // registration there for this device once it has arrived.
     void registerForSharing(testsupport::MorwenthService& service, const std::string& email);

@@ -81,16 +81,7 @@ JOURNEY(SharedArea) {
 
     // Settings › Morwenth.
     auto openSyncSettings = [&] {
-        if (pad()) {
-            tap("crumb-sidebar");
-            tap("sidebar-settings");
-        } else {
-            tap("toolbar-settings");
-        }
-        waitFor("Add Account");
-        const std::string row = fnd::localized("Morwenth");
-        for (int i = 0; i < 6 && !sees(row); ++i) swipe(Direction::Up, 200);
-        tap(row);
+        openSettingsRow(fnd::localized("Morwenth"));
         waitFor("Folder Notifications");
     };
     openSyncSettings();
