@@ -61,8 +61,8 @@ struct Recorder {
         player->setFrameObserverForTesting([this, weak, seconds](std::int64_t pts, double audioTime) {
             int second = -1;
             auto p = weak.lock();
-            if (seconds > 0 && p && p->movieView()->renderer()) {
-                auto pixels = p->movieView()->renderer()->readPixels();
+            if (seconds > 0 && p && p->movieView()) {
+                auto pixels = p->movieView()->shownPicture();
                 if (pixels)
                     second = testsupport::secondShownAt(*pixels, pixels->width() / 2,
                                                         pixels->height() * 3 / 4, seconds);
@@ -215,7 +215,7 @@ TEST_F(FFMoviePlayerTest, TurnedClipsPlayUprightAtTheirTurnedSize) {
         player->view()->setFrame({{0, 0}, c.natural});
         std::shared_ptr<gfx::Bitmap> shown;
         player->setFrameObserverForTesting([&](std::int64_t pts, double) {
-            if (pts == 500'000) shown = player->movieView()->renderer()->readPixels();
+            if (pts == 500'000) shown = player->movieView()->shownPicture();
         });
         player->prepareToPlay();
         ASSERT_TRUE(ended(player, recorder, 4));

@@ -6,6 +6,11 @@
 #include "support/MediaClips.h"
 #include "support/PictureChecks.h"
 #include "support/TempDir.h"
+#include "support/UIKitFixture.h"
+
+#include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UIKit/Window.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -141,7 +146,7 @@ TEST(FFTrackVideo, DrawnPicturesShowTheClipInBothPixelFormats) {
                 std::int64_t pts = -1;
                 ASSERT_TRUE(clip.track->presentFrame(pts));
                 EXPECT_EQ(pts, picture * 500'000);
-                auto pixels = view->renderer()->readPixels();
+                auto pixels = view->shownPicture();
                 ASSERT_TRUE(pixels);
                 ASSERT_EQ(pixels->width(), 160);
                 EXPECT_EQ(testsupport::secondShownAt(*pixels, 80, 60, 4), picture / 2);
@@ -171,7 +176,7 @@ TEST(FFTrackVideo, ARelayoutKeepsThePictureOnScreenInTheDrawable) {
         view->setFrame({{0, 0}, size});
         view->setNeedsLayout();
         view->layoutIfNeeded();
-        auto pixels = view->renderer()->readPixels();
+        auto pixels = view->shownPicture();
         ASSERT_TRUE(pixels);
         ASSERT_EQ(pixels->width(), int(size.width));
         EXPECT_EQ(testsupport::secondShownAt(*pixels, pixels->width() / 2, pixels->height() * 3 / 4, 2), 1);
@@ -208,7 +213,7 @@ TEST(FFTrackVideo, APictureOfAnotherShapeThanTheDrawableShowsWholeWithBars) {
         clip.fillRing(1);
         std::int64_t pts = -1;
         ASSERT_TRUE(clip.track->presentFrame(pts));
-        auto pixels = view->renderer()->readPixels();
+        auto pixels = view->shownPicture();
         ASSERT_TRUE(pixels);
         ASSERT_EQ(pixels->width(), int(c.drawable.width));
         const auto& p = c.picture;
@@ -231,6 +236,116 @@ TEST(FFTrackVideo, APictureOfAnotherShapeThanTheDrawableShowsWholeWithBars) {
             EXPECT_TRUE(black(p.midX(), p.minY() / 2)) << "a bar above";
             EXPECT_TRUE(black(p.midX(), (p.maxY() + c.drawable.height) / 2)) << "a bar below";
         }
+    }
+}
+
+using FFTrackVideoOnScreen = testsupport::InterfaceTest;
+
+TEST_F(FFTrackVideoOnScreen, PicturesShownAsTheyAreGoOntoTheLayerAtTheSizeShownAndStayUntouched) {
+    // Nothing to turn: each picture is converted once, at the view's size in the screen's pixels,
+    // into the bitmap the layer shows. A bitmap on screen is never written again, however far
+    // decoding runs ahead.
+    testsupport::TempDir dir;
+    std::string path = patternClip(dir.path(), "direct.mp4", 8, 1);
+    ASSERT_FALSE(path.empty());
+    auto window = makeWindow();
+    auto view = GLMovieView::create({{0, 100}, {160, 90}});
+    window->addSubview(view);
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    OpenClip clip(path, AV_PIX_FMT_RGBA, view);
+    ASSERT_TRUE(clip.track && clip.track->setup());
+    const double scale = ui::Screen::mainScreen()->scale();
+    std::vector<std::shared_ptr<const gfx::Bitmap>> onScreen;
+    for (int second = 0; second < 8; ++second) {
+        SCOPED_TRACE(second);
+        clip.fillRing(9);
+        std::int64_t pts = -1;
+        ASSERT_TRUE(clip.track->presentFrame(pts));
+        EXPECT_EQ(pts, second * 1'000'000);
+        fnd::RunLoop::main().runPending();
+        const auto& contents = view->layer()->contents();
+        ASSERT_TRUE(contents && contents->bitmap());
+        EXPECT_EQ(contents->bitmap()->width(), int(160 * scale));
+        EXPECT_EQ(contents->bitmap()->height(), int(90 * scale));
+        onScreen.push_back(contents->bitmap());
+        for (std::size_t k = 0; k < onScreen.size(); ++k)
+            EXPECT_EQ(testsupport::secondShownAt(*onScreen[k], int(80 * scale), int(60 * scale), 8), int(k)) << k;
+    }
+    EXPECT_EQ(view->presentedCount(), 8);
+}
+
+TEST_F(FFTrackVideoOnScreen, TheScreenShowsTheWholePictureWithBarsInAViewOfAnotherShape) {
+    // The clip's own shape and others, in movie views of other shapes on a window: the screen shows
+    // the whole picture as large as the view holds it, black bars where it leaves room, turned
+    // upright where the stream says so.
+    testsupport::TempDir dir;
+    struct Case {
+        int width, height, rotation;
+        fnd::Size view;
+        fnd::Rect picture; // where the picture lies in the view, in points
+    } cases[] = {
+        {160, 90, 0, {160, 90}, {{0, 0}, {160, 90}}},
+        {160, 90, 0, {120, 90}, {{0, (90 - 120 * 9.0 / 16) / 2}, {120, 120 * 9.0 / 16}}}, // wide video, 4:3 view
+        {120, 90, 0, {160, 90}, {{20, 0}, {120, 90}}},                                    // 4:3 video, wide view
+        {90, 160, 0, {160, 90}, {{(160 - 90 * 90.0 / 160) / 2, 0}, {90 * 90.0 / 160, 90}}}, // upright video
+        {160, 90, 90, {160, 90}, {{(160 - 90 * 90.0 / 160) / 2, 0}, {90 * 90.0 / 160, 90}}}, // turned upright
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " turned " << c.rotation << " into "
+                                        << c.view.width << " x " << c.view.height);
+        ClipSpec spec;
+        spec.name = "shape" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".mp4";
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.seconds = 2;
+        std::string path = testsupport::makeClip(dir.path(), spec);
+        ASSERT_FALSE(path.empty());
+        auto window = makeWindow();
+        const fnd::Point origin{40, 100};
+        auto view = GLMovieView::create({origin, c.view});
+        window->addSubview(view);
+        view->setNeedsLayout();
+        view->layoutIfNeeded();
+        if (c.rotation) {
+            ASSERT_TRUE(view->renderer());
+            view->renderer()->setPixelFormat(GL_UNSIGNED_BYTE);
+            view->renderer()->setRotation(c.rotation);
+        }
+        OpenClip clip(path, AV_PIX_FMT_RGBA, view);
+        ASSERT_TRUE(clip.track && clip.track->setup());
+        std::thread([&] {
+            clip.fillRing(1);
+            std::int64_t pts = -1;
+            ASSERT_TRUE(clip.track->presentFrame(pts));
+        }).join();
+        fnd::RunLoop::main().runPending();
+        backend::Headless display;
+        auto shot = display.screenshot();
+        ASSERT_TRUE(shot && shot->bitmap());
+        const gfx::Bitmap& screen = *shot->bitmap();
+        const double k = ui::Screen::mainScreen()->scale();
+        const fnd::Rect p = gfx::offset(c.picture, origin.x, origin.y);
+        auto at = [&](double x, double y) { return screen.pixel(int(x * k), int(y * k)); };
+        auto black = [&](double x, double y) {
+            const auto px = at(x, y);
+            return px.r + px.g + px.b < 40;
+        };
+        EXPECT_EQ(testsupport::secondShownAt(screen, int(p.midX() * k), int(p.midY() * k), 2), 0) << "the middle";
+        if (c.rotation == 90)
+            EXPECT_TRUE(testsupport::isWhite(at(p.maxX() - 2, p.midY()))) << "the band, right";
+        else
+            EXPECT_TRUE(testsupport::isWhite(at(p.midX(), p.minY() + 2))) << "the band, top";
+        const fnd::Rect v{origin, c.view};
+        if (p.minX() - v.minX() >= 4) {
+            EXPECT_TRUE(black((v.minX() + p.minX()) / 2, p.midY())) << "a bar on the left";
+            EXPECT_TRUE(black((p.maxX() + v.maxX()) / 2, p.midY())) << "a bar on the right";
+        }
+        if (p.minY() - v.minY() >= 4) {
+            EXPECT_TRUE(black(p.midX(), (v.minY() + p.minY()) / 2)) << "a bar above";
+            EXPECT_TRUE(black(p.midX(), (p.maxY() + v.maxY()) / 2)) << "a bar below";
+        }
+        view->removeFromSuperview();
     }
 }
 
@@ -383,7 +498,7 @@ TEST(FFTrackVideo, PicturesAreConvertedIntoAlignedPaddedRowsAndDrawnWhole) {
             clip.fillRing(1);
             std::int64_t pts = -1;
             ASSERT_TRUE(clip.track->presentFrame(pts));
-            auto pixels = view->renderer()->readPixels();
+            auto pixels = view->shownPicture();
             ASSERT_TRUE(pixels);
             // Rows read at the wrong length would shear the picture.
             EXPECT_LT(testsupport::meanDifference(*pixels, reference), c.tolerance);

@@ -152,9 +152,7 @@ TEST_F(PlayerPlaybackTest, TheSliderAndTheJumpsLandWhereTheySay) {
     ASSERT_TRUE(near(*duration / 2 + 0.5)) << m->currentPlaybackTime();
     screen->pause();
     testsupport::settle(m.get());
-    auto renderer = m->movieView()->renderer();
-    ASSERT_TRUE(renderer);
-    auto pixels = renderer->readPixels();
+    auto pixels = m->movieView()->shownPicture();
     ASSERT_TRUE(pixels);
     const auto reference =
         testsupport::ffmpegFrame(path, m->currentPlaybackTime(), pixels->width(), pixels->height());

@@ -5,7 +5,7 @@
 //
 // One decode thread per playback runs the movie's units, each touched by that thread alone apart
 // from its one stated boundary: the demuxer (FFDemuxer), the tracks that decode into their queues
-// (FFTrackVideoSoftware's ring of pictures, which the GL view's renderer draws; FFTrackAudioSoftware2's
+// (FFTrackVideoSoftware's ring of pictures, which the movie view shows; FFTrackAudioSoftware2's
 // frames, which the audio output's render thread takes), and the clock the pictures are paced on
 // (FFPlaybackClock), which follows the sound. The main thread talks to the decode thread through
 // request flags only (stop, seek, pause) and a wake-up of its sleep.

@@ -36,6 +36,11 @@ GLMovieESRender* FFTrackVideo::renderer() const {
     return movieView_ ? movieView_->renderer() : nullptr;
 }
 
+std::optional<std::pair<int, int>> FFTrackVideo::pictureSizeShown() const {
+    if (!movieView_) return std::nullopt;
+    return movieView_->pictureSizeFor(videoDisplaySize_);
+}
+
 bool FFTrackVideo::setup() {
     if (!setupVideoCodec() || !setupMovieView()) return false;
     queueMaxSize_ = kQueueMaxSize;
@@ -115,9 +120,15 @@ void FFTrackVideo::clearDataQueue() {
 bool FFTrackVideo::presentFrame(std::int64_t& pts) {
     currentVideoBuffer_ = videoBuffer_->tryGetReadBuffer();
     if (!currentVideoBuffer_) return false;
+    pts = currentVideoBuffer_->pts();
+    if (const auto& picture = currentVideoBuffer_->picture(); picture && movieView_) {
+        // Converted at the size shown: the bitmap itself goes to the screen.
+        movieView_->showPicture(picture);
+        videoBuffer_->putReadBuffer();
+        return true;
+    }
     GLMovieESRender* r = renderer();
     if (r) r->renderFrameToTexture(*currentVideoBuffer_);
-    pts = currentVideoBuffer_->pts();
     videoBuffer_->putReadBuffer();
     if (r) r->render();
     return true;

@@ -1,11 +1,14 @@
 #pragma once
 // The video track: packets of the chosen stream of video wait in a queue bounded by their bytes;
-// the subclass decodes them one unit of work at a time and converts each picture to the view's
-// pixel format and size into a ring of 10 slots; presentFrame() uploads the oldest picture to the
-// GL view and draws it. Everything runs on the player's decode thread.
+// the subclass decodes them one unit of work at a time and converts each picture into a ring of 10
+// slots; presentFrame() hands the oldest picture to the movie view. Everything runs on the player's
+// decode thread.
 //
-// Pictures wider than 1024 pixels are scaled down to 1024; the texture is the next power of two
-// in each direction.
+// A view that shows pictures as they are (GLMovieView::pictureSizeFor) has each one converted once,
+// straight into a bitmap at the size it shows it, which goes onto the view's layer. Otherwise (a
+// picture the GL renderer turns) pictures are converted to the renderer's pixel format, wider ones
+// than 1024 pixels scaled down to 1024, and uploaded into a texture of the next power of two in
+// each direction and drawn.
 
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFTrack.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFVideoFrameBuffer.h"
@@ -14,6 +17,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class GLMovieView;
 class GLMovieESRender;
@@ -68,6 +73,9 @@ public:
 
 protected:
     GLMovieESRender* renderer() const;
+    // The size in pixels to convert the next picture to for a view that shows it as it is; none
+    // when the GL renderer draws it.
+    std::optional<std::pair<int, int>> pictureSizeShown() const;
 
     std::shared_ptr<GLMovieView> movieView_;
     std::unique_ptr<FFVideoFrameBuffer> videoBuffer_;

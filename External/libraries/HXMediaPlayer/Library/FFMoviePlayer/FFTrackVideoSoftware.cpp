@@ -2,6 +2,8 @@
 
 #include "Platform/Foundation/Log.h"
 
+#include <tuple>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -123,8 +125,15 @@ void FFTrackVideoSoftware::stampPicture() {
 bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
     FFVideoFrameData* slot = videoBuffer_->tryGetWriteBuffer();
     if (!slot) return false;
+    // Straight into a bitmap at the size the view shows it, or into bytes the GL renderer uploads.
+    const auto shown = pictureSizeShown();
     int width = int(videoDisplaySize_.width), height = int(videoDisplaySize_.height);
-    if (!slot->allocate(width, height, pixelFormat_)) {
+    int format = pixelFormat_;
+    if (shown) {
+        std::tie(width, height) = *shown;
+        format = AV_PIX_FMT_BGRA;
+    }
+    if (!(shown ? slot->allocatePicture(width, height) : slot->allocate(width, height, format))) {
         FND_LOG_ERROR(kTrackVideoSoftwareLog, "no memory for a %dx%d picture", width, height);
         videoBuffer_->cancelWriteBuffer();
         av_frame_unref(frame);
@@ -133,13 +142,14 @@ bool FFTrackVideoSoftware::convertPicture(AVFrame* frame, std::int64_t pts) {
     std::uint8_t* planes[4] = {slot->data()};
     int lineSizes[4] = {slot->lineSize()};
     // The decoded picture's own size and format: a stream may change them on the way.
-    imgConvertCtx_ = sws_getCachedContext(
-        imgConvertCtx_, frame->width, frame->height, AVPixelFormat(frame->format), width, height,
-        AVPixelFormat(pixelFormat_), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    imgConvertCtx_ = sws_getCachedContext(imgConvertCtx_, frame->width, frame->height, AVPixelFormat(frame->format),
+                                          width, height, AVPixelFormat(format), SWS_FAST_BILINEAR, nullptr, nullptr,
+                                          nullptr);
     if (!imgConvertCtx_)
         FND_LOG_ERROR(kTrackVideoSoftwareLog, "failed to get a scaler");
     else
         sws_scale(imgConvertCtx_, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
+    slot->markPictureWritten();
     slot->setPts(pts);
     videoBuffer_->putWriteBuffer();
     av_frame_unref(frame);

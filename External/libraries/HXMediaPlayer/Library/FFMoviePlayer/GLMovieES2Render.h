@@ -75,7 +75,7 @@ private:
     unsigned mFrameW_ = 0, mFrameH_ = 0;
     unsigned mTexW_ = 0, mTexH_ = 0;
     float maxS_ = 0, maxT_ = 0;
-    int rotation_ = 0;
+    std::atomic<int> rotation_ = 0; // read by the view from the decode thread
     bool hasPicture_ = false; // the texture holds an uploaded picture
     bool hasUnpackRowLength_ = false; // uploads can skip the padding at the end of each row
     float verts_[8] = {};
