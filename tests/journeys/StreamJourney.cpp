@@ -14,6 +14,7 @@
 #include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
 #include "Classes/Browsing/WatchedIndicatorView.h"
+#include "Classes/Frame/iPad/iPadMasterView.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Streaming/StreamRootFoldersViewController.h"
@@ -93,11 +94,16 @@ protected:
     void sideBar(const std::string& row) {
         tap("crumb-sidebar");
         waitForQuiet();
-        auto rows = findAll(row);
+        // The side bar's own: a folder of the pane under it may bear the same name.
+        std::vector<Element> rows;
+        for (const auto& found : findAll(row))
+            for (auto view = found.view; view; view = view->superview())
+                if (dynamic_cast<iPadMasterView*>(view.get())) {
+                    rows.push_back(found);
+                    break;
+                }
         check(!rows.empty(), "the side bar offers " + row);
-        tap(*std::min_element(rows.begin(), rows.end(), [](const Element& a, const Element& b) {
-            return a.center().x < b.center().x;
-        }));
+        tap(rows.front());
         waitForQuiet();
     }
     // The streaming root: the iPhone's Stream segment, the iPad's side bar entry.
@@ -224,6 +230,16 @@ STREAM_JOURNEY(StreamBrowse) {
     titled("Streaming");
     waitForQuiet();
     step("root");
+    if (pad()) {
+        // The side bar lists the server's folders under its streaming heading, after the
+        // conversion row; a row opens its folder.
+        sideBar("Films");
+        waitForServer("Red Fox");
+        waitForQuiet();
+        step("sidebar-folder");
+        backToRoot();
+        waitForServer("Films");
+    }
 
     // A listing the server breaks says so; opened again, the folder lists.
     server->misbehave("/video/files/Films", Server::Misbehaviour::Error, Server::kForever);
