@@ -84,6 +84,10 @@ public:
     const ButtonPtr& downloadButton() const { return downloadButton_; }
     const ButtonPtr& cancelButton() const { return cancelButton_; }
 
+protected:
+    // The poller's jobs are those of whichever server is current.
+    bool showsServerFolder() const override { return false; }
+
 private:
     void observeConversions();
     // Cancels in the download queue every pending download of the job's path.

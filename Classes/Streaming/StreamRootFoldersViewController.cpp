@@ -119,6 +119,8 @@ void StreamRootFoldersViewController::showFolder(const std::shared_ptr<File>& fo
 
 void StreamRootFoldersViewController::interfaceEngineUpdatedStatus(const fnd::Notification& n) {
     updateLoadingState();
+    // On the iPad the root stays in sight under the folders opened from it.
+    leaveFoldersOfAnotherServer();
     const auto found = n.userInfo.find("status");
     const auto status = found != n.userInfo.end() ? static_cast<std::int32_t>(found->second.integerValue())
                                                   : InterfaceEngine::sharedInstance().status();

@@ -69,6 +69,8 @@ public:
 
 protected:
     void interfaceEngineUpdatedStatus(const fnd::Notification& n) override;
+    // The root lists whichever server is current.
+    bool showsServerFolder() const override { return false; }
 
 private:
     void setNothingToEdit();

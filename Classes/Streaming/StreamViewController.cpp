@@ -100,6 +100,7 @@ void StreamViewController::initStream() {
     capabilities.customSort = false;
     setCapabilities(std::move(capabilities));
     setRequiresConnection(true);
+    if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();
     listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
         SortOption::make(SortOption::ModeDate, "Date", "Date"),
@@ -525,7 +526,41 @@ void StreamViewController::viewDidLoad() {
     observeStreamNotifications();
 }
 
-void StreamViewController::interfaceEngineUpdatedStatus(const fnd::Notification&) { updateLoadingState(); }
+void StreamViewController::interfaceEngineUpdatedStatus(const fnd::Notification&) {
+    updateLoadingState();
+    leaveFoldersOfAnotherServer();
+}
+
+namespace {
+
+// The address of the server the engine talks to now ("" when none).
+std::string currentServerAddress() {
+    auto server = InterfaceEngine::sharedInstance().currentInterface();
+    return server ? server->baseURL() : std::string();
+}
+
+} // namespace
+
+void StreamViewController::leaveFoldersOfAnotherServer() {
+    const std::string current = currentServerAddress();
+    if (current.empty()) return;
+    auto stale = [&](const ui::ViewController::Ptr& screen) {
+        auto folder = std::dynamic_pointer_cast<StreamViewController>(screen);
+        return folder && folder->showsServerFolder() && !folder->serverAddress_.empty() &&
+               folder->serverAddress_ != current;
+    };
+    auto leave = [&](const auto& navigation) {
+        if (!navigation) return false;
+        const auto screens = navigation->viewControllers();
+        const auto first = std::find_if(screens.begin(), screens.end(), stale);
+        if (first == screens.end() || first == screens.begin()) return first != screens.end();
+        navigation->popToViewController(*std::prev(first), true);
+        return true;
+    };
+    auto nav = navigationController();
+    if (!leave(std::dynamic_pointer_cast<ui::NavigationController>(nav)))
+        leave(std::dynamic_pointer_cast<LayeredNavigationController>(nav));
+}
 
 void StreamViewController::viewWillAppear(bool animated) {
     std::weak_ptr<StreamViewController> weak = sharedSelf<StreamViewController>();
@@ -536,6 +571,11 @@ void StreamViewController::viewWillAppear(bool animated) {
     });
     TBRemoteImageProcessor::defaultProcessor().clearQueue();
     MediaViewController::viewWillAppear(animated);
+    // Another server was chosen while the screen was covered (the settings are shown over it).
+    if (showsServerFolder() && !serverAddress_.empty() && serverAddress_ != currentServerAddress())
+        fnd::DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock()) self->leaveFoldersOfAnotherServer();
+        });
 }
 
 void StreamViewController::viewWillDisappear(bool animated) {

@@ -115,6 +115,12 @@ protected:
     static std::shared_ptr<File> itemOf(const std::shared_ptr<fnd::Object>& sender);
     // Called on the main thread as the engine's status changes while on screen.
     virtual void interfaceEngineUpdatedStatus(const fnd::Notification& n);
+    // The screen lists a folder of the server it was opened on (the conversion list and the
+    // streaming root follow whichever server is current).
+    virtual bool showsServerFolder() const { return true; }
+    // The engine went over to another server: the folders of the one before close, back to the
+    // screen under the first of them.
+    void leaveFoldersOfAnotherServer();
 
 private:
     class PickerDelegate;
@@ -127,6 +133,8 @@ private:
     std::shared_ptr<PickerDelegate> pickerDelegate_;
     // The folder whose cache rows this screen loaded (dropped when the screen ends).
     std::optional<std::string> cachedPath_;
+    // The address of the server the screen was opened on ("" when none was current).
+    std::string serverAddress_;
     // The last load got no whole listing: when nothing of it shows, the empty screen says so
     // instead of "No Videos".
     // Written on the loading queue, read on the main thread.

@@ -129,7 +129,7 @@ void QNMoviePhotoViewer::stopPlaying() {
     if (!mediaPlayer_) return;
     auto player = std::move(mediaPlayer_);
     mediaPlayer_.reset();
-    player->stop();
+    // Closing stops it and reports where it stopped (a stop first would leave nothing to report).
     player->close();
     if (player->isViewLoaded()) player->view()->removeFromSuperview();
 }

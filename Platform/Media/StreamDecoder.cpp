@@ -52,6 +52,9 @@ int openInput(AVFormatContext** format, const std::string& location, AVDictionar
     // playlist naming a file on this device is not read.
     if (!av_dict_get(ours, "protocol_whitelist", nullptr, 0))
         av_dict_set(&ours, "protocol_whitelist", "http,https,tcp,tls,crypto", 0);
+    // A playlist without its end tag is still growing (a server preparing a video as it plays):
+    // it plays from its first segment, not from a few before its last as a broadcast would.
+    if (!av_dict_get(ours, "live_start_index", nullptr, 0)) av_dict_set(&ours, "live_start_index", "0", 0);
     std::string address = location;
     const std::size_t authorityStart = schemeEnd + 3;
     const std::size_t authorityEnd = std::min(location.find_first_of("/?#", authorityStart), location.size());

@@ -1,8 +1,8 @@
 // The streaming screens against a streaming server the journey starts on loopback: the root with
 // its conversion entry and its title, a listing the server breaks, a server folder as list and
 // grid with the server's thumbnails, a search, a direct download into a vault folder, a conversion
-// followed to its download into a vault folder, and the PIN screen while the server waits for its
-// PIN.
+// followed to its download into a vault folder, the PIN screen while the server waits for its PIN,
+// and another server chosen while a folder of the first is open.
 //
 // The server is added by address, as Settings › Streaming's manual entry does: the journey does
 // not depend on discovery.
@@ -14,6 +14,7 @@
 #include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
 #include "Classes/Browsing/WatchedIndicatorView.h"
+#include "Classes/Frame/iPad/iPadMasterView.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Streaming/StreamRootFoldersViewController.h"
@@ -23,6 +24,9 @@
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
+#include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "Platform/Foundation/Bundle.h"
@@ -60,6 +64,7 @@ protected:
     ~StreamingJourney() override {
         quit();
         server.reset();
+        other.reset();
         InterfaceEngine::resetForTesting();
         ConvertManager::resetForTesting();
         HTTPRequest::setTimeoutForTesting(0);
@@ -89,11 +94,16 @@ protected:
     void sideBar(const std::string& row) {
         tap("crumb-sidebar");
         waitForQuiet();
-        auto rows = findAll(row);
+        // The side bar's own: a folder of the pane under it may bear the same name.
+        std::vector<Element> rows;
+        for (const auto& found : findAll(row))
+            for (auto view = found.view; view; view = view->superview())
+                if (dynamic_cast<iPadMasterView*>(view.get())) {
+                    rows.push_back(found);
+                    break;
+                }
         check(!rows.empty(), "the side bar offers " + row);
-        tap(*std::min_element(rows.begin(), rows.end(), [](const Element& a, const Element& b) {
-            return a.center().x < b.center().x;
-        }));
+        tap(rows.front());
         waitForQuiet();
     }
     // The streaming root: the iPhone's Stream segment, the iPad's side bar entry.
@@ -127,21 +137,21 @@ protected:
         if (pad()) return sideBar("Streaming");
         tapAt({33, 42});
     }
-
-    // The list row of an item (its length and watched mark show there).
+    // The list row of an item, and what it shows: its length and its watched mark.
     ListCell* listRow(const std::string& name) {
-        for (const auto& found : findAll(name))
+        const auto all = findAll(name);
+        for (const auto& found : all)
             for (auto view = found.view; view; view = view->superview())
                 if (auto* row = dynamic_cast<ListCell*>(view.get())) return row;
         return nullptr;
     }
-    // The streaming root's recently streamed strip holds the item (the strip may be scrolled out
-    // of sight: what it holds is what it draws).
+    // The streaming root's recently streamed strip shows the item (the strip may be scrolled
+    // out of sight: what it holds is what it draws).
     bool stripHolds(const std::string& name) {
         std::shared_ptr<HistoryHeaderViewController> strip;
         std::function<void(const ui::View::Ptr&)> walk = [&](const ui::View::Ptr& view) {
-            if (dynamic_cast<HistoryHeaderView*>(view.get())) {
-                auto controller = std::dynamic_pointer_cast<HistoryHeaderViewController>(view->nextResponder());
+            if (auto* header = dynamic_cast<HistoryHeaderView*>(view.get())) {
+                auto controller = std::dynamic_pointer_cast<HistoryHeaderViewController>(header->nextResponder());
                 if (controller && std::dynamic_pointer_cast<StreamRootFoldersViewController>(controller->delegate()))
                     strip = controller;
             }
@@ -162,6 +172,8 @@ protected:
     // stretches: the wait looks with the server's pace, then as a person does.
     void waitForServer(const std::string& shows, double seconds = 60) {
         waitReal("\"" + shows + "\" to show", [&] { return sees(shows); }, seconds);
+        // A listing read again meanwhile lays "Loading" over what shows until it arrives.
+        waitReal("the listing to arrive", [&] { return !sees("Loading"); }, seconds);
         waitFor(shows);
     }
 
@@ -186,6 +198,9 @@ protected:
 
     testsupport::TempDir media;
     std::unique_ptr<Server> server;
+    // A second server, for choosing another one.
+    testsupport::TempDir otherMedia;
+    std::unique_ptr<Server> other;
 };
 
 } // namespace
@@ -215,6 +230,16 @@ STREAM_JOURNEY(StreamBrowse) {
     titled("Streaming");
     waitForQuiet();
     step("root");
+    if (pad()) {
+        // The side bar lists the server's folders under its streaming heading, after the
+        // conversion row; a row opens its folder.
+        sideBar("Films");
+        waitForServer("Red Fox");
+        waitForQuiet();
+        step("sidebar-folder");
+        backToRoot();
+        waitForServer("Films");
+    }
 
     // A listing the server breaks says so; opened again, the folder lists.
     server->misbehave("/video/files/Films", Server::Misbehaviour::Error, Server::kForever);
@@ -382,21 +407,31 @@ STREAM_JOURNEY(StreamPlay) {
     settle(1);
     player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
     check(player != nullptr, "the clip plays again from its page");
-    waitReal("the clip opened again", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; }, 60);
-    check(testsupport::playUntil(
-              movie.get(), [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); },
-              kClipSeconds + 5),
-          "the player left the page at the clip's end again");
-    waitFor("video-preview-overlay", 10);
 
-    // Watched, the clip is in the streaming root's recently streamed strip as soon as the root
-    // shows; after a restart the folder's list shows its length and that it was watched.
-    tapAt({33, 42}); // the viewer's back button
+    // Stopped part way, the place is kept: the streaming root's recently streamed strip holds the
+    // clip as soon as the root shows again, and after a restart the folder's list shows its length
+    // and that it was watched, and offers to resume it.
+    waitReal("the clip opened again", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; }, 60);
+    check(testsupport::playUntil(movie.get(), [&] { return movie->currentPlaybackTime() >= 6.5; }, 30),
+          "the clip reached 6.5 s");
+    // The controls hide by themselves while the clip plays: a tap brings them back, with the
+    // viewer's back button, which leaves the clip where it is.
+    auto controls = player->mediaPlayerView()->interfaceView();
+    if (controls->controlsHidden()) {
+        const auto middle = ui::Screen::mainScreen()->bounds();
+        tapAt({middle.midX(), middle.midY()});
+    }
+    waitUntil("the controls to show", [&] { return !controls->controlsHidden(); }, 2);
+    tapAt({33, 42}); // the viewer's back button, to the folder
+    waitUntil("the player to close", [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); }, 10);
     waitFor("Night Train");
+    waitForQuiet();
+    step("stopped");
     backToRoot();
     waitForServer("Films");
     waitUntil("the strip to hold Red Fox", [&] { return stripHolds("Red Fox"); }, 3);
     step("recent");
+
     restart();
     unlockWith("1234");
     waitFor("Photos");
@@ -412,9 +447,17 @@ STREAM_JOURNEY(StreamPlay) {
     waitUntil("the list's row of Red Fox", [&] { return listRow("Red Fox") != nullptr; }, 5);
     waitForQuiet();
     step("list-after-restart");
-    const auto* row = listRow("Red Fox");
+    auto* row = listRow("Red Fox");
     check(row->detailLabel() && !row->detailLabel()->text().empty(), "the row shows the clip's length");
     check(row->watchedIndicatorView() && row->watchedIndicatorView()->state() > 0, "the row shows the clip watched");
+    tap("Red Fox");
+    waitFor("video-preview-overlay", 60);
+    waitForQuiet();
+    tap("video-preview-overlay");
+    waitFor("Resume Video", 10);
+    step("resume-asked");
+    tap("Beginning");
+    settle(1);
 }
 
 // The messages that stand in for a list (searching for the server, an empty vault folder, the shared
@@ -482,6 +525,23 @@ STREAM_JOURNEY(StreamPin) {
     check(!sees("8"), "the PIN is gone once the server accepted the device");
     waitForQuiet();
     step("accepted");
+
+    // Another server chosen while a folder of this one is open: its folders close, and the
+    // streaming root lists the other server's.
+    tap("Films");
+    waitForServer("Red Fox");
+    std::filesystem::create_directories(otherMedia.path() / "Cartoons");
+    testsupport::ClipSpec spec;
+    spec.name = "Moon.mp4";
+    check(!clip(otherMedia.path() / "Cartoons", spec).empty(), "ffmpeg made Moon.mp4");
+    Server::Options options;
+    options.media = otherMedia.path().string();
+    other = std::make_unique<Server>(options);
+    InterfaceEngine::sharedInstance().connectTo(std::make_shared<ServerHost>("127.0.0.1", "Attic", other->port()), true);
+    waitForServer("Cartoons");
+    check(!sees("Red Fox") && !sees("Films"), "nothing of the first server shows");
+    waitForQuiet();
+    step("other-server");
 }
 
 } // namespace journeys

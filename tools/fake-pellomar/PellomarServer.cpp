@@ -498,6 +498,13 @@ std::vector<PellomarServer::Conversion> PellomarServer::conversions() const {
     return list;
 }
 
+int PellomarServer::streamsPreparing() const {
+    std::lock_guard guard(state_->lock);
+    return int(std::count_if(state_->streams.begin(), state_->streams.end(), [](const auto& entry) {
+        return entry.second.direct.empty() && !entry.second.finished;
+    }));
+}
+
 void PellomarServer::addConversion(Conversion job) {
     std::lock_guard guard(state_->lock);
     State::Job entry;
@@ -966,10 +973,16 @@ bool PellomarServer::serveMedia(const httplib::Request& request, httplib::Respon
             segment = std::atoi(digits.c_str());
             stream.lastSegment = segment;
         }
-        // The playlist once it is complete; a segment once it exists (ffmpeg renames each into
-        // place when it is whole).
+        // A segment once it exists (ffmpeg renames each into place when it is whole); the
+        // playlist once it lists a few segments ahead of the player, growing from then on (ffmpeg
+        // rewrites it whole at each segment).
         const fs::path file = stream.dir / name;
-        s.waitFor(guard, [&] { return stream.finished || (segment >= 0 && isFile(file)); });
+        const fs::path lead = stream.dir / ("segment-" + std::to_string(kPlaylistLeadSegments - 1) + ".ts");
+        s.waitFor(guard, [&] {
+            if (stream.finished) return true;
+            if (segment >= 0) return isFile(file);
+            return name == "list.m3u8" && isFile(file) && isFile(lead);
+        });
         guard.unlock();
         if (!isFile(file)) return missing();
         serveFile(response, file, typeFor(name));
@@ -1013,11 +1026,13 @@ bool PellomarServer::serveMedia(const httplib::Request& request, httplib::Respon
             std::error_code error;
             fs::create_directories(stream.dir, error);
             const std::string command =
-                "ffmpeg -v error -nostdin -threads 1 -y -i " + shellQuote(source->string()) + " " +
+                std::string("ffmpeg -v error -nostdin -threads 1 -y ") +
+                (options_.streamPace > 0 ? "-readrate " + std::to_string(options_.streamPace) + " " : std::string()) +
+                "-i " + shellQuote(source->string()) + " " +
                 encodeOptions(request.body) + "-force_key_frames " +
                 shellQuote("expr:gte(t,n_forced*" + std::to_string(segmentLength) + ")") +
                 " -f hls -hls_time " + std::to_string(segmentLength) +
-                " -hls_list_size 0 -hls_playlist_type vod -hls_flags temp_file -hls_segment_filename " +
+                " -hls_list_size 0 -hls_playlist_type event -hls_flags temp_file -hls_segment_filename " +
                 shellQuote((stream.dir / "segment-%d.ts").string()) + " -progress pipe:1 -nostats " +
                 shellQuote((stream.dir / "list.m3u8").string());
             s.workers.emplace_back([&s, &stream, command] {

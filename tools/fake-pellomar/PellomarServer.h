@@ -113,7 +113,15 @@ public:
         bool manualConversions = false;
         // The videos of a huge root listing.
         int hugeRootItems = 1'000'000;
+        // Streams are prepared at this many times the pace they play (ffmpeg reads its source no
+        // faster; 0: as fast as it can), as a slow server prepares a long video: playing starts
+        // long before the stream is whole.
+        double streamPace = 0;
     };
+    // A prepared stream's playlist is first handed out once it lists this many segments (or
+    // the stream is whole), so a player starting on it has some ahead of it; it then grows as
+    // ffmpeg makes segments, and ends with the end tag.
+    static constexpr int kPlaylistLeadSegments = 6;
 
     // A conversion job as the status list shows it.
     struct Conversion {
@@ -179,6 +187,8 @@ public:
     int lookupCount() const;
     void setLookupAnswer(std::optional<std::string> answer);
     std::vector<Conversion> conversions() const;
+    // The streams ffmpeg is still preparing.
+    int streamsPreparing() const;
     // A job the server lists as it is (no file behind it), as if another client had asked.
     void addConversion(Conversion job);
     // Manual pace: every queued job starts converting; every active one is waited for and

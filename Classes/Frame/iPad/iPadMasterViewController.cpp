@@ -103,12 +103,15 @@ void iPadMasterViewController::observe() {
                            const auto status = found != n.userInfo.end()
                                                    ? std::int32_t(found->second.integerValue())
                                                    : InterfaceEngine::sharedInstance().status();
-                           interfaceEngineUpdatedStatus(status, nullptr);
+                           interfaceEngineUpdatedStatus(status, InterfaceEngine::sharedInstance().rootFolder());
                        }));
-    // The streaming client does not hand out its folders yet: a loaded or updated folder only
-    // redraws the lists.
+    // The engine names the folder it read by its path; the server's root is the engine's own.
     for (const char* name : {kInterfaceEngineNotificationLoadedRootFolder, kInterfaceEngineNotificationUpdatedFolder})
-        center.addObserver(this, name, nullptr, onMain([this](const fnd::Notification&) { refreshFolders(); }));
+        center.addObserver(this, name, nullptr, onMain([this](const fnd::Notification& n) {
+                               auto found = n.userInfo.find("updatedFile");
+                               if (found == n.userInfo.end() || found->second.stringValue() != "/") return;
+                               interfaceEngineUpdatedFolder(InterfaceEngine::sharedInstance().rootFolder());
+                           }));
     for (const char* name : {kConvertManagerUpdated, kDownloadManagerUpdatedNotification})
         center.addObserver(this, name, nullptr, onMain([this](const fnd::Notification&) { refreshFolders(); }));
     for (const char* name : {"kSideBarFoldersReloadNotification", QNFileSystem::kRootFolderReloadedNotification,
@@ -200,6 +203,7 @@ void iPadMasterViewController::viewDidLoad() {
         v->layoutIfNeeded();
         v->setViews(sideBarViews_);
     }
+    if (streamingConnected() && !rootPellomarFolder_) rootPellomarFolder_ = InterfaceEngine::sharedInstance().rootFolder();
     ui::ViewController::viewDidLoad();
 }
 

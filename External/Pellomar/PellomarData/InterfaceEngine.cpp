@@ -23,6 +23,7 @@
 #include <chrono>
 #include <limits>
 #include <thread>
+#include <utility>
 
 // This client's items find it from before main (FileServerSide.h).
 [[maybe_unused]] static const bool engineInstallsFileSide = PellomarFileServerSide::install();
@@ -113,8 +114,14 @@ std::shared_ptr<ServerInterface> InterfaceEngine::currentInterface() const {
 }
 
 void InterfaceEngine::setCurrentInterface(std::shared_ptr<ServerInterface> server) {
-    std::lock_guard guard(lock_);
-    currentInterface_ = std::move(server);
+    std::shared_ptr<ServerInterface> before;
+    {
+        std::lock_guard guard(lock_);
+        before = std::exchange(currentInterface_, server);
+    }
+    // The root's listing is the server's: another server's root is read afresh (its item count
+    // alone would not tell the change).
+    if (before && (!server || server->baseURL() != before->baseURL())) rootFolder_->setSubItems(nullptr);
 }
 
 std::shared_ptr<File> InterfaceEngine::checkUpdateFolder() const {
@@ -494,6 +501,8 @@ void InterfaceEngine::checkFolderUpdated(const std::shared_ptr<ServerInterface>&
     if (!folder) return;
     const double started = fnd::Clock::now();
     auto listing = std::make_shared<File::FileList>(interface->filesForFolder(*folder, false, false));
+    // Another server was chosen while this one answered: its listing is not the root's.
+    if (currentInterface() != interface) return;
     const fnd::Dictionary info{{"updatedFile", fnd::Value(folder->absolutePath())}};
     if (!rootFolder_->subItems()) {
         rootFolder_->setSubItems(listing);

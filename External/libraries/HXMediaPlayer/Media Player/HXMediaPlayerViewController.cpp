@@ -59,6 +59,8 @@ void HXMediaPlayerViewController::close() {
         auto player = player_;
         player->setDelegate(nullptr);
         if (player->playbackState() != HXMediaPlaybackStateStopped) {
+            // Closed while it plays: the item keeps its place, as when the user stops it.
+            if (auto item = player->mediaFile()) item->setLastPlaybackTime(player->lastPlaybackTime());
             player->stop();
             post(HXMediaPlayerPlayStateUpdatedNotification);
             post(HXMediaPlayerPlayingFinishedNotification);

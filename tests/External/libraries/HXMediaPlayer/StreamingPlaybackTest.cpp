@@ -78,7 +78,8 @@ protected:
 
     // The screen playing the server's item until the decoder runs. The address comes from a
     // background thread in real time; the player then moves on the manual clock.
-    bool open(const std::shared_ptr<File>& file) {
+    // A stream still being prepared tells no length: the movie is open once it knows its size.
+    bool open(const std::shared_ptr<File>& file, bool whole = true) {
         auto item = HXMediaFile::mediaWithURL(fnd::URL::parse(interface->directDownloadUrl(*file)), 0, file,
                                               HXMediaSourceTypeStreaming);
         item->setTitle(std::string("Film"));
@@ -98,7 +99,9 @@ protected:
         }
         // Opening reads the stream over HTTP in real time: the clock waits until the movie knows
         // its length, so playing starts from an open movie however slow the machine is.
-        return testsupport::turnMainLoopUntil([&] { return movie() && movie()->duration() > 0; });
+        return testsupport::turnMainLoopUntil([&] {
+            return movie() && (whole ? movie()->duration() > 0 : movie()->naturalSize().width > 0);
+        });
     }
     std::shared_ptr<FFMoviePlayer> movie() const { return testsupport::decoderOf(screen); }
     bool playTo(double seconds) {
@@ -161,6 +164,40 @@ TEST_F(StreamingPlaybackTest, EachSecondShowsItsColourOverHLSAndOverTheFileItsel
     for (const auto& request : sent)
         plays += request.target.rfind("/video/play/Films/tracks.mp4?SessionID=", 0) == 0;
     EXPECT_EQ(plays, 2);
+}
+
+// A long video plays while the server is still preparing its stream: the playlist handed out grows
+// as segments are made, and the player starts on its first segment, not near its last.
+TEST_F(StreamingPlaybackTest, ALongVideoPlaysBeforeItsStreamIsWhole) {
+    testsupport::TempDir library;
+    testsupport::ClipSpec spec;
+    spec.name = "long.mp4";
+    spec.seconds = 600;
+    spec.fps = 2;
+    spec.audioTracks = 1; // the sound's queue fills: the player then waits on the clock
+    std::filesystem::create_directories(library.path() / "Films");
+    ASSERT_FALSE(testsupport::makeClip(library.path() / "Films", spec).empty());
+    // Ten minutes the server prepares at four times the pace they play.
+    fakepellomar::PellomarServer::Options options;
+    options.media = library.path().string();
+    options.videoSegmentLength = 1;
+    options.streamPace = 4;
+    server = std::make_unique<fakepellomar::PellomarServer>(options);
+    interface = std::make_shared<ServerInterface>(std::make_shared<ServerHost>("127.0.0.1", "Den", server->port()));
+    ASSERT_EQ(interface->announce(), ServerInterface::kAnnounceAccepted);
+    InterfaceEngine::sharedInstance().setCurrentInterface(interface);
+
+    auto file = std::make_shared<File>();
+    file->setAbsolutePath("/Films/long.mp4");
+    file->setVideoSize({160, 90});
+    ASSERT_TRUE(open(file, false));
+    // The later seconds lie past the segments the first playlist listed: the player read it again
+    // as it grew.
+    for (int second : {0, 1, 2, 9, 16}) {
+        ASSERT_TRUE(playTo(second + 0.25)) << second;
+        EXPECT_EQ(secondOnScreen(), second);
+    }
+    EXPECT_EQ(server->streamsPreparing(), 1) << "the stream was whole before it played";
 }
 
 TEST_F(StreamingPlaybackTest, AStreamTheServerCannotPrepareFailsTheLoad) {
