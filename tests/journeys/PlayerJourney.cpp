@@ -244,8 +244,11 @@ JOURNEY(Player) {
     waitUntil("the clip opened again", [&] { return (movie = testsupport::decoderOf(player)) != nullptr; });
     playTo(stoppedAt + 0.5);
     check(movie->currentPlaybackTime() < stoppedAt + 2, "the clip resumed where it stopped");
-    check(shownSecond() == stoppedAt, "resumed, the picture shows second " + std::to_string(stoppedAt) + ", not " +
-                                          std::to_string(shownSecond()));
+    // The clip played on while the controls came up and Done was tapped: it resumes where it
+    // closed, and the picture is that second's.
+    const int resumedAt = int(movie->currentPlaybackTime());
+    check(resumedAt >= stoppedAt && shownSecond() == resumedAt,
+          "resumed, the picture shows second " + std::to_string(resumedAt) + ", not " + std::to_string(shownSecond()));
     step("resumed");
 
     // Next: the turned clip, its title in the header, its picture upright as ffmpeg turns it.
