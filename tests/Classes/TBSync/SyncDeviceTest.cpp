@@ -349,16 +349,28 @@ TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownl
     device->quit();
 }
 
-// Ann's and Bob's devices, each with its own data, share "Trip" through one service and one storage.
-TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
-    if (!testsupport::S3rverProcess::available()) GTEST_SKIP() << "s3rver is not installed in the build";
+// The fake service and s3rver as the storage, with one PEM file trusting both: what devices that
+// share a folder need.
+struct SharedStorage {
+    SharedStorage() : host(s3rver.endpoint()), pem(trustBoth(tmp, service.certificatePath(), s3rver.certificatePath())) {
+        service.setStorageKeys({s3rver.bucket(), "S3RVER", "S3RVER", "session-token"});
+    }
+
     testsupport::ScopedSandbox sandbox;
     testsupport::TempDir tmp;
     testsupport::MorwenthService service;
     testsupport::S3rverProcess s3rver;
-    StorageHost host(s3rver.endpoint());
-    service.setStorageKeys({s3rver.bucket(), "S3RVER", "S3RVER", "session-token"});
-    const std::string pem = trustBoth(tmp, service.certificatePath(), s3rver.certificatePath());
+    StorageHost host;
+    std::string pem;
+};
+
+// Ann's and Bob's devices, each with its own data, share "Trip" through one service and one storage.
+TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
+    if (!testsupport::S3rverProcess::available()) GTEST_SKIP() << "s3rver is not installed in the build";
+    SharedStorage setup;
+    auto& tmp = setup.tmp;
+    auto& service = setup.service;
+    const std::string& pem = setup.pem;
     const std::string ann = "ann@example.org", bob = "bob@example.org";
     const std::string annDevice = "A0A0A0A0-0000-4000-8000-000000000001";
     const std::string bobDevice = "B0B0B0B0-0000-4000-8000-000000000002";
@@ -438,13 +450,10 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
 // devices end with the same names for the same files, and so does Cid's, which joins afterwards.
 TEST(SyncDeviceTest, ChangesMadeAtOnceOnTwoDevicesEndTheSameOnEveryDevice) {
     if (!testsupport::S3rverProcess::available()) GTEST_SKIP() << "s3rver is not installed in the build";
-    testsupport::ScopedSandbox sandbox;
-    testsupport::TempDir tmp;
-    testsupport::MorwenthService service;
-    testsupport::S3rverProcess s3rver;
-    StorageHost host(s3rver.endpoint());
-    service.setStorageKeys({s3rver.bucket(), "S3RVER", "S3RVER", "session-token"});
-    const std::string pem = trustBoth(tmp, service.certificatePath(), s3rver.certificatePath());
+    SharedStorage setup;
+    auto& tmp = setup.tmp;
+    auto& service = setup.service;
+    const std::string& pem = setup.pem;
     const std::string ann = "ann@example.org", bob = "bob@example.org", cid = "cid@example.org";
     const std::string annDevice = "A0A0A0A0-0000-4000-8000-000000000011";
     const std::string bobDevice = "B0B0B0B0-0000-4000-8000-000000000012";
