@@ -261,6 +261,27 @@ std::shared_ptr<Bitmap> Bitmap::adopt(cairo_surface_t* surface, BitmapLayout lay
     return std::shared_ptr<Bitmap>(new Bitmap(surface, layout));
 }
 
+std::shared_ptr<Bitmap> Bitmap::wrap(std::uint8_t* pixels, int width, int height, std::size_t bytesPerRow,
+                                     BitmapLayout layout, void (*release)(void*)) {
+    static const cairo_user_data_key_t kPixelsKey{};
+    const bool opaque = layout == BitmapLayout::RGBXLittle;
+    if (!pixels) return nullptr;
+    if ((!opaque && layout != BitmapLayout::ARGB32) || !acceptableSize(width, height) ||
+        bytesPerRow < std::size_t(width) * 4 || bytesPerRow % 4 != 0 || bytesPerRow > std::size_t(INT32_MAX)) {
+        if (release) release(pixels);
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        pixels, opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, int(bytesPerRow));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        (release && cairo_surface_set_user_data(surface, &kPixelsKey, pixels, release) != CAIRO_STATUS_SUCCESS)) {
+        cairo_surface_destroy(surface);
+        if (release) release(pixels);
+        return nullptr;
+    }
+    return adopt(surface, layout);
+}
+
 std::uint8_t* Bitmap::mutableData() {
     cairo_surface_flush(surface_);
     return cairo_image_surface_get_data(surface_);

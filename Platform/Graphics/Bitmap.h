@@ -56,6 +56,11 @@ public:
     static std::shared_ptr<Bitmap> makeImageMask(const Bitmap& samples);
     // Takes a surface (ARGB32, RGB24 or A8) over.
     static std::shared_ptr<Bitmap> adopt(cairo_surface_t* surface, BitmapLayout layout);
+    // A bitmap over pixels allocated elsewhere (rows `bytesPerRow` apart, a multiple of 4), in the
+    // 32-bit layouts ARGB32 or RGBXLittle; `release` frees them when the bitmap goes. Null (and the
+    // pixels released) when the size or the row length cannot be shown.
+    static std::shared_ptr<Bitmap> wrap(std::uint8_t* pixels, int width, int height, std::size_t bytesPerRow,
+                                        BitmapLayout layout, void (*release)(void*));
 
     ~Bitmap();
     Bitmap(const Bitmap&) = delete;

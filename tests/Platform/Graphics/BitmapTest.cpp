@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -119,5 +120,42 @@ TEST(Bitmap, ScalingMatchesATentFilterOverNoise) {
                         << int(layout) << " at " << x << "," << y;
                 }
         }
+    }
+}
+
+namespace {
+
+int releasedWraps = 0;
+void releaseWrapped(void* pixels) {
+    ++releasedWraps;
+    std::free(pixels);
+}
+
+} // namespace
+
+TEST(Bitmap, AWrappedBufferIsShownInPlaceAndFreedOnceWithTheBitmap) {
+    releasedWraps = 0;
+    constexpr int w = 3, h = 2;
+    constexpr std::size_t row = 16; // wider than the pixels: a decoder's padded rows
+    auto* pixels = static_cast<std::uint8_t*>(std::calloc(row * h, 1));
+    auto bitmap = Bitmap::wrap(pixels, w, h, row, BitmapLayout::RGBXLittle, releaseWrapped);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->stride(), int(row));
+    // Written in place after wrapping (bytes B, G, R, X), the bitmap shows it.
+    pixels[row + 2 * 4 + 0] = 30, pixels[row + 2 * 4 + 1] = 20, pixels[row + 2 * 4 + 2] = 10;
+    bitmap->markDirty();
+    EXPECT_EQ(bitmap->pixel(2, 1), (gfx::Pixel{10, 20, 30, 255}));
+    EXPECT_EQ(releasedWraps, 0);
+    bitmap.reset();
+    EXPECT_EQ(releasedWraps, 1);
+
+    // Rows shorter than the pixels, or a layout that is not 32-bit: refused, and the buffer freed.
+    for (const auto& [rowBytes, layout] : {std::pair{std::size_t(8), BitmapLayout::ARGB32},
+                                           std::pair{std::size_t(14), BitmapLayout::ARGB32},
+                                           std::pair{row, BitmapLayout::RGB24}}) {
+        releasedWraps = 0;
+        EXPECT_FALSE(Bitmap::wrap(static_cast<std::uint8_t*>(std::calloc(row * h, 1)), w, h, rowBytes, layout,
+                                  releaseWrapped));
+        EXPECT_EQ(releasedWraps, 1);
     }
 }

@@ -24,8 +24,6 @@ std::uint8_t* allocatePixels(int width, int height, int pixelFormat, int& lineSi
     return planes[0];
 }
 
-const cairo_user_data_key_t kPixelsKey{};
-
 } // namespace
 
 FFVideoFrameData::~FFVideoFrameData() {
@@ -54,14 +52,7 @@ bool FFVideoFrameData::allocatePicture(int width, int height) {
     std::uint8_t* pixels = allocatePixels(width, height, AV_PIX_FMT_BGRA, lineSize);
     if (!pixels) return false;
     // The scaler's BGRA is the screen's 32-bit pixel in memory order; its alpha byte is left out.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, lineSize);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kPixelsKey, pixels, av_free) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        av_free(pixels);
-        return false;
-    }
-    picture_ = gfx::Bitmap::adopt(surface, gfx::BitmapLayout::RGBXLittle);
+    picture_ = gfx::Bitmap::wrap(pixels, width, height, std::size_t(lineSize), gfx::BitmapLayout::RGBXLittle, av_free);
     if (!picture_) return false;
     data_ = pixels;
     lineSize_ = lineSize;
