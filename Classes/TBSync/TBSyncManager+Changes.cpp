@@ -27,16 +27,21 @@ constexpr const char* kChangesLog = "TBSyncManager";
 // The reports of a finished upload, one per item and kind.
 constexpr const char* kUploadReports[] = {"fileuploaded", "thumbuploaded", "previewuploaded"};
 
+// An empty file made where nothing is; false when something is there already (or no file can be
+// made there).
+bool createEmptyFile(const std::string& fullPath) {
+    const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // An empty file, made only where nothing is (a remote add never replaces a local item). An empty
 // file that is no add of this device (marked until it has its id, and "local" from then on) and
 // holds no other item's id is one made here before a kill cut its attributes short: the replay
 // of its entry takes it.
 bool createPlaceholder(const std::string& fullPath, const std::string& resourceID) {
-    const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
+    if (createEmptyFile(fullPath)) return true;
     struct stat info;
     if (errno != EEXIST || ::lstat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0)
         return false;
@@ -454,15 +459,19 @@ std::vector<std::string> TBSyncManager::updateFolderItemsForFolderPath(const std
             if (param.string()) taken.emplace(command, resourceID, param.stringValue());
 
         if (command == "add") {
-            if (const auto holder = holderOf(*path); holder && *holder != resourceID) {
-                // Two items added under one name: the one the service took first keeps it.
-                if (pending.changed(*holder))
-                    stepAside(*path, pending);
-                else
-                    path = freeFileName(*path);
-                changed.back() = *path;
+            // Nearly every add lands on a free name: its file is made at once, and only a name
+            // something holds already asks who holds it.
+            if (!createEmptyFile(fullPathForFile(*path))) {
+                if (const auto holder = holderOf(*path); holder && *holder != resourceID) {
+                    // Two items added under one name: the one the service took first keeps it.
+                    if (pending.changed(*holder))
+                        stepAside(*path, pending);
+                    else
+                        path = freeFileName(*path);
+                    changed.back() = *path;
+                }
+                if (!createPlaceholder(fullPathForFile(*path), resourceID)) continue;
             }
-            if (!createPlaceholder(fullPathForFile(*path), resourceID)) continue;
             if (!resourceID.empty()) {
                 cachePath(resourceID, *path);
                 setResourceID(resourceID, *path);

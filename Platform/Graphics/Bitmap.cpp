@@ -3,6 +3,7 @@
 #include "Platform/Graphics/ResampledBitmaps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -97,6 +98,25 @@ Taps makeTaps(int src, int dst) {
     return taps;
 }
 
+// The taps of a resize, kept for the sizes this thread resized last: thumbnails and previews come
+// in a few sizes, drawn again and again at a few others, and making the taps anew cost each small
+// resize about a tenth of its time.
+std::shared_ptr<const Taps> tapsFor(int src, int dst) {
+    struct Kept {
+        int src = 0, dst = 0;
+        std::shared_ptr<const Taps> taps;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local std::size_t next = 0;
+    for (const auto& k : kept)
+        if (k.taps && k.src == src && k.dst == dst) return k.taps;
+    auto taps = std::make_shared<const Taps>(makeTaps(src, dst));
+    kept[next] = {src, dst, taps};
+    next = (next + 1) % kKept;
+    return taps;
+}
+
 #ifdef __SSE2__
 // One output pixel of the horizontal pass over 4-channel pixels, as the scalar loop computes it:
 // two taps at a time, each pair of neighbouring pixels' channels interleaved as 16-bit values
@@ -137,7 +157,8 @@ Taps makeTaps(int src, int dst) {
 template <int C>
 [[gnu::always_inline]] inline void resample(const std::uint8_t* src, int sstride, int sw, int sh,
                                             std::uint8_t* dst, int dstride, int w, int h) {
-    const Taps tx = makeTaps(sw, w), ty = makeTaps(sh, h);
+    const auto horizontalTaps = tapsFor(sw, w), verticalTaps = tapsFor(sh, h);
+    const Taps &tx = *horizontalTaps, &ty = *verticalTaps;
     const std::size_t midRow = std::size_t(w) * C;
     const int ring = std::max(1, ty.count);
     // Every element is written before it is read: no need to clear it first.

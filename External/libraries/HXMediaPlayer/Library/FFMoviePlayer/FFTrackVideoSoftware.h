@@ -35,6 +35,11 @@ public:
 private:
     // Converts `frame` into the ring with the time stamp `pts`; false while the ring is full.
     bool convertPicture(AVFrame* frame, std::int64_t pts);
+    // Whether a picture is scaled in its own format before its conversion (a 4:2:0 picture shown
+    // at another size).
+    static bool scalesThroughPlanes(const AVFrame& frame, int width, int height);
+    // Makes scaledFrame_ a picture of that size in the frame's format; false without memory.
+    bool scaledFrame(const AVFrame& frame, int width, int height);
     // Sets a decoded picture aside while skipping; true when it was the last one to skip.
     bool skipPicture();
     // The waiting picture's time stamp, corrected to be non-decreasing, in microseconds.
@@ -46,6 +51,8 @@ private:
     bool holding_ = false;
     std::optional<std::int64_t> skipTarget_;
     SwsContext* imgConvertCtx_ = nullptr;
+    SwsContext* scaleCtx_ = nullptr; // the scale in the picture's own format
+    AVFrame* scaledFrame_ = nullptr; // its result, converted into the ring after
     std::int64_t picturePts_ = 0;
     std::int64_t videoDtsOffset_ = 0;
     std::int64_t prevVideoDts_ = 0;
