@@ -538,16 +538,29 @@ TEST_F(FTPSettingsScreenTest, TheSwitchRunsAndWithdrawsTheService) {
 
 namespace {
 
-// A loopback port another program listens on, until released (or the test ends).
+// A loopback port another program listens on, until released (or the test ends): by IPv4, or by
+// IPv6 alone (the same port of IPv4 stays free).
 struct HeldPort {
-    HeldPort() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
+    explicit HeldPort(int family = AF_INET) : fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_storage storage{};
+        auto* address = reinterpret_cast<sockaddr*>(&storage);
+        socklen_t length = sizeof(sockaddr_in);
+        if (family == AF_INET6) {
+            int one = 1;
+            if (fd >= 0) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+            v6->sin6_family = AF_INET6;
+            v6->sin6_addr = in6addr_loopback;
+            length = sizeof *v6;
+        } else {
+            auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+            v4->sin_family = AF_INET;
+            v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        }
+        if (fd >= 0 && ::bind(fd, address, length) == 0 && ::listen(fd, 1) == 0 &&
+            ::getsockname(fd, address, &length) == 0)
+            port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                                            : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     }
     ~HeldPort() { release(); }
     HeldPort(const HeldPort&) = delete;
@@ -557,7 +570,7 @@ struct HeldPort {
         fd = -1;
     }
 
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = -1;
     int port = 0;
 };
 
@@ -586,28 +599,50 @@ TEST_F(FTPSettingsScreenTest, AServerThatCannotListenLeavesTheSwitchOffAndSaysWh
 
 TEST_F(FTPSettingsScreenTest, AServerThatCouldNotStartAtLaunchShowsOffAndSaysWhy) {
     useFrame(fnd::InterfaceIdiom::Phone);
-    HeldPort holder;
-    ASSERT_GT(holder.port, 0);
-    const int taken = holder.port;
-    // The server was on when the application last ran; its port is taken before the launch.
-    settings().general()->setFtpServerEnabled(true);
-    server().setPort(std::uint32_t(taken));
-    manager().setup();
-    EXPECT_FALSE(server().isRunning());
+    struct Case {
+        const char* name;
+        int family;         // of the other program's listener
+        const char* listen; // the server's: "" is every interface, IPv4 and IPv6 both
+    };
+    const Case cases[] = {
+        {"IPv4", AF_INET, "127.0.0.1"},
+        {"IPv6 alone", AF_INET6, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldPort holder(c.family);
+        if (c.family == AF_INET6 && holder.port == 0) continue; // no IPv6 loopback here
+        ASSERT_GT(holder.port, 0);
+        const int taken = holder.port;
+        // The server was on when the application last ran; its port is taken before the launch.
+        settings().general()->setFtpServerEnabled(true);
+        manager(); // made first: it sets the application's own port
+        server().setListenAddressForTesting(c.listen);
+        server().setPort(std::uint32_t(taken));
+        manager().setup();
+        EXPECT_FALSE(server().isRunning());
 
-    auto screen = open();
-    EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
-    EXPECT_NE(screen->sections().at(1)->footer().find(std::to_string(taken)), std::string::npos);
-    EXPECT_TRUE(settings().general()->ftpServerEnabled()) << "the owner's choice stays for the next try";
+        auto screen = open();
+        EXPECT_FALSE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on()) << "not shown as running";
+        EXPECT_NE(screen->sections().at(1)->footer().find(std::to_string(taken)), std::string::npos);
+        EXPECT_TRUE(settings().general()->ftpServerEnabled()) << "the owner's choice stays for the next try";
 
-    // Once the port is free, the next check starts it and the screen shows it running.
-    holder.release();
-    manager().checkServerState();
-    EXPECT_TRUE(server().isRunning());
-    screen->reloadSections();
-    EXPECT_TRUE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on());
-    EXPECT_NE(screen->sections().at(1)->footer().find("plain text"), std::string::npos)
-        << "the screen says the PIN crosses the network unencrypted";
+        // Once the port is free, the next check starts it (on the loopback) and the screen shows
+        // it running.
+        holder.release();
+        server().setListenAddressForTesting("127.0.0.1");
+        manager().checkServerState();
+        EXPECT_TRUE(server().isRunning());
+        screen->reloadSections();
+        EXPECT_TRUE(row<SettingsGUIItemSwitch>(*screen, 1, 0)->on());
+        EXPECT_NE(screen->sections().at(1)->footer().find("plain text"), std::string::npos)
+            << "the screen says the PIN crosses the network unencrypted";
+
+        window->setHidden(true);
+        window.reset();
+        QNFTPServerManager::resetForTesting();
+        FTPServer::resetForTesting();
+    }
 }
 
 TEST_F(FTPSettingsScreenTest, TheDecoyCannotSwitchTheServerOn) {
