@@ -52,13 +52,11 @@ bool HistoryHeaderViewController::shouldBeVisible() const {
 
 void HistoryHeaderViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (needsReloadOnAppear_) {
-        if (history_) files_ = history_->files();
-        refreshView(animated);
-        needsReloadOnAppear_ = false;
-    } else {
-        refreshView(animated);
-    }
+    // The items are read again every time: a video played from a folder goes into the history
+    // while the strip is out of sight, and the strip would show what it held before.
+    if (history_) files_ = history_->files();
+    needsReloadOnAppear_ = false;
+    refreshView(animated);
 }
 
 void HistoryHeaderViewController::refreshView(bool) {

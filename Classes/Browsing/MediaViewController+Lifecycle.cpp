@@ -287,6 +287,11 @@ double MediaViewController::segmentedHeaderHeight() const {
     return segmented ? segmented->headerHeight() : 0;
 }
 
+double MediaViewController::segmentedNotchDepth() const {
+    auto segmented = segmentedViewController_.lock();
+    return segmented ? segmented->notchDepth() : 0;
+}
+
 std::shared_ptr<ui::NavigationBar> MediaViewController::navigationBarOf(const ui::ViewController::Ptr& controller) {
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->navigationBar();
     if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))

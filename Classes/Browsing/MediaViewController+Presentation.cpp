@@ -172,10 +172,13 @@ fnd::EdgeInsets MediaViewController::mediaContentInset() {
         if (!pad) top += ApplicationCategories::statusBarHeight();
         bottom = pad ? 0 : kIPhoneBottomInset;
     }
-    root->setHeaderInsetTop(top);
+    // A header view (the recently viewed strip) starts under the segments' notch, not behind it;
+    // without one the content keeps its place under the bar.
+    const double notch = root->headerView() && !root->headerHidden() ? segmentedNotchDepth() : 0;
+    root->setHeaderInsetTop(top + notch);
     if (!root->headerHidden()) {
         if (capabilities_.searches()) root->setParentInsetTop(kSearchBarHeight);
-        if (const auto& header = root->headerView()) top += header->sizeThatFits({0, 0}).height;
+        if (const auto& header = root->headerView()) top += notch + header->sizeThatFits({0, 0}).height;
     }
     return {top, 0, bottom, 0};
 }

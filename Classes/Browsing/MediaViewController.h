@@ -553,8 +553,10 @@ private:
     void loadDataThread();
     void finishedLoadingDataOnMain();
     void showContentViews(bool show);
-    // Height of the hosting segmented container's header; 0 outside one.
+    // Height of the hosting segmented container's header, and how far its notch hangs below it;
+    // 0 outside one.
     double segmentedHeaderHeight() const;
+    double segmentedNotchDepth() const;
     // The bars of a platform or layered navigation controller.
     static std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& controller);
     static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);

@@ -64,6 +64,9 @@ public:
 
     // 0 while hidden, else the header's fitted height.
     double headerHeight() const;
+    // 0 while hidden, else how far the notch hangs below that height: a header view laid at the
+    // top of the content starts under it.
+    double notchDepth() const { return headerHidden() ? 0 : SegmentedViewHeaderControl::kNotchDepth; }
     // Always hidden with fewer than two children when hidesHeaderWhenSingleItem is set.
     bool headerHidden() const;
     void setHeaderHidden(bool hidden) { setHeaderHidden(hidden, false); }

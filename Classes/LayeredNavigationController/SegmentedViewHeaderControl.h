@@ -28,6 +28,8 @@ public:
     // Seconds of the animated changes.
     static constexpr double kSegmentDuration = 0.4;
     static constexpr double kSelectionDuration = 0.2;
+    // How far the notch under the chosen segment hangs below the bar (the background's artwork).
+    static constexpr double kNotchDepth = 7;
 
     explicit SegmentedViewHeaderControl(ui::Rect frame = {});
     explicit SegmentedViewHeaderControl(const std::vector<std::string>& titles);

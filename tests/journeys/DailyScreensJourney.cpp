@@ -6,9 +6,13 @@
 #include "journeys/Journey.h"
 #include "journeys/ShownPlayer.h"
 
+#include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/GridCollectionCell.h"
 #include "Classes/Browsing/GridVideoCell.h"
+#include "Classes/Browsing/HistoryHeaderView.h"
+#include "Classes/Browsing/HistoryHeaderViewController.h"
 #include "Classes/Browsing/UISpinnerSearchBar.h"
+#include "Classes/LayeredNavigationController/SegmentedViewHeaderControl.h"
 #include "External/libraries/HXUI/HXBreakView/HXBreakViewSplitView.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Label.h"
@@ -154,6 +158,40 @@ JOURNEY(DailyScreens) {
     settle(1);
 
     if (pad()) return; // the iPad shows the areas in its side bar, without segments
+    // A clip played from Films (the folder's other videos play after it) shows at once in the
+    // root's recently viewed strip, which lies whole under the notch the segments point with.
+    swipe(Direction::Down, 200); // the grid back at its top
+    tap("a_clip");
+    tap("video-preview-overlay");
+    waitUntil("the player", [] { return shownPlayer() != nullptr; }, 5);
+    waitUntil("the clip to play to its end", [] { return shownPlayer() == nullptr; }, 10);
+    tap("Films"); // the viewer's back button, to the folder
+    waitGone("1 of 10");
+    tapAt({33, 42}); // back to the root and its segments
+    waitFor("iCloud");
+    waitFor("Films");
+    swipe(Direction::Down, 120);
+    waitUntil("the recently viewed strip", [] { return firstShown<HistoryHeaderView>() != nullptr; });
+    waitForQuiet();
+    step("recently-viewed");
+    {
+        const auto segments = firstShown<SegmentedViewHeaderControl>();
+        check(segments != nullptr, "the segments over the root");
+        const double notch = onScreen(segments).maxY() + SegmentedViewHeaderControl::kNotchDepth;
+        const double strip = onScreen(firstShown<HistoryHeaderView>()).minY();
+        check(strip >= notch - 0.5, "the strip starts at " + std::to_string(int(strip)) +
+                                        ", under the segments' notch reaching " + std::to_string(int(notch)));
+        const auto header = firstShown<HistoryHeaderView>();
+        const auto controller = std::dynamic_pointer_cast<HistoryHeaderViewController>(header->nextResponder());
+        const auto content = controller ? controller->collectionViewController() : nullptr;
+        const auto held = content ? content->files() : MediaContentViewController::FileList{};
+        check(std::any_of(held.begin(), held.end(),
+                          [](const auto& file) { return file && file->name().value_or("").starts_with("a_clip"); }),
+              "the strip shows the clip just played");
+    }
+    swipe(Direction::Up, 120);
+    waitForQuiet();
+
     // Searching from the root: the segments slide away with their notch.
     tap("Local");
     waitFor("Films");
