@@ -152,7 +152,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         ImageCache::sharedInstance().clearCache();
         auto screen = std::make_shared<PhotoScreen>();
         screen->photos = vault.photos;
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         window->setRootViewController(screen); // appears and lists the photos
         auto list = screen->listViewController();
         state.ResumeTiming();

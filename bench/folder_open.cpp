@@ -130,7 +130,7 @@ void OpenFolder_screen(benchmark::State& state) {
         state.ResumeTiming();
 
         window->setRootViewController(screen); // appears; the load runs on the loading queue
-        fnd::RunLoop::main().runUntil([&] { return screen->loadedData() && !screen->isLoading(); }, 60);
+        fnd::RunLoop::main().runUntil([&] { return screen->loadState().loadedData() && !screen->isLoading(); }, 60);
         // What the end of the load queued for the main thread (taking the loading view away) runs
         // before the frame is drawn, as the run loop does it before the screen's next frame.
         fnd::RunLoop::main().runPending();

@@ -106,7 +106,7 @@ Shown& shown() {
         s.window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         s.window->makeKeyAndVisible();
         s.screen = std::make_shared<Screen>();
-        s.screen->setRequiresConnection(false);
+        s.screen->loadState().setRequiresConnection(false);
         s.screen->setFolder(std::make_shared<Folder>("Camera Roll", tree.library, tree.cache));
         s.window->setRootViewController(s.screen);
         s.screen->setFiles({tree.items.begin(), tree.items.end()});

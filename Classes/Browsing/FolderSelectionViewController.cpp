@@ -42,7 +42,7 @@ std::shared_ptr<QNAccount> currentAccount() {
 FolderSelectionViewController::FolderSelectionViewController() {
     auto capabilities = this->capabilities();
     setCapabilities(std::move(capabilities.forPicking()));
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
     setFileSystemTypes(kFileSystemLocal);
     headerContainerView_ = std::make_shared<ui::View>(gfx::Rect{});
 }
@@ -59,7 +59,7 @@ void FolderSelectionViewController::loadData() {
         setFiles({});
         return;
     }
-    if (!loadedData()) fileSystem->loadFullFolderHierarchy();
+    if (!loadState().loadedData()) fileSystem->loadFullFolderHierarchy();
     const std::uint32_t types = fileSystemTypes();
     const auto tree = (types & kFileSystemICloud) ? fileSystem->cloudFullFolderHierarchy()
                                                   : fileSystem->localFullFolderHierarchy();
@@ -213,9 +213,9 @@ void FolderSelectionViewController::setupMediaFilter(bool) {
         headerContainerView_->addSubview(header);
         header->sizeToFit();
     }
-    if (auto inherited = mediaFilterSegmentedControl()) {
+    if (auto inherited = sortControls().mediaFilterSegmentedControl()) {
         inherited->removeFromSuperview();
-        setMediaFilterSegmentedControl(nullptr);
+        sortControls().setMediaFilterSegmentedControl(nullptr);
     }
     if (headerContainerView_->superview() != media) media->addSubview(headerContainerView_);
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
@@ -274,7 +274,7 @@ void FolderSelectionViewController::viewWillLayoutSubviews() {
 
 void FolderSelectionViewController::finishedLoadingData() {
     SafeMediaViewController::finishedLoadingData();
-    setTagging(true);
+    setTagging(true, false);
 }
 
 void FolderSelectionViewController::refreshView() {
@@ -289,9 +289,9 @@ void FolderSelectionViewController::refreshView() {
 }
 
 void FolderSelectionViewController::viewDidLoad() {
-    setReloadDataOnAppear(false);
+    loadState().setReloadDataOnAppear(false);
     if (title().empty()) setTitle(fnd::localized("Select Folder"));
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
     SafeMediaViewController::viewDidLoad();
     if (DeviceType::isiPadUI()) {
         auto background = std::make_shared<BackgroundView>(view()->bounds());
@@ -317,7 +317,7 @@ void FolderSelectionViewController::viewWillAppear(bool animated) {
     SafeMediaViewController::viewWillAppear(animated);
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
         nav->setToolbarHidden(true, false);
-    setupMediaFilter();
+    setupMediaFilter(false);
     updateContentInsetAnimated(false);
     if (auto content = selectedViewController())
         if (auto scroll = content->contentScrollView())

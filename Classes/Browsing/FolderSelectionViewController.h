@@ -89,7 +89,7 @@ public:
     bool controllerRequiresBackgroundLoad() override { return true; }
     int activeViewStyle() override { return ViewStyleList; }
     bool showHintImage() override { return false; }
-    std::optional<std::string> getTotalUnitString() override { return std::nullopt; }
+    std::string getTotalUnitStringText() override { return {}; }
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {
         return {};
     }

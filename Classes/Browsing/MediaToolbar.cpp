@@ -64,12 +64,12 @@ void MediaToolbar::makeToolbarButtons(MediaViewController& screen) {
     sortButton_ = imageButton(screen, themeImage("ToolbarIconSortImage"), "actionSortButton:",
                               [](MediaViewController& c) {
                                   const auto& sort = c.toolbar().sortButton();
-                                  c.actionSortButton(sort ? sort->customView() : nullptr);
+                                  c.actionSort(sort ? sort->customView() : nullptr);
                               });
     sortButton_->setEnabled(screen.canSort());
     multiSelectButton_ = std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Edit,
-        sendTo(screen, "actionMultiSelect", [](MediaViewController& c) { c.actionMultiSelect(); }));
+        sendTo(screen, "actionMultiSelect", [](MediaViewController& c) { c.setTagging(true, true); }));
     makeAddButton(screen);
     addButton_->setEnabled(screen.canImport());
     auto status = std::make_shared<ToolbarStatusView>(gfx::Rect(0, 0, 130, 30));
@@ -81,7 +81,7 @@ void MediaToolbar::makeSelectionButtons(MediaViewController& screen) {
     deleteButton_ = titledButton(screen, "Delete", "actionConfirmDelete:",
                                  [](MediaViewController& c) { c.actionConfirmDelete(); });
     selectionButton_ = titledButton(screen, "Select", "actionSelectMore:",
-                                    [](MediaViewController& c) { c.actionSelectMore(); });
+                                    [](MediaViewController& c) { c.actionSelectMore(nullptr); });
     spacer_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
 }
 

@@ -55,10 +55,7 @@ void MediaViewController::loadView() {
     setWantsFullScreenLayout(true);
     orderViewHidden_ = true;
     // Made here rather than at construction: whether the screen searches is its subclass's answer.
-    if (!searchDisplayController_ && (capabilities_.searches())) {
-        searchDisplayController_ = std::make_shared<SearchDisplayController>(nullptr, weakSelf<ui::ViewController>());
-        searchDisplayController_->setDelegate(weakSelf<MediaViewController>());
-    }
+    search_.makeDisplayController();
 }
 
 std::shared_ptr<MediaView> MediaViewController::mediaView() {
@@ -104,9 +101,9 @@ void MediaViewController::viewDidLoad() {
 
 void MediaViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (reloadDataOnAppear_) {
-        needsReload_ = true;
-        reloadDataOnAppear_ = false;
+    if (loadState_.reloadDataOnAppear()) {
+        loadState_.setNeedsReload(true);
+        loadState_.setReloadDataOnAppear(false);
     }
     if (!inPopOver_ && !viewHasAppeared_) {
         const auto& theme = HXThemeManager::defaultManager().currentTheme();
@@ -121,29 +118,28 @@ void MediaViewController::viewWillAppear(bool animated) {
     restoreViewOptions();
     if ((listViewController_ && viewStyle_ == ViewStyleGrid) || (collectionViewController_ && viewStyle_ == ViewStyleList))
         refreshView(false);
-    if (loadedData_) showHideiPhoneMultiSelectButton(false);
-    if (requiresConnection_ &&
-        (!hadConnectionLastCheck_ ||
+    if (loadState_.loadedData()) showHideiPhoneMultiSelectButton(false);
+    if (loadState_.requiresConnection() &&
+        (!loadState_.hadConnectionLastCheck() ||
          InterfaceEngine::sharedInstance().status() != InterfaceEngine::kInterfaceStatusConnected))
         updateLoadingState();
-    else if (!loadedData_ || needsReload_)
+    else if (!loadState_.loadedData() || loadState_.needsReload())
         reloadData();
-    needsReload_ = false;
+    loadState_.setNeedsReload(false);
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(this, kTBAccountResignedActiveNotification);
     center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
                        [this](const fnd::Notification&) { resignedActive(); });
     thumbnails().start();
-    auto self = sharedSelf<MediaViewController>();
     if (listViewController_) {
-        listViewController_->setDelegate(self);
+        listViewController_->setDelegate(contentDelegate_.shared());
         listViewController_->viewWillAppear(animated);
     }
     if (collectionViewController_) {
-        collectionViewController_->setDelegate(self);
+        collectionViewController_->setDelegate(contentDelegate_.shared());
         collectionViewController_->viewWillAppear(animated);
     }
-    if (selection_.active() && !selection_.keptOnAppear()) setTagging(true);
+    if (selection_.active() && !selection_.keptOnAppear()) setTagging(true, false);
     if (messageView_) view()->bringSubviewToFront(messageView_);
     if (inPopOver_) {
         navigationItem()->setLeftBarButtonItem(nullptr);
@@ -159,8 +155,8 @@ void MediaViewController::viewDidAppear(bool animated) {
     viewIsAppeared_ = true;
     // A reload asked for while the screen was coming back (a sheet over it sliding away) came after
     // viewWillAppear looked for one: it runs now rather than at some later appearance.
-    if (reloadDataOnAppear_) {
-        reloadDataOnAppear_ = false;
+    if (loadState_.reloadDataOnAppear()) {
+        loadState_.setReloadDataOnAppear(false);
         reloadData();
     }
     // The folder shown before may own the last references to thousands of items. They are let go
@@ -203,7 +199,7 @@ void MediaViewController::viewDidUnload() {
     messageView_.reset();
     listViewController_.reset();
     collectionViewController_.reset();
-    mediaFilterSegmentedControl_.reset();
+    sortControls_.setMediaFilterSegmentedControl(nullptr);
     toolbar_.dropViewButtons();
     ui::ViewController::viewDidUnload();
 }
@@ -235,7 +231,7 @@ void MediaViewController::observeNotifications() {
             MediaPlayerLaunch::savePlayerState(*player);
             if (auto file = MediaPlayerLaunch::keepPlayState(*player)) addMediaToHistory(file);
         });
-    onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.restoredUIState(); });
+    onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.setPreventLoading(false); });
 }
 
 void MediaViewController::unobserveNotifications() {
@@ -246,8 +242,8 @@ void MediaViewController::unobserveNotifications() {
 // ---- the account locks ----
 
 void MediaViewController::resignedActive() {
-    if (photoModalViewController_ && photoModalViewController_->presentedViewController())
-        photoModalViewController_->dismissViewControllerAnimated(false);
+    if (const auto& modal = handOver_.photoModal(); modal && modal->presentedViewController())
+        modal->dismissViewControllerAnimated(false);
     if (presentedViewController()) dismissViewControllerAnimated(false);
     if (auto nav = navigationController(); nav && nav->presentedViewController())
         nav->dismissViewControllerAnimated(false);

@@ -73,7 +73,6 @@ void MediaViewController::refreshView(bool animated) {
     const int style = activeViewStyle();
     const auto inset = mediaContentInset();
     const bool searches = capabilities_.searches();
-    auto self = sharedSelf<MediaViewController>();
 
     if (style == ViewStyleList) {
         const bool hadGrid = collectionViewController_ != nullptr;
@@ -88,12 +87,12 @@ void MediaViewController::refreshView(bool animated) {
                                                                ? std::make_shared<iPadFileListViewController>(items)
                                                                : std::make_shared<FileListViewController>(items);
             listViewController_ = list;
-            list->setDelegate(self);
+            list->setDelegate(contentDelegate_.shared());
             list->setShowSearch(searches);
             list->setExtraHeaderHeight(mediaContentExtraHeaderHeight());
             list->view()->setFrame(view()->bounds());
             list->setContentInset(inset);
-            if (searchDisplayController_) searchDisplayController_->setSearchBar(list->searchBar());
+            if (const auto& search = search_.searchDisplayController()) search->setSearchBar(list->searchBar());
             mediaView()->setContentControllerView(list->view());
             view()->addSubview(list->view());
             list->reloadData();
@@ -110,7 +109,7 @@ void MediaViewController::refreshView(bool animated) {
         } else {
             auto grid = std::make_shared<GridCollectionViewController>(items);
             collectionViewController_ = grid;
-            grid->setDelegate(self);
+            grid->setDelegate(contentDelegate_.shared());
             grid->setShowSearch(searches);
             grid->setExtraHeaderHeight(mediaContentExtraHeaderHeight());
             grid->view()->setFrame(view()->bounds());
@@ -119,7 +118,7 @@ void MediaViewController::refreshView(bool animated) {
             grid->reloadData();
             if (first) grid->scrollToFile(first, false);
             mediaView()->setContentControllerView(grid->view());
-            if (searchDisplayController_) searchDisplayController_->setSearchBar(grid->searchBar());
+            if (const auto& search = search_.searchDisplayController()) search->setSearchBar(grid->searchBar());
         }
         collectionViewController_->setIsTagging(selection_.active());
     }
@@ -230,7 +229,7 @@ double MediaViewController::currentUIPosition() const {
 }
 
 void MediaViewController::checkRestoreScrollPosition() {
-    if (!(restoreScrollPosition_ > 0) || !loadedData_) return;
+    if (!(restoreScrollPosition_ > 0) || !loadState_.loadedData()) return;
     std::shared_ptr<ui::ScrollView> scroll;
     if (collectionViewController_)
         scroll = collectionViewController_->collectionView();

@@ -53,12 +53,6 @@ std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {
     return media ? media->fileStore() : nullptr;
 }
 
-void MediaViewController::fileListMovedFromIndex(int from, int to) {
-    auto moved = listing_.move(from, to);
-    if (!moved) return;
-    if (auto content = selectedViewController()) content->setFiles(std::move(*moved));
-}
-
 void MediaViewController::actionSort(const ui::View::Ptr& sender) {
     Relaymark::sharedInstance().registerEvent("action-sort");
     auto controller = std::make_shared<SortOptionsViewController>();
@@ -67,8 +61,8 @@ void MediaViewController::actionSort(const ui::View::Ptr& sender) {
     controller->setContentSizeForViewInPopover({SortOptionsViewController::kWidth, count * 45 - 5});
     controller->setSortMode(listing_.sortMode());
     controller->setSortOrder(listing_.sortOrder());
-    controller->setDelegate(weakSelf<MediaViewController>());
-    sortOptionsViewController_ = controller;
+    controller->setDelegate(sortControls_.shared());
+    sortControls_.setSortOptionsViewController(controller);
     if (DeviceType::isiPadUI()) {
         auto popover = HXPopoverController::make(controller);
         popover->setIncludeBorder(false);
@@ -87,29 +81,18 @@ void MediaViewController::actionSort(const ui::View::Ptr& sender) {
     }
 }
 
-void MediaViewController::sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) {
-    if (mode == listing_.sortMode()) {
-        setSortOrder(order);
-    } else {
-        setSortMode(mode);
-        // A new mode keeps the screen's order: the popover marks that order, not the one it asked
-        // for, so its mark and the list agree and the next tap flips from the real order.
-        controller.setSortOrder(listing_.sortOrder());
-    }
-}
-
 // ---- the media filter ----
 
 void MediaViewController::setupMediaFilter(bool animated) {
     auto view = mediaView();
     bool removedHeader = false;
-    if (mediaFilterSegmentedControl_) {
-        mediaFilterSegmentedControl_->removeFromSuperview();
-        if (view->headerView() == mediaFilterSegmentedControl_) {
+    if (const auto& shown = sortControls_.mediaFilterSegmentedControl()) {
+        shown->removeFromSuperview();
+        if (view->headerView() == shown) {
             view->setHeaderView(nullptr);
             removedHeader = true;
         }
-        mediaFilterSegmentedControl_.reset();
+        sortControls_.setMediaFilterSegmentedControl(nullptr);
     }
     const auto& types = listing_.availableTypes();
     const bool shown = capabilities_.filter && types.size() > 1;
@@ -123,7 +106,7 @@ void MediaViewController::setupMediaFilter(bool animated) {
             if (type == listing_.filter()) selected = int(i) + 1;
         }
         auto control = std::make_shared<SegmentedViewHeaderControl>(titles);
-        mediaFilterSegmentedControl_ = control;
+        sortControls_.setMediaFilterSegmentedControl(control);
         control->setSelectedSegmentIndex(selected);
         control->addTarget(fnd::TargetAction(sharedSelf<MediaViewController>(), "actionMediaFilterChanged",
                                              std::function<void(MediaViewController&, fnd::Object*)>(
@@ -141,7 +124,8 @@ void MediaViewController::setupMediaFilter(bool animated) {
 
 void MediaViewController::actionMediaFilterChanged() {
     Relaymark::sharedInstance().registerEvent("media-filter-changed");
-    const int segment = mediaFilterSegmentedControl_ ? mediaFilterSegmentedControl_->selectedSegmentIndex() : 0;
+    const auto& control = sortControls_.mediaFilterSegmentedControl();
+    const int segment = control ? control->selectedSegmentIndex() : 0;
     const auto& types = listing_.availableTypes();
     if (segment <= 0)
         listing_.setFilter(MediaFilterAll);

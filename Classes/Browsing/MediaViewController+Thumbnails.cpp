@@ -27,7 +27,7 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     };
     source.loading = [weak] {
         auto self = weak.lock();
-        return !self || self->isLoading_;
+        return !self || self->loadState_.isLoading();
     };
     source.importing = [weak] {
         auto self = weak.lock();

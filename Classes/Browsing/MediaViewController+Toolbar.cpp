@@ -1,5 +1,5 @@
-// The iPhone toolbar and the navigation bar's buttons, multi-selection, an item's context menu,
-// the delete confirmation and the loading view's delayed help button.
+// The iPhone toolbar and the navigation bar's buttons, multi-selection, the long press on an item
+// and the loading view's delayed help button.
 
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
@@ -19,10 +19,8 @@
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
-#include "External/libraries/HXUI/HXNavigationController.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
-#include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/HXUI/SpinnerView.h"
 #include "External/libraries/HXUI/Widgets/TBAlternatingControl.h"
 #include "External/libraries/MediaItems/File.h"
@@ -229,13 +227,13 @@ void MediaViewController::actionSelectMore(const ui::View::Ptr& sender) {
                                   [action](MediaViewController& c, fnd::Object*) { (c.*action)(); })),
             {}, true);
     };
-    auto sheet = HXActionSheet::make("Select", self,
+    auto sheet = HXActionSheet::make("Select", actionSheets_.shared(),
                                      {entry("Select All", "actionSelectAll", &MediaViewController::actionSelectAll),
                                       entry("Select None", "actionSelectNone", &MediaViewController::actionSelectNone),
                                       entry("Invert Selection", "actionSelectInvert",
                                             &MediaViewController::actionSelectInvert),
                                       HXActionSheetItem::actionWithCancel()});
-    currentActionSheet_ = sheet;
+    actionSheets_.setCurrentActionSheet(sheet);
     if (DeviceType::isiPadUI() && sender)
         sheet->showFromView(sender, appBaseViewController() ? appBaseViewController()->view() : nullptr, true);
     else
@@ -258,60 +256,15 @@ void MediaViewController::actionSelectInvert() {
 
 void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
     if (auto d = delegate()) d->mediaControllerDidLongPress();
-    popOverSource_ = thumbnailView;
+    actionSheets_.setMenuSource(thumbnailView);
     if (selection_.active() && !std::dynamic_pointer_cast<ConvertFile>(file))
         inLineEdit(file, true);
     else
-        showContextMenuForFile(file);
-}
-
-void MediaViewController::showContextMenuForFile(const std::shared_ptr<File>& file) {
-    if (!file) return;
-    auto items = itemsForSecondaryAction(file);
-    if (items.empty()) return;
-    items.push_back(HXActionSheetItem::actionWithCancel());
-    auto sheet = HXActionSheet::make(file->name().value_or(""), sharedSelf<MediaViewController>(), std::move(items));
-    currentActionSheet_ = sheet;
-    actionSheetIsFileContext_ = true;
-    if (DeviceType::isiPadUI()) {
-        popoverNavigationController_ = std::make_shared<HXNavigationController>();
-        sheet->showFromView(popOverSource_, appBaseViewController() ? appBaseViewController()->view() : nullptr, true,
-                            popoverNavigationController_);
-    } else {
-        sheet->showInView(nullptr);
-    }
-}
-
-void MediaViewController::hxActionSheetDidDismissWithButtonIndex(HXActionSheet&, int) {
-    currentActionSheet_.reset();
-    actionSheetIsFileContext_ = false;
-    popoverNavigationController_.reset();
-    // A reload asked for while the menu was open waited for it; it runs now unless something
-    // else still holds loads back (which then runs it when it lets go).
-    if (deferedLoadPending() && !preventLoading()) {
-        setDeferedLoadPending(false);
-        reloadData();
-    }
+        actionSheets_.showContextMenuForFile(file);
 }
 
 void MediaViewController::deleteActionDidDelete(const std::shared_ptr<File>& file, int index) {
     if (auto content = selectedViewController()) content->didDeleteFile(file, index);
-}
-
-void MediaViewController::showDeleteMessage(const std::string& message, const std::string& titleKey,
-                                            std::function<void()> yes, const ui::View::Ptr& sender) {
-    if (DeviceType::isiPadUI() && sender) {
-        auto sheet = HXActionSheet::make(
-            message, sharedSelf<MediaViewController>(),
-            {HXActionSheetItem::actionWithTitle(fnd::localized("Delete"), nullptr, 2, true, yes),
-             HXActionSheetItem::actionWithTitle(fnd::localized("Cancel"), nullptr, 0, true, {})});
-        sheet->showFromView(sender, appBaseViewController() ? appBaseViewController()->view() : nullptr, true);
-        return;
-    }
-    MessageAlert::showMessage(message, fnd::localized(titleKey), fnd::localized("Delete"), fnd::localized("Cancel"),
-                              [yes = std::move(yes)](bool cancelled) {
-                                  if (!cancelled && yes) yes();
-                              });
 }
 
 // ---- help button ----

@@ -6,7 +6,9 @@
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
+#include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -27,7 +29,7 @@
 #include <cstddef>
 
 FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController, c) {
-    c.method("hideSearchBarKeyboard", &MediaViewController::hideSearchBarKeyboard);
+    c.method("hideSearchBarKeyboard", [](MediaViewController& screen) { screen.mediaSearch().hideSearchBarKeyboard(); });
     // The iPad's breadcrumb bar forwards its Add and Sort buttons by name to the screen on top.
     c.method("actionAdd:", [](MediaViewController& screen, std::shared_ptr<fnd::Object> sender) {
         screen.actionAdd(std::dynamic_pointer_cast<ui::View>(sender));
@@ -66,21 +68,27 @@ MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
     viewStyle_ = ViewStyleGrid;
     listing_.setSortMode(0);
     listing_.setSortOrder(1);
-    reloadDataOnAppear_ = false;
 }
 
 MediaViewController::~MediaViewController() {
     for (const auto& file : *listing_.shared())
         if (file) file->setTagged(0);
-    if (searchDisplayController_) {
-        searchDisplayController_->setActive(false, false);
-        searchDisplayController_->setDelegate({});
-    }
+    search_.end();
     if (listViewController_) listViewController_->setDelegate({});
     if (collectionViewController_) collectionViewController_->setDelegate({});
     if (thumbnails_) thumbnails_->stop();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// The vault's results screen; the streaming screens make their own.
+std::shared_ptr<MediaViewController> MediaViewController::createSearchResultsViewController() {
+    auto results = std::make_shared<SearchResultsViewController>();
+    auto* vault = dynamic_cast<SafeMediaViewController*>(this);
+    results->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
+    search_.setSearchResultsViewController(results);
+    results->setDelegate(delegate_);
+    return results;
 }
 
 // ---- items ----
@@ -102,37 +110,20 @@ void MediaViewController::setFiles(FileList files) {
         fnd::performOnMainThread(handOver);
 }
 
-bool MediaViewController::preventLoading() const {
-    std::lock_guard lock(monitor_);
-    return preventLoading_;
-}
-
 void MediaViewController::setPreventLoading(bool prevent) {
-    bool runPending = false;
-    {
-        std::lock_guard lock(monitor_);
-        if (prevent == preventLoading_) return;
-        preventLoading_ = prevent;
-        runPending = !prevent && deferedLoadPending_;
-    }
-    if (runPending) {
-        // Cleared first: a reload that is held back again (an item's menu still open) marks it anew
-        // and must find the mark when that hold ends.
-        deferedLoadPending_ = false;
-        reloadData();
-    }
+    if (loadState_.setPreventLoading(prevent)) reloadData();
 }
 
 // ---- the load cycle ----
 
 void MediaViewController::reloadData() {
-    if (currentActionSheet_ && actionSheetIsFileContext_) {
+    if (actionSheets_.currentActionSheet() && actionSheets_.actionSheetIsFileContext()) {
         FND_LOG_DEBUG("MediaViewController", "reloadData deferred: an action sheet is shown");
-        deferedLoadPending_ = true;
+        loadState_.setDeferedLoadPending(true);
         return;
     }
-    if (preventLoading()) {
-        deferedLoadPending_ = true;
+    if (loadState_.preventLoading()) {
+        loadState_.setDeferedLoadPending(true);
         return;
     }
     listing_.setFilter(MediaFilterAll);
@@ -142,13 +133,9 @@ void MediaViewController::reloadData() {
 }
 
 void MediaViewController::reloadDataShowLoading(bool show) {
-    if (isLoading_ && !needsReload_) {
-        // A load still waiting for the queue serves this request. One already listing may have
-        // read the folder before what this request is about (files an import just moved in):
-        // one more load follows it.
-        if (readingFolder_) reloadAfterLoad_ = true;
-        return;
-    }
+    // A load still waiting for the queue serves this request; one already listing is followed by
+    // one more (MediaLoadState::joinRunningLoad).
+    if (loadState_.joinRunningLoad()) return;
     setIsLoading(show);
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
@@ -164,31 +151,25 @@ void MediaViewController::reloadDataShowLoading(bool show) {
 }
 
 void MediaViewController::loadDataThread() {
-    {
-        // Checked and marked under the monitor, so that a release of the hold either sees the
-        // mark or comes after it.
-        std::lock_guard lock(monitor_);
-        if (preventLoading_) {
-            deferedLoadPending_ = true;
-            // Held back: the request's loading state is cleared, or the request made when loads
-            // are allowed again would be taken for this one and dropped, leaving the screen
-            // loading for good. When the hold ended meanwhile, the pending load runs now.
-            auto clear = [self = sharedSelf<MediaViewController>()] {
-                if (!self) return;
-                self->setIsLoading(false, std::nullopt);
-                // A hold that ended before this ran had its request dropped as a duplicate.
-                if (!self->preventLoading()) {
-                    self->deferedLoadPending_ = false;
-                    self->reloadData();
-                }
-            };
-            fnd::performOnMainThread(clear);
-            return;
-        }
+    if (loadState_.holdBack()) {
+        // Held back: the request's loading state is cleared, or the request made when loads are
+        // allowed again would be taken for this one and dropped, leaving the screen loading for
+        // good. When the hold ended meanwhile, the pending load runs now.
+        auto clear = [self = sharedSelf<MediaViewController>()] {
+            if (!self) return;
+            self->setIsLoading(false, std::nullopt);
+            // A hold that ended before this ran had its request dropped as a duplicate.
+            if (!self->loadState_.preventLoading()) {
+                self->loadState_.setDeferedLoadPending(false);
+                self->reloadData();
+            }
+        };
+        fnd::performOnMainThread(clear);
+        return;
     }
     const double start = fnd::Clock::now();
-    std::unique_lock loadLock(dataLoadLock_);
-    readingFolder_ = true;
+    std::unique_lock loadLock(loadState_.dataLoadLock());
+    loadState_.setReadingFolder(true);
     loadData();
     // One hand-back to the main thread takes the counts and the finish, which follows them there
     // without waiting for a second turn of the main loop.
@@ -197,30 +178,27 @@ void MediaViewController::loadDataThread() {
         listing_.countItems(classInfo().name());
         listing_.refreshAvailableTypes();
         FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
-        setupMediaFilter();
-        if (!requiresConnection_ ||
+        setupMediaFilter(false);
+        if (!loadState_.requiresConnection() ||
             InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
             finishedLoadingDataOnMain();
     });
-    readingFolder_ = false;
+    loadState_.setReadingFolder(false);
     loadLock.unlock();
     FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
 }
 
 void MediaViewController::finishedLoadingDataOnMain() {
-    loadedData_ = true;
+    loadState_.setLoadedData(true);
     setIsLoading(false, std::nullopt);
     finishedLoadingData();
-    if (reloadAfterLoad_.exchange(false)) {
-        readingFolder_ = false; // this load has listed; the next one waits for the queue
-        reloadDataShowLoading(false);
-    }
+    if (loadState_.takeLoadAfterLoad()) reloadDataShowLoading(false);
 }
 
 void MediaViewController::finishedLoadingData() {
     reloadView();
     if (InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected ||
-        !requiresConnection_) {
+        !loadState_.requiresConnection()) {
         if (listing_.count() != 0)
             setEmptyItem({});
         else
@@ -246,7 +224,7 @@ void MediaViewController::setIsLoading(bool loading) {
 }
 
 void MediaViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
-    isLoading_ = loading;
+    loadState_.setLoading(loading);
     if (controllerRequiresBackgroundLoad()) {
         auto self = sharedSelf<MediaViewController>();
         if (loading) {
@@ -330,9 +308,9 @@ void MediaViewController::checkEmpty() {
 }
 
 void MediaViewController::updateLoadingState() {
-    if (!requiresConnection_) return;
-    hadConnectionLastCheck_ = false;
-    std::lock_guard lock(loadingMessageLock_);
+    if (!loadState_.requiresConnection()) return;
+    loadState_.setHadConnectionLastCheck(false);
+    std::lock_guard lock(loadState_.loadingMessageLock());
     setIsLoading(false, std::nullopt);
     auto self = sharedSelf<MediaViewController>();
     auto queueHelp = [self] {
@@ -376,13 +354,13 @@ void MediaViewController::updateLoadingState() {
         queueHelp();
         break;
     case InterfaceEngine::kInterfaceStatusConnected:
-        hadConnectionLastCheck_ = true;
-        needsReload_ = true;
+        loadState_.setHadConnectionLastCheck(true);
+        loadState_.setNeedsReload(true);
         fnd::performOnMainThread([self] {
             if (self) self->cancelHelpButton();
         });
         reloadData();
-        needsReload_ = false;
+        loadState_.setNeedsReload(false);
         break;
     case InterfaceEngine::kInterfaceStatusErrorConnecting:
         setIsLoading(true, std::string("Searching for server"));
@@ -400,7 +378,7 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 }
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
-    if (isLoading_ || listing_.count() == 0) return;
+    if (loadState_.isLoading() || listing_.count() == 0) return;
     if (auto file = listing_.find(n.object)) doCellUpdate(file);
 }
 

@@ -8,38 +8,42 @@
 // thumbnails of the items on screen, and it keeps the account's sort and view choices.
 //
 // It is made of parts it owns, each with a header of its own: the listing (MediaListing: the
-// items, their order, filter and counts), the thumbnail feeder (MediaThumbnailFeeder), the bar
-// buttons (MediaToolbar) and the multiple selection (MediaSelection); the player launch
-// (MediaPlayerLaunch) keeps no state and is called as it is. What a screen allows is one
-// MediaViewCapabilities value its constructor hands over.
+// items, their order, filter and counts), the load cycle's state (MediaLoadState), the thumbnail
+// feeder (MediaThumbnailFeeder), the bar buttons (MediaToolbar), the multiple selection
+// (MediaSelection) and the action sheets (MediaActionSheets: an item's menu, the delete
+// confirmation). The delegates of what it shows are parts too: of the content controllers
+// (MediaContentDelegate), of the viewer and the photo modal (MediaViewerHandOver, which also opens
+// the player through MediaPlayerLaunch) and of the search bar (MediaSearch); each turns what it
+// is told into the screen's calls and hooks. What a screen allows is one MediaViewCapabilities
+// value its constructor hands over.
 //
 // Subclasses override the hooks below (each says its base answer) and call the base first in the
 // view life cycle.
 //
 // Threads: everything runs on the main thread except loadData and the load around it on screens
-// that load in the background. The listing guards its items itself; preventLoading is guarded by
-// the controller's own recursive lock. A load holds dataLoadLock while it waits for the main
-// thread, so the main thread never takes that lock.
+// that load in the background. The listing guards its items itself, the load state its hold on
+// loads. A load holds the load state's dataLoadLock while it waits for the main thread, so the main
+// thread never takes that lock.
 //
 // Implementation: MediaViewController.cpp (fields and the load cycle),
 // MediaViewController+Sorting.cpp (the screen's side of its listing: sort and filter controls),
-// MediaViewController+Content.cpp (what the content controllers call),
+// MediaViewController+Content.cpp (its answers to MediaContentDelegate),
 // MediaViewController+Thumbnails.cpp (its side of MediaThumbnailFeeder),
+// MediaViewController+Toolbar.cpp (bars, multiple selection, the long press),
 // MediaViewController+Presentation.cpp (view style, insets, saved state) and
 // MediaViewController+Lifecycle.cpp (view life cycle and containers).
 
-#include "Classes/Browsing/CollectionViewControllerDelegate.h"
-#include "Classes/Browsing/FileListViewControllerDelegate.h"
+#include "Classes/Browsing/MediaActionSheets.h"
+#include "Classes/Browsing/MediaContentDelegate.h"
 #include "Classes/Browsing/MediaListing.h"
+#include "Classes/Browsing/MediaSearch.h"
+#include "Classes/Browsing/MediaLoadState.h"
 #include "Classes/Browsing/MediaSelection.h"
+#include "Classes/Browsing/MediaSortControls.h"
 #include "Classes/Browsing/MediaToolbar.h"
 #include "Classes/Browsing/MediaViewCapabilities.h"
-#include "Classes/Browsing/SearchDisplayControllerDelegate.h"
-#include "Classes/Browsing/SortOptionsViewController.h"
+#include "Classes/Browsing/MediaViewerHandOver.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
-#include "Classes/Viewer/QNPhotoModalViewControllerDelegate.h"
-#include "Classes/Viewer/QNViewerViewControllerDelegate.h"
-#include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Range.h"
@@ -87,15 +91,7 @@ class Toolbar;
 class View;
 } // namespace ui
 
-class MediaViewController : public ui::ViewController,
-                            public FileListViewControllerDelegate,
-                            public CollectionViewControllerDelegate,
-                            public SearchDisplayControllerDelegate,
-                            public HXActionSheetDelegate,
-                            public SortOptionsViewControllerDelegate,
-                            public QNViewerViewControllerDelegate,
-                            public QNPhotoModalViewControllerDelegate,
-                            public SegmentedViewControllerChild {
+class MediaViewController : public ui::ViewController, public SegmentedViewControllerChild {
     FND_OBJECT()
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
@@ -146,13 +142,14 @@ public:
     FileList files() const { return listing_.files(); }
     // Replaces the items and hands them to the content controllers (any thread).
     void setFiles(FileList files);
-    bool preventLoading() const;
-    // Clearing it runs a load held back meanwhile, once.
+    // The load cycle's state: the requests that wait, the hold on loads, the connection it waits
+    // for (MediaLoadState.h).
+    MediaLoadState& loadState() { return loadState_; }
+    const MediaLoadState& loadState() const { return loadState_; }
+    // Holds loads back (a multiple selection, the saved navigation being restored); letting go runs
+    // a load held back meanwhile, once.
     void setPreventLoading(bool prevent);
-    bool deferedLoadPending() const { return deferedLoadPending_; }
-    void setDeferedLoadPending(bool pending) { deferedLoadPending_ = pending; }
-    void restoredUIState() { setPreventLoading(false); }
-    bool isLoading() const { return isLoading_; }
+    bool isLoading() const { return loadState_.isLoading(); }
     void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
     // Shows, retitles or removes the loading view.
@@ -188,16 +185,12 @@ public:
     // The store of the screen's folder; null when the folder is not a vault item. A screen without
     // a folder answers the store it lists.
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
-    // The user moved a row in custom order (MediaListing::move); the content shows the new order.
-    void fileListMovedFromIndex(int from, int to) override;
     // Opens the sort options: a popover from `sender` on the iPad frame, a sheet on the iPhone.
     virtual void actionSort(const ui::View::Ptr& sender);
-    void sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) override;
-    // The controller shown by the last actionSort.
-    const std::shared_ptr<SortOptionsViewController>& sortOptionsViewController() const {
-        return sortOptionsViewController_;
-    }
-    void setupMediaFilter() { setupMediaFilter(false); }
+    // The sort options last shown and the filter control; the sort options' delegate
+    // (MediaSortControls.h).
+    MediaSortControls& sortControls() { return sortControls_; }
+    const MediaSortControls& sortControls() const { return sortControls_; }
     // Builds the filter control over the content when the screen filters and holds more than one
     // kind of item; else removes it.
     virtual void setupMediaFilter(bool animated);
@@ -206,7 +199,6 @@ public:
     void refreshMediaCountTypesAndFilter(bool animated);
     // The footer's text; base: the listing's (MediaListing::totalUnitText).
     virtual std::string getTotalUnitStringText() { return listing_.totalUnitText(); }
-    std::optional<std::string> getTotalUnitString() override { return getTotalUnitStringText(); }
 
     // --- What the screen allows, and item actions (base answers) --------------------------------
 
@@ -214,11 +206,15 @@ public:
     // below answer from it and the screen's state.
     const MediaViewCapabilities& capabilities() const { return capabilities_; }
     void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
-    bool canSort() const { return MediaViewCapabilities::offered(capabilities_.sort, listing_.count(), loadedData_); }
-    bool canChangeViewStyle() const {
-        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, listing_.count(), loadedData_);
+    bool canSort() const {
+        return MediaViewCapabilities::offered(capabilities_.sort, listing_.count(), loadState_.loadedData());
     }
-    bool canEdit() const { return MediaViewCapabilities::offered(capabilities_.edit, listing_.count(), loadedData_); }
+    bool canChangeViewStyle() const {
+        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, listing_.count(), loadState_.loadedData());
+    }
+    bool canEdit() const {
+        return MediaViewCapabilities::offered(capabilities_.edit, listing_.count(), loadState_.loadedData());
+    }
     bool canImport() const { return capabilities_.import(*this); }
     bool canDelete() const { return capabilities_.deleteFiles(*this); }
     bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
@@ -243,8 +239,6 @@ public:
         return true;
     }
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
-    // Confirmed delete: the item and its index as the confirmation carried them.
-    void fileListConfirmedDelete(const std::shared_ptr<File>& file, int index);
     // Delete-action hooks end: the active content controller drops the item's row.
     virtual void deleteActionDidDelete(const std::shared_ptr<File>& file, int index);
     // The viewer deleted an item: a full reload.
@@ -264,7 +258,6 @@ public:
     virtual void addUserAccountButton();
     void actionLogout();
     virtual void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender);
-    void actionSortButton(const ui::View::Ptr& sender) { actionSort(sender); }
     virtual void actionSettings();
     virtual void showHideiPhoneMultiSelectButton(bool animated);
     virtual void applyiPhoneTaggingButtons(bool animated);
@@ -287,62 +280,59 @@ public:
     // The selection part: whether a multiple selection runs and what it holds (MediaSelection.h).
     MediaSelection& selection() { return selection_; }
     const MediaSelection& selection() const { return selection_; }
-    void setTagging(bool tagging) { setTagging(tagging, false); }
     // Multi-selection on or off: loads wait meanwhile, the selection starts empty, and on the
     // iPhone frame the navigation bar shows Done and Select.
     virtual void setTagging(bool tagging, bool animated);
-    void actionMultiSelect() { setTagging(true, true); }
     void actionCancelMultiSelect();
     // Selects or deselects one item.
     virtual void multiSelectedFile(const std::shared_ptr<File>& file);
     // The Select sheet, and its three helpers over the items shown.
     virtual void actionSelectMore(const ui::View::Ptr& sender);
-    void actionSelectMore() { actionSelectMore(nullptr); }
     void actionSelectAll();
     void actionSelectNone();
     void actionSelectInvert();
     // While multi-selecting, the in-place editor (or a conversion job's menu); else the menu.
     virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
-    void showContextMenuForFile(const std::shared_ptr<File>& file);
-    void hxActionSheetDidDismissWithButtonIndex(HXActionSheet& sheet, int index) override;
-    void inLineEdit(const std::shared_ptr<File>& file) { inLineEdit(file, true); }
     virtual void inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) { (void)file, (void)forceBreakout; }
-    // Asks before a delete: a sheet from the sender on the iPad frame, else an alert; `yes` runs on
-    // confirmation.
-    void showDeleteMessage(const std::string& message, const std::string& titleKey, std::function<void()> yes,
-                           const ui::View::Ptr& sender);
+    // The screen's action sheets: an item's menu, the delete confirmation, the sheet open now
+    // (MediaActionSheets.h).
+    MediaActionSheets& actionSheets() { return actionSheets_; }
+    const MediaActionSheets& actionSheets() const { return actionSheets_; }
 
     // --- Hand-over to the viewer and the player (MediaViewController+Player.cpp) -------------------
 
-    void showViewer(const std::shared_ptr<File>& file);
+    // The hand-over part: the viewer in its photo modal and the player (MediaViewerHandOver.h),
+    // the delegate of both; `handOver().showViewer(file)` opens an item among the screen's items.
+    MediaViewerHandOver& handOver() { return handOver_; }
+    // The viewer over `files` at `file`, grown out of `content` (MediaViewerHandOver::presentViewer).
     virtual void showViewer(const std::shared_ptr<File>& file, const FileList& files,
-                            const std::shared_ptr<MediaContentViewController>& content);
-    void playVideo(const std::shared_ptr<File>& file) { playVideo(file, nullptr, nullptr); }
-    // The screen's videos (MediaPlayerLaunch) in the player; the item goes into the history.
+                            const std::shared_ptr<MediaContentViewController>& content) {
+        handOver_.presentViewer(file, files, content);
+    }
+    // The screen's videos (MediaPlayerLaunch) in the player; the item goes into the history
+    // (MediaViewerHandOver::presentPlayer).
     virtual void playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
-                           const ui::View::Ptr& hostView);
+                           const ui::View::Ptr& hostView) {
+        (void)thumbnailView, (void)hostView;
+        handOver_.presentPlayer(file);
+    }
     // The recently viewed list: the vault screens'.
     virtual void addMediaToHistory(const std::shared_ptr<File>& file) { (void)file; }
-    // Viewer hooks (the vault screens answer sharing, deleting and the closing of the viewer).
-    void viewerShouldPlayVideo(const std::shared_ptr<File>& file) override { viewerShouldPlayVideo(file, nullptr); }
-    virtual void viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
-    bool viewerCanShareFile(const std::shared_ptr<File>& file) override {
+    // What the viewer asks of the screen (the vault screens answer sharing and deleting).
+    virtual bool viewerCanShareFile(const std::shared_ptr<File>& file) {
         (void)file;
         return true;
     }
-    bool viewerCanDeleteFile(const std::shared_ptr<File>& file) override {
+    virtual bool viewerCanDeleteFile(const std::shared_ptr<File>& file) {
         (void)file;
         return true;
     }
-    void viewerDidDeleteFile(const std::shared_ptr<File>& file) override { (void)file; }
-    void viewerShouldClose() override {}
-    void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) override {
+    virtual void viewerDidDeleteFile(const std::shared_ptr<File>& file) { (void)file; }
+    virtual void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) {
         (void)viewer, (void)button;
     }
-    // Photo modal hooks: no player chrome while it closes; the movie viewer cleared when closed.
-    void photoModalWillHide(QNPhotoModalViewController& modal) override;
-    void photoModalDidHide(QNPhotoModalViewController& modal) override;
-    bool photoModalShouldRotate(QNPhotoModalViewController& modal) override;
+    // The photo modal has opened; base: nothing (the root lists redraw their history strip).
+    virtual void photoModalDidShow(QNPhotoModalViewController& modal) { (void)modal; }
     // Destination picker hooks: the vault screens answer them.
     virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) {
         (void)picker, (void)folder;
@@ -354,7 +344,7 @@ public:
     }
 
     // A tapped item; every concrete screen answers it.
-    void selectedItem(const std::shared_ptr<File>& file) override { (void)file; }
+    virtual void selectedItem(const std::shared_ptr<File>& file) { (void)file; }
     // Nothing in the base; the vault folder screen lists its disk usage.
     virtual void totalCellSelected(const ui::View::Ptr& cell) { (void)cell; }
     virtual void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
@@ -362,23 +352,20 @@ public:
         (void)thumbnailView, (void)file;
     }
 
-    // --- Search (MediaViewController+Search.cpp) ----------------------------------------------------
+    // --- Search (MediaSearch) ---------------------------------------------------------------------------
 
     // Posted (object none) when a search begins and when it has ended.
     static constexpr const char* kStartedSearchNotification = "kStartedSearchNotification";
     static constexpr const char* kEndedSearchNotification = "kEndedSearchNotification";
-    // A results screen for one search, kept as searchResultsViewController; subclasses make their
-    // own kind.
+    // The search part: the search bar's controller and its delegate, the results screen of the
+    // search that runs (MediaSearch.h).
+    MediaSearch& mediaSearch() { return search_; }
+    const MediaSearch& mediaSearch() const { return search_; }
+    // A results screen for one search (a SearchResultsScreen), kept as the search's results
+    // screen; the streaming screens make their own kind.
     virtual std::shared_ptr<MediaViewController> createSearchResultsViewController();
     // The global scope's title: "Global".
     virtual std::string globalSearchTitle() { return "Global"; }
-    // The bar gives up the keyboard; the search stays.
-    void hideSearchBarKeyboard();
-    void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) override;
-    void searchControllerWillEndSearch(SearchDisplayController& controller, bool animated) override;
-    void searchControllerDidEndSearch(SearchDisplayController& controller, bool animated) override;
-    void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) override;
-    void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
 
     // --- Thumbnails ---------------------------------------------------------------------------------
 
@@ -387,7 +374,7 @@ public:
     void doCellUpdate(const std::shared_ptr<File>& file);
     ui::View::Ptr cellForFile(const std::shared_ptr<File>& file);
     // What a cell shows now; base: nothing (the vault screens answer a cached thumbnail).
-    gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override {
+    virtual gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) {
         (void)file;
         return nullptr;
     }
@@ -451,47 +438,32 @@ public:
     // The Delete button's action: the vault and conversion screens confirm and delete.
     virtual void actionConfirmDelete() {}
 
-    // --- Calls from the content controllers ------------------------------------------------------
+    // --- Calls from the content controllers (MediaContentDelegate) ---------------------------------
 
-    // Grid.
-    void mediaContentSelectedFile(MediaContentViewController& content, const std::shared_ptr<File>& file,
-                                  int index) override;
-    void mediaContentSelectedFileLongPress(MediaContentViewController& content, const std::shared_ptr<File>& file,
-                                           const ui::View::Ptr& callingView) override;
-    gfx::Image::Ptr mediaContentThumbnailForFile(MediaContentViewController& content,
-                                                 const std::shared_ptr<File>& file) override;
-    void mediaContentWillUpdateFile(MediaContentViewController& content, const std::shared_ptr<File>& file) override;
-    void mediaContentSelectedTotalCell(MediaContentViewController& content, const ui::View::Ptr& cell) override;
-    void mediaContentWillBeginDragging(MediaContentViewController& content) override { (void)content; }
-    void mediaContentDidException(MediaContentViewController& content, const std::string& exception,
-                                  const std::string& context) override;
-    // Both.
-    ui::View::Ptr mediaContentFooterView() override;
-    void mediaContentRefreshFooterView(const ui::View::Ptr& view) override;
-    void mediaContentDidScroll(MediaContentViewController& content) override;
-    void mediaContentFinishedScrolling(MediaContentViewController& content) override;
-    // List.
-    void taggedItem(const std::shared_ptr<File>& file) override { multiSelectedFile(file); }
-    void fileListViewWasTouched() override;
-    void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;
-    void fileListSelectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) override {
-        selectedFileLongPress(file, thumbnailView);
+    // The content controllers' delegate, a part of the screen (MediaContentDelegate.h); what it
+    // asks of the screen is below.
+    MediaContentDelegate& contentDelegate() { return contentDelegate_; }
+    // The count footer under the items; base: the count line (getTotalUnitStringText).
+    virtual ui::View::Ptr mediaContentFooterView();
+    virtual void mediaContentRefreshFooterView(const ui::View::Ptr& view);
+    // A drag of the content begins; answers whether the screen takes part (search results do).
+    virtual bool contentWillBeginDragging() { return false; }
+    // The list's multi-selection mark tapped; base: multiSelectedFile.
+    virtual void taggedItem(const std::shared_ptr<File>& file) { multiSelectedFile(file); }
+    // A list cell is about to show the item; base: its thumbnail fetched.
+    virtual void fileListWillUpdateFile(const std::shared_ptr<File>& file);
+    // The list's button to give the item a thumbnail of the user's choosing; base: nothing.
+    virtual void mediaContentEditThumbnail(MediaContentViewController& content, const ui::View::Ptr& thumbnailView,
+                                           const std::shared_ptr<File>& file) {
+        (void)content, (void)thumbnailView, (void)file;
     }
-    void fileListSelectedTotalCell(const ui::View::Ptr& cell) override { totalCellSelected(cell); }
-    std::optional<bool> fileListCanDeleteFile(const std::shared_ptr<File>& file, int index) override;
-    std::optional<std::string> fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int index) override;
-    std::optional<bool> fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) override;
+    // The list's total cell; base: totalCellSelected.
+    virtual void fileListSelectedTotalCell(const ui::View::Ptr& cell) { totalCellSelected(cell); }
 
     // --- Plain properties ------------------------------------------------------------------------------
 
     const std::shared_ptr<File>& folder() const { return folder_; }
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
-    const std::shared_ptr<SegmentedViewHeaderControl>& mediaFilterSegmentedControl() const {
-        return mediaFilterSegmentedControl_;
-    }
-    void setMediaFilterSegmentedControl(std::shared_ptr<SegmentedViewHeaderControl> control) {
-        mediaFilterSegmentedControl_ = std::move(control);
-    }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
     const std::shared_ptr<FileListViewController>& listViewController() const { return listViewController_; }
@@ -500,13 +472,6 @@ public:
     }
     const ui::View::Ptr& messageView() const { return messageView_; }
     const std::shared_ptr<LoadingMessageView>& loadingView() const { return loadingView_; }
-    bool loadedData() const { return loadedData_; }
-    bool needsReload() const { return needsReload_; }
-    void setNeedsReload(bool needs) { needsReload_ = needs; }
-    bool reloadDataOnAppear() const { return reloadDataOnAppear_; }
-    void setReloadDataOnAppear(bool reload) { reloadDataOnAppear_ = reload; }
-    void setRequiresConnection(bool on) { requiresConnection_ = on; }
-    bool hadConnectionLastCheck() const { return hadConnectionLastCheck_; }
     double restoreScrollPosition() const { return restoreScrollPosition_; }
     bool isImporting() const { return isImporting_; }
     void setIsImporting(bool importing) { isImporting_ = importing; }
@@ -520,27 +485,9 @@ public:
     }
     std::shared_ptr<MediaViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
-    const std::shared_ptr<SearchDisplayController>& searchDisplayController() const { return searchDisplayController_; }
-    void setSearchDisplayController(std::shared_ptr<SearchDisplayController> c) { searchDisplayController_ = std::move(c); }
-    const std::shared_ptr<MediaViewController>& searchResultsViewController() const {
-        return searchResultsViewController_;
-    }
-    void setSearchResultsViewController(std::shared_ptr<MediaViewController> c) {
-        searchResultsViewController_ = std::move(c);
-    }
     bool orderViewHidden() const { return orderViewHidden_; }
     virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
-    const std::shared_ptr<HXActionSheet>& currentActionSheet() const { return currentActionSheet_; }
-    void setCurrentActionSheet(std::shared_ptr<HXActionSheet> sheet) { currentActionSheet_ = std::move(sheet); }
-    bool actionSheetIsFileContext() const { return actionSheetIsFileContext_; }
-    const std::shared_ptr<ui::NavigationController>& popoverNavigationController() const {
-        return popoverNavigationController_;
-    }
-    void setPopoverNavigationController(std::shared_ptr<ui::NavigationController> c) {
-        popoverNavigationController_ = std::move(c);
-    }
     bool queuedHelpButton() const { return queuedHelpButton_; }
-    const std::shared_ptr<ui::ViewController>& photoModalViewController() const { return photoModalViewController_; }
 
 protected:
     void loadView() override;
@@ -565,27 +512,13 @@ private:
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     MediaListing listing_{[this] { return fileStore(); }};
-    std::shared_ptr<SegmentedViewHeaderControl> mediaFilterSegmentedControl_;
     int viewStyle_ = ViewStyleGrid;
     std::shared_ptr<MediaView> mediaView_;
     std::shared_ptr<FileListViewController> listViewController_;
     std::shared_ptr<CollectionViewController> collectionViewController_;
     ui::View::Ptr messageView_;
     std::shared_ptr<LoadingMessageView> loadingView_;
-    std::atomic<bool> isLoading_{false};
-    bool loadedData_ = false;
-    bool needsReload_ = false;
-    // A reload asked for while a load ran; it runs when that load has finished.
-    std::atomic<bool> reloadAfterLoad_{false};
-    // Whether the running load has begun to read the folder.
-    std::atomic<bool> readingFolder_{false};
-    bool reloadDataOnAppear_ = false;
-    bool preventLoading_ = false; // under monitor_
-    std::atomic<bool> deferedLoadPending_{false};
-    std::atomic<bool> requiresConnection_{true};
-    bool hadConnectionLastCheck_ = false;
-    std::mutex dataLoadLock_;
-    std::mutex loadingMessageLock_;
+    MediaLoadState loadState_;
     double restoreScrollPosition_ = 0;
     std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
     bool isImporting_ = false;
@@ -594,20 +527,15 @@ private:
     bool inPopOver_ = false;
     std::weak_ptr<SegmentedViewController> segmentedViewController_;
     std::weak_ptr<MediaViewControllerDelegate> delegate_;
-    std::shared_ptr<SearchDisplayController> searchDisplayController_;
-    std::shared_ptr<MediaViewController> searchResultsViewController_;
     bool orderViewHidden_ = false;
     MediaSelection selection_;
     MediaToolbar toolbar_;
-    std::shared_ptr<HXActionSheet> currentActionSheet_;
-    bool actionSheetIsFileContext_ = false;
-    std::shared_ptr<ui::NavigationController> popoverNavigationController_;
-    ui::View::Ptr popOverSource_;
+    MediaActionSheets actionSheets_{*this};
     bool queuedHelpButton_ = false;
-    std::shared_ptr<ui::ViewController> photoModalViewController_;
+    MediaContentDelegate contentDelegate_{*this};
+    MediaViewerHandOver handOver_{*this};
+    MediaSearch search_{*this};
+    MediaSortControls sortControls_{*this};
 
-    std::shared_ptr<SortOptionsViewController> sortOptionsViewController_;
-
-    mutable std::recursive_mutex monitor_;
     bool observing_ = false;
 };

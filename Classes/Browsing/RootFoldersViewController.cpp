@@ -58,7 +58,7 @@ RootFoldersViewController::RootFoldersViewController() {
         return fileSystem && fileSystem->cloudStatus() == 1;
     });
     setCapabilities(std::move(capabilities));
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
 }
 
 RootFoldersViewController::~RootFoldersViewController() {
@@ -103,11 +103,11 @@ void RootFoldersViewController::installSortOptions() {
 void RootFoldersViewController::rootFoldersReloaded() {
     for (const auto& file : files())
         if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->purgeFolderInfo();
-    setNeedsReload(true);
+    loadState().setNeedsReload(true);
     if (viewIsAppeared())
         reloadData();
     else
-        setReloadDataOnAppear(true);
+        loadState().setReloadDataOnAppear(true);
 }
 
 void RootFoldersViewController::migrationCompleted() {
@@ -125,15 +125,15 @@ void RootFoldersViewController::refreshMediaFile(const fnd::Notification&) {
 }
 
 void RootFoldersViewController::loadAndRefreshView(const fnd::Notification&) {
-    setReloadDataOnAppear(true);
+    loadState().setReloadDataOnAppear(true);
 }
 
 void RootFoldersViewController::viewerDidDeleteFile(const std::shared_ptr<File>& file) {
     if (auto media = std::dynamic_pointer_cast<MediaFile>(file)) media->doDelete();
     clearFolderInfo();
     if (historyHeaderViewController_) historyHeaderViewController_->refreshView(false);
-    setNeedsReload(true);
-    setReloadDataOnAppear(true);
+    loadState().setNeedsReload(true);
+    loadState().setReloadDataOnAppear(true);
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kPurgeSubItemsNotification);
 }
 
@@ -205,12 +205,12 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
             if (auto self = weak.lock()) self->actionAddFolder();
         });
     auto cancel = HXActionSheetItem::actionWithTitle(fnd::localized("Cancel"), HXActionSheetItem::StyleCancel, [] {});
-    auto sheet = HXActionSheet::make(fnd::localized("Add"), sharedSelf<MediaViewController>(), {newFolder, cancel});
-    setCurrentActionSheet(sheet);
+    auto sheet = HXActionSheet::make(fnd::localized("Add"), actionSheets().shared(), {newFolder, cancel});
+    actionSheets().setCurrentActionSheet(sheet);
     sheet->setLayoutStyle(1);
     if (DeviceType::isiPadUI()) {
         auto navigation = std::make_shared<HXNavigationController>();
-        setPopoverNavigationController(navigation);
+        actionSheets().setPopoverNavigationController(navigation);
         auto base = appBaseViewController();
         sheet->showFromView(sender, base ? base->view() : nullptr, true, navigation);
     } else {
@@ -296,7 +296,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
         content->didDeleteFilesAtIndexes(paths, [weak] {
             auto self = weak.lock();
             if (!self) return;
-            const bool wasPrevented = self->preventLoading();
+            const bool wasPrevented = self->loadState().preventLoading();
             if (!wasPrevented) self->setPreventLoading(true);
             fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRootFolderReloadedNotification);
             if (!wasPrevented) self->setPreventLoading(false);
@@ -307,7 +307,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
     if (DeviceType::isiPadUI())
         center.post(kDisableEditModeNotification);
     else
-        setTagging(false);
+        setTagging(false, false);
     center.post(QNFileSystem::kRootFolderReloadedNotification);
 }
 
@@ -378,9 +378,9 @@ void RootFoldersViewController::observeRootNotifications() {
 }
 
 void RootFoldersViewController::viewDidLoad() {
-    setReloadDataOnAppear(false);
+    loadState().setReloadDataOnAppear(false);
     installSortOptions();
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
     SafeMediaViewController::viewDidLoad();
     // The folder screen installs its own choices; the root list offers no size order.
     installSortOptions();

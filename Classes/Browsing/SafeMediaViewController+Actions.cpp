@@ -80,11 +80,11 @@ SafeMediaViewController::itemsForSecondaryAction(const std::shared_ptr<File>& fi
 void SafeMediaViewController::actionCancelDownload(const std::shared_ptr<HXActionSheetItem>& item) {
     if (auto job = std::dynamic_pointer_cast<ConvertFile>(itemOf(item)))
         DownloadManager::sharedInstance().cancelDownloadForObject(job);
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
 }
 
 void SafeMediaViewController::actionEditFromLongPress(const std::shared_ptr<HXActionSheetItem>& item) {
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     inLineEdit(itemOf(item), true);
 }
 
@@ -226,7 +226,7 @@ void SafeMediaViewController::inLineEditViewControllerDidBreakout() {
 std::shared_ptr<MediaFile>
 SafeMediaViewController::inLineEditViewControllerValidateFile(const std::shared_ptr<MediaFile>& file) {
     if (!file) return nullptr;
-    if (deferedLoadPending()) loadData();
+    if (loadState().deferedLoadPending()) loadData();
     const auto current = files();
     for (const auto& listed : current)
         if (listed == file) return file;

@@ -119,12 +119,12 @@ void SafeMediaViewController::actionAdd(const ui::View::Ptr& sender) {
     }
     items.push_back(HXActionSheetItem::actionWithTitle(fnd::localized("Cancel"), nullptr,
                                                        HXActionSheetItem::StyleCancel, true, [] {}));
-    auto sheet = HXActionSheet::make(fnd::localized("Add"), self, std::move(items));
-    setCurrentActionSheet(sheet);
+    auto sheet = HXActionSheet::make(fnd::localized("Add"), actionSheets().shared(), std::move(items));
+    actionSheets().setCurrentActionSheet(sheet);
     sheet->setLayoutStyle(1);
     if (DeviceType::isiPadUI()) {
         auto popoverNav = std::make_shared<HXNavigationController>();
-        setPopoverNavigationController(popoverNav);
+        actionSheets().setPopoverNavigationController(popoverNav);
         auto base = appBaseViewController();
         sheet->showFromView(sender, base ? base->view() : nullptr, true, popoverNav);
     } else {
@@ -144,7 +144,7 @@ std::string SafeMediaViewController::freeFolderPath(FileStoreProtocol* store, co
 
 void SafeMediaViewController::actionAddFolder() {
     Relaymark::sharedInstance().registerEvent("action-add-folder");
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     const std::string name = fnd::localized("DefaultFolderName");
     auto shown = folder();
@@ -205,7 +205,7 @@ void SafeMediaViewController::actionAddFolder() {
         self->sanitiseCurrentOffsetPositionAnimated(true);
     };
     auto done = [weak, created] {
-        if (auto self = weak.lock()) self->inLineEdit(created);
+        if (auto self = weak.lock()) self->inLineEdit(created, true);
     };
     if (auto content = selectedViewController()) {
         content->didAddFile(created, index, update, done);
@@ -263,7 +263,7 @@ void SafeMediaViewController::showAssetPickerNotification(const fnd::Notificatio
     ui::ViewController::Ptr picker = importer ? importer->pickerToShow(n.object) : nullptr;
     if (!picker) return;
     if (DeviceType::isiPadUI()) {
-        if (auto nav = popoverNavigationController()) nav->pushViewController(picker, true);
+        if (auto nav = actionSheets().popoverNavigationController()) nav->pushViewController(picker, true);
         return;
     }
     auto nav = HXNavigationController::withRootViewController(picker);
@@ -277,8 +277,8 @@ void SafeMediaViewController::assetImportManagerFinishedImportNotification(const
     // On the iPad the picker lies inside the Add menu's popover: with its import done the menu
     // goes, as the phone's picker closes by itself.
     if (DeviceType::isiPadUI())
-        if (auto nav = popoverNavigationController(); nav && nav->viewControllers().size() > 1)
-            if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+        if (auto nav = actionSheets().popoverNavigationController(); nav && nav->viewControllers().size() > 1)
+            if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
 }
 
 void SafeMediaViewController::assetPickerWantsToHide() {
@@ -365,7 +365,7 @@ std::shared_ptr<ui::ViewController> SafeMediaViewController::browserParentViewCo
 void SafeMediaViewController::addFromBrowser() {
     Relaymark::sharedInstance().registerEvent("action-add-from-browser");
     if (DeviceType::isiPadUI())
-        if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+        if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     // The browser belongs to the import screens; the screen opener makes it.
     auto opener = ScreenOpener::shared();
     auto browser = opener ? opener->webBrowser(folder()) : nullptr;
@@ -411,7 +411,7 @@ void SafeMediaViewController::addFilesFromUSB() {
     }
     screen->setTitle("USB Import");
     if (DeviceType::isiPadUI()) {
-        if (auto nav = popoverNavigationController()) nav->pushViewController(screen, true);
+        if (auto nav = actionSheets().popoverNavigationController()) nav->pushViewController(screen, true);
         return;
     }
     presentModally(navigationController(), HXNavigationController::withRootViewController(screen));

@@ -172,7 +172,7 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
     auto navigation = std::make_shared<HXNavigationController>();
     navigation->setViewControllers({picker});
     if (DeviceType::isiPadUI()) {
-        if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+        if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     }
     presentViewController(navigation, true);
@@ -259,11 +259,11 @@ void SafeMediaViewController::endMultiSelection() {
 // --- Deleting --------------------------------------------------------------------------------------------------
 
 void SafeMediaViewController::confirmDeleteSingleFile(const std::shared_ptr<HXActionSheetItem>& entry) {
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     auto item = movingItemOf(entry);
     if (!item) return;
     auto weak = weakSelf<SafeMediaViewController>();
-    showDeleteMessage(messageForDeleteConfirmationForFile(item), "Confirm Delete",
+    actionSheets().showDeleteMessage(messageForDeleteConfirmationForFile(item), "Confirm Delete",
                       [weak, item] {
                           if (auto self = weak.lock()) self->actionDeleteSingleFile(item);
                       },
@@ -295,7 +295,7 @@ void SafeMediaViewController::actionConfirmDelete() {
         phrase ? fnd::format("Delete %@?", *phrase) : messageForDeleteConfirmationForFile(selection().items().front());
     auto weak = weakSelf<SafeMediaViewController>();
     ui::View::Ptr sender = toolbar().deleteButton() ? toolbar().deleteButton()->customView() : nullptr;
-    showDeleteMessage(message, "Confirm Delete",
+    actionSheets().showDeleteMessage(message, "Confirm Delete",
                       [weak] {
                           if (auto self = weak.lock()) self->actionDeleteMultiple();
                       },
@@ -389,7 +389,7 @@ void SafeMediaViewController::actionDeleteMultiple() {
         return;
     }
     endMultiSelection();
-    setNeedsReload(true);
+    loadState().setNeedsReload(true);
     reloadData();
 }
 

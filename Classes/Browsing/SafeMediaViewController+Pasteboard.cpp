@@ -171,7 +171,7 @@ std::optional<fnd::Data> SafeMediaViewController::readPasteboardURL(const fnd::U
 void SafeMediaViewController::actionCopy(const FileList& items) { pasteboardCopyItems(items); }
 
 void SafeMediaViewController::pasteboardCopyItems(const FileList& items) {
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     auto clear = [] {
         auto& pasteboard = ui::Pasteboard::generalPasteboard();
         for (const auto& type : ui::PasteboardTypeListImage()) pasteboard.setData(std::nullopt, type);
@@ -218,7 +218,7 @@ void SafeMediaViewController::pasteboardDone(int copied) {
 void SafeMediaViewController::pasteboardPasteItems() {
     Relaymark::sharedInstance().registerEvent("action-paste");
     // Nothing follows in the Add menu's popover: it goes, as it does for a new folder.
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     PasteTarget target;
     target.folder = std::dynamic_pointer_cast<Folder>(folder());
     if (target.folder) {

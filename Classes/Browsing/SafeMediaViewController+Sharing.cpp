@@ -216,7 +216,7 @@ void SafeMediaViewController::actionShare(const FileList& items, const std::shar
     // Pushed into a picture's menu, the share sheet is all its popover shows: once the sheet goes
     // (Copy, a Bluetooth send, Cancel) the menu and its popover go too rather than stay open empty.
     std::weak_ptr<HXActionSheet> menu;
-    if (popoverNavigationController()) menu = currentActionSheet();
+    if (actionSheets().popoverNavigationController()) menu = actionSheets().currentActionSheet();
     auto sheet = HXActionSheet::make(
         "Share",
         [weak, menu](int) {
@@ -226,9 +226,9 @@ void SafeMediaViewController::actionShare(const FileList& items, const std::shar
         shareSheetItems(items));
     sheet->setLayoutStyle(1);
     shareSheet_ = sheet;
-    if (DeviceType::isiPadUI()) setCurrentActionSheet(sheet);
+    if (DeviceType::isiPadUI()) actionSheets().setCurrentActionSheet(sheet);
 
-    if (auto navigation = popoverNavigationController()) {
+    if (auto navigation = actionSheets().popoverNavigationController()) {
         auto holder = std::make_shared<ui::ViewController>();
         holder->view()->setBackgroundColor(gfx::Color::clear());
         holder->view()->setFrame({0, 0, 424.0, 1.0});
@@ -460,7 +460,7 @@ void SafeMediaViewController::openIn(const FileList& items) {
         presented = controller->presentOpenInMenuFromRect(rect, base ? base->view() : nullptr, true);
     } else if (auto item = std::dynamic_pointer_cast<ui::BarButtonItem>(shareSource_)) {
         presented = controller->presentOpenInMenuFromBarButtonItem(item, true);
-    } else if (auto control = DeviceType::isiPadUI() && currentActionSheet() ? currentActionSheet()->lastSelectedControl()
+    } else if (auto control = DeviceType::isiPadUI() && actionSheets().currentActionSheet() ? actionSheets().currentActionSheet()->lastSelectedControl()
                                                                              : nullptr) {
         presented = controller->presentOpenInMenuFromRect(control->frame(), control->superview(), true);
     } else {
@@ -481,7 +481,7 @@ void SafeMediaViewController::shareToMorwenth(const FileList& items) {
     auto navigation = std::make_shared<HXNavigationController>();
     navigation->setViewControllers({controller});
     if (DeviceType::isiPadUI()) {
-        if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+        if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     }
     presentViewController(navigation, true);

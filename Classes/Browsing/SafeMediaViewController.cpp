@@ -69,7 +69,7 @@ bool concernsPath(const fnd::Notification& n, const char* key, const std::option
 
 SafeMediaViewController::SafeMediaViewController() {
     setCapabilities(vaultCapabilities());
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
 }
 
 MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
@@ -210,12 +210,12 @@ void SafeMediaViewController::loadAndRefreshView(const fnd::Notification& n) {
     if (!concernsPath(n, QNFileSystem::kRefreshViewsNotificationPathDictKey,
                       f ? std::optional<std::string>(f->path()) : std::nullopt))
         return;
-    if (preventLoading()) {
-        setDeferedLoadPending(true);
+    if (loadState().preventLoading()) {
+        loadState().setDeferedLoadPending(true);
         return;
     }
     if (!viewIsAppeared()) {
-        setReloadDataOnAppear(true);
+        loadState().setReloadDataOnAppear(true);
         return;
     }
     const auto refreshOnly = n.userInfo.find(QNFileSystem::kRefreshViewsNotificationRefreshOnlyKey);
@@ -270,10 +270,10 @@ void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n)
 void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) {
     if (auto f = folder()) f->purgeSubItems();
     if (viewIsAppeared()) {
-        setNeedsReload(true);
+        loadState().setNeedsReload(true);
         reloadData();
     } else {
-        setReloadDataOnAppear(true);
+        loadState().setReloadDataOnAppear(true);
     }
     finishedAddMedia();
 }
@@ -375,7 +375,7 @@ void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
         auto d = delegate();
         if (d && d->mediaControllerPlayFile(file).value_or(false)) return;
     }
-    showViewer(file);
+    handOver().showViewer(file);
 }
 
 void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& file) {
@@ -423,7 +423,7 @@ void SafeMediaViewController::observeFolderNotifications() {
 }
 
 void SafeMediaViewController::viewDidLoad() {
-    setReloadDataOnAppear(false);
+    loadState().setReloadDataOnAppear(false);
     navigationItem()->setHidesBackButton(false);
     std::vector<std::shared_ptr<SortOption>> options{
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
@@ -432,7 +432,7 @@ void SafeMediaViewController::viewDidLoad() {
     };
     if (capabilities().customSort) options.push_back(SortOption::make(SortOption::ModeCustom, "Custom"));
     listing().setSortOptions(std::move(options));
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
     observeFolderNotifications();
     // Each button sends itself: the share popover points at it, and a move from the button
     // moves the ticked items (without a sender it would take the single-item path).

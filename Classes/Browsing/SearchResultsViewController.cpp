@@ -30,7 +30,7 @@ SearchResultsViewController::~SearchResultsViewController() {
     state_->released = true;
     if (didGlobalSearch_) Relaymark::sharedInstance().registerEvent("search-global");
     if (didLocalSearch_) Relaymark::sharedInstance().registerEvent("search-local");
-    setSearchDisplayController(nullptr);
+    mediaSearch().setSearchDisplayController(nullptr);
     globalSearchQueue_.reset();
 }
 
@@ -190,11 +190,7 @@ void SearchResultsViewController::selectedItem(const std::shared_ptr<File>& file
     SafeMediaViewController::selectedItem(file);
 }
 
-void SearchResultsViewController::mediaContentWillBeginDragging(MediaContentViewController&) {
-    hideKeyboard();
-}
-
-bool SearchResultsViewController::fileListWillBeginDragging() {
+bool SearchResultsViewController::contentWillBeginDragging() {
     hideKeyboard();
     return true;
 }

@@ -13,6 +13,7 @@
 // two store entries.
 
 #include "Classes/Browsing/SafeMediaViewController.h"
+#include "Classes/Browsing/SearchResultsScreen.h"
 
 #include <atomic>
 #include <memory>
@@ -24,12 +25,11 @@ namespace fnd {
 class DispatchQueue;
 }
 
-class SearchResultsViewController : public SafeMediaViewController {
+class SearchResultsViewController : public SafeMediaViewController, public SearchResultsScreen {
     FND_OBJECT()
 public:
     static constexpr const char* kChangedSearchNotification = "kChangedSearchNotification";
     static constexpr const char* kGlobalSearchQueueLabel = "com.brellix.tamblor.globalSearchQueue";
-    enum Mode : int { ModeFolder = 0, ModeGlobal = 1 };
     // A folder search stops once it holds more than this many matches (so at one more).
     static constexpr std::size_t kLocalSearchLimit = 50;
     // How long a global term must stand before the store is walked.
@@ -39,23 +39,23 @@ public:
     ~SearchResultsViewController() override;
 
     // Runs the search for the current term and mode.
-    void search();
+    void search() override;
     void performLocalSearch();
     void performGlobalSearch();
-    void clearResults();
+    void clearResults() override;
     // Hidden while there is no term; the empty state while nothing matched.
     void checkVisibility();
 
     const FileList& searchItems() const { return searchItems_; }
-    void setSearchItems(FileList items) { searchItems_ = std::move(items); }
+    void setSearchItems(FileList items) override { searchItems_ = std::move(items); }
     int mode() const { return state_->mode; }
-    void setMode(int mode) { state_->mode = mode; }
+    void setMode(int mode) override { state_->mode = mode; }
     std::string searchTerm() const;
-    void setSearchTerm(std::string term);
+    void setSearchTerm(std::string term) override;
     std::shared_ptr<SearchDisplayController> parentSearchDisplayController() const {
         return parentSearchDisplayController_.lock();
     }
-    void setParentSearchDisplayController(std::weak_ptr<SearchDisplayController> c) {
+    void setParentSearchDisplayController(std::weak_ptr<SearchDisplayController> c) override {
         parentSearchDisplayController_ = std::move(c);
     }
     bool searching() const { return searching_; }
@@ -68,8 +68,8 @@ public:
     EmptyItem getEmptyItem() override;
     void setEmptyItem(const EmptyItem& item) override;
     void selectedItem(const std::shared_ptr<File>& file) override;
-    void mediaContentWillBeginDragging(MediaContentViewController& content) override;
-    bool fileListWillBeginDragging() override;
+    // A drag hides the keyboard.
+    bool contentWillBeginDragging() override;
     void reloadFromViewerDelete() override { search(); }
     void viewDidLoad() override;
     // Laid over another screen, the results leave that screen's bars as it has set them.

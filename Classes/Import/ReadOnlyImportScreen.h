@@ -58,7 +58,7 @@ public:
     double mediaContentExtraHeaderHeight() override { return 0; }
 
     // No count summary under the items.
-    std::optional<std::string> getTotalUnitString() override { return std::nullopt; }
+    std::string getTotalUnitStringText() override { return {}; }
     ui::View::Ptr mediaContentFooterView() override { return nullptr; }
     // No item menu, no in-place editor.
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>&) override {

@@ -39,20 +39,20 @@ void SafeMediaImportViewController::viewWillAppear(bool animated) {
     SafeMediaViewController::viewWillAppear(animated);
     setViewStyle(ViewStyleGrid);
     if (auto layered = layeredNavigationController(*this)) layered->setToolbarHidden(true);
-    setTagging(true);
+    setTagging(true, false);
 }
 
 void SafeMediaImportViewController::viewWillDisappear(bool animated) {
     SafeMediaViewController::viewWillDisappear(animated);
-    setTagging(false);
+    setTagging(false, false);
 }
 
 void SafeMediaImportViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (!file) return;
     if (auto folder = std::dynamic_pointer_cast<Folder>(file)) return showFolder(folder);
     // One pick at a time: the earlier mark goes.
-    setTagging(false);
-    setTagging(true);
+    setTagging(false, false);
+    setTagging(true, false);
     multiSelectedFile(file);
     if (auto source = importSourceController()) source->pickThumbnailOf(std::dynamic_pointer_cast<MediaFile>(file));
 }

@@ -153,7 +153,7 @@ void ConvertViewController::downloadManagerUpdated(const fnd::Notification& n) {
 void ConvertViewController::convertManagerUpdated(const fnd::Notification&) {
     if (ConvertManager::sharedInstance().convertList().empty()) lastConversionCount_ = 0;
     if (selection().active()) return;
-    setNeedsReload(true);
+    loadState().setNeedsReload(true);
     reloadDataShowLoading(false);
 }
 
@@ -275,7 +275,7 @@ void ConvertViewController::cancelDownloadsOf(const File& job) {
 }
 
 void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) {
-    if (auto sheet = currentActionSheet()) sheet->dismissAnimated(true);
+    if (auto sheet = actionSheets().currentActionSheet()) sheet->dismissAnimated(true);
     auto job = jobOf(file);
     if (!job) return;
     auto server = InterfaceEngine::sharedInstance().currentInterface();
@@ -283,7 +283,7 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
         cancelDownloadsOf(*job);
     } else if (job->status() == 0 || job->status() == 1) {
         if (server) server->cancelConvertFile(*job);
-        setNeedsReload(true);
+        loadState().setNeedsReload(true);
         fnd::RunLoop::main().performAfterDelay(0.5, [] { ConvertManager::sharedInstance().updateTick(); });
     } else if (job->status() == 2 || job->status() == 4) {
         if (server) server->deleteConvertFile(*job);
@@ -364,7 +364,7 @@ void ConvertViewController::actionDeleteMultiple() {
     auto server = InterfaceEngine::sharedInstance().currentInterface();
     for (const auto& file : selection().items())
         if (auto job = jobOf(file); job && server) server->deleteConvertFile(*job);
-    setNeedsReload(true);
+    loadState().setNeedsReload(true);
     ConvertManager::sharedInstance().updateTick();
     setTagging(false, true);
 }
@@ -379,7 +379,7 @@ void ConvertViewController::actionCancel() {
         else if (server)
             server->cancelConvertFile(*job);
     }
-    setNeedsReload(true);
+    loadState().setNeedsReload(true);
     fnd::RunLoop::main().performAfterDelay(1.0, [] { ConvertManager::sharedInstance().updateTick(); });
     setTagging(false, true);
 }
@@ -477,7 +477,7 @@ void ConvertViewController::viewDidLoad() {
 }
 
 void ConvertViewController::viewWillAppear(bool animated) {
-    setReloadDataOnAppear(true);
+    loadState().setReloadDataOnAppear(true);
     StreamViewController::viewWillAppear(animated);
 }
 

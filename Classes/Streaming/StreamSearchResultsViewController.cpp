@@ -16,10 +16,10 @@ StreamSearchResultsViewController::StreamSearchResultsViewController() {
     auto capabilities = this->capabilities();
     setCapabilities(std::move(capabilities.forFoundItems()));
     // The results are items already listed: no connection state of their own.
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
 }
 
-StreamSearchResultsViewController::~StreamSearchResultsViewController() { setSearchDisplayController(nullptr); }
+StreamSearchResultsViewController::~StreamSearchResultsViewController() { mediaSearch().setSearchDisplayController(nullptr); }
 
 void StreamSearchResultsViewController::search() {
     performLocalSearch();
@@ -85,12 +85,10 @@ void StreamSearchResultsViewController::hideKeyboard() {
     if (auto parent = parentSearchDisplayController()) parent->hideSearchBarKeyboard();
 }
 
-bool StreamSearchResultsViewController::fileListWillBeginDragging() {
+bool StreamSearchResultsViewController::contentWillBeginDragging() {
     hideKeyboard();
     return true;
 }
-
-void StreamSearchResultsViewController::mediaContentWillBeginDragging(MediaContentViewController&) { hideKeyboard(); }
 
 void StreamSearchResultsViewController::viewDidLoad() {
     StreamViewController::viewDidLoad();

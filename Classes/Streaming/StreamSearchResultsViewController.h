@@ -5,6 +5,7 @@
 //
 // Main thread only; the search runs on each change of the text.
 
+#include "Classes/Browsing/SearchResultsScreen.h"
 #include "Classes/Streaming/StreamViewController.h"
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 class SearchDisplayController;
 
-class StreamSearchResultsViewController : public StreamViewController {
+class StreamSearchResultsViewController : public StreamViewController, public SearchResultsScreen {
     FND_OBJECT()
 public:
     static constexpr std::size_t kMaxResults = 51;
@@ -20,24 +21,24 @@ public:
     StreamSearchResultsViewController();
     ~StreamSearchResultsViewController() override;
 
-    void search();
+    void search() override;
     void performLocalSearch();
-    void clearResults();
+    void clearResults() override;
     // Hidden while there is no term; "No Results" while nothing matched.
     void checkVisibility();
 
     const std::string& searchTerm() const { return searchTerm_; }
-    void setSearchTerm(std::string term) { searchTerm_ = std::move(term); }
+    void setSearchTerm(std::string term) override { searchTerm_ = std::move(term); }
     bool searching() const { return searching_; }
     void setSearching(bool on) { searching_ = on; }
     int mode() const { return mode_; }
-    void setMode(int mode) { mode_ = mode; }
+    void setMode(int mode) override { mode_ = mode; }
     const FileList& searchItems() const { return searchItems_; }
-    void setSearchItems(FileList items) { searchItems_ = std::move(items); }
+    void setSearchItems(FileList items) override { searchItems_ = std::move(items); }
     std::shared_ptr<SearchDisplayController> parentSearchDisplayController() const {
         return parentSearchDisplayController_.lock();
     }
-    void setParentSearchDisplayController(std::weak_ptr<SearchDisplayController> c) {
+    void setParentSearchDisplayController(std::weak_ptr<SearchDisplayController> c) override {
         parentSearchDisplayController_ = std::move(c);
     }
 
@@ -46,8 +47,8 @@ public:
     EmptyItem getEmptyItem() override;
     using StreamViewController::setEmptyItem;
     void setEmptyItem(const EmptyItem& item) override;
-    bool fileListWillBeginDragging() override;
-    void mediaContentWillBeginDragging(MediaContentViewController& content) override;
+    // A drag hides the keyboard.
+    bool contentWillBeginDragging() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void saveViewOptions() override {}

@@ -99,7 +99,7 @@ void StreamViewController::initStream() {
     capabilities.deleteFiles = false;
     capabilities.customSort = false;
     setCapabilities(std::move(capabilities));
-    setRequiresConnection(true);
+    loadState().setRequiresConnection(true);
     if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();
     listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
@@ -288,7 +288,7 @@ void StreamViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (auto d = delegate())
         if (d->mediaControllerPlayFile(file).value_or(false)) return;
     Relaymark::sharedInstance().registerEvent("action-streaming-play-file");
-    showViewer(file);
+    handOver().showViewer(file);
 }
 
 void StreamViewController::showFolder(const std::shared_ptr<File>& folder) {
@@ -338,9 +338,9 @@ void StreamViewController::actionConvert() {
 void StreamViewController::showConvertConfirmation(int) {
     ActivityMessage::currentMessage()->displayInfo("Queued", 1);
     if (DeviceType::isiPadUI())
-        if (auto sheet = currentActionSheet()) {
+        if (auto sheet = actionSheets().currentActionSheet()) {
             sheet->dismissAnimated(true);
-            setCurrentActionSheet(nullptr);
+            actionSheets().setCurrentActionSheet(nullptr);
         }
 }
 
@@ -377,9 +377,9 @@ void StreamViewController::presentFolderPicker(const std::string& name) {
     picker->setHeaderTitle(fnd::format("Downloading %@", name));
     auto navigation = HXNavigationController::withRootViewController(picker);
     if (DeviceType::isiPadUI()) {
-        if (auto sheet = currentActionSheet()) {
+        if (auto sheet = actionSheets().currentActionSheet()) {
             sheet->dismissAnimated(true);
-            setCurrentActionSheet(nullptr);
+            actionSheets().setCurrentActionSheet(nullptr);
         }
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     }
@@ -447,32 +447,8 @@ void StreamViewController::actionVideoOptions(const std::shared_ptr<fnd::Object>
 std::shared_ptr<MediaViewController> StreamViewController::createSearchResultsViewController() {
     auto results = std::make_shared<StreamSearchResultsViewController>();
     results->setDelegate(delegate());
-    setSearchResultsViewController(results);
+    mediaSearch().setSearchResultsViewController(results);
     return results;
-}
-
-void StreamViewController::searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) {
-    MediaViewController::searchControllerWillBeginSearch(controller, animated);
-    if (auto results = std::dynamic_pointer_cast<StreamSearchResultsViewController>(searchResultsViewController())) {
-        results->setSearchItems(listing().filter() != MediaFilterAll ? listing().filtered() : files());
-        results->setParentSearchDisplayController(controller.weakSelf<SearchDisplayController>());
-    }
-}
-
-void StreamViewController::searchControllerChangedSearchString(SearchDisplayController& controller,
-                                                               const std::string& text) {
-    auto results = std::dynamic_pointer_cast<StreamSearchResultsViewController>(controller.displayController());
-    if (!results) return MediaViewController::searchControllerChangedSearchString(controller, text);
-    results->setSearchTerm(text);
-    results->search();
-}
-
-void StreamViewController::searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) {
-    auto results = std::dynamic_pointer_cast<StreamSearchResultsViewController>(controller.displayController());
-    if (!results) return MediaViewController::searchControllerChangedSearchScope(controller, scope);
-    results->setMode(scope != 0 ? 1 : 0);
-    results->clearResults();
-    results->search();
 }
 
 // ---- the account's state ----

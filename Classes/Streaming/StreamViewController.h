@@ -75,9 +75,6 @@ public:
     bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
     bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
     std::shared_ptr<MediaViewController> createSearchResultsViewController() override;
-    void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) override;
-    void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) override;
-    void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;

@@ -266,9 +266,9 @@ void TBSyncMediaShareViewController::setupMediaFilter(bool) {
     auto header = infoHeaderView();
     auto list = mediaView();
     if (!header || !list) return;
-    if (auto filter = mediaFilterSegmentedControl()) {
+    if (auto filter = sortControls().mediaFilterSegmentedControl()) {
         filter->removeFromSuperview();
-        setMediaFilterSegmentedControl(nullptr);
+        sortControls().setMediaFilterSegmentedControl(nullptr);
     }
     if (list->headerView() != header) {
         // As tall as its text: the list starts right under it.
@@ -288,7 +288,7 @@ void TBSyncMediaShareViewController::viewDidLoad() {
     TBSyncRootFoldersViewController::viewDidLoad();
     setTitle("Select Folder");
     headerTitle_ = headerTitleFor(shareFiles_);
-    setRequiresConnection(false);
+    loadState().setRequiresConnection(false);
 }
 
 void TBSyncMediaShareViewController::viewWillAppear(bool animated) {

@@ -364,11 +364,11 @@ std::shared_ptr<FileStoreQuotaProtocol> TBSyncMediaViewController::currentQuota(
 }
 
 ui::View::Ptr TBSyncMediaViewController::mediaContentFooterView() {
-    return TBSyncRootFoldersViewController::makeQuotaFooterView(currentQuota(), getTotalUnitString().value_or(""));
+    return TBSyncRootFoldersViewController::makeQuotaFooterView(currentQuota(), getTotalUnitStringText());
 }
 
 void TBSyncMediaViewController::mediaContentRefreshFooterView(const ui::View::Ptr& view) {
-    TBSyncRootFoldersViewController::refreshQuotaFooterView(view, currentQuota(), getTotalUnitString().value_or(""));
+    TBSyncRootFoldersViewController::refreshQuotaFooterView(view, currentQuota(), getTotalUnitStringText());
 }
 
 void TBSyncMediaViewController::totalCellSelected(const ui::View::Ptr& cell) {

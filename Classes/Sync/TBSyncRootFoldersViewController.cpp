@@ -144,11 +144,11 @@ std::shared_ptr<FileStoreQuotaProtocol> TBSyncRootFoldersViewController::current
 }
 
 ui::View::Ptr TBSyncRootFoldersViewController::mediaContentFooterView() {
-    return makeQuotaFooterView(currentQuota(), getTotalUnitString().value_or(""));
+    return makeQuotaFooterView(currentQuota(), getTotalUnitStringText());
 }
 
 void TBSyncRootFoldersViewController::mediaContentRefreshFooterView(const ui::View::Ptr& view) {
-    refreshQuotaFooterView(view, currentQuota(), getTotalUnitString().value_or(""));
+    refreshQuotaFooterView(view, currentQuota(), getTotalUnitStringText());
 }
 
 void TBSyncRootFoldersViewController::totalCellSelected(const ui::View::Ptr& cell) { showUsagePanel(cell); }

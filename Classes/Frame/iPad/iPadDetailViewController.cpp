@@ -177,7 +177,7 @@ void iPadDetailViewController::viewDidUnload() {
 std::shared_ptr<MediaViewController> iPadDetailViewController::currentMediaViewController() const {
     if (!mediaNavigationController_) return nullptr;
     auto media = std::dynamic_pointer_cast<MediaViewController>(mediaNavigationController_->topViewController());
-    if (media && media->searchResultsViewController()) return media->searchResultsViewController();
+    if (media && media->mediaSearch().searchResultsViewController()) return media->mediaSearch().searchResultsViewController();
     return media;
 }
 
@@ -387,7 +387,7 @@ void iPadDetailViewController::actionSidebarButton() {
 
 void iPadDetailViewController::actionSelectButton(fnd::Object*) {
     if (auto media = std::dynamic_pointer_cast<MediaViewController>(mediaNavigationController_->topViewController()))
-        media->actionSelectMore();
+        media->actionSelectMore(nullptr);
 }
 
 void iPadDetailViewController::actionAddButton(fnd::Object* sender) {
@@ -476,8 +476,8 @@ bool iPadDetailViewController::isEditMode() const { return detailView_ && detail
 void iPadDetailViewController::enableEditMode() {
     if (!detailView_) return;
     auto top = mediaNavigationController_->topViewController();
-    if (auto media = std::dynamic_pointer_cast<MediaViewController>(top); media && media->searchDisplayController())
-        media->hideSearchBarKeyboard();
+    if (auto media = std::dynamic_pointer_cast<MediaViewController>(top); media && media->mediaSearch().searchDisplayController())
+        media->mediaSearch().hideSearchBarKeyboard();
     detailView_->editButton()->setSelected(true);
     if (auto media = currentMediaViewController()) {
         media->setTagging(true, true);

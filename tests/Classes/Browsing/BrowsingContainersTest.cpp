@@ -143,7 +143,7 @@ TEST_F(BrowsingContainersTest, PicturesInsideTheContainersOfBothFrames) {
             ASSERT_TRUE(loading->loadingView());
             write("browsing-loading-in-containers" + suffix);
             open();
-            ASSERT_TRUE(pumpUntil([&] { return loading->loadedData(); }));
+            ASSERT_TRUE(pumpUntil([&] { return loading->loadState().loadedData(); }));
             gate_ = std::make_shared<Gate>();
 
             auto empty = emptyScreen();

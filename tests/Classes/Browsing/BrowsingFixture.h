@@ -131,7 +131,7 @@ public:
     // Shows the items through a content controller of the test's own.
     void installContent(const std::shared_ptr<FileListViewController>& content) {
         setListViewController(content);
-        content->setDelegate(weakSelf<MediaViewController>());
+        content->setDelegate(contentDelegate().shared());
         content->view()->setFrame(view()->bounds());
         view()->addSubview(content->view());
     }
@@ -212,7 +212,7 @@ protected:
     std::shared_ptr<ScriptedScreen> makeScreen(bool background = true) {
         auto screen = std::make_shared<ScriptedScreen>();
         screen->background = background;
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->view()->setFrame({0, 0, 320, 480});
         return screen;
     }
@@ -229,7 +229,7 @@ protected:
 
     std::shared_ptr<ScriptedScreen> quietScreen() {
         auto screen = std::make_shared<ScriptedScreen>();
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->background = false;
         return screen;
     }

@@ -70,7 +70,7 @@ TEST_F(BrowsingScreenshotsTest, LoadingAndEmptyUnderTheBars) {
         EXPECT_LE(loadingFrame.maxY(), loading->view()->bounds().maxY());
         write("browsing-loading" + suffix);
         rearm();
-        ASSERT_TRUE(pumpUntil([&] { return loading->loadedData(); }));
+        ASSERT_TRUE(pumpUntil([&] { return loading->loadState().loadedData(); }));
 
         auto empty = showInNavigation(emptyScreen());
         ASSERT_TRUE(empty->messageView());

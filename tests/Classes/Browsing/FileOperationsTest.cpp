@@ -300,7 +300,7 @@ TEST_F(FileOperationsTest, DeletesAnimateWhileRowsRemainAndReloadWhenTheFolderEm
     EXPECT_EQ(ls("A").size(), 3u);
     EXPECT_EQ(screen->files().size(), 3u);
     EXPECT_TRUE(screen->selection().active()); // the animated path keeps selecting
-    EXPECT_FALSE(screen->needsReload());
+    EXPECT_FALSE(screen->loadState().needsReload());
     EXPECT_TRUE(screen->selection().items().empty());
 
     screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
@@ -726,7 +726,7 @@ TEST_F(FileOperationsTest, AMoveAsksThePickerWhichNeverOffersTheMovedFoldersAndC
         settle();
         auto picker = presentedPicker(navigation);
         if (picker) {
-            EXPECT_TRUE(pumpUntil([&] { return picker->loadedData(); }));
+            EXPECT_TRUE(pumpUntil([&] { return picker->loadState().loadedData(); }));
             settle();
         }
         return picker;
@@ -848,7 +848,7 @@ TEST_F(FileOperationsTest, TheAddMenusUSBEntryOpensTheImportForThisFolder) {
         window->addSubview(anchor);
         screen->actionAdd(anchor);
         settle();
-        auto menu = screen->currentActionSheet();
+        auto menu = screen->actionSheets().currentActionSheet();
         ASSERT_TRUE(menu);
         HXActionSheetItem::Ptr usbEntry;
         for (const auto& entry : menu->items())
@@ -861,7 +861,7 @@ TEST_F(FileOperationsTest, TheAddMenusUSBEntryOpensTheImportForThisFolder) {
         // the Add menu's popover.
         std::shared_ptr<ui::ViewController> shown;
         if (pad()) {
-            auto inPopover = screen->popoverNavigationController();
+            auto inPopover = screen->actionSheets().popoverNavigationController();
             ASSERT_TRUE(inPopover);
             shown = inPopover->topViewController();
             EXPECT_FALSE(navigation->presentedViewController());
@@ -879,7 +879,7 @@ TEST_F(FileOperationsTest, TheAddMenusUSBEntryOpensTheImportForThisFolder) {
         EXPECT_EQ(target->fileStore(), library);
         EXPECT_FALSE(MessageAlert::lastAlert() && MessageAlert::lastAlert()->isVisible());
         if (pad()) {
-            if (auto sheet = screen->currentActionSheet()) sheet->dismissAnimated(false);
+            if (auto sheet = screen->actionSheets().currentActionSheet()) sheet->dismissAnimated(false);
         } else {
             navigation->dismissViewControllerAnimated(false);
         }

@@ -81,7 +81,7 @@ protected:
         auto navigation = HXNavigationController::withRootViewController(picker);
         window->setRootViewController(navigation);
         window->layoutIfNeeded();
-        EXPECT_TRUE(pumpUntil([&] { return picker->loadedData(); }));
+        EXPECT_TRUE(pumpUntil([&] { return picker->loadState().loadedData(); }));
         pump();
         window->layoutIfNeeded();
         return picker;

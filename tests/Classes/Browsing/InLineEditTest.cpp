@@ -95,7 +95,7 @@ TEST_F(InLineEditTest, APhotoInAListIsRenamedInItsRowAndKeepsItsExtension) {
     EXPECT_TRUE(screen->inLineEditViewController()) << "the row waits for the keyboard to go";
     settle();
     EXPECT_FALSE(screen->inLineEditViewController());
-    EXPECT_FALSE(screen->preventLoading());
+    EXPECT_FALSE(screen->loadState().preventLoading());
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -185,7 +185,7 @@ TEST_F(InLineEditTest, AGridOpensThePanelWithTheNameFieldAndAMissingCellEndsTheE
     auto stranger = std::make_shared<Picture>("Trip/elsewhere.jpg", library, cache);
     screen->inLineEdit(stranger, false);
     EXPECT_FALSE(screen->inLineEditViewController());
-    EXPECT_FALSE(screen->preventLoading());
+    EXPECT_FALSE(screen->loadState().preventLoading());
 }
 
 TEST_F(InLineEditTest, ARootFolderOfTheLibraryOffersTheBackupChoiceAndReordersTheList) {
@@ -257,7 +257,7 @@ TEST_F(InLineEditTest, AnItemGoneWhileEditedJustEndsTheEdit) {
     editor->nameEdit()->setText("Ghost");
     fnd::FileManager::removeItem(libraryPath("Trip/p0.jpg"));
     screen->folder()->purgeSubItems();
-    screen->setDeferedLoadPending(true);
+    screen->loadState().setDeferedLoadPending(true);
     editor->close();
     EXPECT_EQ(takeAlert(), "");
     EXPECT_FALSE(fnd::FileManager::fileExists(libraryPath("Trip/Ghost.jpg")));

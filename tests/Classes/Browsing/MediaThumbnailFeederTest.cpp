@@ -45,7 +45,7 @@ protected:
         clock = std::make_unique<testsupport::ManualClock>(); // once the pictures are made
         screen = std::make_shared<ScriptedScreen>();
         screen->background = false;
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->view()->setFrame({0, 0, 320, 480});
         content = std::make_shared<TestContent>(photos);
         content->showRows = false; // only the checks load here

@@ -30,7 +30,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
         screen->reloadData(); // the first is still waiting: this one is served by it
         EXPECT_TRUE(screen->isLoading());
     }
-    ASSERT_TRUE(pumpUntil([&] { return screen->loadedData(); }));
+    ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     drainLoadingQueue();
     pump();
     EXPECT_EQ(screen->loads, 1);
@@ -52,11 +52,11 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
     };
     {
         QueueGate gate(MediaViewController::dataLoadingQueue());
-        screen->setNeedsReload(true);
+        screen->loadState().setNeedsReload(true);
         screen->reloadData();
         other->reloadData();
         screen->reloadData();
-        screen->setNeedsReload(false);
+        screen->loadState().setNeedsReload(false);
     }
     ASSERT_TRUE(pumpUntil([&] { return screen->finished == 3 && other->finished == 1; }));
     EXPECT_EQ(screen->loads, 3);
@@ -71,11 +71,11 @@ TEST_F(MediaViewControllerLoadTest, HeldBackLoadsRunOnceWhenLoadingIsAllowedAgai
     screen->reloadData();
     screen->reloadData();
     EXPECT_EQ(screen->loads, 0);
-    EXPECT_TRUE(screen->deferedLoadPending());
+    EXPECT_TRUE(screen->loadState().deferedLoadPending());
     screen->setPreventLoading(false);
     EXPECT_EQ(screen->loads, 1) << "remembered once, not counted";
-    EXPECT_FALSE(screen->deferedLoadPending());
-    EXPECT_TRUE(screen->loadedData());
+    EXPECT_FALSE(screen->loadState().deferedLoadPending());
+    EXPECT_TRUE(screen->loadState().loadedData());
     screen->setPreventLoading(false);
     EXPECT_EQ(screen->loads, 1);
 
@@ -103,10 +103,10 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     EXPECT_EQ(screen->loads, 0);
     EXPECT_FALSE(screen->isLoading()) << "the held-back request no longer counts as running";
     EXPECT_FALSE(screen->loadingView()) << "and its loading view has gone";
-    EXPECT_TRUE(screen->deferedLoadPending());
+    EXPECT_TRUE(screen->loadState().deferedLoadPending());
 
     screen->setPreventLoading(false);
-    ASSERT_TRUE(pumpUntil([&] { return screen->loadedData(); }));
+    ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     EXPECT_EQ(screen->loads, 1);
     EXPECT_EQ(screen->files().size(), 4u);
 
@@ -120,7 +120,7 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     }
     drainLoadingQueue();
     quick->setPreventLoading(false); // its reload is dropped: the deferral is not yet seen
-    ASSERT_TRUE(pumpUntil([&] { return quick->loadedData(); }));
+    ASSERT_TRUE(pumpUntil([&] { return quick->loadState().loadedData(); }));
     EXPECT_EQ(quick->loads, 1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
         EXPECT_EQ(screen->loadingView()->superview(), screen->view());
         EXPECT_TRUE(screen->mediaView()->isLoading());
     }
-    ASSERT_TRUE(pumpUntil([&] { return screen->loadedData(); }));
+    ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     pump();
     EXPECT_FALSE(screen->loadingView());
     EXPECT_EQ(screen->messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
@@ -153,7 +153,7 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     ASSERT_TRUE(screen->listViewController());
     EXPECT_TRUE(screen->listViewController()->view()->isHidden());
 
-    screen->setNeedsReload(true);
+    screen->loadState().setNeedsReload(true);
     screen->reloadData();
     ASSERT_TRUE(pumpUntil([&] { return screen->finished == 2; }));
     pump();
@@ -183,7 +183,7 @@ TEST_F(MediaViewControllerLoadTest, AnEmptyPictureIsCentredInAViewOfTheScreensSi
     screen->reloadData();
     pump();
     EXPECT_FALSE(screen->loadingView());
-    EXPECT_TRUE(screen->loadedData());
+    EXPECT_TRUE(screen->loadState().loadedData());
 }
 
 TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesOrEmptyItems) {
@@ -207,18 +207,18 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         auto screen = makeScreen();
-        screen->setRequiresConnection(true);
+        screen->loadState().setRequiresConnection(true);
         screen->setFiles(items(2));
         screen->queueResult(items(3));
         InterfaceEngine::sharedInstance().setStatus(c.status);
         screen->updateLoadingState();
         pump();
         if (c.status == 7) { // connected: a fresh load
-            EXPECT_TRUE(screen->hadConnectionLastCheck());
-            ASSERT_TRUE(pumpUntil([&] { return screen->loadedData(); }));
+            EXPECT_TRUE(screen->loadState().hadConnectionLastCheck());
+            ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
             pump();
             EXPECT_EQ(screen->files().size(), 3u);
-            EXPECT_FALSE(screen->needsReload());
+            EXPECT_FALSE(screen->loadState().needsReload());
         }
         if (c.loading.empty()) {
             EXPECT_FALSE(screen->loadingView() && screen->loadingView()->superview());

@@ -269,10 +269,10 @@ TEST_F(MediaViewControllerPresentationTest, AppearingLoadsOnceAndRebuildsForTheS
 
     // Marked for a reload on its next appearance: once.
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
-    screen->setReloadDataOnAppear(true);
+    screen->loadState().setReloadDataOnAppear(true);
     std::static_pointer_cast<ui::NavigationController>(nav)->popViewControllerAnimated(false);
     EXPECT_EQ(screen->loads, 2);
-    EXPECT_FALSE(screen->reloadDataOnAppear());
+    EXPECT_FALSE(screen->loadState().reloadDataOnAppear());
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
     std::static_pointer_cast<ui::NavigationController>(nav)->popViewControllerAnimated(false);
     EXPECT_EQ(screen->loads, 2);
@@ -327,7 +327,7 @@ protected:
         auto screen = std::make_shared<ScriptedScreen>();
         screen->useAccountState = true;
         screen->background = false;
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         return screen;
     }
     static std::shared_ptr<QNAccount> accountNamed(const std::string& name) {

@@ -202,21 +202,24 @@ TEST_F(PlayerHandOverTest, APhotoOpensInTheViewerOnceAndAnItemNotHereExplainsWhy
     auto a = photo("a.jpg"), b = photo("b.jpg");
     auto screen = screenWith({a, b});
     base->addViewController(screen);
-    screen->showViewer(b);
-    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->photoModalViewController());
+    screen->handOver().showViewer(b);
+    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->handOver().photoModal());
     ASSERT_TRUE(modal);
     EXPECT_EQ(base->transparentModalViewController(), modal);
     EXPECT_EQ(modal->slideShowViewController()->currentFile(), b);
-    EXPECT_EQ(modal->slideShowViewController()->qnViewerDelegate(), screen);
-    screen->showViewer(a); // one viewer at a time
-    EXPECT_EQ(screen->photoModalViewController(), modal);
+    // The screen's hand-over part answers the viewer, held with the screen's own ownership.
+    const auto owner = modal->slideShowViewController()->qnViewerDelegate();
+    EXPECT_EQ(owner.get(), static_cast<QNViewerViewControllerDelegate*>(&screen->handOver()));
+    EXPECT_FALSE(owner.owner_before(screen) || screen.owner_before(owner));
+    screen->handOver().showViewer(a); // one viewer at a time
+    EXPECT_EQ(screen->handOver().photoModal(), modal);
     clock.advance(1);
     pump();
     EXPECT_EQ(modal->slideShowViewController()->currentIndex(), 1) << "the viewer appeared and loaded its pages";
     modal->hide();
     clock.advance(1);
     pump();
-    EXPECT_FALSE(screen->photoModalViewController()) << "forgotten when it closed";
+    EXPECT_FALSE(screen->handOver().photoModal()) << "forgotten when it closed";
     EXPECT_FALSE(base->transparentModalViewController());
 
     // An item of the streaming server that is not on the device cannot open; a vault item still
@@ -224,7 +227,7 @@ TEST_F(PlayerHandOverTest, APhotoOpensInTheViewerOnceAndAnItemNotHereExplainsWhy
     auto remote = std::make_shared<Picture>("c.jpg", library, cache);
     remote->setSyncStatus(MediaFile::SyncStatusNotUploaded);
     screen->showViewer(remote, {remote}, nullptr);
-    EXPECT_FALSE(screen->photoModalViewController());
+    EXPECT_FALSE(screen->handOver().photoModal());
     auto alert = MessageAlert::lastAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), fnd::localized("FileNotFullyUploadedMessage"));
@@ -273,7 +276,7 @@ TEST_F(PlayerHandOverTest, TheViewerOpensOnTheTappedItemAndItsTrashTakesThatOne)
         window->setRootViewController(base);
         auto screen = std::make_shared<TrashNotingScreen>();
         screen->background = false;
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->view()->setFrame({0, 0, 320, 480});
         screen->queueResult(list);
         screen->reloadData();
@@ -281,8 +284,8 @@ TEST_F(PlayerHandOverTest, TheViewerOpensOnTheTappedItemAndItsTrashTakesThatOne)
         base->addViewController(screen);
 
         const auto tapped = list[std::size_t(c.tapped)];
-        screen->showViewer(tapped);
-        auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->photoModalViewController());
+        screen->handOver().showViewer(tapped);
+        auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(screen->handOver().photoModal());
         ASSERT_TRUE(modal);
         auto viewer = modal->slideShowViewController();
         // Names, for a failure that reads well; the items themselves decide.
@@ -297,7 +300,7 @@ TEST_F(PlayerHandOverTest, TheViewerOpensOnTheTappedItemAndItsTrashTakesThatOne)
         modal->hide();
         clock.advance(1);
         pump();
-        EXPECT_FALSE(screen->photoModalViewController());
+        EXPECT_FALSE(screen->handOver().photoModal());
     }
 }
 
@@ -316,7 +319,7 @@ TEST_F(PlayerHandOverTest, WithoutAPhotoModalTheMovieModalStillShows) {
     auto film = clip("film.mp4");
     auto screen = screenWith({film});
     account->setVideoPlayerNotInSlideshow(true);
-    screen->playVideo(film);
+    screen->handOver().playVideo(film);
     auto shown = std::dynamic_pointer_cast<QNMovieModalViewController>(root->presentedViewController());
     ASSERT_TRUE(shown) << "presented through the application delegate";
     EXPECT_EQ(shown->moviePlayer()->playlist()->currentItem()->userInfo(), film);

@@ -106,7 +106,7 @@ protected:
         navigation = HXNavigationController::withRootViewController(root);
         window->setRootViewController(navigation);
         window->layoutIfNeeded();
-        pumpUntil([&] { return root->loadedData(); });
+        pumpUntil([&] { return root->loadState().loadedData(); });
         clock.advance(1);
         pump();
         window->layoutIfNeeded();
@@ -137,9 +137,9 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
         makeRoots({"Only"});
         auto root = show();
         ASSERT_EQ(root->files().size(), 1u);
-        root->setTagging(true);
+        root->setTagging(true, false);
         root->multiSelectedFile(root->files().front());
-        RootFoldersRecorder recorder([&] { return root->preventLoading(); });
+        RootFoldersRecorder recorder([&] { return root->loadState().preventLoading(); });
         root->actionDeleteMultipleConfirmed();
         if (pad) {
             EXPECT_EQ(recorder.posted, (std::vector<std::string>{"kDisableEditModeNotification",
@@ -157,18 +157,18 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
 TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWithLoadingHeldBack) {
     makeRoots({"A", "B", "C"});
     auto root = show();
-    root->setTagging(true);
-    ASSERT_TRUE(root->preventLoading()) << "selection holds loads back";
+    root->setTagging(true, false);
+    ASSERT_TRUE(root->loadState().preventLoading()) << "selection holds loads back";
     root->multiSelectedFile(listed(*root, "A"));
     root->multiSelectedFile(listed(*root, "C"));
-    RootFoldersRecorder recorder([&] { return root->preventLoading(); });
+    RootFoldersRecorder recorder([&] { return root->loadState().preventLoading(); });
     root->actionDeleteMultipleConfirmed();
     EXPECT_TRUE(recorder.posted.empty()) << "not before the rows went";
     clock.advance(2);
     pump();
     EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
     EXPECT_EQ(recorder.preventedWhenReloaded, std::vector<bool>{true});
-    EXPECT_TRUE(root->preventLoading()) << "it was held back before, and stays so";
+    EXPECT_TRUE(root->loadState().preventLoading()) << "it was held back before, and stays so";
     EXPECT_EQ(root->files().size(), 1u);
     EXPECT_TRUE(root->selection().items().empty());
     EXPECT_FALSE(onDisk("A"));
@@ -193,7 +193,7 @@ TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffThe
     };
 
     // The toolbar's Delete.
-    root->setTagging(true);
+    root->setTagging(true, false);
     root->multiSelectedFile(listed(*root, "A"));
     root->multiSelectedFile(listed(*root, "C"));
     root->actionConfirmDelete();
@@ -205,8 +205,8 @@ TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffThe
     pump();
 
     // A menu's Delete, confirmed, after the heads-up message's pause.
-    root->setTagging(false);
-    RootFoldersRecorder recorder([&] { return root->preventLoading(); });
+    root->setTagging(false, false);
+    RootFoldersRecorder recorder([&] { return root->loadState().preventLoading(); });
     std::shared_ptr<HXActionSheetItem> remove;
     for (const auto& entry : root->itemsForSecondaryAction(listed(*root, "B")))
         if (entry->style() == HXActionSheetItem::StyleDestructive) remove = entry;
@@ -243,8 +243,8 @@ TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance
     ASSERT_FALSE(root->viewIsAppeared());
     const int before = int(root->files().size());
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kLocalRootFolderReloadedNotification);
-    EXPECT_TRUE(root->reloadDataOnAppear());
-    EXPECT_TRUE(root->needsReload());
+    EXPECT_TRUE(root->loadState().reloadDataOnAppear());
+    EXPECT_TRUE(root->loadState().needsReload());
     EXPECT_EQ(int(root->files().size()), before);
     EXPECT_EQ(a->subItemCount(), 1) << "the cached counts were cleared";
 }
@@ -252,7 +252,7 @@ TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance
 TEST_F(RootFoldersTest, TheSelectionTitleCountsFolders) {
     makeRoots({"A", "B"});
     auto root = show();
-    root->setTagging(true);
+    root->setTagging(true, false);
     EXPECT_EQ(root->navigationItem()->title(), "Select Items");
     root->multiSelectedFile(listed(*root, "A"));
     EXPECT_EQ(root->navigationItem()->title(), "1 Folder Selected");
@@ -301,9 +301,9 @@ TEST_F(RootFoldersTest, TheStripOpensOnlyVideosWithItsItemsNewestFirst) {
     EXPECT_EQ(history->files().back(), last) << "playing from the root list records nothing";
 
     // The strip dims while folders are selected.
-    root->setTagging(true);
+    root->setTagging(true, false);
     EXPECT_TRUE(strip->isDisabled());
-    root->setTagging(false);
+    root->setTagging(false, false);
     EXPECT_FALSE(strip->isDisabled());
 }
 
@@ -337,7 +337,7 @@ TEST_F(RootFoldersTest, Screenshots) {
         const double strip = root->historyHeaderViewController()->view()->frame().height();
         scroll->setContentOffset({0, -scroll->contentInset().top});
         EXPECT_GT(strip, 0);
-        root->mediaContentDidScroll(*content);
+        root->contentDelegate().mediaContentDidScroll(*content);
         clock.advance(1);
         pump();
         window->layoutIfNeeded();

@@ -63,9 +63,9 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         window->addSubview(anchor);
         screen->actionAdd(anchor);
         settle();
-        ASSERT_TRUE(screen->currentActionSheet());
+        ASSERT_TRUE(screen->actionSheets().currentActionSheet());
         write("add-menu-" + frameName());
-        screen->currentActionSheet()->dismissAnimated(false);
+        screen->actionSheets().currentActionSheet()->dismissAnimated(false);
         settle();
 
         useFrame(tablet ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone);

@@ -210,7 +210,7 @@ TEST_F(SafeMediaViewControllerTest, OnlyItsOwnFolderOrNoFolderReloadsIt) {
     const int loads = screen->loads;
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRefreshViewsNotification);
     EXPECT_EQ(screen->loads, loads);
-    EXPECT_TRUE(screen->deferedLoadPending());
+    EXPECT_TRUE(screen->loadState().deferedLoadPending());
 
     // A purge for another folder leaves the loaded children; one for this folder drops them.
     fnd::NotificationCenter::defaultCenter().post(
@@ -431,7 +431,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     auto item = screen->files().front();
     screen->inLineEdit(item, false);
     ASSERT_TRUE(screen->inLineEditViewController());
-    EXPECT_TRUE(screen->preventLoading());
+    EXPECT_TRUE(screen->loadState().preventLoading());
 
     // Ending multi-selection while renaming closes the editor first, then ends it.
     screen->setTagging(true, false);
@@ -441,7 +441,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     EXPECT_FALSE(screen->inLineEditViewController());
     EXPECT_FALSE(screen->selection().active());
     EXPECT_EQ(screen->postInLineEditAction(), 0);
-    EXPECT_FALSE(screen->preventLoading());
+    EXPECT_FALSE(screen->loadState().preventLoading());
 
     // While suppressed, a plain close request is ignored, but a postponed action still closes.
     screen->inLineEdit(item, false);
@@ -456,7 +456,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     // The editor asks again after a reload replaced the listed objects: it gets the new one.
     auto edited = std::dynamic_pointer_cast<MediaFile>(screen->files().front());
     screen->inLineEdit(edited, false);
-    screen->setDeferedLoadPending(true);
+    screen->loadState().setDeferedLoadPending(true);
     screen->folder()->purgeSubItems();
     auto current = screen->inLineEditViewControllerValidateFile(edited);
     ASSERT_TRUE(current);
@@ -464,6 +464,6 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     EXPECT_EQ(current->absolutePath(), edited->absolutePath());
     fnd::FileManager::removeItem(edited->absolutePath());
     screen->folder()->purgeSubItems();
-    screen->setDeferedLoadPending(true);
+    screen->loadState().setDeferedLoadPending(true);
     EXPECT_FALSE(screen->inLineEditViewControllerValidateFile(edited)) << "the item is gone";
 }

@@ -47,11 +47,11 @@ protected:
     }
 
     static std::shared_ptr<UISpinnerSearchBar> bar(const std::shared_ptr<SafeMediaViewController>& screen) {
-        return screen->searchDisplayController() ? screen->searchDisplayController()->searchBar() : nullptr;
+        return screen->mediaSearch().searchDisplayController() ? screen->mediaSearch().searchDisplayController()->searchBar() : nullptr;
     }
     static std::shared_ptr<SearchResultsViewController>
     results(const std::shared_ptr<SafeMediaViewController>& s) {
-        return std::dynamic_pointer_cast<SearchResultsViewController>(s->searchResultsViewController());
+        return std::dynamic_pointer_cast<SearchResultsViewController>(s->mediaSearch().searchResultsViewController());
     }
     // The user taps the bar: the search begins.
     void begin(const std::shared_ptr<SafeMediaViewController>& screen) {
@@ -223,7 +223,7 @@ TEST_F(SearchTest, AReleasedResultsScreenEndsItsJobAndANewOneSearchesCleanly) {
         std::weak_ptr<SearchResultsViewController> gone = found;
         found.reset();
         // Ends at once, while the job still waits: the screen goes, its job ends quietly.
-        screen->searchDisplayController()->setActive(false, false);
+        screen->mediaSearch().searchDisplayController()->setActive(false, false);
         EXPECT_TRUE(gone.expired());
         clock.advance(0.1);
     }
@@ -245,7 +245,7 @@ TEST_F(SearchTest, TheScopeKeptFromAnEarlierSearchIsTheOneSearched) {
     settle();
     begin(screen);
     pickScope(screen, 1);
-    screen->searchDisplayController()->setActive(false, false);
+    screen->mediaSearch().searchDisplayController()->setActive(false, false);
 
     // The bar shows the store-wide scope again; the new results search the store, not the folder.
     begin(screen);
@@ -259,7 +259,7 @@ TEST_F(SearchTest, TheScopeKeptFromAnEarlierSearchIsTheOneSearched) {
 
     // Back to the folder scope, and the next search starts there.
     pickScope(screen, 0);
-    screen->searchDisplayController()->setActive(false, false);
+    screen->mediaSearch().searchDisplayController()->setActive(false, false);
     begin(screen);
     ASSERT_TRUE(results(screen));
     EXPECT_EQ(results(screen)->mode(), SearchResultsViewController::ModeFolder);
@@ -282,7 +282,7 @@ TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {
             observe(name);
 
         begin(screen);
-        EXPECT_TRUE(screen->searchDisplayController()->isActive());
+        EXPECT_TRUE(screen->mediaSearch().searchDisplayController()->isActive());
         EXPECT_EQ(nav->isNavigationBarHidden(), !tablet) << "bars give way on the iPhone only";
         if (!tablet) {
             EXPECT_TRUE(nav->isToolbarHidden());
@@ -293,22 +293,22 @@ TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {
             bar(screen)->convertRectToView(bar(screen)->bounds(), scroll->superview().get());
         EXPECT_EQ(barInList.y(), scroll->frame().y());
         const auto barInScreen = bar(screen)->convertRectToView(bar(screen)->bounds(), screen->view().get());
-        EXPECT_EQ(screen->searchResultsViewController()->view()->frame().y(), barInScreen.maxY());
+        EXPECT_EQ(screen->mediaSearch().searchResultsViewController()->view()->frame().y(), barInScreen.maxY());
         EXPECT_TRUE(bar(screen)->showsCancelButton());
-        EXPECT_TRUE(screen->searchDisplayController()->backgroundDismissButton()->superview());
+        EXPECT_TRUE(screen->mediaSearch().searchDisplayController()->backgroundDismissButton()->superview());
         EXPECT_FALSE(ui::Application::sharedApplication().isIgnoringInteractionEvents())
             << "the settle is over";
         type(screen, "p");
         // The search key only takes the keyboard away.
         bar(screen)->searchField()->insertText("\n");
-        EXPECT_TRUE(screen->searchDisplayController()->isActive());
+        EXPECT_TRUE(screen->mediaSearch().searchDisplayController()->isActive());
         EXPECT_FALSE(bar(screen)->searchField()->isFirstResponder());
         EXPECT_TRUE(bar(screen)->cancelButton()->isEnabled());
 
-        screen->searchDisplayController()->setActive(false, false);
+        screen->mediaSearch().searchDisplayController()->setActive(false, false);
         // Everything has ended before the call returned.
-        EXPECT_FALSE(screen->searchResultsViewController());
-        EXPECT_FALSE(screen->searchDisplayController()->displayController());
+        EXPECT_FALSE(screen->mediaSearch().searchResultsViewController());
+        EXPECT_FALSE(screen->mediaSearch().searchDisplayController()->displayController());
         EXPECT_FALSE(nav->isNavigationBarHidden());
         // The search starts as the bar is entered, so "started" comes first.
         EXPECT_EQ(order,
@@ -330,8 +330,8 @@ TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {
     // The Cancel button ends it, animated.
     bar(folderOnly)->cancelButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     settle();
-    EXPECT_FALSE(folderOnly->searchDisplayController()->isActive());
-    EXPECT_FALSE(folderOnly->searchResultsViewController());
+    EXPECT_FALSE(folderOnly->mediaSearch().searchDisplayController()->isActive());
+    EXPECT_FALSE(folderOnly->mediaSearch().searchResultsViewController());
 }
 
 TEST_F(SearchTest, SearchScreenshots) {
@@ -372,7 +372,7 @@ TEST_F(SearchTest, SearchScreenshots) {
         EXPECT_TRUE(testsupport::showsOnScreen(*message->titleLabel()));
         EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*message->titleLabel())), 3)
             << "the title's letters";
-        screen->searchDisplayController()->setActive(false, false);
+        screen->mediaSearch().searchDisplayController()->setActive(false, false);
         settle();
     }
 }

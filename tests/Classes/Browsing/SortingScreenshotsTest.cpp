@@ -50,7 +50,7 @@ protected:
 
     std::shared_ptr<FolderScreen> folderScreen() {
         auto screen = std::make_shared<FolderScreen>();
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->background = false;
         MediaViewController::FileList list;
         int n = 0;
@@ -144,7 +144,7 @@ TEST_F(SortingScreenshotsTest, SortOptions) {
             anchor = screen->toolbar().sortButton()->customView();
         }
         screen->actionSort(anchor);
-        auto popover = screen->sortOptionsViewController();
+        auto popover = screen->sortControls().sortOptionsViewController();
         ASSERT_TRUE(popover);
         EXPECT_TRUE(popover->view()->window()) << "on screen";
         shot("sort-options" + device);
@@ -154,13 +154,13 @@ TEST_F(SortingScreenshotsTest, SortOptions) {
 TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu) {
     forEachFrame([&](const std::string& device, bool pad) {
         auto screen = show(folderScreen());
-        screen->actionMultiSelect();
+        screen->setTagging(true, true);
         const auto items = screen->files();
         screen->multiSelectedFile(items[1]);
         screen->multiSelectedFile(items[3]);
         auto anchor = screen->toolbar().selectionButton()->customView();
         screen->actionSelectMore(pad ? anchor : nullptr);
-        ASSERT_TRUE(screen->currentActionSheet());
+        ASSERT_TRUE(screen->actionSheets().currentActionSheet());
         shot("select-sheet" + device);
         fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
         settle();
@@ -169,8 +169,8 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
 
         auto cell = screen->listViewController()->cellForFile(items[2]);
         screen->selectedFileLongPress(items[2], cell);
-        ASSERT_TRUE(screen->currentActionSheet());
-        EXPECT_TRUE(screen->actionSheetIsFileContext());
+        ASSERT_TRUE(screen->actionSheets().currentActionSheet());
+        EXPECT_TRUE(screen->actionSheets().actionSheetIsFileContext());
         shot("long-press-menu" + device);
     });
 }

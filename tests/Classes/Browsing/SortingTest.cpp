@@ -175,7 +175,7 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     std::dynamic_pointer_cast<MediaFile>(items5[1])->setCustomSortIndex(1);
     std::dynamic_pointer_cast<MediaFile>(items5[3])->setCustomSortIndex(3);
     screen->setFiles(items5);
-    screen->fileListMovedFromIndex(3, 0);
+    screen->contentDelegate().fileListMovedFromIndex(3, 0);
     EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"}));
     // The moved item and every item that had an index hold their new positions, on disk at once.
     const std::pair<const char*, const char*> expected[] = {
@@ -187,7 +187,7 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     }
     EXPECT_EQ(pic("a.jpg")->customSortIndex(), -1) << "items without an index keep none";
     EXPECT_EQ(pic("e.jpg")->customSortIndex(), -1);
-    screen->fileListMovedFromIndex(2, 2); // same row: nothing
+    screen->contentDelegate().fileListMovedFromIndex(2, 2); // same row: nothing
     EXPECT_EQ(pic("b.jpg")->customSortIndex(), 2);
 }
 
@@ -274,10 +274,10 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
     // One kind only: no control.
     auto single = loaded({std::make_shared<Picture>(), std::make_shared<Picture>()});
     EXPECT_EQ(single->listing().availableTypes(), std::vector<int>{MediaViewController::MediaFilterPhotos});
-    EXPECT_FALSE(single->mediaFilterSegmentedControl());
+    EXPECT_FALSE(single->sortControls().mediaFilterSegmentedControl());
 
     auto mixed = loaded({photo, folder});
-    auto control = mixed->mediaFilterSegmentedControl();
+    auto control = mixed->sortControls().mediaFilterSegmentedControl();
     ASSERT_TRUE(control);
     EXPECT_EQ(control->numberOfSegments(), 3u);
     EXPECT_EQ(control->titleForSegmentAtIndex(0), "All");
@@ -290,7 +290,7 @@ TEST_F(SortingTest, FilterSegmentsFollowTheKindsAndCountsFollowTheFilter) {
     EXPECT_EQ(fnd::CrashReport::sharedInstance().value("lastRefreshMediaCount"),
               "using self.files on " + screen->classInfo().name());
     // Under "Photos" only the photos are counted; the total stays every item.
-    screen->mediaFilterSegmentedControl()->setSelectedSegmentIndex(1);
+    screen->sortControls().mediaFilterSegmentedControl()->setSelectedSegmentIndex(1);
     screen->actionMediaFilterChanged();
     EXPECT_EQ(screen->listing().filter(), MediaViewController::MediaFilterPhotos);
     EXPECT_EQ(screen->listing().filtered().size(), 1u);
@@ -352,7 +352,7 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
     screen->listing().setSortOptions({custom, date, name});
     screen->setSortOrder(0);
     screen->actionSort(nullptr);
-    auto popover = screen->sortOptionsViewController();
+    auto popover = screen->sortControls().sortOptionsViewController();
     ASSERT_TRUE(popover);
     ASSERT_EQ(popover->optionsArray().size(), 3u);
     EXPECT_EQ(popover->optionsArray()[0], name);
@@ -394,7 +394,7 @@ TEST_F(SortingTest, ThePopoverIsSizedByItsOptionsOnEachFrame) {
         auto anchor = std::make_shared<ui::View>(gfx::Rect(10, 10, 30, 30));
         root->view()->addSubview(anchor);
         screen->actionSort(anchor);
-        auto popover = screen->sortOptionsViewController();
+        auto popover = screen->sortControls().sortOptionsViewController();
         ASSERT_TRUE(popover);
         if (idiom == fnd::InterfaceIdiom::Phone)
             EXPECT_EQ(popover->view()->frame().height(), 135) << "three rows of 45 above the sheet's Done";

@@ -46,7 +46,7 @@ protected:
 
     std::shared_ptr<ToolScreen> shown(MediaViewController::FileList list) {
         auto screen = std::make_shared<ToolScreen>();
-        screen->setRequiresConnection(false);
+        screen->loadState().setRequiresConnection(false);
         screen->background = false;
         screen->queueResult(std::move(list));
         window = makeWindow();
@@ -97,9 +97,9 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     auto v1 = std::make_shared<Video>();
     auto locked = item("remote folder", true); // a folder not on the device may not be selected
     auto screen = shown({p1, p2, v1, locked});
-    screen->actionMultiSelect();
+    screen->setTagging(true, true);
     EXPECT_TRUE(screen->selection().active());
-    EXPECT_TRUE(screen->preventLoading()) << "loads wait while selecting";
+    EXPECT_TRUE(screen->loadState().preventLoading()) << "loads wait while selecting";
     EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), screen->toolbar().selectionButton());
 
     screen->multiSelectedFile(p1);
@@ -127,14 +127,14 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1}));
 
     screen->actionSelectMore(nullptr);
-    ASSERT_TRUE(screen->currentActionSheet());
-    EXPECT_EQ(screen->currentActionSheet()->title(), "Select");
-    EXPECT_EQ(screen->currentActionSheet()->items().size(), 4u);
-    EXPECT_FALSE(screen->actionSheetIsFileContext());
+    ASSERT_TRUE(screen->actionSheets().currentActionSheet());
+    EXPECT_EQ(screen->actionSheets().currentActionSheet()->title(), "Select");
+    EXPECT_EQ(screen->actionSheets().currentActionSheet()->items().size(), 4u);
+    EXPECT_FALSE(screen->actionSheets().actionSheetIsFileContext());
 
     screen->actionCancelMultiSelect();
     EXPECT_FALSE(screen->selection().active());
-    EXPECT_FALSE(screen->preventLoading());
+    EXPECT_FALSE(screen->loadState().preventLoading());
     EXPECT_EQ(v1->tagged(), 0);
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->toolbar().multiSelectButton());
 }
@@ -145,51 +145,51 @@ TEST_F(ToolbarAndSelectionTest, ALongPressEditsWhileSelectingAndOpensTheMenuOthe
     job->setName("clip.avi");
     auto screen = shown({folder, job});
     screen->selectedFileLongPress(folder, nullptr);
-    ASSERT_TRUE(screen->currentActionSheet());
-    EXPECT_EQ(screen->currentActionSheet()->title(), "Trips");
-    EXPECT_EQ(screen->currentActionSheet()->items().size(), 2u) << "the entries and cancel";
-    EXPECT_TRUE(screen->actionSheetIsFileContext());
+    ASSERT_TRUE(screen->actionSheets().currentActionSheet());
+    EXPECT_EQ(screen->actionSheets().currentActionSheet()->title(), "Trips");
+    EXPECT_EQ(screen->actionSheets().currentActionSheet()->items().size(), 2u) << "the entries and cancel";
+    EXPECT_TRUE(screen->actionSheets().actionSheetIsFileContext());
 
     // A reload asked for meanwhile waits for the menu, then runs when it closes.
     const int loads = screen->loads;
     screen->reloadData();
     EXPECT_EQ(screen->loads, loads);
-    EXPECT_TRUE(screen->deferedLoadPending());
-    screen->hxActionSheetDidDismissWithButtonIndex(*screen->currentActionSheet(), 0);
-    EXPECT_FALSE(screen->currentActionSheet());
+    EXPECT_TRUE(screen->loadState().deferedLoadPending());
+    screen->actionSheets().hxActionSheetDidDismissWithButtonIndex(*screen->actionSheets().currentActionSheet(), 0);
+    EXPECT_FALSE(screen->actionSheets().currentActionSheet());
     EXPECT_EQ(screen->loads, loads + 1);
-    EXPECT_FALSE(screen->deferedLoadPending());
+    EXPECT_FALSE(screen->loadState().deferedLoadPending());
 
-    screen->actionMultiSelect();
+    screen->setTagging(true, true);
     screen->selectedFileLongPress(folder, nullptr);
     EXPECT_EQ(screen->edited, (MediaViewController::FileList{folder}));
-    EXPECT_FALSE(screen->currentActionSheet());
+    EXPECT_FALSE(screen->actionSheets().currentActionSheet());
     screen->selectedFileLongPress(job, nullptr);
-    EXPECT_TRUE(screen->currentActionSheet()) << "a conversion job opens its menu";
+    EXPECT_TRUE(screen->actionSheets().currentActionSheet()) << "a conversion job opens its menu";
 
     // With no entries no menu shows.
     screen->actionCancelMultiSelect();
-    screen->hxActionSheetDidDismissWithButtonIndex(*screen->currentActionSheet(), 0);
+    screen->actionSheets().hxActionSheetDidDismissWithButtonIndex(*screen->actionSheets().currentActionSheet(), 0);
     screen->menu = false;
     screen->selectedFileLongPress(folder, nullptr);
-    EXPECT_FALSE(screen->currentActionSheet());
+    EXPECT_FALSE(screen->actionSheets().currentActionSheet());
 }
 
 TEST_F(ToolbarAndSelectionTest, AReloadHeldByTheMenuOutlivesAHoldOnLoadsEndingMeanwhile) {
     auto folder = item("Trips", true);
     auto screen = shown({folder});
     screen->selectedFileLongPress(folder, nullptr);
-    ASSERT_TRUE(screen->currentActionSheet());
+    ASSERT_TRUE(screen->actionSheets().currentActionSheet());
     const int loads = screen->loads;
     screen->reloadData();
     // Loads are held and let go while the menu is still open: the reload waits on for the menu.
     screen->setPreventLoading(true);
     screen->setPreventLoading(false);
     EXPECT_EQ(screen->loads, loads);
-    EXPECT_TRUE(screen->deferedLoadPending());
-    screen->hxActionSheetDidDismissWithButtonIndex(*screen->currentActionSheet(), 0);
+    EXPECT_TRUE(screen->loadState().deferedLoadPending());
+    screen->actionSheets().hxActionSheetDidDismissWithButtonIndex(*screen->actionSheets().currentActionSheet(), 0);
     EXPECT_EQ(screen->loads, loads + 1);
-    EXPECT_FALSE(screen->deferedLoadPending());
+    EXPECT_FALSE(screen->loadState().deferedLoadPending());
 }
 
 TEST_F(ToolbarAndSelectionTest, TheHelpButtonShowsAfterTheDelayUnlessAConnectionComesFirst) {
@@ -197,7 +197,7 @@ TEST_F(ToolbarAndSelectionTest, TheHelpButtonShowsAfterTheDelayUnlessAConnection
     for (bool connect : {false, true}) {
         SCOPED_TRACE(connect);
         auto screen = makeScreen();
-        screen->setRequiresConnection(true);
+        screen->loadState().setRequiresConnection(true);
         InterfaceEngine::sharedInstance().setStatus(InterfaceEngine::kInterfaceStatusConnecting);
         screen->updateLoadingState();
         pump();
@@ -228,7 +228,7 @@ TEST_F(ToolbarAndSelectionPadTest, ADeleteWithoutASenderAsksThroughAnAlert) {
     auto screen = shown(items(2));
     EXPECT_TRUE(screen->toolbarItems().empty()) << "no toolbar on the iPad frame";
     bool deleted = false;
-    screen->showDeleteMessage("Delete 2 items?", "Confirm Delete", [&] { deleted = true; }, nullptr);
+    screen->actionSheets().showDeleteMessage("Delete 2 items?", "Confirm Delete", [&] { deleted = true; }, nullptr);
     auto alert = MessageAlert::lastAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "Delete 2 items?");
@@ -241,7 +241,7 @@ TEST_F(ToolbarAndSelectionPadTest, ADeleteWithoutASenderAsksThroughAnAlert) {
     auto anchor = std::make_shared<ui::View>(gfx::Rect(10, 10, 40, 40));
     window->rootViewController()->view()->addSubview(anchor);
     deleted = false;
-    screen->showDeleteMessage("Delete 1 item?", "Confirm Delete", [&] { deleted = true; }, anchor);
+    screen->actionSheets().showDeleteMessage("Delete 1 item?", "Confirm Delete", [&] { deleted = true; }, anchor);
     EXPECT_EQ(MessageAlert::lastAlert(), alert) << "a sheet from the sender instead";
 }
 

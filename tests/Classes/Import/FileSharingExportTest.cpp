@@ -126,7 +126,7 @@ protected:
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
         // The picker lists the folders on its loading queue.
-        testsupport::turnMainLoopUntil([&] { return screen->loadedData(); });
+        testsupport::turnMainLoopUntil([&] { return screen->loadState().loadedData(); });
         settle();
         return screen;
     }

@@ -70,7 +70,7 @@ protected:
                                                              [this](const fnd::Notification&) { ++polls; });
 
         screen = std::make_shared<ConvertViewController>();
-        screen->setRequiresConnection(false); // the list itself, whatever the engine's status
+        screen->loadState().setRequiresConnection(false); // the list itself, whatever the engine's status
         window = makeWindow();
         screen->view()->setFrame(window->bounds());
         window->addSubview(screen->view());

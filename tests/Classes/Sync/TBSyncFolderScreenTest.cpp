@@ -523,10 +523,10 @@ TEST_F(TBSyncFolderScreenTest, RemoteFilesDownloadBeforeTheyAreSharedOrPlayed) {
 
         // Playing a video the platform player cannot stream fetches it through the store; a second
         // tap while it is on its way starts nothing more.
-        screen->playVideo(clip);
+        screen->handOver().playVideo(clip);
         EXPECT_TRUE(TBSyncOnDemand::isDownloading(*store, "Trip/clip.avi"));
         EXPECT_EQ(ActivityMessage::currentMessage()->subMessageLabel()->text(), "Downloading");
-        screen->playVideo(clip);
+        screen->handOver().playVideo(clip);
         EXPECT_EQ(ActivityMessage::currentMessage()->subMessageLabel()->text(), "Already downloading");
         // This address leads nowhere: the placeholder stays what it was, identity and all.
         testsupport::turnMainLoopUntil(

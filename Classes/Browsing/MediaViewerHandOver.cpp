@@ -1,6 +1,7 @@
 // Opening an item: photos in the viewer inside the photo modal, videos in the player with a
-// playlist of the screen's videos, the account's player settings carried in and out, and the
-// item's position and watched state kept when playback ends.
+// playlist of the screen's videos (MediaPlayerLaunch).
+
+#include "Classes/Browsing/MediaViewerHandOver.h"
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaPlayerLaunch.h"
@@ -52,13 +53,17 @@ void showNotOnDeviceMessage(const File& file) {
 
 // ---- the viewer ----
 
-void MediaViewController::showViewer(const std::shared_ptr<File>& file) {
-    showViewer(file, files(), selectedViewController());
+std::shared_ptr<MediaViewerHandOver> MediaViewerHandOver::shared() {
+    return {screen_.sharedSelf<MediaViewController>(), this};
 }
 
-void MediaViewController::showViewer(const std::shared_ptr<File>& file, const FileList& items,
-                                     const std::shared_ptr<MediaContentViewController>& content) {
-    if (photoModalViewController_ || !file) return;
+void MediaViewerHandOver::showViewer(const std::shared_ptr<File>& file) {
+    screen_.showViewer(file, screen_.listing().files(), screen_.selectedViewController());
+}
+
+void MediaViewerHandOver::presentViewer(const std::shared_ptr<File>& file, const FileList& items,
+                                        const std::shared_ptr<MediaContentViewController>& content) {
+    if (photoModal_ || !file) return;
     auto media = std::dynamic_pointer_cast<MediaFile>(file);
     const bool opens = file->isFullyDownloaded() || MediaPlayerLaunch::isStreamingItem(*file) ||
                        (media && media->syncStatus() == MediaFile::SyncStatusOnDemand);
@@ -68,7 +73,7 @@ void MediaViewController::showViewer(const std::shared_ptr<File>& file, const Fi
     }
     auto folder = Folder::folderWithFileSubItems(items);
     auto viewer = std::make_shared<QNViewerViewController>();
-    viewer->setQNViewerDelegate(weakSelf<MediaViewController>());
+    viewer->setQNViewerDelegate(shared());
     viewer->setIsModalViewer(true);
     viewer->setFolder(folder);
     // The viewer pages through the folder's items alone: the tapped item's position is counted
@@ -79,45 +84,68 @@ void MediaViewController::showViewer(const std::shared_ptr<File>& file, const Fi
     viewer->setHidesBottomBarWhenPushed(true);
     viewer->setWantsFullScreenLayout(true);
     auto modal = std::make_shared<QNPhotoModalViewController>(viewer);
-    photoModalViewController_ = modal;
-    modal->setParentTitle(title());
-    modal->setDelegate(weakSelf<MediaViewController>());
-    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
+    photoModal_ = modal;
+    modal->setParentTitle(screen_.title());
+    modal->setDelegate(shared());
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(MediaViewController::appBaseViewController()))
         base->presentTransparentModalViewController(modal);
     modal->showFromContentViewController(content, file);
 }
 
-void MediaViewController::viewerShouldPlayVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
+void MediaViewerHandOver::viewerShouldPlayVideo(const std::shared_ptr<File>& file) {
     if (!file) return;
     if (!file->isFullyDownloaded() && !MediaPlayerLaunch::isStreamingItem(*file) && !file->isDownloadedOnDemand()) {
         showNotOnDeviceMessage(*file);
         return;
     }
     ui::View::Ptr host;
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(screen_.navigationController()))
         if (auto visible = nav->visibleViewController()) host = visible->view();
-    playVideo(file, thumbnailView, host);
+    screen_.playVideo(file, nullptr, host);
+}
+
+bool MediaViewerHandOver::viewerCanShareFile(const std::shared_ptr<File>& file) {
+    return screen_.viewerCanShareFile(file);
+}
+
+bool MediaViewerHandOver::viewerCanDeleteFile(const std::shared_ptr<File>& file) {
+    return screen_.viewerCanDeleteFile(file);
+}
+
+void MediaViewerHandOver::viewerDidDeleteFile(const std::shared_ptr<File>& file) {
+    screen_.viewerDidDeleteFile(file);
+}
+
+void MediaViewerHandOver::viewerWantsToShare(QNViewerViewController& viewer,
+                                             const std::shared_ptr<ui::BarButtonItem>& button) {
+    screen_.viewerWantsToShare(viewer, button);
 }
 
 // ---- the player ----
 
-void MediaViewController::playVideo(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView,
-                                    const ui::View::Ptr& hostView) {
-    (void)thumbnailView, (void)hostView;
+void MediaViewerHandOver::playVideo(const std::shared_ptr<File>& file) {
+    screen_.playVideo(file, nullptr, nullptr);
+}
+
+void MediaViewerHandOver::presentPlayer(const std::shared_ptr<File>& file) {
     Relaymark::sharedInstance().registerEvent("play-video");
-    addMediaToHistory(file);
-    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModalViewController_);
+    screen_.addMediaToHistory(file);
+    auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModal_);
     if (DeviceType::isiPadUI() && !modal)
-        if (auto d = delegate()) d->mediaControllerPlayFile(file);
-    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, files()));
-    player->setUserInfo(sharedSelf<MediaViewController>());
+        if (auto d = screen_.delegate()) d->mediaControllerPlayFile(file);
+    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, screen_.listing().files()));
+    player->setUserInfo(screen_.sharedSelf<MediaViewController>());
     MediaPlayerLaunch::loadPlayerState(*player);
     MediaPlayerLaunch::present(player, modal);
 }
 
 // ---- photo modal ----
 
-void MediaViewController::photoModalWillHide(QNPhotoModalViewController&) {
+void MediaViewerHandOver::photoModalDidShow(QNPhotoModalViewController& modal) {
+    screen_.photoModalDidShow(modal);
+}
+
+void MediaViewerHandOver::photoModalWillHide(QNPhotoModalViewController&) {
     auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
     if (!player) return;
     if (auto view = player->mediaPlayerView())
@@ -125,19 +153,18 @@ void MediaViewController::photoModalWillHide(QNPhotoModalViewController&) {
             if (auto controls = interface->controlsView()) controls->setHidden(true);
 }
 
-void MediaViewController::photoModalDidHide(QNPhotoModalViewController&) {
+void MediaViewerHandOver::photoModalDidHide(QNPhotoModalViewController&) {
     auto& movieViewer = QNMoviePhotoViewer::sharedInstance();
     movieViewer.stopPlaying();
     movieViewer.setSlideShow(nullptr);
     movieViewer.setMediaPlayer(nullptr);
-    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(MediaViewController::appBaseViewController()))
         base->dismissTransparentModalViewController();
-    if (auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModalViewController_))
-        modal->setDelegate({});
-    photoModalViewController_.reset();
+    if (auto modal = std::dynamic_pointer_cast<QNPhotoModalViewController>(photoModal_)) modal->setDelegate({});
+    photoModal_.reset();
 }
 
-bool MediaViewController::photoModalShouldRotate(QNPhotoModalViewController&) {
+bool MediaViewerHandOver::photoModalShouldRotate(QNPhotoModalViewController&) {
     auto player = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
     return !player || !player->orientationLock();
 }

@@ -1,0 +1,52 @@
+#pragma once
+// A browsing screen's search: the search bar's controller (made with the view when the screen
+// searches), and the delegate it tells as a search begins, changes and ends. It makes the results
+// screen through the screen (MediaViewController::createSearchResultsViewController), gives it
+// the items to look through and the scope titles, hides the screen's bars on the iPhone frame
+// while the search runs, hands the term and the scope on, and posts kStartedSearchNotification and
+// kEndedSearchNotification.
+//
+// The screen owns the part; the search bar's controller holds it through a pointer that shares
+// the screen's ownership (shared()).
+//
+// Main thread only.
+
+#include "Classes/Browsing/SearchDisplayControllerDelegate.h"
+
+#include <memory>
+
+class MediaViewController;
+class SearchDisplayController;
+
+class MediaSearch final : public SearchDisplayControllerDelegate {
+public:
+    explicit MediaSearch(MediaViewController& screen) : screen_(screen) {}
+    MediaSearch(const MediaSearch&) = delete;
+    MediaSearch& operator=(const MediaSearch&) = delete;
+
+    // This part, held with the screen's ownership.
+    std::shared_ptr<MediaSearch> shared();
+
+    // The search bar's controller, made once when the screen searches (loadView).
+    void makeDisplayController();
+    const std::shared_ptr<SearchDisplayController>& searchDisplayController() const { return displayController_; }
+    void setSearchDisplayController(std::shared_ptr<SearchDisplayController> c) { displayController_ = std::move(c); }
+    // The results screen of the search that runs, or null.
+    const std::shared_ptr<MediaViewController>& searchResultsViewController() const { return results_; }
+    void setSearchResultsViewController(std::shared_ptr<MediaViewController> c) { results_ = std::move(c); }
+    // The bar gives up the keyboard; the search stays.
+    void hideSearchBarKeyboard();
+    // The screen goes: a search that runs ends at once and the bar forgets this part.
+    void end();
+
+    void searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerWillEndSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerDidEndSearch(SearchDisplayController& controller, bool animated) override;
+    void searchControllerChangedSearchString(SearchDisplayController& controller, const std::string& text) override;
+    void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
+
+private:
+    MediaViewController& screen_;
+    std::shared_ptr<SearchDisplayController> displayController_;
+    std::shared_ptr<MediaViewController> results_;
+};

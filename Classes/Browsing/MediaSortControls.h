@@ -1,0 +1,44 @@
+#pragma once
+// The controls over a browsing screen's order and filter: the sort options last opened (a popover
+// on the iPad frame, a sheet on the iPhone's) and the media filter over the content. The screen
+// makes and places them (MediaViewController::actionSort, setupMediaFilter); the part keeps them
+// and is the sort options' delegate: a new mode sorts the screen anew and keeps its order, the same
+// mode flips the order.
+//
+// The screen owns the part; the sort options hold it through a pointer that shares the screen's
+// ownership (shared()).
+//
+// Main thread only.
+
+#include "Classes/Browsing/SortOptionsViewController.h"
+
+#include <memory>
+
+class MediaViewController;
+class SegmentedViewHeaderControl;
+
+class MediaSortControls final : public SortOptionsViewControllerDelegate {
+public:
+    explicit MediaSortControls(MediaViewController& screen) : screen_(screen) {}
+    MediaSortControls(const MediaSortControls&) = delete;
+    MediaSortControls& operator=(const MediaSortControls&) = delete;
+
+    // This part, held with the screen's ownership.
+    std::shared_ptr<MediaSortControls> shared();
+
+    // The controller shown by the screen's last actionSort.
+    const std::shared_ptr<SortOptionsViewController>& sortOptionsViewController() const { return sortOptions_; }
+    void setSortOptionsViewController(std::shared_ptr<SortOptionsViewController> c) { sortOptions_ = std::move(c); }
+    // The filter control over the content, while the screen shows one.
+    const std::shared_ptr<SegmentedViewHeaderControl>& mediaFilterSegmentedControl() const { return filter_; }
+    void setMediaFilterSegmentedControl(std::shared_ptr<SegmentedViewHeaderControl> control) {
+        filter_ = std::move(control);
+    }
+
+    void sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) override;
+
+private:
+    MediaViewController& screen_;
+    std::shared_ptr<SortOptionsViewController> sortOptions_;
+    std::shared_ptr<SegmentedViewHeaderControl> filter_;
+};
