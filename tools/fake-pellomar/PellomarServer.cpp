@@ -18,6 +18,7 @@
 #include <functional>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -184,7 +185,8 @@ std::optional<std::string> attribute(const std::string& body, const std::string&
     return body.substr(start + key.size(), end - start - key.size());
 }
 
-// What ffprobe says about a file: its length, picture size and streams by kind.
+// What ffprobe says about a file: its length, picture size as shown (turned by the stream's
+// rotation, as players and ffmpeg show it) and streams by kind.
 struct Probe {
     double duration = 0;
     int width = 0, height = 0;
@@ -197,7 +199,8 @@ struct Probe {
 Probe probe(const fs::path& path) {
     Probe result;
     const auto run = runCommand("ffprobe -v error -show_entries format=duration:stream=index,codec_type,codec_name,"
-                                "width,height,channels:stream_tags=language,title -of compact " +
+                                "width,height,channels:stream_tags=language,title,rotate:stream_side_data=rotation "
+                                "-of compact " +
                                 shellQuote(path.string()) + " 2>/dev/null");
     std::istringstream lines(run.output);
     std::string line;
@@ -218,6 +221,9 @@ Probe probe(const fs::path& path) {
             if (s.kind == "video" && !result.width) {
                 result.width = std::atoi(values["width"].c_str());
                 result.height = std::atoi(values["height"].c_str());
+                // A quarter turn (display matrix or the older "rotate" tag) stands the picture up.
+                const std::string& turn = values.contains("rotation") ? values["rotation"] : values["tag:rotate"];
+                if (std::abs(std::atoi(turn.c_str())) % 180 == 90) std::swap(result.width, result.height);
             }
             result.streams.push_back(std::move(s));
         }
@@ -884,8 +890,12 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         const double seconds = std::atof(attribute(request.body, "seconds").value_or("0").c_str());
         double at = percent > 0 ? percent * info.duration : seconds;
         if (info.duration > 0) at = std::clamp(at, 0.0, std::max(0.0, info.duration - 0.5));
+        // The picture fitted inside the asked size with its own shape, upright: never stretched
+        // to the asked shape.
         std::string scale = width > 0 && height > 0
-                                ? "-vf scale=" + std::to_string(width) + ":" + std::to_string(height) + " "
+                                ? "-vf " + shellQuote("scale=w=" + std::to_string(width) + ":h=" +
+                                                      std::to_string(height) + ":force_original_aspect_ratio=decrease") +
+                                      " "
                                 : std::string();
         // A time inside the last picture of a clip of few pictures a second has no picture after
         // it to give: earlier times are tried then, as a server gives some picture of the video.
