@@ -318,6 +318,38 @@ std::string encodeOptions(const std::string& body) {
 
 } // namespace
 
+// The HTTP library builds some of its state lazily, on the first request it serves (statics of
+// its own build, whose ordering ThreadSanitizer cannot see there). The server answers one request
+// alone before any other (see the constructor), and every later job first takes the lock that
+// job's end released: what the first request built is handed over to each job in an order
+// ThreadSanitizer sees, as the library's own guards hand it over in fact.
+struct FirstJobGate {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool firstEnded = false;
+};
+
+class GatedTaskQueue : public httplib::TaskQueue {
+public:
+    GatedTaskQueue(std::size_t threads, std::shared_ptr<FirstJobGate> gate) : pool_(threads), gate_(std::move(gate)) {}
+    void enqueue(std::function<void()> job) override {
+        pool_.enqueue([gate = gate_, job = std::move(job)] {
+            { std::lock_guard guard(gate->lock); }
+            job();
+            {
+                std::lock_guard guard(gate->lock);
+                gate->firstEnded = true;
+            }
+            gate->ended.notify_all();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::shared_ptr<FirstJobGate> gate_;
+};
+
 struct PellomarServer::State {
     mutable std::mutex lock;
     std::vector<Request> requests;
@@ -459,9 +491,18 @@ PellomarServer::PellomarServer(Options options)
     port_ = options_.port ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
                           : server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake streaming server could not bind to 127.0.0.1");
+    auto gate = std::make_shared<FirstJobGate>();
+    server_->new_task_queue = [gate] { return new GatedTaskQueue(CPPHTTPLIB_THREAD_POOL_COUNT, gate); };
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running())
         std::this_thread::yield();
+    // The request answered alone, as the client's are asked (a control route: it changes nothing).
+    httplib::Client first("127.0.0.1", port_);
+    first.Post("/fake/log", "<Pellomar>\n</Pellomar>\n", "multipart/form-data; boundary=0xKhTmLbOuNdArY");
+    {
+        std::unique_lock guard(gate->lock);
+        gate->ended.wait(guard, [&] { return gate->firstEnded; });
+    }
     startFinding();
 }
 
@@ -791,7 +832,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
 
     // --- Announce -----------------------------------------------------------------------------------
     if (request.path == "/video/announce/") {
-        std::lock_guard guard(s.lock);
+        std::unique_lock guard(s.lock);
         std::string reply;
         if (s.mode == AnnounceMode::Foreign) {
             reply = "<html><body>Welcome</body></html>";
@@ -804,8 +845,22 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             reply = "<Pellomar>\n\t<Status>Accepted</Status>\n</Pellomar>\n";
         } else {
             s.session = "S" + std::to_string(++s.sessions) + "-" + std::to_string(port_);
-            if (how == Misbehaviour::HugeSession) s.session.resize(60'000'000, 'S');
             s.lapsed = false;
+            if (how == Misbehaviour::HugeSession) {
+                // Made without the lock: tens of megabytes take a slow machine long to copy, and
+                // every other request waits for the lock meanwhile.
+                std::string huge = s.session;
+                guard.unlock();
+                huge.resize(60'000'000, 'S');
+                std::string body = "<Pellomar>\n\t<SessionID>";
+                body.reserve(huge.size() + 64);
+                body += huge;
+                body += "</SessionID>\n</Pellomar>\n";
+                guard.lock();
+                s.session = std::move(huge);
+                response.set_content(body, kXML);
+                return;
+            }
             reply = "<Pellomar>\n\t<SessionID>" + s.session + "</SessionID>\n\t<LookupName>" +
                     escaped(options_.lookupName) + "</LookupName>\n";
             if (s.version) reply += "\t<ServerVersion>" + escaped(*s.version) + "</ServerVersion>\n";
