@@ -24,6 +24,7 @@
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/ServerHost.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaInterfaceView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
@@ -37,11 +38,13 @@
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
 #include "support/PictureChecks.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "tools/fake-pellomar/PellomarServer.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -345,10 +348,20 @@ STREAM_JOURNEY(StreamBrowse) {
 }
 
 // A video of a server folder plays in the viewer: the picture shows the second playing and moves.
+// On the iPad a clip stored on its side plays upright and whole.
 // Watched, it shows in the recently streamed strip at once, and in the folder's list after a
 // restart with its length and watched mark.
 STREAM_JOURNEY(StreamPlay) {
     constexpr int kClipSeconds = 10;
+    // A clip stored on its side with a quarter turn to show it, as a phone records one held upright
+    // (named to come before Red Fox, which must be the folder's last to end its play alone).
+    std::filesystem::create_directories(media.path() / "Films");
+    testsupport::ClipSpec turnedSpec;
+    turnedSpec.name = "Lighthouse.mov";
+    turnedSpec.width = 320;
+    turnedSpec.height = 180;
+    turnedSpec.rotate = 90;
+    check(!clip(media.path() / "Films", turnedSpec).empty(), "ffmpeg made Lighthouse.mov");
     startServer(std::nullopt, kClipSeconds);
     account("Ann", "1234");
     launch();
@@ -431,6 +444,52 @@ STREAM_JOURNEY(StreamPlay) {
     waitForServer("Films");
     waitUntil("the strip to hold Red Fox", [&] { return stripHolds("Red Fox"); }, 3);
     step("recent");
+
+    // On the iPad, the turned clip plays upright and whole, bars beside it.
+    if (pad()) {
+        tap("Films");
+        waitForServer("Lighthouse");
+        waitForQuiet();
+        tap("Lighthouse");
+        waitFor("video-preview-overlay", 60);
+        waitForQuiet();
+        tap("video-preview-overlay");
+        settle(1);
+        auto turned = QNMoviePhotoViewer::sharedInstance().mediaPlayer();
+        check(turned != nullptr, "the turned clip plays in the viewer");
+        waitReal("the turned clip opened", [&] { return (movie = testsupport::decoderOf(turned)) != nullptr; }, 60);
+        check(testsupport::playUntil(movie.get(), [&] { return movie->currentPlaybackTime() >= 0.5; }, 30),
+              "the turned clip reached 0.5 s");
+        const auto natural = movie->naturalSize();
+        check(natural.height > natural.width, "the turned clip is taller than wide");
+        auto holder = movie->view();
+        check(holder && holder->movieView(), "the turned clip has a picture view");
+        const auto area = holder->convertRectToView(holder->bounds(), nullptr);
+        const auto shown = holder->movieView()->convertRectToView(holder->movieView()->bounds(), nullptr);
+        check(std::abs(shown.width() / shown.height() - natural.width / natural.height) < 0.02,
+              "the picture has the decoded picture's shape");
+        check(shown.minX() >= area.minX() - 0.5 && shown.maxX() <= area.maxX() + 0.5 &&
+                  shown.minY() >= area.minY() - 0.5 && shown.maxY() <= area.maxY() + 0.5,
+              "the whole picture lies inside the player");
+        // The stored top (the white band) runs down one side, not along the top.
+        auto shot = screenshot();
+        const auto white = [&](double x, double y) {
+            return testsupport::isWhite(testsupport::pixelAt(*shot, x, y));
+        };
+        check(white(shown.minX() + shown.width() / 16, shown.midY()) !=
+                  white(shown.maxX() - shown.width() / 16, shown.midY()),
+              "the band runs down one side of the picture");
+        check(!white(shown.midX(), shown.minY() + shown.height() / 16), "not along the top");
+        const gfx::Pixel bar = testsupport::pixelAt(*shot, area.minX() + 4, shown.midY());
+        check(int(bar.r) + bar.g + bar.b < 60, "a bar beside the picture");
+        step("turned-playing");
+        auto turnedControls = turned->mediaPlayerView()->interfaceView();
+        if (turnedControls->controlsHidden()) tapAt({area.midX(), area.midY()});
+        waitUntil("the controls to show", [&] { return !turnedControls->controlsHidden(); }, 2);
+        tapAt({33, 42}); // back to the folder
+        waitUntil("the player to close", [] { return !QNMoviePhotoViewer::sharedInstance().mediaPlayer(); }, 10);
+        waitForQuiet();
+    }
 
     restart();
     unlockWith("1234");

@@ -18,6 +18,7 @@
 #include <functional>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -184,7 +185,8 @@ std::optional<std::string> attribute(const std::string& body, const std::string&
     return body.substr(start + key.size(), end - start - key.size());
 }
 
-// What ffprobe says about a file: its length, picture size and streams by kind.
+// What ffprobe says about a file: its length, picture size as shown (turned by the stream's
+// rotation, as players and ffmpeg show it) and streams by kind.
 struct Probe {
     double duration = 0;
     int width = 0, height = 0;
@@ -197,7 +199,8 @@ struct Probe {
 Probe probe(const fs::path& path) {
     Probe result;
     const auto run = runCommand("ffprobe -v error -show_entries format=duration:stream=index,codec_type,codec_name,"
-                                "width,height,channels:stream_tags=language,title -of compact " +
+                                "width,height,channels:stream_tags=language,title,rotate:stream_side_data=rotation "
+                                "-of compact " +
                                 shellQuote(path.string()) + " 2>/dev/null");
     std::istringstream lines(run.output);
     std::string line;
@@ -218,6 +221,9 @@ Probe probe(const fs::path& path) {
             if (s.kind == "video" && !result.width) {
                 result.width = std::atoi(values["width"].c_str());
                 result.height = std::atoi(values["height"].c_str());
+                // A quarter turn (display matrix or the older "rotate" tag) stands the picture up.
+                const std::string& turn = values.contains("rotation") ? values["rotation"] : values["tag:rotate"];
+                if (std::abs(std::atoi(turn.c_str())) % 180 == 90) std::swap(result.width, result.height);
             }
             result.streams.push_back(std::move(s));
         }
@@ -311,6 +317,38 @@ std::string encodeOptions(const std::string& body) {
 }
 
 } // namespace
+
+// The HTTP library builds some of its state lazily, on the first request it serves (statics of
+// its own build, whose ordering ThreadSanitizer cannot see there). The server answers one request
+// alone before any other (see the constructor), and every later job first takes the lock that
+// job's end released: what the first request built is handed over to each job in an order
+// ThreadSanitizer sees, as the library's own guards hand it over in fact.
+struct FirstJobGate {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool firstEnded = false;
+};
+
+class GatedTaskQueue : public httplib::TaskQueue {
+public:
+    GatedTaskQueue(std::size_t threads, std::shared_ptr<FirstJobGate> gate) : pool_(threads), gate_(std::move(gate)) {}
+    void enqueue(std::function<void()> job) override {
+        pool_.enqueue([gate = gate_, job = std::move(job)] {
+            { std::lock_guard guard(gate->lock); }
+            job();
+            {
+                std::lock_guard guard(gate->lock);
+                gate->firstEnded = true;
+            }
+            gate->ended.notify_all();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    std::shared_ptr<FirstJobGate> gate_;
+};
 
 struct PellomarServer::State {
     mutable std::mutex lock;
@@ -453,9 +491,18 @@ PellomarServer::PellomarServer(Options options)
     port_ = options_.port ? (server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1)
                           : server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake streaming server could not bind to 127.0.0.1");
+    auto gate = std::make_shared<FirstJobGate>();
+    server_->new_task_queue = [gate] { return new GatedTaskQueue(CPPHTTPLIB_THREAD_POOL_COUNT, gate); };
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running())
         std::this_thread::yield();
+    // The request answered alone, as the client's are asked (a control route: it changes nothing).
+    httplib::Client first("127.0.0.1", port_);
+    first.Post("/fake/log", "<Pellomar>\n</Pellomar>\n", "multipart/form-data; boundary=0xKhTmLbOuNdArY");
+    {
+        std::unique_lock guard(gate->lock);
+        gate->ended.wait(guard, [&] { return gate->firstEnded; });
+    }
     startFinding();
 }
 
@@ -785,7 +832,7 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
 
     // --- Announce -----------------------------------------------------------------------------------
     if (request.path == "/video/announce/") {
-        std::lock_guard guard(s.lock);
+        std::unique_lock guard(s.lock);
         std::string reply;
         if (s.mode == AnnounceMode::Foreign) {
             reply = "<html><body>Welcome</body></html>";
@@ -798,8 +845,22 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
             reply = "<Pellomar>\n\t<Status>Accepted</Status>\n</Pellomar>\n";
         } else {
             s.session = "S" + std::to_string(++s.sessions) + "-" + std::to_string(port_);
-            if (how == Misbehaviour::HugeSession) s.session.resize(60'000'000, 'S');
             s.lapsed = false;
+            if (how == Misbehaviour::HugeSession) {
+                // Made without the lock: tens of megabytes take a slow machine long to copy, and
+                // every other request waits for the lock meanwhile.
+                std::string huge = s.session;
+                guard.unlock();
+                huge.resize(60'000'000, 'S');
+                std::string body = "<Pellomar>\n\t<SessionID>";
+                body.reserve(huge.size() + 64);
+                body += huge;
+                body += "</SessionID>\n</Pellomar>\n";
+                guard.lock();
+                s.session = std::move(huge);
+                response.set_content(body, kXML);
+                return;
+            }
             reply = "<Pellomar>\n\t<SessionID>" + s.session + "</SessionID>\n\t<LookupName>" +
                     escaped(options_.lookupName) + "</LookupName>\n";
             if (s.version) reply += "\t<ServerVersion>" + escaped(*s.version) + "</ServerVersion>\n";
@@ -884,8 +945,12 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
         const double seconds = std::atof(attribute(request.body, "seconds").value_or("0").c_str());
         double at = percent > 0 ? percent * info.duration : seconds;
         if (info.duration > 0) at = std::clamp(at, 0.0, std::max(0.0, info.duration - 0.5));
+        // The picture fitted inside the asked size with its own shape, upright: never stretched
+        // to the asked shape.
         std::string scale = width > 0 && height > 0
-                                ? "-vf scale=" + std::to_string(width) + ":" + std::to_string(height) + " "
+                                ? "-vf " + shellQuote("scale=w=" + std::to_string(width) + ":h=" +
+                                                      std::to_string(height) + ":force_original_aspect_ratio=decrease") +
+                                      " "
                                 : std::string();
         // A time inside the last picture of a clip of few pictures a second has no picture after
         // it to give: earlier times are tried then, as a server gives some picture of the video.

@@ -78,6 +78,7 @@ protected:
         DownloadManager::resetForTesting();
         reset();
         HTTPRequest::setTotalTimeoutForTesting(0);
+        HTTPRequest::setTimeoutForTesting(0);
     }
     static void reset() {
         InterfaceEngine::resetForTesting();
@@ -219,6 +220,8 @@ TEST_F(HostileReplies, OnlyAddressesOnTheServerItselfAreTaken) {
 }
 
 TEST_F(HostileReplies, AHugeSessionIdentifierFailsTheAnnounce) {
+    // Refused for its size as it arrives, however long a loaded machine takes to send it.
+    HTTPRequest::setTimeoutForTesting(300);
     PellomarServer server(options());
     ServerInterface interface(std::make_shared<ServerHost>("127.0.0.1", "Den", server.port()));
     server.misbehave("/video/announce/", Hostile::HugeSession);

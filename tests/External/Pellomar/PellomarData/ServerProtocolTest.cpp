@@ -17,6 +17,7 @@
 #include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/MediaClips.h"
+#include "support/PictureChecks.h"
 #include "support/RawHTTPServer.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
@@ -409,6 +410,43 @@ TEST_F(ServerProtocol, ThumbnailsOfARealClip) {
     EXPECT_EQ(server.requests().back().target, "/video/thumbnails/Films/clip.mp4?SessionID=" + server.sessionID());
     EXPECT_GT(films->duration(), 2.9);
     EXPECT_EQ(first->duration(), 0);
+}
+
+// A clip stored on its side with a quarter turn to show it, as a phone records one held upright:
+// the server tells its size as it shows and pictures it upright inside the size asked, never
+// stretched to the asked shape.
+TEST_F(ServerProtocol, ATurnedClipIsToldAndPicturedUpright) {
+    testsupport::TempDir library;
+    testsupport::ClipSpec spec;
+    spec.name = "turned.mov";
+    spec.seconds = 2;
+    spec.rotate = 90;
+    const std::string path = testsupport::makeClip(library.path(), spec);
+    ASSERT_FALSE(path.empty());
+    PellomarServer::Options o;
+    o.media = library.path().string();
+    PellomarServer server(o);
+    auto interface = connected(server);
+
+    auto clip = std::make_shared<File>();
+    clip->setAbsolutePath("/turned.mov");
+    auto image = interface->thumbnailForFile(*clip, 64, 36, 0.5f);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(clip->videoSize(), (fnd::Size{90, 160})) << "the stored 160 x 90 turned a quarter";
+    // 90 x 160 inside 64 x 36: 20 x 36, the whole picture.
+    EXPECT_EQ(image->pixelHeight(), 36);
+    EXPECT_NEAR(image->pixelWidth(), 20, 1);
+    // The stored top (the white band) runs down the side ffmpeg turns it to, the second's colour
+    // beside it.
+    const auto upright = testsupport::ffmpegFrame(path, 0.5, 0, 0);
+    ASSERT_EQ(upright.size(), 90u * 160 * 3);
+    const bool bandLeft = upright[(80 * 90 + 2) * 3] > 200 && upright[(80 * 90 + 2) * 3 + 1] > 200;
+    const auto& bitmap = *image->bitmap();
+    const int w = int(image->pixelWidth()), h = int(image->pixelHeight());
+    const gfx::Pixel band = bitmap.pixel(bandLeft ? 1 : w - 2, h / 2);
+    EXPECT_TRUE(testsupport::isWhite(band)) << "the band down the " << (bandLeft ? "left" : "right");
+    EXPECT_EQ(testsupport::secondShownAt(bitmap, bandLeft ? w * 3 / 4 : w / 4, h / 2, 2), 0);
+    EXPECT_FALSE(testsupport::isWhite(bitmap.pixel(w / 2, 1))) << "not along the top";
 }
 
 TEST_F(ServerProtocol, BadRepliesGiveNothingAndKeepWhatWasThere) {

@@ -8,11 +8,13 @@
 #include "External/Pellomar/PellomarData/ServerInterface.h"
 #include "External/Pellomar/PellomarData/Settings.h"
 #include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerEngine.h"
+#include "External/libraries/HXMediaPlayer/Library/FFMoviePlayer/FFMoviePlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMPlayerPellomar.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXUI/HXTheme/Containers/HXThemeBundle.h"
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Reachability.h"
 
 #include "support/MainLoopWaits.h"
@@ -198,6 +200,80 @@ TEST_F(StreamingPlaybackTest, ALongVideoPlaysBeforeItsStreamIsWhole) {
         EXPECT_EQ(secondOnScreen(), second);
     }
     EXPECT_EQ(server->streamsPreparing(), 1) << "the stream was whole before it played";
+}
+
+// A clip stored on its side with a quarter turn to show it, on the iPad: over HLS and as the file
+// itself, the player stands it upright and shows all of it, bars beside it, sized by the pictures
+// it decodes. What the server told of the size (the stored one, or nonsense) changes nothing.
+TEST_F(StreamingPlaybackTest, ATurnedClipShowsUprightAndWholeWhateverSizeTheServerTells) {
+    ASSERT_TRUE(announced);
+    testsupport::ClipSpec spec;
+    spec.name = "turned.mov";
+    spec.seconds = 3;
+    spec.fps = 2;
+    spec.rotate = 90;
+    const std::string path = testsupport::makeClip(media.path() / "Films", spec);
+    ASSERT_FALSE(path.empty());
+    // The side ffmpeg turns the stored top (the white band) to.
+    const auto upright = testsupport::ffmpegFrame(path, 0.25, 0, 0);
+    ASSERT_EQ(upright.size(), 90u * 160 * 3);
+    const bool bandLeft = upright[(80 * 90 + 2) * 3] > 200 && upright[(80 * 90 + 2) * 3 + 1] > 200;
+    window.reset();
+    testsupport::resetInterface();
+    fnd::Device::configure(fnd::DeviceConfiguration::forIdiom(fnd::InterfaceIdiom::Pad));
+    window = makeWindow();
+    backend::Headless pad; // drawing the iPad's screen
+    const struct Case {
+        const char* what;
+        bool direct;
+        fnd::Size told;
+    } cases[] = {
+        {"HLS, the stored size told", false, {160, 90}},
+        {"the file, the stored size told", true, {160, 90}},
+        {"HLS, a wide size told", false, {1600, 90}},
+        {"the file, a tall size told", true, {90, 1600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = std::make_shared<File>();
+        file->setAbsolutePath("/Films/turned.mov");
+        file->setVideoSize(c.told);
+        file->setPlayWithoutConversion(c.direct);
+        ASSERT_TRUE(open(file));
+        ASSERT_TRUE(playTo(0.25));
+        const fnd::Size natural = movie()->naturalSize();
+        EXPECT_GT(natural.height, natural.width) << "upright: taller than wide";
+        testsupport::settle(movie().get());
+        window->layoutIfNeeded();
+        // The picture's view has the decoded picture's shape and lies whole inside the player's.
+        auto player = movie()->view();
+        ASSERT_TRUE(player && player->movieView());
+        const gfx::Rect area = player->convertRectToView(player->bounds(), nullptr);
+        const gfx::Rect shown = player->movieView()->convertRectToView(player->movieView()->bounds(), nullptr);
+        EXPECT_NEAR(shown.width() / shown.height(), natural.width / natural.height, 0.02);
+        EXPECT_GE(shown.minX(), area.minX() - 0.5);
+        EXPECT_LE(shown.maxX(), area.maxX() + 0.5);
+        EXPECT_GE(shown.minY(), area.minY() - 0.5);
+        EXPECT_LE(shown.maxY(), area.maxY() + 0.5);
+        EXPECT_NEAR(shown.height(), area.height(), 1) << "as tall as the player, bars beside it";
+        // On the screen: the stored top (the white band) down the side ffmpeg turns it to, the
+        // second's colour beside it, black bars beyond both sides.
+        auto shot = pad.screenshot();
+        ASSERT_TRUE(shot);
+        const auto at = [&](double x, double y) { return testsupport::pixelAt(*shot, x, y); };
+        const double colourX = bandLeft ? shown.maxX() - shown.width() / 4 : shown.minX() + shown.width() / 4;
+        EXPECT_LT(testsupport::colourDistance(at(colourX, shown.midY()), testsupport::secondColour(0)), 40);
+        const gfx::Pixel band =
+            at(bandLeft ? shown.minX() + shown.width() / 16 : shown.maxX() - shown.width() / 16, shown.midY());
+        EXPECT_GT(int(band.r) + band.g + band.b, 3 * 180) << "the band: nothing cut off at the side";
+        for (double x : {area.minX() + 4, area.maxX() - 4}) {
+            const gfx::Pixel bar = at(x, shown.midY());
+            EXPECT_LT(int(bar.r) + bar.g + bar.b, 60) << "a bar at x " << x;
+        }
+        screen->close();
+        screen.reset();
+        testsupport::settle(nullptr);
+    }
 }
 
 TEST_F(StreamingPlaybackTest, AStreamTheServerCannotPrepareFailsTheLoad) {
