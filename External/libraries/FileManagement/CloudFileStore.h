@@ -109,6 +109,9 @@ public:
     static void setNetworkActivityIndicatorAccessors(std::function<bool()> isVisible,
                                                      std::function<void(bool)> setVisible);
     static bool networkActivityIndicatorVisible();
+    // Tests: returns once the serial queue is through what was queued on it so far (a batch of the
+    // query's results included: the query holds its updates back until then).
+    void drainForTesting() { dispatchQueue_->drain(); }
 
     // --- fnd::FilePresenter ---
     std::optional<fnd::URL> presentedItemURL() const override { return ubiquityContainerURL_; }

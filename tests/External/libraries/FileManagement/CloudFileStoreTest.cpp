@@ -119,8 +119,13 @@ protected:
             URL::fileURLWithPath(item(relative), false), FileCoordinator::WritingForDeleting,
             [](const URL& url) { FileManager::removeItem(url.path()); }));
     }
-    // Moves the manual clock to `seconds` after the store started listening.
-    void advanceTo(double seconds) { clock_.advance(seconds - clock_.elapsed()); }
+    // Moves the manual clock to `seconds` after the store started listening, once the store is
+    // through the query's last batch: until then the query holds its updates back, and a change
+    // made meanwhile would wait for an interval the test never reaches.
+    void advanceTo(double seconds) {
+        store_->drainForTesting();
+        clock_.advance(seconds - clock_.elapsed());
+    }
     bool waitForLists(std::size_t count) {
         return testsupport::turnMainLoopUntil([&] { return delegate_->count() >= count; });
     }
