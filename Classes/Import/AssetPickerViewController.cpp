@@ -527,7 +527,12 @@ void AssetPickerViewController::actionImport() {
     statusImportedFile();
     if (auto delegate = delegate_.lock()) delegate->assetPickerStartedImportingAssets(*this, importedAssets());
     auto self = sharedSelf<AssetPickerViewController>();
-    fnd::Thread::detach([self] { self->doImportAssets(); });
+    fnd::Thread::detach([self]() mutable {
+        self->doImportAssets();
+        // The screen may be closed by now: its last reference goes on the main thread, where its
+        // views come down, never on this one.
+        fnd::RunLoop::main().perform([self = std::move(self)] {});
+    });
 }
 
 void AssetPickerViewController::actionCancel() {
