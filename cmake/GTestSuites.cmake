@@ -2,9 +2,13 @@
 # program links). A suite runs in one process: starting a sanitized program costs more than most
 # of its tests, so one process per test spent more time starting than testing. EACH_TEST=ON
 # registers every test on its own instead, for programs whose tests need a process each.
+# A suite that takes SPLIT_SECONDS or more (its cost below) is registered test by test as well: on a
+# loaded two-core machine such a suite runs five times slower and its one process would meet the
+# timeout, where its tests apart each take a fraction of it and spread over the cores.
 #   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D TEST_ENVIRONMENT=... -D TEST_TIMEOUT=...
 #         -D TEST_FIXTURE=... [-D EACH_TEST=ON] [-D TEST_COSTS=tests/slow-suites.txt] -P GTestSuites.cmake
 # TEST_COSTS gives the slow tests' seconds: their COST, so that ctest starts them first.
+set(SPLIT_SECONDS 100)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -26,35 +30,64 @@ endif()
 # Named after the program too ("test_settings:Suite"): two programs may hold suites of one name,
 # and CTest keys its fixtures by name.
 get_filename_component(program "${TEST_EXECUTABLE}" NAME)
-macro(register name filter)
-  set(extra "")
+# The seconds TEST_COSTS gives a test or suite of this program, or 0.
+function(cost_of name out)
   list(FIND cost_names "${program}:${name}" at)
+  set(seconds 0)
   if(at GREATER -1)
     list(GET cost_values ${at} seconds)
-    string(APPEND extra " COST ${seconds}")
+  endif()
+  set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+macro(register name filter cost)
+  set(extra "")
+  if(${cost} GREATER 0)
+    string(APPEND extra " COST ${cost}")
   endif()
   string(APPEND script
     "add_test([==[${program}:${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${program}:${name}]==] PROPERTIES ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]"
     " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==] TIMEOUT ${TEST_TIMEOUT}${extra})\n")
 endmacro()
+# Registers the suite whose tests were gathered, whole or test by test; a test split from a slow
+# suite gets its share of the suite's cost, so that the suite's tests still start early.
+macro(register_suite)
+  if(suite AND tests)
+    cost_of("${suite}" suite_seconds)
+    if(EACH_TEST OR suite_seconds GREATER_EQUAL SPLIT_SECONDS)
+      list(LENGTH tests count)
+      math(EXPR share "(${suite_seconds} + ${count} - 1) / ${count}")
+      foreach(test IN LISTS tests)
+        cost_of("${suite}.${test}" seconds)
+        if(seconds EQUAL 0)
+          set(seconds ${share})
+        endif()
+        register("${suite}.${test}" "${suite}.${test}" ${seconds})
+      endforeach()
+    else()
+      register("${suite}" "${suite}.*" ${suite_seconds})
+    endif()
+  endif()
+endmacro()
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
+set(tests "")
 foreach(line IN LISTS lines)
   # Suites start at the left margin ("Suite." or "Prefix/Suite.  # TypeParam = ..."), their tests
   # are indented ("  Test" or "  Test/0  # GetParam() = ...").
   if(line MATCHES "^([^ #][^ ]*)\\.")
+    register_suite()
     set(suite "${CMAKE_MATCH_1}")
+    set(tests "")
     if(suite MATCHES "^DISABLED_")
       set(suite "")
-    elseif(NOT EACH_TEST)
-      register("${suite}" "${suite}.*")
     endif()
-  elseif(EACH_TEST AND suite AND line MATCHES "^  ([^ #]+)")
+  elseif(suite AND line MATCHES "^  ([^ #]+)")
     set(test "${CMAKE_MATCH_1}")
     if(NOT test MATCHES "^DISABLED_")
-      register("${suite}.${test}" "${suite}.${test}")
+      list(APPEND tests "${test}")
     endif()
   endif()
 endforeach()
+register_suite()
 file(WRITE "${CTEST_FILE}" "${script}")
