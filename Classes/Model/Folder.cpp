@@ -335,8 +335,11 @@ void Folder::purgeFolderInfo() {
 
 void Folder::purgeSubItems() {
     purgeFolderInfo();
-    needsLoad_ = true;
+    // Marked under the lock: a load under way ends first, and the next one lists the folder
+    // again. Marked before it, the load's end would clear the mark over the list emptied here,
+    // and the folder would read empty until purged again.
     std::lock_guard guard(subItemsLock_);
+    needsLoad_ = true;
     setSubItems(std::make_shared<FileList>());
 }
 

@@ -724,6 +724,10 @@ void PellomarServer::serve(const httplib::Request& request, httplib::Response& r
                                                               ? std::nullopt
                                                               : std::optional(request.get_param_value("answer")));
         else if (route == "/fake/convert/step") stepConversions();
+        else if (route == "/fake/foreign") {
+            setForeignBase(request.get_param_value("base"));
+            answer = foreignBase() + "\n";
+        }
         else if (route == "/fake/log") {
             answer.clear();
             for (const auto& r : requests())

@@ -38,6 +38,7 @@
 //   /fake/log                         the requests so far, each with its exact bytes
 //   /fake/lookup?answer=A             the lookup service answers A ("" for the true answer)
 //   /fake/convert/step                the conversion jobs move one step (manual pace)
+//   /fake/foreign?base=B              where ForeignAddress leads ("" for the default)
 //
 // It can also make itself found, as a server on the network does: a record in this machine's
 // service registry ("_pellomar._tcp." in "local."), an announcement datagram to 127.0.0.1 on a

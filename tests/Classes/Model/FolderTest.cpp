@@ -13,7 +13,10 @@
 #include "support/Command.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -386,6 +389,120 @@ TEST_F(FolderTest, DeletingChildrenAndTheFolder) {
     EXPECT_TRUE(library->hasFile("D/b.jpg"));
     EXPECT_TRUE(d->doDelete());
     EXPECT_FALSE(library->hasFile("D"));
+}
+
+// The library store, whose folder listings stop until let go, once they are told to.
+class HeldListingStore : public FileStoreProtocol {
+public:
+    explicit HeldListingStore(std::shared_ptr<FileStore> store) : store_(std::move(store)) {}
+
+    void holdListings() {
+        std::lock_guard guard(lock_);
+        hold_ = true;
+    }
+    void waitUntilAListingIsHeld() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return held_; });
+    }
+    void letGo() {
+        std::lock_guard guard(lock_);
+        hold_ = false;
+        changed_.notify_all();
+    }
+    std::optional<std::vector<Entry>> allEntriesInSubFolder(const std::string& path) override {
+        {
+            std::unique_lock guard(lock_);
+            held_ = hold_;
+            changed_.notify_all();
+            changed_.wait(guard, [&] { return !hold_; });
+        }
+        return store_->allEntriesInSubFolder(path);
+    }
+
+    void bulkWriteProtectionForBlock(const Block& block) override { store_->bulkWriteProtectionForBlock(block); }
+    void protectedReadAtPath(const std::string& p, const Block& b) override { store_->protectedReadAtPath(p, b); }
+    void protectedWriteAtPath(const std::string& p, const Block& b) override { store_->protectedWriteAtPath(p, b); }
+    std::string unsafeFullPathForFile(const std::string& p) override { return store_->unsafeFullPathForFile(p); }
+    std::uint64_t fileSize(const std::string& p) override { return store_->fileSize(p); }
+    std::optional<fnd::Date> fileDate(const std::string& p, std::int32_t k) override { return store_->fileDate(p, k); }
+    void setDate(fnd::Date d, const std::string& p, std::int32_t k) override { store_->setDate(d, p, k); }
+    void createSubFolder(const std::string& p) override { store_->createSubFolder(p); }
+    std::string fullPathForFile(const std::string& p) override { return store_->fullPathForFile(p); }
+    bool supportsFullPathForFile() override { return store_->supportsFullPathForFile(); }
+    bool hasFile(const std::string& p) override { return store_->hasFile(p); }
+    bool isDirectory(const std::string& p) override { return store_->isDirectory(p); }
+    std::optional<std::vector<std::string>> allFiles() override { return store_->allFiles(); }
+    std::optional<std::vector<std::string>> allFilesInSubFolder(const std::string& p) override {
+        return store_->allFilesInSubFolder(p);
+    }
+    std::optional<std::vector<fnd::URL>> allFilesInSubFolderOptions(const std::string& p, unsigned o) override {
+        return store_->allFilesInSubFolderOptions(p, o);
+    }
+    std::vector<std::string> allFilesContainingName(const std::string& n) override {
+        return store_->allFilesContainingName(n);
+    }
+    bool containsActualFiles() override { return store_->containsActualFiles(); }
+    bool deleteFile(const std::string& p) override { return store_->deleteFile(p); }
+    bool copyFullPath(const std::string& s, const std::string& p) override { return store_->copyFullPath(s, p); }
+    bool moveFullPath(const std::string& s, const std::string& p) override { return store_->moveFullPath(s, p); }
+    bool copyFullPath(const std::string& s, const std::string& p, const Completion& d) override {
+        return store_->copyFullPath(s, p, d);
+    }
+    bool moveFullPath(const std::string& s, const std::string& p, const Completion& d) override {
+        return store_->moveFullPath(s, p, d);
+    }
+    bool moveFile(const std::string& f, const std::string& t) override { return store_->moveFile(f, t); }
+    bool symlinkFullPath(const std::string& t, const std::string& p) override { return store_->symlinkFullPath(t, p); }
+    bool isSymlink(const std::string& p) override { return store_->isSymlink(p); }
+    std::optional<fnd::URL> urlForFile(const std::string& p) override { return store_->urlForFile(p); }
+    std::optional<fnd::Data> getFile(const std::string& p) override { return store_->getFile(p); }
+    bool storeFile(const std::string& p, const fnd::Data& d) override { return store_->storeFile(p, d); }
+    std::optional<fnd::Value> getExtendedAttribute(const std::string& p, const std::string& k) override {
+        return store_->getExtendedAttribute(p, k);
+    }
+    void removeExtendedAttribute(const std::string& p, const std::string& k) override {
+        store_->removeExtendedAttribute(p, k);
+    }
+    void setExtendedAttribute(const std::string& p, const fnd::Value& v, const std::string& k) override {
+        store_->setExtendedAttribute(p, v, k);
+    }
+    bool isEqualToFileStore(const FileStoreProtocol* other) override {
+        return other == this || store_->isEqualToFileStore(other);
+    }
+
+private:
+    std::shared_ptr<FileStore> store_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool hold_ = false, held_ = false;
+};
+
+TEST_F(FolderTest, AFolderEmptiedWhileItIsListedIsListedAgainByTheNextLoad) {
+    // A download ending empties the shown folder while the screen's load lists it: that load
+    // ends first, and the next one lists the folder, not the emptied list.
+    put("Trips/a.jpg");
+    put("Trips/b.jpg");
+    auto store = std::make_shared<HeldListingStore>(library);
+    auto trips = std::make_shared<Folder>("Trips", store, cache);
+    trips->loadAllSubItems();
+    ASSERT_EQ(trips->count(), 2);
+    auto first = std::dynamic_pointer_cast<MediaFile>(trips->mediaSubItems().front());
+    trips->purgeSubItems();
+
+    store->holdListings();
+    std::thread loading([&] { trips->loadAllSubItems(); });
+    store->waitUntilAListingIsHeld();
+    trips->setFirstFile(first);
+    std::thread emptying([&] { trips->purgeSubItems(); });
+    // Under way: it has let the first file go, and goes on to the list.
+    while (trips->firstFile()) std::this_thread::yield();
+    store->letGo();
+    loading.join();
+    emptying.join();
+
+    EXPECT_TRUE(trips->needsLoad()) << "emptied after the load: listed again next time";
+    trips->loadAllSubItems();
+    EXPECT_EQ(trips->count(), 2);
 }
 
 TEST_F(FolderTest, TheRootAndSearchFoldersAnswerTheirFixedValues) {
