@@ -156,7 +156,7 @@ void FolderSelectionViewController::selectedItem(const std::shared_ptr<File>& fi
 
 void FolderSelectionViewController::setImplicitTaggingForFolder(const std::shared_ptr<Folder>& folder) {
     if (!folder) return;
-    const FileList rows = files();
+    const FileList rows = listing().files();
     auto at = std::find(rows.begin(), rows.end(), std::static_pointer_cast<File>(folder));
     if (at == rows.end()) return;
     auto& picked = selection().items();

@@ -125,7 +125,7 @@ bool MediaContentDelegate::fileListWillBeginDragging() {
 }
 
 std::optional<bool> MediaContentDelegate::fileListCanDeleteFile(const std::shared_ptr<File>& file, int) {
-    return screen_.canHandleDeleteActionForFile(file);
+    return screen_.allows().canHandleDeleteActionForFile(file);
 }
 
 std::optional<std::string> MediaContentDelegate::fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int) {

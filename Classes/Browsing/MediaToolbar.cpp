@@ -66,12 +66,12 @@ void MediaToolbar::makeToolbarButtons(MediaViewController& screen) {
                                   const auto& sort = c.toolbar().sortButton();
                                   c.actionSort(sort ? sort->customView() : nullptr);
                               });
-    sortButton_->setEnabled(screen.canSort());
+    sortButton_->setEnabled(screen.allows().canSort());
     multiSelectButton_ = std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Edit,
         sendTo(screen, "actionMultiSelect", [](MediaViewController& c) { c.setTagging(true, true); }));
     makeAddButton(screen);
-    addButton_->setEnabled(screen.canImport());
+    addButton_->setEnabled(screen.allows().canImport());
     auto status = std::make_shared<ToolbarStatusView>(gfx::Rect(0, 0, 130, 30));
     toolbarStatusButton_ = std::make_shared<ui::BarButtonItem>(status);
     status->updateStatus(false);
@@ -110,7 +110,7 @@ void MediaToolbar::makeAddButton(MediaViewController& screen) {
                       ui::ControlEventTouchUpInside);
     container->addSubview(button);
     addButton_ = std::make_shared<ui::BarButtonItem>(container);
-    addButton_->setEnabled(screen.canImport());
+    addButton_->setEnabled(screen.allows().canImport());
 }
 
 void MediaToolbar::updateAddButton() {

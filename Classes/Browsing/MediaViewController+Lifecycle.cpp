@@ -42,6 +42,19 @@ namespace {
 constexpr double kEmptyItemTop = 65;
 constexpr double kSegmentedHeaderAllowance = 40;
 constexpr double kToolbarHeight = 44;
+
+// The account is about to lock: modal screens over `screen` close at once and every action sheet
+// closes.
+void closeForLock(MediaViewController& screen) {
+    if (const auto& modal = screen.handOver().photoModal(); modal && modal->presentedViewController())
+        modal->dismissViewControllerAnimated(false);
+    if (screen.presentedViewController()) screen.dismissViewControllerAnimated(false);
+    if (auto nav = screen.navigationController(); nav && nav->presentedViewController())
+        nav->dismissViewControllerAnimated(false);
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(MediaViewController::appBaseViewController()))
+        base->dismissTransparentModalViewController();
+    fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
+}
 } // namespace
 
 // ---- view ----
@@ -129,7 +142,7 @@ void MediaViewController::viewWillAppear(bool animated) {
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(this, kTBAccountResignedActiveNotification);
     center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
-                       [this](const fnd::Notification&) { resignedActive(); });
+                       [this](const fnd::Notification&) { closeForLock(*this); });
     thumbnails().start();
     if (listViewController_) {
         listViewController_->setDelegate(contentDelegate_.shared());
@@ -217,8 +230,6 @@ void MediaViewController::observeNotifications() {
         center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification&) { handler(*this); });
     };
     on(kInterfaceEngineNotificationUpdatedFolder, &MediaViewController::interfaceEngineFolderUpdated);
-    on(kCurrentPopOverMovedDueToKeyboardNotification, &MediaViewController::popOverMoved);
-    on(kCurrentPopOverRestoredDueToKeyboardNotification, &MediaViewController::popOverMoved);
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
     onPlain(AssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
     onPlain(AssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
@@ -240,17 +251,6 @@ void MediaViewController::unobserveNotifications() {
 }
 
 // ---- the account locks ----
-
-void MediaViewController::resignedActive() {
-    if (const auto& modal = handOver_.photoModal(); modal && modal->presentedViewController())
-        modal->dismissViewControllerAnimated(false);
-    if (presentedViewController()) dismissViewControllerAnimated(false);
-    if (auto nav = navigationController(); nav && nav->presentedViewController())
-        nav->dismissViewControllerAnimated(false);
-    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
-        base->dismissTransparentModalViewController();
-    fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
-}
 
 std::shared_ptr<ui::ViewController> MediaViewController::appBaseViewController() {
     const auto windows = ui::Application::sharedApplication().windows();
@@ -287,24 +287,3 @@ double MediaViewController::segmentedNotchDepth() const {
     auto segmented = segmentedViewController_.lock();
     return segmented ? segmented->notchDepth() : 0;
 }
-
-std::shared_ptr<ui::NavigationBar> MediaViewController::navigationBarOf(const ui::ViewController::Ptr& controller) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->navigationBar();
-    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
-        return layered->navigationBar();
-    return nullptr;
-}
-
-std::shared_ptr<ui::Toolbar> MediaViewController::toolbarOf(const ui::ViewController::Ptr& controller) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->toolbar();
-    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller)) return layered->toolbar();
-    return nullptr;
-}
-
-void MediaViewController::setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller))
-        nav->setToolbarHidden(hidden, false);
-    else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
-        layered->setToolbarHidden(hidden, false);
-}
-

@@ -11,6 +11,7 @@
 #include "Classes/Browsing/iPadFileListViewController.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
 #include "Classes/Model/QNAccount.h"
 #include "Classes/Model/QNMediaControllerState.h"
 #include "Classes/Model/QNSettings.h"
@@ -66,7 +67,7 @@ void MediaViewController::refreshView(bool animated) {
     thumbnails().resetScrolled();
     const auto active = selectedViewController();
     auto items = listing_.filtered();
-    if (items.empty()) items = files();
+    if (items.empty()) items = listing().files();
     std::shared_ptr<File> first = active ? active->firstVisibleFile() : nullptr;
     // Only an item that is still listed is scrolled to (a reload or a filter may have taken it).
     if (first && (items.empty() || first == items.front() || !contains(items, first))) first.reset();

@@ -65,22 +65,22 @@ void MediaViewController::createiPhoneToolbar() {
     fixed->setWidth(kFixedSpaceWidth);
     std::vector<ButtonPtr> items{bar.sortButton(), fixed, bar.viewStyleButton(), bar.spacer(), bar.toolbarStatusButton(),
                                  bar.spacer()};
-    if (canImport()) {
+    if (allows().canImport()) {
         items.push_back(bar.addButton());
         items.push_back(fixed);
     }
     if (capabilities_.accessSettings) items.push_back(bar.settingsButton());
     std::erase(items, nullptr);
     setToolbarItems(std::move(items), false);
-    bar.sortButton()->setEnabled(canSort());
-    bar.viewStyleButton()->setEnabled(canChangeViewStyle());
+    bar.sortButton()->setEnabled(allows().canSort());
+    bar.viewStyleButton()->setEnabled(allows().canChangeViewStyle());
 }
 
 void MediaViewController::setupToolbarForView() {
     createiPhoneToolbar();
     showHideiPhoneMultiSelectButton(false);
-    if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(canSort());
-    if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
+    if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(allows().canSort());
+    if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(allows().canChangeViewStyle());
 }
 
 void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender) {
@@ -110,13 +110,13 @@ template <class F> void forEachNavigationItem(MediaViewController& screen, F app
 } // namespace
 
 void MediaViewController::showHideiPhoneMultiSelectButton(bool animated) {
-    if (canEdit() && !selection_.active()) {
+    if (allows().canEdit() && !selection_.active()) {
         const auto& edit = toolbar_.multiSelectButton();
         if (!edit) return;
         forEachNavigationItem(*this, [&](auto& item) {
             if (item.rightBarButtonItem() != edit) item.setRightBarButtonItem(edit, false);
         });
-    } else if (canEdit() && selection_.active()) {
+    } else if (allows().canEdit() && selection_.active()) {
         applyiPhoneTaggingButtons(animated);
     } else {
         forEachNavigationItem(*this, [&](auto& item) { item.setRightBarButtonItem(nullptr, false); });
@@ -200,7 +200,7 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
         createiPhoneToolbar();
         showHideiPhoneMultiSelectButton(true);
     }
-    MediaSelection::unmark(files());
+    MediaSelection::unmark(listing().files());
     selection_.setTitleBefore(std::nullopt);
 }
 

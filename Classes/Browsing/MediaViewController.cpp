@@ -294,7 +294,7 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
     } else {
         showContentViews(true);
         if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(true);
-        if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
+        if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(allows().canChangeViewStyle());
     }
     setupToolbarForView();
     if (removed && !messageView_)

@@ -41,6 +41,7 @@
 #include "Classes/Browsing/MediaSelection.h"
 #include "Classes/Browsing/MediaSortControls.h"
 #include "Classes/Browsing/MediaToolbar.h"
+#include "Classes/Browsing/MediaViewAllows.h"
 #include "Classes/Browsing/MediaViewCapabilities.h"
 #include "Classes/Browsing/MediaViewerHandOver.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -139,7 +140,6 @@ public:
     // The listing part: the items, their order, filter and counts (MediaListing.h).
     MediaListing& listing() { return listing_; }
     const MediaListing& listing() const { return listing_; }
-    FileList files() const { return listing_.files(); }
     // Replaces the items and hands them to the content controllers (any thread).
     void setFiles(FileList files);
     // The load cycle's state: the requests that wait, the hold on loads, the connection it waits
@@ -161,14 +161,12 @@ public:
     void checkEmpty();
     // Streaming screens: turns the connection's state into a loading message or an empty item.
     virtual void updateLoadingState();
-    void interfaceEngineUpdatedStatus() { updateLoadingState(); }
     // Base: refreshView().
     virtual void interfaceEngineFolderUpdated(const fnd::Notification& n);
     // Base: redraws the item's cell unless loading or empty.
     virtual void refreshMediaFile(const fnd::Notification& n);
     // Folders and streaming folders back to depth 0.
     virtual void resetFolderDisplayDepths();
-    virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
     // --- Sort and filter controls (MediaViewController+Sorting.cpp) ----------------------------------
 
@@ -202,35 +200,11 @@ public:
 
     // --- What the screen allows, and item actions (base answers) --------------------------------
 
-    // What the screen allows, set once by the constructor of each kind of screen; the readers
-    // below answer from it and the screen's state.
+    // What the screen allows, set once by the constructor of each kind of screen.
     const MediaViewCapabilities& capabilities() const { return capabilities_; }
     void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
-    bool canSort() const {
-        return MediaViewCapabilities::offered(capabilities_.sort, listing_.count(), loadState_.loadedData());
-    }
-    bool canChangeViewStyle() const {
-        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, listing_.count(), loadState_.loadedData());
-    }
-    bool canEdit() const {
-        return MediaViewCapabilities::offered(capabilities_.edit, listing_.count(), loadState_.loadedData());
-    }
-    bool canImport() const { return capabilities_.import(*this); }
-    bool canDelete() const { return capabilities_.deleteFiles(*this); }
-    bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
-    bool canShareMorwenth() const { return capabilities_.shareMorwenth(*this); }
-    bool canMoveFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.moveFile ? capabilities_.moveFile(*this, file) : capabilities_.moveFiles;
-    }
-    bool canDeleteFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.deleteFile ? capabilities_.deleteFile(*this, file) : canDelete();
-    }
-    bool canEditFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.editFile ? capabilities_.editFile(*this, file) : true;
-    }
-    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.deleteAction && capabilities_.deleteAction(*this, file);
-    }
+    // What the screen lets the user do now, read from the capabilities (MediaViewAllows.h).
+    MediaViewAllows allows() const { return MediaViewAllows(*this); }
     virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
     // Base: none.
     virtual std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file);
@@ -318,15 +292,8 @@ public:
     }
     // The recently viewed list: the vault screens'.
     virtual void addMediaToHistory(const std::shared_ptr<File>& file) { (void)file; }
-    // What the viewer asks of the screen (the vault screens answer sharing and deleting).
-    virtual bool viewerCanShareFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
-    virtual bool viewerCanDeleteFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
+    // What the viewer tells the screen (whether it offers sharing and deleting is the screen's
+    // capabilities).
     virtual void viewerDidDeleteFile(const std::shared_ptr<File>& file) { (void)file; }
     virtual void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) {
         (void)viewer, (void)button;
@@ -415,8 +382,6 @@ public:
     void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void viewDidUnload() override;
-    // The account is about to lock: modal screens close at once and every action sheet closes.
-    virtual void resignedActive();
     void observeNotifications();
     void unobserveNotifications();
     std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
@@ -504,10 +469,6 @@ private:
     // 0 outside one.
     double segmentedHeaderHeight() const;
     double segmentedNotchDepth() const;
-    // The bars of a platform or layered navigation controller.
-    static std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& controller);
-    static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);
-    static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
 
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;

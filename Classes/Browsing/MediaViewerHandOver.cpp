@@ -104,12 +104,12 @@ void MediaViewerHandOver::viewerShouldPlayVideo(const std::shared_ptr<File>& fil
     screen_.playVideo(file, nullptr, host);
 }
 
-bool MediaViewerHandOver::viewerCanShareFile(const std::shared_ptr<File>& file) {
-    return screen_.viewerCanShareFile(file);
+bool MediaViewerHandOver::viewerCanShareFile(const std::shared_ptr<File>&) {
+    return screen_.allows().viewerCanShareFile();
 }
 
 bool MediaViewerHandOver::viewerCanDeleteFile(const std::shared_ptr<File>& file) {
-    return screen_.viewerCanDeleteFile(file);
+    return screen_.allows().viewerCanDeleteFile(file);
 }
 
 void MediaViewerHandOver::viewerDidDeleteFile(const std::shared_ptr<File>& file) {

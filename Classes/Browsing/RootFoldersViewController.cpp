@@ -101,7 +101,7 @@ void RootFoldersViewController::installSortOptions() {
 // Keeping the list current ----------------------------------------------------------------------------
 
 void RootFoldersViewController::rootFoldersReloaded() {
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->purgeFolderInfo();
     loadState().setNeedsReload(true);
     if (viewIsAppeared())
@@ -173,10 +173,10 @@ RootFoldersViewController::itemsForSecondaryAction(const std::shared_ptr<File>& 
         entries.push_back(
             HXActionSheetItem::actionWithTitle(title, nullptr, std::move(action), std::any(file), style, true));
     };
-    if (canEditFile(file))
+    if (allows().canEditFile(file))
         entry("Edit", "actionEditFromLongPress:", &SafeMediaViewController::actionEditFromLongPress,
               HXActionSheetItem::StyleNormal);
-    if (canMoveFile(file))
+    if (allows().canMoveFile(file))
         entry(fnd::localized("Move"), "actionMoveFromLongPress:", &SafeMediaViewController::actionMoveFromLongPress,
               HXActionSheetItem::StyleNormal);
     if (std::dynamic_pointer_cast<MediaFile>(file))
@@ -219,7 +219,7 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
 }
 
 void RootFoldersViewController::createiPhoneToolbar() {
-    if (auto add = toolbar().addButton()) add->setEnabled(canImport());
+    if (auto add = toolbar().addButton()) add->setEnabled(allows().canImport());
     SafeMediaViewController::createiPhoneToolbar();
     addUserAccountButton();
 }
@@ -284,7 +284,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
             fileSystem->deleteRootFolder(folder);
     }
     FileList remaining;
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (std::find(selected.begin(), selected.end(), file) == selected.end()) remaining.push_back(file);
     setFiles(remaining);
     selection().items().clear();

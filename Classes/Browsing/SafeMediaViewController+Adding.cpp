@@ -176,7 +176,7 @@ void SafeMediaViewController::actionAddFolder() {
         listing().setFilter(0);
         reloadView();
     }
-    auto list = files();
+    auto list = listing().files();
     list.push_back(created);
     list = listing().sorted(list);
     const int index = int(std::find(list.begin(), list.end(), created) - list.begin());

@@ -304,7 +304,7 @@ void SafeMediaViewController::actionConfirmDelete() {
 
 void SafeMediaViewController::actionDeleteMultiple() {
     Relaymark::sharedInstance().registerEvent("action-delete");
-    const FileList shownFiles = files();
+    const FileList shownFiles = listing().files();
     const FileList selected = selection().items();
     auto shown = std::dynamic_pointer_cast<Folder>(folder());
     auto content = selectedViewController();
@@ -314,7 +314,7 @@ void SafeMediaViewController::actionDeleteMultiple() {
     int failed = 0;
 
     auto deleteOne = [&](const std::shared_ptr<File>& chosen) {
-        if (!canDeleteFile(chosen)) return;
+        if (!allows().canDeleteFile(chosen)) return;
         // The selection may predate a reload: act on the row that stands for the same file now.
         auto found = std::find_if(shownFiles.begin(), shownFiles.end(),
                                   [&](const std::shared_ptr<File>& file) { return samePath(file, chosen); });
@@ -392,8 +392,6 @@ void SafeMediaViewController::actionDeleteMultiple() {
     loadState().setNeedsReload(true);
     reloadData();
 }
-
-bool SafeMediaViewController::viewerCanDeleteFile(const std::shared_ptr<File>& file) { return canDeleteFile(file); }
 
 void SafeMediaViewController::viewerDidDeleteFile(const std::shared_ptr<File>& file) {
     if (!file) return;

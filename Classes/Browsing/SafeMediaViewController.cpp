@@ -83,7 +83,11 @@ MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
     vault.deleteAction = [](const MediaViewController& screen, const std::shared_ptr<File>& file) {
         // A streaming folder is a directory that is not a vault folder: it has no store to delete from.
         const bool streamingFolder = file && file->isDirectory() && !std::dynamic_pointer_cast<Folder>(file);
-        return screen.canDelete() && screen.canDeleteFile(file) && file && !streamingFolder;
+        return screen.allows().canDelete() && screen.allows().canDeleteFile(file) && file && !streamingFolder;
+    };
+    // The viewer deletes what the screen would.
+    vault.viewerDeleteFile = [](const MediaViewController& screen, const std::shared_ptr<File>& file) {
+        return screen.allows().canDeleteFile(file);
     };
     return vault;
 }
@@ -192,7 +196,7 @@ void SafeMediaViewController::purgeSubItems(const fnd::Notification& n) {
     if (!concernsPath(n, QNFileSystem::kPurgeSubItemsNotificationPathDictKey,
                       f ? std::optional<std::string>(f->path()) : std::nullopt))
         return;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         FND_LOG_DEBUG(kSafeMediaLog, "Purging %s", file->description().c_str());
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeSubItems();
@@ -236,7 +240,7 @@ void SafeMediaViewController::refreshMediaFile(const fnd::Notification& n) {
 }
 
 void SafeMediaViewController::clearFolderInfo() {
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeFolderInfo();
             doCellUpdate(sub);
@@ -250,7 +254,7 @@ void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n)
     if (!job) return;
     const auto path = job->absolutePath();
     bool reload = false;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         auto listed = std::dynamic_pointer_cast<ConvertFile>(file);
         if (!listed || listed->absolutePath() != path) continue;
         listed->setPercentDone(job->percentDone());
@@ -316,7 +320,7 @@ MediaViewController::EmptyItem SafeMediaViewController::getEmptyItem() {
     // Where nothing may be added (a shared folder the user only views) there is no + button to
     // point at.
     const auto message =
-        canImport() ? std::optional<std::string>(fnd::localized(keys.message)) : std::nullopt;
+        allows().canImport() ? std::optional<std::string>(fnd::localized(keys.message)) : std::nullopt;
     return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
         fnd::localized(keys.title), message, keys.image, std::nullopt));
 }

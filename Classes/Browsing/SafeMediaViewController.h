@@ -252,7 +252,6 @@ public:
     void deleteSingleFile(const std::shared_ptr<File>& item);
     void actionConfirmDelete() override;
     // Deletes the multi-selection, each item matched to the row that stands for its file now.
-    bool viewerCanDeleteFile(const std::shared_ptr<File>& file) override;
     void viewerDidDeleteFile(const std::shared_ptr<File>& file) override;
     // The folders the last move kept out of the picker (the selected folders, or the moved one).
     const std::vector<std::shared_ptr<Folder>>& moveExcludedFolders() const { return moveExcludedFolders_; }

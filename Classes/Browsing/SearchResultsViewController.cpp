@@ -85,7 +85,7 @@ void SearchResultsViewController::performLocalSearch() {
 
 void SearchResultsViewController::performGlobalSearch() {
     searching_ = true;
-    if (folder() || !files().empty()) {
+    if (folder() || !listing().files().empty()) {
         setFolder(nullptr);
         setFiles({});
         reloadData();

@@ -142,7 +142,7 @@ void ConvertViewController::downloadManagerUpdated(const fnd::Notification& n) {
     if (!download) return;
     auto object = std::dynamic_pointer_cast<File>(download->object());
     if (!object) return;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         auto job = jobOf(file);
         if (!job || job->absolutePath() != object->absolutePath()) continue;
         copyProgress(*job, object.get());
@@ -288,7 +288,7 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
     } else if (job->status() == 2 || job->status() == 4) {
         if (server) server->deleteConvertFile(*job);
     }
-    auto list = files();
+    auto list = listing().files();
     std::erase(list, file);
     const bool left = !list.empty();
     setFiles(std::move(list));
@@ -301,7 +301,7 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
 void ConvertViewController::actionHandleDeleteForFile(const std::shared_ptr<fnd::Object>& sender) {
     auto file = itemOf(sender);
     if (!file) return;
-    const auto list = files();
+    const auto list = listing().files();
     const auto found = std::find(list.begin(), list.end(), file);
     handleDeleteActionForFile(file, found == list.end() ? -1 : static_cast<int>(found - list.begin()));
 }

@@ -80,7 +80,7 @@ void StreamRootFoldersViewController::didSortData() { applyStreamingFolders(); }
 
 void StreamRootFoldersViewController::applyStreamingFolders() {
     if (DeviceType::isiPadUI()) return;
-    auto list = files();
+    auto list = listing().files();
     auto found = std::find_if(list.begin(), list.end(), [](const std::shared_ptr<File>& file) {
         auto folder = std::dynamic_pointer_cast<StreamingVideoFolder>(file);
         return folder && folder->folderType() == StreamingVideoFolder::FolderTypeConversionList;

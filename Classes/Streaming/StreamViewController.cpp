@@ -98,6 +98,9 @@ void StreamViewController::initStream() {
     capabilities.searchGlobal = false;
     capabilities.deleteFiles = false;
     capabilities.customSort = false;
+    // The viewer neither shares nor deletes a server's item.
+    capabilities.viewerShare = false;
+    capabilities.viewerDeleteFile = [](const MediaViewController&, const std::shared_ptr<File>&) { return false; };
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(true);
     if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();

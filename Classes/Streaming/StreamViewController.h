@@ -78,8 +78,6 @@ public:
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;
-    bool viewerCanDeleteFile(const std::shared_ptr<File>&) override { return false; }
-    bool viewerCanShareFile(const std::shared_ptr<File>&) override { return false; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

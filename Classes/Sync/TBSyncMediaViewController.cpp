@@ -166,7 +166,7 @@ void TBSyncMediaViewController::rootFoldersReloaded() {
         leaveForTheScreenBelow();
         return;
     }
-    if (auto add = toolbar().addButton()) add->setEnabled(canImport());
+    if (auto add = toolbar().addButton()) add->setEnabled(allows().canImport());
     // The phone's toolbar shows the add button only where adding is allowed.
     createiPhoneToolbar();
     reloadData();

@@ -89,21 +89,21 @@ protected:
     // The rows as "depth:title".
     static std::vector<std::string> rows(FolderSelectionViewController& picker) {
         std::vector<std::string> out;
-        for (const auto& file : picker.files()) {
+        for (const auto& file : picker.listing().files()) {
             auto folder = std::dynamic_pointer_cast<Folder>(file);
             out.push_back(std::to_string(folder ? folder->depth() : 99) + ":" + file->title().value_or(""));
         }
         return out;
     }
     static std::shared_ptr<Folder> row(FolderSelectionViewController& picker, const std::string& title) {
-        for (const auto& file : picker.files())
+        for (const auto& file : picker.listing().files())
             if (file->title().value_or("") == title) return std::dynamic_pointer_cast<Folder>(file);
         ADD_FAILURE() << "no row " << title;
         return nullptr;
     }
     static std::vector<int> marks(FolderSelectionViewController& picker) {
         std::vector<int> out;
-        for (const auto& file : picker.files()) out.push_back(file->tagged());
+        for (const auto& file : picker.listing().files()) out.push_back(file->tagged());
         return out;
     }
 
@@ -132,7 +132,7 @@ TEST_F(FolderPickerTest, OffersTheStoresFoldersDepthFirstWithoutTheExcludedSubtr
     });
     EXPECT_EQ(rows(*picker), (std::vector<std::string>{"0:" + Accounts::settings().localLibraryName(), "1:Holidays",
                                                         "2:Winter", "1:Family", "1:Scans"}));
-    auto root = std::dynamic_pointer_cast<QNRootFolder>(picker->files().front());
+    auto root = std::dynamic_pointer_cast<QNRootFolder>(picker->listing().files().front());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->relativePath(), "");
     EXPECT_EQ(root->fileStore(), library);
@@ -156,7 +156,7 @@ TEST_F(FolderPickerTest, NothingToOfferShowsTheEmptyStateAndDoneStaysOff) {
     std::vector<std::shared_ptr<Folder>> all;
     for (const auto& f : fileSystem->localRootFolders()) all.push_back(f);
     auto picker = show([&](FolderSelectionViewController& p) { p.setDoNotIncludeFolders(all); });
-    EXPECT_TRUE(picker->files().empty());
+    EXPECT_TRUE(picker->listing().files().empty());
     EXPECT_TRUE(picker->messageView()) << "the empty state";
     EXPECT_FALSE(picker->doneButton()->isEnabled());
     picker->selectedFolder();

@@ -37,7 +37,7 @@ protected:
 
     std::shared_ptr<File> item(const std::shared_ptr<SafeMediaViewController>& screen,
                                const std::string& name) {
-        for (const auto& file : screen->files())
+        for (const auto& file : screen->listing().files())
             if (file->filename() == name || file->name() == name) return file;
         return nullptr;
     }
@@ -275,7 +275,7 @@ TEST_F(InLineEditTest, TheKeyboardScrollsACoveredRowUpByTheCoveredAmount) {
     // The lowest fully visible row.
     std::shared_ptr<File> lowest;
     std::shared_ptr<ListCell> row;
-    for (const auto& file : screen->files()) {
+    for (const auto& file : screen->listing().files()) {
         auto cell = std::dynamic_pointer_cast<ListCell>(list->cellForFile(file));
         if (!cell || !std::dynamic_pointer_cast<Picture>(file)) continue;
         const auto inWindow = cell->convertRectToView(cell->bounds(), nullptr);

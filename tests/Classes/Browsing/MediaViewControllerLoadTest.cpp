@@ -35,7 +35,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
     pump();
     EXPECT_EQ(screen->loads, 1);
     EXPECT_FALSE(screen->isLoading());
-    EXPECT_EQ(screen->files().size(), 3u);
+    EXPECT_EQ(screen->listing().files().size(), 3u);
 
     // With needsReload both requests load, one after the other, in the order asked, also across
     // screens: the queue is shared.
@@ -108,7 +108,7 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     screen->setPreventLoading(false);
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_EQ(screen->files().size(), 4u);
+    EXPECT_EQ(screen->listing().files().size(), 4u);
 
     // The hold may also end before the main thread hears of the deferral: the load runs then.
     auto quick = makeScreen();
@@ -217,7 +217,7 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
             EXPECT_TRUE(screen->loadState().hadConnectionLastCheck());
             ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
             pump();
-            EXPECT_EQ(screen->files().size(), 3u);
+            EXPECT_EQ(screen->listing().files().size(), 3u);
             EXPECT_FALSE(screen->loadState().needsReload());
         }
         if (c.loading.empty()) {
@@ -237,7 +237,7 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
             EXPECT_EQ(empty->helpFile(), "info-slide-streaming");
         }
         if (c.status == 1) {
-            EXPECT_TRUE(screen->files().empty()) << "searching clears the items";
+            EXPECT_TRUE(screen->listing().files().empty()) << "searching clears the items";
         }
         drainLoadingQueue();
         pump();

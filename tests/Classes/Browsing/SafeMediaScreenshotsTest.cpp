@@ -47,7 +47,7 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         auto trip = fillFolder();
         auto screen = open(trip);
         screen->setTitle("Summer Trip");
-        ASSERT_EQ(screen->files().size(), 9u);
+        ASSERT_EQ(screen->listing().files().size(), 9u);
         screen->setViewStyle(MediaViewController::ViewStyleGrid);
         settleThumbnails(screen);
         write("folder-grid-" + frameName());

@@ -155,7 +155,7 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
     forEachFrame([&](const std::string& device, bool pad) {
         auto screen = show(folderScreen());
         screen->setTagging(true, true);
-        const auto items = screen->files();
+        const auto items = screen->listing().files();
         screen->multiSelectedFile(items[1]);
         screen->multiSelectedFile(items[3]);
         auto anchor = screen->toolbar().selectionButton()->customView();

@@ -33,7 +33,7 @@ protected:
     std::shared_ptr<ListCell> cellOf(SafeMediaViewController& screen, const std::shared_ptr<File>& file) {
         auto list = screen.listViewController();
         if (!list) return nullptr;
-        const auto files = screen.files();
+        const auto files = screen.listing().files();
         const auto at = std::find(files.begin(), files.end(), file);
         if (at == files.end()) return nullptr;
         return std::dynamic_pointer_cast<ListCell>(
@@ -50,7 +50,7 @@ TEST_F(ThumbnailEditingTest, TheChooserZoomsOpenFromAListCellAndClosesAgain) {
     drainLoadingQueue();
     settle();
     std::shared_ptr<File> listed;
-    for (const auto& f : screen->files())
+    for (const auto& f : screen->listing().files())
         if (f->filename() == "beach.png") listed = f;
     ASSERT_TRUE(listed);
     auto cell = cellOf(*screen, listed);

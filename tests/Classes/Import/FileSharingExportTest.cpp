@@ -138,14 +138,14 @@ protected:
     }
     static std::vector<int> marks(USBExportViewController& screen) {
         std::vector<int> states;
-        for (const auto& row : screen.files()) states.push_back(row->tagged());
+        for (const auto& row : screen.listing().files()) states.push_back(row->tagged());
         return states;
     }
 };
 
 TEST_F(USBExportScreenTest, TicksExportAndUnticksTakeBack) {
     auto screen = open();
-    ASSERT_EQ(screen->files().size(), 4u); // the library, Holiday, Beach, Day1
+    ASSERT_EQ(screen->listing().files().size(), 4u); // the library, Holiday, Beach, Day1
     EXPECT_EQ(screen->exportView()->descriptionLabel()->text(), fnd::localized("USBExportDescriptionMessage"));
     EXPECT_EQ(screen->exportView()->superview(), screen->headerContainerView());
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 1u);

@@ -119,7 +119,8 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     settle();
     EXPECT_EQ(roots->viewStyle(), MediaViewController::ViewStyleGrid);
     EXPECT_EQ(roots->mediaContentInset().top, 190);
-    EXPECT_FALSE(roots->canEdit() || roots->canSort() || roots->canImport() || roots->capabilities().searchLocal);
+    const auto allows = roots->allows();
+    EXPECT_FALSE(allows.canEdit() || allows.canSort() || allows.canImport() || roots->capabilities().searchLocal);
 
     roots->selectedItem(Folder::folderWithPath("Trips", library, cache));
     settle();
@@ -136,7 +137,7 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     EXPECT_FALSE(trips->navigationItem()->leftBarButtonItem());
 
     auto find = [&](SafeMediaViewController& screen, const std::string& name) -> std::shared_ptr<File> {
-        for (const auto& f : screen.files())
+        for (const auto& f : screen.listing().files())
             if (f->filename() == name) return f;
         return nullptr;
     };

@@ -192,7 +192,7 @@ TEST_F(StreamSearchTest, TheTermMatchesNamesIgnoringCaseAndShowsAtMost51) {
     results->setSearchTerm("clip");
     results->search();
     pump();
-    const auto shown = results->files();
+    const auto shown = results->listing().files();
     ASSERT_EQ(shown.size(), 51u);
     for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], searched[i]) << "in the searched order";
 
@@ -314,7 +314,7 @@ TEST_F(StreamRootTest, TheConversionEntryComesFirstUnlessTheCustomOrderPlacesIt)
     auto root = makeRoot();
     root->setFiles({item("Zoo", true), item("Apes", true)});
     root->applyStreamingFolders();
-    auto list = root->files();
+    auto list = root->listing().files();
     ASSERT_EQ(list.size(), 3u);
     auto entry = std::dynamic_pointer_cast<StreamingVideoFolder>(list.front());
     ASSERT_TRUE(entry);
@@ -323,13 +323,13 @@ TEST_F(StreamRootTest, TheConversionEntryComesFirstUnlessTheCustomOrderPlacesIt)
     std::rotate(list.begin(), list.begin() + 1, list.end());
     root->setFiles(list);
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().front(), entry);
-    EXPECT_EQ(root->files().size(), 3u);
+    EXPECT_EQ(root->listing().files().front(), entry);
+    EXPECT_EQ(root->listing().files().size(), 3u);
     // The custom order keeps its place.
     root->listing().setSortMode(MediaViewController::SortModeCustom);
     root->setFiles(list);
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().back(), entry);
+    EXPECT_EQ(root->listing().files().back(), entry);
 }
 
 TEST_F(StreamRootTest, ThePinScreenFollowsTheEngineStatus) {
@@ -385,7 +385,7 @@ TEST_F(StreamRootPadTest, TheIPadListsNoConversionEntryAndThePinCoversTheWholeSc
     auto root = makeRoot();
     root->setFiles({item("Zoo", true)});
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().size(), 1u);
+    EXPECT_EQ(root->listing().files().size(), 1u);
     root->showAuthControllerWithPin(std::string("1234"));
     const auto frame = root->authController()->view()->frame();
     EXPECT_EQ(frame.size.width, root->view()->frame().size.width);
