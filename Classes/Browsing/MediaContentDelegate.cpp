@@ -34,7 +34,7 @@ void MediaContentDelegate::mediaContentDidScroll(MediaContentViewController& con
 
 void MediaContentDelegate::mediaContentFinishedScrolling(MediaContentViewController&) {
     if (auto media = loadedMediaView(screen_); media && !media->headerHidden())
-        screen_.sanitiseCurrentOffsetPositionAnimated(true);
+        screen_.presentation().sanitiseCurrentOffset(true);
 }
 
 // ---- the grid ----
@@ -72,9 +72,7 @@ void MediaContentDelegate::mediaContentDidException(MediaContentViewController&,
                                                     const std::string& context) {
     (void)exception, (void)context;
     Relaymark::sharedInstance().registerEvent("mediaContentException");
-    screen_.teardownListViewController();
-    screen_.teardownCollectionViewController();
-    screen_.refreshView(false);
+    screen_.presentation().rebuild();
 }
 
 // ---- the list ----
@@ -117,7 +115,7 @@ void MediaContentDelegate::mediaContentEditThumbnail(MediaContentViewController&
 void MediaContentDelegate::fileListMovedFromIndex(int from, int to) {
     auto moved = screen_.listing().move(from, to);
     if (!moved) return;
-    if (auto content = screen_.selectedViewController()) content->setFiles(std::move(*moved));
+    if (auto content = screen_.presentation().selectedViewController()) content->setFiles(std::move(*moved));
 }
 
 bool MediaContentDelegate::fileListWillBeginDragging() {

@@ -69,7 +69,7 @@ void MediaSearch::searchControllerWillBeginSearch(SearchDisplayController& contr
         // search in that scope, not in the folder the results screen starts with.
         if (results && global && bar->selectedScopeButtonIndex() != 0) results->setMode(SearchResultsScreen::ModeGlobal);
     }
-    if (auto content = screen_.selectedViewController()) content->setIsSearching(true);
+    if (auto content = screen_.presentation().selectedViewController()) content->setIsSearching(true);
     if (!DeviceType::isiPadUI()) {
         setBarsHidden(screen_.navigationController(), true, animated);
         if (auto container = screen_.segmentedViewController()) container->setHeaderHidden(true, animated);
@@ -87,12 +87,12 @@ void MediaSearch::searchControllerWillEndSearch(SearchDisplayController&, bool a
 }
 
 void MediaSearch::searchControllerDidEndSearch(SearchDisplayController&, bool animated) {
-    if (auto content = screen_.selectedViewController()) content->setIsSearching(false);
+    if (auto content = screen_.presentation().selectedViewController()) content->setIsSearching(false);
     results_.reset();
     screen_.createiPhoneToolbar();
     // The results screen shares this screen's bar while it runs and leaves it without Edit.
     screen_.showHideiPhoneMultiSelectButton(false);
-    screen_.sanitiseCurrentOffsetPositionAnimated(animated);
+    screen_.presentation().sanitiseCurrentOffset(animated);
     fnd::NotificationCenter::defaultCenter().post(MediaViewController::kEndedSearchNotification);
 }
 

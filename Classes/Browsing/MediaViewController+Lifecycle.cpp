@@ -118,7 +118,7 @@ void MediaViewController::viewWillAppear(bool animated) {
         loadState_.setNeedsReload(true);
         loadState_.setReloadDataOnAppear(false);
     }
-    if (!inPopOver_ && !viewHasAppeared_) {
+    if (!presentation_.inPopOver() && !presentation_.viewHasAppeared()) {
         const auto& theme = HXThemeManager::defaultManager().currentTheme();
         if (auto bar = navigationBarOf(navigationController()); theme && bar) {
             theme->applyStyleToNavigationBar(*bar);
@@ -128,9 +128,11 @@ void MediaViewController::viewWillAppear(bool animated) {
     }
     if (isEditing()) setEditing(false, false);
     setOrderViewHidden(true);
-    restoreViewOptions();
-    if ((listViewController_ && viewStyle_ == ViewStyleGrid) || (collectionViewController_ && viewStyle_ == ViewStyleList))
-        refreshView(false);
+    presentation_.restoreViewOptions();
+    const int style = presentation_.viewStyle();
+    if ((presentation_.listViewController() && style == ViewStyleGrid) ||
+        (presentation_.collectionViewController() && style == ViewStyleList))
+        presentation_.refresh(false);
     if (loadState_.loadedData()) showHideiPhoneMultiSelectButton(false);
     if (loadState_.requiresConnection() &&
         (!loadState_.hadConnectionLastCheck() ||
@@ -144,17 +146,17 @@ void MediaViewController::viewWillAppear(bool animated) {
     center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
                        [this](const fnd::Notification&) { closeForLock(*this); });
     thumbnails().start();
-    if (listViewController_) {
-        listViewController_->setDelegate(contentDelegate_.shared());
-        listViewController_->viewWillAppear(animated);
+    if (const auto& list = presentation_.listViewController()) {
+        list->setDelegate(contentDelegate_.shared());
+        list->viewWillAppear(animated);
     }
-    if (collectionViewController_) {
-        collectionViewController_->setDelegate(contentDelegate_.shared());
-        collectionViewController_->viewWillAppear(animated);
+    if (const auto& grid = presentation_.collectionViewController()) {
+        grid->setDelegate(contentDelegate_.shared());
+        grid->viewWillAppear(animated);
     }
     if (selection_.active() && !selection_.keptOnAppear()) setTagging(true, false);
     if (messageView_) view()->bringSubviewToFront(messageView_);
-    if (inPopOver_) {
+    if (presentation_.inPopOver()) {
         navigationItem()->setLeftBarButtonItem(nullptr);
         if (auto layered = layeredNavigationItem(*this)) layered->setLeftBarButtonItem(nullptr);
     }
@@ -162,10 +164,9 @@ void MediaViewController::viewWillAppear(bool animated) {
 
 void MediaViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (auto content = selectedViewController()) content->viewDidAppear(animated);
+    if (auto content = presentation_.selectedViewController()) content->viewDidAppear(animated);
     setupToolbarForView();
-    viewHasAppeared_ = true;
-    viewIsAppeared_ = true;
+    presentation_.setAppeared(true);
     // A reload asked for while the screen was coming back (a sheet over it sliding away) came after
     // viewWillAppear looked for one: it runs now rather than at some later appearance.
     if (loadState_.reloadDataOnAppear()) {
@@ -186,7 +187,7 @@ void MediaViewController::viewWillDisappear(bool animated) {
 }
 
 void MediaViewController::viewDidDisappear(bool animated) {
-    viewIsAppeared_ = false;
+    presentation_.setAppeared(false);
     ui::ViewController::viewDidDisappear(animated);
 }
 
@@ -210,8 +211,7 @@ void MediaViewController::viewWillLayoutSubviews() {
 void MediaViewController::viewDidUnload() {
     unobserveNotifications();
     messageView_.reset();
-    listViewController_.reset();
-    collectionViewController_.reset();
+    presentation_.forgetContentControllers();
     sortControls_.setMediaFilterSegmentedControl(nullptr);
     toolbar_.dropViewButtons();
     ui::ViewController::viewDidUnload();
@@ -276,14 +276,4 @@ void MediaViewController::setToolbarItems(std::vector<std::shared_ptr<ui::BarBut
     else if (layeredNavigationController(*this))
         setLayeredToolbarItems(*this, items, animated);
     ui::ViewController::setToolbarItems(std::move(items), animated);
-}
-
-double MediaViewController::segmentedHeaderHeight() const {
-    auto segmented = segmentedViewController_.lock();
-    return segmented ? segmented->headerHeight() : 0;
-}
-
-double MediaViewController::segmentedNotchDepth() const {
-    auto segmented = segmentedViewController_.lock();
-    return segmented ? segmented->notchDepth() : 0;
 }

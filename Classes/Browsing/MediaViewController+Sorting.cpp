@@ -32,7 +32,7 @@ void MediaViewController::setSortMode(int mode) {
     sortData();
     listing_.applyFilter();
     refreshView();
-    saveViewOptions();
+    presentation().saveViewOptions();
 }
 
 void MediaViewController::setSortOrder(int order) {
@@ -40,7 +40,7 @@ void MediaViewController::setSortOrder(int order) {
     sortData();
     listing_.applyFilter();
     refreshView();
-    saveViewOptions();
+    presentation().saveViewOptions();
 }
 
 void MediaViewController::sortData() {
@@ -117,8 +117,8 @@ void MediaViewController::setupMediaFilter(bool animated) {
         view->setHeaderView(control);
     }
     if (shown ? !removedHeader : removedHeader) {
-        updateContentInsetAnimated(animated);
-        if (auto content = selectedViewController()) content->adjustContentInset();
+        presentation_.updateContentInset(animated);
+        if (auto content = presentation_.selectedViewController()) content->adjustContentInset();
     }
 }
 
@@ -138,7 +138,7 @@ void MediaViewController::actionMediaFilterChanged() {
 
 void MediaViewController::refreshMediaCountTypesAndFilter(bool animated) {
     listing_.countItems(classInfo().name());
-    if (auto content = selectedViewController()) content->refreshTotalCountView();
+    if (auto content = presentation_.selectedViewController()) content->refreshTotalCountView();
     listing_.refreshAvailableTypes();
     setupMediaFilter(animated);
 }

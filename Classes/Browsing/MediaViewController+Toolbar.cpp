@@ -89,7 +89,7 @@ void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Objec
     if (auto control = std::dynamic_pointer_cast<TBAlternatingControl>(sender))
         style = control->selectedIndex();
     else
-        style = viewStyle_ == ViewStyleGrid ? ViewStyleList : ViewStyleGrid;
+        style = presentation_.viewStyle() == ViewStyleGrid ? ViewStyleList : ViewStyleGrid;
     setViewStyle(style);
 }
 
@@ -154,7 +154,7 @@ void MediaViewController::actionLogout() {
 namespace {
 // Redraws the marks of the items a selection changed, then the selection bar's buttons.
 void showTagged(MediaViewController& screen, const MediaViewController::FileList& files) {
-    if (auto content = screen.selectedViewController())
+    if (auto content = screen.presentation().selectedViewController())
         for (const auto& file : files)
             content->updateFileTagged(file, true);
     screen.updateMultiButtons();
@@ -175,11 +175,11 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
     setEditing(tagging);
     if (auto segmented = segmentedViewController()) segmented->setEditing(tagging, animated);
     selection_.setActive(tagging);
-    if (listViewController_) {
-        listViewController_->setSortMode(listing_.sortMode());
-        listViewController_->setIsTagging(tagging, animated);
-    } else if (collectionViewController_) {
-        collectionViewController_->setIsTagging(tagging, animated);
+    if (const auto& list = presentation_.listViewController()) {
+        list->setSortMode(listing_.sortMode());
+        list->setIsTagging(tagging, animated);
+    } else if (const auto& grid = presentation_.collectionViewController()) {
+        grid->setIsTagging(tagging, animated);
     }
     if (tagging) {
         if (!selection_.titleBefore())
@@ -213,7 +213,7 @@ void MediaViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
     if (!file) return;
     selection_.toggle(file);
     updateMultiButtons();
-    if (auto content = selectedViewController()) content->updateFileTagged(file, true);
+    if (auto content = presentation_.selectedViewController()) content->updateFileTagged(file, true);
 }
 
 void MediaViewController::actionSelectMore(const ui::View::Ptr& sender) {
@@ -264,7 +264,7 @@ void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& fil
 }
 
 void MediaViewController::deleteActionDidDelete(const std::shared_ptr<File>& file, int index) {
-    if (auto content = selectedViewController()) content->didDeleteFile(file, index);
+    if (auto content = presentation_.selectedViewController()) content->didDeleteFile(file, index);
 }
 
 // ---- help button ----

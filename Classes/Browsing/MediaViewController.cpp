@@ -62,10 +62,8 @@ std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
 MediaViewController::MediaViewController() = default;
 
 MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
-    listViewController_.reset();
-    collectionViewController_.reset();
     folder_ = std::move(folder);
-    viewStyle_ = ViewStyleGrid;
+    presentation_.storeViewStyle(ViewStyleGrid);
     listing_.setSortMode(0);
     listing_.setSortOrder(1);
 }
@@ -74,8 +72,8 @@ MediaViewController::~MediaViewController() {
     for (const auto& file : *listing_.shared())
         if (file) file->setTagged(0);
     search_.end();
-    if (listViewController_) listViewController_->setDelegate({});
-    if (collectionViewController_) collectionViewController_->setDelegate({});
+    if (const auto& list = presentation_.listViewController()) list->setDelegate({});
+    if (const auto& grid = presentation_.collectionViewController()) grid->setDelegate({});
     if (thumbnails_) thumbnails_->stop();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
@@ -101,8 +99,8 @@ void MediaViewController::setFiles(FileList files) {
         auto self = weak.lock();
         if (!self) return;
         const auto current = self->listing_.shared();
-        if (self->listViewController_) self->listViewController_->setFiles(*current);
-        if (self->collectionViewController_) self->collectionViewController_->setFiles(*current);
+        if (const auto& list = self->presentation_.listViewController()) list->setFiles(*current);
+        if (const auto& grid = self->presentation_.collectionViewController()) grid->setFiles(*current);
     };
     if (fnd::RunLoop::isMainThread())
         handOver();
@@ -261,12 +259,6 @@ void MediaViewController::setLoadingMessage(const std::optional<std::string>& me
     loadingView_->setTitle(*message);
 }
 
-void MediaViewController::showContentViews(bool show) {
-    if (listViewController_ && listViewController_->isViewLoaded()) listViewController_->view()->setHidden(!show);
-    if (collectionViewController_ && collectionViewController_->isViewLoaded())
-        collectionViewController_->view()->setHidden(!show);
-}
-
 void MediaViewController::setEmptyItem(const EmptyItem& item) {
     const bool removed = messageView_ != nullptr;
     if (messageView_) {
@@ -289,16 +281,16 @@ void MediaViewController::setEmptyItem(const EmptyItem& item) {
         if (shown) {
             view()->addSubview(shown);
             messageView_ = shown;
-            showContentViews(false);
+            presentation_.showContentViews(false);
         }
     } else {
-        showContentViews(true);
+        presentation_.showContentViews(true);
         if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(true);
         if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(allows().canChangeViewStyle());
     }
     setupToolbarForView();
     if (removed && !messageView_)
-        if (auto content = selectedViewController()) content->scrollToHideTableHeaderForced();
+        if (auto content = presentation_.selectedViewController()) content->scrollToHideTableHeaderForced();
 }
 
 void MediaViewController::checkEmpty() {
@@ -379,7 +371,7 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
     if (loadState_.isLoading() || listing_.count() == 0) return;
-    if (auto file = listing_.find(n.object)) doCellUpdate(file);
+    if (auto file = listing_.find(n.object)) presentation_.updatedFile(file);
 }
 
 void MediaViewController::resetFolderDisplayDepths() {

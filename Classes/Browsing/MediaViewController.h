@@ -36,8 +36,9 @@
 #include "Classes/Browsing/MediaActionSheets.h"
 #include "Classes/Browsing/MediaContentDelegate.h"
 #include "Classes/Browsing/MediaListing.h"
-#include "Classes/Browsing/MediaSearch.h"
 #include "Classes/Browsing/MediaLoadState.h"
+#include "Classes/Browsing/MediaPresentation.h"
+#include "Classes/Browsing/MediaSearch.h"
 #include "Classes/Browsing/MediaSelection.h"
 #include "Classes/Browsing/MediaSortControls.h"
 #include "Classes/Browsing/MediaToolbar.h"
@@ -338,8 +339,6 @@ public:
 
     // The feeder of the items' thumbnails (made on first use); it runs while the screen is on view.
     MediaThumbnailFeeder& thumbnails();
-    void doCellUpdate(const std::shared_ptr<File>& file);
-    ui::View::Ptr cellForFile(const std::shared_ptr<File>& file);
     // What a cell shows now; base: nothing (the vault screens answer a cached thumbnail).
     virtual gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) {
         (void)file;
@@ -348,30 +347,23 @@ public:
     // After a grid cell's thumbnail check; base: nothing.
     virtual void populateFileData(const std::shared_ptr<File>& file) { (void)file; }
 
-    // --- View style, content and saved state ---------------------------------------------------------
+    // --- View style, content and saved state (MediaViewController+Presentation.cpp) ------------------
 
+    // The presentation part: the view style and the content controller showing it, the inset, the
+    // stored view choices, the scroll position to restore, whether the screen is on view
+    // (MediaPresentation.h).
+    MediaPresentation& presentation() { return presentation_; }
+    const MediaPresentation& presentation() const { return presentation_; }
     // The style to show now: the stored one, or for automatic the one the counts call for.
     virtual int activeViewStyle();
-    int viewStyle() const { return viewStyle_; }
+    // Shows the style and saves it to the account.
     virtual void setViewStyle(int style);
-    // The grid controller when there is one, else the list controller, else null.
-    std::shared_ptr<MediaContentViewController> selectedViewController() const;
-    void refreshView(bool animated);
-    virtual void refreshView() { refreshView(false); }
-    void teardownListViewController();
-    void teardownCollectionViewController();
-    virtual fnd::EdgeInsets mediaContentInset();
-    virtual double mediaContentExtraHeaderHeight();
-    virtual bool headerIsInitiallyCollapsed() { return false; }
-    void updateContentInsetAnimated(bool animated);
+    // Shows the items in the controller of the active style (MediaPresentation::refresh).
+    virtual void refreshView() { presentation_.refresh(false); }
+    // The account's stored view choices; base: the current account's.
     virtual std::shared_ptr<QNMediaControllerState> mediaControllerState();
-    void restoreViewOptions();
-    virtual void saveViewOptions();
+    // The screen's place in the saved navigation; base: nothing.
     virtual void saveUIState() {}
-    double currentUIPosition() const;
-    void setCurrentUIPosition(double position) { restoreScrollPosition_ = position; }
-    void checkRestoreScrollPosition();
-    void sanitiseCurrentOffsetPositionAnimated(bool animated);
 
     // --- View life cycle and containers -----------------------------------------------------------
 
@@ -431,18 +423,10 @@ public:
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
-    const std::shared_ptr<FileListViewController>& listViewController() const { return listViewController_; }
-    const std::shared_ptr<CollectionViewController>& collectionViewController() const {
-        return collectionViewController_;
-    }
     const ui::View::Ptr& messageView() const { return messageView_; }
     const std::shared_ptr<LoadingMessageView>& loadingView() const { return loadingView_; }
-    double restoreScrollPosition() const { return restoreScrollPosition_; }
     bool isImporting() const { return isImporting_; }
     void setIsImporting(bool importing) { isImporting_ = importing; }
-    bool viewHasAppeared() const { return viewHasAppeared_; }
-    bool viewIsAppeared() const { return viewIsAppeared_; }
-    void setInPopOver(bool in) { inPopOver_ = in; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
     std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
     void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) override {
@@ -456,36 +440,20 @@ public:
 
 protected:
     void loadView() override;
-    // Changes the style shown without saving it to the account.
-    void storeViewStyle(int style) { viewStyle_ = style; }
-    // The list content controller, for subclasses that build their own.
-    void setListViewController(std::shared_ptr<FileListViewController> c) { listViewController_ = std::move(c); }
 
 private:
     void loadDataThread();
     void finishedLoadingDataOnMain();
-    void showContentViews(bool show);
-    // Height of the hosting segmented container's header, and how far its notch hangs below it;
-    // 0 outside one.
-    double segmentedHeaderHeight() const;
-    double segmentedNotchDepth() const;
 
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     MediaListing listing_{[this] { return fileStore(); }};
-    int viewStyle_ = ViewStyleGrid;
     std::shared_ptr<MediaView> mediaView_;
-    std::shared_ptr<FileListViewController> listViewController_;
-    std::shared_ptr<CollectionViewController> collectionViewController_;
     ui::View::Ptr messageView_;
     std::shared_ptr<LoadingMessageView> loadingView_;
     MediaLoadState loadState_;
-    double restoreScrollPosition_ = 0;
     std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
     bool isImporting_ = false;
-    bool viewHasAppeared_ = false;
-    bool viewIsAppeared_ = false;
-    bool inPopOver_ = false;
     std::weak_ptr<SegmentedViewController> segmentedViewController_;
     std::weak_ptr<MediaViewControllerDelegate> delegate_;
     bool orderViewHidden_ = false;
@@ -497,6 +465,7 @@ private:
     MediaViewerHandOver handOver_{*this};
     MediaSearch search_{*this};
     MediaSortControls sortControls_{*this};
+    MediaPresentation presentation_{*this};
 
     bool observing_ = false;
 };

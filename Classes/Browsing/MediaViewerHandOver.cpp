@@ -58,7 +58,7 @@ std::shared_ptr<MediaViewerHandOver> MediaViewerHandOver::shared() {
 }
 
 void MediaViewerHandOver::showViewer(const std::shared_ptr<File>& file) {
-    screen_.showViewer(file, screen_.listing().files(), screen_.selectedViewController());
+    screen_.showViewer(file, screen_.listing().files(), screen_.presentation().selectedViewController());
 }
 
 void MediaViewerHandOver::presentViewer(const std::shared_ptr<File>& file, const FileList& items,

@@ -59,6 +59,8 @@ RootFoldersViewController::RootFoldersViewController() {
     });
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(false);
+    // The recently viewed strip starts folded into the content.
+    presentation().setHeaderInitiallyCollapsed(true);
 }
 
 RootFoldersViewController::~RootFoldersViewController() {
@@ -104,7 +106,7 @@ void RootFoldersViewController::rootFoldersReloaded() {
     for (const auto& file : listing().files())
         if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->purgeFolderInfo();
     loadState().setNeedsReload(true);
-    if (viewIsAppeared())
+    if (presentation().viewIsAppeared())
         reloadData();
     else
         loadState().setReloadDataOnAppear(true);
@@ -148,7 +150,7 @@ void RootFoldersViewController::selectedItem(const std::shared_ptr<File>& file) 
     if (!file || !orderViewHidden()) return;
     if (selection().active()) {
         if (!file->isFullyDownloaded()) return;
-        if (listViewController())
+        if (presentation().listViewController())
             inLineEdit(file, false);
         else
             multiSelectedFile(file);
@@ -273,7 +275,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     const FileList selected = selection().items();
     std::vector<ui::IndexPath> paths;
-    auto content = selectedViewController();
+    auto content = presentation().selectedViewController();
     for (const auto& file : selected) {
         if (content) {
             const auto path = content->indexPathForFile(file);
@@ -300,7 +302,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
             if (!wasPrevented) self->setPreventLoading(true);
             fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRootFolderReloadedNotification);
             if (!wasPrevented) self->setPreventLoading(false);
-            self->sanitiseCurrentOffsetPositionAnimated(true);
+            self->presentation().sanitiseCurrentOffset(true);
         });
         return;
     }

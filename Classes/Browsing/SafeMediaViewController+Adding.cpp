@@ -202,12 +202,12 @@ void SafeMediaViewController::actionAddFolder() {
             f->purgeFolderInfo();
         }
         self->refreshMediaCountTypesAndFilter(true);
-        self->sanitiseCurrentOffsetPositionAnimated(true);
+        self->presentation().sanitiseCurrentOffset(true);
     };
     auto done = [weak, created] {
         if (auto self = weak.lock()) self->inLineEdit(created, true);
     };
-    if (auto content = selectedViewController()) {
+    if (auto content = presentation().selectedViewController()) {
         content->didAddFile(created, index, update, done);
     } else {
         update();

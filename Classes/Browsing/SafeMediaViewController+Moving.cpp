@@ -244,7 +244,8 @@ void SafeMediaViewController::commitMove(const std::shared_ptr<Folder>& destinat
     if (std::dynamic_pointer_cast<QNRootFolder>(destination)) destination->purgeSubItems();
     endMultiSelection();
     fileSystem->fileStoreWasChanged(destination->fileStore(), changes);
-    if (auto content = selectedViewController()) setCurrentUIPosition(content->currentPosition());
+    if (auto content = presentation().selectedViewController())
+        presentation().setRestoreScrollPosition(content->currentPosition());
     if (shown) shown->purgeSubItems();
     reloadData();
 }
@@ -307,7 +308,7 @@ void SafeMediaViewController::actionDeleteMultiple() {
     const FileList shownFiles = listing().files();
     const FileList selected = selection().items();
     auto shown = std::dynamic_pointer_cast<Folder>(folder());
-    auto content = selectedViewController();
+    auto content = presentation().selectedViewController();
     FileList deleted;
     std::vector<ui::IndexPath> indexPaths;
     bool unresolved = false;
@@ -382,7 +383,7 @@ void SafeMediaViewController::actionDeleteMultiple() {
         auto weak = weakSelf<SafeMediaViewController>();
         content->didDeleteFilesAtIndexes(indexPaths, [weak] {
             if (auto self = weak.lock()) {
-                self->sanitiseCurrentOffsetPositionAnimated(true);
+                self->presentation().sanitiseCurrentOffset(true);
                 self->refreshMediaCountTypesAndFilter(true);
             }
         });

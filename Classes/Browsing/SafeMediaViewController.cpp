@@ -218,7 +218,7 @@ void SafeMediaViewController::loadAndRefreshView(const fnd::Notification& n) {
         loadState().setDeferedLoadPending(true);
         return;
     }
-    if (!viewIsAppeared()) {
+    if (!presentation().viewIsAppeared()) {
         loadState().setReloadDataOnAppear(true);
         return;
     }
@@ -243,12 +243,12 @@ void SafeMediaViewController::clearFolderInfo() {
     for (const auto& file : listing().files())
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeFolderInfo();
-            doCellUpdate(sub);
+            presentation().updatedFile(sub);
         }
 }
 
 void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n) {
-    if (!viewIsAppeared() || !n.object) return;
+    if (!presentation().viewIsAppeared() || !n.object) return;
     const auto* download = static_cast<const Download*>(n.object);
     auto job = std::dynamic_pointer_cast<ConvertFile>(download->object());
     if (!job) return;
@@ -266,14 +266,14 @@ void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n)
         if (listed->percentDone() >= 1.0f)
             reload = true;
         else
-            doCellUpdate(listed);
+            presentation().updatedFile(listed);
     }
     if (reload) reloadData();
 }
 
 void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) {
     if (auto f = folder()) f->purgeSubItems();
-    if (viewIsAppeared()) {
+    if (presentation().viewIsAppeared()) {
         loadState().setNeedsReload(true);
         reloadData();
     } else {
@@ -364,7 +364,7 @@ void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (selection().active()) {
         const bool job = std::dynamic_pointer_cast<ConvertFile>(file) != nullptr;
         if (file->isFullyDownloaded() || job || file->isDownloadedOnDemand()) {
-            if (listViewController() && !job)
+            if (presentation().listViewController() && !job)
                 inLineEdit(file, false);
             else
                 multiSelectedFile(file);
@@ -394,7 +394,7 @@ void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& fil
 void SafeMediaViewController::saveUIState() {
     auto account = safeMediaCurrentAccount();
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     auto f = folder();
     account->setPreservationPath(f ? std::optional<std::string>(f->relativePath()) : std::nullopt);
     account->setPreservationViewType((fileSystemTypes_ & kFileSystemICloud) ? 1 : 0);

@@ -383,7 +383,7 @@ public:
     }
 
     // The placeholder-era scroll position setter the state preserver sends ("setCurrentUIPosition:").
-    void setCurrentUIPositionValue(double position) { setCurrentUIPosition(position); }
+    void setCurrentUIPositionValue(double position) { presentation().setRestoreScrollPosition(position); }
 
 protected:
     // Runs the action postponed while the editor closed.

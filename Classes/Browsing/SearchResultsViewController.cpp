@@ -24,6 +24,8 @@ SearchResultsViewController::SearchResultsViewController() {
     auto capabilities = this->capabilities();
     capabilities.forFoundItems().edit = MediaViewCapabilities::WithItems::Never;
     setCapabilities(std::move(capabilities));
+    // Found items show as the user last chose for folders, and leave that choice as it is.
+    presentation().setKeepsViewOptions(false);
 }
 
 SearchResultsViewController::~SearchResultsViewController() {
@@ -61,7 +63,7 @@ void SearchResultsViewController::search() {
         performLocalSearch();
     checkVisibility();
     fnd::NotificationCenter::defaultCenter().post(kChangedSearchNotification);
-    updateContentInsetAnimated(false);
+    presentation().updateContentInset(false);
 }
 
 void SearchResultsViewController::performLocalSearch() {

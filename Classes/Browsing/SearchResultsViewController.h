@@ -74,7 +74,6 @@ public:
     void viewDidLoad() override;
     // Laid over another screen, the results leave that screen's bars as it has set them.
     void viewWillAppear(bool animated) override;
-    void saveViewOptions() override {}
 
 private:
     // What a global job reads while it runs: shared with the job, so the job never holds (and

@@ -146,7 +146,7 @@ void ConvertViewController::downloadManagerUpdated(const fnd::Notification& n) {
         auto job = jobOf(file);
         if (!job || job->absolutePath() != object->absolutePath()) continue;
         copyProgress(*job, object.get());
-        if (auto content = selectedViewController()) content->updatedFile(job);
+        if (auto content = presentation().selectedViewController()) content->updatedFile(job);
     }
 }
 
@@ -223,7 +223,7 @@ void ConvertViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (status == 0 || status == 1 || status == 3)
         actionConfirmCancel();
     else
-        actionDownload(cellForFile(file));
+        actionDownload(presentation().cellForFile(file));
 }
 
 std::vector<std::shared_ptr<HXActionSheetItem>> ConvertViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file) {
@@ -435,7 +435,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
         transfer->setObject(download);
         DownloadManager::sharedInstance().queueDownload(transfer);
         job->setStatus(ConvertFile::StatusDownloading);
-        if (auto content = selectedViewController()) content->updatedFile(job);
+        if (auto content = presentation().selectedViewController()) content->updatedFile(job);
     }
     setTagging(false, true);
     selection().setKeptOnAppear(false);
@@ -450,7 +450,7 @@ void ConvertViewController::saveUIState() {
     const auto& security = QNSettings::sharedInstance().security();
     auto account = security ? security->currentAccount() : nullptr;
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     account->setPreservationPath(std::nullopt);
     account->setPreservationViewType(3);
     QNSettings::sharedInstance().save();

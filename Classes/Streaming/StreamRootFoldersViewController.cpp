@@ -47,16 +47,21 @@ std::optional<std::string> currentPin() {
 
 } // namespace
 
-StreamRootFoldersViewController::StreamRootFoldersViewController() { setNothingToEdit(); }
+StreamRootFoldersViewController::StreamRootFoldersViewController() {
+    configureRootList();
+}
 StreamRootFoldersViewController::StreamRootFoldersViewController(std::shared_ptr<File> folder)
     : StreamViewController(std::move(folder)) {
-    setNothingToEdit();
+    configureRootList();
 }
 
-void StreamRootFoldersViewController::setNothingToEdit() {
+// Nothing to edit on the root list.
+void StreamRootFoldersViewController::configureRootList() {
     auto capabilities = this->capabilities();
     capabilities.edit = MediaViewCapabilities::WithItems::Never;
     setCapabilities(std::move(capabilities));
+    // The recently streamed strip starts folded into the content.
+    presentation().setHeaderInitiallyCollapsed(true);
 }
 StreamRootFoldersViewController::~StreamRootFoldersViewController() = default;
 
@@ -222,12 +227,12 @@ void StreamRootFoldersViewController::historyChanged() {
     if (!isViewLoaded() || !view()->window()) return; // at the next appearance
     strip->viewWillAppear(false);
     if (auto media = mediaView(); media && !messageView()) media->setHeaderHidden(!strip->shouldBeVisible(), false);
-    updateContentInsetAnimated(false);
+    presentation().updateContentInset(false);
 }
 
 void StreamRootFoldersViewController::historyDidClear(HistoryHeaderViewController&) {
     if (auto media = mediaView()) media->setHeaderHidden(true, true);
-    updateContentInsetAnimated(true);
+    presentation().updateContentInset(true);
 }
 
 void StreamRootFoldersViewController::photoModalDidShow(QNPhotoModalViewController& modal) {
@@ -262,9 +267,9 @@ void StreamRootFoldersViewController::viewWillAppear(bool animated) {
     StreamViewController::viewWillAppear(animated);
     addUserAccountButton();
     if (auto item = navigationItem()) item->setTitle(fnd::localized("Streaming"));
-    if (viewHasAppeared() && historyHeaderViewController_) {
+    if (presentation().viewHasAppeared() && historyHeaderViewController_) {
         if (auto media = mediaView()) media->setHeaderHidden(!historyHeaderViewController_->shouldBeVisible(), false);
-        updateContentInsetAnimated(false);
+        presentation().updateContentInset(false);
     }
     if (historyHeaderViewController_) historyHeaderViewController_->viewWillAppear(animated);
     if (needsAuth())

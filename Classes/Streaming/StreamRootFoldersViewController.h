@@ -47,7 +47,6 @@ public:
 
     // --- Answers to the folder screen -----------------------------------------------------------
 
-    bool headerIsInitiallyCollapsed() override { return true; }
     void loadData() override;
     void didSortData() override;
     void showFolder(const std::shared_ptr<File>& folder) override;
@@ -73,7 +72,7 @@ protected:
     bool showsServerFolder() const override { return false; }
 
 private:
-    void setNothingToEdit();
+    void configureRootList();
     // A video joined the streaming history: the strip re-reads it, at once when it is in sight.
     void historyChanged();
     void placeAuthView();

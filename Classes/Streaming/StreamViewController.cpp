@@ -474,7 +474,7 @@ void StreamViewController::addMediaToHistory(const std::shared_ptr<File>& file) 
 void StreamViewController::saveUIState() {
     auto account = streamCurrentAccount();
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     account->setPreservationPath(folder() ? std::optional(folder()->absolutePath()) : std::nullopt);
     account->setPreservationViewType(2);
     QNSettings::sharedInstance().save();

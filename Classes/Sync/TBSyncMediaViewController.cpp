@@ -233,8 +233,8 @@ void TBSyncMediaViewController::setupMediaFilter(bool animated) {
     folderHeaderView_ = header;
     view->addSubview(header);
     view->setHeaderView(header);
-    updateContentInsetAnimated(animated);
-    if (auto content = selectedViewController()) content->adjustContentInset();
+    presentation().updateContentInset(animated);
+    if (auto content = presentation().selectedViewController()) content->adjustContentInset();
 }
 
 void TBSyncMediaViewController::syncFolderHeaderWasSelected(TBSyncFolderHeaderView&) {

@@ -357,7 +357,7 @@ void iPadDetailViewController::controllerWillShow(const ui::ViewController::Ptr&
     }
     disableEditMode();
     if (auto media = std::dynamic_pointer_cast<MediaViewController>(mediaNavigationController_->topViewController())) {
-        detailView_->viewButton()->setSelectedIndex(media->viewStyle());
+        detailView_->viewButton()->setSelectedIndex(media->presentation().viewStyle());
         media->setDelegate(std::static_pointer_cast<MediaViewControllerDelegate>(sharedSelf<iPadDetailViewController>()));
         setBreadcrumbBarAccessories(animated);
     }
@@ -536,7 +536,7 @@ void iPadDetailViewController::endedSearch() {
     detailView_->addButton()->setEnabled(true);
     setBreadcrumbBarAccessories(true);
     auto media = currentMediaViewController();
-    detailView_->viewButton()->setSelectedIndex(media && media->viewStyle() != 0 ? 1 : 0);
+    detailView_->viewButton()->setSelectedIndex(media && media->presentation().viewStyle() != 0 ? 1 : 0);
 }
 
 std::optional<bool> iPadDetailViewController::mediaControllerPlayFile(const std::shared_ptr<File>&) { return false; }
@@ -544,7 +544,7 @@ std::optional<bool> iPadDetailViewController::mediaControllerPlayFile(const std:
 void iPadDetailViewController::mediaControllerFinishedLoading() {
     auto media = currentMediaViewController();
     if (media && media->allows().canEdit() != detailView_->editButton()->isEnabled())
-        setBreadcrumbBarAccessories(media->viewHasAppeared());
+        setBreadcrumbBarAccessories(media->presentation().viewHasAppeared());
 }
 
 // Layout --------------------------------------------------------------------------------------------

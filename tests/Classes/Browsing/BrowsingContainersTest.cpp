@@ -86,9 +86,10 @@ TEST_F(BrowsingContainersTest, InTheLayersTheSegmentedContainerStandsInForTheScr
     ASSERT_TRUE(layered->navigationBar());
     const double top = 44 + segmented->headerHeight() + ApplicationCategories::statusBarHeight();
     if (library->view()->frame().y() == 0)
-        EXPECT_EQ(library->mediaContentInset(), (fnd::EdgeInsets{top, 0, 64, 0}));
+        EXPECT_EQ(library->presentation().contentInset(), (fnd::EdgeInsets{top, 0, 64, 0}));
     else
-        EXPECT_EQ(library->mediaContentInset(), (fnd::EdgeInsets{0, 0, 0, 0})) << "placed below the bars";
+        EXPECT_EQ(library->presentation().contentInset(), (fnd::EdgeInsets{0, 0, 0, 0}))
+            << "placed below the bars";
 
     // The empty item starts below the container's header too, and ends above the toolbar.
     ASSERT_TRUE(library->messageView());

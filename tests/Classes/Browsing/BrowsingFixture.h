@@ -130,7 +130,7 @@ public:
     }
     // Shows the items through a content controller of the test's own.
     void installContent(const std::shared_ptr<FileListViewController>& content) {
-        setListViewController(content);
+        presentation().setListViewController(content);
         content->setDelegate(contentDelegate().shared());
         content->view()->setFrame(view()->bounds());
         view()->addSubview(content->view());

@@ -120,8 +120,8 @@ TEST_F(FolderPickerTest, OffersTheStoresFoldersDepthFirstWithoutTheExcludedSubtr
     EXPECT_EQ(rows(*picker), (std::vector<std::string>{"0:Holidays", "1:Summer", "2:Beach", "1:Winter", "0:Family",
                                                         "0:Scans"}))
         << "each folder before its children, in stored order";
-    EXPECT_TRUE(picker->listViewController()) << "always a list";
-    EXPECT_FALSE(picker->collectionViewController());
+    EXPECT_TRUE(picker->presentation().listViewController()) << "always a list";
+    EXPECT_FALSE(picker->presentation().collectionViewController());
 
     // Moving Summer: Summer and Beach are not offered; with only folders moved, the library itself
     // heads the list and everything else moves in one level.
@@ -143,11 +143,12 @@ TEST_F(FolderPickerTest, TheListHasNoCountLine) {
     for (bool rootRow : {false, true}) {
         SCOPED_TRACE(rootRow);
         auto picker = show([&](FolderSelectionViewController& p) { p.setShowRootNode(rootRow); });
-        ASSERT_TRUE(picker->listViewController());
-        auto footer = std::dynamic_pointer_cast<TotalCountView>(picker->listViewController()->totalCountView());
+        ASSERT_TRUE(picker->presentation().listViewController());
+        auto footer = std::dynamic_pointer_cast<TotalCountView>(
+            picker->presentation().listViewController()->totalCountView());
         ASSERT_TRUE(footer);
         EXPECT_EQ(footer->totalLabel()->text(), "");
-        picker->listViewController()->refreshTotalCountView();
+        picker->presentation().listViewController()->refreshTotalCountView();
         EXPECT_EQ(footer->totalLabel()->text(), "");
     }
 }

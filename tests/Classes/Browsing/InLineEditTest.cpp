@@ -74,7 +74,8 @@ TEST_F(InLineEditTest, APhotoInAListIsRenamedInItsRowAndKeepsItsExtension) {
     screen->inLineEdit(photo, false);
     auto editor = screen->inLineEditViewController();
     ASSERT_TRUE(editor);
-    auto row = std::dynamic_pointer_cast<ListCell>(screen->listViewController()->cellForFile(photo));
+    auto row =
+        std::dynamic_pointer_cast<ListCell>(screen->presentation().listViewController()->cellForFile(photo));
     ASSERT_TRUE(row);
     EXPECT_FALSE(editor->breakView()) << "a photo in a list is edited in its row";
     EXPECT_EQ(editor->nameEdit(), row->textEdit());
@@ -270,7 +271,7 @@ TEST_F(InLineEditTest, TheKeyboardScrollsACoveredRowUpByTheCoveredAmount) {
     auto screen = open(trip);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     settle();
-    auto list = screen->listViewController();
+    auto list = screen->presentation().listViewController();
     auto table = list->tableView();
     // The lowest fully visible row.
     std::shared_ptr<File> lowest;

@@ -150,16 +150,16 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     EXPECT_FALSE(screen->loadingView());
     EXPECT_EQ(screen->messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
     EXPECT_EQ(screen->messageView()->frame(), screen->view()->bounds());
-    ASSERT_TRUE(screen->listViewController());
-    EXPECT_TRUE(screen->listViewController()->view()->isHidden());
+    ASSERT_TRUE(screen->presentation().listViewController());
+    EXPECT_TRUE(screen->presentation().listViewController()->view()->isHidden());
 
     screen->loadState().setNeedsReload(true);
     screen->reloadData();
     ASSERT_TRUE(pumpUntil([&] { return screen->finished == 2; }));
     pump();
     EXPECT_FALSE(screen->messageView());
-    EXPECT_FALSE(screen->listViewController()->view()->isHidden());
-    EXPECT_EQ(screen->listViewController()->files().size(), 5u);
+    EXPECT_FALSE(screen->presentation().listViewController()->view()->isHidden());
+    EXPECT_EQ(screen->presentation().listViewController()->files().size(), 5u);
     EXPECT_TRUE(sort->isEnabled());
     EXPECT_TRUE(style->isEnabled()) << "the screen has items now";
 }
@@ -252,7 +252,7 @@ TEST_F(MediaViewControllerLoadTest, RefreshFileRedrawsOneCellUnlessTheScreenIsLo
     screen->queueResult(list);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     screen->reloadData();
-    ASSERT_EQ(screen->listViewController(), content) << "the test's list stays in place";
+    ASSERT_EQ(screen->presentation().listViewController(), content) << "the test's list stays in place";
     screen->observeNotifications();
     content->updated.clear();
     list[1]->sendRefreshFileNotification();

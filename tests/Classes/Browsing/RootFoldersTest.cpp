@@ -240,7 +240,7 @@ TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance
     EXPECT_EQ(a->subItemCount(), 0) << "counted once";
     root->viewWillDisappear(false);
     root->viewDidDisappear(false);
-    ASSERT_FALSE(root->viewIsAppeared());
+    ASSERT_FALSE(root->presentation().viewIsAppeared());
     const int before = int(root->listing().files().size());
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kLocalRootFolderReloadedNotification);
     EXPECT_TRUE(root->loadState().reloadDataOnAppear());
@@ -331,7 +331,7 @@ TEST_F(RootFoldersTest, Screenshots) {
         auto root = show();
         window->setBackgroundColor(HXThemeManager::defaultManager().currentTheme()->colorForConstant("BackgroundColor"));
         // Pulled down to where the strip rests in full above the folders.
-        auto content = root->selectedViewController();
+        auto content = root->presentation().selectedViewController();
         ASSERT_TRUE(content);
         auto scroll = content->contentScrollView();
         const double strip = root->historyHeaderViewController()->view()->frame().height();

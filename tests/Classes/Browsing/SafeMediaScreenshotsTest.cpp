@@ -53,7 +53,7 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         write("folder-grid-" + frameName());
         screen->setViewStyle(MediaViewController::ViewStyleList);
         settleThumbnails(screen);
-        EXPECT_TRUE(screen->listViewController());
+        EXPECT_TRUE(screen->presentation().listViewController());
         write("folder-list-" + frameName());
 
         // The Add button's place at the foot of the screen: the iPad's menu points at it.

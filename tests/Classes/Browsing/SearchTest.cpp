@@ -288,7 +288,7 @@ TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {
             EXPECT_TRUE(nav->isToolbarHidden());
         }
         // The bar sits at the top of the content, the results right under it.
-        const auto scroll = screen->listViewController()->tableView();
+        const auto scroll = screen->presentation().listViewController()->tableView();
         const auto barInList =
             bar(screen)->convertRectToView(bar(screen)->bounds(), scroll->superview().get());
         EXPECT_EQ(barInList.y(), scroll->frame().y());

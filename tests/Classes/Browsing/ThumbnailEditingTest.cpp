@@ -31,7 +31,7 @@ protected:
     }
     // The list cell that shows the item.
     std::shared_ptr<ListCell> cellOf(SafeMediaViewController& screen, const std::shared_ptr<File>& file) {
-        auto list = screen.listViewController();
+        auto list = screen.presentation().listViewController();
         if (!list) return nullptr;
         const auto files = screen.listing().files();
         const auto at = std::find(files.begin(), files.end(), file);
@@ -58,7 +58,7 @@ TEST_F(ThumbnailEditingTest, TheChooserZoomsOpenFromAListCellAndClosesAgain) {
     auto framed = cell->thumbnailView();
     const auto frame = framed->frameImage();
 
-    screen->mediaContentEditThumbnail(*screen->listViewController(), framed, listed);
+    screen->mediaContentEditThumbnail(*screen->presentation().listViewController(), framed, listed);
     EXPECT_TRUE(screen->supressClosingInlineEdit());
     auto chooser = std::dynamic_pointer_cast<MediaThumbnailImportViewController>(screen->thumbnailViewController());
     ASSERT_TRUE(chooser);

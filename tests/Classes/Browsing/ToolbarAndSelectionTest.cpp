@@ -89,7 +89,7 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
     // Automatic style: the button switches to grid.
     screen->setViewStyle(MediaViewController::ViewStyleAutomatic);
     screen->actionViewStyleButton(nullptr);
-    EXPECT_EQ(screen->viewStyle(), MediaViewController::ViewStyleGrid);
+    EXPECT_EQ(screen->presentation().viewStyle(), MediaViewController::ViewStyleGrid);
 }
 
 TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {

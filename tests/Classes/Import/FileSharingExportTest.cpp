@@ -132,7 +132,7 @@ protected:
     }
     // A tap on a row of the picker's list, the library's own row first.
     static void tap(USBExportViewController& screen, int row) {
-        auto list = screen.listViewController();
+        auto list = screen.presentation().listViewController();
         ASSERT_TRUE(list);
         list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(row, 0));
     }
@@ -189,7 +189,7 @@ TEST_F(USBExportScreenTest, Screenshots) {
         EXPECT_EQ(description->text(), fnd::localized("USBExportDescriptionMessage"));
         EXPECT_TRUE(testsupport::showsOnScreen(*description));
         EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*description)), 3) << "its letters";
-        auto table = screen->listViewController()->tableView();
+        auto table = screen->presentation().listViewController()->tableView();
         EXPECT_TRUE(testsupport::showsOnScreen(*table));
         for (int row = 0; row < 4; ++row) {
             auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
