@@ -30,7 +30,7 @@ constexpr double kSearchBarHeight = 44;
 constexpr double kIPhoneBottomInset = 64;
 constexpr double kPresentationSnapDuration = 0.2;
 
-bool listed(const MediaViewController::FileList& items, const std::shared_ptr<File>& file) {
+bool stillListed(const MediaViewController::FileList& items, const std::shared_ptr<File>& file) {
     return std::find(items.begin(), items.end(), file) != items.end();
 }
 
@@ -65,7 +65,7 @@ void MediaPresentation::refresh(bool animated) {
     if (items.empty()) items = screen.listing().files();
     std::shared_ptr<File> first = active ? active->firstVisibleFile() : nullptr;
     // Only an item that is still listed is scrolled to (a reload or a filter may have taken it).
-    if (first && (items.empty() || first == items.front() || !listed(items, first))) first.reset();
+    if (first && (items.empty() || first == items.front() || !stillListed(items, first))) first.reset();
     const int style = screen.activeViewStyle();
     const auto inset = contentInset();
     const bool searches = screen.capabilities().searches();
@@ -124,11 +124,11 @@ void MediaPresentation::refresh(bool animated) {
     const auto root = screen.mediaView();
     if (root->isLoading() || root->isEmpty())
         if (auto content = root->contentControllerView()) content->setAlpha(0);
-    if (const auto& message = screen.messageView()) {
+    if (const auto& message = screen.loadingViews().messageView()) {
         showContentViews(false);
         view->bringSubviewToFront(message);
     }
-    if (const auto& loading = screen.loadingView()) view->bringSubviewToFront(loading);
+    if (const auto& loading = screen.loadingViews().loadingView()) view->bringSubviewToFront(loading);
     checkRestoreScrollPosition();
 }
 

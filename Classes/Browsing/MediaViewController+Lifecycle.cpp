@@ -137,7 +137,7 @@ void MediaViewController::viewWillAppear(bool animated) {
     if (loadState_.requiresConnection() &&
         (!loadState_.hadConnectionLastCheck() ||
          InterfaceEngine::sharedInstance().status() != InterfaceEngine::kInterfaceStatusConnected))
-        updateLoadingState();
+        loadingViews_.updateLoadingState();
     else if (!loadState_.loadedData() || loadState_.needsReload())
         reloadData();
     loadState_.setNeedsReload(false);
@@ -155,7 +155,7 @@ void MediaViewController::viewWillAppear(bool animated) {
         grid->viewWillAppear(animated);
     }
     if (selection_.active() && !selection_.keptOnAppear()) setTagging(true, false);
-    if (messageView_) view()->bringSubviewToFront(messageView_);
+    if (const auto& message = loadingViews_.messageView()) view()->bringSubviewToFront(message);
     if (presentation_.inPopOver()) {
         navigationItem()->setLeftBarButtonItem(nullptr);
         if (auto layered = layeredNavigationItem(*this)) layered->setLeftBarButtonItem(nullptr);
@@ -200,17 +200,13 @@ void MediaViewController::viewWillLayoutSubviews() {
         const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
         b = {0, b.y() + top, b.width(), std::max(0.0, b.height() - top - kToolbarHeight)};
     }
-    if (messageView_) {
-        messageView_->setFrame(b);
-        view()->bringSubviewToFront(messageView_);
-    }
-    if (loadingView_) loadingView_->setFrame(b);
+    loadingViews_.layout(b);
     ui::ViewController::viewWillLayoutSubviews();
 }
 
 void MediaViewController::viewDidUnload() {
     unobserveNotifications();
-    messageView_.reset();
+    loadingViews_.forgetMessageView();
     presentation_.forgetContentControllers();
     sortControls_.setMediaFilterSegmentedControl(nullptr);
     toolbar_.dropViewButtons();

@@ -36,8 +36,6 @@
 namespace {
 
 constexpr double kFixedSpaceWidth = 13;
-constexpr const char* kHelpButtonSelector = "showHelpButton";
-
 
 } // namespace
 
@@ -265,29 +263,4 @@ void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& fil
 
 void MediaViewController::deleteActionDidDelete(const std::shared_ptr<File>& file, int index) {
     if (auto content = presentation_.selectedViewController()) content->didDeleteFile(file, index);
-}
-
-// ---- help button ----
-
-void MediaViewController::queueHelpButton() {
-    if (queuedHelpButton_) return;
-    queuedHelpButton_ = true;
-    const auto properties = Relaymark::sharedInstance().applicationProperties();
-    const auto found = properties.find("connectionHelpDelay");
-    const double seconds = found == properties.end() ? 0 : double(found->second.intValue());
-    auto weak = weakSelf<MediaViewController>();
-    fnd::RunLoop::main().performAfterDelay(seconds, this, kHelpButtonSelector, fnd::Value(), [weak] {
-        if (auto self = weak.lock()) self->showHelpButton();
-    });
-}
-
-void MediaViewController::showHelpButton() {
-    if (loadingView_) loadingView_->setHelpFile(std::string("info-slide-streaming"), true);
-    queuedHelpButton_ = false;
-}
-
-void MediaViewController::cancelHelpButton() {
-    if (!queuedHelpButton_) return;
-    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kHelpButtonSelector);
-    queuedHelpButton_ = false;
 }

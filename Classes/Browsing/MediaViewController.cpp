@@ -42,9 +42,6 @@ FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController,
 namespace {
 
 constexpr const char* kLoadingTitle = "Loading";
-constexpr const char* kLoadingImage = "loading-spinner.png";
-constexpr const char* kBroadcastImage = "empty-image-broadcast.png";
-constexpr const char* kStreamingHelp = "info-slide-streaming";
 
 } // namespace
 
@@ -229,140 +226,19 @@ void MediaViewController::setIsLoading(bool loading, const std::optional<std::st
             fnd::performOnMainThread([self, message] {
                 if (!self) return;
                 self->setEmptyItem({});
-                self->setLoadingMessage(message);
+                self->loadingViews().setLoadingMessage(message);
             });
-        } else if (loadingView_) {
+        } else if (loadingViews_.loadingView()) {
             fnd::performOnMainThread([self, message] {
-                if (self) self->setLoadingMessage(message);
+                if (self) self->loadingViews().setLoadingMessage(message);
             });
         }
     }
     if (mediaView_) mediaView_->setIsLoading(loading);
 }
 
-void MediaViewController::setLoadingMessage(const std::optional<std::string>& message) {
-    if (!message) {
-        if (loadingView_) loadingView_->removeFromSuperview();
-        loadingView_.reset();
-        return;
-    }
-    if (!loadingView_) {
-        auto loading = LoadingMessageView::loadingMessageWithTitle(std::string(kLoadingTitle), std::string(kLoadingImage),
-                                                                   std::nullopt);
-        loading->setFrame(view()->bounds());
-        loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
-        view()->addSubview(loading);
-        loadingView_ = std::move(loading);
-        // The next layout puts it between the bars (viewWillLayoutSubviews).
-        view()->setNeedsLayout();
-    }
-    loadingView_->setTitle(*message);
-}
-
 void MediaViewController::setEmptyItem(const EmptyItem& item) {
-    const bool removed = messageView_ != nullptr;
-    if (messageView_) {
-        messageView_->removeFromSuperview();
-        messageView_.reset();
-    }
-    if (!std::holds_alternative<std::monostate>(item)) {
-        ui::View::Ptr shown;
-        if (const auto* v = std::get_if<std::shared_ptr<ui::View>>(&item); v && *v) {
-            shown = *v;
-            shown->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-            shown->setFrame(view()->bounds());
-        } else if (const auto* image = std::get_if<std::shared_ptr<const gfx::Image>>(&item); image && *image) {
-            auto imageView = std::make_shared<ui::ImageView>(view()->frame());
-            imageView->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-            imageView->setContentMode(ui::ViewContentMode::Center);
-            imageView->setImage(*image);
-            shown = imageView;
-        }
-        if (shown) {
-            view()->addSubview(shown);
-            messageView_ = shown;
-            presentation_.showContentViews(false);
-        }
-    } else {
-        presentation_.showContentViews(true);
-        if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(true);
-        if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(allows().canChangeViewStyle());
-    }
-    setupToolbarForView();
-    if (removed && !messageView_)
-        if (auto content = presentation_.selectedViewController()) content->scrollToHideTableHeaderForced();
-}
-
-void MediaViewController::checkEmpty() {
-    if (listing_.count() != 0) return;
-    auto item = getEmptyItem();
-    if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
-}
-
-void MediaViewController::updateLoadingState() {
-    if (!loadState_.requiresConnection()) return;
-    loadState_.setHadConnectionLastCheck(false);
-    std::lock_guard lock(loadState_.loadingMessageLock());
-    setIsLoading(false, std::nullopt);
-    auto self = sharedSelf<MediaViewController>();
-    auto queueHelp = [self] {
-        fnd::performOnMainThread([self] {
-            if (self) self->queueHelpButton();
-        });
-    };
-    auto emptyItem = [](const char* title, const char* message) {
-        return EmptyItem(std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
-            fnd::localized(title), fnd::localized(message), std::string(kBroadcastImage), std::string(kStreamingHelp))));
-    };
-    const auto status = InterfaceEngine::sharedInstance().status();
-    switch (status) {
-    case InterfaceEngine::kInterfaceStatusStartup:
-        setIsLoading(true, std::string("Initialising"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusSearching:
-        setFiles({});
-        refreshView();
-        setIsLoading(true, std::string("Searching for server"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnected:
-        setEmptyItem(emptyItem("CouldNotConnectNoConnectionTitle", "CouldNotConnectNoConnectionMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternal:
-        setEmptyItem(emptyItem("CouldNotConnect3GTitle", "CouldNotConnect3GMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternalLookup:
-        setEmptyItem(emptyItem("CouldNotConnect3GLookupTitle", "CouldNotConnect3GLookupMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusUnauthorized:
-        setEmptyItem({});
-        break;
-    case InterfaceEngine::kInterfaceStatusConnecting:
-        setIsLoading(true, std::string("Connecting to server"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusConnected:
-        loadState_.setHadConnectionLastCheck(true);
-        loadState_.setNeedsReload(true);
-        fnd::performOnMainThread([self] {
-            if (self) self->cancelHelpButton();
-        });
-        reloadData();
-        loadState_.setNeedsReload(false);
-        break;
-    case InterfaceEngine::kInterfaceStatusErrorConnecting:
-        setIsLoading(true, std::string("Searching for server"));
-        queueHelp();
-        break;
-    default:
-        setIsLoading(true, "Unknown state " + std::to_string(status));
-        queueHelp();
-        break;
-    }
+    loadingViews_.showEmptyItem(item);
 }
 
 void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&) {

@@ -37,6 +37,7 @@
 #include "Classes/Browsing/MediaContentDelegate.h"
 #include "Classes/Browsing/MediaListing.h"
 #include "Classes/Browsing/MediaLoadState.h"
+#include "Classes/Browsing/MediaLoadingViews.h"
 #include "Classes/Browsing/MediaPresentation.h"
 #include "Classes/Browsing/MediaSearch.h"
 #include "Classes/Browsing/MediaSelection.h"
@@ -99,7 +100,7 @@ public:
     using FileList = std::vector<std::shared_ptr<File>>;
     using ButtonPtr = std::shared_ptr<ui::BarButtonItem>;
     // What an empty screen shows: a view (an EmptyMessageView or any other) or a picture.
-    using EmptyItem = std::variant<std::monostate, std::shared_ptr<ui::View>, std::shared_ptr<const gfx::Image>>;
+    using EmptyItem = MediaLoadingViews::EmptyItem;
 
     enum ViewStyle : std::int32_t { ViewStyleGrid = 0, ViewStyleList = 1, ViewStyleAutomatic = 2 };
 
@@ -153,15 +154,14 @@ public:
     bool isLoading() const { return loadState_.isLoading(); }
     void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
-    // Shows, retitles or removes the loading view.
-    virtual void setLoadingMessage(const std::optional<std::string>& message);
+    // The loading view, the empty item and the streaming screens' help button
+    // (MediaLoadingViews.h).
+    MediaLoadingViews& loadingViews() { return loadingViews_; }
+    const MediaLoadingViews& loadingViews() const { return loadingViews_; }
     // Base: nothing.
     virtual EmptyItem getEmptyItem() { return {}; }
-    // Shows the item over the content, or removes it when empty.
+    // Shows the item over the content, or removes it when empty (MediaLoadingViews::showEmptyItem).
     virtual void setEmptyItem(const EmptyItem& item);
-    void checkEmpty();
-    // Streaming screens: turns the connection's state into a loading message or an empty item.
-    virtual void updateLoadingState();
     // Base: refreshView().
     virtual void interfaceEngineFolderUpdated(const fnd::Notification& n);
     // Base: redraws the item's cell unless loading or empty.
@@ -243,10 +243,6 @@ public:
     virtual void importFinished();
     // The add button's action: the vault screens add items.
     virtual void actionAdd(const ui::View::Ptr& sender) { (void)sender; }
-    // Help button of the loading view: shown after "connectionHelpDelay" seconds, once at a time.
-    virtual void queueHelpButton();
-    void showHelpButton();
-    virtual void cancelHelpButton();
     // The item's context menu entries; none (the base) shows no menu.
     virtual std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) {
         (void)file;
@@ -423,8 +419,6 @@ public:
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
-    const ui::View::Ptr& messageView() const { return messageView_; }
-    const std::shared_ptr<LoadingMessageView>& loadingView() const { return loadingView_; }
     bool isImporting() const { return isImporting_; }
     void setIsImporting(bool importing) { isImporting_ = importing; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
@@ -436,7 +430,6 @@ public:
     void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
     bool orderViewHidden() const { return orderViewHidden_; }
     virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
-    bool queuedHelpButton() const { return queuedHelpButton_; }
 
 protected:
     void loadView() override;
@@ -449,8 +442,6 @@ private:
     std::shared_ptr<File> folder_;
     MediaListing listing_{[this] { return fileStore(); }};
     std::shared_ptr<MediaView> mediaView_;
-    ui::View::Ptr messageView_;
-    std::shared_ptr<LoadingMessageView> loadingView_;
     MediaLoadState loadState_;
     std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
     bool isImporting_ = false;
@@ -460,12 +451,12 @@ private:
     MediaSelection selection_;
     MediaToolbar toolbar_;
     MediaActionSheets actionSheets_{*this};
-    bool queuedHelpButton_ = false;
     MediaContentDelegate contentDelegate_{*this};
     MediaViewerHandOver handOver_{*this};
     MediaSearch search_{*this};
     MediaSortControls sortControls_{*this};
     MediaPresentation presentation_{*this};
+    MediaLoadingViews loadingViews_{*this};
 
     bool observing_ = false;
 };

@@ -334,7 +334,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     // A theme without the hint has no picture to show; the list is still marked empty.
     const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
-    const bool showing = messageView() != nullptr;
+    const bool showing = loadingViews().messageView() != nullptr;
     if ((showing && showHintImage() && hasHint) || listing().count() == 0) {
         if (hasHint && showing) {
             auto image = theme->imageForConstant(kHintImageConstant);
@@ -343,7 +343,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
                                            ui::ViewAutoresizingFlexibleRightMargin);
             const auto size = image ? image->size() : gfx::Size{};
             imageView->setFrame({view()->bounds().size.width - size.width, 0, size.width, size.height});
-            messageView()->addSubview(imageView);
+            loadingViews().messageView()->addSubview(imageView);
             hintImageView_ = imageView;
         }
         mediaView()->setIsEmpty(true);

@@ -176,7 +176,7 @@ MediaViewController::EmptyItem SearchResultsViewController::getEmptyItem() {
 
 void SearchResultsViewController::setEmptyItem(const EmptyItem& item) {
     SafeMediaViewController::setEmptyItem(item);
-    if (const auto& message = messageView()) {
+    if (const auto& message = loadingViews().messageView()) {
         gfx::Rect frame = message->frame();
         frame.origin.y -= 70;
         message->setFrame(frame);

@@ -295,7 +295,7 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
     if (left)
         deleteActionDidDelete(file, index);
     else
-        checkEmpty();
+        loadingViews().checkEmpty();
 }
 
 void ConvertViewController::actionHandleDeleteForFile(const std::shared_ptr<fnd::Object>& sender) {

@@ -62,6 +62,9 @@ void StreamRootFoldersViewController::configureRootList() {
     setCapabilities(std::move(capabilities));
     // The recently streamed strip starts folded into the content.
     presentation().setHeaderInitiallyCollapsed(true);
+    // The PIN screen covers the list: no loading message shows over it, one asked for while it
+    // is up included.
+    loadingViews().setMessageHold([this] { return authController_ != nullptr; });
 }
 StreamRootFoldersViewController::~StreamRootFoldersViewController() = default;
 
@@ -123,7 +126,7 @@ void StreamRootFoldersViewController::showFolder(const std::shared_ptr<File>& fo
 // ---- the PIN screen ----
 
 void StreamRootFoldersViewController::interfaceEngineUpdatedStatus(const fnd::Notification& n) {
-    updateLoadingState();
+    loadingViews().updateLoadingState();
     // On the iPad the root stays in sight under the folders opened from it.
     leaveFoldersOfAnotherServer();
     const auto found = n.userInfo.find("status");
@@ -137,7 +140,7 @@ void StreamRootFoldersViewController::interfaceEngineUpdatedStatus(const fnd::No
 
 void StreamRootFoldersViewController::showAuthControllerWithPin(const std::optional<std::string>& pin) {
     setEmptyItem(EmptyItem{});
-    setLoadingMessage(std::nullopt);
+    loadingViews().setLoadingMessage(std::nullopt);
     if (authController_) {
         view()->bringSubviewToFront(authMaskView_);
         view()->bringSubviewToFront(authController_->view());
@@ -180,18 +183,13 @@ void StreamRootFoldersViewController::hideAuthController() {
     authController_.reset();
     if (authMaskView_) authMaskView_->removeFromSuperview();
     authMaskView_.reset();
-    updateLoadingState();
+    loadingViews().updateLoadingState();
 }
 
 void StreamRootFoldersViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
     // The PIN screen covers the list: no loading message shows over it.
     if (authController_) return;
     StreamViewController::setIsLoading(loading, message);
-}
-
-void StreamRootFoldersViewController::setLoadingMessage(const std::optional<std::string>& message) {
-    if (authController_ && message) return;
-    StreamViewController::setLoadingMessage(message);
 }
 
 // ---- the recently streamed strip ----
@@ -226,7 +224,8 @@ void StreamRootFoldersViewController::historyChanged() {
     strip->setNeedsReload();
     if (!isViewLoaded() || !view()->window()) return; // at the next appearance
     strip->viewWillAppear(false);
-    if (auto media = mediaView(); media && !messageView()) media->setHeaderHidden(!strip->shouldBeVisible(), false);
+    if (auto media = mediaView(); media && !loadingViews().messageView())
+        media->setHeaderHidden(!strip->shouldBeVisible(), false);
     presentation().updateContentInset(false);
 }
 
@@ -276,7 +275,7 @@ void StreamRootFoldersViewController::viewWillAppear(bool animated) {
         showAuthControllerWithPin(currentPin());
     else
         hideAuthController();
-    if (messageView())
+    if (loadingViews().messageView())
         if (auto media = mediaView()) media->setHeaderHidden(true, false);
 }
 

@@ -52,8 +52,6 @@ public:
     void showFolder(const std::shared_ptr<File>& folder) override;
     using StreamViewController::setIsLoading;
     void setIsLoading(bool loading, const std::optional<std::string>& message) override;
-    // A message asked for before the PIN screen came up and shown after it stays away too.
-    void setLoadingMessage(const std::optional<std::string>& message) override;
     void photoModalDidShow(QNPhotoModalViewController& modal) override;
     // Videos played from the root list are not recorded.
     void addMediaToHistory(const std::shared_ptr<File>&) override {}

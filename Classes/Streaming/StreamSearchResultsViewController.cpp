@@ -76,7 +76,7 @@ MediaViewController::EmptyItem StreamSearchResultsViewController::getEmptyItem()
 
 void StreamSearchResultsViewController::setEmptyItem(const EmptyItem& item) {
     StreamViewController::setEmptyItem(item);
-    if (const auto& message = messageView()) {
+    if (const auto& message = loadingViews().messageView()) {
         gfx::Rect frame = message->frame();
         frame.origin.y -= 70;
         message->setFrame(frame);

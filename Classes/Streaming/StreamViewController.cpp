@@ -506,7 +506,7 @@ void StreamViewController::viewDidLoad() {
 }
 
 void StreamViewController::interfaceEngineUpdatedStatus(const fnd::Notification&) {
-    updateLoadingState();
+    loadingViews().updateLoadingState();
     leaveFoldersOfAnotherServer();
 }
 

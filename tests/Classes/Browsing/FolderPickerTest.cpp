@@ -158,7 +158,7 @@ TEST_F(FolderPickerTest, NothingToOfferShowsTheEmptyStateAndDoneStaysOff) {
     for (const auto& f : fileSystem->localRootFolders()) all.push_back(f);
     auto picker = show([&](FolderSelectionViewController& p) { p.setDoNotIncludeFolders(all); });
     EXPECT_TRUE(picker->listing().files().empty());
-    EXPECT_TRUE(picker->messageView()) << "the empty state";
+    EXPECT_TRUE(picker->loadingViews().messageView()) << "the empty state";
     EXPECT_FALSE(picker->doneButton()->isEnabled());
     picker->selectedFolder();
     EXPECT_TRUE(presenter->chosen.empty());

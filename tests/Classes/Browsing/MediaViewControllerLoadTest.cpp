@@ -99,10 +99,10 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
         screen->setPreventLoading(true);
     }
     drainLoadingQueue();
-    pumpUntil([&] { return !screen->loadingView(); });
+    pumpUntil([&] { return !screen->loadingViews().loadingView(); });
     EXPECT_EQ(screen->loads, 0);
     EXPECT_FALSE(screen->isLoading()) << "the held-back request no longer counts as running";
-    EXPECT_FALSE(screen->loadingView()) << "and its loading view has gone";
+    EXPECT_FALSE(screen->loadingViews().loadingView()) << "and its loading view has gone";
     EXPECT_TRUE(screen->loadState().deferedLoadPending());
 
     screen->setPreventLoading(false);
@@ -140,16 +140,16 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
         QueueGate gate(MediaViewController::dataLoadingQueue());
         screen->reloadData();
         pump();
-        ASSERT_TRUE(screen->loadingView());
-        EXPECT_EQ(screen->loadingView()->title(), "Loading");
-        EXPECT_EQ(screen->loadingView()->superview(), screen->view());
+        ASSERT_TRUE(screen->loadingViews().loadingView());
+        EXPECT_EQ(screen->loadingViews().loadingView()->title(), "Loading");
+        EXPECT_EQ(screen->loadingViews().loadingView()->superview(), screen->view());
         EXPECT_TRUE(screen->mediaView()->isLoading());
     }
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     pump();
-    EXPECT_FALSE(screen->loadingView());
-    EXPECT_EQ(screen->messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
-    EXPECT_EQ(screen->messageView()->frame(), screen->view()->bounds());
+    EXPECT_FALSE(screen->loadingViews().loadingView());
+    EXPECT_EQ(screen->loadingViews().messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
+    EXPECT_EQ(screen->loadingViews().messageView()->frame(), screen->view()->bounds());
     ASSERT_TRUE(screen->presentation().listViewController());
     EXPECT_TRUE(screen->presentation().listViewController()->view()->isHidden());
 
@@ -157,7 +157,7 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     screen->reloadData();
     ASSERT_TRUE(pumpUntil([&] { return screen->finished == 2; }));
     pump();
-    EXPECT_FALSE(screen->messageView());
+    EXPECT_FALSE(screen->loadingViews().messageView());
     EXPECT_FALSE(screen->presentation().listViewController()->view()->isHidden());
     EXPECT_EQ(screen->presentation().listViewController()->files().size(), 5u);
     EXPECT_TRUE(sort->isEnabled());
@@ -168,21 +168,21 @@ TEST_F(MediaViewControllerLoadTest, AnEmptyPictureIsCentredInAViewOfTheScreensSi
     auto screen = makeScreen(false);
     auto picture = gfx::Image::make(gfx::Bitmap::make(10, 10));
     screen->setEmptyItem(picture);
-    auto shown = std::dynamic_pointer_cast<ui::ImageView>(screen->messageView());
+    auto shown = std::dynamic_pointer_cast<ui::ImageView>(screen->loadingViews().messageView());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->image(), picture);
     EXPECT_EQ(shown->frame(), screen->view()->frame());
     EXPECT_EQ(shown->contentMode(), ui::ViewContentMode::Center);
     EXPECT_EQ(shown->autoresizingMask(), ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     screen->setEmptyItem({});
-    EXPECT_FALSE(screen->messageView());
+    EXPECT_FALSE(screen->loadingViews().messageView());
     EXPECT_FALSE(shown->superview());
 
     // A screen that loads at once never shows the loading view, only hides its content meanwhile.
     screen->queueResult(items(1));
     screen->reloadData();
     pump();
-    EXPECT_FALSE(screen->loadingView());
+    EXPECT_FALSE(screen->loadingViews().loadingView());
     EXPECT_TRUE(screen->loadState().loadedData());
 }
 
@@ -211,7 +211,7 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
         screen->setFiles(items(2));
         screen->queueResult(items(3));
         InterfaceEngine::sharedInstance().setStatus(c.status);
-        screen->updateLoadingState();
+        screen->loadingViews().updateLoadingState();
         pump();
         if (c.status == 7) { // connected: a fresh load
             EXPECT_TRUE(screen->loadState().hadConnectionLastCheck());
@@ -221,12 +221,12 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
             EXPECT_FALSE(screen->loadState().needsReload());
         }
         if (c.loading.empty()) {
-            EXPECT_FALSE(screen->loadingView() && screen->loadingView()->superview());
+            EXPECT_FALSE(screen->loadingViews().loadingView() && screen->loadingViews().loadingView()->superview());
         } else {
-            ASSERT_TRUE(screen->loadingView());
-            EXPECT_EQ(screen->loadingView()->title(), c.loading);
+            ASSERT_TRUE(screen->loadingViews().loadingView());
+            EXPECT_EQ(screen->loadingViews().loadingView()->title(), c.loading);
         }
-        auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->messageView());
+        auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->loadingViews().messageView());
         if (c.emptyTitle.empty()) {
             EXPECT_FALSE(empty);
         } else {

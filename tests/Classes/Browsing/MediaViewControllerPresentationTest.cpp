@@ -295,8 +295,8 @@ TEST_F(MediaViewControllerPresentationTest, TheEmptyItemSitsBetweenTheBarsOnTheP
     window->setRootViewController(nav);
     screen->view()->layoutIfNeeded();
     const auto bounds = screen->view()->bounds();
-    ASSERT_TRUE(screen->messageView());
-    EXPECT_EQ(screen->messageView()->frame(), gfx::Rect(0, 65, bounds.width(), bounds.height() - 65 - 44));
+    ASSERT_TRUE(screen->loadingViews().messageView());
+    EXPECT_EQ(screen->loadingViews().messageView()->frame(), gfx::Rect(0, 65, bounds.width(), bounds.height() - 65 - 44));
 }
 
 TEST_F(MediaViewControllerPresentationTest, LockingTheAccountClosesModalScreensAndActionSheets) {

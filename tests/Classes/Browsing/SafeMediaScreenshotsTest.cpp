@@ -72,7 +72,7 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         auto empty = open(makeFolder(tablet ? "Empty Pad" : "Empty"));
         empty->setTitle("Empty");
         settle();
-        EXPECT_TRUE(empty->messageView());
+        EXPECT_TRUE(empty->loadingViews().messageView());
         write("folder-empty-" + frameName());
     }
 }

@@ -263,7 +263,7 @@ TEST_F(SafeMediaViewControllerTest, EmptyStatesFollowTheCloudStatus) {
     // An empty folder on view shows its empty state and marks the media view empty, whether or
     // not the theme has a hint picture.
     auto screen = open(makeFolder("Empty"));
-    auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->messageView());
+    auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->loadingViews().messageView());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(screen->mediaView()->isEmpty());
     const auto& theme = HXThemeManager::defaultManager().currentTheme();

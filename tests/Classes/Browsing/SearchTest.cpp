@@ -138,7 +138,7 @@ TEST_F(SearchTest, TheFolderScopeMatchesDisplayNamesIgnoringCaseAndStopsAt51) {
         if (c.count == 51) {
             EXPECT_EQ(names(found->listing().files()).back(), "a050.jpg") << "the first 51 in the screen's order";
         }
-        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->messageView());
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->loadingViews().messageView());
         EXPECT_EQ(message != nullptr, c.count == 0);
         if (message) {
             EXPECT_EQ(message->title(), "No Results");
@@ -366,7 +366,7 @@ TEST_F(SearchTest, SearchScreenshots) {
         settle();
         shot = write("search-no-results-" + frameName());
         EXPECT_TRUE(found->listing().files().empty());
-        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->messageView());
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->loadingViews().messageView());
         ASSERT_TRUE(message);
         EXPECT_EQ(message->titleLabel()->text(), "No Results");
         EXPECT_TRUE(testsupport::showsOnScreen(*message->titleLabel()));

@@ -199,22 +199,22 @@ TEST_F(ToolbarAndSelectionTest, TheHelpButtonShowsAfterTheDelayUnlessAConnection
         auto screen = makeScreen();
         screen->loadState().setRequiresConnection(true);
         InterfaceEngine::sharedInstance().setStatus(InterfaceEngine::kInterfaceStatusConnecting);
-        screen->updateLoadingState();
+        screen->loadingViews().updateLoadingState();
         pump();
-        ASSERT_TRUE(screen->loadingView());
-        EXPECT_TRUE(screen->queuedHelpButton());
-        screen->queueHelpButton(); // queued once only
+        ASSERT_TRUE(screen->loadingViews().loadingView());
+        EXPECT_TRUE(screen->loadingViews().queuedHelpButton());
+        screen->loadingViews().queueHelpButton(); // queued once only
         clock.advance(2.5);
         pump();
-        EXPECT_FALSE(screen->loadingView()->helpFile());
-        if (connect) screen->cancelHelpButton();
+        EXPECT_FALSE(screen->loadingViews().loadingView()->helpFile());
+        if (connect) screen->loadingViews().cancelHelpButton();
         clock.advance(0.6);
         pump();
         if (connect)
-            EXPECT_FALSE(screen->loadingView()->helpFile());
+            EXPECT_FALSE(screen->loadingViews().loadingView()->helpFile());
         else
-            EXPECT_EQ(screen->loadingView()->helpFile(), "info-slide-streaming");
-        EXPECT_FALSE(screen->queuedHelpButton());
+            EXPECT_EQ(screen->loadingViews().loadingView()->helpFile(), "info-slide-streaming");
+        EXPECT_FALSE(screen->loadingViews().queuedHelpButton());
     }
     Relaymark::sharedInstance().setApplicationProperties({});
 }

@@ -200,20 +200,20 @@ TEST_F(StreamSearchTest, TheTermMatchesNamesIgnoringCaseAndShowsAtMost51) {
     results->setSearchTerm("zzz");
     results->search();
     pump();
-    ASSERT_TRUE(results->messageView());
-    auto message = std::dynamic_pointer_cast<EmptyMessageView>(results->messageView());
+    ASSERT_TRUE(results->loadingViews().messageView());
+    auto message = std::dynamic_pointer_cast<EmptyMessageView>(results->loadingViews().messageView());
     ASSERT_TRUE(message);
     EXPECT_EQ(message->title().value_or(""), "No Results");
     const double top = message->frame().origin.y;
     results->MediaViewController::setEmptyItem(results->getEmptyItem());
-    EXPECT_DOUBLE_EQ(results->messageView()->frame().origin.y - top, 70);
+    EXPECT_DOUBLE_EQ(results->loadingViews().messageView()->frame().origin.y - top, 70);
 
     // Cleared: hidden, and no empty state left.
     results->setSearchTerm("");
     results->search();
     pump();
     EXPECT_TRUE(results->view()->isHidden());
-    EXPECT_FALSE(results->messageView());
+    EXPECT_FALSE(results->loadingViews().messageView());
 }
 
 // ---- the PIN screen ----
@@ -347,7 +347,9 @@ TEST_F(StreamRootTest, ThePinScreenFollowsTheEngineStatus) {
         EXPECT_EQ(bool(root->authController()), s.shown) << "after status " << s.status;
         EXPECT_EQ(pinScreensIn(*root->view()), s.shown ? 1 : 0) << "after status " << s.status;
         if (s.shown) {
-            EXPECT_FALSE(root->loadingView() && !root->loadingView()->isHidden() && root->loadingView()->superview())
+            EXPECT_FALSE(root->loadingViews().loadingView() &&
+                         !root->loadingViews().loadingView()->isHidden() &&
+                         root->loadingViews().loadingView()->superview())
                 << "no loading message over the PIN, status " << s.status;
             // The PIN is on top, its mask right under it.
             const auto& subs = root->view()->subviews();
