@@ -90,7 +90,7 @@ gfx::Image::Ptr MediaContentDelegate::thumbnailForFile(const std::shared_ptr<Fil
 }
 
 void MediaContentDelegate::fileListViewWasTouched() {
-    if (!screen_.orderViewHidden()) screen_.setOrderViewHidden(true);
+    if (!screen_.sortControls().orderViewHidden()) screen_.sortControls().setOrderViewHidden(true);
 }
 
 void MediaContentDelegate::fileListWillUpdateFile(const std::shared_ptr<File>& file) {

@@ -48,6 +48,13 @@ public:
     void makeAddButton(MediaViewController& screen);
     // The spinner turns or winds down as the album import runs or not.
     void updateAddButton();
+    // An album import runs (the screen is told when one starts and ends): the add button spins
+    // meanwhile, and the screen's thumbnails ahead of those on view wait.
+    bool importing() const { return importing_; }
+    void setImporting(bool importing) {
+        importing_ = importing;
+        updateAddButton();
+    }
     // The view-style button shows the picture of the style it switches to, from `style`.
     void showStyle(int style);
     // The log-out button, made on first use; `made` tells whether this call made it.
@@ -67,4 +74,5 @@ public:
 private:
     ButtonPtr settingsButton_, viewStyleButton_, sortButton_, multiSelectButton_, addButton_, deleteButton_,
         selectionButton_, toolbarStatusButton_, spacer_, busyBarButton_, logoutButton_;
+    bool importing_ = false;
 };

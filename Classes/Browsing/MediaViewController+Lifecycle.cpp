@@ -66,7 +66,7 @@ void MediaViewController::loadView() {
     mediaView_->setAutoresizesSubviews(true);
     setView(mediaView_);
     setWantsFullScreenLayout(true);
-    orderViewHidden_ = true;
+    sortControls_.setOrderViewHidden(true);
     // Made here rather than at construction: whether the screen searches is its subclass's answer.
     search_.makeDisplayController();
 }
@@ -127,7 +127,7 @@ void MediaViewController::viewWillAppear(bool animated) {
         }
     }
     if (isEditing()) setEditing(false, false);
-    setOrderViewHidden(true);
+    sortControls_.setOrderViewHidden(true);
     presentation_.restoreViewOptions();
     const int style = presentation_.viewStyle();
     if ((presentation_.listViewController() && style == ViewStyleGrid) ||
@@ -227,8 +227,10 @@ void MediaViewController::observeNotifications() {
     };
     on(kInterfaceEngineNotificationUpdatedFolder, &MediaViewController::interfaceEngineFolderUpdated);
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
-    onPlain(AssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
-    onPlain(AssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
+    onPlain(AssetImportManagerStartedImportNotification,
+            [](MediaViewController& c) { c.toolbar().setImporting(true); });
+    onPlain(AssetImportManagerFinishedImportNotification,
+            [](MediaViewController& c) { c.toolbar().setImporting(false); });
     // A player this screen opened stopped at the user's request or played an item to its end: the
     // player's settings go back to the account, the item keeps its position and joins the history.
     for (const char* name : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlayingFinishedNotification})

@@ -1,5 +1,5 @@
-// The screen's side of its listing (MediaListing): sort and filter changes, the sort popover and
-// the filter control over the content.
+// The screen's side of its listing (MediaListing) and sort controls (MediaSortControls): the
+// sort popover and the filter control over the content.
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
@@ -26,22 +26,6 @@ std::shared_ptr<ui::View> firstRootView() {
 } // namespace
 
 // ---- sorting ----
-
-void MediaViewController::setSortMode(int mode) {
-    listing_.setSortMode(mode);
-    sortData();
-    listing_.applyFilter();
-    refreshView();
-    presentation().saveViewOptions();
-}
-
-void MediaViewController::setSortOrder(int order) {
-    listing_.setSortOrder(order);
-    sortData();
-    listing_.applyFilter();
-    refreshView();
-    presentation().saveViewOptions();
-}
 
 void MediaViewController::sortData() {
     listing_.sort();
@@ -133,13 +117,3 @@ void MediaViewController::actionMediaFilterChanged() {
         listing_.setFilter(types[std::size_t(segment - 1)]);
     reloadView();
 }
-
-// ---- counts ----
-
-void MediaViewController::refreshMediaCountTypesAndFilter(bool animated) {
-    listing_.countItems(classInfo().name());
-    if (auto content = presentation_.selectedViewController()) content->refreshTotalCountView();
-    listing_.refreshAvailableTypes();
-    setupMediaFilter(animated);
-}
-

@@ -33,7 +33,7 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     };
     source.importing = [weak] {
         auto self = weak.lock();
-        return self && self->isImporting_;
+        return self && self->toolbar_.importing();
     };
     thumbnails_ = std::make_shared<MediaThumbnailFeeder>(std::move(source));
     return *thumbnails_;

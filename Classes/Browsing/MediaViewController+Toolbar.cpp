@@ -1,5 +1,5 @@
-// The iPhone toolbar and the navigation bar's buttons, multi-selection, the long press on an item
-// and the loading view's delayed help button.
+// The iPhone toolbar and the navigation bar's buttons, multi-selection and the long press on an
+// item.
 
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
@@ -40,16 +40,6 @@ constexpr double kFixedSpaceWidth = 13;
 } // namespace
 
 // ---- toolbar ----
-
-void MediaViewController::importStarted() {
-    isImporting_ = true;
-    toolbar_.updateAddButton();
-}
-
-void MediaViewController::importFinished() {
-    isImporting_ = false;
-    toolbar_.updateAddButton();
-}
 
 void MediaViewController::createiPhoneToolbar() {
     if (selection_.active()) return;

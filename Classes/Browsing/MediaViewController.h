@@ -174,10 +174,6 @@ public:
     using enum MediaListing::SortMode;
     using enum MediaListing::MediaFilter;
 
-    // Each stores the value in the listing, then sorts, filters, redraws and saves the view
-    // choices.
-    void setSortMode(int mode);
-    void setSortOrder(int order);
     // The listing sorted (MediaListing::sort), then didSortData.
     virtual void sortData();
     virtual void didSortData() {}
@@ -186,16 +182,14 @@ public:
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
     // Opens the sort options: a popover from `sender` on the iPad frame, a sheet on the iPhone.
     virtual void actionSort(const ui::View::Ptr& sender);
-    // The sort options last shown and the filter control; the sort options' delegate
-    // (MediaSortControls.h).
+    // The sort options last shown and the filter control; the sort options' delegate; sort mode
+    // and order changes (MediaSortControls.h).
     MediaSortControls& sortControls() { return sortControls_; }
     const MediaSortControls& sortControls() const { return sortControls_; }
     // Builds the filter control over the content when the screen filters and holds more than one
     // kind of item; else removes it.
     virtual void setupMediaFilter(bool animated);
     virtual void actionMediaFilterChanged();
-    // Counts again, redraws the count and rebuilds the filter control.
-    void refreshMediaCountTypesAndFilter(bool animated);
     // The footer's text; base: the listing's (MediaListing::totalUnitText).
     virtual std::string getTotalUnitStringText() { return listing_.totalUnitText(); }
 
@@ -237,10 +231,6 @@ public:
     virtual void showHideiPhoneMultiSelectButton(bool animated);
     virtual void applyiPhoneTaggingButtons(bool animated);
     virtual void finishedAddMedia() {}
-    // A camera-roll import started / finished: the add button spins meanwhile and look-ahead
-    // thumbnails wait.
-    virtual void importStarted();
-    virtual void importFinished();
     // The add button's action: the vault screens add items.
     virtual void actionAdd(const ui::View::Ptr& sender) { (void)sender; }
     // The item's context menu entries; none (the base) shows no menu.
@@ -419,8 +409,6 @@ public:
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
-    bool isImporting() const { return isImporting_; }
-    void setIsImporting(bool importing) { isImporting_ = importing; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
     std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
     void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) override {
@@ -428,8 +416,6 @@ public:
     }
     std::shared_ptr<MediaViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
-    bool orderViewHidden() const { return orderViewHidden_; }
-    virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
 
 protected:
     void loadView() override;
@@ -444,10 +430,8 @@ private:
     std::shared_ptr<MediaView> mediaView_;
     MediaLoadState loadState_;
     std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
-    bool isImporting_ = false;
     std::weak_ptr<SegmentedViewController> segmentedViewController_;
     std::weak_ptr<MediaViewControllerDelegate> delegate_;
-    bool orderViewHidden_ = false;
     MediaSelection selection_;
     MediaToolbar toolbar_;
     MediaActionSheets actionSheets_{*this};

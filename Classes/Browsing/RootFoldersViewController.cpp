@@ -147,7 +147,7 @@ void RootFoldersViewController::photoModalDidShow(QNPhotoModalViewController& mo
 // Taps and the item menu --------------------------------------------------------------------------------
 
 void RootFoldersViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         if (!file->isFullyDownloaded()) return;
         if (presentation().listViewController())

@@ -201,7 +201,7 @@ void SafeMediaViewController::actionAddFolder() {
             QNFileSystem::refreshPathHierarchy(f->path());
             f->purgeFolderInfo();
         }
-        self->refreshMediaCountTypesAndFilter(true);
+        self->sortControls().refreshCountsAndFilter(true);
         self->presentation().sanitiseCurrentOffset(true);
     };
     auto done = [weak, created] {

@@ -384,7 +384,7 @@ void SafeMediaViewController::actionDeleteMultiple() {
         content->didDeleteFilesAtIndexes(indexPaths, [weak] {
             if (auto self = weak.lock()) {
                 self->presentation().sanitiseCurrentOffset(true);
-                self->refreshMediaCountTypesAndFilter(true);
+                self->sortControls().refreshCountsAndFilter(true);
             }
         });
         return;

@@ -360,7 +360,7 @@ void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
         closeInLineEditViewController();
         return;
     }
-    if (!orderViewHidden()) return;
+    if (!sortControls().orderViewHidden()) return;
     if (selection().active()) {
         const bool job = std::dynamic_pointer_cast<ConvertFile>(file) != nullptr;
         if (file->isFullyDownloaded() || job || file->isDownloadedOnDemand()) {

@@ -212,7 +212,7 @@ void ConvertViewController::updateMultiButtons() {
 // ---- taps and the action sheet ----
 
 void ConvertViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         multiSelectedFile(file);
         return;

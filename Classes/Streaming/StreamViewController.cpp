@@ -273,7 +273,7 @@ StreamViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file)
 }
 
 void StreamViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         if (!file->isDirectory()) multiSelectedFile(file);
         return;

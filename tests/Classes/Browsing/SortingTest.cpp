@@ -70,20 +70,20 @@ protected:
 
 TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
     auto screen = loaded({item("file 10"), item("File 2"), item("b"), item("B"), item("a")});
-    screen->setSortOrder(0);
-    screen->setSortMode(MediaViewController::SortModeName);
+    screen->sortControls().setSortOrder(0);
+    screen->sortControls().setSortMode(MediaViewController::SortModeName);
     // Numbers by value, case ignored; "b" and "B" keep their order.
     EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"a", "b", "B", "File 2", "file 10"}));
-    screen->setSortOrder(1);
+    screen->sortControls().setSortOrder(1);
     EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"file 10", "File 2", "b", "B", "a"}));
     EXPECT_EQ(screen->ownState->sortOrder(), 1) << "every change is saved";
 
     auto byDate = loaded({dated("old", 10), dated("new", 30), dated("mid", 20), dated("mid2", 20)});
-    byDate->setSortOrder(0);
-    byDate->setSortMode(MediaViewController::SortModeDate);
+    byDate->sortControls().setSortOrder(0);
+    byDate->sortControls().setSortMode(MediaViewController::SortModeDate);
     EXPECT_EQ(names(byDate->listing().files()), (std::vector<std::string>{"new", "mid", "mid2", "old"}))
         << "newest first";
-    byDate->setSortOrder(1);
+    byDate->sortControls().setSortOrder(1);
     EXPECT_EQ(names(byDate->listing().files()), (std::vector<std::string>{"old", "mid", "mid2", "new"}));
 
     auto sized = [](const std::string& n, double seconds) {
@@ -92,10 +92,10 @@ TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
         return f;
     };
     auto bySize = loaded({sized("long", 90), sized("short", 5), sized("mid", 30), sized("mid2", 30)});
-    bySize->setSortOrder(0);
-    bySize->setSortMode(MediaViewController::SortModeSize);
+    bySize->sortControls().setSortOrder(0);
+    bySize->sortControls().setSortMode(MediaViewController::SortModeSize);
     EXPECT_EQ(names(bySize->listing().files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
-    bySize->setSortMode(77); // an unknown mode keeps the order
+    bySize->sortControls().setSortMode(77); // an unknown mode keeps the order
     EXPECT_EQ(names(bySize->listing().files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     auto folder = Folder::folderWithPath("", vault.library, vault.cache);
     auto screen = loaded({a, b, c});
     screen->setFolder(folder);
-    screen->setSortMode(MediaViewController::SortModeCustom);
+    screen->sortControls().setSortMode(MediaViewController::SortModeCustom);
     // c goes to 0; b's index 2 is not below the remaining count, so it is appended.
     EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg"}));
 
@@ -352,7 +352,7 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
     window->setRootViewController(std::make_shared<ui::ViewController>());
     auto screen = loaded({dated("x", 1), dated("y", 2)});
     screen->listing().setSortOptions({custom, date, name});
-    screen->setSortOrder(0);
+    screen->sortControls().setSortOrder(0);
     screen->actionSort(nullptr);
     auto popover = screen->sortControls().sortOptionsViewController();
     ASSERT_TRUE(popover);
