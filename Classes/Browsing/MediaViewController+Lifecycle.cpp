@@ -178,7 +178,8 @@ void MediaViewController::viewDidAppear(bool animated) {
     // that load runs.
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem())
         if (auto previous = fileSystem->exchangeCurrentlyVisibleFolder(nullptr))
-            dataLoadingQueue()->async([previous = std::move(previous)]() mutable { previous.reset(); });
+            MediaLoadState::dataLoadingQueue()->async(
+                [previous = std::move(previous)]() mutable { previous.reset(); });
 }
 
 void MediaViewController::viewWillDisappear(bool animated) {

@@ -29,7 +29,6 @@ std::shared_ptr<ui::View> firstRootView() {
 
 void MediaViewController::sortData() {
     listing_.sort();
-    didSortData();
 }
 
 std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {

@@ -250,7 +250,3 @@ void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& fil
     else
         actionSheets_.showContextMenuForFile(file);
 }
-
-void MediaViewController::deleteActionDidDelete(const std::shared_ptr<File>& file, int index) {
-    if (auto content = presentation_.selectedViewController()) content->didDeleteFile(file, index);
-}

@@ -45,13 +45,6 @@ constexpr const char* kLoadingTitle = "Loading";
 
 } // namespace
 
-// ---- shared queues ----
-
-std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
-    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kDataLoadingQueueLabel));
-    return *queue;
-}
-
 // ---- creation ----
 
 // The search overlay is made with the view (loadView): whether the screen searches is a subclass's
@@ -111,6 +104,56 @@ void MediaViewController::setPreventLoading(bool prevent) {
 
 // ---- the load cycle ----
 
+namespace {
+
+void finishedLoadingDataOnMain(MediaViewController& screen) {
+    screen.loadState().setLoadedData(true);
+    screen.setIsLoading(false, std::nullopt);
+    screen.finishedLoadingData();
+    if (screen.loadState().takeLoadAfterLoad()) screen.reloadDataShowLoading(false);
+}
+
+void loadDataThread(MediaViewController& screen) {
+    auto& loadState = screen.loadState();
+    if (loadState.holdBack()) {
+        // Held back: the request's loading state is cleared, or the request made when loads are
+        // allowed again would be taken for this one and dropped, leaving the screen loading for
+        // good. When the hold ended meanwhile, the pending load runs now.
+        auto clear = [self = screen.sharedSelf<MediaViewController>()] {
+            if (!self) return;
+            self->setIsLoading(false, std::nullopt);
+            // A hold that ended before this ran had its request dropped as a duplicate.
+            if (!self->loadState().preventLoading()) {
+                self->loadState().setDeferedLoadPending(false);
+                self->reloadData();
+            }
+        };
+        fnd::performOnMainThread(clear);
+        return;
+    }
+    const double start = fnd::Clock::now();
+    std::unique_lock loadLock(loadState.dataLoadLock());
+    loadState.setReadingFolder(true);
+    screen.loadData();
+    // One hand-back to the main thread takes the counts and the finish, which follows them there
+    // without waiting for a second turn of the main loop.
+    fnd::performOnMainThreadAndWait([&screen, &loadState] {
+        const double countStart = fnd::Clock::now();
+        screen.listing().countItems(screen.classInfo().name());
+        screen.listing().refreshAvailableTypes();
+        FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
+        screen.setupMediaFilter(false);
+        if (!loadState.requiresConnection() ||
+            InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
+            finishedLoadingDataOnMain(screen);
+    });
+    loadState.setReadingFolder(false);
+    loadLock.unlock();
+    FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
+}
+
+} // namespace
+
 void MediaViewController::reloadData() {
     if (actionSheets_.currentActionSheet() && actionSheets_.actionSheetIsFileContext()) {
         FND_LOG_DEBUG("MediaViewController", "reloadData deferred: an action sheet is shown");
@@ -135,59 +178,14 @@ void MediaViewController::reloadDataShowLoading(bool show) {
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
         // should it be the last, the screen and its views end on the main thread.
-        loadingQueue()->async([self = sharedSelf<MediaViewController>()]() mutable {
+        loadState_.queue()->async([self = sharedSelf<MediaViewController>()]() mutable {
             if (!self) return;
-            self->loadDataThread();
+            loadDataThread(*self);
             fnd::DispatchQueue::main()->async([screen = std::move(self)] {});
         });
     } else {
-        loadDataThread();
+        loadDataThread(*this);
     }
-}
-
-void MediaViewController::loadDataThread() {
-    if (loadState_.holdBack()) {
-        // Held back: the request's loading state is cleared, or the request made when loads are
-        // allowed again would be taken for this one and dropped, leaving the screen loading for
-        // good. When the hold ended meanwhile, the pending load runs now.
-        auto clear = [self = sharedSelf<MediaViewController>()] {
-            if (!self) return;
-            self->setIsLoading(false, std::nullopt);
-            // A hold that ended before this ran had its request dropped as a duplicate.
-            if (!self->loadState_.preventLoading()) {
-                self->loadState_.setDeferedLoadPending(false);
-                self->reloadData();
-            }
-        };
-        fnd::performOnMainThread(clear);
-        return;
-    }
-    const double start = fnd::Clock::now();
-    std::unique_lock loadLock(loadState_.dataLoadLock());
-    loadState_.setReadingFolder(true);
-    loadData();
-    // One hand-back to the main thread takes the counts and the finish, which follows them there
-    // without waiting for a second turn of the main loop.
-    fnd::performOnMainThreadAndWait([this] {
-        const double countStart = fnd::Clock::now();
-        listing_.countItems(classInfo().name());
-        listing_.refreshAvailableTypes();
-        FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
-        setupMediaFilter(false);
-        if (!loadState_.requiresConnection() ||
-            InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
-            finishedLoadingDataOnMain();
-    });
-    loadState_.setReadingFolder(false);
-    loadLock.unlock();
-    FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
-}
-
-void MediaViewController::finishedLoadingDataOnMain() {
-    loadState_.setLoadedData(true);
-    setIsLoading(false, std::nullopt);
-    finishedLoadingData();
-    if (loadState_.takeLoadAfterLoad()) reloadDataShowLoading(false);
 }
 
 void MediaViewController::finishedLoadingData() {

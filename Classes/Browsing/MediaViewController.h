@@ -104,14 +104,8 @@ public:
 
     enum ViewStyle : std::int32_t { ViewStyleGrid = 0, ViewStyleList = 1, ViewStyleAutomatic = 2 };
 
-    static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
     // Observed notifications posted elsewhere.
     static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
-
-    // --- Shared queues ------------------------------------------------------------------------------
-
-    // One serial queue for every browsing screen's background loads, in request order.
-    static std::shared_ptr<fnd::DispatchQueue> dataLoadingQueue();
 
     // --- Creation -----------------------------------------------------------------------------------
 
@@ -129,11 +123,8 @@ public:
     // Fills the items (setFiles) for the folder; runs off the main thread when
     // controllerRequiresBackgroundLoad answers true. Base: nothing.
     virtual void loadData() {}
-    // Base: true.
+    // Base: true. Those loads run on the load state's queue (MediaLoadState::queue).
     virtual bool controllerRequiresBackgroundLoad() { return true; }
-    // Where those loads run. Base: dataLoadingQueue(); screens whose items come from a remote
-    // server load on a queue of their own, so a slow server never holds up the vault's screens.
-    virtual std::shared_ptr<fnd::DispatchQueue> loadingQueue() const { return dataLoadingQueue(); }
     // After a load: redraws, shows or removes the empty item, tells the delegate.
     virtual void finishedLoadingData();
     // Sorts, filters and counts, then rebuilds the content.
@@ -151,7 +142,6 @@ public:
     // Holds loads back (a multiple selection, the saved navigation being restored); letting go runs
     // a load held back meanwhile, once.
     void setPreventLoading(bool prevent);
-    bool isLoading() const { return loadState_.isLoading(); }
     void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
     // The loading view, the empty item and the streaming screens' help button
@@ -174,9 +164,8 @@ public:
     using enum MediaListing::SortMode;
     using enum MediaListing::MediaFilter;
 
-    // The listing sorted (MediaListing::sort), then didSortData.
+    // The listing sorted (MediaListing::sort).
     virtual void sortData();
-    virtual void didSortData() {}
     // The store of the screen's folder; null when the folder is not a vault item. A screen without
     // a folder answers the store it lists.
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
@@ -208,8 +197,6 @@ public:
         return true;
     }
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
-    // Delete-action hooks end: the active content controller drops the item's row.
-    virtual void deleteActionDidDelete(const std::shared_ptr<File>& file, int index);
     // The viewer deleted an item: a full reload.
     virtual void reloadFromViewerDelete() { reloadData(); }
 
@@ -421,9 +408,6 @@ protected:
     void loadView() override;
 
 private:
-    void loadDataThread();
-    void finishedLoadingDataOnMain();
-
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     MediaListing listing_{[this] { return fileStore(); }};

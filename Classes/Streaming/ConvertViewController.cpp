@@ -158,7 +158,7 @@ void ConvertViewController::convertManagerUpdated(const fnd::Notification&) {
 }
 
 MediaViewController::EmptyItem ConvertViewController::getEmptyItem() {
-    if (isLoading()) return {};
+    if (loadState().isLoading()) return {};
     auto& manager = ConvertManager::sharedInstance();
     if (!manager.convertList().empty()) return {};
     const char* title = "NoConversionsTitle";
@@ -292,10 +292,10 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
     std::erase(list, file);
     const bool left = !list.empty();
     setFiles(std::move(list));
-    if (left)
-        deleteActionDidDelete(file, index);
-    else
+    if (!left)
         loadingViews().checkEmpty();
+    else if (auto content = presentation().selectedViewController())
+        content->didDeleteFile(file, index);
 }
 
 void ConvertViewController::actionHandleDeleteForFile(const std::shared_ptr<fnd::Object>& sender) {

@@ -84,7 +84,10 @@ void StreamRootFoldersViewController::loadData() {
     applyStreamingFolders();
 }
 
-void StreamRootFoldersViewController::didSortData() { applyStreamingFolders(); }
+void StreamRootFoldersViewController::sortData() {
+    StreamViewController::sortData();
+    applyStreamingFolders();
+}
 
 void StreamRootFoldersViewController::applyStreamingFolders() {
     if (DeviceType::isiPadUI()) return;

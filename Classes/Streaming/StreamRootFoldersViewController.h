@@ -48,7 +48,7 @@ public:
     // --- Answers to the folder screen -----------------------------------------------------------
 
     void loadData() override;
-    void didSortData() override;
+    void sortData() override;
     void showFolder(const std::shared_ptr<File>& folder) override;
     using StreamViewController::setIsLoading;
     void setIsLoading(bool loading, const std::optional<std::string>& message) override;

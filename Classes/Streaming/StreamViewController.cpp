@@ -103,6 +103,7 @@ void StreamViewController::initStream() {
     capabilities.viewerDeleteFile = [](const MediaViewController&, const std::shared_ptr<File>&) { return false; };
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(true);
+    loadState().setQueue(streamLoadingQueue());
     if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();
     listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
@@ -154,7 +155,7 @@ bool StreamViewController::fileIsDownloading(const File& file) {
 
 // ---- loading and what the screen shows ----
 
-std::shared_ptr<fnd::DispatchQueue> StreamViewController::loadingQueue() const {
+std::shared_ptr<fnd::DispatchQueue> StreamViewController::streamLoadingQueue() {
     static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kStreamLoadingQueueLabel));
     return *queue;
 }

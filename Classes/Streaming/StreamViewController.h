@@ -56,8 +56,9 @@ public:
 
     void loadData() override;
     static constexpr const char* kStreamLoadingQueueLabel = "com.brellix.streamLoadingQueue";
-    // The streaming screens' own serial queue: a server's slow listing waits there only.
-    std::shared_ptr<fnd::DispatchQueue> loadingQueue() const override;
+    // The streaming screens' own serial queue for their loads: a server's slow listing waits there
+    // only.
+    static std::shared_ptr<fnd::DispatchQueue> streamLoadingQueue();
     void populateFileData(const std::shared_ptr<File>& file) override;
     // A list row fills its item from the cache as a grid cell does: watched, length, position.
     void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;

@@ -454,7 +454,7 @@ void iPadDetailViewController::setBreadcrumbBarAccessories(bool animated) {
     if (!detailView_) return;
     sizeLabelButton(*detailView_->editButton());
     auto media = currentMediaViewController();
-    const bool hasContent = media && (media->isLoading() || !media->listing().files().empty());
+    const bool hasContent = media && (media->loadState().isLoading() || !media->listing().files().empty());
     detailView_->sortButton()->setEnabled(hasContent);
     detailView_->viewButton()->setEnabled(hasContent);
     detailView_->editButton()->setEnabled(media && media->allows().canEdit());

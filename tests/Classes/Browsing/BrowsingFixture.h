@@ -203,7 +203,7 @@ protected:
     // meanwhile: a load waits for the main thread, so the main thread must never just wait for it.
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        MediaLoadState::dataLoadingQueue()->async([done] { *done = true; });
         return pumpUntil([done] { return done->load(); });
     }
     // Runs what the main loop has queued now.

@@ -25,16 +25,16 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
     auto screen = makeScreen();
     screen->queueResult(items(3));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         screen->reloadData(); // the first is still waiting: this one is served by it
-        EXPECT_TRUE(screen->isLoading());
+        EXPECT_TRUE(screen->loadState().isLoading());
     }
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     drainLoadingQueue();
     pump();
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->loadState().isLoading());
     EXPECT_EQ(screen->listing().files().size(), 3u);
 
     // With needsReload both requests load, one after the other, in the order asked, also across
@@ -51,7 +51,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
         order.push_back("other");
     };
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->loadState().setNeedsReload(true);
         screen->reloadData();
         other->reloadData();
@@ -94,14 +94,14 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     auto screen = makeScreen();
     screen->queueResult(items(4));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         screen->setPreventLoading(true);
     }
     drainLoadingQueue();
     pumpUntil([&] { return !screen->loadingViews().loadingView(); });
     EXPECT_EQ(screen->loads, 0);
-    EXPECT_FALSE(screen->isLoading()) << "the held-back request no longer counts as running";
+    EXPECT_FALSE(screen->loadState().isLoading()) << "the held-back request no longer counts as running";
     EXPECT_FALSE(screen->loadingViews().loadingView()) << "and its loading view has gone";
     EXPECT_TRUE(screen->loadState().deferedLoadPending());
 
@@ -114,7 +114,7 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     auto quick = makeScreen();
     quick->queueResult(items(1));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         quick->reloadData();
         quick->setPreventLoading(true);
     }
@@ -137,7 +137,7 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     screen->queueResult({});
     screen->queueResult(items(5));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         pump();
         ASSERT_TRUE(screen->loadingViews().loadingView());

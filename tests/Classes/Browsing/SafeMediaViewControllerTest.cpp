@@ -104,7 +104,7 @@ TEST_F(SafeMediaViewControllerTest, FoldersAboveAHundredItemsLoadInTheBackground
 
     auto screen = open(more);
     EXPECT_EQ(screen->listing().files().size(), 101u);
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_FALSE(screen->loadState().isLoading());
 }
 
 TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueueBehindTheNextLoad) {
@@ -134,14 +134,14 @@ TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueu
     std::shared_ptr<SafeMediaViewController> screen = std::make_shared<StatefulScreen>(second);
     screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
     {
-        browsingtest::QueueGate hold(MediaViewController::dataLoadingQueue());
+        browsingtest::QueueGate hold(MediaLoadState::dataLoadingQueue());
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         settle();
         EXPECT_EQ(fileSystem->currentlyVisibleFolder(), screen->folder());
-        EXPECT_TRUE(screen->isLoading());
+        EXPECT_TRUE(screen->loadState().isLoading());
         // Neither freed by the main thread nor ahead of the new folder's load.
         EXPECT_FALSE(first.expired());
         EXPECT_EQ(gone->load(), 0);
