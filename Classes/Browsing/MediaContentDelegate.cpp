@@ -131,10 +131,6 @@ std::optional<std::string> MediaContentDelegate::fileListTitleForDeleteAction(co
 }
 
 std::optional<bool> MediaContentDelegate::fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) {
-    if (!screen_.shouldConfirmDeleteActionForFile(file)) {
-        screen_.handleDeleteActionForFile(file, index);
-        return true;
-    }
     auto weak = screen_.weakSelf<MediaViewController>();
     MessageAlert::showMessage(screen_.messageForDeleteConfirmationForFile(file), "Confirm Delete",
                               screen_.titleForDeleteActionForFile(file).value_or(""), "Cancel",

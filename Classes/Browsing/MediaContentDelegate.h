@@ -63,7 +63,7 @@ public:
     bool fileListWillBeginDragging() override;
     std::optional<bool> fileListCanDeleteFile(const std::shared_ptr<File>& file, int index) override;
     std::optional<std::string> fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int index) override;
-    // A swiped delete: after the screen's confirmation when it asks for one, the screen deletes
+    // A swiped delete: once the user confirms (the screen's message and title), the screen deletes
     // (handleDeleteActionForFile). Always answered as handled.
     std::optional<bool> fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) override;
     std::optional<std::string> getTotalUnitString() override;

@@ -3,6 +3,7 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Browsing/SearchResultsScreen.h"
 #include "Classes/Browsing/SearchResultsViewController.h"
@@ -40,6 +41,22 @@ void MediaSearch::makeDisplayController() {
     displayController_->setDelegate(shared());
 }
 
+std::shared_ptr<MediaViewController> MediaSearch::makeResults() {
+    std::shared_ptr<MediaViewController> results;
+    if (resultsMaker_) {
+        results = resultsMaker_();
+    } else {
+        auto vaultResults = std::make_shared<SearchResultsViewController>();
+        auto* vault = dynamic_cast<SafeMediaViewController*>(&screen_);
+        vaultResults->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
+        results = std::move(vaultResults);
+    }
+    if (!results) return nullptr;
+    results_ = results;
+    results->setDelegate(screen_.delegate());
+    return results;
+}
+
 void MediaSearch::hideSearchBarKeyboard() {
     if (displayController_) displayController_->hideSearchBarKeyboard();
 }
@@ -51,7 +68,7 @@ void MediaSearch::end() {
 }
 
 void MediaSearch::searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) {
-    auto created = screen_.createSearchResultsViewController();
+    auto created = makeResults();
     // Loaded now, so that whatever it does to the bars as it loads comes before they are hidden.
     if (created) created->view();
     auto results = std::dynamic_pointer_cast<SearchResultsScreen>(created);
@@ -63,8 +80,8 @@ void MediaSearch::searchControllerWillBeginSearch(SearchDisplayController& contr
     controller.setDisplayController(created);
     const bool global = screen_.capabilities().searchGlobal;
     if (auto bar = controller.searchBar()) {
-        bar->setScopeButtonTitles(global ? std::vector<std::string>{"Folder", screen_.globalSearchTitle()}
-                                         : std::vector<std::string>{});
+        const std::string globalTitle = globalTitle_ ? globalTitle_() : std::string("Global");
+        bar->setScopeButtonTitles(global ? std::vector<std::string>{"Folder", globalTitle} : std::vector<std::string>{});
         // The bar keeps the scope picked in an earlier search and shows it again: the new results
         // search in that scope, not in the folder the results screen starts with.
         if (results && global && bar->selectedScopeButtonIndex() != 0) results->setMode(SearchResultsScreen::ModeGlobal);

@@ -59,6 +59,12 @@ public:
     void showStyle(int style);
     // The log-out button, made on first use; `made` tells whether this call made it.
     const ButtonPtr& logoutButton(MediaViewController& screen, bool& made);
+    // The iPhone frame's log-out button at the left of the screen's navigation bar, when the
+    // account is locked by the keypad with its owner's account offered there, the screen shows it
+    // (MediaViewCapabilities::accountButton) and no multiple selection runs.
+    void showAccountButton(MediaViewController& screen);
+    // The log-out button's action: the user leaves the account.
+    static void logOut();
 
     const ButtonPtr& settingsButton() const { return settingsButton_; }
     const ButtonPtr& viewStyleButton() const { return viewStyleButton_; }

@@ -46,6 +46,8 @@ struct MediaViewCapabilities {
     bool viewStyleGrid = true;
     bool viewStyleList = true;
     bool accessSettings = true;
+    // The log-out button of a keypad-locked account on the root lists (MediaToolbar).
+    bool accountButton = true;
     bool searchLocal = true;
     bool searchGlobal = true;
     // The media filter over the content.

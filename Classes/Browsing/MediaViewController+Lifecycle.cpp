@@ -206,7 +206,8 @@ void MediaViewController::viewWillLayoutSubviews() {
 }
 
 void MediaViewController::viewDidUnload() {
-    unobserveNotifications();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    observing_ = false;
     loadingViews_.forgetMessageView();
     presentation_.forgetContentControllers();
     sortControls_.setMediaFilterSegmentedControl(nullptr);
@@ -242,11 +243,6 @@ void MediaViewController::observeNotifications() {
             if (auto file = MediaPlayerLaunch::keepPlayState(*player)) addMediaToHistory(file);
         });
     onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.setPreventLoading(false); });
-}
-
-void MediaViewController::unobserveNotifications() {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    observing_ = false;
 }
 
 // ---- the account locks ----

@@ -123,20 +123,6 @@ void MediaViewController::applyiPhoneTaggingButtons(bool animated) {
     });
 }
 
-void MediaViewController::addUserAccountButton() {
-    const auto& security = QNSettings::sharedInstance().security();
-    if (!security || !security->requiresKeypad() || !security->adminAccountAvailableOnKeypadScreen()) return;
-    if (DeviceType::isiPadUI() || selection_.active()) return;
-    bool made = false;
-    const auto& logout = toolbar_.logoutButton(*this, made);
-    forEachNavigationItem(*this, [&](auto& item) { item.setLeftBarButtonItem(logout, !made); });
-}
-
-void MediaViewController::actionLogout() {
-    Relaymark::sharedInstance().registerEvent("action-logout");
-    if (auto app = AppFrame::shared()) app->logout();
-}
-
 // ---- multi-selection ----
 
 namespace {

@@ -6,9 +6,7 @@
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
-#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
-#include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -67,16 +65,6 @@ MediaViewController::~MediaViewController() {
     if (thumbnails_) thumbnails_->stop();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-// The vault's results screen; the streaming screens make their own.
-std::shared_ptr<MediaViewController> MediaViewController::createSearchResultsViewController() {
-    auto results = std::make_shared<SearchResultsViewController>();
-    auto* vault = dynamic_cast<SafeMediaViewController*>(this);
-    results->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
-    search_.setSearchResultsViewController(results);
-    results->setDelegate(delegate_);
-    return results;
 }
 
 // ---- items ----

@@ -192,10 +192,6 @@ public:
     virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
     // Base: none.
     virtual std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file);
-    virtual bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
     // The viewer deleted an item: a full reload.
     virtual void reloadFromViewerDelete() { reloadData(); }
@@ -211,8 +207,6 @@ public:
     // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
     virtual void updateMultiButtons() {}
-    virtual void addUserAccountButton();
-    void actionLogout();
     virtual void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender);
     virtual void actionSettings();
     virtual void showHideiPhoneMultiSelectButton(bool animated);
@@ -302,11 +296,6 @@ public:
     // search that runs (MediaSearch.h).
     MediaSearch& mediaSearch() { return search_; }
     const MediaSearch& mediaSearch() const { return search_; }
-    // A results screen for one search (a SearchResultsScreen), kept as the search's results
-    // screen; the streaming screens make their own kind.
-    virtual std::shared_ptr<MediaViewController> createSearchResultsViewController();
-    // The global scope's title: "Global".
-    virtual std::string globalSearchTitle() { return "Global"; }
 
     // --- Thumbnails ---------------------------------------------------------------------------------
 
@@ -347,8 +336,9 @@ public:
     void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void viewDidUnload() override;
+    // The screen's observers, added once (viewDidLoad); the view's unloading removes every
+    // observer the screen added.
     void observeNotifications();
-    void unobserveNotifications();
     std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
         (void)o;
         return true;

@@ -223,7 +223,7 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
 void RootFoldersViewController::createiPhoneToolbar() {
     if (auto add = toolbar().addButton()) add->setEnabled(allows().canImport());
     SafeMediaViewController::createiPhoneToolbar();
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
 }
 
 // Selecting and deleting several folders ---------------------------------------------------------------
@@ -392,7 +392,7 @@ void RootFoldersViewController::viewDidLoad() {
 
 void RootFoldersViewController::viewWillAppear(bool animated) {
     SafeMediaViewController::viewWillAppear(animated);
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
     setNavigationItemTitle();
     if (historyHeaderViewController_) historyHeaderViewController_->viewWillAppear(true);
 }

@@ -70,6 +70,13 @@ bool concernsPath(const fnd::Notification& n, const char* key, const std::option
 SafeMediaViewController::SafeMediaViewController() {
     setCapabilities(vaultCapabilities());
     loadState().setRequiresConnection(false);
+    // The global scope searches every folder of the screen's kind of store.
+    mediaSearch().setGlobalScopeTitle([this]() -> std::string {
+        if (fileSystemTypes_ & kFileSystemLocal) return "All Local";
+        if (fileSystemTypes_ & kFileSystemICloud) return "All Cloud";
+        if (fileSystemTypes_ & kFileSystemSync) return "All Morwenth";
+        return title();
+    });
 }
 
 MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
@@ -285,13 +292,6 @@ void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) 
 // ---- answers to the base ----
 
 fnd::Size SafeMediaViewController::iconSize() const { return File::classIconSize(); }
-
-std::string SafeMediaViewController::globalSearchTitle() {
-    if (fileSystemTypes_ & kFileSystemLocal) return "All Local";
-    if (fileSystemTypes_ & kFileSystemICloud) return "All Cloud";
-    if (fileSystemTypes_ & kFileSystemSync) return "All Morwenth";
-    return title();
-}
 
 gfx::Image::Ptr SafeMediaViewController::thumbnailForFile(const std::shared_ptr<File>& file) {
     if (!file) return nullptr;

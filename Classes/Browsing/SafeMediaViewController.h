@@ -129,7 +129,6 @@ public:
 
     virtual bool showHintImage() { return true; }
     fnd::Size iconSize() const;
-    std::string globalSearchTitle() override;
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
     // The texts (localisation keys) and picture of the empty state: an iCloud screen's follow the
     // account's iCloud status (0 not yet known, 1 container found, other: none).
@@ -191,10 +190,6 @@ public:
     void actionEditFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
     std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
     void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) override;
-    bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) override {
-        (void)file;
-        return true;
-    }
     void createMultiActionToolbar() override { updateMultiButtons(); }
     void updateMultiButtons() override;
     // The selected folders, in selection order.

@@ -41,6 +41,7 @@ public:
         readOnly.accessSettings = false;
         readOnly.import = false;
         readOnly.folderAdd = false;
+        readOnly.accountButton = false;
         return readOnly;
     }
 

@@ -244,7 +244,7 @@ void StreamRootFoldersViewController::photoModalDidShow(QNPhotoModalViewControll
 
 void StreamRootFoldersViewController::createiPhoneToolbar() {
     StreamViewController::createiPhoneToolbar();
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
 }
 
 // ---- life cycle ----
@@ -267,7 +267,7 @@ void StreamRootFoldersViewController::viewDidLoad() {
 
 void StreamRootFoldersViewController::viewWillAppear(bool animated) {
     StreamViewController::viewWillAppear(animated);
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
     if (auto item = navigationItem()) item->setTitle(fnd::localized("Streaming"));
     if (presentation().viewHasAppeared() && historyHeaderViewController_) {
         if (auto media = mediaView()) media->setHeaderHidden(!historyHeaderViewController_->shouldBeVisible(), false);

@@ -104,6 +104,8 @@ void StreamViewController::initStream() {
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(true);
     loadState().setQueue(streamLoadingQueue());
+    // A search looks through the server's items.
+    mediaSearch().setResultsMaker([] { return std::make_shared<StreamSearchResultsViewController>(); });
     if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();
     listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
@@ -444,15 +446,6 @@ void StreamViewController::actionVideoOptions(const std::shared_ptr<fnd::Object>
     auto opener = ScreenOpener::shared();
     if (!opener) return;
     if (auto screen = opener->videoOptions(itemOf(sender))) screen->setTitle(fnd::localized("VideoOptionsTitle"));
-}
-
-// ---- search ----
-
-std::shared_ptr<MediaViewController> StreamViewController::createSearchResultsViewController() {
-    auto results = std::make_shared<StreamSearchResultsViewController>();
-    results->setDelegate(delegate());
-    mediaSearch().setSearchResultsViewController(results);
-    return results;
 }
 
 // ---- the account's state ----

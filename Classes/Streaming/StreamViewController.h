@@ -75,7 +75,6 @@ public:
     virtual void showFolder(const std::shared_ptr<File>& folder);
     bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
     bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
-    std::shared_ptr<MediaViewController> createSearchResultsViewController() override;
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;
