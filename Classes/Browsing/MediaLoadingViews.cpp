@@ -82,7 +82,7 @@ void MediaLoadingViews::showEmptyItem(const EmptyItem& item) {
         if (const auto& style = screen.toolbar().viewStyleButton())
             style->setEnabled(screen.allows().canChangeViewStyle());
     }
-    screen.setupToolbarForView();
+    screen.toolbar().setUpFor(screen);
     if (removed && !messageView_)
         if (auto content = screen.presentation().selectedViewController())
             content->scrollToHideTableHeaderForced();

@@ -93,6 +93,13 @@ void MediaToolbar::makeSelectionButtons(MediaViewController& screen) {
     spacer_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
 }
 
+void MediaToolbar::setUpFor(MediaViewController& screen) {
+    screen.createiPhoneToolbar();
+    screen.showHideiPhoneMultiSelectButton(false);
+    if (sortButton_) sortButton_->setEnabled(screen.allows().canSort());
+    if (viewStyleButton_) viewStyleButton_->setEnabled(screen.allows().canChangeViewStyle());
+}
+
 void MediaToolbar::dropViewButtons() {
     for (auto* button : {&settingsButton_, &sortButton_, &viewStyleButton_, &multiSelectButton_, &addButton_,
                          &deleteButton_, &selectionButton_, &spacer_})

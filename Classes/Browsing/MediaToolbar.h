@@ -41,6 +41,9 @@ public:
     void makeToolbarButtons(MediaViewController& screen);
     // The multi-selection bar's buttons: Delete, Select (its sheet) and a flexible space.
     void makeSelectionButtons(MediaViewController& screen);
+    // The screen's bars as the screen is now: its iPhone toolbar and multi-select button (its
+    // hooks), sort and view style enabled as it allows.
+    void setUpFor(MediaViewController& screen);
     // The buttons made with the view go with it (the status view and log out stay).
     void dropViewButtons();
 

@@ -165,7 +165,7 @@ void MediaViewController::viewWillAppear(bool animated) {
 void MediaViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     if (auto content = presentation_.selectedViewController()) content->viewDidAppear(animated);
-    setupToolbarForView();
+    toolbar_.setUpFor(*this);
     presentation_.setAppeared(true);
     // A reload asked for while the screen was coming back (a sheet over it sliding away) came after
     // viewWillAppear looked for one: it runs now rather than at some later appearance.

@@ -64,13 +64,6 @@ void MediaViewController::createiPhoneToolbar() {
     bar.viewStyleButton()->setEnabled(allows().canChangeViewStyle());
 }
 
-void MediaViewController::setupToolbarForView() {
-    createiPhoneToolbar();
-    showHideiPhoneMultiSelectButton(false);
-    if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(allows().canSort());
-    if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(allows().canChangeViewStyle());
-}
-
 void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender) {
     Relaymark::sharedInstance().registerEvent("action-view-style");
     int style;

@@ -162,7 +162,7 @@ void MediaViewController::reloadDataShowLoading(bool show) {
     // A load still waiting for the queue serves this request; one already listing is followed by
     // one more (MediaLoadState::joinRunningLoad).
     if (loadState_.joinRunningLoad()) return;
-    setIsLoading(show);
+    setIsLoading(show, std::string(kLoadingTitle));
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
         // should it be the last, the screen and its views end on the main thread.
@@ -200,10 +200,6 @@ void MediaViewController::reloadView() {
 
 // ---- loading and empty display ----
 
-void MediaViewController::setIsLoading(bool loading) {
-    setIsLoading(loading, std::string(kLoadingTitle));
-}
-
 void MediaViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
     loadState_.setLoading(loading);
     if (controllerRequiresBackgroundLoad()) {
@@ -235,11 +231,3 @@ void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
     if (loadState_.isLoading() || listing_.count() == 0) return;
     if (auto file = listing_.find(n.object)) presentation_.updatedFile(file);
 }
-
-void MediaViewController::resetFolderDisplayDepths() {
-    // Only a directory can be a folder: the other items skip the cast.
-    for (const auto& file : *listing_.shared())
-        if (file && file->isDirectory())
-            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
-}
-

@@ -142,7 +142,6 @@ public:
     // Holds loads back (a multiple selection, the saved navigation being restored); letting go runs
     // a load held back meanwhile, once.
     void setPreventLoading(bool prevent);
-    void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
     // The loading view, the empty item and the streaming screens' help button
     // (MediaLoadingViews.h).
@@ -156,8 +155,6 @@ public:
     virtual void interfaceEngineFolderUpdated(const fnd::Notification& n);
     // Base: redraws the item's cell unless loading or empty.
     virtual void refreshMediaFile(const fnd::Notification& n);
-    // Folders and streaming folders back to depth 0.
-    virtual void resetFolderDisplayDepths();
 
     // --- Sort and filter controls (MediaViewController+Sorting.cpp) ----------------------------------
 
@@ -193,16 +190,12 @@ public:
     // Base: none.
     virtual std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file);
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
-    // The viewer deleted an item: a full reload.
-    virtual void reloadFromViewerDelete() { reloadData(); }
 
     // --- Toolbars, multi-selection and item actions (MediaViewController+Toolbar.cpp) ---------------
 
     // The toolbar part: the bar buttons (MediaToolbar.h), made once by viewDidLoad.
     MediaToolbar& toolbar() { return toolbar_; }
     const MediaToolbar& toolbar() const { return toolbar_; }
-    // The toolbar, the multi-select button and the enabled states, as the screen is now.
-    virtual void setupToolbarForView();
     virtual void createiPhoneToolbar();
     // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
@@ -211,7 +204,6 @@ public:
     virtual void actionSettings();
     virtual void showHideiPhoneMultiSelectButton(bool animated);
     virtual void applyiPhoneTaggingButtons(bool animated);
-    virtual void finishedAddMedia() {}
     // The add button's action: the vault screens add items.
     virtual void actionAdd(const ui::View::Ptr& sender) { (void)sender; }
     // The item's context menu entries; none (the base) shows no menu.
@@ -268,24 +260,11 @@ public:
     }
     // The photo modal has opened; base: nothing (the root lists redraw their history strip).
     virtual void photoModalDidShow(QNPhotoModalViewController& modal) { (void)modal; }
-    // Destination picker hooks: the vault screens answer them.
-    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) {
-        (void)picker, (void)folder;
-        return false;
-    }
-    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-        (void)picker;
-        return false;
-    }
 
     // A tapped item; every concrete screen answers it.
     virtual void selectedItem(const std::shared_ptr<File>& file) { (void)file; }
     // Nothing in the base; the vault folder screen lists its disk usage.
     virtual void totalCellSelected(const ui::View::Ptr& cell) { (void)cell; }
-    virtual void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
-                                                       const std::shared_ptr<File>& file) {
-        (void)thumbnailView, (void)file;
-    }
 
     // --- Search (MediaSearch) ---------------------------------------------------------------------------
 

@@ -180,9 +180,8 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
 
 void SafeMediaViewController::actionMoveFromLongPress(const std::shared_ptr<HXActionSheetItem>& item) { actionMove(item); }
 
-bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>& picker,
+bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>&,
                                              const std::shared_ptr<File>& folder) {
-    if (MediaViewController::folderSelected(picker, folder)) return true;
     ActivityMessage::currentMessage()->displayActivity("Moving");
     auto weak = weakSelf<SafeMediaViewController>();
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
@@ -193,8 +192,7 @@ bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>&
     return true;
 }
 
-bool SafeMediaViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-    if (MediaViewController::folderSelectionCancelled(picker)) return true;
+bool SafeMediaViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>&) {
     dismissViewControllerAnimated(true);
     return true;
 }

@@ -486,3 +486,10 @@ void SafeMediaViewController::viewDidUnload() {
     observingFolder_ = false;
     MediaViewController::viewDidUnload();
 }
+
+void SafeMediaViewController::resetFolderDisplayDepths() {
+    // Only a directory can be a folder: the other items skip the cast.
+    for (const auto& file : *listing().shared())
+        if (file && file->isDirectory())
+            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
+}

@@ -123,7 +123,10 @@ public:
     // Every listed folder drops its cached information and redraws.
     virtual void clearFolderInfo();
     void interfaceEngineFolderUpdated(const fnd::Notification& n) override { (void)n; }
-    void finishedAddMedia() override {}
+    // Items were added to the folder (an import, a paste); base: nothing.
+    virtual void finishedAddMedia() {}
+    // The listed folders back to depth 0.
+    virtual void resetFolderDisplayDepths();
 
     // --- Answers to the base ------------------------------------------------------------------------
 
@@ -235,8 +238,10 @@ public:
     // or an item moves that item.
     // The picker's header for the item; none for anything but a folder, photo or video.
     std::optional<std::string> messageForMoveConfirmationForFile(const std::shared_ptr<File>& file);
-    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
-    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
+    // The destination picker of a move chose a folder, or was cancelled.
+    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker,
+                                const std::shared_ptr<File>& folder);
+    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker);
     // Moves fileToMove, else the multi-selection, into the folder. Items already there (and folders
     // aimed into themselves) stay as they are.
     void commitMove(const std::shared_ptr<Folder>& destination);

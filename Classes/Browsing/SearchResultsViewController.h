@@ -70,7 +70,6 @@ public:
     void selectedItem(const std::shared_ptr<File>& file) override;
     // A drag hides the keyboard.
     bool contentWillBeginDragging() override;
-    void reloadFromViewerDelete() override { search(); }
     void viewDidLoad() override;
     // Laid over another screen, the results leave that screen's bars as it has set them.
     void viewWillAppear(bool animated) override;

@@ -392,9 +392,8 @@ void StreamViewController::presentFolderPicker(const std::string& name) {
     presentViewController(navigation, true);
 }
 
-bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>& picker,
+bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>&,
                                           const std::shared_ptr<File>& folder) {
-    if (MediaViewController::folderSelected(picker, folder)) return true;
     dismissViewControllerAnimated(true);
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
     if (directDownloadFile_) {
@@ -409,8 +408,7 @@ bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>& pi
     return true;
 }
 
-bool StreamViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-    if (MediaViewController::folderSelectionCancelled(picker)) return true;
+bool StreamViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>&) {
     dismissViewControllerAnimated(true);
     return true;
 }

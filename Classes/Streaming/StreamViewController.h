@@ -73,8 +73,10 @@ public:
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
     void selectedItem(const std::shared_ptr<File>& file) override;
     virtual void showFolder(const std::shared_ptr<File>& folder);
-    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
-    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
+    // The destination picker of a download chose a folder, or was cancelled.
+    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker,
+                                const std::shared_ptr<File>& folder);
+    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker);
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;

@@ -69,7 +69,7 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
     for (const auto& c : {Case{true, true, 9}, Case{false, true, 7}, Case{true, false, 8}, Case{false, false, 6}}) {
         SCOPED_TRACE(std::to_string(c.imports) + std::to_string(c.settings));
         screen->allow(c.imports, c.settings);
-        screen->setupToolbarForView();
+        screen->toolbar().setUpFor(*screen);
         const auto& bar = screen->toolbarItems();
         ASSERT_EQ(bar.size(), c.count);
         EXPECT_EQ(bar[0], screen->toolbar().sortButton());
