@@ -4,6 +4,7 @@
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SearchResultsScreen.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
@@ -65,7 +66,7 @@ void MediaContentDelegate::mediaContentSelectedTotalCell(MediaContentViewControl
 }
 
 void MediaContentDelegate::mediaContentWillBeginDragging(MediaContentViewController&) {
-    screen_.contentWillBeginDragging();
+    fileListWillBeginDragging();
 }
 
 void MediaContentDelegate::mediaContentDidException(MediaContentViewController&, const std::string& exception,
@@ -119,7 +120,9 @@ void MediaContentDelegate::fileListMovedFromIndex(int from, int to) {
 }
 
 bool MediaContentDelegate::fileListWillBeginDragging() {
-    return screen_.contentWillBeginDragging();
+    // Only a results screen takes part in a drag.
+    auto* results = dynamic_cast<SearchResultsScreen*>(&screen_);
+    return results && results->contentWillBeginDragging();
 }
 
 std::optional<bool> MediaContentDelegate::fileListCanDeleteFile(const std::shared_ptr<File>& file, int) {

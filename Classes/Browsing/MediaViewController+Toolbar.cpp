@@ -83,6 +83,12 @@ void MediaViewController::actionSettings() {
 // ---- navigation bar ----
 
 namespace {
+// The Done button's action: the selection ends with nothing held.
+void cancelMultiSelect(MediaViewController& screen) {
+    screen.selection().items().clear();
+    screen.setTagging(false, true);
+}
+
 // The screen's own item, and the layered navigation's when the screen is in one.
 template <class F> void forEachNavigationItem(MediaViewController& screen, F apply) {
     if (auto item = screen.navigationItem()) apply(*item);
@@ -109,7 +115,7 @@ void MediaViewController::applyiPhoneTaggingButtons(bool animated) {
         ui::BarButtonSystemItem::Done,
         fnd::TargetAction(sharedSelf<MediaViewController>(), "actionCancelMultiSelect",
                           std::function<void(MediaViewController&, fnd::Object*)>(
-                              [](MediaViewController& c, fnd::Object*) { c.actionCancelMultiSelect(); })));
+                              [](MediaViewController& c, fnd::Object*) { cancelMultiSelect(c); })));
     forEachNavigationItem(*this, [&](auto& item) {
         item.setRightBarButtonItem(done, false);
         item.setLeftBarButtonItem(toolbar_.selectionButton(), animated);
@@ -125,6 +131,12 @@ void showTagged(MediaViewController& screen, const MediaViewController::FileList
         for (const auto& file : files)
             content->updateFileTagged(file, true);
     screen.updateMultiButtons();
+}
+
+// The Select sheet's entries: each over the items shown.
+using SelectionChange = MediaSelection::FileList (MediaSelection::*)(const MediaSelection::FileList&);
+void changeSelection(MediaViewController& screen, SelectionChange change) {
+    showTagged(screen, (screen.selection().*change)(screen.listing().shown()));
 }
 } // namespace
 
@@ -171,11 +183,6 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
     selection_.setTitleBefore(std::nullopt);
 }
 
-void MediaViewController::actionCancelMultiSelect() {
-    selection_.items().clear();
-    setTagging(false, true);
-}
-
 void MediaViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
     if (!file) return;
     selection_.toggle(file);
@@ -186,37 +193,26 @@ void MediaViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
 void MediaViewController::actionSelectMore(const ui::View::Ptr& sender) {
     Relaymark::sharedInstance().registerEvent("action-select-all");
     auto self = sharedSelf<MediaViewController>();
-    auto entry = [&](const char* title, const char* selector, void (MediaViewController::*action)()) {
+    auto entry = [&](const char* title, const char* selector, SelectionChange change) {
         return HXActionSheetItem::actionWithTitle(
             title,
-            fnd::TargetAction(self, selector,
-                              std::function<void(MediaViewController&, fnd::Object*)>(
-                                  [action](MediaViewController& c, fnd::Object*) { (c.*action)(); })),
+            fnd::TargetAction(
+                self, selector,
+                std::function<void(MediaViewController&, fnd::Object*)>(
+                    [change](MediaViewController& c, fnd::Object*) { changeSelection(c, change); })),
             {}, true);
     };
-    auto sheet = HXActionSheet::make("Select", actionSheets_.shared(),
-                                     {entry("Select All", "actionSelectAll", &MediaViewController::actionSelectAll),
-                                      entry("Select None", "actionSelectNone", &MediaViewController::actionSelectNone),
-                                      entry("Invert Selection", "actionSelectInvert",
-                                            &MediaViewController::actionSelectInvert),
-                                      HXActionSheetItem::actionWithCancel()});
+    auto sheet =
+        HXActionSheet::make("Select", actionSheets_.shared(),
+                            {entry("Select All", "actionSelectAll", &MediaSelection::selectAll),
+                             entry("Select None", "actionSelectNone", &MediaSelection::selectNone),
+                             entry("Invert Selection", "actionSelectInvert", &MediaSelection::invert),
+                             HXActionSheetItem::actionWithCancel()});
     actionSheets_.setCurrentActionSheet(sheet);
     if (DeviceType::isiPadUI() && sender)
         sheet->showFromView(sender, appBaseViewController() ? appBaseViewController()->view() : nullptr, true);
     else
         sheet->showInView(nullptr);
-}
-
-void MediaViewController::actionSelectAll() {
-    showTagged(*this, selection_.selectAll(listing_.shown()));
-}
-
-void MediaViewController::actionSelectNone() {
-    showTagged(*this, selection_.selectNone(listing_.shown()));
-}
-
-void MediaViewController::actionSelectInvert() {
-    showTagged(*this, selection_.invert(listing_.shown()));
 }
 
 // ---- item actions ----

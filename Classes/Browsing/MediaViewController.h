@@ -146,7 +146,6 @@ public:
     // The loading view, the empty item and the streaming screens' help button
     // (MediaLoadingViews.h).
     MediaLoadingViews& loadingViews() { return loadingViews_; }
-    const MediaLoadingViews& loadingViews() const { return loadingViews_; }
     // Base: nothing.
     virtual EmptyItem getEmptyItem() { return {}; }
     // Shows the item over the content, or removes it when empty (MediaLoadingViews::showEmptyItem).
@@ -171,7 +170,6 @@ public:
     // The sort options last shown and the filter control; the sort options' delegate; sort mode
     // and order changes (MediaSortControls.h).
     MediaSortControls& sortControls() { return sortControls_; }
-    const MediaSortControls& sortControls() const { return sortControls_; }
     // Builds the filter control over the content when the screen filters and holds more than one
     // kind of item; else removes it.
     virtual void setupMediaFilter(bool animated);
@@ -195,7 +193,6 @@ public:
 
     // The toolbar part: the bar buttons (MediaToolbar.h), made once by viewDidLoad.
     MediaToolbar& toolbar() { return toolbar_; }
-    const MediaToolbar& toolbar() const { return toolbar_; }
     virtual void createiPhoneToolbar();
     // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
@@ -213,25 +210,19 @@ public:
     }
     // The selection part: whether a multiple selection runs and what it holds (MediaSelection.h).
     MediaSelection& selection() { return selection_; }
-    const MediaSelection& selection() const { return selection_; }
     // Multi-selection on or off: loads wait meanwhile, the selection starts empty, and on the
     // iPhone frame the navigation bar shows Done and Select.
     virtual void setTagging(bool tagging, bool animated);
-    void actionCancelMultiSelect();
     // Selects or deselects one item.
     virtual void multiSelectedFile(const std::shared_ptr<File>& file);
-    // The Select sheet, and its three helpers over the items shown.
+    // The Select sheet: all, none or the others of the items shown.
     virtual void actionSelectMore(const ui::View::Ptr& sender);
-    void actionSelectAll();
-    void actionSelectNone();
-    void actionSelectInvert();
     // While multi-selecting, the in-place editor (or a conversion job's menu); else the menu.
     virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
     virtual void inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) { (void)file, (void)forceBreakout; }
     // The screen's action sheets: an item's menu, the delete confirmation, the sheet open now
     // (MediaActionSheets.h).
     MediaActionSheets& actionSheets() { return actionSheets_; }
-    const MediaActionSheets& actionSheets() const { return actionSheets_; }
 
     // --- Hand-over to the viewer and the player (MediaViewController+Player.cpp) -------------------
 
@@ -274,7 +265,6 @@ public:
     // The search part: the search bar's controller and its delegate, the results screen of the
     // search that runs (MediaSearch.h).
     MediaSearch& mediaSearch() { return search_; }
-    const MediaSearch& mediaSearch() const { return search_; }
 
     // --- Thumbnails ---------------------------------------------------------------------------------
 
@@ -294,7 +284,6 @@ public:
     // stored view choices, the scroll position to restore, whether the screen is on view
     // (MediaPresentation.h).
     MediaPresentation& presentation() { return presentation_; }
-    const MediaPresentation& presentation() const { return presentation_; }
     // The style to show now: the stored one, or for automatic the one the counts call for.
     virtual int activeViewStyle();
     // Shows the style and saves it to the account.
@@ -318,10 +307,6 @@ public:
     // The screen's observers, added once (viewDidLoad); the view's unloading removes every
     // observer the screen added.
     void observeNotifications();
-    std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
-        (void)o;
-        return true;
-    }
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
     // The root view controller of the application's first window.
     static std::shared_ptr<ui::ViewController> appBaseViewController();
@@ -345,8 +330,6 @@ public:
     // The count footer under the items; base: the count line (getTotalUnitStringText).
     virtual ui::View::Ptr mediaContentFooterView();
     virtual void mediaContentRefreshFooterView(const ui::View::Ptr& view);
-    // A drag of the content begins; answers whether the screen takes part (search results do).
-    virtual bool contentWillBeginDragging() { return false; }
     // The list's multi-selection mark tapped; base: multiSelectedFile.
     virtual void taggedItem(const std::shared_ptr<File>& file) { multiSelectedFile(file); }
     // A list cell is about to show the item; base: its thumbnail fetched.

@@ -164,7 +164,7 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
         shot("select-sheet" + device);
         fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
         settle();
-        screen->actionCancelMultiSelect();
+        tapDone(*screen);
         settle();
 
         auto cell = screen->presentation().listViewController()->cellForFile(items[2]);

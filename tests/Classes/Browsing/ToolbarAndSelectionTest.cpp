@@ -104,14 +104,14 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
 
     screen->multiSelectedFile(p1);
     screen->multiSelectedFile(v1);
-    screen->actionSelectAll();
+    pickFromSelectSheet(*screen, "Select All");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{p1, v1, p2}));
     EXPECT_EQ(locked->tagged(), 0);
     // Turning it on again keeps the selection.
     screen->setTagging(true, true);
     EXPECT_EQ(screen->selection().items().size(), 3u);
 
-    screen->actionSelectNone();
+    pickFromSelectSheet(*screen, "Select None");
     EXPECT_TRUE(screen->selection().items().empty());
     EXPECT_EQ(p1->tagged(), 0);
 
@@ -120,10 +120,10 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
     screen->listing().applyFilter();
     screen->multiSelectedFile(p1);
-    screen->actionSelectInvert();
+    pickFromSelectSheet(*screen, "Invert Selection");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1, p2}));
     EXPECT_EQ(v1->tagged(), 1);
-    screen->actionSelectNone();
+    pickFromSelectSheet(*screen, "Select None");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1}));
 
     screen->actionSelectMore(nullptr);
@@ -132,7 +132,7 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     EXPECT_EQ(screen->actionSheets().currentActionSheet()->items().size(), 4u);
     EXPECT_FALSE(screen->actionSheets().actionSheetIsFileContext());
 
-    screen->actionCancelMultiSelect();
+    tapDone(*screen);
     EXPECT_FALSE(screen->selection().active());
     EXPECT_FALSE(screen->loadState().preventLoading());
     EXPECT_EQ(v1->tagged(), 0);
@@ -168,7 +168,7 @@ TEST_F(ToolbarAndSelectionTest, ALongPressEditsWhileSelectingAndOpensTheMenuOthe
     EXPECT_TRUE(screen->actionSheets().currentActionSheet()) << "a conversion job opens its menu";
 
     // With no entries no menu shows.
-    screen->actionCancelMultiSelect();
+    tapDone(*screen);
     screen->actionSheets().hxActionSheetDidDismissWithButtonIndex(*screen->actionSheets().currentActionSheet(), 0);
     screen->menu = false;
     screen->selectedFileLongPress(folder, nullptr);
