@@ -8,17 +8,21 @@
 // thumbnails of the items on screen, and it keeps the account's sort and view choices.
 //
 // It is made of parts it owns, each with a header of its own: the listing (MediaListing: the
-// items, their order, filter and counts), the load cycle's state (MediaLoadState), the thumbnail
-// feeder (MediaThumbnailFeeder), the bar buttons (MediaToolbar), the multiple selection
-// (MediaSelection) and the action sheets (MediaActionSheets: an item's menu, the delete
-// confirmation). The delegates of what it shows are parts too: of the content controllers
-// (MediaContentDelegate), of the viewer and the photo modal (MediaViewerHandOver, which also opens
-// the player through MediaPlayerLaunch) and of the search bar (MediaSearch); each turns what it
-// is told into the screen's calls and hooks. What a screen allows is one MediaViewCapabilities
-// value its constructor hands over.
+// items, their order, filter and counts), the load cycle's state and queue (MediaLoadState), the
+// presentation (MediaPresentation: view style, content controller, inset, stored view choices),
+// the loading view and empty item (MediaLoadingViews), the thumbnail feeder
+// (MediaThumbnailFeeder), the bar buttons (MediaToolbar), the multiple selection (MediaSelection),
+// the sort and filter controls (MediaSortControls) and the action sheets (MediaActionSheets: an
+// item's menu, the delete confirmation). The delegates of what it shows are parts too: of the
+// content controllers (MediaContentDelegate), of the viewer and the photo modal
+// (MediaViewerHandOver, which also opens the player through MediaPlayerLaunch) and of the search
+// bar (MediaSearch); each turns what it is told into the screen's calls and hooks. What a screen
+// allows is one MediaViewCapabilities value its constructor hands over, read through
+// MediaViewAllows; what else a kind of screen only sets (a fixed inset, its own results screen, a
+// hold on loading messages) it sets on the part concerned.
 //
 // Subclasses override the hooks below (each says its base answer) and call the base first in the
-// view life cycle.
+// view life cycle; no subclass overrides what the screen allows.
 //
 // Threads: everything runs on the main thread except loadData and the load around it on screens
 // that load in the background. The listing guards its items itself, the load state its hold on
