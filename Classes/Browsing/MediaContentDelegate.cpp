@@ -15,10 +15,6 @@ std::shared_ptr<MediaView> loadedMediaView(MediaViewController& screen) {
 }
 } // namespace
 
-std::shared_ptr<MediaContentDelegate> MediaContentDelegate::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 // ---- both content controllers ----
 
 ui::View::Ptr MediaContentDelegate::mediaContentFooterView() {

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/UIKit/View.h"
@@ -24,16 +25,14 @@
 class LoadingMessageView;
 class MediaViewController;
 
-class MediaLoadingViews {
+class MediaLoadingViews : public MediaScreenPart<MediaLoadingViews> {
 public:
     // What an empty screen shows: a view (an EmptyMessageView or any other) or a picture.
     using EmptyItem =
         std::variant<std::monostate, std::shared_ptr<ui::View>, std::shared_ptr<const gfx::Image>>;
 
-    explicit MediaLoadingViews(MediaViewController& screen) : screen_(screen) {}
+    using MediaScreenPart::MediaScreenPart;
     ~MediaLoadingViews();
-    MediaLoadingViews(const MediaLoadingViews&) = delete;
-    MediaLoadingViews& operator=(const MediaLoadingViews&) = delete;
 
     // The empty item shown now, as a view.
     const ui::View::Ptr& messageView() const { return messageView_; }
@@ -63,7 +62,6 @@ public:
     bool queuedHelpButton() const { return queuedHelpButton_; }
 
 private:
-    MediaViewController& screen_;
     ui::View::Ptr messageView_;
     std::shared_ptr<LoadingMessageView> loadingView_;
     std::function<bool()> hold_;

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/UIKit/View.h"
 
@@ -23,11 +24,9 @@ class FileListViewController;
 class MediaContentViewController;
 class MediaViewController;
 
-class MediaPresentation {
+class MediaPresentation : public MediaScreenPart<MediaPresentation> {
 public:
-    explicit MediaPresentation(MediaViewController& screen) : screen_(screen) {}
-    MediaPresentation(const MediaPresentation&) = delete;
-    MediaPresentation& operator=(const MediaPresentation&) = delete;
+    using MediaScreenPart::MediaScreenPart;
 
     // --- View style and the content controller ---
 
@@ -101,7 +100,6 @@ private:
     void teardownList();
     void teardownGrid();
 
-    MediaViewController& screen_;
     int viewStyle_ = 0;
     std::shared_ptr<FileListViewController> list_;
     std::shared_ptr<CollectionViewController> grid_;

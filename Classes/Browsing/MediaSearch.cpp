@@ -31,10 +31,6 @@ std::shared_ptr<SearchResultsScreen> resultsOf(const SearchDisplayController& co
 
 } // namespace
 
-std::shared_ptr<MediaSearch> MediaSearch::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaSearch::makeDisplayController() {
     if (displayController_ || !screen_.capabilities().searches()) return;
     displayController_ = std::make_shared<SearchDisplayController>(nullptr, screen_.weakSelf<ui::ViewController>());

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "Classes/Browsing/SearchDisplayControllerDelegate.h"
 
 #include <functional>
@@ -20,14 +21,9 @@
 class MediaViewController;
 class SearchDisplayController;
 
-class MediaSearch final : public SearchDisplayControllerDelegate {
+class MediaSearch final : public MediaScreenPart<MediaSearch>, public SearchDisplayControllerDelegate {
 public:
-    explicit MediaSearch(MediaViewController& screen) : screen_(screen) {}
-    MediaSearch(const MediaSearch&) = delete;
-    MediaSearch& operator=(const MediaSearch&) = delete;
-
-    // This part, held with the screen's ownership.
-    std::shared_ptr<MediaSearch> shared();
+    using MediaScreenPart::MediaScreenPart;
 
     // The search bar's controller, made once when the screen searches (loadView).
     void makeDisplayController();
@@ -55,7 +51,6 @@ public:
     void searchControllerChangedSearchScope(SearchDisplayController& controller, int scope) override;
 
 private:
-    MediaViewController& screen_;
     std::shared_ptr<SearchDisplayController> displayController_;
     std::shared_ptr<MediaViewController> results_;
     ResultsMaker resultsMaker_;

@@ -3,10 +3,6 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaViewController.h"
 
-std::shared_ptr<MediaSortControls> MediaSortControls::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaSortControls::sortControllerDidChangeMode(SortOptionsViewController& controller, int mode, int order) {
     if (mode == screen_.listing().sortMode()) {
         setSortOrder(order);

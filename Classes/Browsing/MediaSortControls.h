@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "Classes/Browsing/SortOptionsViewController.h"
 
 #include <memory>
@@ -18,14 +19,10 @@
 class MediaViewController;
 class SegmentedViewHeaderControl;
 
-class MediaSortControls final : public SortOptionsViewControllerDelegate {
+class MediaSortControls final : public MediaScreenPart<MediaSortControls>,
+                                public SortOptionsViewControllerDelegate {
 public:
-    explicit MediaSortControls(MediaViewController& screen) : screen_(screen) {}
-    MediaSortControls(const MediaSortControls&) = delete;
-    MediaSortControls& operator=(const MediaSortControls&) = delete;
-
-    // This part, held with the screen's ownership.
-    std::shared_ptr<MediaSortControls> shared();
+    using MediaScreenPart::MediaScreenPart;
 
     // The controller shown by the screen's last actionSort.
     const std::shared_ptr<SortOptionsViewController>& sortOptionsViewController() const { return sortOptions_; }
@@ -49,7 +46,6 @@ public:
     void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
 
 private:
-    MediaViewController& screen_;
     std::shared_ptr<SortOptionsViewController> sortOptions_;
     std::shared_ptr<SegmentedViewHeaderControl> filter_;
     bool orderViewHidden_ = false;

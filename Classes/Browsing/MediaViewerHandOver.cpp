@@ -53,10 +53,6 @@ void showNotOnDeviceMessage(const File& file) {
 
 // ---- the viewer ----
 
-std::shared_ptr<MediaViewerHandOver> MediaViewerHandOver::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaViewerHandOver::showViewer(const std::shared_ptr<File>& file) {
     screen_.showViewer(file, screen_.listing().files(), screen_.presentation().selectedViewController());
 }
