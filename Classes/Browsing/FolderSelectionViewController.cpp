@@ -123,9 +123,9 @@ void FolderSelectionViewController::setDoneEnabled(bool enabled) {
 }
 
 void FolderSelectionViewController::updateTaggedRow(const std::shared_ptr<File>& file) {
-    if (auto list = listViewController())
+    if (auto list = presentation().listViewController())
         list->updateFileTagged(file, true);
-    else if (auto grid = collectionViewController())
+    else if (auto grid = presentation().collectionViewController())
         grid->updateFileTagged(file, true);
 }
 
@@ -156,7 +156,7 @@ void FolderSelectionViewController::selectedItem(const std::shared_ptr<File>& fi
 
 void FolderSelectionViewController::setImplicitTaggingForFolder(const std::shared_ptr<Folder>& folder) {
     if (!folder) return;
-    const FileList rows = files();
+    const FileList rows = listing().files();
     auto at = std::find(rows.begin(), rows.end(), std::static_pointer_cast<File>(folder));
     if (at == rows.end()) return;
     auto& picked = selection().items();
@@ -282,7 +282,7 @@ void FolderSelectionViewController::refreshView() {
     SafeMediaViewController::refreshView();
     if (!isViewLoaded()) return;
     view()->setNeedsDisplay();
-    if (auto list = listViewController()) list->setThumbnailSelectsWhenEditing(true);
+    if (auto list = presentation().listViewController()) list->setThumbnailSelectsWhenEditing(true);
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
         nav->setToolbarHidden(true, false);
     mediaView()->updateHeaderAlpha();
@@ -318,8 +318,8 @@ void FolderSelectionViewController::viewWillAppear(bool animated) {
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(navigationController()))
         nav->setToolbarHidden(true, false);
     setupMediaFilter(false);
-    updateContentInsetAnimated(false);
-    if (auto content = selectedViewController())
+    presentation().updateContentInset(false);
+    if (auto content = presentation().selectedViewController())
         if (auto scroll = content->contentScrollView())
             mediaView()->contentScrollUpdated({0, scroll->contentOffset().y - scroll->contentInset().top});
 }

@@ -96,8 +96,8 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
     hostView_ = host->view();
     file_ = file;
     const bool pad = DeviceType::isiPadUI();
-    const bool inPlace =
-        std::dynamic_pointer_cast<Picture>(file) && host->listViewController() && !forceBreakout;
+    const bool inPlace = std::dynamic_pointer_cast<Picture>(file) &&
+                         host->presentation().listViewController() && !forceBreakout;
 
     thumbnailButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     thumbnailButton_->addTarget(
@@ -105,7 +105,7 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
         ui::ControlEventTouchUpInside);
 
     gfx::Point anchor;
-    if (const auto& list = host->listViewController()) {
+    if (const auto& list = host->presentation().listViewController()) {
         listCell_ = std::dynamic_pointer_cast<ListCell>(list->cellForFile(file));
         if (listCell_) {
             const auto& thumbnail = listCell_->thumbnailView();
@@ -120,7 +120,7 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
             const gfx::Point inRowSuper{row.x() + std::trunc(thumbWidth / 2 + shift), row.y() + row.height()};
             anchor = hostView_->convertPointFromView(inRowSuper, listCell_->superview().get());
         }
-    } else if (const auto& grid = host->collectionViewController()) {
+    } else if (const auto& grid = host->presentation().collectionViewController()) {
         collectionCell_ = std::dynamic_pointer_cast<CollectionCell>(grid->cellForFile(file));
         if (collectionCell_) {
             const gfx::Rect cell = collectionCell_->frame();
@@ -145,7 +145,8 @@ void InLineEditViewController::inLineEditFile(const std::shared_ptr<MediaFile>& 
         // Only items on screen are edited; one that scrolled away (or a screen without content)
         // has nothing to anchor to, so the edit ends before it began.
         FND_LOG_ERROR(kLog, "%s",
-                      host->listViewController() ? "ListCell not found" : "CollectionCell not found");
+                      host->presentation().listViewController() ? "ListCell not found"
+                                                                : "CollectionCell not found");
         thumbnailButton_.reset();
         wasClosed_ = true;
         if (auto d = delegate()) d->inLineEditViewControllerDidEnd();
@@ -268,12 +269,13 @@ void InLineEditViewController::endEditing() {
             MessageAlert::showErrorMessage(fnd::localized("Name not allowed"));
         } else {
             renameFile(item, text);
-            if (host && listCell_ && host->listViewController()) {
-                host->listViewController()->updatedFile(item);
-                if (auto table = host->listViewController()->tableView()) table->setScrollEnabled(true);
-            } else if (host && collectionCell_ && host->collectionViewController()) {
-                host->collectionViewController()->updatedFile(item);
-                if (auto grid = host->collectionViewController()->collectionView())
+            if (host && listCell_ && host->presentation().listViewController()) {
+                host->presentation().listViewController()->updatedFile(item);
+                if (auto table = host->presentation().listViewController()->tableView())
+                    table->setScrollEnabled(true);
+            } else if (host && collectionCell_ && host->presentation().collectionViewController()) {
+                host->presentation().collectionViewController()->updatedFile(item);
+                if (auto grid = host->presentation().collectionViewController()->collectionView())
                     grid->setScrollEnabled(true);
             }
             auto folder = std::dynamic_pointer_cast<Folder>(item);
@@ -378,14 +380,14 @@ void InLineEditViewController::keyboardWillShow(const fnd::Notification& n) {
         return;
     }
     auto host = safeMediaViewController_.lock();
-    if (!listCell_ || !host || !host->listViewController()) return;
+    if (!listCell_ || !host || !host->presentation().listViewController()) return;
     auto superview = listCell_->superview();
     if (!superview) return;
     const gfx::Rect keyboard = superview->convertRectFromView(change.frame, nullptr);
     const gfx::Rect row = listCell_->frame();
     if (keyboard.y() < row.y() + row.height()) {
         offsetForKeyboard_ = unsigned(std::trunc(row.y() + row.height() - keyboard.y()));
-        if (auto table = host->listViewController()->tableView()) {
+        if (auto table = host->presentation().listViewController()->tableView()) {
             const gfx::Point offset = table->contentOffset();
             table->setContentOffset({0, offset.y + offsetForKeyboard_}, true);
         }

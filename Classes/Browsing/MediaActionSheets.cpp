@@ -16,10 +16,6 @@ ui::View::Ptr appRootView() {
 }
 } // namespace
 
-std::shared_ptr<MediaActionSheets> MediaActionSheets::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaActionSheets::showContextMenuForFile(const std::shared_ptr<File>& file) {
     if (!file) return;
     auto items = screen_.itemsForSecondaryAction(file);

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "External/libraries/HXUI/HXActionSheet/HXActionSheetDelegate.h"
 #include "Platform/UIKit/View.h"
 
@@ -25,14 +26,9 @@ namespace ui {
 class NavigationController;
 }
 
-class MediaActionSheets final : public HXActionSheetDelegate {
+class MediaActionSheets final : public MediaScreenPart<MediaActionSheets>, public HXActionSheetDelegate {
 public:
-    explicit MediaActionSheets(MediaViewController& screen) : screen_(screen) {}
-    MediaActionSheets(const MediaActionSheets&) = delete;
-    MediaActionSheets& operator=(const MediaActionSheets&) = delete;
-
-    // This part, held with the screen's ownership: the delegate to give the screen's sheets.
-    std::shared_ptr<MediaActionSheets> shared();
+    using MediaScreenPart::MediaScreenPart;
 
     // The item's menu, shown from the view set by setMenuSource on the iPad frame; nothing when the
     // screen offers no entries for the item.
@@ -60,7 +56,6 @@ public:
     void hxActionSheetDidDismissWithButtonIndex(HXActionSheet& sheet, int index) override;
 
 private:
-    MediaViewController& screen_;
     std::shared_ptr<HXActionSheet> current_;
     bool fileContext_ = false;
     std::shared_ptr<ui::NavigationController> popoverNavigation_;

@@ -4,6 +4,7 @@
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SearchResultsScreen.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/Relaymark/Relaymark.h"
@@ -13,10 +14,6 @@ std::shared_ptr<MediaView> loadedMediaView(MediaViewController& screen) {
     return screen.isViewLoaded() ? screen.mediaView() : nullptr;
 }
 } // namespace
-
-std::shared_ptr<MediaContentDelegate> MediaContentDelegate::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
 
 // ---- both content controllers ----
 
@@ -34,7 +31,7 @@ void MediaContentDelegate::mediaContentDidScroll(MediaContentViewController& con
 
 void MediaContentDelegate::mediaContentFinishedScrolling(MediaContentViewController&) {
     if (auto media = loadedMediaView(screen_); media && !media->headerHidden())
-        screen_.sanitiseCurrentOffsetPositionAnimated(true);
+        screen_.presentation().sanitiseCurrentOffset(true);
 }
 
 // ---- the grid ----
@@ -65,16 +62,14 @@ void MediaContentDelegate::mediaContentSelectedTotalCell(MediaContentViewControl
 }
 
 void MediaContentDelegate::mediaContentWillBeginDragging(MediaContentViewController&) {
-    screen_.contentWillBeginDragging();
+    fileListWillBeginDragging();
 }
 
 void MediaContentDelegate::mediaContentDidException(MediaContentViewController&, const std::string& exception,
                                                     const std::string& context) {
     (void)exception, (void)context;
     Relaymark::sharedInstance().registerEvent("mediaContentException");
-    screen_.teardownListViewController();
-    screen_.teardownCollectionViewController();
-    screen_.refreshView(false);
+    screen_.presentation().rebuild();
 }
 
 // ---- the list ----
@@ -92,7 +87,7 @@ gfx::Image::Ptr MediaContentDelegate::thumbnailForFile(const std::shared_ptr<Fil
 }
 
 void MediaContentDelegate::fileListViewWasTouched() {
-    if (!screen_.orderViewHidden()) screen_.setOrderViewHidden(true);
+    if (!screen_.sortControls().orderViewHidden()) screen_.sortControls().setOrderViewHidden(true);
 }
 
 void MediaContentDelegate::fileListWillUpdateFile(const std::shared_ptr<File>& file) {
@@ -117,15 +112,17 @@ void MediaContentDelegate::mediaContentEditThumbnail(MediaContentViewController&
 void MediaContentDelegate::fileListMovedFromIndex(int from, int to) {
     auto moved = screen_.listing().move(from, to);
     if (!moved) return;
-    if (auto content = screen_.selectedViewController()) content->setFiles(std::move(*moved));
+    if (auto content = screen_.presentation().selectedViewController()) content->setFiles(std::move(*moved));
 }
 
 bool MediaContentDelegate::fileListWillBeginDragging() {
-    return screen_.contentWillBeginDragging();
+    // Only a results screen takes part in a drag.
+    auto* results = dynamic_cast<SearchResultsScreen*>(&screen_);
+    return results && results->contentWillBeginDragging();
 }
 
 std::optional<bool> MediaContentDelegate::fileListCanDeleteFile(const std::shared_ptr<File>& file, int) {
-    return screen_.canHandleDeleteActionForFile(file);
+    return screen_.allows().canHandleDeleteActionForFile(file);
 }
 
 std::optional<std::string> MediaContentDelegate::fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int) {
@@ -133,10 +130,6 @@ std::optional<std::string> MediaContentDelegate::fileListTitleForDeleteAction(co
 }
 
 std::optional<bool> MediaContentDelegate::fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) {
-    if (!screen_.shouldConfirmDeleteActionForFile(file)) {
-        screen_.handleDeleteActionForFile(file, index);
-        return true;
-    }
     auto weak = screen_.weakSelf<MediaViewController>();
     MessageAlert::showMessage(screen_.messageForDeleteConfirmationForFile(file), "Confirm Delete",
                               screen_.titleForDeleteActionForFile(file).value_or(""), "Cancel",

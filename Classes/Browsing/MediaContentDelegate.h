@@ -14,17 +14,15 @@
 
 #include "Classes/Browsing/CollectionViewControllerDelegate.h"
 #include "Classes/Browsing/FileListViewControllerDelegate.h"
+#include "Classes/Browsing/MediaScreenPart.h"
 
 class MediaViewController;
 
-class MediaContentDelegate final : public FileListViewControllerDelegate, public CollectionViewControllerDelegate {
+class MediaContentDelegate final : public MediaScreenPart<MediaContentDelegate>,
+                                   public FileListViewControllerDelegate,
+                                   public CollectionViewControllerDelegate {
 public:
-    explicit MediaContentDelegate(MediaViewController& screen) : screen_(screen) {}
-    MediaContentDelegate(const MediaContentDelegate&) = delete;
-    MediaContentDelegate& operator=(const MediaContentDelegate&) = delete;
-
-    // This part, held with the screen's ownership: what the content controllers are given.
-    std::shared_ptr<MediaContentDelegate> shared();
+    using MediaScreenPart::MediaScreenPart;
 
     // Both content controllers.
     ui::View::Ptr mediaContentFooterView() override;
@@ -63,11 +61,8 @@ public:
     bool fileListWillBeginDragging() override;
     std::optional<bool> fileListCanDeleteFile(const std::shared_ptr<File>& file, int index) override;
     std::optional<std::string> fileListTitleForDeleteAction(const std::shared_ptr<File>& file, int index) override;
-    // A swiped delete: after the screen's confirmation when it asks for one, the screen deletes
+    // A swiped delete: once the user confirms (the screen's message and title), the screen deletes
     // (handleDeleteActionForFile). Always answered as handled.
     std::optional<bool> fileListDidDeleteFile(const std::shared_ptr<File>& file, int index) override;
     std::optional<std::string> getTotalUnitString() override;
-
-private:
-    MediaViewController& screen_;
 };

@@ -1,5 +1,17 @@
 #include "Classes/Browsing/MediaLoadState.h"
 
+#include "Platform/Foundation/DispatchQueue.h"
+
+std::shared_ptr<fnd::DispatchQueue> MediaLoadState::dataLoadingQueue() {
+    static auto* queue =
+        new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kDataLoadingQueueLabel));
+    return *queue;
+}
+
+std::shared_ptr<fnd::DispatchQueue> MediaLoadState::queue() const {
+    return queue_ ? queue_ : dataLoadingQueue();
+}
+
 bool MediaLoadState::joinRunningLoad() {
     if (!loading_ || needsReload_) return false;
     if (readingFolder_) loadAfterLoad_ = true;

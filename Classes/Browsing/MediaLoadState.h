@@ -11,10 +11,26 @@
 // guards the streaming screens' loading message.
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+
+namespace fnd {
+class DispatchQueue;
+}
 
 class MediaLoadState {
 public:
+    // --- Where background loads run ------------------------------------------------------------
+
+    static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
+    // One serial queue for every browsing screen's background loads, in request order.
+    static std::shared_ptr<fnd::DispatchQueue> dataLoadingQueue();
+    // This screen's: dataLoadingQueue, unless the screen set one of its own (screens whose items
+    // come from a remote server, so that a slow server never holds up the vault's screens). Set
+    // when the screen is made.
+    std::shared_ptr<fnd::DispatchQueue> queue() const;
+    void setQueue(std::shared_ptr<fnd::DispatchQueue> queue) { queue_ = std::move(queue); }
+
     // --- A load and its requests -----------------------------------------------------------------
 
     bool isLoading() const { return loading_; }
@@ -79,4 +95,5 @@ private:
     bool hadConnectionLastCheck_ = false;
     std::mutex dataLoadLock_;
     std::mutex loadingMessageLock_;
+    std::shared_ptr<fnd::DispatchQueue> queue_;
 };

@@ -3,6 +3,7 @@
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewController.h"
+#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
 #include "Classes/Browsing/SearchResultsScreen.h"
 #include "Classes/Browsing/SearchResultsViewController.h"
@@ -30,14 +31,26 @@ std::shared_ptr<SearchResultsScreen> resultsOf(const SearchDisplayController& co
 
 } // namespace
 
-std::shared_ptr<MediaSearch> MediaSearch::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaSearch::makeDisplayController() {
     if (displayController_ || !screen_.capabilities().searches()) return;
     displayController_ = std::make_shared<SearchDisplayController>(nullptr, screen_.weakSelf<ui::ViewController>());
     displayController_->setDelegate(shared());
+}
+
+std::shared_ptr<MediaViewController> MediaSearch::makeResults() {
+    std::shared_ptr<MediaViewController> results;
+    if (resultsMaker_) {
+        results = resultsMaker_();
+    } else {
+        auto vaultResults = std::make_shared<SearchResultsViewController>();
+        auto* vault = dynamic_cast<SafeMediaViewController*>(&screen_);
+        vaultResults->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
+        results = std::move(vaultResults);
+    }
+    if (!results) return nullptr;
+    results_ = results;
+    results->setDelegate(screen_.delegate());
+    return results;
 }
 
 void MediaSearch::hideSearchBarKeyboard() {
@@ -51,7 +64,7 @@ void MediaSearch::end() {
 }
 
 void MediaSearch::searchControllerWillBeginSearch(SearchDisplayController& controller, bool animated) {
-    auto created = screen_.createSearchResultsViewController();
+    auto created = makeResults();
     // Loaded now, so that whatever it does to the bars as it loads comes before they are hidden.
     if (created) created->view();
     auto results = std::dynamic_pointer_cast<SearchResultsScreen>(created);
@@ -63,13 +76,13 @@ void MediaSearch::searchControllerWillBeginSearch(SearchDisplayController& contr
     controller.setDisplayController(created);
     const bool global = screen_.capabilities().searchGlobal;
     if (auto bar = controller.searchBar()) {
-        bar->setScopeButtonTitles(global ? std::vector<std::string>{"Folder", screen_.globalSearchTitle()}
-                                         : std::vector<std::string>{});
+        const std::string globalTitle = globalTitle_ ? globalTitle_() : std::string("Global");
+        bar->setScopeButtonTitles(global ? std::vector<std::string>{"Folder", globalTitle} : std::vector<std::string>{});
         // The bar keeps the scope picked in an earlier search and shows it again: the new results
         // search in that scope, not in the folder the results screen starts with.
         if (results && global && bar->selectedScopeButtonIndex() != 0) results->setMode(SearchResultsScreen::ModeGlobal);
     }
-    if (auto content = screen_.selectedViewController()) content->setIsSearching(true);
+    if (auto content = screen_.presentation().selectedViewController()) content->setIsSearching(true);
     if (!DeviceType::isiPadUI()) {
         setBarsHidden(screen_.navigationController(), true, animated);
         if (auto container = screen_.segmentedViewController()) container->setHeaderHidden(true, animated);
@@ -87,12 +100,12 @@ void MediaSearch::searchControllerWillEndSearch(SearchDisplayController&, bool a
 }
 
 void MediaSearch::searchControllerDidEndSearch(SearchDisplayController&, bool animated) {
-    if (auto content = screen_.selectedViewController()) content->setIsSearching(false);
+    if (auto content = screen_.presentation().selectedViewController()) content->setIsSearching(false);
     results_.reset();
     screen_.createiPhoneToolbar();
     // The results screen shares this screen's bar while it runs and leaves it without Edit.
     screen_.showHideiPhoneMultiSelectButton(false);
-    screen_.sanitiseCurrentOffsetPositionAnimated(animated);
+    screen_.presentation().sanitiseCurrentOffset(animated);
     fnd::NotificationCenter::defaultCenter().post(MediaViewController::kEndedSearchNotification);
 }
 

@@ -3,12 +3,20 @@
 #include "Classes/Browsing/MediaViewController.h"
 #include "Classes/Browsing/PhotoLibraryImport.h"
 #include "Classes/Browsing/ToolbarStatusView.h"
+#include "Classes/LayeredNavigationController/AppFrame.h"
+#include "Classes/LayeredNavigationController/LayeredNavigationItem.h"
+#include "Classes/LayeredNavigationController/UIViewController+LayeredNavigation.h"
+#include "Classes/Model/QNSettings.h"
+#include "Classes/Model/QNSettingsSecurity.h"
+#include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/SpinnerView.h"
+#include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/TargetAction.h"
 #include "Platform/UIKit/BarButtonItem.h"
 #include "Platform/UIKit/Button.h"
+#include "Platform/UIKit/NavigationItem.h"
 
 namespace {
 
@@ -66,12 +74,12 @@ void MediaToolbar::makeToolbarButtons(MediaViewController& screen) {
                                   const auto& sort = c.toolbar().sortButton();
                                   c.actionSort(sort ? sort->customView() : nullptr);
                               });
-    sortButton_->setEnabled(screen.canSort());
+    sortButton_->setEnabled(screen.allows().canSort());
     multiSelectButton_ = std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Edit,
         sendTo(screen, "actionMultiSelect", [](MediaViewController& c) { c.setTagging(true, true); }));
     makeAddButton(screen);
-    addButton_->setEnabled(screen.canImport());
+    addButton_->setEnabled(screen.allows().canImport());
     auto status = std::make_shared<ToolbarStatusView>(gfx::Rect(0, 0, 130, 30));
     toolbarStatusButton_ = std::make_shared<ui::BarButtonItem>(status);
     status->updateStatus(false);
@@ -83,6 +91,13 @@ void MediaToolbar::makeSelectionButtons(MediaViewController& screen) {
     selectionButton_ = titledButton(screen, "Select", "actionSelectMore:",
                                     [](MediaViewController& c) { c.actionSelectMore(nullptr); });
     spacer_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::FlexibleSpace);
+}
+
+void MediaToolbar::setUpFor(MediaViewController& screen) {
+    screen.createiPhoneToolbar();
+    screen.showHideiPhoneMultiSelectButton(false);
+    if (sortButton_) sortButton_->setEnabled(screen.allows().canSort());
+    if (viewStyleButton_) viewStyleButton_->setEnabled(screen.allows().canChangeViewStyle());
 }
 
 void MediaToolbar::dropViewButtons() {
@@ -110,7 +125,7 @@ void MediaToolbar::makeAddButton(MediaViewController& screen) {
                       ui::ControlEventTouchUpInside);
     container->addSubview(button);
     addButton_ = std::make_shared<ui::BarButtonItem>(container);
-    addButton_->setEnabled(screen.canImport());
+    addButton_->setEnabled(screen.allows().canImport());
 }
 
 void MediaToolbar::updateAddButton() {
@@ -136,6 +151,22 @@ const MediaToolbar::ButtonPtr& MediaToolbar::logoutButton(MediaViewController& s
     if (made)
         logoutButton_ = std::make_shared<ui::BarButtonItem>(
             themeImage("BarIconLogoutImage"), ui::BarButtonItemStyle::Bordered,
-            sendTo(screen, "actionLogout:", [](MediaViewController& c) { c.actionLogout(); }));
+            sendTo(screen, "actionLogout:", [](MediaViewController&) { logOut(); }));
     return logoutButton_;
+}
+
+void MediaToolbar::showAccountButton(MediaViewController& screen) {
+    if (!screen.capabilities().accountButton) return;
+    const auto& security = QNSettings::sharedInstance().security();
+    if (!security || !security->requiresKeypad() || !security->adminAccountAvailableOnKeypadScreen()) return;
+    if (DeviceType::isiPadUI() || screen.selection().active()) return;
+    bool made = false;
+    const auto& logout = logoutButton(screen, made);
+    if (auto item = screen.navigationItem()) item->setLeftBarButtonItem(logout, !made);
+    if (auto layered = layeredNavigationItem(screen)) layered->setLeftBarButtonItem(logout, !made);
+}
+
+void MediaToolbar::logOut() {
+    Relaymark::sharedInstance().registerEvent("action-logout");
+    if (auto app = AppFrame::shared()) app->logout();
 }

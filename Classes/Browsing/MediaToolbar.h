@@ -41,6 +41,9 @@ public:
     void makeToolbarButtons(MediaViewController& screen);
     // The multi-selection bar's buttons: Delete, Select (its sheet) and a flexible space.
     void makeSelectionButtons(MediaViewController& screen);
+    // The screen's bars as the screen is now: its iPhone toolbar and multi-select button (its
+    // hooks), sort and view style enabled as it allows.
+    void setUpFor(MediaViewController& screen);
     // The buttons made with the view go with it (the status view and log out stay).
     void dropViewButtons();
 
@@ -48,10 +51,23 @@ public:
     void makeAddButton(MediaViewController& screen);
     // The spinner turns or winds down as the album import runs or not.
     void updateAddButton();
+    // An album import runs (the screen is told when one starts and ends): the add button spins
+    // meanwhile, and the screen's thumbnails ahead of those on view wait.
+    bool importing() const { return importing_; }
+    void setImporting(bool importing) {
+        importing_ = importing;
+        updateAddButton();
+    }
     // The view-style button shows the picture of the style it switches to, from `style`.
     void showStyle(int style);
     // The log-out button, made on first use; `made` tells whether this call made it.
     const ButtonPtr& logoutButton(MediaViewController& screen, bool& made);
+    // The iPhone frame's log-out button at the left of the screen's navigation bar, when the
+    // account is locked by the keypad with its owner's account offered there, the screen shows it
+    // (MediaViewCapabilities::accountButton) and no multiple selection runs.
+    void showAccountButton(MediaViewController& screen);
+    // The log-out button's action: the user leaves the account.
+    static void logOut();
 
     const ButtonPtr& settingsButton() const { return settingsButton_; }
     const ButtonPtr& viewStyleButton() const { return viewStyleButton_; }
@@ -67,4 +83,5 @@ public:
 private:
     ButtonPtr settingsButton_, viewStyleButton_, sortButton_, multiSelectButton_, addButton_, deleteButton_,
         selectionButton_, toolbarStatusButton_, spacer_, busyBarButton_, logoutButton_;
+    bool importing_ = false;
 };

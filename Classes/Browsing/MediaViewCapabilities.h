@@ -1,7 +1,7 @@
 #pragma once
 // What a browsing screen lets the user do: sort, search, filter, edit, import, delete, move, the
 // view styles it shows. Each kind of screen hands one value to MediaViewController when it is made
-// (setCapabilities); the screen reads it from there.
+// (setCapabilities); MediaViewAllows reads it against the screen's state.
 //
 // Most answers are fixed. Those that follow the screen's state (the sync service's rights, the
 // iCloud container being found) are rules: small functions asked each time with the screen they
@@ -29,7 +29,7 @@ struct MediaViewCapabilities {
         bool on_ = false;
         Rule rule_;
     };
-    // An answer for one item; unset, the screen-wide answer stands (see the readers below).
+    // An answer for one item; unset, the screen-wide answer stands (MediaViewAllows).
     using FileRule = std::function<bool(const MediaViewController&, const std::shared_ptr<File>&)>;
     // Actions that need items to act on: never, always, once there are items, or once there are
     // items and also before the first load has finished.
@@ -46,6 +46,8 @@ struct MediaViewCapabilities {
     bool viewStyleGrid = true;
     bool viewStyleList = true;
     bool accessSettings = true;
+    // The log-out button of a keypad-locked account on the root lists (MediaToolbar).
+    bool accountButton = true;
     bool searchLocal = true;
     bool searchGlobal = true;
     // The media filter over the content.
@@ -60,6 +62,9 @@ struct MediaViewCapabilities {
     FileRule deleteFile;   // unset: deleteFiles
     FileRule editFile;     // unset: yes
     FileRule deleteAction; // the row's own delete action; unset: none
+    // What the viewer shown from the screen offers: sharing the item on view, and deleting it.
+    bool viewerShare = true;
+    FileRule viewerDeleteFile; // unset: yes
 
     bool searches() const { return searchLocal || searchGlobal; }
     // Screens that list things to pick from (a destination folder, a share): a list only, with

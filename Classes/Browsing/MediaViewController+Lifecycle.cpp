@@ -42,6 +42,19 @@ namespace {
 constexpr double kEmptyItemTop = 65;
 constexpr double kSegmentedHeaderAllowance = 40;
 constexpr double kToolbarHeight = 44;
+
+// The account is about to lock: modal screens over `screen` close at once and every action sheet
+// closes.
+void closeForLock(MediaViewController& screen) {
+    if (const auto& modal = screen.handOver().photoModal(); modal && modal->presentedViewController())
+        modal->dismissViewControllerAnimated(false);
+    if (screen.presentedViewController()) screen.dismissViewControllerAnimated(false);
+    if (auto nav = screen.navigationController(); nav && nav->presentedViewController())
+        nav->dismissViewControllerAnimated(false);
+    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(MediaViewController::appBaseViewController()))
+        base->dismissTransparentModalViewController();
+    fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
+}
 } // namespace
 
 // ---- view ----
@@ -53,7 +66,7 @@ void MediaViewController::loadView() {
     mediaView_->setAutoresizesSubviews(true);
     setView(mediaView_);
     setWantsFullScreenLayout(true);
-    orderViewHidden_ = true;
+    sortControls_.setOrderViewHidden(true);
     // Made here rather than at construction: whether the screen searches is its subclass's answer.
     search_.makeDisplayController();
 }
@@ -105,7 +118,7 @@ void MediaViewController::viewWillAppear(bool animated) {
         loadState_.setNeedsReload(true);
         loadState_.setReloadDataOnAppear(false);
     }
-    if (!inPopOver_ && !viewHasAppeared_) {
+    if (!presentation_.inPopOver() && !presentation_.viewHasAppeared()) {
         const auto& theme = HXThemeManager::defaultManager().currentTheme();
         if (auto bar = navigationBarOf(navigationController()); theme && bar) {
             theme->applyStyleToNavigationBar(*bar);
@@ -114,34 +127,36 @@ void MediaViewController::viewWillAppear(bool animated) {
         }
     }
     if (isEditing()) setEditing(false, false);
-    setOrderViewHidden(true);
-    restoreViewOptions();
-    if ((listViewController_ && viewStyle_ == ViewStyleGrid) || (collectionViewController_ && viewStyle_ == ViewStyleList))
-        refreshView(false);
+    sortControls_.setOrderViewHidden(true);
+    presentation_.restoreViewOptions();
+    const int style = presentation_.viewStyle();
+    if ((presentation_.listViewController() && style == ViewStyleGrid) ||
+        (presentation_.collectionViewController() && style == ViewStyleList))
+        presentation_.refresh(false);
     if (loadState_.loadedData()) showHideiPhoneMultiSelectButton(false);
     if (loadState_.requiresConnection() &&
         (!loadState_.hadConnectionLastCheck() ||
          InterfaceEngine::sharedInstance().status() != InterfaceEngine::kInterfaceStatusConnected))
-        updateLoadingState();
+        loadingViews_.updateLoadingState();
     else if (!loadState_.loadedData() || loadState_.needsReload())
         reloadData();
     loadState_.setNeedsReload(false);
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(this, kTBAccountResignedActiveNotification);
     center.addObserver(this, kTBAccountResignedActiveNotification, nullptr,
-                       [this](const fnd::Notification&) { resignedActive(); });
+                       [this](const fnd::Notification&) { closeForLock(*this); });
     thumbnails().start();
-    if (listViewController_) {
-        listViewController_->setDelegate(contentDelegate_.shared());
-        listViewController_->viewWillAppear(animated);
+    if (const auto& list = presentation_.listViewController()) {
+        list->setDelegate(contentDelegate_.shared());
+        list->viewWillAppear(animated);
     }
-    if (collectionViewController_) {
-        collectionViewController_->setDelegate(contentDelegate_.shared());
-        collectionViewController_->viewWillAppear(animated);
+    if (const auto& grid = presentation_.collectionViewController()) {
+        grid->setDelegate(contentDelegate_.shared());
+        grid->viewWillAppear(animated);
     }
     if (selection_.active() && !selection_.keptOnAppear()) setTagging(true, false);
-    if (messageView_) view()->bringSubviewToFront(messageView_);
-    if (inPopOver_) {
+    if (const auto& message = loadingViews_.messageView()) view()->bringSubviewToFront(message);
+    if (presentation_.inPopOver()) {
         navigationItem()->setLeftBarButtonItem(nullptr);
         if (auto layered = layeredNavigationItem(*this)) layered->setLeftBarButtonItem(nullptr);
     }
@@ -149,10 +164,9 @@ void MediaViewController::viewWillAppear(bool animated) {
 
 void MediaViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    if (auto content = selectedViewController()) content->viewDidAppear(animated);
-    setupToolbarForView();
-    viewHasAppeared_ = true;
-    viewIsAppeared_ = true;
+    if (auto content = presentation_.selectedViewController()) content->viewDidAppear(animated);
+    toolbar_.setUpFor(*this);
+    presentation_.setAppeared(true);
     // A reload asked for while the screen was coming back (a sheet over it sliding away) came after
     // viewWillAppear looked for one: it runs now rather than at some later appearance.
     if (loadState_.reloadDataOnAppear()) {
@@ -164,7 +178,8 @@ void MediaViewController::viewDidAppear(bool animated) {
     // that load runs.
     if (auto fileSystem = QNFileSystem::currentAccountFileSystem())
         if (auto previous = fileSystem->exchangeCurrentlyVisibleFolder(nullptr))
-            dataLoadingQueue()->async([previous = std::move(previous)]() mutable { previous.reset(); });
+            MediaLoadState::dataLoadingQueue()->async(
+                [previous = std::move(previous)]() mutable { previous.reset(); });
 }
 
 void MediaViewController::viewWillDisappear(bool animated) {
@@ -173,7 +188,7 @@ void MediaViewController::viewWillDisappear(bool animated) {
 }
 
 void MediaViewController::viewDidDisappear(bool animated) {
-    viewIsAppeared_ = false;
+    presentation_.setAppeared(false);
     ui::ViewController::viewDidDisappear(animated);
 }
 
@@ -186,19 +201,15 @@ void MediaViewController::viewWillLayoutSubviews() {
         const double top = kEmptyItemTop + (segmentedViewController_.expired() ? 0 : kSegmentedHeaderAllowance);
         b = {0, b.y() + top, b.width(), std::max(0.0, b.height() - top - kToolbarHeight)};
     }
-    if (messageView_) {
-        messageView_->setFrame(b);
-        view()->bringSubviewToFront(messageView_);
-    }
-    if (loadingView_) loadingView_->setFrame(b);
+    loadingViews_.layout(b);
     ui::ViewController::viewWillLayoutSubviews();
 }
 
 void MediaViewController::viewDidUnload() {
-    unobserveNotifications();
-    messageView_.reset();
-    listViewController_.reset();
-    collectionViewController_.reset();
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+    observing_ = false;
+    loadingViews_.forgetMessageView();
+    presentation_.forgetContentControllers();
     sortControls_.setMediaFilterSegmentedControl(nullptr);
     toolbar_.dropViewButtons();
     ui::ViewController::viewDidUnload();
@@ -217,11 +228,11 @@ void MediaViewController::observeNotifications() {
         center.addObserver(this, name, nullptr, [this, handler](const fnd::Notification&) { handler(*this); });
     };
     on(kInterfaceEngineNotificationUpdatedFolder, &MediaViewController::interfaceEngineFolderUpdated);
-    on(kCurrentPopOverMovedDueToKeyboardNotification, &MediaViewController::popOverMoved);
-    on(kCurrentPopOverRestoredDueToKeyboardNotification, &MediaViewController::popOverMoved);
     on(kRefreshFile, &MediaViewController::refreshMediaFile);
-    onPlain(AssetImportManagerStartedImportNotification, [](MediaViewController& c) { c.importStarted(); });
-    onPlain(AssetImportManagerFinishedImportNotification, [](MediaViewController& c) { c.importFinished(); });
+    onPlain(AssetImportManagerStartedImportNotification,
+            [](MediaViewController& c) { c.toolbar().setImporting(true); });
+    onPlain(AssetImportManagerFinishedImportNotification,
+            [](MediaViewController& c) { c.toolbar().setImporting(false); });
     // A player this screen opened stopped at the user's request or played an item to its end: the
     // player's settings go back to the account, the item keeps its position and joins the history.
     for (const char* name : {HXMediaPlayerUserStoppedNotification, HXMediaPlayerPlayingFinishedNotification})
@@ -234,23 +245,7 @@ void MediaViewController::observeNotifications() {
     onPlain(kQNRestoredUIState, [](MediaViewController& c) { c.setPreventLoading(false); });
 }
 
-void MediaViewController::unobserveNotifications() {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    observing_ = false;
-}
-
 // ---- the account locks ----
-
-void MediaViewController::resignedActive() {
-    if (const auto& modal = handOver_.photoModal(); modal && modal->presentedViewController())
-        modal->dismissViewControllerAnimated(false);
-    if (presentedViewController()) dismissViewControllerAnimated(false);
-    if (auto nav = navigationController(); nav && nav->presentedViewController())
-        nav->dismissViewControllerAnimated(false);
-    if (auto base = std::dynamic_pointer_cast<QNBaseViewController>(appBaseViewController()))
-        base->dismissTransparentModalViewController();
-    fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
-}
 
 std::shared_ptr<ui::ViewController> MediaViewController::appBaseViewController() {
     const auto windows = ui::Application::sharedApplication().windows();
@@ -277,34 +272,3 @@ void MediaViewController::setToolbarItems(std::vector<std::shared_ptr<ui::BarBut
         setLayeredToolbarItems(*this, items, animated);
     ui::ViewController::setToolbarItems(std::move(items), animated);
 }
-
-double MediaViewController::segmentedHeaderHeight() const {
-    auto segmented = segmentedViewController_.lock();
-    return segmented ? segmented->headerHeight() : 0;
-}
-
-double MediaViewController::segmentedNotchDepth() const {
-    auto segmented = segmentedViewController_.lock();
-    return segmented ? segmented->notchDepth() : 0;
-}
-
-std::shared_ptr<ui::NavigationBar> MediaViewController::navigationBarOf(const ui::ViewController::Ptr& controller) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->navigationBar();
-    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
-        return layered->navigationBar();
-    return nullptr;
-}
-
-std::shared_ptr<ui::Toolbar> MediaViewController::toolbarOf(const ui::ViewController::Ptr& controller) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) return nav->toolbar();
-    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller)) return layered->toolbar();
-    return nullptr;
-}
-
-void MediaViewController::setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller))
-        nav->setToolbarHidden(hidden, false);
-    else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(controller))
-        layered->setToolbarHidden(hidden, false);
-}
-

@@ -1,5 +1,5 @@
-// The screen's side of its listing (MediaListing): sort and filter changes, the sort popover and
-// the filter control over the content.
+// The screen's side of its listing (MediaListing) and sort controls (MediaSortControls): the
+// sort popover and the filter control over the content.
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Browsing/MediaView.h"
@@ -27,25 +27,8 @@ std::shared_ptr<ui::View> firstRootView() {
 
 // ---- sorting ----
 
-void MediaViewController::setSortMode(int mode) {
-    listing_.setSortMode(mode);
-    sortData();
-    listing_.applyFilter();
-    refreshView();
-    saveViewOptions();
-}
-
-void MediaViewController::setSortOrder(int order) {
-    listing_.setSortOrder(order);
-    sortData();
-    listing_.applyFilter();
-    refreshView();
-    saveViewOptions();
-}
-
 void MediaViewController::sortData() {
     listing_.sort();
-    didSortData();
 }
 
 std::shared_ptr<FileStoreProtocol> MediaViewController::fileStore() const {
@@ -117,8 +100,8 @@ void MediaViewController::setupMediaFilter(bool animated) {
         view->setHeaderView(control);
     }
     if (shown ? !removedHeader : removedHeader) {
-        updateContentInsetAnimated(animated);
-        if (auto content = selectedViewController()) content->adjustContentInset();
+        presentation_.updateContentInset(animated);
+        if (auto content = presentation_.selectedViewController()) content->adjustContentInset();
     }
 }
 
@@ -133,13 +116,3 @@ void MediaViewController::actionMediaFilterChanged() {
         listing_.setFilter(types[std::size_t(segment - 1)]);
     reloadView();
 }
-
-// ---- counts ----
-
-void MediaViewController::refreshMediaCountTypesAndFilter(bool animated) {
-    listing_.countItems(classInfo().name());
-    if (auto content = selectedViewController()) content->refreshTotalCountView();
-    listing_.refreshAvailableTypes();
-    setupMediaFilter(animated);
-}
-

@@ -14,7 +14,7 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     const auto weak = weakSelf<MediaViewController>();
     source.content = [weak]() -> std::shared_ptr<MediaContentViewController> {
         auto self = weak.lock();
-        return self ? self->selectedViewController() : nullptr;
+        return self ? self->presentation_.selectedViewController() : nullptr;
     };
     source.items = [weak](std::size_t from, std::size_t to) {
         auto self = weak.lock();
@@ -22,8 +22,10 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     };
     source.scrolling = [weak] {
         auto self = weak.lock();
-        return self && ((self->listViewController_ && self->listViewController_->isScrolling()) ||
-                        (self->collectionViewController_ && self->collectionViewController_->isScrolling()));
+        if (!self) return false;
+        const auto& list = self->presentation_.listViewController();
+        const auto& grid = self->presentation_.collectionViewController();
+        return (list && list->isScrolling()) || (grid && grid->isScrolling());
     };
     source.loading = [weak] {
         auto self = weak.lock();
@@ -31,17 +33,8 @@ MediaThumbnailFeeder& MediaViewController::thumbnails() {
     };
     source.importing = [weak] {
         auto self = weak.lock();
-        return self && self->isImporting_;
+        return self && self->toolbar_.importing();
     };
     thumbnails_ = std::make_shared<MediaThumbnailFeeder>(std::move(source));
     return *thumbnails_;
-}
-
-void MediaViewController::doCellUpdate(const std::shared_ptr<File>& file) {
-    if (auto content = selectedViewController()) content->updatedFile(file);
-}
-
-ui::View::Ptr MediaViewController::cellForFile(const std::shared_ptr<File>& file) {
-    auto content = selectedViewController();
-    return content ? content->cellForFile(file) : nullptr;
 }

@@ -1,5 +1,5 @@
-// The iPhone toolbar and the navigation bar's buttons, multi-selection, the long press on an item
-// and the loading view's delayed help button.
+// The iPhone toolbar and the navigation bar's buttons, multi-selection and the long press on an
+// item.
 
 #include "Classes/Browsing/CollectionViewController.h"
 #include "Classes/Browsing/FileListViewController.h"
@@ -36,22 +36,10 @@
 namespace {
 
 constexpr double kFixedSpaceWidth = 13;
-constexpr const char* kHelpButtonSelector = "showHelpButton";
-
 
 } // namespace
 
 // ---- toolbar ----
-
-void MediaViewController::importStarted() {
-    isImporting_ = true;
-    toolbar_.updateAddButton();
-}
-
-void MediaViewController::importFinished() {
-    isImporting_ = false;
-    toolbar_.updateAddButton();
-}
 
 void MediaViewController::createiPhoneToolbar() {
     if (selection_.active()) return;
@@ -65,22 +53,15 @@ void MediaViewController::createiPhoneToolbar() {
     fixed->setWidth(kFixedSpaceWidth);
     std::vector<ButtonPtr> items{bar.sortButton(), fixed, bar.viewStyleButton(), bar.spacer(), bar.toolbarStatusButton(),
                                  bar.spacer()};
-    if (canImport()) {
+    if (allows().canImport()) {
         items.push_back(bar.addButton());
         items.push_back(fixed);
     }
     if (capabilities_.accessSettings) items.push_back(bar.settingsButton());
     std::erase(items, nullptr);
     setToolbarItems(std::move(items), false);
-    bar.sortButton()->setEnabled(canSort());
-    bar.viewStyleButton()->setEnabled(canChangeViewStyle());
-}
-
-void MediaViewController::setupToolbarForView() {
-    createiPhoneToolbar();
-    showHideiPhoneMultiSelectButton(false);
-    if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(canSort());
-    if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
+    bar.sortButton()->setEnabled(allows().canSort());
+    bar.viewStyleButton()->setEnabled(allows().canChangeViewStyle());
 }
 
 void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender) {
@@ -89,7 +70,7 @@ void MediaViewController::actionViewStyleButton(const std::shared_ptr<fnd::Objec
     if (auto control = std::dynamic_pointer_cast<TBAlternatingControl>(sender))
         style = control->selectedIndex();
     else
-        style = viewStyle_ == ViewStyleGrid ? ViewStyleList : ViewStyleGrid;
+        style = presentation_.viewStyle() == ViewStyleGrid ? ViewStyleList : ViewStyleGrid;
     setViewStyle(style);
 }
 
@@ -102,6 +83,12 @@ void MediaViewController::actionSettings() {
 // ---- navigation bar ----
 
 namespace {
+// The Done button's action: the selection ends with nothing held.
+void cancelMultiSelect(MediaViewController& screen) {
+    screen.selection().items().clear();
+    screen.setTagging(false, true);
+}
+
 // The screen's own item, and the layered navigation's when the screen is in one.
 template <class F> void forEachNavigationItem(MediaViewController& screen, F apply) {
     if (auto item = screen.navigationItem()) apply(*item);
@@ -110,13 +97,13 @@ template <class F> void forEachNavigationItem(MediaViewController& screen, F app
 } // namespace
 
 void MediaViewController::showHideiPhoneMultiSelectButton(bool animated) {
-    if (canEdit() && !selection_.active()) {
+    if (allows().canEdit() && !selection_.active()) {
         const auto& edit = toolbar_.multiSelectButton();
         if (!edit) return;
         forEachNavigationItem(*this, [&](auto& item) {
             if (item.rightBarButtonItem() != edit) item.setRightBarButtonItem(edit, false);
         });
-    } else if (canEdit() && selection_.active()) {
+    } else if (allows().canEdit() && selection_.active()) {
         applyiPhoneTaggingButtons(animated);
     } else {
         forEachNavigationItem(*this, [&](auto& item) { item.setRightBarButtonItem(nullptr, false); });
@@ -128,25 +115,11 @@ void MediaViewController::applyiPhoneTaggingButtons(bool animated) {
         ui::BarButtonSystemItem::Done,
         fnd::TargetAction(sharedSelf<MediaViewController>(), "actionCancelMultiSelect",
                           std::function<void(MediaViewController&, fnd::Object*)>(
-                              [](MediaViewController& c, fnd::Object*) { c.actionCancelMultiSelect(); })));
+                              [](MediaViewController& c, fnd::Object*) { cancelMultiSelect(c); })));
     forEachNavigationItem(*this, [&](auto& item) {
         item.setRightBarButtonItem(done, false);
         item.setLeftBarButtonItem(toolbar_.selectionButton(), animated);
     });
-}
-
-void MediaViewController::addUserAccountButton() {
-    const auto& security = QNSettings::sharedInstance().security();
-    if (!security || !security->requiresKeypad() || !security->adminAccountAvailableOnKeypadScreen()) return;
-    if (DeviceType::isiPadUI() || selection_.active()) return;
-    bool made = false;
-    const auto& logout = toolbar_.logoutButton(*this, made);
-    forEachNavigationItem(*this, [&](auto& item) { item.setLeftBarButtonItem(logout, !made); });
-}
-
-void MediaViewController::actionLogout() {
-    Relaymark::sharedInstance().registerEvent("action-logout");
-    if (auto app = AppFrame::shared()) app->logout();
 }
 
 // ---- multi-selection ----
@@ -154,10 +127,16 @@ void MediaViewController::actionLogout() {
 namespace {
 // Redraws the marks of the items a selection changed, then the selection bar's buttons.
 void showTagged(MediaViewController& screen, const MediaViewController::FileList& files) {
-    if (auto content = screen.selectedViewController())
+    if (auto content = screen.presentation().selectedViewController())
         for (const auto& file : files)
             content->updateFileTagged(file, true);
     screen.updateMultiButtons();
+}
+
+// The Select sheet's entries: each over the items shown.
+using SelectionChange = MediaSelection::FileList (MediaSelection::*)(const MediaSelection::FileList&);
+void changeSelection(MediaViewController& screen, SelectionChange change) {
+    showTagged(screen, (screen.selection().*change)(screen.listing().shown()));
 }
 } // namespace
 
@@ -175,11 +154,11 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
     setEditing(tagging);
     if (auto segmented = segmentedViewController()) segmented->setEditing(tagging, animated);
     selection_.setActive(tagging);
-    if (listViewController_) {
-        listViewController_->setSortMode(listing_.sortMode());
-        listViewController_->setIsTagging(tagging, animated);
-    } else if (collectionViewController_) {
-        collectionViewController_->setIsTagging(tagging, animated);
+    if (const auto& list = presentation_.listViewController()) {
+        list->setSortMode(listing_.sortMode());
+        list->setIsTagging(tagging, animated);
+    } else if (const auto& grid = presentation_.collectionViewController()) {
+        grid->setIsTagging(tagging, animated);
     }
     if (tagging) {
         if (!selection_.titleBefore())
@@ -200,56 +179,40 @@ void MediaViewController::setTagging(bool tagging, bool animated) {
         createiPhoneToolbar();
         showHideiPhoneMultiSelectButton(true);
     }
-    MediaSelection::unmark(files());
+    MediaSelection::unmark(listing().files());
     selection_.setTitleBefore(std::nullopt);
-}
-
-void MediaViewController::actionCancelMultiSelect() {
-    selection_.items().clear();
-    setTagging(false, true);
 }
 
 void MediaViewController::multiSelectedFile(const std::shared_ptr<File>& file) {
     if (!file) return;
     selection_.toggle(file);
     updateMultiButtons();
-    if (auto content = selectedViewController()) content->updateFileTagged(file, true);
+    if (auto content = presentation_.selectedViewController()) content->updateFileTagged(file, true);
 }
 
 void MediaViewController::actionSelectMore(const ui::View::Ptr& sender) {
     Relaymark::sharedInstance().registerEvent("action-select-all");
     auto self = sharedSelf<MediaViewController>();
-    auto entry = [&](const char* title, const char* selector, void (MediaViewController::*action)()) {
+    auto entry = [&](const char* title, const char* selector, SelectionChange change) {
         return HXActionSheetItem::actionWithTitle(
             title,
-            fnd::TargetAction(self, selector,
-                              std::function<void(MediaViewController&, fnd::Object*)>(
-                                  [action](MediaViewController& c, fnd::Object*) { (c.*action)(); })),
+            fnd::TargetAction(
+                self, selector,
+                std::function<void(MediaViewController&, fnd::Object*)>(
+                    [change](MediaViewController& c, fnd::Object*) { changeSelection(c, change); })),
             {}, true);
     };
-    auto sheet = HXActionSheet::make("Select", actionSheets_.shared(),
-                                     {entry("Select All", "actionSelectAll", &MediaViewController::actionSelectAll),
-                                      entry("Select None", "actionSelectNone", &MediaViewController::actionSelectNone),
-                                      entry("Invert Selection", "actionSelectInvert",
-                                            &MediaViewController::actionSelectInvert),
-                                      HXActionSheetItem::actionWithCancel()});
+    auto sheet =
+        HXActionSheet::make("Select", actionSheets_.shared(),
+                            {entry("Select All", "actionSelectAll", &MediaSelection::selectAll),
+                             entry("Select None", "actionSelectNone", &MediaSelection::selectNone),
+                             entry("Invert Selection", "actionSelectInvert", &MediaSelection::invert),
+                             HXActionSheetItem::actionWithCancel()});
     actionSheets_.setCurrentActionSheet(sheet);
     if (DeviceType::isiPadUI() && sender)
         sheet->showFromView(sender, appBaseViewController() ? appBaseViewController()->view() : nullptr, true);
     else
         sheet->showInView(nullptr);
-}
-
-void MediaViewController::actionSelectAll() {
-    showTagged(*this, selection_.selectAll(listing_.shown()));
-}
-
-void MediaViewController::actionSelectNone() {
-    showTagged(*this, selection_.selectNone(listing_.shown()));
-}
-
-void MediaViewController::actionSelectInvert() {
-    showTagged(*this, selection_.invert(listing_.shown()));
 }
 
 // ---- item actions ----
@@ -261,33 +224,4 @@ void MediaViewController::selectedFileLongPress(const std::shared_ptr<File>& fil
         inLineEdit(file, true);
     else
         actionSheets_.showContextMenuForFile(file);
-}
-
-void MediaViewController::deleteActionDidDelete(const std::shared_ptr<File>& file, int index) {
-    if (auto content = selectedViewController()) content->didDeleteFile(file, index);
-}
-
-// ---- help button ----
-
-void MediaViewController::queueHelpButton() {
-    if (queuedHelpButton_) return;
-    queuedHelpButton_ = true;
-    const auto properties = Relaymark::sharedInstance().applicationProperties();
-    const auto found = properties.find("connectionHelpDelay");
-    const double seconds = found == properties.end() ? 0 : double(found->second.intValue());
-    auto weak = weakSelf<MediaViewController>();
-    fnd::RunLoop::main().performAfterDelay(seconds, this, kHelpButtonSelector, fnd::Value(), [weak] {
-        if (auto self = weak.lock()) self->showHelpButton();
-    });
-}
-
-void MediaViewController::showHelpButton() {
-    if (loadingView_) loadingView_->setHelpFile(std::string("info-slide-streaming"), true);
-    queuedHelpButton_ = false;
-}
-
-void MediaViewController::cancelHelpButton() {
-    if (!queuedHelpButton_) return;
-    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kHelpButtonSelector);
-    queuedHelpButton_ = false;
 }

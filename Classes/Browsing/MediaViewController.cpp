@@ -6,9 +6,7 @@
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Browsing/MediaView.h"
 #include "Classes/Browsing/MediaViewControllerDelegate.h"
-#include "Classes/Browsing/SafeMediaViewController.h"
 #include "Classes/Browsing/SearchDisplayController.h"
-#include "Classes/Browsing/SearchResultsViewController.h"
 #include "Classes/Info Slides/EmptyMessageView.h"
 #include "Classes/Info Slides/LoadingMessageView.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -42,18 +40,8 @@ FND_DEFINE_CLASS(MediaViewController, "MediaViewController", ui::ViewController,
 namespace {
 
 constexpr const char* kLoadingTitle = "Loading";
-constexpr const char* kLoadingImage = "loading-spinner.png";
-constexpr const char* kBroadcastImage = "empty-image-broadcast.png";
-constexpr const char* kStreamingHelp = "info-slide-streaming";
 
 } // namespace
-
-// ---- shared queues ----
-
-std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
-    static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kDataLoadingQueueLabel));
-    return *queue;
-}
 
 // ---- creation ----
 
@@ -62,10 +50,8 @@ std::shared_ptr<fnd::DispatchQueue> MediaViewController::dataLoadingQueue() {
 MediaViewController::MediaViewController() = default;
 
 MediaViewController::MediaViewController(std::shared_ptr<File> folder) {
-    listViewController_.reset();
-    collectionViewController_.reset();
     folder_ = std::move(folder);
-    viewStyle_ = ViewStyleGrid;
+    presentation_.storeViewStyle(ViewStyleGrid);
     listing_.setSortMode(0);
     listing_.setSortOrder(1);
 }
@@ -74,21 +60,11 @@ MediaViewController::~MediaViewController() {
     for (const auto& file : *listing_.shared())
         if (file) file->setTagged(0);
     search_.end();
-    if (listViewController_) listViewController_->setDelegate({});
-    if (collectionViewController_) collectionViewController_->setDelegate({});
+    if (const auto& list = presentation_.listViewController()) list->setDelegate({});
+    if (const auto& grid = presentation_.collectionViewController()) grid->setDelegate({});
     if (thumbnails_) thumbnails_->stop();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-// The vault's results screen; the streaming screens make their own.
-std::shared_ptr<MediaViewController> MediaViewController::createSearchResultsViewController() {
-    auto results = std::make_shared<SearchResultsViewController>();
-    auto* vault = dynamic_cast<SafeMediaViewController*>(this);
-    results->setFileSystemTypes(vault ? vault->fileSystemTypes() : 0);
-    search_.setSearchResultsViewController(results);
-    results->setDelegate(delegate_);
-    return results;
 }
 
 // ---- items ----
@@ -101,8 +77,8 @@ void MediaViewController::setFiles(FileList files) {
         auto self = weak.lock();
         if (!self) return;
         const auto current = self->listing_.shared();
-        if (self->listViewController_) self->listViewController_->setFiles(*current);
-        if (self->collectionViewController_) self->collectionViewController_->setFiles(*current);
+        if (const auto& list = self->presentation_.listViewController()) list->setFiles(*current);
+        if (const auto& grid = self->presentation_.collectionViewController()) grid->setFiles(*current);
     };
     if (fnd::RunLoop::isMainThread())
         handOver();
@@ -115,6 +91,56 @@ void MediaViewController::setPreventLoading(bool prevent) {
 }
 
 // ---- the load cycle ----
+
+namespace {
+
+void finishedLoadingDataOnMain(MediaViewController& screen) {
+    screen.loadState().setLoadedData(true);
+    screen.setIsLoading(false, std::nullopt);
+    screen.finishedLoadingData();
+    if (screen.loadState().takeLoadAfterLoad()) screen.reloadDataShowLoading(false);
+}
+
+void loadDataThread(MediaViewController& screen) {
+    auto& loadState = screen.loadState();
+    if (loadState.holdBack()) {
+        // Held back: the request's loading state is cleared, or the request made when loads are
+        // allowed again would be taken for this one and dropped, leaving the screen loading for
+        // good. When the hold ended meanwhile, the pending load runs now.
+        auto clear = [self = screen.sharedSelf<MediaViewController>()] {
+            if (!self) return;
+            self->setIsLoading(false, std::nullopt);
+            // A hold that ended before this ran had its request dropped as a duplicate.
+            if (!self->loadState().preventLoading()) {
+                self->loadState().setDeferedLoadPending(false);
+                self->reloadData();
+            }
+        };
+        fnd::performOnMainThread(clear);
+        return;
+    }
+    const double start = fnd::Clock::now();
+    std::unique_lock loadLock(loadState.dataLoadLock());
+    loadState.setReadingFolder(true);
+    screen.loadData();
+    // One hand-back to the main thread takes the counts and the finish, which follows them there
+    // without waiting for a second turn of the main loop.
+    fnd::performOnMainThreadAndWait([&screen, &loadState] {
+        const double countStart = fnd::Clock::now();
+        screen.listing().countItems(screen.classInfo().name());
+        screen.listing().refreshAvailableTypes();
+        FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
+        screen.setupMediaFilter(false);
+        if (!loadState.requiresConnection() ||
+            InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
+            finishedLoadingDataOnMain(screen);
+    });
+    loadState.setReadingFolder(false);
+    loadLock.unlock();
+    FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
+}
+
+} // namespace
 
 void MediaViewController::reloadData() {
     if (actionSheets_.currentActionSheet() && actionSheets_.actionSheetIsFileContext()) {
@@ -136,63 +162,18 @@ void MediaViewController::reloadDataShowLoading(bool show) {
     // A load still waiting for the queue serves this request; one already listing is followed by
     // one more (MediaLoadState::joinRunningLoad).
     if (loadState_.joinRunningLoad()) return;
-    setIsLoading(show);
+    setIsLoading(show, std::string(kLoadingTitle));
     if (controllerRequiresBackgroundLoad()) {
         // The block keeps the screen alive until its load has run, and then hands its hold back:
         // should it be the last, the screen and its views end on the main thread.
-        loadingQueue()->async([self = sharedSelf<MediaViewController>()]() mutable {
+        loadState_.queue()->async([self = sharedSelf<MediaViewController>()]() mutable {
             if (!self) return;
-            self->loadDataThread();
+            loadDataThread(*self);
             fnd::DispatchQueue::main()->async([screen = std::move(self)] {});
         });
     } else {
-        loadDataThread();
+        loadDataThread(*this);
     }
-}
-
-void MediaViewController::loadDataThread() {
-    if (loadState_.holdBack()) {
-        // Held back: the request's loading state is cleared, or the request made when loads are
-        // allowed again would be taken for this one and dropped, leaving the screen loading for
-        // good. When the hold ended meanwhile, the pending load runs now.
-        auto clear = [self = sharedSelf<MediaViewController>()] {
-            if (!self) return;
-            self->setIsLoading(false, std::nullopt);
-            // A hold that ended before this ran had its request dropped as a duplicate.
-            if (!self->loadState_.preventLoading()) {
-                self->loadState_.setDeferedLoadPending(false);
-                self->reloadData();
-            }
-        };
-        fnd::performOnMainThread(clear);
-        return;
-    }
-    const double start = fnd::Clock::now();
-    std::unique_lock loadLock(loadState_.dataLoadLock());
-    loadState_.setReadingFolder(true);
-    loadData();
-    // One hand-back to the main thread takes the counts and the finish, which follows them there
-    // without waiting for a second turn of the main loop.
-    fnd::performOnMainThreadAndWait([this] {
-        const double countStart = fnd::Clock::now();
-        listing_.countItems(classInfo().name());
-        listing_.refreshAvailableTypes();
-        FND_LOG_DEBUG("MediaViewController", "refreshMediaCounts: %f", fnd::Clock::now() - countStart);
-        setupMediaFilter(false);
-        if (!loadState_.requiresConnection() ||
-            InterfaceEngine::sharedInstance().status() == InterfaceEngine::kInterfaceStatusConnected)
-            finishedLoadingDataOnMain();
-    });
-    loadState_.setReadingFolder(false);
-    loadLock.unlock();
-    FND_LOG_DEBUG("MediaViewController", "loadDataThread: %f", fnd::Clock::now() - start);
-}
-
-void MediaViewController::finishedLoadingDataOnMain() {
-    loadState_.setLoadedData(true);
-    setIsLoading(false, std::nullopt);
-    finishedLoadingData();
-    if (loadState_.takeLoadAfterLoad()) reloadDataShowLoading(false);
 }
 
 void MediaViewController::finishedLoadingData() {
@@ -219,10 +200,6 @@ void MediaViewController::reloadView() {
 
 // ---- loading and empty display ----
 
-void MediaViewController::setIsLoading(bool loading) {
-    setIsLoading(loading, std::string(kLoadingTitle));
-}
-
 void MediaViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
     loadState_.setLoading(loading);
     if (controllerRequiresBackgroundLoad()) {
@@ -231,146 +208,19 @@ void MediaViewController::setIsLoading(bool loading, const std::optional<std::st
             fnd::performOnMainThread([self, message] {
                 if (!self) return;
                 self->setEmptyItem({});
-                self->setLoadingMessage(message);
+                self->loadingViews().setLoadingMessage(message);
             });
-        } else if (loadingView_) {
+        } else if (loadingViews_.loadingView()) {
             fnd::performOnMainThread([self, message] {
-                if (self) self->setLoadingMessage(message);
+                if (self) self->loadingViews().setLoadingMessage(message);
             });
         }
     }
     if (mediaView_) mediaView_->setIsLoading(loading);
 }
 
-void MediaViewController::setLoadingMessage(const std::optional<std::string>& message) {
-    if (!message) {
-        if (loadingView_) loadingView_->removeFromSuperview();
-        loadingView_.reset();
-        return;
-    }
-    if (!loadingView_) {
-        auto loading = LoadingMessageView::loadingMessageWithTitle(std::string(kLoadingTitle), std::string(kLoadingImage),
-                                                                   std::nullopt);
-        loading->setFrame(view()->bounds());
-        loading->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
-        view()->addSubview(loading);
-        loadingView_ = std::move(loading);
-        // The next layout puts it between the bars (viewWillLayoutSubviews).
-        view()->setNeedsLayout();
-    }
-    loadingView_->setTitle(*message);
-}
-
-void MediaViewController::showContentViews(bool show) {
-    if (listViewController_ && listViewController_->isViewLoaded()) listViewController_->view()->setHidden(!show);
-    if (collectionViewController_ && collectionViewController_->isViewLoaded())
-        collectionViewController_->view()->setHidden(!show);
-}
-
 void MediaViewController::setEmptyItem(const EmptyItem& item) {
-    const bool removed = messageView_ != nullptr;
-    if (messageView_) {
-        messageView_->removeFromSuperview();
-        messageView_.reset();
-    }
-    if (!std::holds_alternative<std::monostate>(item)) {
-        ui::View::Ptr shown;
-        if (const auto* v = std::get_if<std::shared_ptr<ui::View>>(&item); v && *v) {
-            shown = *v;
-            shown->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-            shown->setFrame(view()->bounds());
-        } else if (const auto* image = std::get_if<std::shared_ptr<const gfx::Image>>(&item); image && *image) {
-            auto imageView = std::make_shared<ui::ImageView>(view()->frame());
-            imageView->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-            imageView->setContentMode(ui::ViewContentMode::Center);
-            imageView->setImage(*image);
-            shown = imageView;
-        }
-        if (shown) {
-            view()->addSubview(shown);
-            messageView_ = shown;
-            showContentViews(false);
-        }
-    } else {
-        showContentViews(true);
-        if (const auto& sort = toolbar_.sortButton()) sort->setEnabled(true);
-        if (const auto& style = toolbar_.viewStyleButton()) style->setEnabled(canChangeViewStyle());
-    }
-    setupToolbarForView();
-    if (removed && !messageView_)
-        if (auto content = selectedViewController()) content->scrollToHideTableHeaderForced();
-}
-
-void MediaViewController::checkEmpty() {
-    if (listing_.count() != 0) return;
-    auto item = getEmptyItem();
-    if (!std::holds_alternative<std::monostate>(item)) setEmptyItem(item);
-}
-
-void MediaViewController::updateLoadingState() {
-    if (!loadState_.requiresConnection()) return;
-    loadState_.setHadConnectionLastCheck(false);
-    std::lock_guard lock(loadState_.loadingMessageLock());
-    setIsLoading(false, std::nullopt);
-    auto self = sharedSelf<MediaViewController>();
-    auto queueHelp = [self] {
-        fnd::performOnMainThread([self] {
-            if (self) self->queueHelpButton();
-        });
-    };
-    auto emptyItem = [](const char* title, const char* message) {
-        return EmptyItem(std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
-            fnd::localized(title), fnd::localized(message), std::string(kBroadcastImage), std::string(kStreamingHelp))));
-    };
-    const auto status = InterfaceEngine::sharedInstance().status();
-    switch (status) {
-    case InterfaceEngine::kInterfaceStatusStartup:
-        setIsLoading(true, std::string("Initialising"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusSearching:
-        setFiles({});
-        refreshView();
-        setIsLoading(true, std::string("Searching for server"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnected:
-        setEmptyItem(emptyItem("CouldNotConnectNoConnectionTitle", "CouldNotConnectNoConnectionMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternal:
-        setEmptyItem(emptyItem("CouldNotConnect3GTitle", "CouldNotConnect3GMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusNotConnectedNoExternalLookup:
-        setEmptyItem(emptyItem("CouldNotConnect3GLookupTitle", "CouldNotConnect3GLookupMessage"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusUnauthorized:
-        setEmptyItem({});
-        break;
-    case InterfaceEngine::kInterfaceStatusConnecting:
-        setIsLoading(true, std::string("Connecting to server"));
-        queueHelp();
-        break;
-    case InterfaceEngine::kInterfaceStatusConnected:
-        loadState_.setHadConnectionLastCheck(true);
-        loadState_.setNeedsReload(true);
-        fnd::performOnMainThread([self] {
-            if (self) self->cancelHelpButton();
-        });
-        reloadData();
-        loadState_.setNeedsReload(false);
-        break;
-    case InterfaceEngine::kInterfaceStatusErrorConnecting:
-        setIsLoading(true, std::string("Searching for server"));
-        queueHelp();
-        break;
-    default:
-        setIsLoading(true, "Unknown state " + std::to_string(status));
-        queueHelp();
-        break;
-    }
+    loadingViews_.showEmptyItem(item);
 }
 
 void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&) {
@@ -379,13 +229,5 @@ void MediaViewController::interfaceEngineFolderUpdated(const fnd::Notification&)
 
 void MediaViewController::refreshMediaFile(const fnd::Notification& n) {
     if (loadState_.isLoading() || listing_.count() == 0) return;
-    if (auto file = listing_.find(n.object)) doCellUpdate(file);
+    if (auto file = listing_.find(n.object)) presentation_.updatedFile(file);
 }
-
-void MediaViewController::resetFolderDisplayDepths() {
-    // Only a directory can be a folder: the other items skip the cast.
-    for (const auto& file : *listing_.shared())
-        if (file && file->isDirectory())
-            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
-}
-

@@ -8,17 +8,21 @@
 // thumbnails of the items on screen, and it keeps the account's sort and view choices.
 //
 // It is made of parts it owns, each with a header of its own: the listing (MediaListing: the
-// items, their order, filter and counts), the load cycle's state (MediaLoadState), the thumbnail
-// feeder (MediaThumbnailFeeder), the bar buttons (MediaToolbar), the multiple selection
-// (MediaSelection) and the action sheets (MediaActionSheets: an item's menu, the delete
-// confirmation). The delegates of what it shows are parts too: of the content controllers
-// (MediaContentDelegate), of the viewer and the photo modal (MediaViewerHandOver, which also opens
-// the player through MediaPlayerLaunch) and of the search bar (MediaSearch); each turns what it
-// is told into the screen's calls and hooks. What a screen allows is one MediaViewCapabilities
-// value its constructor hands over.
+// items, their order, filter and counts), the load cycle's state and queue (MediaLoadState), the
+// presentation (MediaPresentation: view style, content controller, inset, stored view choices),
+// the loading view and empty item (MediaLoadingViews), the thumbnail feeder
+// (MediaThumbnailFeeder), the bar buttons (MediaToolbar), the multiple selection (MediaSelection),
+// the sort and filter controls (MediaSortControls) and the action sheets (MediaActionSheets: an
+// item's menu, the delete confirmation). The delegates of what it shows are parts too: of the
+// content controllers (MediaContentDelegate), of the viewer and the photo modal
+// (MediaViewerHandOver, which also opens the player through MediaPlayerLaunch) and of the search
+// bar (MediaSearch); each turns what it is told into the screen's calls and hooks. What a screen
+// allows is one MediaViewCapabilities value its constructor hands over, read through
+// MediaViewAllows; what else a kind of screen only sets (a fixed inset, its own results screen, a
+// hold on loading messages) it sets on the part concerned.
 //
 // Subclasses override the hooks below (each says its base answer) and call the base first in the
-// view life cycle.
+// view life cycle; no subclass overrides what the screen allows.
 //
 // Threads: everything runs on the main thread except loadData and the load around it on screens
 // that load in the background. The listing guards its items itself, the load state its hold on
@@ -36,11 +40,14 @@
 #include "Classes/Browsing/MediaActionSheets.h"
 #include "Classes/Browsing/MediaContentDelegate.h"
 #include "Classes/Browsing/MediaListing.h"
-#include "Classes/Browsing/MediaSearch.h"
 #include "Classes/Browsing/MediaLoadState.h"
+#include "Classes/Browsing/MediaLoadingViews.h"
+#include "Classes/Browsing/MediaPresentation.h"
+#include "Classes/Browsing/MediaSearch.h"
 #include "Classes/Browsing/MediaSelection.h"
 #include "Classes/Browsing/MediaSortControls.h"
 #include "Classes/Browsing/MediaToolbar.h"
+#include "Classes/Browsing/MediaViewAllows.h"
 #include "Classes/Browsing/MediaViewCapabilities.h"
 #include "Classes/Browsing/MediaViewerHandOver.h"
 #include "Classes/LayeredNavigationController/SegmentedViewController.h"
@@ -97,18 +104,12 @@ public:
     using FileList = std::vector<std::shared_ptr<File>>;
     using ButtonPtr = std::shared_ptr<ui::BarButtonItem>;
     // What an empty screen shows: a view (an EmptyMessageView or any other) or a picture.
-    using EmptyItem = std::variant<std::monostate, std::shared_ptr<ui::View>, std::shared_ptr<const gfx::Image>>;
+    using EmptyItem = MediaLoadingViews::EmptyItem;
 
     enum ViewStyle : std::int32_t { ViewStyleGrid = 0, ViewStyleList = 1, ViewStyleAutomatic = 2 };
 
-    static constexpr const char* kDataLoadingQueueLabel = "com.brellix.loadingQueue";
     // Observed notifications posted elsewhere.
     static constexpr const char* kQNRestoredUIState = "kQNRestoredUIState";
-
-    // --- Shared queues ------------------------------------------------------------------------------
-
-    // One serial queue for every browsing screen's background loads, in request order.
-    static std::shared_ptr<fnd::DispatchQueue> dataLoadingQueue();
 
     // --- Creation -----------------------------------------------------------------------------------
 
@@ -126,11 +127,8 @@ public:
     // Fills the items (setFiles) for the folder; runs off the main thread when
     // controllerRequiresBackgroundLoad answers true. Base: nothing.
     virtual void loadData() {}
-    // Base: true.
+    // Base: true. Those loads run on the load state's queue (MediaLoadState::queue).
     virtual bool controllerRequiresBackgroundLoad() { return true; }
-    // Where those loads run. Base: dataLoadingQueue(); screens whose items come from a remote
-    // server load on a queue of their own, so a slow server never holds up the vault's screens.
-    virtual std::shared_ptr<fnd::DispatchQueue> loadingQueue() const { return dataLoadingQueue(); }
     // After a load: redraws, shows or removes the empty item, tells the delegate.
     virtual void finishedLoadingData();
     // Sorts, filters and counts, then rebuilds the content.
@@ -139,7 +137,6 @@ public:
     // The listing part: the items, their order, filter and counts (MediaListing.h).
     MediaListing& listing() { return listing_; }
     const MediaListing& listing() const { return listing_; }
-    FileList files() const { return listing_.files(); }
     // Replaces the items and hands them to the content controllers (any thread).
     void setFiles(FileList files);
     // The load cycle's state: the requests that wait, the hold on loads, the connection it waits
@@ -149,129 +146,67 @@ public:
     // Holds loads back (a multiple selection, the saved navigation being restored); letting go runs
     // a load held back meanwhile, once.
     void setPreventLoading(bool prevent);
-    bool isLoading() const { return loadState_.isLoading(); }
-    void setIsLoading(bool loading);
     virtual void setIsLoading(bool loading, const std::optional<std::string>& message);
-    // Shows, retitles or removes the loading view.
-    virtual void setLoadingMessage(const std::optional<std::string>& message);
+    // The loading view, the empty item and the streaming screens' help button
+    // (MediaLoadingViews.h).
+    MediaLoadingViews& loadingViews() { return loadingViews_; }
     // Base: nothing.
     virtual EmptyItem getEmptyItem() { return {}; }
-    // Shows the item over the content, or removes it when empty.
+    // Shows the item over the content, or removes it when empty (MediaLoadingViews::showEmptyItem).
     virtual void setEmptyItem(const EmptyItem& item);
-    void checkEmpty();
-    // Streaming screens: turns the connection's state into a loading message or an empty item.
-    virtual void updateLoadingState();
-    void interfaceEngineUpdatedStatus() { updateLoadingState(); }
     // Base: refreshView().
     virtual void interfaceEngineFolderUpdated(const fnd::Notification& n);
     // Base: redraws the item's cell unless loading or empty.
     virtual void refreshMediaFile(const fnd::Notification& n);
-    // Folders and streaming folders back to depth 0.
-    virtual void resetFolderDisplayDepths();
-    virtual void popOverMoved(const fnd::Notification& n) { (void)n; }
 
     // --- Sort and filter controls (MediaViewController+Sorting.cpp) ----------------------------------
 
     using enum MediaListing::SortMode;
     using enum MediaListing::MediaFilter;
 
-    // Each stores the value in the listing, then sorts, filters, redraws and saves the view
-    // choices.
-    void setSortMode(int mode);
-    void setSortOrder(int order);
-    // The listing sorted (MediaListing::sort), then didSortData.
+    // The listing sorted (MediaListing::sort).
     virtual void sortData();
-    virtual void didSortData() {}
     // The store of the screen's folder; null when the folder is not a vault item. A screen without
     // a folder answers the store it lists.
     virtual std::shared_ptr<FileStoreProtocol> fileStore() const;
     // Opens the sort options: a popover from `sender` on the iPad frame, a sheet on the iPhone.
     virtual void actionSort(const ui::View::Ptr& sender);
-    // The sort options last shown and the filter control; the sort options' delegate
-    // (MediaSortControls.h).
+    // The sort options last shown and the filter control; the sort options' delegate; sort mode
+    // and order changes (MediaSortControls.h).
     MediaSortControls& sortControls() { return sortControls_; }
-    const MediaSortControls& sortControls() const { return sortControls_; }
     // Builds the filter control over the content when the screen filters and holds more than one
     // kind of item; else removes it.
     virtual void setupMediaFilter(bool animated);
     virtual void actionMediaFilterChanged();
-    // Counts again, redraws the count and rebuilds the filter control.
-    void refreshMediaCountTypesAndFilter(bool animated);
     // The footer's text; base: the listing's (MediaListing::totalUnitText).
     virtual std::string getTotalUnitStringText() { return listing_.totalUnitText(); }
 
     // --- What the screen allows, and item actions (base answers) --------------------------------
 
-    // What the screen allows, set once by the constructor of each kind of screen; the readers
-    // below answer from it and the screen's state.
+    // What the screen allows, set once by the constructor of each kind of screen.
     const MediaViewCapabilities& capabilities() const { return capabilities_; }
     void setCapabilities(MediaViewCapabilities capabilities) { capabilities_ = std::move(capabilities); }
-    bool canSort() const {
-        return MediaViewCapabilities::offered(capabilities_.sort, listing_.count(), loadState_.loadedData());
-    }
-    bool canChangeViewStyle() const {
-        return MediaViewCapabilities::offered(capabilities_.changeViewStyle, listing_.count(), loadState_.loadedData());
-    }
-    bool canEdit() const {
-        return MediaViewCapabilities::offered(capabilities_.edit, listing_.count(), loadState_.loadedData());
-    }
-    bool canImport() const { return capabilities_.import(*this); }
-    bool canDelete() const { return capabilities_.deleteFiles(*this); }
-    bool allowFolderAddFunctionality() const { return capabilities_.folderAdd(*this); }
-    bool canShareMorwenth() const { return capabilities_.shareMorwenth(*this); }
-    bool canMoveFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.moveFile ? capabilities_.moveFile(*this, file) : capabilities_.moveFiles;
-    }
-    bool canDeleteFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.deleteFile ? capabilities_.deleteFile(*this, file) : canDelete();
-    }
-    bool canEditFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.editFile ? capabilities_.editFile(*this, file) : true;
-    }
-    bool canHandleDeleteActionForFile(const std::shared_ptr<File>& file) const {
-        return capabilities_.deleteAction && capabilities_.deleteAction(*this, file);
-    }
+    // What the screen lets the user do now, read from the capabilities (MediaViewAllows.h).
+    MediaViewAllows allows() const { return MediaViewAllows(*this); }
     virtual void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) { (void)file, (void)index; }
     // Base: none.
     virtual std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file);
-    virtual bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
     virtual std::string messageForDeleteConfirmationForFile(const std::shared_ptr<File>& file);
-    // Delete-action hooks end: the active content controller drops the item's row.
-    virtual void deleteActionDidDelete(const std::shared_ptr<File>& file, int index);
-    // The viewer deleted an item: a full reload.
-    virtual void reloadFromViewerDelete() { reloadData(); }
 
     // --- Toolbars, multi-selection and item actions (MediaViewController+Toolbar.cpp) ---------------
 
     // The toolbar part: the bar buttons (MediaToolbar.h), made once by viewDidLoad.
     MediaToolbar& toolbar() { return toolbar_; }
-    const MediaToolbar& toolbar() const { return toolbar_; }
-    // The toolbar, the multi-select button and the enabled states, as the screen is now.
-    virtual void setupToolbarForView();
     virtual void createiPhoneToolbar();
     // The multi-selection toolbar and its buttons' states: the vault screens'.
     virtual void createMultiActionToolbar() {}
     virtual void updateMultiButtons() {}
-    virtual void addUserAccountButton();
-    void actionLogout();
     virtual void actionViewStyleButton(const std::shared_ptr<fnd::Object>& sender);
     virtual void actionSettings();
     virtual void showHideiPhoneMultiSelectButton(bool animated);
     virtual void applyiPhoneTaggingButtons(bool animated);
-    virtual void finishedAddMedia() {}
-    // A camera-roll import started / finished: the add button spins meanwhile and look-ahead
-    // thumbnails wait.
-    virtual void importStarted();
-    virtual void importFinished();
     // The add button's action: the vault screens add items.
     virtual void actionAdd(const ui::View::Ptr& sender) { (void)sender; }
-    // Help button of the loading view: shown after "connectionHelpDelay" seconds, once at a time.
-    virtual void queueHelpButton();
-    void showHelpButton();
-    virtual void cancelHelpButton();
     // The item's context menu entries; none (the base) shows no menu.
     virtual std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) {
         (void)file;
@@ -279,25 +214,19 @@ public:
     }
     // The selection part: whether a multiple selection runs and what it holds (MediaSelection.h).
     MediaSelection& selection() { return selection_; }
-    const MediaSelection& selection() const { return selection_; }
     // Multi-selection on or off: loads wait meanwhile, the selection starts empty, and on the
     // iPhone frame the navigation bar shows Done and Select.
     virtual void setTagging(bool tagging, bool animated);
-    void actionCancelMultiSelect();
     // Selects or deselects one item.
     virtual void multiSelectedFile(const std::shared_ptr<File>& file);
-    // The Select sheet, and its three helpers over the items shown.
+    // The Select sheet: all, none or the others of the items shown.
     virtual void actionSelectMore(const ui::View::Ptr& sender);
-    void actionSelectAll();
-    void actionSelectNone();
-    void actionSelectInvert();
     // While multi-selecting, the in-place editor (or a conversion job's menu); else the menu.
     virtual void selectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView);
     virtual void inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) { (void)file, (void)forceBreakout; }
     // The screen's action sheets: an item's menu, the delete confirmation, the sheet open now
     // (MediaActionSheets.h).
     MediaActionSheets& actionSheets() { return actionSheets_; }
-    const MediaActionSheets& actionSheets() const { return actionSheets_; }
 
     // --- Hand-over to the viewer and the player (MediaViewController+Player.cpp) -------------------
 
@@ -318,39 +247,19 @@ public:
     }
     // The recently viewed list: the vault screens'.
     virtual void addMediaToHistory(const std::shared_ptr<File>& file) { (void)file; }
-    // What the viewer asks of the screen (the vault screens answer sharing and deleting).
-    virtual bool viewerCanShareFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
-    virtual bool viewerCanDeleteFile(const std::shared_ptr<File>& file) {
-        (void)file;
-        return true;
-    }
+    // What the viewer tells the screen (whether it offers sharing and deleting is the screen's
+    // capabilities).
     virtual void viewerDidDeleteFile(const std::shared_ptr<File>& file) { (void)file; }
     virtual void viewerWantsToShare(QNViewerViewController& viewer, const std::shared_ptr<ui::BarButtonItem>& button) {
         (void)viewer, (void)button;
     }
     // The photo modal has opened; base: nothing (the root lists redraw their history strip).
     virtual void photoModalDidShow(QNPhotoModalViewController& modal) { (void)modal; }
-    // Destination picker hooks: the vault screens answer them.
-    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) {
-        (void)picker, (void)folder;
-        return false;
-    }
-    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-        (void)picker;
-        return false;
-    }
 
     // A tapped item; every concrete screen answers it.
     virtual void selectedItem(const std::shared_ptr<File>& file) { (void)file; }
     // Nothing in the base; the vault folder screen lists its disk usage.
     virtual void totalCellSelected(const ui::View::Ptr& cell) { (void)cell; }
-    virtual void inLineEditViewControllerEditThumbnail(const ui::View::Ptr& thumbnailView,
-                                                       const std::shared_ptr<File>& file) {
-        (void)thumbnailView, (void)file;
-    }
 
     // --- Search (MediaSearch) ---------------------------------------------------------------------------
 
@@ -360,19 +269,11 @@ public:
     // The search part: the search bar's controller and its delegate, the results screen of the
     // search that runs (MediaSearch.h).
     MediaSearch& mediaSearch() { return search_; }
-    const MediaSearch& mediaSearch() const { return search_; }
-    // A results screen for one search (a SearchResultsScreen), kept as the search's results
-    // screen; the streaming screens make their own kind.
-    virtual std::shared_ptr<MediaViewController> createSearchResultsViewController();
-    // The global scope's title: "Global".
-    virtual std::string globalSearchTitle() { return "Global"; }
 
     // --- Thumbnails ---------------------------------------------------------------------------------
 
     // The feeder of the items' thumbnails (made on first use); it runs while the screen is on view.
     MediaThumbnailFeeder& thumbnails();
-    void doCellUpdate(const std::shared_ptr<File>& file);
-    ui::View::Ptr cellForFile(const std::shared_ptr<File>& file);
     // What a cell shows now; base: nothing (the vault screens answer a cached thumbnail).
     virtual gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) {
         (void)file;
@@ -381,30 +282,22 @@ public:
     // After a grid cell's thumbnail check; base: nothing.
     virtual void populateFileData(const std::shared_ptr<File>& file) { (void)file; }
 
-    // --- View style, content and saved state ---------------------------------------------------------
+    // --- View style, content and saved state (MediaViewController+Presentation.cpp) ------------------
 
+    // The presentation part: the view style and the content controller showing it, the inset, the
+    // stored view choices, the scroll position to restore, whether the screen is on view
+    // (MediaPresentation.h).
+    MediaPresentation& presentation() { return presentation_; }
     // The style to show now: the stored one, or for automatic the one the counts call for.
     virtual int activeViewStyle();
-    int viewStyle() const { return viewStyle_; }
+    // Shows the style and saves it to the account.
     virtual void setViewStyle(int style);
-    // The grid controller when there is one, else the list controller, else null.
-    std::shared_ptr<MediaContentViewController> selectedViewController() const;
-    void refreshView(bool animated);
-    virtual void refreshView() { refreshView(false); }
-    void teardownListViewController();
-    void teardownCollectionViewController();
-    virtual fnd::EdgeInsets mediaContentInset();
-    virtual double mediaContentExtraHeaderHeight();
-    virtual bool headerIsInitiallyCollapsed() { return false; }
-    void updateContentInsetAnimated(bool animated);
+    // Shows the items in the controller of the active style (MediaPresentation::refresh).
+    virtual void refreshView() { presentation_.refresh(false); }
+    // The account's stored view choices; base: the current account's.
     virtual std::shared_ptr<QNMediaControllerState> mediaControllerState();
-    void restoreViewOptions();
-    virtual void saveViewOptions();
+    // The screen's place in the saved navigation; base: nothing.
     virtual void saveUIState() {}
-    double currentUIPosition() const;
-    void setCurrentUIPosition(double position) { restoreScrollPosition_ = position; }
-    void checkRestoreScrollPosition();
-    void sanitiseCurrentOffsetPositionAnimated(bool animated);
 
     // --- View life cycle and containers -----------------------------------------------------------
 
@@ -415,14 +308,9 @@ public:
     void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void viewDidUnload() override;
-    // The account is about to lock: modal screens close at once and every action sheet closes.
-    virtual void resignedActive();
+    // The screen's observers, added once (viewDidLoad); the view's unloading removes every
+    // observer the screen added.
     void observeNotifications();
-    void unobserveNotifications();
-    std::optional<bool> shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) const override {
-        (void)o;
-        return true;
-    }
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskAll; }
     // The root view controller of the application's first window.
     static std::shared_ptr<ui::ViewController> appBaseViewController();
@@ -446,8 +334,6 @@ public:
     // The count footer under the items; base: the count line (getTotalUnitStringText).
     virtual ui::View::Ptr mediaContentFooterView();
     virtual void mediaContentRefreshFooterView(const ui::View::Ptr& view);
-    // A drag of the content begins; answers whether the screen takes part (search results do).
-    virtual bool contentWillBeginDragging() { return false; }
     // The list's multi-selection mark tapped; base: multiSelectedFile.
     virtual void taggedItem(const std::shared_ptr<File>& file) { multiSelectedFile(file); }
     // A list cell is about to show the item; base: its thumbnail fetched.
@@ -466,18 +352,6 @@ public:
     void setFolder(std::shared_ptr<File> folder) { folder_ = std::move(folder); }
     // The root view (loads the view).
     std::shared_ptr<MediaView> mediaView();
-    const std::shared_ptr<FileListViewController>& listViewController() const { return listViewController_; }
-    const std::shared_ptr<CollectionViewController>& collectionViewController() const {
-        return collectionViewController_;
-    }
-    const ui::View::Ptr& messageView() const { return messageView_; }
-    const std::shared_ptr<LoadingMessageView>& loadingView() const { return loadingView_; }
-    double restoreScrollPosition() const { return restoreScrollPosition_; }
-    bool isImporting() const { return isImporting_; }
-    void setIsImporting(bool importing) { isImporting_ = importing; }
-    bool viewHasAppeared() const { return viewHasAppeared_; }
-    bool viewIsAppeared() const { return viewIsAppeared_; }
-    void setInPopOver(bool in) { inPopOver_ = in; }
     // The hosting segmented container, which hands itself over while the screen shows in it.
     std::shared_ptr<SegmentedViewController> segmentedViewController() const { return segmentedViewController_.lock(); }
     void setSegmentedViewController(std::weak_ptr<SegmentedViewController> c) override {
@@ -485,57 +359,28 @@ public:
     }
     std::shared_ptr<MediaViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MediaViewControllerDelegate> d) { delegate_ = std::move(d); }
-    bool orderViewHidden() const { return orderViewHidden_; }
-    virtual void setOrderViewHidden(bool hidden) { orderViewHidden_ = hidden; }
-    bool queuedHelpButton() const { return queuedHelpButton_; }
 
 protected:
     void loadView() override;
-    // Changes the style shown without saving it to the account.
-    void storeViewStyle(int style) { viewStyle_ = style; }
-    // The list content controller, for subclasses that build their own.
-    void setListViewController(std::shared_ptr<FileListViewController> c) { listViewController_ = std::move(c); }
 
 private:
-    void loadDataThread();
-    void finishedLoadingDataOnMain();
-    void showContentViews(bool show);
-    // Height of the hosting segmented container's header, and how far its notch hangs below it;
-    // 0 outside one.
-    double segmentedHeaderHeight() const;
-    double segmentedNotchDepth() const;
-    // The bars of a platform or layered navigation controller.
-    static std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& controller);
-    static std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& controller);
-    static void setToolbarHiddenOf(const ui::ViewController::Ptr& controller, bool hidden);
-
     MediaViewCapabilities capabilities_;
     std::shared_ptr<File> folder_;
     MediaListing listing_{[this] { return fileStore(); }};
-    int viewStyle_ = ViewStyleGrid;
     std::shared_ptr<MediaView> mediaView_;
-    std::shared_ptr<FileListViewController> listViewController_;
-    std::shared_ptr<CollectionViewController> collectionViewController_;
-    ui::View::Ptr messageView_;
-    std::shared_ptr<LoadingMessageView> loadingView_;
     MediaLoadState loadState_;
-    double restoreScrollPosition_ = 0;
     std::shared_ptr<MediaThumbnailFeeder> thumbnails_;
-    bool isImporting_ = false;
-    bool viewHasAppeared_ = false;
-    bool viewIsAppeared_ = false;
-    bool inPopOver_ = false;
     std::weak_ptr<SegmentedViewController> segmentedViewController_;
     std::weak_ptr<MediaViewControllerDelegate> delegate_;
-    bool orderViewHidden_ = false;
     MediaSelection selection_;
     MediaToolbar toolbar_;
     MediaActionSheets actionSheets_{*this};
-    bool queuedHelpButton_ = false;
     MediaContentDelegate contentDelegate_{*this};
     MediaViewerHandOver handOver_{*this};
     MediaSearch search_{*this};
     MediaSortControls sortControls_{*this};
+    MediaPresentation presentation_{*this};
+    MediaLoadingViews loadingViews_{*this};
 
     bool observing_ = false;
 };

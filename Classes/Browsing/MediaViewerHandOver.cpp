@@ -53,12 +53,8 @@ void showNotOnDeviceMessage(const File& file) {
 
 // ---- the viewer ----
 
-std::shared_ptr<MediaViewerHandOver> MediaViewerHandOver::shared() {
-    return {screen_.sharedSelf<MediaViewController>(), this};
-}
-
 void MediaViewerHandOver::showViewer(const std::shared_ptr<File>& file) {
-    screen_.showViewer(file, screen_.listing().files(), screen_.selectedViewController());
+    screen_.showViewer(file, screen_.listing().files(), screen_.presentation().selectedViewController());
 }
 
 void MediaViewerHandOver::presentViewer(const std::shared_ptr<File>& file, const FileList& items,
@@ -104,12 +100,12 @@ void MediaViewerHandOver::viewerShouldPlayVideo(const std::shared_ptr<File>& fil
     screen_.playVideo(file, nullptr, host);
 }
 
-bool MediaViewerHandOver::viewerCanShareFile(const std::shared_ptr<File>& file) {
-    return screen_.viewerCanShareFile(file);
+bool MediaViewerHandOver::viewerCanShareFile(const std::shared_ptr<File>&) {
+    return screen_.allows().viewerCanShareFile();
 }
 
 bool MediaViewerHandOver::viewerCanDeleteFile(const std::shared_ptr<File>& file) {
-    return screen_.viewerCanDeleteFile(file);
+    return screen_.allows().viewerCanDeleteFile(file);
 }
 
 void MediaViewerHandOver::viewerDidDeleteFile(const std::shared_ptr<File>& file) {

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "Classes/Browsing/MediaScreenPart.h"
 #include "Classes/Viewer/QNPhotoModalViewControllerDelegate.h"
 #include "Classes/Viewer/QNViewerViewControllerDelegate.h"
 #include "Platform/UIKit/View.h"
@@ -25,13 +26,13 @@ namespace ui {
 class ViewController;
 }
 
-class MediaViewerHandOver final : public QNViewerViewControllerDelegate, public QNPhotoModalViewControllerDelegate {
+class MediaViewerHandOver final : public MediaScreenPart<MediaViewerHandOver>,
+                                  public QNViewerViewControllerDelegate,
+                                  public QNPhotoModalViewControllerDelegate {
 public:
     using FileList = std::vector<std::shared_ptr<File>>;
 
-    explicit MediaViewerHandOver(MediaViewController& screen) : screen_(screen) {}
-    MediaViewerHandOver(const MediaViewerHandOver&) = delete;
-    MediaViewerHandOver& operator=(const MediaViewerHandOver&) = delete;
+    using MediaScreenPart::MediaScreenPart;
 
     // The item among the screen's items, grown out of the content shown
     // (MediaViewController::showViewer).
@@ -63,9 +64,5 @@ public:
     bool photoModalShouldRotate(QNPhotoModalViewController& modal) override;
 
 private:
-    // This part, held with the screen's ownership.
-    std::shared_ptr<MediaViewerHandOver> shared();
-
-    MediaViewController& screen_;
     std::shared_ptr<ui::ViewController> photoModal_;
 };

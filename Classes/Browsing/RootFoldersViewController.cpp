@@ -59,6 +59,8 @@ RootFoldersViewController::RootFoldersViewController() {
     });
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(false);
+    // The recently viewed strip starts folded into the content.
+    presentation().setHeaderInitiallyCollapsed(true);
 }
 
 RootFoldersViewController::~RootFoldersViewController() {
@@ -101,10 +103,10 @@ void RootFoldersViewController::installSortOptions() {
 // Keeping the list current ----------------------------------------------------------------------------
 
 void RootFoldersViewController::rootFoldersReloaded() {
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (auto folder = std::dynamic_pointer_cast<Folder>(file)) folder->purgeFolderInfo();
     loadState().setNeedsReload(true);
-    if (viewIsAppeared())
+    if (presentation().viewIsAppeared())
         reloadData();
     else
         loadState().setReloadDataOnAppear(true);
@@ -145,10 +147,10 @@ void RootFoldersViewController::photoModalDidShow(QNPhotoModalViewController& mo
 // Taps and the item menu --------------------------------------------------------------------------------
 
 void RootFoldersViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         if (!file->isFullyDownloaded()) return;
-        if (listViewController())
+        if (presentation().listViewController())
             inLineEdit(file, false);
         else
             multiSelectedFile(file);
@@ -173,10 +175,10 @@ RootFoldersViewController::itemsForSecondaryAction(const std::shared_ptr<File>& 
         entries.push_back(
             HXActionSheetItem::actionWithTitle(title, nullptr, std::move(action), std::any(file), style, true));
     };
-    if (canEditFile(file))
+    if (allows().canEditFile(file))
         entry("Edit", "actionEditFromLongPress:", &SafeMediaViewController::actionEditFromLongPress,
               HXActionSheetItem::StyleNormal);
-    if (canMoveFile(file))
+    if (allows().canMoveFile(file))
         entry(fnd::localized("Move"), "actionMoveFromLongPress:", &SafeMediaViewController::actionMoveFromLongPress,
               HXActionSheetItem::StyleNormal);
     if (std::dynamic_pointer_cast<MediaFile>(file))
@@ -219,9 +221,9 @@ void RootFoldersViewController::actionAdd(const ui::View::Ptr& sender) {
 }
 
 void RootFoldersViewController::createiPhoneToolbar() {
-    if (auto add = toolbar().addButton()) add->setEnabled(canImport());
+    if (auto add = toolbar().addButton()) add->setEnabled(allows().canImport());
     SafeMediaViewController::createiPhoneToolbar();
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
 }
 
 // Selecting and deleting several folders ---------------------------------------------------------------
@@ -273,7 +275,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
     auto fileSystem = QNFileSystem::currentAccountFileSystem();
     const FileList selected = selection().items();
     std::vector<ui::IndexPath> paths;
-    auto content = selectedViewController();
+    auto content = presentation().selectedViewController();
     for (const auto& file : selected) {
         if (content) {
             const auto path = content->indexPathForFile(file);
@@ -284,7 +286,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
             fileSystem->deleteRootFolder(folder);
     }
     FileList remaining;
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (std::find(selected.begin(), selected.end(), file) == selected.end()) remaining.push_back(file);
     setFiles(remaining);
     selection().items().clear();
@@ -300,7 +302,7 @@ void RootFoldersViewController::actionDeleteMultipleConfirmed() {
             if (!wasPrevented) self->setPreventLoading(true);
             fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRootFolderReloadedNotification);
             if (!wasPrevented) self->setPreventLoading(false);
-            self->sanitiseCurrentOffsetPositionAnimated(true);
+            self->presentation().sanitiseCurrentOffset(true);
         });
         return;
     }
@@ -390,7 +392,7 @@ void RootFoldersViewController::viewDidLoad() {
 
 void RootFoldersViewController::viewWillAppear(bool animated) {
     SafeMediaViewController::viewWillAppear(animated);
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
     setNavigationItemTitle();
     if (historyHeaderViewController_) historyHeaderViewController_->viewWillAppear(true);
 }

@@ -29,7 +29,6 @@ public:
     // --- Answers to the browsing screen ---------------------------------------------------------------
 
     gfx::Size contentSizeForViewInPopover() const override { return {400, 500}; }
-    bool headerIsInitiallyCollapsed() override { return true; }
     bool showHintImage() override { return true; }
     // Playing from the root list records nothing.
     void addMediaToHistory(const std::shared_ptr<File>&) override {}

@@ -62,16 +62,16 @@ SafeMediaViewController::itemsForSecondaryAction(const std::shared_ptr<File>& fi
               HXActionSheetItem::StyleDestructive);
         return entries;
     }
-    if (canEditFile(file))
+    if (allows().canEditFile(file))
         entry("Edit", "actionEditFromLongPress:", &SafeMediaViewController::actionEditFromLongPress,
               HXActionSheetItem::StyleNormal);
     if (!file->isDirectory())
         entry("Share", "actionShareFromLongPress:", &SafeMediaViewController::actionShareFromLongPress,
               HXActionSheetItem::StyleNormal);
-    if (canMoveFile(file))
+    if (allows().canMoveFile(file))
         entry("Move", "actionMoveFromLongPress:", &SafeMediaViewController::actionMoveFromLongPress,
               HXActionSheetItem::StyleNormal);
-    if (canDeleteFile(file))
+    if (allows().canDeleteFile(file))
         entry(titleForDeleteActionForFile(file).value_or(""), "confirmDeleteSingleFile:",
               &SafeMediaViewController::confirmDeleteSingleFile, HXActionSheetItem::StyleDestructive);
     return entries;
@@ -119,7 +119,7 @@ void SafeMediaViewController::updateMultiButtons() {
     const auto n = selection().items().size();
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
     const auto& space = toolbar().spacer();
-    const bool moves = capabilities().moveFiles, deletes = canDelete();
+    const bool moves = capabilities().moveFiles, deletes = allows().canDelete();
     if (DeviceType::isiPadUI()) {
         items.push_back(shareButton_);
         if (moves) items.push_back(moveButton_);
@@ -138,7 +138,7 @@ void SafeMediaViewController::updateMultiButtons() {
     if (toolbar().deleteButton())
         toolbar().deleteButton()->setEnabled(
             n > 0 && std::all_of(selection().items().begin(), selection().items().end(),
-                                 [this](const std::shared_ptr<File>& file) { return canDeleteFile(file); }));
+                                 [this](const std::shared_ptr<File>& file) { return allows().canDeleteFile(file); }));
     // The count goes into the text as a number: nothing of the user's reaches a format.
     navigationItem()->setTitle(n == 0 ? std::string("Select Items")
                                       : std::to_string(n) + " Item" + (n == 1 ? "" : "s") + " Selected");
@@ -158,7 +158,7 @@ void SafeMediaViewController::updateMultiButtons() {
 void SafeMediaViewController::inLineEdit(const std::shared_ptr<File>& file, bool forceBreakout) {
     closeInLineEditViewController();
     auto media = std::dynamic_pointer_cast<MediaFile>(file);
-    if (!media || !canEditFile(file)) return;
+    if (!media || !allows().canEditFile(file)) return;
     setPreventLoading(true);
     auto editor = std::make_shared<InLineEditViewController>();
     inLineEditViewController_ = editor;
@@ -227,7 +227,7 @@ std::shared_ptr<MediaFile>
 SafeMediaViewController::inLineEditViewControllerValidateFile(const std::shared_ptr<MediaFile>& file) {
     if (!file) return nullptr;
     if (loadState().deferedLoadPending()) loadData();
-    const auto current = files();
+    const auto current = listing().files();
     for (const auto& listed : current)
         if (listed == file) return file;
     const auto path = file->absolutePath();

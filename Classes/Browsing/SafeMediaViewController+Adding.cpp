@@ -176,7 +176,7 @@ void SafeMediaViewController::actionAddFolder() {
         listing().setFilter(0);
         reloadView();
     }
-    auto list = files();
+    auto list = listing().files();
     list.push_back(created);
     list = listing().sorted(list);
     const int index = int(std::find(list.begin(), list.end(), created) - list.begin());
@@ -201,13 +201,13 @@ void SafeMediaViewController::actionAddFolder() {
             QNFileSystem::refreshPathHierarchy(f->path());
             f->purgeFolderInfo();
         }
-        self->refreshMediaCountTypesAndFilter(true);
-        self->sanitiseCurrentOffsetPositionAnimated(true);
+        self->sortControls().refreshCountsAndFilter(true);
+        self->presentation().sanitiseCurrentOffset(true);
     };
     auto done = [weak, created] {
         if (auto self = weak.lock()) self->inLineEdit(created, true);
     };
-    if (auto content = selectedViewController()) {
+    if (auto content = presentation().selectedViewController()) {
         content->didAddFile(created, index, update, done);
     } else {
         update();

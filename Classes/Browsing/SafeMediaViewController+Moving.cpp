@@ -180,9 +180,8 @@ void SafeMediaViewController::actionMove(const std::shared_ptr<fnd::Object>& sen
 
 void SafeMediaViewController::actionMoveFromLongPress(const std::shared_ptr<HXActionSheetItem>& item) { actionMove(item); }
 
-bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>& picker,
+bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>&,
                                              const std::shared_ptr<File>& folder) {
-    if (MediaViewController::folderSelected(picker, folder)) return true;
     ActivityMessage::currentMessage()->displayActivity("Moving");
     auto weak = weakSelf<SafeMediaViewController>();
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
@@ -193,8 +192,7 @@ bool SafeMediaViewController::folderSelected(const std::shared_ptr<fnd::Object>&
     return true;
 }
 
-bool SafeMediaViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-    if (MediaViewController::folderSelectionCancelled(picker)) return true;
+bool SafeMediaViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>&) {
     dismissViewControllerAnimated(true);
     return true;
 }
@@ -244,7 +242,8 @@ void SafeMediaViewController::commitMove(const std::shared_ptr<Folder>& destinat
     if (std::dynamic_pointer_cast<QNRootFolder>(destination)) destination->purgeSubItems();
     endMultiSelection();
     fileSystem->fileStoreWasChanged(destination->fileStore(), changes);
-    if (auto content = selectedViewController()) setCurrentUIPosition(content->currentPosition());
+    if (auto content = presentation().selectedViewController())
+        presentation().setRestoreScrollPosition(content->currentPosition());
     if (shown) shown->purgeSubItems();
     reloadData();
 }
@@ -304,17 +303,17 @@ void SafeMediaViewController::actionConfirmDelete() {
 
 void SafeMediaViewController::actionDeleteMultiple() {
     Relaymark::sharedInstance().registerEvent("action-delete");
-    const FileList shownFiles = files();
+    const FileList shownFiles = listing().files();
     const FileList selected = selection().items();
     auto shown = std::dynamic_pointer_cast<Folder>(folder());
-    auto content = selectedViewController();
+    auto content = presentation().selectedViewController();
     FileList deleted;
     std::vector<ui::IndexPath> indexPaths;
     bool unresolved = false;
     int failed = 0;
 
     auto deleteOne = [&](const std::shared_ptr<File>& chosen) {
-        if (!canDeleteFile(chosen)) return;
+        if (!allows().canDeleteFile(chosen)) return;
         // The selection may predate a reload: act on the row that stands for the same file now.
         auto found = std::find_if(shownFiles.begin(), shownFiles.end(),
                                   [&](const std::shared_ptr<File>& file) { return samePath(file, chosen); });
@@ -382,8 +381,8 @@ void SafeMediaViewController::actionDeleteMultiple() {
         auto weak = weakSelf<SafeMediaViewController>();
         content->didDeleteFilesAtIndexes(indexPaths, [weak] {
             if (auto self = weak.lock()) {
-                self->sanitiseCurrentOffsetPositionAnimated(true);
-                self->refreshMediaCountTypesAndFilter(true);
+                self->presentation().sanitiseCurrentOffset(true);
+                self->sortControls().refreshCountsAndFilter(true);
             }
         });
         return;
@@ -392,8 +391,6 @@ void SafeMediaViewController::actionDeleteMultiple() {
     loadState().setNeedsReload(true);
     reloadData();
 }
-
-bool SafeMediaViewController::viewerCanDeleteFile(const std::shared_ptr<File>& file) { return canDeleteFile(file); }
 
 void SafeMediaViewController::viewerDidDeleteFile(const std::shared_ptr<File>& file) {
     if (!file) return;

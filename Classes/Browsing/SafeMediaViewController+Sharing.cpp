@@ -201,7 +201,7 @@ std::vector<std::shared_ptr<HXActionSheetItem>> SafeMediaViewController::shareSh
     if (auto store = fileStore(); store && store->supportsExternalURLs())
         add("Copy Link", "ShareIconLink", call(&SafeMediaViewController::directLink));
     if (items.size() == 1) add("Open In", "ShareIconOpenIn", call(&SafeMediaViewController::openIn));
-    if (canShareMorwenth())
+    if (allows().canShareMorwenth())
         entries.push_back(HXActionSheetItem::actionWithTitle(fnd::localized("Morwenth"),
                                                              shareImage("ShareIconMorwenthImage"),
                                                              call(&SafeMediaViewController::shareToMorwenth)));

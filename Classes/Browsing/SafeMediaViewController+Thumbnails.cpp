@@ -73,7 +73,7 @@ void SafeMediaViewController::editThumbnail(const ui::View::Ptr& button, const u
     }
     auto framed = std::dynamic_pointer_cast<TBFramedImageView>(thumbnailView);
     if (thumbnailView) thumbnailView->setBackgroundColor(gfx::Color::clear());
-    const bool wantFrameImage = !(listViewController() && !DeviceType::isiPadUI());
+    const bool wantFrameImage = !(presentation().listViewController() && !DeviceType::isiPadUI());
 
     auto reports = std::make_shared<ThumbnailImportDelegate>(sharedSelf<SafeMediaViewController>(), button, framed);
     auto chooser = opener->thumbnailChooser(item, reports, framed, wantFrameImage, button);

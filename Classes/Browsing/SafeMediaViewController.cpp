@@ -70,6 +70,13 @@ bool concernsPath(const fnd::Notification& n, const char* key, const std::option
 SafeMediaViewController::SafeMediaViewController() {
     setCapabilities(vaultCapabilities());
     loadState().setRequiresConnection(false);
+    // The global scope searches every folder of the screen's kind of store.
+    mediaSearch().setGlobalScopeTitle([this]() -> std::string {
+        if (fileSystemTypes_ & kFileSystemLocal) return "All Local";
+        if (fileSystemTypes_ & kFileSystemICloud) return "All Cloud";
+        if (fileSystemTypes_ & kFileSystemSync) return "All Morwenth";
+        return title();
+    });
 }
 
 MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
@@ -83,7 +90,11 @@ MediaViewCapabilities SafeMediaViewController::vaultCapabilities() {
     vault.deleteAction = [](const MediaViewController& screen, const std::shared_ptr<File>& file) {
         // A streaming folder is a directory that is not a vault folder: it has no store to delete from.
         const bool streamingFolder = file && file->isDirectory() && !std::dynamic_pointer_cast<Folder>(file);
-        return screen.canDelete() && screen.canDeleteFile(file) && file && !streamingFolder;
+        return screen.allows().canDelete() && screen.allows().canDeleteFile(file) && file && !streamingFolder;
+    };
+    // The viewer deletes what the screen would.
+    vault.viewerDeleteFile = [](const MediaViewController& screen, const std::shared_ptr<File>& file) {
+        return screen.allows().canDeleteFile(file);
     };
     return vault;
 }
@@ -192,7 +203,7 @@ void SafeMediaViewController::purgeSubItems(const fnd::Notification& n) {
     if (!concernsPath(n, QNFileSystem::kPurgeSubItemsNotificationPathDictKey,
                       f ? std::optional<std::string>(f->path()) : std::nullopt))
         return;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         FND_LOG_DEBUG(kSafeMediaLog, "Purging %s", file->description().c_str());
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeSubItems();
@@ -214,7 +225,7 @@ void SafeMediaViewController::loadAndRefreshView(const fnd::Notification& n) {
         loadState().setDeferedLoadPending(true);
         return;
     }
-    if (!viewIsAppeared()) {
+    if (!presentation().viewIsAppeared()) {
         loadState().setReloadDataOnAppear(true);
         return;
     }
@@ -236,21 +247,21 @@ void SafeMediaViewController::refreshMediaFile(const fnd::Notification& n) {
 }
 
 void SafeMediaViewController::clearFolderInfo() {
-    for (const auto& file : files())
+    for (const auto& file : listing().files())
         if (auto sub = std::dynamic_pointer_cast<Folder>(file)) {
             sub->purgeFolderInfo();
-            doCellUpdate(sub);
+            presentation().updatedFile(sub);
         }
 }
 
 void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n) {
-    if (!viewIsAppeared() || !n.object) return;
+    if (!presentation().viewIsAppeared() || !n.object) return;
     const auto* download = static_cast<const Download*>(n.object);
     auto job = std::dynamic_pointer_cast<ConvertFile>(download->object());
     if (!job) return;
     const auto path = job->absolutePath();
     bool reload = false;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         auto listed = std::dynamic_pointer_cast<ConvertFile>(file);
         if (!listed || listed->absolutePath() != path) continue;
         listed->setPercentDone(job->percentDone());
@@ -262,14 +273,14 @@ void SafeMediaViewController::downloadManagerUpdated(const fnd::Notification& n)
         if (listed->percentDone() >= 1.0f)
             reload = true;
         else
-            doCellUpdate(listed);
+            presentation().updatedFile(listed);
     }
     if (reload) reloadData();
 }
 
 void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) {
     if (auto f = folder()) f->purgeSubItems();
-    if (viewIsAppeared()) {
+    if (presentation().viewIsAppeared()) {
         loadState().setNeedsReload(true);
         reloadData();
     } else {
@@ -281,13 +292,6 @@ void SafeMediaViewController::downloadManagerFinished(const fnd::Notification&) 
 // ---- answers to the base ----
 
 fnd::Size SafeMediaViewController::iconSize() const { return File::classIconSize(); }
-
-std::string SafeMediaViewController::globalSearchTitle() {
-    if (fileSystemTypes_ & kFileSystemLocal) return "All Local";
-    if (fileSystemTypes_ & kFileSystemICloud) return "All Cloud";
-    if (fileSystemTypes_ & kFileSystemSync) return "All Morwenth";
-    return title();
-}
 
 gfx::Image::Ptr SafeMediaViewController::thumbnailForFile(const std::shared_ptr<File>& file) {
     if (!file) return nullptr;
@@ -316,7 +320,7 @@ MediaViewController::EmptyItem SafeMediaViewController::getEmptyItem() {
     // Where nothing may be added (a shared folder the user only views) there is no + button to
     // point at.
     const auto message =
-        canImport() ? std::optional<std::string>(fnd::localized(keys.message)) : std::nullopt;
+        allows().canImport() ? std::optional<std::string>(fnd::localized(keys.message)) : std::nullopt;
     return std::static_pointer_cast<ui::View>(EmptyMessageView::emptyMessageWithTitle(
         fnd::localized(keys.title), message, keys.image, std::nullopt));
 }
@@ -330,7 +334,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
     // A theme without the hint has no picture to show; the list is still marked empty.
     const bool hasHint = theme && theme->hasConstant(kHintImageConstant);
-    const bool showing = messageView() != nullptr;
+    const bool showing = loadingViews().messageView() != nullptr;
     if ((showing && showHintImage() && hasHint) || listing().count() == 0) {
         if (hasHint && showing) {
             auto image = theme->imageForConstant(kHintImageConstant);
@@ -339,7 +343,7 @@ void SafeMediaViewController::setEmptyItem(const EmptyItem& item) {
                                            ui::ViewAutoresizingFlexibleRightMargin);
             const auto size = image ? image->size() : gfx::Size{};
             imageView->setFrame({view()->bounds().size.width - size.width, 0, size.width, size.height});
-            messageView()->addSubview(imageView);
+            loadingViews().messageView()->addSubview(imageView);
             hintImageView_ = imageView;
         }
         mediaView()->setIsEmpty(true);
@@ -356,11 +360,11 @@ void SafeMediaViewController::selectedItem(const std::shared_ptr<File>& file) {
         closeInLineEditViewController();
         return;
     }
-    if (!orderViewHidden()) return;
+    if (!sortControls().orderViewHidden()) return;
     if (selection().active()) {
         const bool job = std::dynamic_pointer_cast<ConvertFile>(file) != nullptr;
         if (file->isFullyDownloaded() || job || file->isDownloadedOnDemand()) {
-            if (listViewController() && !job)
+            if (presentation().listViewController() && !job)
                 inLineEdit(file, false);
             else
                 multiSelectedFile(file);
@@ -390,7 +394,7 @@ void SafeMediaViewController::addMediaToHistory(const std::shared_ptr<File>& fil
 void SafeMediaViewController::saveUIState() {
     auto account = safeMediaCurrentAccount();
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     auto f = folder();
     account->setPreservationPath(f ? std::optional<std::string>(f->relativePath()) : std::nullopt);
     account->setPreservationViewType((fileSystemTypes_ & kFileSystemICloud) ? 1 : 0);
@@ -481,4 +485,11 @@ void SafeMediaViewController::viewDidUnload() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     observingFolder_ = false;
     MediaViewController::viewDidUnload();
+}
+
+void SafeMediaViewController::resetFolderDisplayDepths() {
+    // Only a directory can be a folder: the other items skip the cast.
+    for (const auto& file : *listing().shared())
+        if (file && file->isDirectory())
+            if (auto* folder = dynamic_cast<Folder*>(file.get())) folder->setDepth(0);
 }

@@ -123,13 +123,15 @@ public:
     // Every listed folder drops its cached information and redraws.
     virtual void clearFolderInfo();
     void interfaceEngineFolderUpdated(const fnd::Notification& n) override { (void)n; }
-    void finishedAddMedia() override {}
+    // Items were added to the folder (an import, a paste); base: nothing.
+    virtual void finishedAddMedia() {}
+    // The listed folders back to depth 0.
+    virtual void resetFolderDisplayDepths();
 
     // --- Answers to the base ------------------------------------------------------------------------
 
     virtual bool showHintImage() { return true; }
     fnd::Size iconSize() const;
-    std::string globalSearchTitle() override;
     gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override;
     // The texts (localisation keys) and picture of the empty state: an iCloud screen's follow the
     // account's iCloud status (0 not yet known, 1 container found, other: none).
@@ -191,10 +193,6 @@ public:
     void actionEditFromLongPress(const std::shared_ptr<HXActionSheetItem>& item);
     std::optional<std::string> titleForDeleteActionForFile(const std::shared_ptr<File>& file) override;
     void handleDeleteActionForFile(const std::shared_ptr<File>& file, int index) override;
-    bool shouldConfirmDeleteActionForFile(const std::shared_ptr<File>& file) override {
-        (void)file;
-        return true;
-    }
     void createMultiActionToolbar() override { updateMultiButtons(); }
     void updateMultiButtons() override;
     // The selected folders, in selection order.
@@ -240,8 +238,10 @@ public:
     // or an item moves that item.
     // The picker's header for the item; none for anything but a folder, photo or video.
     std::optional<std::string> messageForMoveConfirmationForFile(const std::shared_ptr<File>& file);
-    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
-    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
+    // The destination picker of a move chose a folder, or was cancelled.
+    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker,
+                                const std::shared_ptr<File>& folder);
+    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker);
     // Moves fileToMove, else the multi-selection, into the folder. Items already there (and folders
     // aimed into themselves) stay as they are.
     void commitMove(const std::shared_ptr<Folder>& destination);
@@ -252,7 +252,6 @@ public:
     void deleteSingleFile(const std::shared_ptr<File>& item);
     void actionConfirmDelete() override;
     // Deletes the multi-selection, each item matched to the row that stands for its file now.
-    bool viewerCanDeleteFile(const std::shared_ptr<File>& file) override;
     void viewerDidDeleteFile(const std::shared_ptr<File>& file) override;
     // The folders the last move kept out of the picker (the selected folders, or the moved one).
     const std::vector<std::shared_ptr<Folder>>& moveExcludedFolders() const { return moveExcludedFolders_; }
@@ -384,7 +383,7 @@ public:
     }
 
     // The placeholder-era scroll position setter the state preserver sends ("setCurrentUIPosition:").
-    void setCurrentUIPositionValue(double position) { setCurrentUIPosition(position); }
+    void setCurrentUIPositionValue(double position) { presentation().setRestoreScrollPosition(position); }
 
 protected:
     // Runs the action postponed while the editor closed.

@@ -1,7 +1,8 @@
 #pragma once
 // What a browsing screen's search (MediaSearch) asks of the screen that shows its results: the
 // items to look through, the search bar it answers to, the term and the scope, and running the
-// search. The vault's and the streaming server's results screens answer it.
+// search; and what its content delegate (MediaContentDelegate) tells it as its items are dragged.
+// The vault's and the streaming server's results screens answer it.
 
 #include <memory>
 #include <string>
@@ -23,4 +24,6 @@ public:
     virtual void clearResults() = 0;
     // Runs the search for the current term and mode.
     virtual void search() = 0;
+    // A drag of the results begins (the keyboard goes): answers whether the screen takes part.
+    virtual bool contentWillBeginDragging() = 0;
 };

@@ -24,6 +24,8 @@ SearchResultsViewController::SearchResultsViewController() {
     auto capabilities = this->capabilities();
     capabilities.forFoundItems().edit = MediaViewCapabilities::WithItems::Never;
     setCapabilities(std::move(capabilities));
+    // Found items show as the user last chose for folders, and leave that choice as it is.
+    presentation().setKeepsViewOptions(false);
 }
 
 SearchResultsViewController::~SearchResultsViewController() {
@@ -61,7 +63,7 @@ void SearchResultsViewController::search() {
         performLocalSearch();
     checkVisibility();
     fnd::NotificationCenter::defaultCenter().post(kChangedSearchNotification);
-    updateContentInsetAnimated(false);
+    presentation().updateContentInset(false);
 }
 
 void SearchResultsViewController::performLocalSearch() {
@@ -85,7 +87,7 @@ void SearchResultsViewController::performLocalSearch() {
 
 void SearchResultsViewController::performGlobalSearch() {
     searching_ = true;
-    if (folder() || !files().empty()) {
+    if (folder() || !listing().files().empty()) {
         setFolder(nullptr);
         setFiles({});
         reloadData();
@@ -174,7 +176,7 @@ MediaViewController::EmptyItem SearchResultsViewController::getEmptyItem() {
 
 void SearchResultsViewController::setEmptyItem(const EmptyItem& item) {
     SafeMediaViewController::setEmptyItem(item);
-    if (const auto& message = messageView()) {
+    if (const auto& message = loadingViews().messageView()) {
         gfx::Rect frame = message->frame();
         frame.origin.y -= 70;
         message->setFrame(frame);

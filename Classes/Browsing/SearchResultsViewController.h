@@ -70,11 +70,9 @@ public:
     void selectedItem(const std::shared_ptr<File>& file) override;
     // A drag hides the keyboard.
     bool contentWillBeginDragging() override;
-    void reloadFromViewerDelete() override { search(); }
     void viewDidLoad() override;
     // Laid over another screen, the results leave that screen's bars as it has set them.
     void viewWillAppear(bool animated) override;
-    void saveViewOptions() override {}
 
 private:
     // What a global job reads while it runs: shared with the job, so the job never holds (and

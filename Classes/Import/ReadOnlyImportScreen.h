@@ -24,7 +24,13 @@ template <class Screen, class Self> class ReadOnlyImportScreen : public Screen {
     static_assert(std::is_base_of_v<SafeMediaViewController, Screen>, "a read-only import screen shows the vault");
 
 public:
-    ReadOnlyImportScreen() { this->setCapabilities(readOnlyCapabilities()); }
+    ReadOnlyImportScreen() {
+        this->setCapabilities(readOnlyCapabilities());
+        // The first row starts under the chooser's header, bar and segments; no header is
+        // collapsed into the content.
+        this->presentation().setFixedContentInset([] { return fnd::EdgeInsets{Self::topInset(), 0, 0, 0}; });
+        this->presentation().setHeaderInitiallyCollapsed(false);
+    }
 
     // The vault screens' answers with nothing to edit, search, filter, sort, add or set.
     static MediaViewCapabilities readOnlyCapabilities() {
@@ -35,6 +41,7 @@ public:
         readOnly.accessSettings = false;
         readOnly.import = false;
         readOnly.folderAdd = false;
+        readOnly.accountButton = false;
         return readOnly;
     }
 
@@ -48,14 +55,13 @@ public:
     // Shows the style without saving it to the account; the first row starts under the chooser's
     // header, bar and segments.
     void setViewStyle(int style) override {
-        this->storeViewStyle(style);
-        this->refreshView(true);
-        this->updateContentInsetAnimated(false);
-        if (auto content = this->selectedViewController())
-            content->setScrollOffset({0, -mediaContentInset().top}, false);
+        auto& presentation = this->presentation();
+        presentation.storeViewStyle(style);
+        presentation.refresh(true);
+        presentation.updateContentInset(false);
+        if (auto content = presentation.selectedViewController())
+            content->setScrollOffset({0, -presentation.contentInset().top}, false);
     }
-    fnd::EdgeInsets mediaContentInset() override { return {Self::topInset(), 0, 0, 0}; }
-    double mediaContentExtraHeaderHeight() override { return 0; }
 
     // No count summary under the items.
     std::string getTotalUnitStringText() override { return {}; }

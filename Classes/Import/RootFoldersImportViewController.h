@@ -19,7 +19,6 @@ public:
 
     void setupHistoryHeaderViewController() override {}
     void setNavigationItemTitle() override {}
-    void addUserAccountButton() override {}
     void viewWillAppear(bool animated) override;
     void selectedItem(const std::shared_ptr<File>& file) override;
     void showFolder(const std::shared_ptr<Folder>& folder) override;

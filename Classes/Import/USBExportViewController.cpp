@@ -46,7 +46,7 @@ void USBExportViewController::viewDidLoad() {
     view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleHeight);
     exportView_ = std::make_shared<USBExportView>(gfx::Rect{0, 0, view()->bounds().width(), USBExportView::kHeight});
     exportView_->descriptionLabel()->setText(fnd::localized("USBExportDescriptionMessage"));
-    setInPopOver(DeviceType::isiPadUI());
+    presentation().setInPopOver(DeviceType::isiPadUI());
     // Ticks take effect at once: Help takes the place of the picker's Done.
     navigationItem()->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         fnd::localized("Help"), ui::BarButtonItemStyle::Done,

@@ -2,6 +2,7 @@
 
 #include "Classes/LayeredNavigationController/LayerController.h"
 #include "Classes/LayeredNavigationController/LayeredNavigationController.h"
+#include "Platform/UIKit/NavigationController.h"
 
 namespace {
 
@@ -27,4 +28,24 @@ void setLayeredToolbarItems(const ui::ViewController& controller, const std::vec
                             bool animated) {
     for (auto vc = selfOf(controller); vc; vc = vc->parentViewController())
         if (auto layer = std::dynamic_pointer_cast<LayerController>(vc)) layer->setToolbarItems(items, animated);
+}
+
+std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& container) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(container)) return nav->navigationBar();
+    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(container))
+        return layered->navigationBar();
+    return nullptr;
+}
+
+std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& container) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(container)) return nav->toolbar();
+    if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(container)) return layered->toolbar();
+    return nullptr;
+}
+
+void setToolbarHiddenOf(const ui::ViewController::Ptr& container, bool hidden) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(container))
+        nav->setToolbarHidden(hidden, false);
+    else if (auto layered = std::dynamic_pointer_cast<LayeredNavigationController>(container))
+        layered->setToolbarHidden(hidden, false);
 }

@@ -12,6 +12,10 @@
 
 class LayeredNavigationController;
 class LayeredNavigationItem;
+namespace ui {
+class NavigationBar;
+class Toolbar;
+} // namespace ui
 
 // The first LayeredNavigationController met, the controller itself included; none outside one.
 std::shared_ptr<LayeredNavigationController> layeredNavigationController(const ui::ViewController& controller);
@@ -20,3 +24,9 @@ std::shared_ptr<LayeredNavigationItem> layeredNavigationItem(const ui::ViewContr
 // Hands the items to every LayerController on the way up (not only the first).
 void setLayeredToolbarItems(const ui::ViewController& controller, const std::vector<ui::BarButtonItem::Ptr>& items,
                             bool animated);
+
+// The bars of a navigation container, platform or layered; none for any other controller (or
+// none). Hiding the toolbar is not animated.
+std::shared_ptr<ui::NavigationBar> navigationBarOf(const ui::ViewController::Ptr& container);
+std::shared_ptr<ui::Toolbar> toolbarOf(const ui::ViewController::Ptr& container);
+void setToolbarHiddenOf(const ui::ViewController::Ptr& container, bool hidden);

@@ -142,11 +142,11 @@ void ConvertViewController::downloadManagerUpdated(const fnd::Notification& n) {
     if (!download) return;
     auto object = std::dynamic_pointer_cast<File>(download->object());
     if (!object) return;
-    for (const auto& file : files()) {
+    for (const auto& file : listing().files()) {
         auto job = jobOf(file);
         if (!job || job->absolutePath() != object->absolutePath()) continue;
         copyProgress(*job, object.get());
-        if (auto content = selectedViewController()) content->updatedFile(job);
+        if (auto content = presentation().selectedViewController()) content->updatedFile(job);
     }
 }
 
@@ -158,7 +158,7 @@ void ConvertViewController::convertManagerUpdated(const fnd::Notification&) {
 }
 
 MediaViewController::EmptyItem ConvertViewController::getEmptyItem() {
-    if (isLoading()) return {};
+    if (loadState().isLoading()) return {};
     auto& manager = ConvertManager::sharedInstance();
     if (!manager.convertList().empty()) return {};
     const char* title = "NoConversionsTitle";
@@ -212,7 +212,7 @@ void ConvertViewController::updateMultiButtons() {
 // ---- taps and the action sheet ----
 
 void ConvertViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         multiSelectedFile(file);
         return;
@@ -223,7 +223,7 @@ void ConvertViewController::selectedItem(const std::shared_ptr<File>& file) {
     if (status == 0 || status == 1 || status == 3)
         actionConfirmCancel();
     else
-        actionDownload(cellForFile(file));
+        actionDownload(presentation().cellForFile(file));
 }
 
 std::vector<std::shared_ptr<HXActionSheetItem>> ConvertViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file) {
@@ -288,20 +288,20 @@ void ConvertViewController::handleDeleteActionForFile(const std::shared_ptr<File
     } else if (job->status() == 2 || job->status() == 4) {
         if (server) server->deleteConvertFile(*job);
     }
-    auto list = files();
+    auto list = listing().files();
     std::erase(list, file);
     const bool left = !list.empty();
     setFiles(std::move(list));
-    if (left)
-        deleteActionDidDelete(file, index);
-    else
-        checkEmpty();
+    if (!left)
+        loadingViews().checkEmpty();
+    else if (auto content = presentation().selectedViewController())
+        content->didDeleteFile(file, index);
 }
 
 void ConvertViewController::actionHandleDeleteForFile(const std::shared_ptr<fnd::Object>& sender) {
     auto file = itemOf(sender);
     if (!file) return;
-    const auto list = files();
+    const auto list = listing().files();
     const auto found = std::find(list.begin(), list.end(), file);
     handleDeleteActionForFile(file, found == list.end() ? -1 : static_cast<int>(found - list.begin()));
 }
@@ -435,7 +435,7 @@ bool ConvertViewController::folderSelected(const std::shared_ptr<fnd::Object>&, 
         transfer->setObject(download);
         DownloadManager::sharedInstance().queueDownload(transfer);
         job->setStatus(ConvertFile::StatusDownloading);
-        if (auto content = selectedViewController()) content->updatedFile(job);
+        if (auto content = presentation().selectedViewController()) content->updatedFile(job);
     }
     setTagging(false, true);
     selection().setKeptOnAppear(false);
@@ -450,7 +450,7 @@ void ConvertViewController::saveUIState() {
     const auto& security = QNSettings::sharedInstance().security();
     auto account = security ? security->currentAccount() : nullptr;
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     account->setPreservationPath(std::nullopt);
     account->setPreservationViewType(3);
     QNSettings::sharedInstance().save();

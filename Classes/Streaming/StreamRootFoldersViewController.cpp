@@ -47,16 +47,24 @@ std::optional<std::string> currentPin() {
 
 } // namespace
 
-StreamRootFoldersViewController::StreamRootFoldersViewController() { setNothingToEdit(); }
+StreamRootFoldersViewController::StreamRootFoldersViewController() {
+    configureRootList();
+}
 StreamRootFoldersViewController::StreamRootFoldersViewController(std::shared_ptr<File> folder)
     : StreamViewController(std::move(folder)) {
-    setNothingToEdit();
+    configureRootList();
 }
 
-void StreamRootFoldersViewController::setNothingToEdit() {
+// Nothing to edit on the root list.
+void StreamRootFoldersViewController::configureRootList() {
     auto capabilities = this->capabilities();
     capabilities.edit = MediaViewCapabilities::WithItems::Never;
     setCapabilities(std::move(capabilities));
+    // The recently streamed strip starts folded into the content.
+    presentation().setHeaderInitiallyCollapsed(true);
+    // The PIN screen covers the list: no loading message shows over it, one asked for while it
+    // is up included.
+    loadingViews().setMessageHold([this] { return authController_ != nullptr; });
 }
 StreamRootFoldersViewController::~StreamRootFoldersViewController() = default;
 
@@ -76,11 +84,14 @@ void StreamRootFoldersViewController::loadData() {
     applyStreamingFolders();
 }
 
-void StreamRootFoldersViewController::didSortData() { applyStreamingFolders(); }
+void StreamRootFoldersViewController::sortData() {
+    StreamViewController::sortData();
+    applyStreamingFolders();
+}
 
 void StreamRootFoldersViewController::applyStreamingFolders() {
     if (DeviceType::isiPadUI()) return;
-    auto list = files();
+    auto list = listing().files();
     auto found = std::find_if(list.begin(), list.end(), [](const std::shared_ptr<File>& file) {
         auto folder = std::dynamic_pointer_cast<StreamingVideoFolder>(file);
         return folder && folder->folderType() == StreamingVideoFolder::FolderTypeConversionList;
@@ -118,7 +129,7 @@ void StreamRootFoldersViewController::showFolder(const std::shared_ptr<File>& fo
 // ---- the PIN screen ----
 
 void StreamRootFoldersViewController::interfaceEngineUpdatedStatus(const fnd::Notification& n) {
-    updateLoadingState();
+    loadingViews().updateLoadingState();
     // On the iPad the root stays in sight under the folders opened from it.
     leaveFoldersOfAnotherServer();
     const auto found = n.userInfo.find("status");
@@ -132,7 +143,7 @@ void StreamRootFoldersViewController::interfaceEngineUpdatedStatus(const fnd::No
 
 void StreamRootFoldersViewController::showAuthControllerWithPin(const std::optional<std::string>& pin) {
     setEmptyItem(EmptyItem{});
-    setLoadingMessage(std::nullopt);
+    loadingViews().setLoadingMessage(std::nullopt);
     if (authController_) {
         view()->bringSubviewToFront(authMaskView_);
         view()->bringSubviewToFront(authController_->view());
@@ -175,18 +186,13 @@ void StreamRootFoldersViewController::hideAuthController() {
     authController_.reset();
     if (authMaskView_) authMaskView_->removeFromSuperview();
     authMaskView_.reset();
-    updateLoadingState();
+    loadingViews().updateLoadingState();
 }
 
 void StreamRootFoldersViewController::setIsLoading(bool loading, const std::optional<std::string>& message) {
     // The PIN screen covers the list: no loading message shows over it.
     if (authController_) return;
     StreamViewController::setIsLoading(loading, message);
-}
-
-void StreamRootFoldersViewController::setLoadingMessage(const std::optional<std::string>& message) {
-    if (authController_ && message) return;
-    StreamViewController::setLoadingMessage(message);
 }
 
 // ---- the recently streamed strip ----
@@ -221,13 +227,14 @@ void StreamRootFoldersViewController::historyChanged() {
     strip->setNeedsReload();
     if (!isViewLoaded() || !view()->window()) return; // at the next appearance
     strip->viewWillAppear(false);
-    if (auto media = mediaView(); media && !messageView()) media->setHeaderHidden(!strip->shouldBeVisible(), false);
-    updateContentInsetAnimated(false);
+    if (auto media = mediaView(); media && !loadingViews().messageView())
+        media->setHeaderHidden(!strip->shouldBeVisible(), false);
+    presentation().updateContentInset(false);
 }
 
 void StreamRootFoldersViewController::historyDidClear(HistoryHeaderViewController&) {
     if (auto media = mediaView()) media->setHeaderHidden(true, true);
-    updateContentInsetAnimated(true);
+    presentation().updateContentInset(true);
 }
 
 void StreamRootFoldersViewController::photoModalDidShow(QNPhotoModalViewController& modal) {
@@ -237,7 +244,7 @@ void StreamRootFoldersViewController::photoModalDidShow(QNPhotoModalViewControll
 
 void StreamRootFoldersViewController::createiPhoneToolbar() {
     StreamViewController::createiPhoneToolbar();
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
 }
 
 // ---- life cycle ----
@@ -260,18 +267,18 @@ void StreamRootFoldersViewController::viewDidLoad() {
 
 void StreamRootFoldersViewController::viewWillAppear(bool animated) {
     StreamViewController::viewWillAppear(animated);
-    addUserAccountButton();
+    toolbar().showAccountButton(*this);
     if (auto item = navigationItem()) item->setTitle(fnd::localized("Streaming"));
-    if (viewHasAppeared() && historyHeaderViewController_) {
+    if (presentation().viewHasAppeared() && historyHeaderViewController_) {
         if (auto media = mediaView()) media->setHeaderHidden(!historyHeaderViewController_->shouldBeVisible(), false);
-        updateContentInsetAnimated(false);
+        presentation().updateContentInset(false);
     }
     if (historyHeaderViewController_) historyHeaderViewController_->viewWillAppear(animated);
     if (needsAuth())
         showAuthControllerWithPin(currentPin());
     else
         hideAuthController();
-    if (messageView())
+    if (loadingViews().messageView())
         if (auto media = mediaView()) media->setHeaderHidden(true, false);
 }
 

@@ -47,14 +47,11 @@ public:
 
     // --- Answers to the folder screen -----------------------------------------------------------
 
-    bool headerIsInitiallyCollapsed() override { return true; }
     void loadData() override;
-    void didSortData() override;
+    void sortData() override;
     void showFolder(const std::shared_ptr<File>& folder) override;
     using StreamViewController::setIsLoading;
     void setIsLoading(bool loading, const std::optional<std::string>& message) override;
-    // A message asked for before the PIN screen came up and shown after it stays away too.
-    void setLoadingMessage(const std::optional<std::string>& message) override;
     void photoModalDidShow(QNPhotoModalViewController& modal) override;
     // Videos played from the root list are not recorded.
     void addMediaToHistory(const std::shared_ptr<File>&) override {}
@@ -73,7 +70,7 @@ protected:
     bool showsServerFolder() const override { return false; }
 
 private:
-    void setNothingToEdit();
+    void configureRootList();
     // A video joined the streaming history: the strip re-reads it, at once when it is in sight.
     void historyChanged();
     void placeAuthView();

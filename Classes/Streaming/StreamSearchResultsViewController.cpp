@@ -17,6 +17,8 @@ StreamSearchResultsViewController::StreamSearchResultsViewController() {
     setCapabilities(std::move(capabilities.forFoundItems()));
     // The results are items already listed: no connection state of their own.
     loadState().setRequiresConnection(false);
+    // Found items show as the user last chose for folders, and leave that choice as it is.
+    presentation().setKeepsViewOptions(false);
 }
 
 StreamSearchResultsViewController::~StreamSearchResultsViewController() { mediaSearch().setSearchDisplayController(nullptr); }
@@ -24,7 +26,7 @@ StreamSearchResultsViewController::~StreamSearchResultsViewController() { mediaS
 void StreamSearchResultsViewController::search() {
     performLocalSearch();
     checkVisibility();
-    updateContentInsetAnimated(false);
+    presentation().updateContentInset(false);
 }
 
 void StreamSearchResultsViewController::performLocalSearch() {
@@ -74,7 +76,7 @@ MediaViewController::EmptyItem StreamSearchResultsViewController::getEmptyItem()
 
 void StreamSearchResultsViewController::setEmptyItem(const EmptyItem& item) {
     StreamViewController::setEmptyItem(item);
-    if (const auto& message = messageView()) {
+    if (const auto& message = loadingViews().messageView()) {
         gfx::Rect frame = message->frame();
         frame.origin.y -= 70;
         message->setFrame(frame);

@@ -51,7 +51,6 @@ public:
     bool contentWillBeginDragging() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void saveViewOptions() override {}
     void saveUIState() override {}
 
 private:

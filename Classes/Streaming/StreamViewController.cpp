@@ -98,8 +98,14 @@ void StreamViewController::initStream() {
     capabilities.searchGlobal = false;
     capabilities.deleteFiles = false;
     capabilities.customSort = false;
+    // The viewer neither shares nor deletes a server's item.
+    capabilities.viewerShare = false;
+    capabilities.viewerDeleteFile = [](const MediaViewController&, const std::shared_ptr<File>&) { return false; };
     setCapabilities(std::move(capabilities));
     loadState().setRequiresConnection(true);
+    loadState().setQueue(streamLoadingQueue());
+    // A search looks through the server's items.
+    mediaSearch().setResultsMaker([] { return std::make_shared<StreamSearchResultsViewController>(); });
     if (auto server = InterfaceEngine::sharedInstance().currentInterface()) serverAddress_ = server->baseURL();
     listing().setSortOptions({
         SortOption::make(SortOption::ModeName, "Z-A", "A-Z"),
@@ -151,7 +157,7 @@ bool StreamViewController::fileIsDownloading(const File& file) {
 
 // ---- loading and what the screen shows ----
 
-std::shared_ptr<fnd::DispatchQueue> StreamViewController::loadingQueue() const {
+std::shared_ptr<fnd::DispatchQueue> StreamViewController::streamLoadingQueue() {
     static auto* queue = new std::shared_ptr<fnd::DispatchQueue>(fnd::DispatchQueue::serial(kStreamLoadingQueueLabel));
     return *queue;
 }
@@ -270,7 +276,7 @@ StreamViewController::itemsForSecondaryAction(const std::shared_ptr<File>& file)
 }
 
 void StreamViewController::selectedItem(const std::shared_ptr<File>& file) {
-    if (!file || !orderViewHidden()) return;
+    if (!file || !sortControls().orderViewHidden()) return;
     if (selection().active()) {
         if (!file->isDirectory()) multiSelectedFile(file);
         return;
@@ -386,9 +392,8 @@ void StreamViewController::presentFolderPicker(const std::string& name) {
     presentViewController(navigation, true);
 }
 
-bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>& picker,
+bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>&,
                                           const std::shared_ptr<File>& folder) {
-    if (MediaViewController::folderSelected(picker, folder)) return true;
     dismissViewControllerAnimated(true);
     auto destination = std::dynamic_pointer_cast<Folder>(folder);
     if (directDownloadFile_) {
@@ -403,8 +408,7 @@ bool StreamViewController::folderSelected(const std::shared_ptr<fnd::Object>& pi
     return true;
 }
 
-bool StreamViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) {
-    if (MediaViewController::folderSelectionCancelled(picker)) return true;
+bool StreamViewController::folderSelectionCancelled(const std::shared_ptr<fnd::Object>&) {
     dismissViewControllerAnimated(true);
     return true;
 }
@@ -442,15 +446,6 @@ void StreamViewController::actionVideoOptions(const std::shared_ptr<fnd::Object>
     if (auto screen = opener->videoOptions(itemOf(sender))) screen->setTitle(fnd::localized("VideoOptionsTitle"));
 }
 
-// ---- search ----
-
-std::shared_ptr<MediaViewController> StreamViewController::createSearchResultsViewController() {
-    auto results = std::make_shared<StreamSearchResultsViewController>();
-    results->setDelegate(delegate());
-    mediaSearch().setSearchResultsViewController(results);
-    return results;
-}
-
 // ---- the account's state ----
 
 std::shared_ptr<QNMediaControllerState> StreamViewController::mediaControllerState() {
@@ -471,7 +466,7 @@ void StreamViewController::addMediaToHistory(const std::shared_ptr<File>& file) 
 void StreamViewController::saveUIState() {
     auto account = streamCurrentAccount();
     if (!account) return;
-    account->setPreservationOffset(static_cast<float>(currentUIPosition()));
+    account->setPreservationOffset(static_cast<float>(presentation().currentUIPosition()));
     account->setPreservationPath(folder() ? std::optional(folder()->absolutePath()) : std::nullopt);
     account->setPreservationViewType(2);
     QNSettings::sharedInstance().save();
@@ -503,7 +498,7 @@ void StreamViewController::viewDidLoad() {
 }
 
 void StreamViewController::interfaceEngineUpdatedStatus(const fnd::Notification&) {
-    updateLoadingState();
+    loadingViews().updateLoadingState();
     leaveFoldersOfAnotherServer();
 }
 

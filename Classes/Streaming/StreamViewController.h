@@ -56,8 +56,9 @@ public:
 
     void loadData() override;
     static constexpr const char* kStreamLoadingQueueLabel = "com.brellix.streamLoadingQueue";
-    // The streaming screens' own serial queue: a server's slow listing waits there only.
-    std::shared_ptr<fnd::DispatchQueue> loadingQueue() const override;
+    // The streaming screens' own serial queue for their loads: a server's slow listing waits there
+    // only.
+    static std::shared_ptr<fnd::DispatchQueue> streamLoadingQueue();
     void populateFileData(const std::shared_ptr<File>& file) override;
     // A list row fills its item from the cache as a grid cell does: watched, length, position.
     void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;
@@ -72,14 +73,13 @@ public:
     std::vector<std::shared_ptr<HXActionSheetItem>> itemsForSecondaryAction(const std::shared_ptr<File>& file) override;
     void selectedItem(const std::shared_ptr<File>& file) override;
     virtual void showFolder(const std::shared_ptr<File>& folder);
-    bool folderSelected(const std::shared_ptr<fnd::Object>& picker, const std::shared_ptr<File>& folder) override;
-    bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker) override;
-    std::shared_ptr<MediaViewController> createSearchResultsViewController() override;
+    // The destination picker of a download chose a folder, or was cancelled.
+    virtual bool folderSelected(const std::shared_ptr<fnd::Object>& picker,
+                                const std::shared_ptr<File>& folder);
+    virtual bool folderSelectionCancelled(const std::shared_ptr<fnd::Object>& picker);
     std::shared_ptr<QNMediaControllerState> mediaControllerState() override;
     void addMediaToHistory(const std::shared_ptr<File>& file) override;
     void saveUIState() override;
-    bool viewerCanDeleteFile(const std::shared_ptr<File>&) override { return false; }
-    bool viewerCanShareFile(const std::shared_ptr<File>&) override { return false; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

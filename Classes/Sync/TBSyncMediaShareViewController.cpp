@@ -157,7 +157,7 @@ void TBSyncMediaShareViewController::multiSelectedFile(const std::shared_ptr<Fil
     if (!std::dynamic_pointer_cast<Folder>(file)) return;
     // One folder at a most: the tag moves, and a tap on the tagged folder takes it off.
     auto previous = taggedFolder();
-    auto content = selectedViewController();
+    auto content = presentation().selectedViewController();
     for (const auto& item : selection().items()) {
         item->setTagged(0);
         if (content) content->updateFileTagged(item, true);
@@ -277,8 +277,8 @@ void TBSyncMediaShareViewController::setupMediaFilter(bool) {
         list->setHeaderView(header);
         list->setHideHeaderOnScroll(false);
         list->setDisableHideHeaderOnEmpty(true);
-        updateContentInsetAnimated(false);
-        if (auto content = selectedViewController()) content->adjustContentInset();
+        presentation().updateContentInset(false);
+        if (auto content = presentation().selectedViewController()) content->adjustContentInset();
     }
 }
 
@@ -306,10 +306,10 @@ void TBSyncMediaShareViewController::viewWillAppear(bool animated) {
     navigationItem()->setLeftBarButtonItem(cancelButtonItem_);
     navigationItem()->setRightBarButtonItem(shareButtonItem_);
     setupMediaFilter(false);
-    if (auto content = selectedViewController()) content->scrollToShowAllContent();
+    if (auto content = presentation().selectedViewController()) content->scrollToShowAllContent();
 }
 
 void TBSyncMediaShareViewController::viewDidAppear(bool animated) {
     TBSyncRootFoldersViewController::viewDidAppear(animated);
-    if (auto content = selectedViewController()) content->scrollToShowAllContent();
+    if (auto content = presentation().selectedViewController()) content->scrollToShowAllContent();
 }

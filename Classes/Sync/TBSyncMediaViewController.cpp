@@ -166,7 +166,7 @@ void TBSyncMediaViewController::rootFoldersReloaded() {
         leaveForTheScreenBelow();
         return;
     }
-    if (auto add = toolbar().addButton()) add->setEnabled(canImport());
+    if (auto add = toolbar().addButton()) add->setEnabled(allows().canImport());
     // The phone's toolbar shows the add button only where adding is allowed.
     createiPhoneToolbar();
     reloadData();
@@ -233,8 +233,8 @@ void TBSyncMediaViewController::setupMediaFilter(bool animated) {
     folderHeaderView_ = header;
     view->addSubview(header);
     view->setHeaderView(header);
-    updateContentInsetAnimated(animated);
-    if (auto content = selectedViewController()) content->adjustContentInset();
+    presentation().updateContentInset(animated);
+    if (auto content = presentation().selectedViewController()) content->adjustContentInset();
 }
 
 void TBSyncMediaViewController::syncFolderHeaderWasSelected(TBSyncFolderHeaderView&) {

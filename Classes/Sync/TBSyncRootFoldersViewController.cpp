@@ -74,7 +74,7 @@ void TBSyncRootFoldersViewController::loadData() {
         setFiles({});
     }
     resetFolderDisplayDepths();
-    if (auto content = selectedViewController()) content->scrollToHideTableHeaderForced();
+    if (auto content = presentation().selectedViewController()) content->scrollToHideTableHeaderForced();
 }
 
 MediaViewController::EmptyItem TBSyncRootFoldersViewController::getEmptyItem() {
@@ -105,7 +105,7 @@ void TBSyncRootFoldersViewController::registrationStatusUpdated() {
 }
 
 void TBSyncRootFoldersViewController::refreshItemCount() {
-    if (auto content = selectedViewController()) content->refreshTotalCountView();
+    if (auto content = presentation().selectedViewController()) content->refreshTotalCountView();
 }
 
 void TBSyncRootFoldersViewController::showFolder(const std::shared_ptr<Folder>& folder) {

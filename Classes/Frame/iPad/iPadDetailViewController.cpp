@@ -357,7 +357,7 @@ void iPadDetailViewController::controllerWillShow(const ui::ViewController::Ptr&
     }
     disableEditMode();
     if (auto media = std::dynamic_pointer_cast<MediaViewController>(mediaNavigationController_->topViewController())) {
-        detailView_->viewButton()->setSelectedIndex(media->viewStyle());
+        detailView_->viewButton()->setSelectedIndex(media->presentation().viewStyle());
         media->setDelegate(std::static_pointer_cast<MediaViewControllerDelegate>(sharedSelf<iPadDetailViewController>()));
         setBreadcrumbBarAccessories(animated);
     }
@@ -425,7 +425,7 @@ void iPadDetailViewController::actionImportingButton() {
 void iPadDetailViewController::updateAddButton() {
     if (!detailView_) return;
     auto media = currentMediaViewController();
-    detailView_->addButton()->setEnabled(media && media->canImport());
+    detailView_->addButton()->setEnabled(media && media->allows().canImport());
 }
 
 void iPadDetailViewController::cloudFileStoreWasChanged() {
@@ -454,12 +454,12 @@ void iPadDetailViewController::setBreadcrumbBarAccessories(bool animated) {
     if (!detailView_) return;
     sizeLabelButton(*detailView_->editButton());
     auto media = currentMediaViewController();
-    const bool hasContent = media && (media->isLoading() || !media->files().empty());
+    const bool hasContent = media && (media->loadState().isLoading() || !media->listing().files().empty());
     detailView_->sortButton()->setEnabled(hasContent);
     detailView_->viewButton()->setEnabled(hasContent);
-    detailView_->editButton()->setEnabled(media && media->canEdit());
+    detailView_->editButton()->setEnabled(media && media->allows().canEdit());
     TBBreadCrumbNavigationBar::Views views{detailView_->viewButton(), detailView_->sortButton()};
-    if (media && media->allowFolderAddFunctionality()) {
+    if (media && media->allows().allowFolderAddFunctionality()) {
         if (AssetImportManager::sharedInstance().isImporting()) {
             detailView_->showImportBusy();
             views.push_back(detailView_->importingBusyButton());
@@ -536,15 +536,15 @@ void iPadDetailViewController::endedSearch() {
     detailView_->addButton()->setEnabled(true);
     setBreadcrumbBarAccessories(true);
     auto media = currentMediaViewController();
-    detailView_->viewButton()->setSelectedIndex(media && media->viewStyle() != 0 ? 1 : 0);
+    detailView_->viewButton()->setSelectedIndex(media && media->presentation().viewStyle() != 0 ? 1 : 0);
 }
 
 std::optional<bool> iPadDetailViewController::mediaControllerPlayFile(const std::shared_ptr<File>&) { return false; }
 
 void iPadDetailViewController::mediaControllerFinishedLoading() {
     auto media = currentMediaViewController();
-    if (media && media->canEdit() != detailView_->editButton()->isEnabled())
-        setBreadcrumbBarAccessories(media->viewHasAppeared());
+    if (media && media->allows().canEdit() != detailView_->editButton()->isEnabled())
+        setBreadcrumbBarAccessories(media->presentation().viewHasAppeared());
 }
 
 // Layout --------------------------------------------------------------------------------------------

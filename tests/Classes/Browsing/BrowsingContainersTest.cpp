@@ -86,16 +86,18 @@ TEST_F(BrowsingContainersTest, InTheLayersTheSegmentedContainerStandsInForTheScr
     ASSERT_TRUE(layered->navigationBar());
     const double top = 44 + segmented->headerHeight() + ApplicationCategories::statusBarHeight();
     if (library->view()->frame().y() == 0)
-        EXPECT_EQ(library->mediaContentInset(), (fnd::EdgeInsets{top, 0, 64, 0}));
+        EXPECT_EQ(library->presentation().contentInset(), (fnd::EdgeInsets{top, 0, 64, 0}));
     else
-        EXPECT_EQ(library->mediaContentInset(), (fnd::EdgeInsets{0, 0, 0, 0})) << "placed below the bars";
+        EXPECT_EQ(library->presentation().contentInset(), (fnd::EdgeInsets{0, 0, 0, 0}))
+            << "placed below the bars";
 
     // The empty item starts below the container's header too, and ends above the toolbar.
-    ASSERT_TRUE(library->messageView());
+    ASSERT_TRUE(library->loadingViews().messageView());
     library->view()->setNeedsLayout();
     library->view()->layoutIfNeeded();
     const auto b = library->view()->bounds();
-    EXPECT_EQ(library->messageView()->frame(), gfx::Rect(0, b.y() + 105, b.width(), b.height() - 105 - 44));
+    EXPECT_EQ(library->loadingViews().messageView()->frame(),
+              gfx::Rect(0, b.y() + 105, b.width(), b.height() - 105 - 44));
 
     // Toolbar items go to the container, and stay the screen's own.
     std::vector<ui::BarButtonItem::Ptr> items{std::make_shared<ui::BarButtonItem>("Sort", ui::BarButtonItemStyle::Plain)};
@@ -140,7 +142,7 @@ TEST_F(BrowsingContainersTest, PicturesInsideTheContainersOfBothFrames) {
 
             auto loading = loadingScreen();
             show(loading, quietScreen());
-            ASSERT_TRUE(loading->loadingView());
+            ASSERT_TRUE(loading->loadingViews().loadingView());
             write("browsing-loading-in-containers" + suffix);
             open();
             ASSERT_TRUE(pumpUntil([&] { return loading->loadState().loadedData(); }));
@@ -148,7 +150,7 @@ TEST_F(BrowsingContainersTest, PicturesInsideTheContainersOfBothFrames) {
 
             auto empty = emptyScreen();
             show(empty, quietScreen());
-            ASSERT_TRUE(empty->messageView());
+            ASSERT_TRUE(empty->loadingViews().messageView());
             write("browsing-empty-in-containers" + suffix);
         }
 }

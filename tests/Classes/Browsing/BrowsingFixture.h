@@ -10,6 +10,8 @@
 #include "Classes/Model/QNMediaControllerState.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/Pellomar/PellomarData/TBRemoteImageProcessor.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheet.h"
+#include "External/libraries/HXUI/HXActionSheet/HXActionSheetItem.h"
 #include "External/libraries/HXUI/HXTheme/HXAppearance.h"
 #include "External/libraries/HXUI/HXTheme/HXTheme.h"
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
@@ -21,6 +23,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageContext.h"
+#include "Platform/UIKit/BarButtonItem.h"
+#include "Platform/UIKit/NavigationItem.h"
 
 #include "Platform/UIKit/Window.h"
 #include "support/Screenshots.h"
@@ -40,6 +44,26 @@
 #include <vector>
 
 namespace browsingtest {
+
+// Picks `entry` ("Select All", "Select None", "Invert Selection") of the screen's Select sheet, as
+// the user does; the sheet closes.
+inline void pickFromSelectSheet(MediaViewController& screen, const std::string& entry) {
+    screen.actionSelectMore(nullptr);
+    const auto sheet = screen.actionSheets().currentActionSheet();
+    ASSERT_TRUE(sheet);
+    bool picked = false;
+    for (const auto& item : sheet->items())
+        if (item->title() == entry) picked = item->action().invoke();
+    EXPECT_TRUE(picked) << entry;
+    sheet->dismissAnimated(false);
+}
+
+// Taps the Done button the navigation bar shows while a multiple selection runs.
+inline void tapDone(MediaViewController& screen) {
+    const auto done = screen.navigationItem() ? screen.navigationItem()->rightBarButtonItem() : nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->targetAction().invoke());
+}
 
 // Keeps a serial queue busy until opened, so that work queued on it meanwhile waits.
 class QueueGate {
@@ -130,7 +154,7 @@ public:
     }
     // Shows the items through a content controller of the test's own.
     void installContent(const std::shared_ptr<FileListViewController>& content) {
-        setListViewController(content);
+        presentation().setListViewController(content);
         content->setDelegate(contentDelegate().shared());
         content->view()->setFrame(view()->bounds());
         view()->addSubview(content->view());
@@ -203,7 +227,7 @@ protected:
     // meanwhile: a load waits for the main thread, so the main thread must never just wait for it.
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        MediaLoadState::dataLoadingQueue()->async([done] { *done = true; });
         return pumpUntil([done] { return done->load(); });
     }
     // Runs what the main loop has queued now.

@@ -61,10 +61,10 @@ protected:
 TEST_F(BrowsingScreenshotsTest, LoadingAndEmptyUnderTheBars) {
     forEachFrameAndTheme([&](const std::string& suffix) {
         auto loading = showInNavigation(loadingScreen());
-        ASSERT_TRUE(loading->loadingView());
-        EXPECT_EQ(loading->loadingView()->superview(), loading->view());
+        ASSERT_TRUE(loading->loadingViews().loadingView());
+        EXPECT_EQ(loading->loadingViews().loadingView()->superview(), loading->view());
         // It spans the view's width, within its height (between the bars on the iPhone).
-        const auto loadingFrame = loading->loadingView()->frame();
+        const auto loadingFrame = loading->loadingViews().loadingView()->frame();
         EXPECT_EQ(loadingFrame.width(), loading->view()->bounds().width());
         EXPECT_GE(loadingFrame.minY(), 0);
         EXPECT_LE(loadingFrame.maxY(), loading->view()->bounds().maxY());
@@ -73,9 +73,10 @@ TEST_F(BrowsingScreenshotsTest, LoadingAndEmptyUnderTheBars) {
         ASSERT_TRUE(pumpUntil([&] { return loading->loadState().loadedData(); }));
 
         auto empty = showInNavigation(emptyScreen());
-        ASSERT_TRUE(empty->messageView());
-        EXPECT_FALSE(empty->messageView()->isHidden());
-        EXPECT_EQ(empty->messageView()->frame(), loadingFrame) << "the loading and the empty message share one place";
+        ASSERT_TRUE(empty->loadingViews().messageView());
+        EXPECT_FALSE(empty->loadingViews().messageView()->isHidden());
+        EXPECT_EQ(empty->loadingViews().messageView()->frame(), loadingFrame)
+            << "the loading and the empty message share one place";
         write("browsing-empty" + suffix);
     });
 }

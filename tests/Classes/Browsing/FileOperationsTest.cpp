@@ -135,7 +135,7 @@ protected:
     }
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        MediaLoadState::dataLoadingQueue()->async([done] { *done = true; });
         return pumpUntil([done] { return done->load(); });
     }
     void settle(double seconds = 1) {
@@ -252,13 +252,13 @@ TEST_F(FileOperationsTest, MovedItemsLandInTheDestinationAndTakenNamesGetAMovedC
     photo(b, "a.jpg");
     auto screen = open(a);
     screen->setTagging(true, false);
-    screen->selection().items() = screen->files();
+    screen->selection().items() = screen->listing().files();
     screen->commitMove(b);
     EXPECT_EQ(ls("A"), (std::set<std::string>{}));
     EXPECT_EQ(ls("B"), (std::set<std::string>{"a.jpg", "a - Moved 1.jpg", "c.jpg"}));
     EXPECT_EQ(heads(), "Moved");
     EXPECT_FALSE(screen->selection().active());
-    EXPECT_TRUE(screen->files().empty());
+    EXPECT_TRUE(screen->listing().files().empty());
 
     // Again into the same folder: the next counter.
     auto again = photo(a, "a.jpg");
@@ -274,7 +274,7 @@ TEST_F(FileOperationsTest, MovingIntoTheFolderAnItemIsInLeavesItAlone) {
     folderAt("A/Inner/Deeper");
     photo(a, "a.jpg");
     auto screen = open(a);
-    screen->selection().items() = screen->files();
+    screen->selection().items() = screen->listing().files();
     screen->commitMove(Folder::folderWithPath("A", library, cache));
     EXPECT_EQ(ls("A"), (std::set<std::string>{"a.jpg", "Inner"}));
     // A folder aimed into itself or below itself stays too.
@@ -292,30 +292,30 @@ TEST_F(FileOperationsTest, DeletesAnimateWhileRowsRemainAndReloadWhenTheFolderEm
     auto a = folderAt("A");
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}) photo(a, name);
     auto screen = open(a);
-    ASSERT_EQ(screen->files().size(), 4u);
+    ASSERT_EQ(screen->listing().files().size(), 4u);
     screen->setTagging(true, false);
 
-    screen->selection().items() = {screen->files()[0]};
+    screen->selection().items() = {screen->listing().files()[0]};
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A").size(), 3u);
-    EXPECT_EQ(screen->files().size(), 3u);
+    EXPECT_EQ(screen->listing().files().size(), 3u);
     EXPECT_TRUE(screen->selection().active()); // the animated path keeps selecting
     EXPECT_FALSE(screen->loadState().needsReload());
     EXPECT_TRUE(screen->selection().items().empty());
 
     screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
-    screen->selection().items() = {screen->files()[0]};
+    screen->selection().items() = {screen->listing().files()[0]};
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A").size(), 2u);
     EXPECT_FALSE(screen->selection().active()); // a filter reloads, ending the selection
 
     screen->listing().setFilter(MediaViewController::MediaFilterAll);
     screen->setTagging(true, false);
-    screen->selection().items() = screen->files();
+    screen->selection().items() = screen->listing().files();
     screen->actionDeleteMultiple();
     EXPECT_EQ(ls("A"), (std::set<std::string>{}));
     EXPECT_FALSE(screen->selection().active());
-    EXPECT_TRUE(screen->files().empty());
+    EXPECT_TRUE(screen->listing().files().empty());
 }
 
 TEST_F(FileOperationsTest, ADeleteActsOnTheFileAStaleSelectionStandsFor) {
@@ -327,8 +327,8 @@ TEST_F(FileOperationsTest, ADeleteActsOnTheFileAStaleSelectionStandsFor) {
     auto stale = std::make_shared<Picture>("A/gone.jpg", library, cache);
     screen->viewerDidDeleteFile(stale);
     EXPECT_EQ(ls("A"), (std::set<std::string>{"keep.jpg"}));
-    ASSERT_EQ(screen->files().size(), 1u);
-    EXPECT_EQ(screen->files()[0]->filename(), "keep.jpg");
+    ASSERT_EQ(screen->listing().files().size(), 1u);
+    EXPECT_EQ(screen->listing().files()[0]->filename(), "keep.jpg");
     // An item no row stands for deletes nothing and reloads.
     screen->viewerDidDeleteFile(std::make_shared<Picture>("A/never.jpg", library, cache));
     EXPECT_EQ(ls("A"), (std::set<std::string>{"keep.jpg"}));
@@ -628,10 +628,10 @@ TEST_F(FileOperationsTest, ShareSheetAndDeleteConfirmationScreenshots) {
         useFrame(idiom);
         const std::string frame = pad() ? "ipad" : "iphone";
         auto screen = open(a);
-        ASSERT_FALSE(screen->files().empty());
+        ASSERT_FALSE(screen->listing().files().empty());
         // The selection's Share button, pressed.
         screen->setTagging(true, false);
-        screen->selection().items() = screen->files();
+        screen->selection().items() = screen->listing().files();
         screen->updateMultiButtons();
         // On the iPad the selection's buttons sit in the frame's bottom bar; here the screen's own.
         if (pad()) navigation->setToolbarHidden(false, false);
@@ -697,7 +697,7 @@ std::shared_ptr<FolderSelectionViewController> presentedPicker(const std::shared
 
 std::vector<std::string> pickerRows(FolderSelectionViewController& picker) {
     std::vector<std::string> rows;
-    for (const auto& file : picker.files()) {
+    for (const auto& file : picker.listing().files()) {
         auto folder = std::dynamic_pointer_cast<Folder>(file);
         const bool root = std::dynamic_pointer_cast<QNRootFolder>(file) != nullptr;
         rows.push_back(std::to_string(folder ? folder->depth() : 99) + ":" +
@@ -716,7 +716,7 @@ TEST_F(FileOperationsTest, AMoveAsksThePickerWhichNeverOffersTheMovedFoldersAndC
     photo(a, "p.jpg");
     auto screen = open(a);
     auto row = [&](const std::string& title) -> std::shared_ptr<File> {
-        for (const auto& file : screen->files())
+        for (const auto& file : screen->listing().files())
             if (file->title().value_or("") == title) return file;
         ADD_FAILURE() << "no row " << title;
         return nullptr;
@@ -750,7 +750,7 @@ TEST_F(FileOperationsTest, AMoveAsksThePickerWhichNeverOffersTheMovedFoldersAndC
     picker = loadPicker();
     ASSERT_TRUE(picker);
     EXPECT_EQ(pickerRows(*picker), (std::vector<std::string>{"0:A", "1:Keep", "0:B"}));
-    for (const auto& file : picker->files())
+    for (const auto& file : picker->listing().files())
         if (file->title() == std::optional<std::string>("B")) picker->selectedItem(file);
     ASSERT_TRUE(picker->doneButton()->isEnabled());
     picker->selectedFolder();

@@ -89,21 +89,21 @@ protected:
     // The rows as "depth:title".
     static std::vector<std::string> rows(FolderSelectionViewController& picker) {
         std::vector<std::string> out;
-        for (const auto& file : picker.files()) {
+        for (const auto& file : picker.listing().files()) {
             auto folder = std::dynamic_pointer_cast<Folder>(file);
             out.push_back(std::to_string(folder ? folder->depth() : 99) + ":" + file->title().value_or(""));
         }
         return out;
     }
     static std::shared_ptr<Folder> row(FolderSelectionViewController& picker, const std::string& title) {
-        for (const auto& file : picker.files())
+        for (const auto& file : picker.listing().files())
             if (file->title().value_or("") == title) return std::dynamic_pointer_cast<Folder>(file);
         ADD_FAILURE() << "no row " << title;
         return nullptr;
     }
     static std::vector<int> marks(FolderSelectionViewController& picker) {
         std::vector<int> out;
-        for (const auto& file : picker.files()) out.push_back(file->tagged());
+        for (const auto& file : picker.listing().files()) out.push_back(file->tagged());
         return out;
     }
 
@@ -120,8 +120,8 @@ TEST_F(FolderPickerTest, OffersTheStoresFoldersDepthFirstWithoutTheExcludedSubtr
     EXPECT_EQ(rows(*picker), (std::vector<std::string>{"0:Holidays", "1:Summer", "2:Beach", "1:Winter", "0:Family",
                                                         "0:Scans"}))
         << "each folder before its children, in stored order";
-    EXPECT_TRUE(picker->listViewController()) << "always a list";
-    EXPECT_FALSE(picker->collectionViewController());
+    EXPECT_TRUE(picker->presentation().listViewController()) << "always a list";
+    EXPECT_FALSE(picker->presentation().collectionViewController());
 
     // Moving Summer: Summer and Beach are not offered; with only folders moved, the library itself
     // heads the list and everything else moves in one level.
@@ -132,7 +132,7 @@ TEST_F(FolderPickerTest, OffersTheStoresFoldersDepthFirstWithoutTheExcludedSubtr
     });
     EXPECT_EQ(rows(*picker), (std::vector<std::string>{"0:" + Accounts::settings().localLibraryName(), "1:Holidays",
                                                         "2:Winter", "1:Family", "1:Scans"}));
-    auto root = std::dynamic_pointer_cast<QNRootFolder>(picker->files().front());
+    auto root = std::dynamic_pointer_cast<QNRootFolder>(picker->listing().files().front());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->relativePath(), "");
     EXPECT_EQ(root->fileStore(), library);
@@ -143,11 +143,12 @@ TEST_F(FolderPickerTest, TheListHasNoCountLine) {
     for (bool rootRow : {false, true}) {
         SCOPED_TRACE(rootRow);
         auto picker = show([&](FolderSelectionViewController& p) { p.setShowRootNode(rootRow); });
-        ASSERT_TRUE(picker->listViewController());
-        auto footer = std::dynamic_pointer_cast<TotalCountView>(picker->listViewController()->totalCountView());
+        ASSERT_TRUE(picker->presentation().listViewController());
+        auto footer = std::dynamic_pointer_cast<TotalCountView>(
+            picker->presentation().listViewController()->totalCountView());
         ASSERT_TRUE(footer);
         EXPECT_EQ(footer->totalLabel()->text(), "");
-        picker->listViewController()->refreshTotalCountView();
+        picker->presentation().listViewController()->refreshTotalCountView();
         EXPECT_EQ(footer->totalLabel()->text(), "");
     }
 }
@@ -156,8 +157,8 @@ TEST_F(FolderPickerTest, NothingToOfferShowsTheEmptyStateAndDoneStaysOff) {
     std::vector<std::shared_ptr<Folder>> all;
     for (const auto& f : fileSystem->localRootFolders()) all.push_back(f);
     auto picker = show([&](FolderSelectionViewController& p) { p.setDoNotIncludeFolders(all); });
-    EXPECT_TRUE(picker->files().empty());
-    EXPECT_TRUE(picker->messageView()) << "the empty state";
+    EXPECT_TRUE(picker->listing().files().empty());
+    EXPECT_TRUE(picker->loadingViews().messageView()) << "the empty state";
     EXPECT_FALSE(picker->doneButton()->isEnabled());
     picker->selectedFolder();
     EXPECT_TRUE(presenter->chosen.empty());

@@ -37,7 +37,7 @@ protected:
 
     std::shared_ptr<File> item(const std::shared_ptr<SafeMediaViewController>& screen,
                                const std::string& name) {
-        for (const auto& file : screen->files())
+        for (const auto& file : screen->listing().files())
             if (file->filename() == name || file->name() == name) return file;
         return nullptr;
     }
@@ -74,7 +74,8 @@ TEST_F(InLineEditTest, APhotoInAListIsRenamedInItsRowAndKeepsItsExtension) {
     screen->inLineEdit(photo, false);
     auto editor = screen->inLineEditViewController();
     ASSERT_TRUE(editor);
-    auto row = std::dynamic_pointer_cast<ListCell>(screen->listViewController()->cellForFile(photo));
+    auto row =
+        std::dynamic_pointer_cast<ListCell>(screen->presentation().listViewController()->cellForFile(photo));
     ASSERT_TRUE(row);
     EXPECT_FALSE(editor->breakView()) << "a photo in a list is edited in its row";
     EXPECT_EQ(editor->nameEdit(), row->textEdit());
@@ -270,12 +271,12 @@ TEST_F(InLineEditTest, TheKeyboardScrollsACoveredRowUpByTheCoveredAmount) {
     auto screen = open(trip);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     settle();
-    auto list = screen->listViewController();
+    auto list = screen->presentation().listViewController();
     auto table = list->tableView();
     // The lowest fully visible row.
     std::shared_ptr<File> lowest;
     std::shared_ptr<ListCell> row;
-    for (const auto& file : screen->files()) {
+    for (const auto& file : screen->listing().files()) {
         auto cell = std::dynamic_pointer_cast<ListCell>(list->cellForFile(file));
         if (!cell || !std::dynamic_pointer_cast<Picture>(file)) continue;
         const auto inWindow = cell->convertRectToView(cell->bounds(), nullptr);

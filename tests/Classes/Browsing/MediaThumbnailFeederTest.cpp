@@ -253,7 +253,7 @@ TEST_F(MediaThumbnailFeederTest, AScreenFeedsItsOwnItemsAndHoldsBackWhileLoading
     content->range = {0, 5};
     screen->observeNotifications();
     fnd::NotificationCenter::defaultCenter().post(AssetImportManagerStartedImportNotification);
-    ASSERT_TRUE(screen->isImporting());
+    ASSERT_TRUE(screen->toolbar().importing());
     screen->thumbnails().check();
     ASSERT_TRUE(waitForLoads());
     EXPECT_EQ(inMemory(), span(0, 5)) << "the screen's visible items, none of the stretch ahead";

@@ -25,17 +25,17 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
     auto screen = makeScreen();
     screen->queueResult(items(3));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         screen->reloadData(); // the first is still waiting: this one is served by it
-        EXPECT_TRUE(screen->isLoading());
+        EXPECT_TRUE(screen->loadState().isLoading());
     }
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     drainLoadingQueue();
     pump();
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_FALSE(screen->isLoading());
-    EXPECT_EQ(screen->files().size(), 3u);
+    EXPECT_FALSE(screen->loadState().isLoading());
+    EXPECT_EQ(screen->listing().files().size(), 3u);
 
     // With needsReload both requests load, one after the other, in the order asked, also across
     // screens: the queue is shared.
@@ -51,7 +51,7 @@ TEST_F(MediaViewControllerLoadTest, ARunningLoadServesRepeatedRequestsUnlessARel
         order.push_back("other");
     };
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->loadState().setNeedsReload(true);
         screen->reloadData();
         other->reloadData();
@@ -94,27 +94,27 @@ TEST_F(MediaViewControllerLoadTest, AQueuedLoadThatFindsLoadingHeldBackLeavesThe
     auto screen = makeScreen();
     screen->queueResult(items(4));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         screen->setPreventLoading(true);
     }
     drainLoadingQueue();
-    pumpUntil([&] { return !screen->loadingView(); });
+    pumpUntil([&] { return !screen->loadingViews().loadingView(); });
     EXPECT_EQ(screen->loads, 0);
-    EXPECT_FALSE(screen->isLoading()) << "the held-back request no longer counts as running";
-    EXPECT_FALSE(screen->loadingView()) << "and its loading view has gone";
+    EXPECT_FALSE(screen->loadState().isLoading()) << "the held-back request no longer counts as running";
+    EXPECT_FALSE(screen->loadingViews().loadingView()) << "and its loading view has gone";
     EXPECT_TRUE(screen->loadState().deferedLoadPending());
 
     screen->setPreventLoading(false);
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_EQ(screen->files().size(), 4u);
+    EXPECT_EQ(screen->listing().files().size(), 4u);
 
     // The hold may also end before the main thread hears of the deferral: the load runs then.
     auto quick = makeScreen();
     quick->queueResult(items(1));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         quick->reloadData();
         quick->setPreventLoading(true);
     }
@@ -137,29 +137,29 @@ TEST_F(MediaViewControllerLoadTest, LoadingViewThenEmptyItemThenContentAgain) {
     screen->queueResult({});
     screen->queueResult(items(5));
     {
-        QueueGate gate(MediaViewController::dataLoadingQueue());
+        QueueGate gate(MediaLoadState::dataLoadingQueue());
         screen->reloadData();
         pump();
-        ASSERT_TRUE(screen->loadingView());
-        EXPECT_EQ(screen->loadingView()->title(), "Loading");
-        EXPECT_EQ(screen->loadingView()->superview(), screen->view());
+        ASSERT_TRUE(screen->loadingViews().loadingView());
+        EXPECT_EQ(screen->loadingViews().loadingView()->title(), "Loading");
+        EXPECT_EQ(screen->loadingViews().loadingView()->superview(), screen->view());
         EXPECT_TRUE(screen->mediaView()->isLoading());
     }
     ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
     pump();
-    EXPECT_FALSE(screen->loadingView());
-    EXPECT_EQ(screen->messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
-    EXPECT_EQ(screen->messageView()->frame(), screen->view()->bounds());
-    ASSERT_TRUE(screen->listViewController());
-    EXPECT_TRUE(screen->listViewController()->view()->isHidden());
+    EXPECT_FALSE(screen->loadingViews().loadingView());
+    EXPECT_EQ(screen->loadingViews().messageView(), std::get<std::shared_ptr<ui::View>>(screen->emptyItem));
+    EXPECT_EQ(screen->loadingViews().messageView()->frame(), screen->view()->bounds());
+    ASSERT_TRUE(screen->presentation().listViewController());
+    EXPECT_TRUE(screen->presentation().listViewController()->view()->isHidden());
 
     screen->loadState().setNeedsReload(true);
     screen->reloadData();
     ASSERT_TRUE(pumpUntil([&] { return screen->finished == 2; }));
     pump();
-    EXPECT_FALSE(screen->messageView());
-    EXPECT_FALSE(screen->listViewController()->view()->isHidden());
-    EXPECT_EQ(screen->listViewController()->files().size(), 5u);
+    EXPECT_FALSE(screen->loadingViews().messageView());
+    EXPECT_FALSE(screen->presentation().listViewController()->view()->isHidden());
+    EXPECT_EQ(screen->presentation().listViewController()->files().size(), 5u);
     EXPECT_TRUE(sort->isEnabled());
     EXPECT_TRUE(style->isEnabled()) << "the screen has items now";
 }
@@ -168,21 +168,21 @@ TEST_F(MediaViewControllerLoadTest, AnEmptyPictureIsCentredInAViewOfTheScreensSi
     auto screen = makeScreen(false);
     auto picture = gfx::Image::make(gfx::Bitmap::make(10, 10));
     screen->setEmptyItem(picture);
-    auto shown = std::dynamic_pointer_cast<ui::ImageView>(screen->messageView());
+    auto shown = std::dynamic_pointer_cast<ui::ImageView>(screen->loadingViews().messageView());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->image(), picture);
     EXPECT_EQ(shown->frame(), screen->view()->frame());
     EXPECT_EQ(shown->contentMode(), ui::ViewContentMode::Center);
     EXPECT_EQ(shown->autoresizingMask(), ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     screen->setEmptyItem({});
-    EXPECT_FALSE(screen->messageView());
+    EXPECT_FALSE(screen->loadingViews().messageView());
     EXPECT_FALSE(shown->superview());
 
     // A screen that loads at once never shows the loading view, only hides its content meanwhile.
     screen->queueResult(items(1));
     screen->reloadData();
     pump();
-    EXPECT_FALSE(screen->loadingView());
+    EXPECT_FALSE(screen->loadingViews().loadingView());
     EXPECT_TRUE(screen->loadState().loadedData());
 }
 
@@ -211,22 +211,22 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
         screen->setFiles(items(2));
         screen->queueResult(items(3));
         InterfaceEngine::sharedInstance().setStatus(c.status);
-        screen->updateLoadingState();
+        screen->loadingViews().updateLoadingState();
         pump();
         if (c.status == 7) { // connected: a fresh load
             EXPECT_TRUE(screen->loadState().hadConnectionLastCheck());
             ASSERT_TRUE(pumpUntil([&] { return screen->loadState().loadedData(); }));
             pump();
-            EXPECT_EQ(screen->files().size(), 3u);
+            EXPECT_EQ(screen->listing().files().size(), 3u);
             EXPECT_FALSE(screen->loadState().needsReload());
         }
         if (c.loading.empty()) {
-            EXPECT_FALSE(screen->loadingView() && screen->loadingView()->superview());
+            EXPECT_FALSE(screen->loadingViews().loadingView() && screen->loadingViews().loadingView()->superview());
         } else {
-            ASSERT_TRUE(screen->loadingView());
-            EXPECT_EQ(screen->loadingView()->title(), c.loading);
+            ASSERT_TRUE(screen->loadingViews().loadingView());
+            EXPECT_EQ(screen->loadingViews().loadingView()->title(), c.loading);
         }
-        auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->messageView());
+        auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->loadingViews().messageView());
         if (c.emptyTitle.empty()) {
             EXPECT_FALSE(empty);
         } else {
@@ -237,7 +237,7 @@ TEST_F(MediaViewControllerLoadTest, TheStreamingConnectionsStatesShowAsMessagesO
             EXPECT_EQ(empty->helpFile(), "info-slide-streaming");
         }
         if (c.status == 1) {
-            EXPECT_TRUE(screen->files().empty()) << "searching clears the items";
+            EXPECT_TRUE(screen->listing().files().empty()) << "searching clears the items";
         }
         drainLoadingQueue();
         pump();
@@ -252,7 +252,7 @@ TEST_F(MediaViewControllerLoadTest, RefreshFileRedrawsOneCellUnlessTheScreenIsLo
     screen->queueResult(list);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     screen->reloadData();
-    ASSERT_EQ(screen->listViewController(), content) << "the test's list stays in place";
+    ASSERT_EQ(screen->presentation().listViewController(), content) << "the test's list stays in place";
     screen->observeNotifications();
     content->updated.clear();
     list[1]->sendRefreshFileNotification();

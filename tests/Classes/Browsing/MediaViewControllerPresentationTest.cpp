@@ -28,7 +28,7 @@ protected:
         list = items(count);
         screen->queueResult(list);
         screen->ownState->setViewStyle(style);
-        screen->restoreViewOptions();
+        screen->presentation().restoreViewOptions();
         screen->reloadData();
         return screen;
     }
@@ -59,8 +59,10 @@ TEST_F(MediaViewControllerPresentationTest, TheAutomaticStyleFollowsTheCounts) {
         screen->listing().setCounts(c.counts);
         screen->setViewStyle(MediaViewController::ViewStyleAutomatic);
         EXPECT_EQ(screen->activeViewStyle(), c.style);
-        EXPECT_EQ(screen->listViewController() != nullptr, c.style == MediaViewController::ViewStyleList);
-        EXPECT_EQ(screen->collectionViewController() != nullptr, c.style == MediaViewController::ViewStyleGrid);
+        EXPECT_EQ(screen->presentation().listViewController() != nullptr,
+                  c.style == MediaViewController::ViewStyleList);
+        EXPECT_EQ(screen->presentation().collectionViewController() != nullptr,
+                  c.style == MediaViewController::ViewStyleGrid);
         EXPECT_EQ(screen->ownState->viewStyle(), MediaViewController::ViewStyleAutomatic) << "saved as chosen";
     }
     auto screen = makeScreen(false);
@@ -70,16 +72,17 @@ TEST_F(MediaViewControllerPresentationTest, TheAutomaticStyleFollowsTheCounts) {
 
 TEST_F(MediaViewControllerPresentationTest, SwitchingStyleShowsTheItemThatWasFirstOnScreen) {
     auto screen = loadedScreen(200, MediaViewController::ViewStyleList);
-    auto listContent = screen->listViewController();
+    auto listContent = screen->presentation().listViewController();
     ASSERT_TRUE(listContent);
     EXPECT_EQ(screen->mediaView()->contentControllerView(), listContent->view());
     listContent->scrollToFile(list[12], false);
     ASSERT_EQ(listContent->firstVisibleFile(), list[12]);
 
     screen->setViewStyle(MediaViewController::ViewStyleGrid);
-    EXPECT_FALSE(screen->listViewController()) << "one content controller at a time";
+    EXPECT_FALSE(screen->presentation().listViewController()) << "one content controller at a time";
     EXPECT_FALSE(listContent->view()->superview());
-    auto grid = std::dynamic_pointer_cast<GridCollectionViewController>(screen->collectionViewController());
+    auto grid = std::dynamic_pointer_cast<GridCollectionViewController>(
+        screen->presentation().collectionViewController());
     ASSERT_TRUE(grid);
     EXPECT_EQ(screen->mediaView()->contentControllerView(), grid->view());
     const auto range = grid->visibleRange();
@@ -90,40 +93,44 @@ TEST_F(MediaViewControllerPresentationTest, SwitchingStyleShowsTheItemThatWasFir
     // From the top nothing scrolls.
     grid->setScrollOffset({0, -grid->contentInset().top}, false);
     screen->setViewStyle(MediaViewController::ViewStyleList);
-    EXPECT_EQ(screen->listViewController()->scrollOffset().y, -screen->listViewController()->contentInset().top)
+    EXPECT_EQ(screen->presentation().listViewController()->scrollOffset().y,
+              -screen->presentation().listViewController()->contentInset().top)
         << "where a new list starts";
 
     // An item that is no longer listed (a filter took it away) is not scrolled to.
     screen->setViewStyle(MediaViewController::ViewStyleGrid);
-    screen->collectionViewController()->scrollToFile(list[28], false);
-    const auto top = std::find(list.begin(), list.end(), screen->collectionViewController()->firstVisibleFile());
+    screen->presentation().collectionViewController()->scrollToFile(list[28], false);
+    const auto top = std::find(list.begin(), list.end(),
+                               screen->presentation().collectionViewController()->firstVisibleFile());
     // The grid centres the item it scrolls to.
     ASSERT_TRUE(top - list.begin() <= 28 && top - list.begin() > 8) << "rows around 28 on screen";
     auto filtered = list;
     filtered.erase(filtered.begin() + (top - list.begin()));
     screen->listing().setFiltered(filtered);
     screen->setViewStyle(MediaViewController::ViewStyleList);
-    EXPECT_EQ(screen->listViewController()->files().size(), 199u) << "the filtered items";
-    EXPECT_EQ(screen->listViewController()->scrollOffset().y, -screen->listViewController()->contentInset().top);
+    EXPECT_EQ(screen->presentation().listViewController()->files().size(), 199u) << "the filtered items";
+    EXPECT_EQ(screen->presentation().listViewController()->scrollOffset().y,
+              -screen->presentation().listViewController()->contentInset().top);
     screen->listing().setFiltered(MediaViewController::FileList{});
     screen->refreshView();
-    EXPECT_EQ(screen->listViewController()->files().size(), 200u) << "an empty filter result shows everything";
+    EXPECT_EQ(screen->presentation().listViewController()->files().size(), 200u)
+        << "an empty filter result shows everything";
 }
 
 TEST_F(MediaViewControllerPresentationTest, ARestorePositionIsAppliedOnceAfterTheLoad) {
     auto screen = makeScreen(false);
     screen->queueResult(items(60));
     screen->ownState->setViewStyle(MediaViewController::ViewStyleList);
-    screen->restoreViewOptions();
-    screen->setCurrentUIPosition(120);
+    screen->presentation().restoreViewOptions();
+    screen->presentation().setRestoreScrollPosition(120);
     screen->refreshView();
-    EXPECT_EQ(screen->restoreScrollPosition(), 120) << "not before the data is loaded";
+    EXPECT_EQ(screen->presentation().restoreScrollPosition(), 120) << "not before the data is loaded";
     screen->reloadData();
-    auto table = screen->listViewController()->tableView();
+    auto table = screen->presentation().listViewController()->tableView();
     EXPECT_EQ(table->contentOffset().y, 120);
-    EXPECT_TRUE(screen->listViewController()->haveRestoredScrollPosition());
-    EXPECT_EQ(screen->restoreScrollPosition(), 0);
-    EXPECT_EQ(screen->currentUIPosition(), 120);
+    EXPECT_TRUE(screen->presentation().listViewController()->haveRestoredScrollPosition());
+    EXPECT_EQ(screen->presentation().restoreScrollPosition(), 0);
+    EXPECT_EQ(screen->presentation().currentUIPosition(), 120);
     table->setContentOffset({0, 0});
     screen->refreshView();
     EXPECT_EQ(table->contentOffset().y, 0) << "once only";
@@ -140,7 +147,7 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
     nav->view()->setNeedsLayout();
     window->layoutIfNeeded();
     ASSERT_EQ(screen->view()->frame().y(), 0);
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
+    EXPECT_EQ(screen->presentation().contentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
     EXPECT_EQ(screen->mediaView()->headerInsetTop(), 64);
 
     // A screen that can search lets its search bar scroll away before the header; a header adds
@@ -148,15 +155,15 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnThePhoneUnderTranslucentBars
     screen->setSearches(true);
     auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 30));
     screen->mediaView()->setHeaderView(header);
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{94, 0, 64, 0}));
+    EXPECT_EQ(screen->presentation().contentInset(), (fnd::EdgeInsets{94, 0, 64, 0}));
     EXPECT_EQ(screen->mediaView()->parentInsetTop(), 44);
     screen->mediaView()->setHeaderHidden(true);
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
+    EXPECT_EQ(screen->presentation().contentInset(), (fnd::EdgeInsets{64, 0, 64, 0}));
 
     // Below the bars: only the header.
     screen->mediaView()->setHeaderHidden(false);
     screen->view()->setFrame({0, 64, 320, 416});
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{30, 0, 0, 0}));
+    EXPECT_EQ(screen->presentation().contentInset(), (fnd::EdgeInsets{30, 0, 0, 0}));
 }
 
 // A searchable screen counts its content's 44-point search bar above the content, and its header
@@ -180,12 +187,12 @@ TEST_F(MediaViewControllerPresentationTest, TheHeaderFollowsTheContentHidingItsS
 
         screen->queueResult(items(40));
         screen->ownState->setViewStyle(style);
-        screen->restoreViewOptions();
+        screen->presentation().restoreViewOptions();
         screen->reloadData();
         // The bars were styled after the content was made: the screen places it again, and the
         // content hides its search bar anew, as when a message over it goes away.
-        screen->updateContentInsetAnimated(false);
-        auto content = screen->selectedViewController();
+        screen->presentation().updateContentInset(false);
+        auto content = screen->presentation().selectedViewController();
         ASSERT_TRUE(content && content->searchBar());
         content->scrollToHideTableHeaderForced();
         EXPECT_EQ(content->contentInset().top, 94);
@@ -211,13 +218,14 @@ TEST_F(MediaViewControllerPresentationTest, InsetsOnTheTabletUnderAnOpaqueBar) {
     ASSERT_FALSE(std::dynamic_pointer_cast<ui::NavigationController>(nav)->navigationBar()->isTranslucent());
     auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 768, 44));
     screen->mediaView()->setHeaderView(header);
-    EXPECT_EQ(screen->mediaContentInset(), (fnd::EdgeInsets{44, 0, 0, 0}));
+    EXPECT_EQ(screen->presentation().contentInset(), (fnd::EdgeInsets{44, 0, 0, 0}));
     screen->queueResult(items(3));
     screen->ownState->setViewStyle(MediaViewController::ViewStyleList);
-    screen->restoreViewOptions();
+    screen->presentation().restoreViewOptions();
     screen->reloadData();
-    EXPECT_TRUE(std::dynamic_pointer_cast<iPadFileListViewController>(screen->listViewController()));
-    EXPECT_EQ(screen->listViewController()->contentInset().top, 44);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<iPadFileListViewController>(screen->presentation().listViewController()));
+    EXPECT_EQ(screen->presentation().listViewController()->contentInset().top, 44);
     EXPECT_FALSE(screen->mediaView()->backgroundView()) << "the tablet's frame draws the background";
 }
 
@@ -225,7 +233,7 @@ TEST_F(MediaViewControllerPresentationTest, TheHeaderSnapsFullyInOrOut) {
     auto screen = loadedScreen(60, MediaViewController::ViewStyleList);
     auto header = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 40));
     screen->mediaView()->setHeaderView(header);
-    auto content = screen->listViewController();
+    auto content = screen->presentation().listViewController();
     content->setContentInset({104, 0, 64, 0}); // no search bar: T = 104, S = 64
     struct Case {
         double y, settled;
@@ -240,7 +248,7 @@ TEST_F(MediaViewControllerPresentationTest, TheHeaderSnapsFullyInOrOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
         content->setScrollOffset({0, c.y}, false);
-        screen->sanitiseCurrentOffsetPositionAnimated(false);
+        screen->presentation().sanitiseCurrentOffset(false);
         EXPECT_EQ(content->scrollOffset().y, c.settled);
     }
 }
@@ -252,20 +260,20 @@ TEST_F(MediaViewControllerPresentationTest, AppearingLoadsOnceAndRebuildsForTheS
     auto nav = ui::NavigationController::withRootViewController(screen);
     window->setRootViewController(nav);
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_TRUE(screen->viewIsAppeared());
+    EXPECT_TRUE(screen->presentation().viewIsAppeared());
     EXPECT_TRUE(screen->thumbnails().timer());
     auto other = makeScreen(false);
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
-    EXPECT_FALSE(screen->viewIsAppeared());
+    EXPECT_FALSE(screen->presentation().viewIsAppeared());
     EXPECT_FALSE(screen->thumbnails().timer()) << "the check stops with the screen";
-    ASSERT_TRUE(screen->collectionViewController());
+    ASSERT_TRUE(screen->presentation().collectionViewController());
 
     // Back again: no reload, but the saved style changed meanwhile and the content follows it.
     screen->ownState->setViewStyle(MediaViewController::ViewStyleList);
     std::static_pointer_cast<ui::NavigationController>(nav)->popViewControllerAnimated(false);
     EXPECT_EQ(screen->loads, 1);
-    EXPECT_TRUE(screen->listViewController());
-    EXPECT_FALSE(screen->collectionViewController());
+    EXPECT_TRUE(screen->presentation().listViewController());
+    EXPECT_FALSE(screen->presentation().collectionViewController());
 
     // Marked for a reload on its next appearance: once.
     std::static_pointer_cast<ui::NavigationController>(nav)->pushViewController(other, false);
@@ -287,8 +295,8 @@ TEST_F(MediaViewControllerPresentationTest, TheEmptyItemSitsBetweenTheBarsOnTheP
     window->setRootViewController(nav);
     screen->view()->layoutIfNeeded();
     const auto bounds = screen->view()->bounds();
-    ASSERT_TRUE(screen->messageView());
-    EXPECT_EQ(screen->messageView()->frame(), gfx::Rect(0, 65, bounds.width(), bounds.height() - 65 - 44));
+    ASSERT_TRUE(screen->loadingViews().messageView());
+    EXPECT_EQ(screen->loadingViews().messageView()->frame(), gfx::Rect(0, 65, bounds.width(), bounds.height() - 65 - 44));
 }
 
 TEST_F(MediaViewControllerPresentationTest, LockingTheAccountClosesModalScreensAndActionSheets) {
@@ -354,15 +362,15 @@ TEST_F(SavedViewStateTest, ViewChoicesAreKeptPerAccountAcrossARestart) {
     restart();
     security().setCurrentAccount(accountNamed("Alice"));
     auto again = accountScreen();
-    again->restoreViewOptions();
-    EXPECT_EQ(again->viewStyle(), MediaViewController::ViewStyleList);
+    again->presentation().restoreViewOptions();
+    EXPECT_EQ(again->presentation().viewStyle(), MediaViewController::ViewStyleList);
     EXPECT_EQ(again->listing().sortMode(), 2);
     EXPECT_EQ(again->listing().sortOrder(), 1);
 
     security().setCurrentAccount(accountNamed("Bob"));
     auto bobs = accountScreen();
-    bobs->restoreViewOptions();
-    EXPECT_EQ(bobs->viewStyle(), MediaViewController::ViewStyleGrid);
+    bobs->presentation().restoreViewOptions();
+    EXPECT_EQ(bobs->presentation().viewStyle(), MediaViewController::ViewStyleGrid);
     EXPECT_EQ(bobs->listing().sortMode(), 0);
 
     // A screen without a grid shows its list for a stored grid and leaves the record alone.
@@ -371,11 +379,11 @@ TEST_F(SavedViewStateTest, ViewChoicesAreKeptPerAccountAcrossARestart) {
     noGridCapabilities.viewStyleGrid = false;
     noGrid->setCapabilities(noGridCapabilities);
     noGrid->useAccountState = true;
-    noGrid->restoreViewOptions();
-    EXPECT_EQ(noGrid->viewStyle(), MediaViewController::ViewStyleList);
+    noGrid->presentation().restoreViewOptions();
+    EXPECT_EQ(noGrid->presentation().viewStyle(), MediaViewController::ViewStyleList);
     EXPECT_EQ(accountNamed("Bob")->applicationState()->mediaController()->viewStyle(), MediaViewController::ViewStyleGrid);
 
     // Saving with no account to save into is a programming error.
     security().setCurrentAccount(nullptr);
-    EXPECT_THROW(accountScreen()->saveViewOptions(), fnd::AssertionFailure);
+    EXPECT_THROW(accountScreen()->presentation().saveViewOptions(), fnd::AssertionFailure);
 }

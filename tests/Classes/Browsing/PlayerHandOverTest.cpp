@@ -82,7 +82,7 @@ protected:
     }
     // What a player reports when the user stops it at `position` of an item `duration` long.
     void stopAt(MediaViewController& screen, const std::shared_ptr<File>& file, double position, double duration) {
-        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, screen.files()));
+        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(file, screen.listing().files()));
         player->setUserInfo(screen.sharedSelf<MediaViewController>());
         auto entry = player->playlist()->currentItem();
         ASSERT_TRUE(entry);
@@ -101,7 +101,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     auto p1 = photo("a.jpg"), p2 = photo("c.jpg");
     auto v1 = clip("b.mov"), v2 = clip("d.MKV");
     auto screen = screenWith({p1, v1, p2, v2});
-    auto list = MediaPlayerLaunch::playlist(v2, screen->files());
+    auto list = MediaPlayerLaunch::playlist(v2, screen->listing().files());
     ASSERT_EQ(list->items().size(), 2u);
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_EQ(list->currentItem()->userInfo(), v2);
@@ -112,7 +112,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     EXPECT_EQ(list->items()[0]->title(), "b");
 
     account->setPlaySingleVideo(true);
-    list = MediaPlayerLaunch::playlist(v1, screen->files());
+    list = MediaPlayerLaunch::playlist(v1, screen->listing().files());
     ASSERT_EQ(list->items().size(), 1u);
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->currentItem()->userInfo(), v1);
@@ -122,7 +122,7 @@ TEST_F(PlayerHandOverTest, ThePlaylistHoldsTheScreensVideosFromTheTappedOne) {
     auto remote = item("show.mp4");
     remote->setAbsolutePath("/Shows/show.mp4");
     auto other = screenWith({item("Shows", true), remote});
-    list = MediaPlayerLaunch::playlist(remote, other->files());
+    list = MediaPlayerLaunch::playlist(remote, other->listing().files());
     ASSERT_EQ(list->items().size(), 1u);
     EXPECT_EQ(list->currentItem()->sourceType(), HXMediaSourceTypeStreaming);
 }
@@ -160,7 +160,7 @@ TEST_F(PlayerHandOverTest, StoppingMarksTheVideoAndItSurvivesARestart) {
 
     // Another screen's player is not this screen's business.
     auto stranger = screenWith({film});
-    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, stranger->files()));
+    auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, stranger->listing().files()));
     player->setUserInfo(screen);
     player->playlist()->currentItem()->setLastPlaybackTime(99);
     fnd::NotificationCenter::defaultCenter().post(HXMediaPlayerUserStoppedNotification, player.get());
@@ -179,7 +179,7 @@ TEST_F(PlayerHandOverTest, PlayerSettingsGoInAndComeBack) {
         account->setResume(c.resume);
         account->setVideoShuffle(true);
         account->setVideoRepeatMode(2);
-        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, screen->files()));
+        auto player = HXMediaPlayerViewController::create(MediaPlayerLaunch::playlist(film, screen->listing().files()));
         MediaPlayerLaunch::loadPlayerState(*player);
         EXPECT_EQ(player->resumeMode(), c.mode);
         EXPECT_EQ(player->playlist()->shuffleMode(), HXMediaShuffleModeOn);

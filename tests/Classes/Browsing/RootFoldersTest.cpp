@@ -113,7 +113,7 @@ protected:
         return root;
     }
     static std::shared_ptr<File> listed(RootFoldersViewController& root, const std::string& name) {
-        for (const auto& file : root.files())
+        for (const auto& file : root.listing().files())
             if (file->title().value_or("") == name) return file;
         ADD_FAILURE() << "not listed: " << name;
         return nullptr;
@@ -136,9 +136,9 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
         useFrame(pad ? fnd::InterfaceIdiom::Pad : fnd::InterfaceIdiom::Phone);
         makeRoots({"Only"});
         auto root = show();
-        ASSERT_EQ(root->files().size(), 1u);
+        ASSERT_EQ(root->listing().files().size(), 1u);
         root->setTagging(true, false);
-        root->multiSelectedFile(root->files().front());
+        root->multiSelectedFile(root->listing().files().front());
         RootFoldersRecorder recorder([&] { return root->loadState().preventLoading(); });
         root->actionDeleteMultipleConfirmed();
         if (pad) {
@@ -148,7 +148,7 @@ TEST_F(RootFoldersTest, DeletingTheLastRootFolderEndsSelectionOrTellsTheSideBar)
             EXPECT_FALSE(root->selection().active());
             EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
         }
-        EXPECT_TRUE(root->files().empty());
+        EXPECT_TRUE(root->listing().files().empty());
         EXPECT_FALSE(onDisk("Only"));
         window.reset();
     }
@@ -169,7 +169,7 @@ TEST_F(RootFoldersTest, DeletingSomeFoldersReportsTheReloadAfterTheAnimationWith
     EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
     EXPECT_EQ(recorder.preventedWhenReloaded, std::vector<bool>{true});
     EXPECT_TRUE(root->loadState().preventLoading()) << "it was held back before, and stays so";
-    EXPECT_EQ(root->files().size(), 1u);
+    EXPECT_EQ(root->listing().files().size(), 1u);
     EXPECT_TRUE(root->selection().items().empty());
     EXPECT_FALSE(onDisk("A"));
     EXPECT_TRUE(onDisk("B"));
@@ -217,7 +217,7 @@ TEST_F(RootFoldersTest, TheFolderScreensDeleteConfirmationsTakeRootFoldersOffThe
     pump();
     EXPECT_FALSE(onDisk("B"));
     EXPECT_TRUE(listedNames().empty());
-    EXPECT_TRUE(root->files().empty());
+    EXPECT_TRUE(root->listing().files().empty());
     EXPECT_EQ(recorder.posted, std::vector<std::string>{"kRootFolderReloadedNotification"});
 }
 
@@ -240,12 +240,12 @@ TEST_F(RootFoldersTest, ReloadsWhileAnotherScreenIsOnTopWaitForTheNextAppearance
     EXPECT_EQ(a->subItemCount(), 0) << "counted once";
     root->viewWillDisappear(false);
     root->viewDidDisappear(false);
-    ASSERT_FALSE(root->viewIsAppeared());
-    const int before = int(root->files().size());
+    ASSERT_FALSE(root->presentation().viewIsAppeared());
+    const int before = int(root->listing().files().size());
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kLocalRootFolderReloadedNotification);
     EXPECT_TRUE(root->loadState().reloadDataOnAppear());
     EXPECT_TRUE(root->loadState().needsReload());
-    EXPECT_EQ(int(root->files().size()), before);
+    EXPECT_EQ(int(root->listing().files().size()), before);
     EXPECT_EQ(a->subItemCount(), 1) << "the cached counts were cleared";
 }
 
@@ -310,11 +310,11 @@ TEST_F(RootFoldersTest, TheStripOpensOnlyVideosWithItsItemsNewestFirst) {
 TEST_F(RootFoldersTest, AddingNeedsTheICloudContainerOnTheICloudList) {
     auto root = std::make_shared<RootList>();
     root->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
-    EXPECT_TRUE(root->canImport());
+    EXPECT_TRUE(root->allows().canImport());
     root->setFileSystemTypes(SafeMediaViewController::kFileSystemICloud);
     RootFoldersAccounts::settings().setICloudEnabled(true);
     pumpUntil([&] { return fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected; });
-    EXPECT_EQ(root->canImport(), fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected);
+    EXPECT_EQ(root->allows().canImport(), fileSystem->cloudStatus() == QNFileSystem::CloudStatusConnected);
 }
 
 TEST_F(RootFoldersTest, Screenshots) {
@@ -331,7 +331,7 @@ TEST_F(RootFoldersTest, Screenshots) {
         auto root = show();
         window->setBackgroundColor(HXThemeManager::defaultManager().currentTheme()->colorForConstant("BackgroundColor"));
         // Pulled down to where the strip rests in full above the folders.
-        auto content = root->selectedViewController();
+        auto content = root->presentation().selectedViewController();
         ASSERT_TRUE(content);
         auto scroll = content->contentScrollView();
         const double strip = root->historyHeaderViewController()->view()->frame().height();

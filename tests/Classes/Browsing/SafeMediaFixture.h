@@ -123,7 +123,7 @@ protected:
     }
     static bool drainLoadingQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        MediaViewController::dataLoadingQueue()->async([done] { *done = true; });
+        MediaLoadState::dataLoadingQueue()->async([done] { *done = true; });
         return pumpUntil([done] { return done->load(); });
     }
     void settle(double seconds = 1) {

@@ -47,13 +47,13 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         auto trip = fillFolder();
         auto screen = open(trip);
         screen->setTitle("Summer Trip");
-        ASSERT_EQ(screen->files().size(), 9u);
+        ASSERT_EQ(screen->listing().files().size(), 9u);
         screen->setViewStyle(MediaViewController::ViewStyleGrid);
         settleThumbnails(screen);
         write("folder-grid-" + frameName());
         screen->setViewStyle(MediaViewController::ViewStyleList);
         settleThumbnails(screen);
-        EXPECT_TRUE(screen->listViewController());
+        EXPECT_TRUE(screen->presentation().listViewController());
         write("folder-list-" + frameName());
 
         // The Add button's place at the foot of the screen: the iPad's menu points at it.
@@ -72,7 +72,7 @@ TEST_F(SafeMediaScreenshotsTest, FolderAsListAndGridEmptyFolderAndAddMenu) {
         auto empty = open(makeFolder(tablet ? "Empty Pad" : "Empty"));
         empty->setTitle("Empty");
         settle();
-        EXPECT_TRUE(empty->messageView());
+        EXPECT_TRUE(empty->loadingViews().messageView());
         write("folder-empty-" + frameName());
     }
 }

@@ -103,8 +103,8 @@ TEST_F(SafeMediaViewControllerTest, FoldersAboveAHundredItemsLoadInTheBackground
     EXPECT_TRUE(transient->controllerRequiresBackgroundLoad());
 
     auto screen = open(more);
-    EXPECT_EQ(screen->files().size(), 101u);
-    EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(screen->listing().files().size(), 101u);
+    EXPECT_FALSE(screen->loadState().isLoading());
 }
 
 TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueueBehindTheNextLoad) {
@@ -134,14 +134,14 @@ TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueu
     std::shared_ptr<SafeMediaViewController> screen = std::make_shared<StatefulScreen>(second);
     screen->setFileSystemTypes(SafeMediaViewController::kFileSystemLocal);
     {
-        browsingtest::QueueGate hold(MediaViewController::dataLoadingQueue());
+        browsingtest::QueueGate hold(MediaLoadState::dataLoadingQueue());
         window = std::make_shared<ui::Window>(ui::Screen::mainScreen()->bounds());
         navigation = HXNavigationController::withRootViewController(screen);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         settle();
         EXPECT_EQ(fileSystem->currentlyVisibleFolder(), screen->folder());
-        EXPECT_TRUE(screen->isLoading());
+        EXPECT_TRUE(screen->loadState().isLoading());
         // Neither freed by the main thread nor ahead of the new folder's load.
         EXPECT_FALSE(first.expired());
         EXPECT_EQ(gone->load(), 0);
@@ -150,7 +150,7 @@ TEST_F(SafeMediaViewControllerTest, TheFolderShownBeforeGoesAwayOnTheLoadingQueu
     settle();
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(gone->load(), 2);
-    EXPECT_EQ(screen->files().size(), 101u);
+    EXPECT_EQ(screen->listing().files().size(), 101u);
     EXPECT_EQ(fileSystem->currentlyVisibleFolder(), screen->folder());
 }
 
@@ -164,13 +164,13 @@ TEST_F(SafeMediaViewControllerTest, DownloadsIntoTheFolderHeadTheListInQueueOrde
 
     auto screen = std::make_shared<SafeMediaViewController>(movies);
     screen->loadData();
-    auto listed = names(screen->files());
+    auto listed = names(screen->listing().files());
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0], "first.mp4");
     EXPECT_EQ(listed[1], "second.mp4");
     // A job already listed is not added again.
     screen->loadDownloadingFiles();
-    EXPECT_EQ(screen->files().size(), 4u);
+    EXPECT_EQ(screen->listing().files().size(), 4u);
 }
 
 TEST_F(SafeMediaViewControllerTest, OnlyItsOwnFolderOrNoFolderReloadsIt) {
@@ -206,7 +206,7 @@ TEST_F(SafeMediaViewControllerTest, OnlyItsOwnFolderOrNoFolderReloadsIt) {
     }
 
     // While the editor is open the load only waits.
-    screen->inLineEdit(screen->files().front(), false);
+    screen->inLineEdit(screen->listing().files().front(), false);
     const int loads = screen->loads;
     fnd::NotificationCenter::defaultCenter().post(QNFileSystem::kRefreshViewsNotification);
     EXPECT_EQ(screen->loads, loads);
@@ -228,7 +228,7 @@ TEST_F(SafeMediaViewControllerTest, ProgressRedrawsTheJobAndACompleteJobReloads)
     auto job = queueJob(movies, "clip.mp4");
     auto screen = std::make_shared<CountingScreen>(movies);
     show(screen);
-    ASSERT_EQ(names(screen->files()).front(), "clip.mp4");
+    ASSERT_EQ(names(screen->listing().files()).front(), "clip.mp4");
     const int loads = screen->loads;
     const auto* download = downloads.front().get();
     job->setPercentDone(0.4f);
@@ -263,7 +263,7 @@ TEST_F(SafeMediaViewControllerTest, EmptyStatesFollowTheCloudStatus) {
     // An empty folder on view shows its empty state and marks the media view empty, whether or
     // not the theme has a hint picture.
     auto screen = open(makeFolder("Empty"));
-    auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->messageView());
+    auto empty = std::dynamic_pointer_cast<EmptyMessageView>(screen->loadingViews().messageView());
     ASSERT_TRUE(empty);
     EXPECT_TRUE(screen->mediaView()->isEmpty());
     const auto& theme = HXThemeManager::defaultManager().currentTheme();
@@ -283,7 +283,7 @@ TEST_F(SafeMediaViewControllerTest, NewFoldersTakeTheNextFreeName) {
     screen->actionAddFolder();
     settle();
     EXPECT_TRUE(fnd::FileManager::isDirectory(libraryPath("Trip/" + name + " 2")));
-    auto listed = names(screen->files());
+    auto listed = names(screen->listing().files());
     EXPECT_NE(std::find(listed.begin(), listed.end(), name + " 2"), listed.end());
     ASSERT_TRUE(screen->inLineEditViewController()) << "the new folder is being named";
     EXPECT_EQ(screen->inLineEditViewController()->file()->name(), name + " 2");
@@ -387,7 +387,7 @@ TEST_F(SafeMediaViewControllerTest, ItemMenusAndTheSelectionToolbar) {
     Folder::folderWithPath("Trip/Sub", library, cache);
     auto screen = open(trip);
     std::shared_ptr<File> photo, folder;
-    for (const auto& f : screen->files()) {
+    for (const auto& f : screen->listing().files()) {
         if (f->isDirectory()) folder = f;
         else if (!photo) photo = f;
     }
@@ -404,6 +404,7 @@ TEST_F(SafeMediaViewControllerTest, ItemMenusAndTheSelectionToolbar) {
     EXPECT_EQ(titles(job), (std::vector<std::string>{"Cancel Download"}));
 
     screen->setTagging(true, false);
+    const auto items = screen->listing().files();
     struct Case {
         std::vector<std::shared_ptr<File>> selection;
         const char* title;
@@ -411,7 +412,7 @@ TEST_F(SafeMediaViewControllerTest, ItemMenusAndTheSelectionToolbar) {
     } cases[] = {
         {{}, "Select Items", false, false, false},
         {{photo}, "1 Item Selected", true, true, true},
-        {{photo, screen->files().back() == folder ? screen->files().front() : screen->files().back(), folder},
+        {{photo, items.back() == folder ? items.front() : items.back(), folder},
          "3 Items Selected", false, true, true},
         {{photo, job}, "2 Items Selected", false, false, true},
     };
@@ -428,7 +429,7 @@ TEST_F(SafeMediaViewControllerTest, ItemMenusAndTheSelectionToolbar) {
 TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     auto trip = makeFolder("Trip", 2);
     auto screen = open(trip);
-    auto item = screen->files().front();
+    auto item = screen->listing().files().front();
     screen->inLineEdit(item, false);
     ASSERT_TRUE(screen->inLineEditViewController());
     EXPECT_TRUE(screen->loadState().preventLoading());
@@ -454,7 +455,7 @@ TEST_F(SafeMediaViewControllerTest, ActionsWaitForTheEditorToClose) {
     screen->setSupressClosingInlineEdit(false);
 
     // The editor asks again after a reload replaced the listed objects: it gets the new one.
-    auto edited = std::dynamic_pointer_cast<MediaFile>(screen->files().front());
+    auto edited = std::dynamic_pointer_cast<MediaFile>(screen->listing().files().front());
     screen->inLineEdit(edited, false);
     screen->loadState().setDeferedLoadPending(true);
     screen->folder()->purgeSubItems();

@@ -114,7 +114,7 @@ TEST_F(SearchTest, TheFolderScopeMatchesDisplayNamesIgnoringCaseAndStopsAt51) {
     auto screen = open(big);
     screen->setViewStyle(MediaViewController::ViewStyleList);
     settle();
-    ASSERT_EQ(screen->files().size(), 201u);
+    ASSERT_EQ(screen->listing().files().size(), 201u);
     begin(screen);
     auto found = results(screen);
     ASSERT_TRUE(found);
@@ -131,14 +131,14 @@ TEST_F(SearchTest, TheFolderScopeMatchesDisplayNamesIgnoringCaseAndStopsAt51) {
         type(screen, c.term);
         EXPECT_EQ(found->searchTerm(), c.term);
         EXPECT_FALSE(found->view()->isHidden());
-        ASSERT_EQ(found->files().size(), c.count);
+        ASSERT_EQ(found->listing().files().size(), c.count);
         if (c.count) {
-            EXPECT_EQ(names(found->files()).front(), c.first);
+            EXPECT_EQ(names(found->listing().files()).front(), c.first);
         }
         if (c.count == 51) {
-            EXPECT_EQ(names(found->files()).back(), "a050.jpg") << "the first 51 in the screen's order";
+            EXPECT_EQ(names(found->listing().files()).back(), "a050.jpg") << "the first 51 in the screen's order";
         }
-        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->messageView());
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->loadingViews().messageView());
         EXPECT_EQ(message != nullptr, c.count == 0);
         if (message) {
             EXPECT_EQ(message->title(), "No Results");
@@ -189,7 +189,7 @@ TEST_F(SearchTest, TheGlobalScopeFindsWhatFindFindsWithOneWalkPerPause) {
         ::pclose(pipe);
     }
     std::set<std::string> got;
-    for (const auto& f : found->files())
+    for (const auto& f : found->listing().files())
         got.insert(f->relativePath());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(got.size(), 4u);
@@ -198,7 +198,7 @@ TEST_F(SearchTest, TheGlobalScopeFindsWhatFindFindsWithOneWalkPerPause) {
     bar(screen)->searchField()->insertText("c");
     pickScope(screen, 0);
     EXPECT_EQ(found->mode(), SearchResultsViewController::ModeFolder);
-    const auto local = names(found->files());
+    const auto local = names(found->listing().files());
     EXPECT_EQ(local, (std::vector<std::string>{"Beach Days", "beach1.jpg"})) << "the folder's own matches";
     const int before = *counters[changed];
     for (int i = 0; i < 10; ++i) {
@@ -206,7 +206,7 @@ TEST_F(SearchTest, TheGlobalScopeFindsWhatFindFindsWithOneWalkPerPause) {
         fnd::RunLoop::main().runUntil([] { return false; }, 0.02);
     }
     EXPECT_EQ(*counters[changed], before);
-    EXPECT_EQ(names(found->files()), local);
+    EXPECT_EQ(names(found->listing().files()), local);
 }
 
 TEST_F(SearchTest, AReleasedResultsScreenEndsItsJobAndANewOneSearchesCleanly) {
@@ -232,7 +232,7 @@ TEST_F(SearchTest, AReleasedResultsScreenEndsItsJobAndANewOneSearchesCleanly) {
     pickScope(screen, 1);
     type(screen, "p1");
     ASSERT_TRUE(runGlobal([&] { return !found->searching(); }));
-    EXPECT_EQ(found->files().size(), 11u); // p1, p10 ... p19
+    EXPECT_EQ(found->listing().files().size(), 11u); // p1, p10 ... p19
 }
 
 TEST_F(SearchTest, TheScopeKeptFromAnEarlierSearchIsTheOneSearched) {
@@ -255,7 +255,7 @@ TEST_F(SearchTest, TheScopeKeptFromAnEarlierSearchIsTheOneSearched) {
     EXPECT_EQ(found->mode(), SearchResultsViewController::ModeGlobal);
     type(screen, "elsewhere");
     ASSERT_TRUE(runGlobal([&] { return !found->searching(); }));
-    EXPECT_EQ(names(found->files()), (std::vector<std::string>{"p-elsewhere.jpg"}));
+    EXPECT_EQ(names(found->listing().files()), (std::vector<std::string>{"p-elsewhere.jpg"}));
 
     // Back to the folder scope, and the next search starts there.
     pickScope(screen, 0);
@@ -288,7 +288,7 @@ TEST_F(SearchTest, BarsNotificationsAndEndingWithoutAnimation) {
             EXPECT_TRUE(nav->isToolbarHidden());
         }
         // The bar sits at the top of the content, the results right under it.
-        const auto scroll = screen->listViewController()->tableView();
+        const auto scroll = screen->presentation().listViewController()->tableView();
         const auto barInList =
             bar(screen)->convertRectToView(bar(screen)->bounds(), scroll->superview().get());
         EXPECT_EQ(barInList.y(), scroll->frame().y());
@@ -354,7 +354,7 @@ TEST_F(SearchTest, SearchScreenshots) {
         // The three beaches in the results' rows over the screen, their pictures and names drawn.
         auto found = results(screen);
         ASSERT_TRUE(found);
-        auto listed = names(found->files());
+        auto listed = names(found->listing().files());
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"Beach 0.jpg", "Beach 2.jpg", "Beach 4.jpg"}));
         EXPECT_TRUE(testsupport::showsOnScreen(*found->view()));
@@ -365,8 +365,8 @@ TEST_F(SearchTest, SearchScreenshots) {
         type(screen, "zz");
         settle();
         shot = write("search-no-results-" + frameName());
-        EXPECT_TRUE(found->files().empty());
-        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->messageView());
+        EXPECT_TRUE(found->listing().files().empty());
+        auto message = std::dynamic_pointer_cast<EmptyMessageView>(found->loadingViews().messageView());
         ASSERT_TRUE(message);
         EXPECT_EQ(message->titleLabel()->text(), "No Results");
         EXPECT_TRUE(testsupport::showsOnScreen(*message->titleLabel()));

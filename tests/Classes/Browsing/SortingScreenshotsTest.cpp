@@ -113,7 +113,7 @@ TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
         AssetImportManager::sharedInstance().beginImportForTesting();
         AssetImportManager::sharedInstance().reportProgressForTesting(2, 7);
         auto screen = show(folderScreen());
-        ASSERT_TRUE(screen->listViewController());
+        ASSERT_TRUE(screen->presentation().listViewController());
         EXPECT_EQ(screen->getTotalUnitStringText(), "4 Pictures,2 Videos,1 Folder");
         if (!pad) {
             auto status = std::dynamic_pointer_cast<ToolbarStatusView>(screen->toolbar().toolbarStatusButton()->customView());
@@ -123,7 +123,7 @@ TEST_F(SortingScreenshotsTest, ToolbarStatusLineAndCountFooter) {
         }
         shot("toolbar" + device);
         // The count footer closes the list.
-        auto table = screen->listViewController()->tableView();
+        auto table = screen->presentation().listViewController()->tableView();
         table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height() +
                                                       table->contentInset().bottom)});
         shot("count-footer" + device);
@@ -155,7 +155,7 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
     forEachFrame([&](const std::string& device, bool pad) {
         auto screen = show(folderScreen());
         screen->setTagging(true, true);
-        const auto items = screen->files();
+        const auto items = screen->listing().files();
         screen->multiSelectedFile(items[1]);
         screen->multiSelectedFile(items[3]);
         auto anchor = screen->toolbar().selectionButton()->customView();
@@ -164,10 +164,10 @@ TEST_F(SortingScreenshotsTest, MultiSelectionWithTheSelectSheetAndALongPressMenu
         shot("select-sheet" + device);
         fnd::NotificationCenter::defaultCenter().post(kHXActionSheetDismissNotification);
         settle();
-        screen->actionCancelMultiSelect();
+        tapDone(*screen);
         settle();
 
-        auto cell = screen->listViewController()->cellForFile(items[2]);
+        auto cell = screen->presentation().listViewController()->cellForFile(items[2]);
         screen->selectedFileLongPress(items[2], cell);
         ASSERT_TRUE(screen->actionSheets().currentActionSheet());
         EXPECT_TRUE(screen->actionSheets().actionSheetIsFileContext());

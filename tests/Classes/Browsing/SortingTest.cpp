@@ -70,20 +70,21 @@ protected:
 
 TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
     auto screen = loaded({item("file 10"), item("File 2"), item("b"), item("B"), item("a")});
-    screen->setSortOrder(0);
-    screen->setSortMode(MediaViewController::SortModeName);
+    screen->sortControls().setSortOrder(0);
+    screen->sortControls().setSortMode(MediaViewController::SortModeName);
     // Numbers by value, case ignored; "b" and "B" keep their order.
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"a", "b", "B", "File 2", "file 10"}));
-    screen->setSortOrder(1);
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"file 10", "File 2", "b", "B", "a"}));
+    EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"a", "b", "B", "File 2", "file 10"}));
+    screen->sortControls().setSortOrder(1);
+    EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"file 10", "File 2", "b", "B", "a"}));
     EXPECT_EQ(screen->ownState->sortOrder(), 1) << "every change is saved";
 
     auto byDate = loaded({dated("old", 10), dated("new", 30), dated("mid", 20), dated("mid2", 20)});
-    byDate->setSortOrder(0);
-    byDate->setSortMode(MediaViewController::SortModeDate);
-    EXPECT_EQ(names(byDate->files()), (std::vector<std::string>{"new", "mid", "mid2", "old"})) << "newest first";
-    byDate->setSortOrder(1);
-    EXPECT_EQ(names(byDate->files()), (std::vector<std::string>{"old", "mid", "mid2", "new"}));
+    byDate->sortControls().setSortOrder(0);
+    byDate->sortControls().setSortMode(MediaViewController::SortModeDate);
+    EXPECT_EQ(names(byDate->listing().files()), (std::vector<std::string>{"new", "mid", "mid2", "old"}))
+        << "newest first";
+    byDate->sortControls().setSortOrder(1);
+    EXPECT_EQ(names(byDate->listing().files()), (std::vector<std::string>{"old", "mid", "mid2", "new"}));
 
     auto sized = [](const std::string& n, double seconds) {
         auto f = item(n);
@@ -91,11 +92,11 @@ TEST_F(SortingTest, NameDateAndSizeOrdersAreStable) {
         return f;
     };
     auto bySize = loaded({sized("long", 90), sized("short", 5), sized("mid", 30), sized("mid2", 30)});
-    bySize->setSortOrder(0);
-    bySize->setSortMode(MediaViewController::SortModeSize);
-    EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
-    bySize->setSortMode(77); // an unknown mode keeps the order
-    EXPECT_EQ(names(bySize->files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
+    bySize->sortControls().setSortOrder(0);
+    bySize->sortControls().setSortMode(MediaViewController::SortModeSize);
+    EXPECT_EQ(names(bySize->listing().files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
+    bySize->sortControls().setSortMode(77); // an unknown mode keeps the order
+    EXPECT_EQ(names(bySize->listing().files()), (std::vector<std::string>{"short", "mid", "mid2", "long"}));
 }
 
 TEST_F(SortingTest, NameOrderSortsEachKindByItsOwnNameInBothDirections) {
@@ -162,9 +163,9 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     auto folder = Folder::folderWithPath("", vault.library, vault.cache);
     auto screen = loaded({a, b, c});
     screen->setFolder(folder);
-    screen->setSortMode(MediaViewController::SortModeCustom);
+    screen->sortControls().setSortMode(MediaViewController::SortModeCustom);
     // c goes to 0; b's index 2 is not below the remaining count, so it is appended.
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg"}));
 
     // Rows: a (none), b (index 1), c (none), d (index 3), e (none); e moves from 3... to 0.
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
@@ -176,7 +177,8 @@ TEST_F(SortingTest, CustomOrderMovesIndexedItemsAndRowMovesRenumberThem) {
     std::dynamic_pointer_cast<MediaFile>(items5[3])->setCustomSortIndex(3);
     screen->setFiles(items5);
     screen->contentDelegate().fileListMovedFromIndex(3, 0);
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"}));
+    EXPECT_EQ(names(screen->listing().files()),
+              (std::vector<std::string>{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"}));
     // The moved item and every item that had an index hold their new positions, on disk at once.
     const std::pair<const char*, const char*> expected[] = {
         {"d.jpg", "<integer>0</integer>"}, {"b.jpg", "<integer>2</integer>"}};
@@ -350,7 +352,7 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
     window->setRootViewController(std::make_shared<ui::ViewController>());
     auto screen = loaded({dated("x", 1), dated("y", 2)});
     screen->listing().setSortOptions({custom, date, name});
-    screen->setSortOrder(0);
+    screen->sortControls().setSortOrder(0);
     screen->actionSort(nullptr);
     auto popover = screen->sortControls().sortOptionsViewController();
     ASSERT_TRUE(popover);
@@ -363,11 +365,11 @@ TEST_F(SortingTest, OptionsListByModeAndTapsChangeModeOrFlipTheOrder) {
     EXPECT_EQ(screen->listing().sortMode(), 1);
     EXPECT_EQ(screen->listing().sortOrder(), 0);
     EXPECT_EQ(popover->sortOrder(), 0);
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"y", "x"}));
+    EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"y", "x"}));
     // The active "Date" again: the order flips.
     popover->selectOptionAtIndex(1);
     EXPECT_EQ(screen->listing().sortOrder(), 1);
-    EXPECT_EQ(names(screen->files()), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(names(screen->listing().files()), (std::vector<std::string>{"x", "y"}));
     // The active "Custom" again: nothing is reported.
     popover->selectOptionAtIndex(2);
     ASSERT_EQ(screen->listing().sortMode(), 4);

@@ -31,9 +31,9 @@ protected:
     }
     // The list cell that shows the item.
     std::shared_ptr<ListCell> cellOf(SafeMediaViewController& screen, const std::shared_ptr<File>& file) {
-        auto list = screen.listViewController();
+        auto list = screen.presentation().listViewController();
         if (!list) return nullptr;
-        const auto files = screen.files();
+        const auto files = screen.listing().files();
         const auto at = std::find(files.begin(), files.end(), file);
         if (at == files.end()) return nullptr;
         return std::dynamic_pointer_cast<ListCell>(
@@ -50,7 +50,7 @@ TEST_F(ThumbnailEditingTest, TheChooserZoomsOpenFromAListCellAndClosesAgain) {
     drainLoadingQueue();
     settle();
     std::shared_ptr<File> listed;
-    for (const auto& f : screen->files())
+    for (const auto& f : screen->listing().files())
         if (f->filename() == "beach.png") listed = f;
     ASSERT_TRUE(listed);
     auto cell = cellOf(*screen, listed);
@@ -58,7 +58,7 @@ TEST_F(ThumbnailEditingTest, TheChooserZoomsOpenFromAListCellAndClosesAgain) {
     auto framed = cell->thumbnailView();
     const auto frame = framed->frameImage();
 
-    screen->mediaContentEditThumbnail(*screen->listViewController(), framed, listed);
+    screen->mediaContentEditThumbnail(*screen->presentation().listViewController(), framed, listed);
     EXPECT_TRUE(screen->supressClosingInlineEdit());
     auto chooser = std::dynamic_pointer_cast<MediaThumbnailImportViewController>(screen->thumbnailViewController());
     ASSERT_TRUE(chooser);

@@ -69,7 +69,7 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
     for (const auto& c : {Case{true, true, 9}, Case{false, true, 7}, Case{true, false, 8}, Case{false, false, 6}}) {
         SCOPED_TRACE(std::to_string(c.imports) + std::to_string(c.settings));
         screen->allow(c.imports, c.settings);
-        screen->setupToolbarForView();
+        screen->toolbar().setUpFor(*screen);
         const auto& bar = screen->toolbarItems();
         ASSERT_EQ(bar.size(), c.count);
         EXPECT_EQ(bar[0], screen->toolbar().sortButton());
@@ -89,7 +89,7 @@ TEST_F(ToolbarAndSelectionTest, TheToolbarFollowsImportAndSettings) {
     // Automatic style: the button switches to grid.
     screen->setViewStyle(MediaViewController::ViewStyleAutomatic);
     screen->actionViewStyleButton(nullptr);
-    EXPECT_EQ(screen->viewStyle(), MediaViewController::ViewStyleGrid);
+    EXPECT_EQ(screen->presentation().viewStyle(), MediaViewController::ViewStyleGrid);
 }
 
 TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
@@ -104,14 +104,14 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
 
     screen->multiSelectedFile(p1);
     screen->multiSelectedFile(v1);
-    screen->actionSelectAll();
+    pickFromSelectSheet(*screen, "Select All");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{p1, v1, p2}));
     EXPECT_EQ(locked->tagged(), 0);
     // Turning it on again keeps the selection.
     screen->setTagging(true, true);
     EXPECT_EQ(screen->selection().items().size(), 3u);
 
-    screen->actionSelectNone();
+    pickFromSelectSheet(*screen, "Select None");
     EXPECT_TRUE(screen->selection().items().empty());
     EXPECT_EQ(p1->tagged(), 0);
 
@@ -120,10 +120,10 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     screen->listing().setFilter(MediaViewController::MediaFilterPhotos);
     screen->listing().applyFilter();
     screen->multiSelectedFile(p1);
-    screen->actionSelectInvert();
+    pickFromSelectSheet(*screen, "Invert Selection");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1, p2}));
     EXPECT_EQ(v1->tagged(), 1);
-    screen->actionSelectNone();
+    pickFromSelectSheet(*screen, "Select None");
     EXPECT_EQ(screen->selection().items(), (MediaViewController::FileList{v1}));
 
     screen->actionSelectMore(nullptr);
@@ -132,7 +132,7 @@ TEST_F(ToolbarAndSelectionTest, SelectHelpersWorkOnTheShownItemsThatMaySelect) {
     EXPECT_EQ(screen->actionSheets().currentActionSheet()->items().size(), 4u);
     EXPECT_FALSE(screen->actionSheets().actionSheetIsFileContext());
 
-    screen->actionCancelMultiSelect();
+    tapDone(*screen);
     EXPECT_FALSE(screen->selection().active());
     EXPECT_FALSE(screen->loadState().preventLoading());
     EXPECT_EQ(v1->tagged(), 0);
@@ -168,7 +168,7 @@ TEST_F(ToolbarAndSelectionTest, ALongPressEditsWhileSelectingAndOpensTheMenuOthe
     EXPECT_TRUE(screen->actionSheets().currentActionSheet()) << "a conversion job opens its menu";
 
     // With no entries no menu shows.
-    screen->actionCancelMultiSelect();
+    tapDone(*screen);
     screen->actionSheets().hxActionSheetDidDismissWithButtonIndex(*screen->actionSheets().currentActionSheet(), 0);
     screen->menu = false;
     screen->selectedFileLongPress(folder, nullptr);
@@ -199,22 +199,22 @@ TEST_F(ToolbarAndSelectionTest, TheHelpButtonShowsAfterTheDelayUnlessAConnection
         auto screen = makeScreen();
         screen->loadState().setRequiresConnection(true);
         InterfaceEngine::sharedInstance().setStatus(InterfaceEngine::kInterfaceStatusConnecting);
-        screen->updateLoadingState();
+        screen->loadingViews().updateLoadingState();
         pump();
-        ASSERT_TRUE(screen->loadingView());
-        EXPECT_TRUE(screen->queuedHelpButton());
-        screen->queueHelpButton(); // queued once only
+        ASSERT_TRUE(screen->loadingViews().loadingView());
+        EXPECT_TRUE(screen->loadingViews().queuedHelpButton());
+        screen->loadingViews().queueHelpButton(); // queued once only
         clock.advance(2.5);
         pump();
-        EXPECT_FALSE(screen->loadingView()->helpFile());
-        if (connect) screen->cancelHelpButton();
+        EXPECT_FALSE(screen->loadingViews().loadingView()->helpFile());
+        if (connect) screen->loadingViews().cancelHelpButton();
         clock.advance(0.6);
         pump();
         if (connect)
-            EXPECT_FALSE(screen->loadingView()->helpFile());
+            EXPECT_FALSE(screen->loadingViews().loadingView()->helpFile());
         else
-            EXPECT_EQ(screen->loadingView()->helpFile(), "info-slide-streaming");
-        EXPECT_FALSE(screen->queuedHelpButton());
+            EXPECT_EQ(screen->loadingViews().loadingView()->helpFile(), "info-slide-streaming");
+        EXPECT_FALSE(screen->loadingViews().queuedHelpButton());
     }
     Relaymark::sharedInstance().setApplicationProperties({});
 }

@@ -120,8 +120,8 @@ TEST_F(EntryPointsTest, AnOpenedFileIsImportedOnceTheVaultOpens) {
     auto chooser = delegate->openInManager()->chooser();
     ASSERT_TRUE(chooser);
     // The folders load on the shared loading queue.
-    testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
-    chooser->selectedItem(chooser->files().front());
+    testsupport::turnMainLoopUntil([&] { return !chooser->listing().files().empty(); });
+    chooser->selectedItem(chooser->listing().files().front());
     chooser->selectedFolder();
     testsupport::turnMainLoopUntil([&] { return !delegate->openInManager()->isImporting(); });
     EXPECT_FALSE(delegate->openInManager()->importURL()) << "taken once the folder was chosen";

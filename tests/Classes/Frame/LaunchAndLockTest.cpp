@@ -282,7 +282,7 @@ TEST_F(LaunchAndLockTest, LogOutSavesTheStateThenFlipsToTheLock) {
     ASSERT_TRUE(frame());
     posted.clear();
     ASSERT_TRUE(library());
-    library()->actionLogout();
+    MediaToolbar::logOut(); // the log-out button of the library screen
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.front(), kQNSaveUIStateNotification) << "the place is saved before anything else";
     EXPECT_TRUE(lock().showingKeypad());

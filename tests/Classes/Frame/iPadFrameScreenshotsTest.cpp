@@ -174,7 +174,7 @@ TEST_F(iPadFrameScreenshotsTest, TheRootGridOpensWithItsFirstRowInFull) {
     auto media = screen->mediaView();
     ASSERT_TRUE(media && media->headerView()) << "the strip is the screen's header";
     const auto strip = media->headerView();
-    auto content = screen->selectedViewController();
+    auto content = screen->presentation().selectedViewController();
     ASSERT_TRUE(content && content->searchBar()) << "the grid is headed by its search bar";
     const auto bar = content->searchBar();
     auto inPane = [&](const ui::View::Ptr& view) { return view->convertRectToView(view->bounds(), media.get()); };

@@ -132,20 +132,20 @@ protected:
     }
     // A tap on a row of the picker's list, the library's own row first.
     static void tap(USBExportViewController& screen, int row) {
-        auto list = screen.listViewController();
+        auto list = screen.presentation().listViewController();
         ASSERT_TRUE(list);
         list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::forRow(row, 0));
     }
     static std::vector<int> marks(USBExportViewController& screen) {
         std::vector<int> states;
-        for (const auto& row : screen.files()) states.push_back(row->tagged());
+        for (const auto& row : screen.listing().files()) states.push_back(row->tagged());
         return states;
     }
 };
 
 TEST_F(USBExportScreenTest, TicksExportAndUnticksTakeBack) {
     auto screen = open();
-    ASSERT_EQ(screen->files().size(), 4u); // the library, Holiday, Beach, Day1
+    ASSERT_EQ(screen->listing().files().size(), 4u); // the library, Holiday, Beach, Day1
     EXPECT_EQ(screen->exportView()->descriptionLabel()->text(), fnd::localized("USBExportDescriptionMessage"));
     EXPECT_EQ(screen->exportView()->superview(), screen->headerContainerView());
     EXPECT_EQ(DeviceIdleTimer::sharedInstance().idleTimerDisabledCounter(), 1u);
@@ -189,7 +189,7 @@ TEST_F(USBExportScreenTest, Screenshots) {
         EXPECT_EQ(description->text(), fnd::localized("USBExportDescriptionMessage"));
         EXPECT_TRUE(testsupport::showsOnScreen(*description));
         EXPECT_GE(testsupport::coloursIn(*shot, testsupport::areaOnScreen(*description)), 3) << "its letters";
-        auto table = screen->listViewController()->tableView();
+        auto table = screen->presentation().listViewController()->tableView();
         EXPECT_TRUE(testsupport::showsOnScreen(*table));
         for (int row = 0; row < 4; ++row) {
             auto cell = table->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));

@@ -123,9 +123,9 @@ TEST_F(ImportScreenshotsTest, TheOpenInChooser) {
         settle(1);
         auto chooser = manager->chooser();
         ASSERT_TRUE(chooser);
-        testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
+        testsupport::turnMainLoopUntil([&] { return !chooser->listing().files().empty(); });
         settle(1);
-        chooser->selectedItem(chooser->files().front());
+        chooser->selectedItem(chooser->listing().files().front());
         write("open-in-chooser-" + frameName());
         window->setRootViewController(nullptr);
     }

@@ -54,8 +54,8 @@ protected:
         EXPECT_FALSE(chooser->showRootNode());
         EXPECT_EQ(chooser->headerTitle(), std::optional<std::string>("Select Destination Folder"));
         // The folders load on the shared loading queue.
-        testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
-        chooser->selectedItem(chooser->files().front());
+        testsupport::turnMainLoopUntil([&] { return !chooser->listing().files().empty(); });
+        chooser->selectedItem(chooser->listing().files().front());
         EXPECT_TRUE(chooser->doneButton()->isEnabled());
         chooser->selectedFolder();
         testsupport::turnMainLoopUntil([&] { return !manager->isImporting(); });
@@ -98,8 +98,8 @@ TEST_F(OpenInTest, AFileHandedOverWhileTheLastIsStillImportingWaitsItsTurn) {
     login();
     auto chooser = manager->chooser();
     ASSERT_TRUE(chooser);
-    testsupport::turnMainLoopUntil([&] { return !chooser->files().empty(); });
-    chooser->selectedItem(chooser->files().front());
+    testsupport::turnMainLoopUntil([&] { return !chooser->listing().files().empty(); });
+    chooser->selectedItem(chooser->listing().files().front());
     chooser->selectedFolder();
     // The import takes its copy out of the inbox on its own thread; the next file arrives before
     // the main thread hears that it finished.

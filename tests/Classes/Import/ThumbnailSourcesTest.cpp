@@ -117,9 +117,10 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     settle();
     drainLoadingQueue();
     settle();
-    EXPECT_EQ(roots->viewStyle(), MediaViewController::ViewStyleGrid);
-    EXPECT_EQ(roots->mediaContentInset().top, 190);
-    EXPECT_FALSE(roots->canEdit() || roots->canSort() || roots->canImport() || roots->capabilities().searchLocal);
+    EXPECT_EQ(roots->presentation().viewStyle(), MediaViewController::ViewStyleGrid);
+    EXPECT_EQ(roots->presentation().contentInset().top, 190);
+    const auto allows = roots->allows();
+    EXPECT_FALSE(allows.canEdit() || allows.canSort() || allows.canImport() || roots->capabilities().searchLocal);
 
     roots->selectedItem(Folder::folderWithPath("Trips", library, cache));
     settle();
@@ -130,13 +131,13 @@ TEST_F(ThumbnailChooserTest, VaultPicturesAreChosenInTheirFolders) {
     auto trips = std::dynamic_pointer_cast<SafeMediaImportViewController>(layers.back());
     ASSERT_TRUE(trips);
     EXPECT_TRUE(trips->selection().active());
-    EXPECT_EQ(trips->mediaContentInset().top, 146);
+    EXPECT_EQ(trips->presentation().contentInset().top, 146);
     // A pushed folder shows Done only.
     EXPECT_TRUE(trips->navigationItem()->rightBarButtonItem());
     EXPECT_FALSE(trips->navigationItem()->leftBarButtonItem());
 
     auto find = [&](SafeMediaViewController& screen, const std::string& name) -> std::shared_ptr<File> {
-        for (const auto& f : screen.files())
+        for (const auto& f : screen.listing().files())
             if (f->filename() == name) return f;
         return nullptr;
     };
@@ -192,7 +193,7 @@ TEST_F(ThumbnailChooserTest, TheCameraRollHandsOverItsSquareThumbnail) {
         ASSERT_TRUE(chooser->selectedImage());
         EXPECT_EQ(chooser->selectedImage()->size().width, chooser->selectedImage()->size().height);
         auto roots = std::dynamic_pointer_cast<ImageImportSourceLibraryMediaViewController>(chooser->sourceControllers()[0]);
-        EXPECT_EQ(roots->rootFolders()->mediaContentInset().top, pad() ? 210 : 190);
+        EXPECT_EQ(roots->rootFolders()->presentation().contentInset().top, pad() ? 210 : 190);
         EXPECT_EQ(SafeMediaImportViewController::topInset(), pad() ? 166 : 146);
     }
 }

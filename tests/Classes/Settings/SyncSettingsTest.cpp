@@ -338,8 +338,8 @@ protected:
         EXPECT_EQ(engine().registrationStatus(), TBSyncManager::StatusAwaitingConfirmation);
         EXPECT_EQ(view->subTitle(), std::optional<std::string>("A confirmation email has been sent.\n\nPlease check "
                                                                "your email and confirm to complete registration."));
-        EXPECT_FALSE(screen.canImport());
-        EXPECT_FALSE(screen.canDelete());
+        EXPECT_FALSE(screen.allows().canImport());
+        EXPECT_FALSE(screen.allows().canDelete());
         return view;
     }
 };
@@ -352,17 +352,18 @@ TEST_F(SharedRegistrationTest, ConfirmedTheFoldersArrive) {
     ASSERT_TRUE(service.confirmRegistration(email, device));
     advance(10);
     EXPECT_EQ(engine().registrationStatus(), TBSyncManager::StatusRegistered);
-    EXPECT_TRUE(screen->canImport());
-    EXPECT_TRUE(screen->canDelete());
+    EXPECT_TRUE(screen->allows().canImport());
+    EXPECT_TRUE(screen->allows().canDelete());
     EXPECT_FALSE(screen->capabilities().moveFiles);
     for (int i = 0; i < 20 && screen->listing().count() == 0; ++i) advance(1);
     ASSERT_EQ(screen->listing().count(), 1u);
-    EXPECT_EQ(screen->files()[0]->name(), "Trip");
-    EXPECT_EQ(screen->titleForDeleteActionForFile(screen->files()[0]), std::optional<std::string>("Delete Folder"))
+    EXPECT_EQ(screen->listing().files()[0]->name(), "Trip");
+    EXPECT_EQ(screen->titleForDeleteActionForFile(screen->listing().files()[0]),
+              std::optional<std::string>("Delete Folder"))
         << "the user's own folder";
     // A folder another user shares with this one is left, not deleted.
     engine().setOwnerUDID("SOMEONE-ELSE", "Trip");
-    EXPECT_EQ(screen->titleForDeleteActionForFile(screen->files()[0]), std::optional<std::string>("Unjoin"));
+    EXPECT_EQ(screen->titleForDeleteActionForFile(screen->listing().files()[0]), std::optional<std::string>("Unjoin"));
     engine().setOwnerUDID(service.userUDID(email), "Trip");
     // Saved as the shared area.
     screen->saveUIState();

@@ -108,7 +108,7 @@ protected:
         pump();
     }
     std::shared_ptr<File> row(const std::string& path) {
-        for (const auto& file : screen->files())
+        for (const auto& file : screen->listing().files())
             if (file->absolutePath() == path) return file;
         return nullptr;
     }
@@ -147,7 +147,7 @@ TEST_F(ConversionListTest, AWaitingJobIsCancelledFromItsRowAfterTheQuestion) {
     server->stepConversions();
     server->stepConversions();
     convert("/Films/Night Train.mkv");
-    pollUntil([&] { return screen->files().size() == 2; });
+    pollUntil([&] { return screen->listing().files().size() == 2; });
     auto waiting = row("/Films/Night Train.mkv");
     ASSERT_TRUE(waiting);
     EXPECT_EQ(std::dynamic_pointer_cast<ConvertFile>(waiting)->status(), ConvertFile::StatusWaiting);
@@ -167,7 +167,7 @@ TEST_F(ConversionListTest, AWaitingJobIsCancelledFromItsRowAfterTheQuestion) {
     EXPECT_EQ(requestsTo("/video/convertcancel"), 1);
     // The list asks the server again a second later and shows what is left.
     clock.advance(1);
-    pollUntil([&] { return screen->files().size() == 1; });
+    pollUntil([&] { return screen->listing().files().size() == 1; });
     EXPECT_TRUE(row("/Films/Red Fox.mp4"));
     EXPECT_EQ(server->conversions().size(), 1u);
 }
@@ -220,7 +220,7 @@ TEST_F(ConversionListTest, AConvertedJobStreamsAndIsDeletedOnTheServerLeavingNoC
     EXPECT_EQ(requestsTo("/video/convertdelete/"), 1);
     pollUntil([&] { return ConvertManager::sharedInstance().convertList().empty() && !ConvertManager::sharedInstance().updateInProgress(); });
     pump();
-    EXPECT_TRUE(screen->files().empty());
+    EXPECT_TRUE(screen->listing().files().empty());
     EXPECT_EQ(emptyTitle(), fnd::localized("NoConversionsTitle")) << "nothing is being prepared";
     ConversionAccounts::security().setCurrentAccount(nullptr);
 }

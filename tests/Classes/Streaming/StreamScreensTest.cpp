@@ -192,7 +192,7 @@ TEST_F(StreamSearchTest, TheTermMatchesNamesIgnoringCaseAndShowsAtMost51) {
     results->setSearchTerm("clip");
     results->search();
     pump();
-    const auto shown = results->files();
+    const auto shown = results->listing().files();
     ASSERT_EQ(shown.size(), 51u);
     for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], searched[i]) << "in the searched order";
 
@@ -200,20 +200,20 @@ TEST_F(StreamSearchTest, TheTermMatchesNamesIgnoringCaseAndShowsAtMost51) {
     results->setSearchTerm("zzz");
     results->search();
     pump();
-    ASSERT_TRUE(results->messageView());
-    auto message = std::dynamic_pointer_cast<EmptyMessageView>(results->messageView());
+    ASSERT_TRUE(results->loadingViews().messageView());
+    auto message = std::dynamic_pointer_cast<EmptyMessageView>(results->loadingViews().messageView());
     ASSERT_TRUE(message);
     EXPECT_EQ(message->title().value_or(""), "No Results");
     const double top = message->frame().origin.y;
     results->MediaViewController::setEmptyItem(results->getEmptyItem());
-    EXPECT_DOUBLE_EQ(results->messageView()->frame().origin.y - top, 70);
+    EXPECT_DOUBLE_EQ(results->loadingViews().messageView()->frame().origin.y - top, 70);
 
     // Cleared: hidden, and no empty state left.
     results->setSearchTerm("");
     results->search();
     pump();
     EXPECT_TRUE(results->view()->isHidden());
-    EXPECT_FALSE(results->messageView());
+    EXPECT_FALSE(results->loadingViews().messageView());
 }
 
 // ---- the PIN screen ----
@@ -314,7 +314,7 @@ TEST_F(StreamRootTest, TheConversionEntryComesFirstUnlessTheCustomOrderPlacesIt)
     auto root = makeRoot();
     root->setFiles({item("Zoo", true), item("Apes", true)});
     root->applyStreamingFolders();
-    auto list = root->files();
+    auto list = root->listing().files();
     ASSERT_EQ(list.size(), 3u);
     auto entry = std::dynamic_pointer_cast<StreamingVideoFolder>(list.front());
     ASSERT_TRUE(entry);
@@ -323,13 +323,13 @@ TEST_F(StreamRootTest, TheConversionEntryComesFirstUnlessTheCustomOrderPlacesIt)
     std::rotate(list.begin(), list.begin() + 1, list.end());
     root->setFiles(list);
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().front(), entry);
-    EXPECT_EQ(root->files().size(), 3u);
+    EXPECT_EQ(root->listing().files().front(), entry);
+    EXPECT_EQ(root->listing().files().size(), 3u);
     // The custom order keeps its place.
     root->listing().setSortMode(MediaViewController::SortModeCustom);
     root->setFiles(list);
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().back(), entry);
+    EXPECT_EQ(root->listing().files().back(), entry);
 }
 
 TEST_F(StreamRootTest, ThePinScreenFollowsTheEngineStatus) {
@@ -347,7 +347,9 @@ TEST_F(StreamRootTest, ThePinScreenFollowsTheEngineStatus) {
         EXPECT_EQ(bool(root->authController()), s.shown) << "after status " << s.status;
         EXPECT_EQ(pinScreensIn(*root->view()), s.shown ? 1 : 0) << "after status " << s.status;
         if (s.shown) {
-            EXPECT_FALSE(root->loadingView() && !root->loadingView()->isHidden() && root->loadingView()->superview())
+            EXPECT_FALSE(root->loadingViews().loadingView() &&
+                         !root->loadingViews().loadingView()->isHidden() &&
+                         root->loadingViews().loadingView()->superview())
                 << "no loading message over the PIN, status " << s.status;
             // The PIN is on top, its mask right under it.
             const auto& subs = root->view()->subviews();
@@ -385,7 +387,7 @@ TEST_F(StreamRootPadTest, TheIPadListsNoConversionEntryAndThePinCoversTheWholeSc
     auto root = makeRoot();
     root->setFiles({item("Zoo", true)});
     root->applyStreamingFolders();
-    EXPECT_EQ(root->files().size(), 1u);
+    EXPECT_EQ(root->listing().files().size(), 1u);
     root->showAuthControllerWithPin(std::string("1234"));
     const auto frame = root->authController()->view()->frame();
     EXPECT_EQ(frame.size.width, root->view()->frame().size.width);

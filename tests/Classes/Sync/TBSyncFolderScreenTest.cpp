@@ -176,19 +176,19 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
         setPermission(c.permission);
         auto screen = openTrip();
         EXPECT_EQ(screen->permission(), c.permission);
-        EXPECT_EQ(screen->canImport(), c.add);
-        EXPECT_EQ(screen->allowFolderAddFunctionality(), c.add);
+        EXPECT_EQ(screen->allows().canImport(), c.add);
+        EXPECT_EQ(screen->allows().allowFolderAddFunctionality(), c.add);
         if (auto add = screen->toolbar().addButton()) {
             EXPECT_EQ(add->isEnabled(), c.add);
         }
-        EXPECT_EQ(screen->canDelete(), c.offerDelete);
-        EXPECT_EQ(screen->canDeleteFile(mine), c.deleteMine);
-        EXPECT_EQ(screen->canDeleteFile(theirs), c.deleteTheirs);
-        EXPECT_EQ(screen->canEditFile(mine), c.editMine);
-        EXPECT_EQ(screen->canEditFile(theirs), c.editTheirs);
+        EXPECT_EQ(screen->allows().canDelete(), c.offerDelete);
+        EXPECT_EQ(screen->allows().canDeleteFile(mine), c.deleteMine);
+        EXPECT_EQ(screen->allows().canDeleteFile(theirs), c.deleteTheirs);
+        EXPECT_EQ(screen->allows().canEditFile(mine), c.editMine);
+        EXPECT_EQ(screen->allows().canEditFile(theirs), c.editTheirs);
         // The swipe and the item menu follow the same answers.
-        EXPECT_EQ(screen->canHandleDeleteActionForFile(mine), c.deleteMine);
-        EXPECT_EQ(screen->canHandleDeleteActionForFile(theirs), c.deleteTheirs);
+        EXPECT_EQ(screen->allows().canHandleDeleteActionForFile(mine), c.deleteMine);
+        EXPECT_EQ(screen->allows().canHandleDeleteActionForFile(theirs), c.deleteTheirs);
         for (const auto& [file, deletes, edits] : {std::tuple{mine, c.deleteMine, c.editMine},
                                                    std::tuple{theirs, c.deleteTheirs, c.editTheirs}}) {
             const auto menu = titles(screen->itemsForSecondaryAction(file));
@@ -201,7 +201,7 @@ TEST_F(TBSyncFolderScreenTest, ThePermissionDecidesAddingDeletingAndRenaming) {
         EXPECT_FALSE(screen->capabilities().createFolder);
         EXPECT_FALSE(screen->capabilities().moveFiles);
         EXPECT_FALSE(screen->capabilities().customSort);
-        EXPECT_FALSE(screen->canShareMorwenth());
+        EXPECT_FALSE(screen->allows().canShareMorwenth());
         // The selection toolbar: a delete button only where deleting is offered, never a move.
         screen->setTagging(true, false);
         const auto& bar = screen->toolbarItems();
@@ -561,7 +561,7 @@ TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress
     auto elsewhere = remoteFilm("elsewhere.mp4", "http://192.0.2.7:8080/c/elsewhere.mp4");
 
     auto screen = openTrip();
-    const auto playlist = MediaPlayerLaunch::playlist(film, screen->files());
+    const auto playlist = MediaPlayerLaunch::playlist(film, screen->listing().files());
     ASSERT_TRUE(playlist && playlist->currentItem());
     const auto& source = playlist->currentItem()->url();
     ASSERT_TRUE(source);
@@ -571,7 +571,7 @@ TEST_F(TBSyncFolderScreenTest, ARemoteVideoOfThePlayersKindStreamsFromItsAddress
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/film.mp4"));
     EXPECT_TRUE(store->fileCanBeDownloadedOnDemand("Trip/film.mp4")) << "still a placeholder";
 
-    const auto refused = MediaPlayerLaunch::playlist(elsewhere, screen->files());
+    const auto refused = MediaPlayerLaunch::playlist(elsewhere, screen->listing().files());
     EXPECT_FALSE(refused && refused->currentItem() && refused->currentItem()->url());
     EXPECT_FALSE(TBSyncOnDemand::isDownloading(*store, "Trip/elsewhere.mp4"));
 }
@@ -666,7 +666,7 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         drainLoadingQueue();
         settle();
         std::vector<std::string> listed;
-        for (const auto& folder : picker->files()) listed.push_back(folder->displayName().value_or(""));
+        for (const auto& folder : picker->listing().files()) listed.push_back(folder->displayName().value_or(""));
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, (std::vector<std::string>{"Helping", "Trip"})) << "View Only folders are left out";
         ASSERT_TRUE(picker->infoHeaderView());
@@ -681,7 +681,7 @@ TEST_F(TBSyncFolderScreenTest, ThePickerCopiesPhotosAndVideosIntoTheChosenFolder
         EXPECT_FALSE(picker->shareButton()->isEnabled());
         // Single choice: the tag moves, and a second tap takes it off.
         auto folderNamed = [&](const std::string& name) {
-            for (const auto& f : picker->files())
+            for (const auto& f : picker->listing().files())
                 if (f->displayName() == name) return f;
             return std::shared_ptr<File>();
         };
