@@ -346,7 +346,7 @@ protected:
         stream->view()->setFrame({0, 0, 320, 480});
         stream->reloadData();
         drainStreamQueue();
-        ASSERT_EQ(stream->files().size(), 1u) << "the folder's clip is listed";
+        ASSERT_EQ(stream->listing().files().size(), 1u) << "the folder's clip is listed";
     }
 
     // Runs `work` on another thread while the main loop turns (the client hands work to it).
@@ -363,7 +363,7 @@ protected:
     // Waits until the server folder screen's loading queue has run what was queued on it so far.
     void drainStreamQueue() {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        stream->loadingQueue()->async([done] { *done = true; });
+        stream->loadState().queue()->async([done] { *done = true; });
         pumpUntil([done] { return done->load(); });
     }
 
@@ -371,9 +371,9 @@ protected:
     // main loop turns: true once it shows every item.
     ::testing::AssertionResult vaultAnswers() {
         vault->reloadData();
-        pumpUntil([&] { return !vault->isLoading(); });
-        if (vault->files().size() == kVaultItems) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the vault folder shows " << vault->files().size() << " of "
+        pumpUntil([&] { return !vault->loadState().isLoading(); });
+        if (vault->listing().files().size() == kVaultItems) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the vault folder shows " << vault->listing().files().size() << " of "
                                              << kVaultItems << " items";
     }
     // The CPU the process spends in `seconds` of the machine's time while the clock stands and
@@ -561,7 +561,7 @@ TEST_P(HostileServerTest, LeavesTheVaultAnsweringAndTheProcessIdleSmallAndInItsP
     case Drive::FolderListing: {
         auto message =
             std::dynamic_pointer_cast<EmptyMessageView>(std::get<std::shared_ptr<ui::View>>(stream->getEmptyItem()));
-        EXPECT_TRUE(stream->files().empty());
+        EXPECT_TRUE(stream->listing().files().empty());
         EXPECT_EQ(message ? message->title().value_or("") : "", fnd::localized("ListingFailedTitle"));
         break;
     }
