@@ -224,6 +224,13 @@ TEST_F(SortingTest, CustomOrderPlacesLongListsAsOneMoveAfterAnother) {
                  order.push_back(i);
              return order;
          }},
+        {"a placed item given twice", 50, [](int i) { return i % 5 ? -1 : 49 - i; },
+         [](int count) {
+             std::vector<int> order = {10, 10};
+             for (int i = 0; i < count; ++i)
+                 order.push_back(i);
+             return order;
+         }},
         {"nothing given", 30, [](int i) { return i; }, [](int) { return std::vector<int>{}; }},
     };
     for (const auto& c : cases) {
