@@ -135,15 +135,17 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
 
 namespace {
 
-std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const std::string& path,
+// `where` is the item's path in the store, or its folder and name (MediaFile::InFolder).
+template <class Where>
+std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const Where& where,
                                           const MediaFile::StorePtr& fileStore, const MediaFile::StorePtr& cacheStore) {
     switch (type) {
     case QNFileSystem::FileTypePhoto:
-        return std::make_shared<Picture>(path, fileStore, cacheStore);
+        return std::make_shared<Picture>(where, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideo:
-        return std::make_shared<Video>(path, fileStore, cacheStore);
+        return std::make_shared<Video>(where, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideoLink:
-        return std::make_shared<VideoURL>(path, fileStore, cacheStore);
+        return std::make_shared<VideoURL>(where, fileStore, cacheStore);
     default:
         // No extension (not a folder here) or another extension, the metadata lists among them.
         return nullptr;
@@ -153,22 +155,6 @@ std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const std
 bool makesItem(QNFileSystem::FileType type) {
     return type == QNFileSystem::FileTypePhoto || type == QNFileSystem::FileTypeVideo ||
            type == QNFileSystem::FileTypeVideoLink;
-}
-
-// The same for an entry of a listed folder.
-std::shared_ptr<MediaFile> makeItemInFolder(QNFileSystem::FileType type, MediaFile::InFolder entry,
-                                            const MediaFile::StorePtr& fileStore,
-                                            const MediaFile::StorePtr& cacheStore) {
-    switch (type) {
-    case QNFileSystem::FileTypePhoto:
-        return std::make_shared<Picture>(entry, fileStore, cacheStore);
-    case QNFileSystem::FileTypeVideo:
-        return std::make_shared<Video>(entry, fileStore, cacheStore);
-    case QNFileSystem::FileTypeVideoLink:
-        return std::make_shared<VideoURL>(entry, fileStore, cacheStore);
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace
@@ -239,7 +225,7 @@ void Folder::loadAllSubItems() {
                 if (bounds->leadsOutside(entry.name, entry.mayBeLink)) continue;
                 std::shared_ptr<MediaFile> item;
                 if (plainFile) {
-                    item = makeItemInFolder(type, {parent, entry.name}, store, cache);
+                    item = makeItemOfType(type, MediaFile::InFolder{parent, entry.name}, store, cache);
                 } else {
                     if (plainName) {
                         path.assign(head);
