@@ -2,6 +2,7 @@
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/MediaFile.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/DispatchQueue.h"
@@ -81,7 +82,9 @@ void MediaThumbnailFeeder::fetch(const std::shared_ptr<File>& file, bool lookAhe
     // Before the first scroll the visible thumbnails load at once, so a new screen shows them
     // without flicker.
     file->setThumbnailTopPriority(true);
-    if (inCell && gathering_) {
+    // Only the vault's pictures and films are gathered: their loads are the ones the image queue
+    // already makes on other threads. Folders and server items load here as before.
+    if (inCell && gathering_ && MediaFile::isPictureOrFilm(*file)) {
         gathered_.push_back(file);
         return;
     }

@@ -72,11 +72,11 @@ public:
     // stretch ahead and once the user has scrolled, else at once (then redrawing its cell unless
     // the cell itself asks).
     void fetch(const std::shared_ptr<File>& file, bool lookAhead, bool inCell);
-    // Around the filling of a list's new rows: the loads the cells ask for at once in between
-    // (fetch with `inCell`) are gathered instead of made one after the other, then made side by
-    // side on the calling thread and the global queue's, each thumbnail shrunk there for `drawing`
-    // as a background load's is. Answers the items whose thumbnails were loaded so, whose cells are
-    // to be filled again before they are drawn.
+    // Around the filling of a list's new rows: the loads of pictures and films that the cells ask
+    // for at once in between (fetch with `inCell`) are gathered instead of made one after the
+    // other, then made side by side on the calling thread and the global queue's, each thumbnail
+    // shrunk there for `drawing` as a background load's is. Answers the items whose thumbnails
+    // were loaded so, whose cells are to be filled again before they are drawn.
     void beginGathering() { gathering_ = true; }
     FileList loadGathered(const std::optional<ui::ImageDrawing>& drawing);
     // Whether a load now goes to the background: once the user has scrolled, until the next reset.
