@@ -535,7 +535,8 @@ void FileListViewController::tableViewDidMakeCells(
         const auto& file = items[std::size_t(path.row)];
         filled.emplace_back(cell, file);
         // How the new cells draw a thumbnail, read from the first photo's laid out as it is drawn.
-        if (!drawing && file && !file->isDirectory() && cell->thumbnailView() && cell->thumbnailView()->thumbImageView()) {
+        if (!drawing && file && !file->isDirectory() && cell->thumbnailView() &&
+            cell->thumbnailView()->thumbImageView()) {
             cell->layoutIfNeeded();
             drawing = ui::ImageDrawing::of(*cell->thumbnailView()->thumbImageView());
         }

@@ -34,7 +34,8 @@ public:
     // may be loaded together at the end, where the delegate answers the items whose thumbnails it
     // loaded so (shrunk for `drawing`, how the new cells draw them), and their cells are filled again.
     virtual void fileListWillFillCells() {}
-    virtual std::vector<std::shared_ptr<File>> fileListDidFillCells(const std::optional<ui::ImageDrawing>& drawing) {
+    virtual std::vector<std::shared_ptr<File>>
+    fileListDidFillCells(const std::optional<ui::ImageDrawing>& drawing) {
         (void)drawing;
         return {};
     }

@@ -90,8 +90,8 @@ template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys,
     // and kept as they are, which is what a stable sort would make of them. Items in the other
     // order with no two keys alike (the same sort the other way) are turned round.
     if (std::is_sorted(keys.begin(), keys.end(), before)) return files;
-    if (std::adjacent_find(keys.begin(), keys.end(), [&](const auto& a, const auto& b) { return !before(b, a); }) ==
-        keys.end()) {
+    if (std::adjacent_find(keys.begin(), keys.end(),
+                           [&](const auto& a, const auto& b) { return !before(b, a); }) == keys.end()) {
         std::reverse(files.begin(), files.end());
         return files;
     }
@@ -124,7 +124,8 @@ void moveObjects(FileList& list, const std::vector<std::pair<std::int32_t, std::
     movedIndex.reserve(moves.size());
     std::vector<const std::shared_ptr<File>*> movedItems;
     for (const auto& [index, file] : moves)
-        if (movedIndex.emplace(file.get(), std::uint32_t(movedItems.size())).second) movedItems.push_back(&file);
+        if (movedIndex.emplace(file.get(), std::uint32_t(movedItems.size())).second)
+            movedItems.push_back(&file);
     // An id is a position of `list`, or past the list's end a moved item the list lacks.
     const std::size_t listed = list.size();
     std::vector<std::uint32_t> idOfMoved(movedItems.size(), kNowhere);
@@ -209,9 +210,13 @@ bool isDownloadJob(const ConvertFile& job) {
 FileList nameOrdered(FileList files, bool descending) {
     // Kept as it is, or turned round: what a stable sort would make of it.
     switch (nameStanding(files, descending)) {
-    case Standing::InOrder: return files;
-    case Standing::Reversed: std::reverse(files.begin(), files.end()); return files;
-    case Standing::Neither: break;
+    case Standing::InOrder:
+        return files;
+    case Standing::Reversed:
+        std::reverse(files.begin(), files.end());
+        return files;
+    case Standing::Neither:
+        break;
     }
     std::deque<std::string> titles;
     // A list sorted before reaches its items in no order of memory, and reading an item's name is a
@@ -290,9 +295,13 @@ void MediaListing::sort() {
     // order is turned round.
     if (sortMode_ == SortModeName) {
         switch (nameStanding(*current, sortOrder_ == 1)) {
-        case Standing::InOrder: return;
-        case Standing::Reversed: setFiles(FileList(current->rbegin(), current->rend())); return;
-        case Standing::Neither: break;
+        case Standing::InOrder:
+            return;
+        case Standing::Reversed:
+            setFiles(FileList(current->rbegin(), current->rend()));
+            return;
+        case Standing::Neither:
+            break;
         }
     }
     setFiles(sorted(*current));

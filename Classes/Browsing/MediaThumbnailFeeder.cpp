@@ -92,7 +92,8 @@ void MediaThumbnailFeeder::fetch(const std::shared_ptr<File>& file, bool lookAhe
     if (!inCell) redraw(file);
 }
 
-MediaThumbnailFeeder::FileList MediaThumbnailFeeder::loadGathered(const std::optional<ui::ImageDrawing>& drawing) {
+MediaThumbnailFeeder::FileList
+MediaThumbnailFeeder::loadGathered(const std::optional<ui::ImageDrawing>& drawing) {
     gathering_ = false;
     FileList files;
     files.swap(gathered_);

@@ -138,7 +138,8 @@ namespace {
 // `where` is the item's path in the store, or its folder and name (MediaFile::InFolder).
 template <class Where>
 std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const Where& where,
-                                          const MediaFile::StorePtr& fileStore, const MediaFile::StorePtr& cacheStore) {
+                                          const MediaFile::StorePtr& fileStore,
+                                          const MediaFile::StorePtr& cacheStore) {
     switch (type) {
     case QNFileSystem::FileTypePhoto:
         return std::make_shared<Picture>(where, fileStore, cacheStore);
@@ -213,14 +214,16 @@ void Folder::loadAllSubItems() {
             // made from that and its name, a sub-folder from the path written into one buffer.
             std::string head = fnd::text::stringByAppendingPathComponent(path_, "-");
             head.pop_back();
-            const std::string parent = parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(head + "-"));
+            const std::string parent =
+                parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(head + "-"));
             std::string path;
             for (const auto& entry : *entries) {
                 const bool plainName = !entry.name.empty() && entry.name.find('/') == std::string::npos;
                 // The kind of a plain name follows from the name: an entry that makes no item, as
                 // the metadata list beside each one, is passed over before anything else.
                 const bool plainFile = plainName && !entry.isDirectory;
-                const auto type = plainFile ? QNFileSystem::typeOfFile(entry.name) : QNFileSystem::FileTypeFolder;
+                const auto type =
+                    plainFile ? QNFileSystem::typeOfFile(entry.name) : QNFileSystem::FileTypeFolder;
                 if (plainFile && !makesItem(type)) continue;
                 if (bounds->leadsOutside(entry.name, entry.mayBeLink)) continue;
                 std::shared_ptr<MediaFile> item;

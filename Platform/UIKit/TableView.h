@@ -147,8 +147,9 @@ public:
         (void)tableView;
         (void)rows;
     }
-    virtual void tableViewDidMakeCells(TableView& tableView,
-                                       const std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>>& cells) {
+    virtual void
+    tableViewDidMakeCells(TableView& tableView,
+                          const std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>>& cells) {
         (void)tableView;
         (void)cells;
     }

@@ -138,11 +138,17 @@ TEST_F(MediaListingTest, AListSortedTheOtherWayComesOutAsAStableSortMakesIt) {
     };
     const Case cases[] = {
         {"names the other way", MediaListing::SortModeName, {"p10.jpg", "P9.jpg", "p2.jpg", "a.jpg"}, {}},
-        {"names the other way, two alike", MediaListing::SortModeName, {"p10.jpg", "b.jpg", "B.jpg", "a.jpg"}, {}},
+        {"names the other way, two alike",
+         MediaListing::SortModeName,
+         {"p10.jpg", "b.jpg", "B.jpg", "a.jpg"},
+         {}},
         {"names the other way but one", MediaListing::SortModeName, {"d.jpg", "c.jpg", "e.jpg", "a.jpg"}, {}},
         {"a name beyond ASCII", MediaListing::SortModeName, {"é.jpg", "d.jpg", "c.jpg"}, {}},
         {"dates the other way", MediaListing::SortModeDate, {"a.jpg", "b.jpg", "c.jpg"}, {1, 2, 3}},
-        {"dates the other way, two alike", MediaListing::SortModeDate, {"a.jpg", "b.jpg", "c.jpg"}, {1, 2, 2}},
+        {"dates the other way, two alike",
+         MediaListing::SortModeDate,
+         {"a.jpg", "b.jpg", "c.jpg"},
+         {1, 2, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,9 +166,11 @@ TEST_F(MediaListingTest, AListSortedTheOtherWayComesOutAsAStableSortMakesIt) {
                     const double x = a->date()->secondsSinceReference, y = b->date()->secondsSinceReference;
                     return order == 0 ? y < x : x < y;
                 }
-                const auto ordering = fnd::text::compare(*a->filename(), *b->filename(),
-                                                         fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
-                return ordering == (order == 1 ? fnd::text::Ordering::Descending : fnd::text::Ordering::Ascending);
+                const auto ordering =
+                    fnd::text::compare(*a->filename(), *b->filename(),
+                                       fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+                return ordering ==
+                       (order == 1 ? fnd::text::Ordering::Descending : fnd::text::Ordering::Ascending);
             });
             MediaListing listing;
             listing.setSortMode(c.mode);

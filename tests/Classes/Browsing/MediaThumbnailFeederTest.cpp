@@ -12,8 +12,8 @@
 #include "Classes/support/VaultFixture.h"
 #include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/MediaItems/ImageCache.h"
-#include "Platform/Graphics/ResampledBitmaps.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
 
 #include "support/MainLoopWaits.h"
 
@@ -239,7 +239,8 @@ TEST_F(MediaThumbnailFeederTest, ANewListsRowsLoadTheirThumbnailsTogetherShrunkF
         ASSERT_TRUE(thumbnail && thumbnail->bitmap());
         auto cell = std::dynamic_pointer_cast<ListCell>(list->tableView()->cellForRowAtIndexPath(row));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->thumbnailView()->image(), thumbnail) << "the cell shows the thumbnail, not a stand-in";
+        EXPECT_EQ(cell->thumbnailView()->image(), thumbnail)
+            << "the cell shows the thumbnail, not a stand-in";
         // The copy the cell's drawing makes is there already, made as the drawing makes it.
         auto kept = gfx::ResampledBitmaps::kept(*thumbnail->bitmap());
         ASSERT_TRUE(kept);

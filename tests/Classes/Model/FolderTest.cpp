@@ -223,10 +223,17 @@ TEST_F(FolderTest, ListedItemsAreTheItemsTheirPathsMake) {
             const auto path = parent.empty() ? *item->filename() : parent + "/" + *item->filename();
             std::shared_ptr<MediaFile> made;
             switch (QNFileSystem::typeOfFile(path)) {
-            case QNFileSystem::FileTypePhoto: made = std::make_shared<Picture>(path, library, cache); break;
-            case QNFileSystem::FileTypeVideo: made = std::make_shared<Video>(path, library, cache); break;
-            case QNFileSystem::FileTypeVideoLink: made = std::make_shared<VideoURL>(path, library, cache); break;
-            default: FAIL() << path << " listed";
+            case QNFileSystem::FileTypePhoto:
+                made = std::make_shared<Picture>(path, library, cache);
+                break;
+            case QNFileSystem::FileTypeVideo:
+                made = std::make_shared<Video>(path, library, cache);
+                break;
+            case QNFileSystem::FileTypeVideoLink:
+                made = std::make_shared<VideoURL>(path, library, cache);
+                break;
+            default:
+                FAIL() << path << " listed";
             }
             EXPECT_EQ(typeid(*item), typeid(*made)) << path;
             EXPECT_EQ(item->relativePath(), path);
