@@ -518,6 +518,35 @@ std::optional<double> FileListViewController::tableViewHeightForHeaderInSection(
     return 0.0;
 }
 
+void FileListViewController::tableViewWillMakeCells(ui::TableView&, const std::vector<ui::IndexPath>&) {
+    if (auto d = delegate()) d->fileListWillFillCells();
+}
+
+void FileListViewController::tableViewDidMakeCells(
+    ui::TableView&, const std::vector<std::pair<ui::IndexPath, std::shared_ptr<ui::TableViewCell>>>& cells) {
+    auto d = delegate();
+    if (!d) return;
+    const auto& items = files();
+    std::vector<std::pair<ListCell*, std::shared_ptr<File>>> filled;
+    std::optional<ui::ImageDrawing> drawing;
+    for (const auto& [path, made] : cells) {
+        auto* cell = dynamic_cast<ListCell*>(made.get());
+        if (!cell || path.row < 0 || std::size_t(path.row) >= items.size()) continue;
+        const auto& file = items[std::size_t(path.row)];
+        filled.emplace_back(cell, file);
+        // How the new cells draw a thumbnail, read from the first photo's laid out as it is drawn.
+        if (!drawing && file && !file->isDirectory() && cell->thumbnailView() &&
+            cell->thumbnailView()->thumbImageView()) {
+            cell->layoutIfNeeded();
+            drawing = ui::ImageDrawing::of(*cell->thumbnailView()->thumbImageView());
+        }
+    }
+    const auto loaded = d->fileListDidFillCells(drawing);
+    if (loaded.empty()) return;
+    for (const auto& [cell, file] : filled)
+        if (std::find(loaded.begin(), loaded.end(), file) != loaded.end()) updateCell(*cell, file);
+}
+
 void FileListViewController::tableViewWillDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell,
                                                       const ui::IndexPath& indexPath) {
     if (auto* hx = dynamic_cast<HXTableViewCell*>(&cell)) hx->tableViewWillDisplayAtIndexPath(tableView, indexPath);

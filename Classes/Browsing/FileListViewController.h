@@ -102,6 +102,11 @@ public:
     std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
                                                           const ui::IndexPath& indexPath) override;
     std::optional<double> tableViewHeightForHeaderInSection(ui::TableView& tableView, int section) override;
+    // The new rows' thumbnails load together (FileListViewControllerDelegate::fileListWillFillCells).
+    void tableViewWillMakeCells(ui::TableView& tableView, const std::vector<ui::IndexPath>& rows) override;
+    void tableViewDidMakeCells(
+        ui::TableView& tableView,
+        const std::vector<std::pair<ui::IndexPath, std::shared_ptr<ui::TableViewCell>>>& cells) override;
     void tableViewWillDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell,
                                   const ui::IndexPath& indexPath) override;
     std::optional<ui::IndexPath> tableViewWillSelectRowAtIndexPath(ui::TableView& tableView,

@@ -5,10 +5,12 @@
 
 #include "Classes/Browsing/MediaContentViewControllerDelegate.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/UIKit/ImageDrawing.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class File;
 
@@ -28,6 +30,15 @@ public:
     virtual void fileListViewWasTouched() {}
     virtual void fileListWillDisplayFile(const std::shared_ptr<File>& file) { (void)file; }
     virtual void fileListWillUpdateFile(const std::shared_ptr<File>& file) { (void)file; }
+    // Around the filling of rows coming into sight: the thumbnails the new cells ask for in between
+    // may be loaded together at the end, where the delegate answers the items whose thumbnails it
+    // loaded so (shrunk for `drawing`, how the new cells draw them), and their cells are filled again.
+    virtual void fileListWillFillCells() {}
+    virtual std::vector<std::shared_ptr<File>>
+    fileListDidFillCells(const std::optional<ui::ImageDrawing>& drawing) {
+        (void)drawing;
+        return {};
+    }
     virtual void fileListSelectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) {
         (void)file, (void)thumbnailView;
     }

@@ -94,6 +94,15 @@ void MediaContentDelegate::fileListWillUpdateFile(const std::shared_ptr<File>& f
     screen_.fileListWillUpdateFile(file);
 }
 
+void MediaContentDelegate::fileListWillFillCells() {
+    screen_.thumbnails().beginGathering();
+}
+
+std::vector<std::shared_ptr<File>>
+MediaContentDelegate::fileListDidFillCells(const std::optional<ui::ImageDrawing>& drawing) {
+    return screen_.thumbnails().loadGathered(drawing);
+}
+
 void MediaContentDelegate::fileListSelectedFileLongPress(const std::shared_ptr<File>& file,
                                                          const ui::View::Ptr& thumbnailView) {
     screen_.selectedFileLongPress(file, thumbnailView);

@@ -52,6 +52,10 @@ public:
     // Closes the order view when it is open.
     void fileListViewWasTouched() override;
     void fileListWillUpdateFile(const std::shared_ptr<File>& file) override;
+    // The thumbnails of new rows load together (MediaThumbnailFeeder::beginGathering).
+    void fileListWillFillCells() override;
+    std::vector<std::shared_ptr<File>>
+    fileListDidFillCells(const std::optional<ui::ImageDrawing>& drawing) override;
     void fileListSelectedFileLongPress(const std::shared_ptr<File>& file, const ui::View::Ptr& thumbnailView) override;
     void fileListSelectedTotalCell(const ui::View::Ptr& cell) override;
     void mediaContentEditThumbnail(MediaContentViewController& content, const ui::View::Ptr& thumbnailView,

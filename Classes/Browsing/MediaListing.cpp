@@ -43,20 +43,38 @@ std::string_view sortName(const File& file, std::deque<std::string>& titles) {
 
 constexpr unsigned kNameOrder = fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch;
 
-// Whether the items stand in name order already, as a folder's load lists them: plain ASCII
-// names are compared pair by pair, without making a key for each item. A list with other names
-// answers false and goes to the keys.
-bool inNameOrder(const FileList& files, bool descending) {
+// How the items stand against name order: in it already (as a folder's load lists them), in
+// exactly its reverse with no two names alike (as a list just sorted the other way stands: a
+// stable sort then only reverses it), or neither. Plain ASCII names are compared pair by pair,
+// without making a key for each item; a list with other names answers neither.
+enum class Standing { InOrder, Reversed, Neither };
+
+Standing nameStanding(const FileList& files, bool descending) {
     const auto outOfOrder = descending ? fnd::text::Ordering::Ascending : fnd::text::Ordering::Descending;
     std::deque<std::string> titles;
     std::string_view previous;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string_view name = sortName(*files[i], titles);
-        if (!fnd::text::isASCII(name) || (i > 0 && fnd::text::compare(previous, name, kNameOrder) == outOfOrder))
-            return false;
-        previous = name;
+    bool inOrder = true, reversed = files.size() > 1;
+    // Reading an item's name is a cache miss: the names of a block of items are gathered in a pass
+    // that does nothing else, where those reads overlap, and compared from there.
+    constexpr std::size_t kBlock = 64;
+    std::array<std::string_view, kBlock> names;
+    for (std::size_t first = 0; first < files.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, files.size() - first);
+        for (std::size_t i = 0; i < count; ++i)
+            names[i] = sortName(*files[first + i], titles);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view name = names[i];
+            if (!fnd::text::isASCII(name)) return Standing::Neither;
+            if (first + i > 0) {
+                const auto ordering = fnd::text::compare(previous, name, kNameOrder);
+                inOrder = inOrder && ordering != outOfOrder;
+                reversed = reversed && ordering == outOfOrder;
+                if (!inOrder && !reversed) return Standing::Neither;
+            }
+            previous = name;
+        }
     }
-    return true;
+    return inOrder ? Standing::InOrder : Standing::Reversed;
 }
 
 template <class Key> using KeyedIndexes = std::vector<std::pair<Key, std::size_t>>;
@@ -69,8 +87,14 @@ template <class Key> FileList sortByKeys(FileList files, KeyedIndexes<Key> keys,
         return descending ? b.first < a.first : a.first < b.first;
     };
     // A folder's load lists its items by name: shown in that order, they are checked in one pass
-    // and kept as they are, which is what a stable sort would make of them.
+    // and kept as they are, which is what a stable sort would make of them. Items in the other
+    // order with no two keys alike (the same sort the other way) are turned round.
     if (std::is_sorted(keys.begin(), keys.end(), before)) return files;
+    if (std::adjacent_find(keys.begin(), keys.end(),
+                           [&](const auto& a, const auto& b) { return !before(b, a); }) == keys.end()) {
+        std::reverse(files.begin(), files.end());
+        return files;
+    }
     std::stable_sort(keys.begin(), keys.end(), before);
     FileList sorted;
     sorted.reserve(files.size());
@@ -89,41 +113,53 @@ template <class Key, class KeyOf> FileList sortByKey(FileList files, KeyOf keyOf
 
 // Moves each item in turn to its index of `list` as moveObject does (every copy taken out, then
 // inserted at the index when that is below the count, else appended). One move on the flat list
-// shifts the whole list; here the list is held in blocks for the moves, so a move shifts one block.
+// shifts the whole list; here the list is held in blocks of positions for the moves, so a move
+// shifts one block, and the items are moved into their places once at the end: no reference of
+// the list is copied, and only the moved items are looked up.
 void moveObjects(FileList& list, const std::vector<std::pair<std::int32_t, std::shared_ptr<File>>>& moves) {
     constexpr std::size_t kBlock = 256;
     constexpr std::uint32_t kNowhere = UINT32_MAX;
-    std::unordered_map<const File*, std::uint32_t> ids;
-    ids.reserve(list.size() + moves.size());
-    FileList byId;
-    byId.reserve(list.size() + moves.size());
-    std::vector<std::vector<std::uint32_t>> blocks(1);
-    for (const auto& file : list) {
-        if (!ids.emplace(file.get(), std::uint32_t(byId.size())).second) {
-            // A list that holds an item twice loses both copies on its move: keep to the flat list.
+    // Each moved item, by the order it first comes among the moves, and where the list holds it.
+    std::unordered_map<const File*, std::uint32_t> movedIndex;
+    movedIndex.reserve(moves.size());
+    std::vector<const std::shared_ptr<File>*> movedItems;
+    for (const auto& [index, file] : moves)
+        if (movedIndex.emplace(file.get(), std::uint32_t(movedItems.size())).second)
+            movedItems.push_back(&file);
+    // An id is a position of `list`, or past the list's end a moved item the list lacks.
+    const std::size_t listed = list.size();
+    std::vector<std::uint32_t> idOfMoved(movedItems.size(), kNowhere);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const auto found = movedIndex.find(list[i].get());
+        if (found == movedIndex.end()) continue;
+        if (idOfMoved[found->second] != kNowhere) {
+            // A moved item the list holds twice loses both copies on its move: keep to the flat list.
             for (const auto& [index, item] : moves)
                 moveObject(list, item, std::size_t(index));
             return;
         }
-        if (blocks.back().size() == kBlock) blocks.emplace_back();
-        blocks.back().push_back(std::uint32_t(byId.size()));
-        byId.push_back(file);
+        idOfMoved[found->second] = std::uint32_t(i);
     }
-    std::vector<std::uint32_t> blockOf(byId.size());
+    std::vector<std::uint32_t> blockOf(listed, 0);
+    for (std::size_t k = 0; k < movedItems.size(); ++k)
+        if (idOfMoved[k] == kNowhere) {
+            idOfMoved[k] = std::uint32_t(blockOf.size());
+            blockOf.push_back(kNowhere);
+        }
+    std::vector<std::vector<std::uint32_t>> blocks(1);
+    for (std::uint32_t id = 0; id < listed; ++id) {
+        if (blocks.back().size() == kBlock) blocks.emplace_back();
+        blocks.back().push_back(id);
+        blockOf[id] = std::uint32_t(blocks.size() - 1);
+    }
     auto renumberFrom = [&](std::size_t first) {
         for (std::size_t b = first; b < blocks.size(); ++b)
             for (const auto id : blocks[b])
                 blockOf[id] = std::uint32_t(b);
     };
-    renumberFrom(0);
-    std::size_t count = byId.size();
+    std::size_t count = listed;
     for (const auto& [index, file] : moves) {
-        auto [found, added] = ids.emplace(file.get(), std::uint32_t(byId.size()));
-        const std::uint32_t id = found->second;
-        if (added) {
-            byId.push_back(file);
-            blockOf.push_back(kNowhere);
-        }
+        const std::uint32_t id = idOfMoved[movedIndex.find(file.get())->second];
         if (const auto from = blockOf[id]; from != kNowhere) {
             auto& block = blocks[from];
             block.erase(std::find(block.begin(), block.end(), id));
@@ -149,11 +185,15 @@ void moveObjects(FileList& list, const std::vector<std::pair<std::int32_t, std::
             renumberFrom(b + 1);
         }
     }
+    // The ids of the moved items the list lacked, back to the items.
+    std::vector<const std::shared_ptr<File>*> added(blockOf.size() - listed, nullptr);
+    for (std::size_t k = 0; k < movedItems.size(); ++k)
+        if (idOfMoved[k] >= listed) added[idOfMoved[k] - listed] = movedItems[k];
     FileList placed;
     placed.reserve(count);
     for (const auto& block : blocks)
         for (const auto id : block)
-            placed.push_back(std::move(byId[id]));
+            placed.push_back(id < listed ? std::move(list[id]) : *added[id - listed]);
     list = std::move(placed);
 }
 
@@ -168,8 +208,16 @@ bool isDownloadJob(const ConvertFile& job) {
 }
 
 FileList nameOrdered(FileList files, bool descending) {
-    // Kept as it is: what a stable sort would make of it.
-    if (inNameOrder(files, descending)) return files;
+    // Kept as it is, or turned round: what a stable sort would make of it.
+    switch (nameStanding(files, descending)) {
+    case Standing::InOrder:
+        return files;
+    case Standing::Reversed:
+        std::reverse(files.begin(), files.end());
+        return files;
+    case Standing::Neither:
+        break;
+    }
     std::deque<std::string> titles;
     // A list sorted before reaches its items in no order of memory, and reading an item's name is a
     // cache miss. The names of a block of items are gathered in a pass that does nothing else, where
@@ -243,9 +291,20 @@ MediaListing::FileList MediaListing::shown() const {
 
 void MediaListing::sort() {
     const auto current = shared();
-    // A list already in name order stays as it is, not even copied.
-    if (sortMode_ != SortModeName || !inNameOrder(*current, sortOrder_ == 1))
-        setFiles(sorted(*current));
+    // A list already in name order stays as it is, not even copied; one in exactly the reverse
+    // order is turned round.
+    if (sortMode_ == SortModeName) {
+        switch (nameStanding(*current, sortOrder_ == 1)) {
+        case Standing::InOrder:
+            return;
+        case Standing::Reversed:
+            setFiles(FileList(current->rbegin(), current->rend()));
+            return;
+        case Standing::Neither:
+            break;
+        }
+    }
+    setFiles(sorted(*current));
 }
 
 MediaListing::FileList MediaListing::sorted(FileList files) const {
@@ -299,9 +358,14 @@ MediaListing::FileList MediaListing::byCustom(FileList files) const {
         // The screen's items that hold a place, by custom index (an index read loads the item's
         // metadata); items without one sort after them and stay where the name put them.
         std::vector<std::pair<std::int32_t, std::shared_ptr<File>>> indexed;
-        for (const auto& file : *shared())
-            if (auto* media = dynamic_cast<MediaFile*>(file.get()))
+        // A picture or film is told by its exact class, without a cast that walks the classes.
+        for (const auto& file : *shared()) {
+            if (!file) continue;
+            auto* media = MediaFile::isPictureOrFilm(*file) ? static_cast<MediaFile*>(file.get())
+                                                            : dynamic_cast<MediaFile*>(file.get());
+            if (media)
                 if (const auto index = media->customSortIndex(); index >= 0) indexed.emplace_back(index, file);
+        }
         std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         moveObjects(list, indexed);
     };

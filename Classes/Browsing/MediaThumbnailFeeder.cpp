@@ -2,11 +2,14 @@
 
 #include "Classes/Browsing/MediaContentViewController.h"
 #include "Classes/Model/Folder.h"
+#include "Classes/Model/MediaFile.h"
 #include "External/libraries/Core/DeviceType.h"
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/ScrollView.h"
+
+#include <unordered_set>
 
 MediaThumbnailFeeder::MediaThumbnailFeeder(Source source) : source_(std::move(source)) {}
 
@@ -79,8 +82,37 @@ void MediaThumbnailFeeder::fetch(const std::shared_ptr<File>& file, bool lookAhe
     // Before the first scroll the visible thumbnails load at once, so a new screen shows them
     // without flicker.
     file->setThumbnailTopPriority(true);
+    // Only the vault's pictures and films are gathered: their loads are the ones the image queue
+    // already makes on other threads. Folders and server items load here as before.
+    if (inCell && gathering_ && MediaFile::isPictureOrFilm(*file)) {
+        gathered_.push_back(file);
+        return;
+    }
     file->getThumbnailImage();
     if (!inCell) redraw(file);
+}
+
+MediaThumbnailFeeder::FileList
+MediaThumbnailFeeder::loadGathered(const std::optional<ui::ImageDrawing>& drawing) {
+    gathering_ = false;
+    FileList files;
+    files.swap(gathered_);
+    // A cell filled twice asked twice: each item loads once.
+    std::unordered_set<const File*> seen;
+    std::erase_if(files, [&](const std::shared_ptr<File>& file) { return !seen.insert(file.get()).second; });
+    std::vector<char> loaded(files.size(), 0);
+    fnd::DispatchQueue::apply(files.size(), fnd::DispatchQueue::Priority::High, [&](std::size_t i) {
+        const auto& file = files[i];
+        const auto thumbnail = file->getThumbnailImage();
+        loaded[i] = thumbnail != nullptr;
+        if (thumbnail && drawing && !file->isDirectory()) drawing->prepare(*thumbnail);
+    });
+    // An item without a thumbnail yet (one is being made) keeps the stand-in its cell shows.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (loaded[i]) files[kept++] = std::move(files[i]);
+    files.resize(kept);
+    return files;
 }
 
 void MediaThumbnailFeeder::redraw(const std::shared_ptr<File>& file) {

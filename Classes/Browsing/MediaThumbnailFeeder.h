@@ -72,6 +72,13 @@ public:
     // stretch ahead and once the user has scrolled, else at once (then redrawing its cell unless
     // the cell itself asks).
     void fetch(const std::shared_ptr<File>& file, bool lookAhead, bool inCell);
+    // Around the filling of a list's new rows: the loads of pictures and films that the cells ask
+    // for at once in between (fetch with `inCell`) are gathered instead of made one after the
+    // other, then made side by side on the calling thread and the global queue's, each thumbnail
+    // shrunk there for `drawing` as a background load's is. Answers the items whose thumbnails
+    // were loaded so, whose cells are to be filled again before they are drawn.
+    void beginGathering() { gathering_ = true; }
+    FileList loadGathered(const std::optional<ui::ImageDrawing>& drawing);
     // Whether a load now goes to the background: once the user has scrolled, until the next reset.
     bool loadsInBackground() const;
     bool hasScrolled() const { return hasScrolled_; }
@@ -96,6 +103,8 @@ private:
     Source source_;
     std::shared_ptr<fnd::Timer> timer_;
     bool hasScrolled_ = false;
+    bool gathering_ = false;
+    FileList gathered_;
     // How the shown content draws items' thumbnails, as the last check found it (main thread).
     std::optional<ui::ImageDrawing> drawing_;
     int loadsInFlight_ = 0;

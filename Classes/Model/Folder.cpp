@@ -135,15 +135,18 @@ std::shared_ptr<MediaFile> Folder::makeItem(const std::string& path) const {
 
 namespace {
 
-std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const std::string& path,
-                                          const MediaFile::StorePtr& fileStore, const MediaFile::StorePtr& cacheStore) {
+// `where` is the item's path in the store, or its folder and name (MediaFile::InFolder).
+template <class Where>
+std::shared_ptr<MediaFile> makeItemOfType(QNFileSystem::FileType type, const Where& where,
+                                          const MediaFile::StorePtr& fileStore,
+                                          const MediaFile::StorePtr& cacheStore) {
     switch (type) {
     case QNFileSystem::FileTypePhoto:
-        return std::make_shared<Picture>(path, fileStore, cacheStore);
+        return std::make_shared<Picture>(where, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideo:
-        return std::make_shared<Video>(path, fileStore, cacheStore);
+        return std::make_shared<Video>(where, fileStore, cacheStore);
     case QNFileSystem::FileTypeVideoLink:
-        return std::make_shared<VideoURL>(path, fileStore, cacheStore);
+        return std::make_shared<VideoURL>(where, fileStore, cacheStore);
     default:
         // No extension (not a folder here) or another extension, the metadata lists among them.
         return nullptr;
@@ -207,31 +210,38 @@ void Folder::loadAllSubItems() {
             const StorePtr cache = cacheStore();
             list->reserve(entries->size());
             // A name without a slash joins this folder's path as it joins any such name: the
-            // joined head is made once and every entry's path is written into one buffer.
+            // joined head is made once, and so is the parent path its items share; an item is
+            // made from that and its name, a sub-folder from the path written into one buffer.
             std::string head = fnd::text::stringByAppendingPathComponent(path_, "-");
             head.pop_back();
+            const std::string parent =
+                parentPathInFolder(fnd::text::stringByDeletingLastPathComponent(head + "-"));
             std::string path;
             for (const auto& entry : *entries) {
                 const bool plainName = !entry.name.empty() && entry.name.find('/') == std::string::npos;
                 // The kind of a plain name follows from the name: an entry that makes no item, as
-                // the metadata list beside each one, is passed over before its path is made.
-                auto type = QNFileSystem::FileTypeFolder;
-                if (!entry.isDirectory && plainName) {
-                    type = QNFileSystem::typeOfFile(entry.name);
-                    if (!makesItem(type)) continue;
-                }
-                if (plainName) {
-                    path.assign(head);
-                    path += entry.name;
-                } else {
-                    path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
-                }
+                // the metadata list beside each one, is passed over before anything else.
+                const bool plainFile = plainName && !entry.isDirectory;
+                const auto type =
+                    plainFile ? QNFileSystem::typeOfFile(entry.name) : QNFileSystem::FileTypeFolder;
+                if (plainFile && !makesItem(type)) continue;
                 if (bounds->leadsOutside(entry.name, entry.mayBeLink)) continue;
-                if (entry.isDirectory) {
-                    list->push_back(std::make_shared<Folder>(path, store, cache));
-                    continue;
+                std::shared_ptr<MediaFile> item;
+                if (plainFile) {
+                    item = makeItemOfType(type, MediaFile::InFolder{parent, entry.name}, store, cache);
+                } else {
+                    if (plainName) {
+                        path.assign(head);
+                        path += entry.name;
+                    } else {
+                        path = fnd::text::stringByAppendingPathComponent(path_, entry.name);
+                    }
+                    if (entry.isDirectory) {
+                        list->push_back(std::make_shared<Folder>(path, store, cache));
+                        continue;
+                    }
+                    item = makeItem(path, store, cache);
                 }
-                auto item = plainName ? makeItemOfType(type, path, store, cache) : makeItem(path, store, cache);
                 if (!item) continue;
                 if (cloud) item->loadMetaData();
                 list->push_back(std::move(item));

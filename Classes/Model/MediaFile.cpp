@@ -92,6 +92,18 @@ MediaFile::MediaFile(const std::string& path, StorePtr fileStore, StorePtr cache
     backgroundQueue_ = mediaQueue();
 }
 
+MediaFile::MediaFile(InFolder entry, StorePtr fileStore, StorePtr cacheStore) {
+    init();
+    needsPreview_ = true;
+    fileStore_ = std::move(fileStore);
+    cacheStore_ = std::move(cacheStore);
+    File::setParentRelativePath(entry.parentPath);
+    setName(fnd::text::stringByDeletingPathExtension(entry.name));
+    setFilename(std::string(entry.name));
+    setFileSize(0);
+    backgroundQueue_ = mediaQueue();
+}
+
 MediaFile::MediaFile(fnd::Coder& coder) : File(coder) {
     init();
     std::lock_guard guard(stateLock_);

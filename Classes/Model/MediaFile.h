@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class FileStoreProtocol;
 class Folder;
@@ -75,6 +76,14 @@ public:
     // An existing file of the store at `path`; its size and date are read from the store when
     // first asked for.
     MediaFile(const std::string& path, StorePtr fileStore, StorePtr cacheStore);
+    // An entry of a listed folder, told by the parent path its items share (as parentPathInFolder
+    // gives it for the folder) and its own name, one component without a slash: the same item
+    // as the path joined from them makes, without taking that path apart again.
+    struct InFolder {
+        const std::string& parentPath;
+        std::string_view name;
+    };
+    MediaFile(InFolder entry, StorePtr fileStore, StorePtr cacheStore);
     explicit MediaFile(fnd::Coder& coder);
     ~MediaFile() override;
     void encodeWithCoder(fnd::Coder& coder) const override;

@@ -76,6 +76,12 @@ Picture::Picture(const std::string& path, StorePtr fileStore, StorePtr cacheStor
     setIsVideo(false);
 }
 
+Picture::Picture(InFolder entry, StorePtr fileStore, StorePtr cacheStore)
+    : MediaFile(entry, std::move(fileStore), std::move(cacheStore)) {
+    setNeedsPreview(true);
+    setIsVideo(false);
+}
+
 Picture::Picture(fnd::Coder& coder) {
     setIsVideo(false);
     if (coder.containsValueForKey("userFileName")) userFileName_ = coder.decodeText("userFileName");

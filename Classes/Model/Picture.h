@@ -31,6 +31,7 @@ public:
     Picture();
     // A photo that exists in a store.
     Picture(const std::string& path, StorePtr fileStore, StorePtr cacheStore);
+    Picture(InFolder entry, StorePtr fileStore, StorePtr cacheStore);
     explicit Picture(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 

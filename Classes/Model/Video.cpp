@@ -52,6 +52,11 @@ Video::Video(const std::string& path, StorePtr fileStore, StorePtr cacheStore)
     setupVideo();
 }
 
+Video::Video(InFolder entry, StorePtr fileStore, StorePtr cacheStore)
+    : MediaFile(entry, std::move(fileStore), std::move(cacheStore)) {
+    setupVideo();
+}
+
 void Video::setupVideo() {
     setPopulated(true);
     setLocalType(1);

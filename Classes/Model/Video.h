@@ -34,6 +34,7 @@ public:
 
     Video();
     Video(const std::string& path, StorePtr fileStore, StorePtr cacheStore);
+    Video(InFolder entry, StorePtr fileStore, StorePtr cacheStore);
     explicit Video(fnd::Coder& coder);
     void encodeWithCoder(fnd::Coder& coder) const override;
 

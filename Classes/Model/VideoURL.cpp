@@ -49,6 +49,15 @@ VideoURL::VideoURL() {
 
 VideoURL::VideoURL(const std::string& path, StorePtr fileStore, StorePtr cacheStore)
     : MediaFile(path, std::move(fileStore), std::move(cacheStore)) {
+    setupExistingLink();
+}
+
+VideoURL::VideoURL(InFolder entry, StorePtr fileStore, StorePtr cacheStore)
+    : MediaFile(entry, std::move(fileStore), std::move(cacheStore)) {
+    setupExistingLink();
+}
+
+void VideoURL::setupExistingLink() {
     setupLink();
     loadURLData();
     setNeedsPreview(false);

@@ -26,6 +26,7 @@ public:
     VideoURL();
     // An existing link file; its address is read from it.
     VideoURL(const std::string& path, StorePtr fileStore, StorePtr cacheStore);
+    VideoURL(InFolder entry, StorePtr fileStore, StorePtr cacheStore);
 
     // Writes a new link into the folder, named after the title ("/" as " ", "." as "_"), free of
     // conflicts, under the change lock. Null when the link file could not be written.
@@ -54,5 +55,7 @@ public:
 
 private:
     void setupLink();
+    // A link file of the store: its address read, its images named.
+    void setupExistingLink();
     fnd::Dictionary videoURLData_;
 };

@@ -328,9 +328,14 @@ void TableView::tile(bool animateNew, TableViewRowAnimation animation) {
         it = cells_.erase(it);
         recycle(cell);
     }
-    for (const auto& ip : wanted) {
-        auto it = cells_.find(ip);
-        if (it != cells_.end()) continue;
+    std::vector<IndexPath> missing;
+    for (const auto& ip : wanted)
+        if (!cells_.count(ip)) missing.push_back(ip);
+    const auto d = missing.empty() || makingCells_ > 0 ? nullptr : tableDelegate();
+    ++makingCells_;
+    if (d) d->tableViewWillMakeCells(*this, missing);
+    for (const auto& ip : missing) {
+        if (cells_.count(ip)) continue; // made while the delegate was told
         auto cell = makeCell(ip);
         if (!cell) continue;
         cells_[ip] = cell;
@@ -343,7 +348,14 @@ void TableView::tile(bool animateNew, TableViewRowAnimation animation) {
             cell->setAlpha(1);
         });
     }
+    --makingCells_;
     placeSupplementaryViews();
+    if (d) {
+        std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> made;
+        for (const auto& ip : missing)
+            if (auto it = cells_.find(ip); it != cells_.end()) made.emplace_back(ip, it->second);
+        d->tableViewDidMakeCells(*this, made);
+    }
 }
 
 double TableView::groupedFooterHeight(const std::string& title) const {

@@ -138,6 +138,21 @@ public:
         (void)cell;
         (void)indexPath;
     }
+    // Around the making of the cells of rows that come into sight (a reload, a layout, a scroll):
+    // the rows about to get cells, before the data source is asked for the first; then the same
+    // rows with the cells made for them, once every one was made and placed (each call of the
+    // first is followed by one of the second). Only the outermost making calls them: cells made
+    // while the delegate is being told belong to the same rows.
+    virtual void tableViewWillMakeCells(TableView& tableView, const std::vector<IndexPath>& rows) {
+        (void)tableView;
+        (void)rows;
+    }
+    virtual void
+    tableViewDidMakeCells(TableView& tableView,
+                          const std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>>& cells) {
+        (void)tableView;
+        (void)cells;
+    }
     // The row to select instead, or none to refuse.
     virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& tableView,
                                                                        const IndexPath& indexPath) {
@@ -342,6 +357,7 @@ private:
     bool loaded_ = false;
     double sectionsBottom_ = 0; // where the table footer view goes
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_; // the rows in sight
+    int makingCells_ = 0; // tile() calls making cells, nested ones included
     std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
     std::map<int, View::Ptr> headers_, footers_;
 

@@ -8,10 +8,13 @@
 #include "Classes/Model/Video.h"
 #include "External/Pellomar/PellomarData/ConvertFile.h"
 #include "External/libraries/MediaItems/File.h"
+#include "Platform/Foundation/Text.h"
 
 #include "Classes/support/VaultFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -121,6 +124,59 @@ TEST_F(MediaListingTest, EachModeOrdersTheItemsAndAnUnknownOneKeepsThem) {
             shown.push_back(std::dynamic_pointer_cast<Folder>(f) ? *std::dynamic_pointer_cast<Folder>(f)->title()
                                                                   : *f->filename());
         EXPECT_EQ(shown, c.expected);
+    }
+}
+
+TEST_F(MediaListingTest, AListSortedTheOtherWayComesOutAsAStableSortMakesIt) {
+    // Lists in one order sorted the other way (turned round when no two keys are alike), and lists
+    // almost so: each comes out as a stable sort by the mode's key makes it.
+    struct Case {
+        const char* what;
+        int mode;
+        std::vector<std::string> names; // given in this order; dates by position when by date
+        std::vector<int> days;          // the items' dates, by position, for the date mode
+    };
+    const Case cases[] = {
+        {"names the other way", MediaListing::SortModeName, {"p10.jpg", "P9.jpg", "p2.jpg", "a.jpg"}, {}},
+        {"names the other way, two alike",
+         MediaListing::SortModeName,
+         {"p10.jpg", "b.jpg", "B.jpg", "a.jpg"},
+         {}},
+        {"names the other way but one", MediaListing::SortModeName, {"d.jpg", "c.jpg", "e.jpg", "a.jpg"}, {}},
+        {"a name beyond ASCII", MediaListing::SortModeName, {"é.jpg", "d.jpg", "c.jpg"}, {}},
+        {"dates the other way", MediaListing::SortModeDate, {"a.jpg", "b.jpg", "c.jpg"}, {1, 2, 3}},
+        {"dates the other way, two alike",
+         MediaListing::SortModeDate,
+         {"a.jpg", "b.jpg", "c.jpg"},
+         {1, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MediaListing::FileList given;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            auto made = picture(c.names[i]);
+            if (!c.days.empty()) made->setDate(fnd::Date::fromReference(86400.0 * c.days[i]));
+            given.push_back(made);
+        }
+        for (const int order : {0, 1}) {
+            auto expected = given;
+            std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                if (c.mode == MediaListing::SortModeDate) {
+                    // Order 0 lists the newest first.
+                    const double x = a->date()->secondsSinceReference, y = b->date()->secondsSinceReference;
+                    return order == 0 ? y < x : x < y;
+                }
+                const auto ordering =
+                    fnd::text::compare(*a->filename(), *b->filename(),
+                                       fnd::text::CaseInsensitiveSearch | fnd::text::NumericSearch);
+                return ordering ==
+                       (order == 1 ? fnd::text::Ordering::Descending : fnd::text::Ordering::Ascending);
+            });
+            MediaListing listing;
+            listing.setSortMode(c.mode);
+            listing.setSortOrder(order);
+            EXPECT_EQ(names(listing.sorted(given)), names(expected)) << "order " << order;
+        }
     }
 }
 

@@ -4,14 +4,16 @@
 
 #include "BrowsingFixture.h"
 
+#include "Classes/Browsing/ListCell.h"
 #include "Classes/Browsing/MediaThumbnailFeeder.h"
 #include "Classes/Import/AssetImportManager.h"
 #include "Classes/Model/Folder.h"
 #include "Classes/Model/Picture.h"
 #include "Classes/support/VaultFixture.h"
+#include "External/libraries/HXUI/Widgets/TBFramedImageView.h"
 #include "External/libraries/MediaItems/ImageCache.h"
-#include "Platform/Graphics/ResampledBitmaps.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Graphics/ResampledBitmaps.h"
 
 #include "support/MainLoopWaits.h"
 
@@ -202,6 +204,58 @@ TEST_F(MediaThumbnailFeederTest, ThumbnailsLoadedInTheBackgroundAreShrunkThereFo
             EXPECT_EQ(copy->height(), 30) << i;
         }
     }
+}
+
+TEST_F(MediaThumbnailFeederTest, ANewListsRowsLoadTheirThumbnailsTogetherShrunkForTheirCells) {
+    // The rows of a list shown for the first time ask for their thumbnails as their cells are
+    // filled; the loads are made together once the last cell is made, each thumbnail shrunk for
+    // the cells, and every cell shows its thumbnail before anything is drawn.
+    class VaultScreen : public ScriptedScreen {
+    public:
+        gfx::Image::Ptr thumbnailForFile(const std::shared_ptr<File>& file) override {
+            auto media = std::dynamic_pointer_cast<MediaFile>(file);
+            return media && media->thumbnailIsCached() ? media->getThumbnailImage() : nullptr;
+        }
+    };
+    auto vault = std::make_shared<VaultScreen>();
+    vault->background = false;
+    vault->loadState().setRequiresConnection(false);
+    vault->view()->setFrame({0, 0, 320, 480});
+    auto list = std::make_shared<TestContent>(photos);
+    vault->installContent(list);
+    vault->setFiles(photos);
+    list->tableView()->layoutIfNeeded();
+    const auto rows = list->tableView()->indexPathsForVisibleRows();
+    ASSERT_GT(rows.size(), 3u);
+    const auto drawing = list->FileListViewController::thumbnailDrawing();
+    ASSERT_TRUE(drawing);
+    int last = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        last = std::max(last, row.row);
+        auto media = std::dynamic_pointer_cast<MediaFile>(photos[std::size_t(row.row)]);
+        EXPECT_EQ(media->thumbStatus(), File::ThumbStatusInMemory);
+        auto thumbnail = ImageCache::sharedInstance().imageForName(media->thumbnailCacheName());
+        ASSERT_TRUE(thumbnail && thumbnail->bitmap());
+        auto cell = std::dynamic_pointer_cast<ListCell>(list->tableView()->cellForRowAtIndexPath(row));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->thumbnailView()->image(), thumbnail)
+            << "the cell shows the thumbnail, not a stand-in";
+        // The copy the cell's drawing makes is there already, made as the drawing makes it.
+        auto kept = gfx::ResampledBitmaps::kept(*thumbnail->bitmap());
+        ASSERT_TRUE(kept);
+        gfx::ResampledBitmaps::forget(thumbnail->bitmap().get());
+        ASSERT_TRUE(drawing->prepare(*thumbnail));
+        auto again = gfx::ResampledBitmaps::kept(*thumbnail->bitmap());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(kept->width(), again->width());
+        EXPECT_EQ(kept->height(), again->height());
+        EXPECT_TRUE(kept->bytes() == again->bytes());
+    }
+    EXPECT_EQ(vault->thumbnails().loadsInFlight(), 0) << "nothing went to the image queue";
+    for (std::size_t i = std::size_t(last) + 1; i < photos.size(); ++i)
+        EXPECT_NE(photos[i]->thumbStatus(), File::ThumbStatusInMemory) << i << " is out of sight";
+    vault->thumbnails().stop();
 }
 
 TEST_F(MediaThumbnailFeederTest, AnImportHoldsBackTheStretchAheadAndEmptyFoldersAreSkipped) {

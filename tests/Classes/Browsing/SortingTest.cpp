@@ -209,10 +209,12 @@ TEST_F(SortingTest, CustomOrderPlacesLongListsAsOneMoveAfterAnother) {
         return order;
     };
     const Case cases[] = {
-        {"a place for one item in three, some past the end", 700, [](int i) { return i % 3 ? -1 : (i * 7) % 760; }, all},
+        {"a place for one item in three, some past the end", 700,
+         [](int i) { return i % 3 ? -1 : (i * 7) % 760; }, all},
         {"every item at the front", 40, [](int) { return 0; }, all},
         {"every item placed, in reverse", 600, [](int i) { return 599 - i; }, all},
-        {"placed items the given list lacks are added", 300, [](int i) { return i % 2 ? -1 : (i * 13) % 300; },
+        {"placed items the given list lacks are added", 300,
+         [](int i) { return i % 2 ? -1 : (i * 13) % 300; },
          [](int count) {
              std::vector<int> order;
              for (int i = 0; i < count; i += 4)
@@ -222,6 +224,13 @@ TEST_F(SortingTest, CustomOrderPlacesLongListsAsOneMoveAfterAnother) {
         {"an item given twice", 50, [](int i) { return i % 5 ? -1 : 49 - i; },
          [](int count) {
              std::vector<int> order = {7, 7};
+             for (int i = 0; i < count; ++i)
+                 order.push_back(i);
+             return order;
+         }},
+        {"a placed item given twice", 50, [](int i) { return i % 5 ? -1 : 49 - i; },
+         [](int count) {
+             std::vector<int> order = {10, 10};
              for (int i = 0; i < count; ++i)
                  order.push_back(i);
              return order;

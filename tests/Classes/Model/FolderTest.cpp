@@ -1,6 +1,7 @@
 #include "Classes/Model/Folder.h"
 
 #include "Classes/Model/Picture.h"
+#include "Classes/Model/QNFileSystem.h"
 #include "Classes/Model/QNRootFolder.h"
 #include "Classes/Model/SearchResultsFolder.h"
 #include "Classes/Model/Video.h"
@@ -208,6 +209,47 @@ TEST_F(FolderTest, ItemsAtTheTopOfAStoreHaveNoLeadingSlash) {
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"Trips", "top.jpg"}));
     EXPECT_EQ(std::make_shared<Picture>("top.jpg", library, cache)->relativePath(), "top.jpg");
+}
+
+TEST_F(FolderTest, ListedItemsAreTheItemsTheirPathsMake) {
+    // A listing makes its items from the folder's path and each name; an item made from the
+    // joined path is the reference, at the top of the store, one level and two levels down.
+    const std::vector<std::string> names = {"a.jpg", "two.dots.PNG", "Picture Import 3", "c.mp4", "e.vurl"};
+    for (const std::string parent : {"", "Trips", "Trips/Rome"}) {
+        for (const auto& name : names)
+            put(parent.empty() ? name : parent + "/" + name);
+        auto listed = folder(parent);
+        listed->loadAllSubItems();
+        std::size_t compared = 0;
+        for (const auto& item : listed->mediaSubItems()) {
+            if (item->isDirectory()) continue;
+            const auto path = parent.empty() ? *item->filename() : parent + "/" + *item->filename();
+            std::shared_ptr<MediaFile> made;
+            switch (QNFileSystem::typeOfFile(path)) {
+            case QNFileSystem::FileTypePhoto:
+                made = std::make_shared<Picture>(path, library, cache);
+                break;
+            case QNFileSystem::FileTypeVideo:
+                made = std::make_shared<Video>(path, library, cache);
+                break;
+            case QNFileSystem::FileTypeVideoLink:
+                made = std::make_shared<VideoURL>(path, library, cache);
+                break;
+            default:
+                FAIL() << path << " listed";
+            }
+            EXPECT_EQ(typeid(*item), typeid(*made)) << path;
+            EXPECT_EQ(item->relativePath(), path);
+            EXPECT_EQ(item->parentRelativePath(), made->parentRelativePath()) << path;
+            EXPECT_EQ(item->name(), made->name()) << path;
+            EXPECT_EQ(item->filename(), made->filename()) << path;
+            EXPECT_EQ(item->plistRelativePath(), made->plistRelativePath()) << path;
+            EXPECT_EQ(item->thumbnailCacheName(), made->thumbnailCacheName()) << path;
+            EXPECT_EQ(item->absolutePath(), made->absolutePath()) << path;
+            ++compared;
+        }
+        EXPECT_EQ(compared, names.size()) << "in '" << parent << "'";
+    }
 }
 
 TEST_F(FolderTest, RenamingMovesTheDirectoryAndCarriesTheLoadedTree) {
