@@ -504,14 +504,15 @@ void InterfaceEngine::checkFolderUpdated(const std::shared_ptr<ServerInterface>&
     // Another server was chosen while this one answered: its listing is not the root's.
     if (currentInterface() != interface) return;
     const fnd::Dictionary info{{"updatedFile", fnd::Value(folder->absolutePath())}};
-    if (!rootFolder_->subItems()) {
+    // Read once: the main thread may clear the root's items (a switch, a reset) between two reads.
+    const auto shown = rootFolder_->subItems();
+    if (!shown) {
         rootFolder_->setSubItems(listing);
         onMain([this, &info] {
             fnd::NotificationCenter::defaultCenter().post(kInterfaceEngineNotificationLoadedRootFolder, this, info);
         });
-    }
-    // The item count alone tells a change: the listing carries no dates worth comparing.
-    if (rootFolder_->subItems()->size() != listing->size()) {
+    } else if (shown->size() != listing->size()) {
+        // The item count alone tells a change: the listing carries no dates worth comparing.
         rootFolder_->setSubItems(listing);
         onMain([this, &info] {
             fnd::NotificationCenter::defaultCenter().post(kInterfaceEngineNotificationUpdatedFolder, this, info);
