@@ -301,13 +301,20 @@ void MediaFile::createThumbnailImage(gfx::Image::Ptr image) {
     auto self = sharedSelf<MediaFile>();
     std::weak_ptr<const gfx::Image> weakImage = image;
     auto task = [self, weakImage, store, name] {
+        // The user may choose a thumbnail of their own, or drop it, while this one is made: what is
+        // made then belongs nowhere, and must not take the place of what the item now shows.
+        const auto stillWanted = [&] { return self->thumbnailFileStore() == store; };
         auto source = weakImage.lock();
-        if (auto thumbnail = self->createThumbnailImageNow(source)) {
+        if (auto thumbnail = stillWanted() ? self->createThumbnailImageNow(source) : nullptr) {
             const fnd::Data jpeg = gfx::jpegRepresentation(*thumbnail, kJPEGQuality);
-            if (!jpeg.empty() && storeAtomically(*store, name, jpeg)) {
+            if (!jpeg.empty() && stillWanted() && storeAtomically(*store, name, jpeg)) {
                 // The screen that shows the item takes the picture from memory rather than reading
-                // back and decoding what was just written.
-                ImageCache::sharedInstance().setImage(drawableThumbnail(thumbnail), self->thumbnailCacheName());
+                // back and decoding what was just written. A choice made after the check above
+                // clears the memory after its flag is set: the check made again after this one
+                // sees that flag, or the choice's clearing comes after it.
+                auto& cache = ImageCache::sharedInstance();
+                cache.setImage(drawableThumbnail(thumbnail), self->thumbnailCacheName());
+                if (!stillWanted()) cache.setImage(nullptr, self->thumbnailCacheName());
                 if (auto full = self->fullThumbnailFileName())
                     self->fileStore()->fileUpdatedThumbnail(self->relativePath(), *full);
                 self->postRefreshOnMainThread();
@@ -373,11 +380,18 @@ void MediaFile::clearRecreatableThumbnail() {
 void MediaFile::setCustomThumbnailImage(const gfx::Image::Ptr& image) {
     const StorePtr fileStore = this->fileStore();
     if (!image) return;
-    clearThumbnail();
+    // A chosen thumbnail replaced stays in place until the new one is written over it: a thumbnail
+    // job that found no file there meanwhile would put the generated picture in the user's choice.
+    if (hasCustomThumbnail_)
+        setThumbStatus(ThumbStatusNone);
+    else
+        clearThumbnail();
     hasCustomThumbnail_ = true;
     if (!thumbnailFileName()) setThumbnailFileName(imageNameBase(thumbnailCacheName()) + "_Thumbnail.jpg");
     const fnd::Data jpeg = gfx::jpegRepresentation(*image, kJPEGQuality);
     if (auto store = thumbnailFileStore()) storeAtomically(*store, *thumbnailFileName(), jpeg);
+    // What memory held (the old choice, or a generated picture a job put there) goes after the flag.
+    ImageCache::sharedInstance().setImage(nullptr, thumbnailCacheName());
     saveMetaData();
     sendRefreshFileNotification();
     if (auto full = fullThumbnailFileName()) fileStore->fileUpdatedThumbnail(relativePath(), *full);

@@ -111,6 +111,35 @@ TEST_F(ThumbnailsTest, ACustomThumbnailLivesInTheItemsStoreAndSurvivesClearing) 
     EXPECT_EQ(identify(cachePath(name)), "200x150") << "made again from the held image";
 }
 
+// A thumbnail job still under way when the user chooses a picture of their own (or, the other way,
+// one running while the choice is dropped) never shows its picture in the choice's place.
+TEST_F(ThumbnailsTest, AThumbnailMadeWhileTheUserChoosesOneNeverTakesItsPlace) {
+    auto photo = madePhoto("j.png", 80, 60);
+    const std::string name = *photo->thumbnailFileName();
+    auto custom = gfx::Image::fromFile(makePicture("chosen.png", 30, 30));
+    photo->clearThumbnail();
+    {
+        testsupport::HeldQueue job;
+        photo->setBackgroundQueue(job.queue());
+        photo->createThumbnailImage(nullptr); // made on the held queue, for the cache
+        photo->setCustomThumbnailImage(custom);
+        job.release();
+        job.queue()->drain();
+    }
+    auto shown = photo->getThumbnailImage();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 30) << "the chosen picture, not the one the job made";
+    EXPECT_EQ(identify(libraryPath(name)), "30x30");
+    ImageCache::sharedInstance().clearCache();
+    EXPECT_EQ(photo->getThumbnailImage()->pixelWidth(), 30);
+
+    // A second choice replaces the first without the item ever being without one.
+    auto second = gfx::Image::fromFile(makePicture("second.png", 20, 20));
+    photo->setCustomThumbnailImage(second);
+    EXPECT_EQ(photo->getThumbnailImage()->pixelWidth(), 20);
+    EXPECT_EQ(identify(libraryPath(name)), "20x20");
+}
+
 TEST_F(ThumbnailsTest, NamesDependOnTheStoresIdentity) {
     library->createSubFolder("Holiday");
     library->storeFile("Holiday/beach.jpg", {1});
