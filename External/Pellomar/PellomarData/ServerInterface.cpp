@@ -329,6 +329,9 @@ File::FileList ServerInterface::filesForFolder(const File& folder, bool withHidd
     // server's own (a web page or an error page is none).
     complete = parse.complete() && reply.find("<Pellomar") != std::string_view::npos;
     File::FileList items = parse.files();
+    if (parse.truncated())
+        FND_LOG_WARNING("ServerInterface", "Listed the first %zu items of %s: the reply names more",
+                        XMLParse::kMostItems, folder.absolutePath().c_str());
     for (const auto& item : items)
         item->setParentAbsolutePath(folder.absolutePath());
 

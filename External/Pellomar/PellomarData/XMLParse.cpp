@@ -64,6 +64,13 @@ void XMLParse::didStartElementView(fnd::XMLParser& parser, std::string_view name
     switch (tag) {
     case Tag::Folder:
     case Tag::Video:
+        if (made_ == kMostItems) {
+            // Left out, with whatever it holds: its elements find no item to fill.
+            truncated_ = true;
+            currentFile_ = nullptr;
+            break;
+        }
+        ++made_;
         // A listing's items are made together and mostly dropped together.
         currentFile_ = std::allocate_shared<File>(BlockAllocator<File>());
         currentFile_->setIsDirectory(tag == Tag::Folder);

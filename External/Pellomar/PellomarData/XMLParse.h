@@ -15,6 +15,7 @@
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Foundation/XMLParser.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,8 +33,15 @@ public:
     // contentElements() (a later element of the same name adds to its text).
     explicit XMLParse(std::string_view xml, bool processContentElements = false);
 
+    // At most this many items (folders and videos, sub-items included) are made of one reply: a
+    // listing longer than any real folder is shown in part instead of filling the memory (a million
+    // listed videos take about half a gigabyte).
+    static constexpr std::size_t kMostItems = 100'000;
+
     // The top-level items of a listing, in document order; the caller sets their parent path.
     const File::FileList& files() const { return files_; }
+    // Whether items beyond kMostItems were left out.
+    bool truncated() const { return truncated_; }
     // The conversion jobs, in document order.
     const ConvertFileList& convertFiles() const { return convertFiles_; }
     const std::map<std::string, std::string>& contentElements() const { return contentElements_; }
@@ -65,6 +73,8 @@ private:
     bool processContentElements_ = false;
     bool complete_ = false;
     bool collecting_ = false;
+    bool truncated_ = false;
+    std::size_t made_ = 0; // items made so far
     std::string currentString_;
     std::string currentElement_;
     std::shared_ptr<File> currentFile_;

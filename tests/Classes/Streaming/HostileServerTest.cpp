@@ -27,6 +27,7 @@
 #include "External/libraries/MediaItems/File.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
@@ -42,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -508,13 +510,22 @@ TEST_P(HostileServerTest, LeavesTheVaultAnsweringAndTheProcessIdleSmallAndInItsP
     case Drive::FolderListing:
         stream->reloadData();
         break;
-    case Drive::KeepAlive:
+    case Drive::KeepAlive: {
         // The keep-alive's next root listing is a minute after the last.
+        std::atomic<bool> rootTold{false};
+        const auto told = fnd::NotificationCenter::defaultCenter().addObserver(
+            this, kInterfaceEngineNotificationUpdatedFolder, nullptr,
+            [&](const fnd::Notification&) { rootTold = true; });
         for (double moved = 0; moved < InterfaceEngine::kRootWatchInterval; moved += 0.5) {
             fnd::RunLoop::main().runUntil([] { return false; }, 0.02);
             clock.advance(0.5);
         }
+        // A root listing of another length is told once it has arrived and been read, which takes
+        // the time it takes on this machine, not the clock's: idleness counts from there.
+        if (std::string_view(c.how) == "hugeroot") pumpUntil([&] { return rootTold.load(); });
+        fnd::NotificationCenter::defaultCenter().removeObserver(told);
         break;
+    }
     }
     // The vault's screen answers while the reply is under way (a trickling listing still is).
     EXPECT_TRUE(vaultAnswers()) << "while the server misbehaves";

@@ -93,6 +93,25 @@ TEST(XMLParse, ListingsAndTheirEdges) {
     }
 }
 
+TEST(XMLParse, AListingLongerThanAnyFolderIsKeptInPart) {
+    // Folders with sub-items count their sub-items too; what comes after the last item kept is
+    // read (the document is whole) and left out.
+    std::string xml = "<Pellomar><folder><filename>F</filename><subItems><video><filename>s</filename></video>"
+                      "</subItems></folder>";
+    for (std::size_t n = 0; n < XMLParse::kMostItems + 8; ++n)
+        xml += "<video><filename>v" + std::to_string(n) + ".mkv</filename></video>";
+    xml += "<folder><filename>Last</filename></folder></Pellomar>";
+    XMLParse parse(xml);
+    EXPECT_TRUE(parse.complete());
+    EXPECT_TRUE(parse.truncated());
+    ASSERT_EQ(parse.files().size(), XMLParse::kMostItems - 1);
+    EXPECT_EQ(parse.files().front()->subItems()->size(), 1u);
+    EXPECT_EQ(parse.files().back()->name(), "v" + std::to_string(XMLParse::kMostItems - 3) + ".mkv");
+
+    XMLParse small("<Pellomar><video><filename>a</filename></video></Pellomar>");
+    EXPECT_FALSE(small.truncated());
+}
+
 TEST(XMLParse, ConversionJobsFollowTheirRules) {
     fnd::Clock::useManualClock(fnd::Date::fromReference(1000));
     XMLParse parse("<Pellomar><convertStatus>"
