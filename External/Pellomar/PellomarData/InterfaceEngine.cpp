@@ -538,11 +538,12 @@ std::optional<fnd::Data> InterfaceEngine::executeAndValidateRequest(HTTPRequest&
     if (status_ != kInterfaceStatusConnected) return reply;
     if (!reply) {
         // Set directly: observers next hear the status the retry or the new search sets.
-        status_ = kInterfaceStatusNotConnected;
         const int failures = ++requestFailures_;
         if (userSelectedInterface_) {
+            status_ = kInterfaceStatusNotConnected;
             onMain([this] { scheduleRetryUserSelection(); });
         } else if (failures == 1) {
+            status_ = kInterfaceStatusNotConnected;
             findConnection();
         } else {
             double delay = kFirstRequestBackOff;
@@ -554,6 +555,8 @@ std::optional<fnd::Data> InterfaceEngine::executeAndValidateRequest(HTTPRequest&
                 fnd::RunLoop::main().performAfterDelay(delay, this, "findConnection", fnd::Value(),
                                                        [this] { findConnection(); });
             });
+            // Once the search is arranged: whoever sees the connection lost finds the wait under way.
+            status_ = kInterfaceStatusNotConnected;
         }
         return std::nullopt;
     }

@@ -317,12 +317,14 @@ TEST_F(ConnectionEngine, ListingsThatAlwaysBreakMakeTheSearchWaitLongerEachTime)
     for (int round = 0; round < 3; ++round) {
         const double wait = InterfaceEngine::kFirstRequestBackOff * (1 << round);
         SCOPED_TRACE(wait);
+        // The clock stands from the search until here: the pause is timed from the break.
         ASSERT_TRUE(waitFor([&] { return listings() == 3 + round && engine().status() == S::kInterfaceStatusNotConnected; }));
         const int before = engine().findConnectionCount();
         pump(wait - 0.2);
         EXPECT_EQ(engine().findConnectionCount(), before) << "not before the pause is over";
         EXPECT_EQ(listings(), 3 + round);
-        pump(0.3);
+        // The clock stops once the search has started.
+        EXPECT_TRUE(settle([&] { return engine().findConnectionCount() == before + 1; }, 0.3));
         EXPECT_EQ(engine().findConnectionCount(), before + 1);
     }
 }
