@@ -111,8 +111,8 @@ TEST_F(ThumbnailsTest, ACustomThumbnailLivesInTheItemsStoreAndSurvivesClearing) 
     EXPECT_EQ(identify(cachePath(name)), "200x150") << "made again from the held image";
 }
 
-// A thumbnail job still under way when the user chooses a picture of their own (or, the other way,
-// one running while the choice is dropped) never shows its picture in the choice's place.
+// A thumbnail job still under way when the user chooses a picture of their own never shows its
+// picture in the choice's place.
 TEST_F(ThumbnailsTest, AThumbnailMadeWhileTheUserChoosesOneNeverTakesItsPlace) {
     auto photo = madePhoto("j.png", 80, 60);
     const std::string name = *photo->thumbnailFileName();
