@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -141,7 +142,11 @@ TEST_F(AsyncImageTest, StoppingFinishesThePictureUnderWayAndDropsTheRestUntilAsk
         return static_cast<PictureMaker&>(target).make(loader);
     });
     busy->requestImage();
-    taken.get_future().wait();
+    // The main loop turns meanwhile: the worker may still be handing the last test's loaders back
+    // to the main thread before it takes this one.
+    auto isTaken = taken.get_future();
+    testsupport::turnMainLoopUntil(
+        [&] { return isTaken.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     std::vector<std::shared_ptr<PictureMaker>> makers;
     std::vector<std::shared_ptr<AsyncImage>> queued;
     for (int i = 0; i < 3; ++i) {
