@@ -6,14 +6,28 @@
 
 #include "Platform/Foundation/RunLoop.h"
 
+#include <atomic>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace testsupport {
 
 // Returns true (once `done` holds), for helpers that answer whether their wait ended.
 inline bool turnMainLoopUntil(const std::function<bool()>& done) {
     return fnd::RunLoop::main().runUntil(done, std::numeric_limits<double>::infinity());
+}
+
+// Runs `work` on another thread while the main loop turns (the work may hand work to it), and
+// returns once it has ended.
+inline void runOffMain(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread thread([&] {
+        work();
+        done = true;
+    });
+    turnMainLoopUntil([&] { return done.load(); });
+    thread.join();
 }
 
 } // namespace testsupport

@@ -29,6 +29,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
 #include "support/StreamingFinding.h"
@@ -351,16 +352,7 @@ protected:
         ASSERT_EQ(stream->listing().files().size(), 1u) << "the folder's clip is listed";
     }
 
-    // Runs `work` on another thread while the main loop turns (the client hands work to it).
-    static void offMain(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread thread([&] {
-            work();
-            done = true;
-        });
-        pumpUntil([&] { return done.load(); });
-        thread.join();
-    }
+    static void offMain(const std::function<void()>& work) { testsupport::runOffMain(work); }
 
     // Waits until the server folder screen's loading queue has run what was queued on it so far.
     void drainStreamQueue() {

@@ -26,16 +26,7 @@ protected:
         PellomarServer gone(fakeOptions());
         return gone.port();
     }
-    // Runs `work` on another thread while the main loop turns (the engine posts to it).
-    static void offMain(const std::function<void()>& work) {
-        std::atomic<bool> done{false};
-        std::thread thread([&] {
-            work();
-            done = true;
-        });
-        waitFor([&] { return done.load(); });
-        thread.join();
-    }
+    static void offMain(const std::function<void()>& work) { testsupport::runOffMain(work); }
     void useLookup(const PellomarServer& server) {
         ::setenv("TAMBLOR_INFO_PellomarLookupHost", ("http://127.0.0.1:" + std::to_string(server.lookupPort())).c_str(),
                  1);
