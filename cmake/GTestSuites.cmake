@@ -5,10 +5,16 @@
 # A suite that takes SPLIT_SECONDS or more (its cost below) is registered test by test as well: on a
 # loaded two-core machine such a suite runs five times slower and its one process would meet the
 # timeout, where its tests apart each take a fraction of it and spread over the cores.
+# The quick suites (those TEST_COSTS does not list) share a process, up to SUITES_PER_PROCESS of them
+# one after another in the order the program lists them: the start of a sanitized program (about
+# half a second of CPU, most of it page faults, registering the globals and the leak check at the
+# exit) cost more than many of them, and a test run started 659 processes. Such a test is named
+# after all its suites ("test_fnd:URLTest,DateTest"), so that ctest -R still finds each.
 #   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D TEST_ENVIRONMENT=... -D TEST_TIMEOUT=...
 #         -D TEST_FIXTURE=... [-D EACH_TEST=ON] [-D TEST_COSTS=tests/slow-suites.txt] -P GTestSuites.cmake
 # TEST_COSTS gives the slow tests' seconds: their COST, so that ctest starts them first.
 set(SPLIT_SECONDS 100)
+set(SUITES_PER_PROCESS 8)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -64,14 +70,31 @@ macro(register_suite)
         endif()
         register("${suite}.${test}" "${suite}.${test}" ${seconds})
       endforeach()
-    else()
+    elseif(suite_seconds GREATER 0)
       register("${suite}" "${suite}.*" ${suite_seconds})
+    else()
+      list(APPEND quick_suites "${suite}")
+      list(LENGTH quick_suites quick_count)
+      if(quick_count GREATER_EQUAL SUITES_PER_PROCESS)
+        register_quick_suites()
+      endif()
     endif()
+  endif()
+endmacro()
+# Registers the quick suites gathered so far as one test.
+macro(register_quick_suites)
+  if(quick_suites)
+    list(JOIN quick_suites "," quick_name)
+    list(TRANSFORM quick_suites APPEND ".*" OUTPUT_VARIABLE quick_filters)
+    list(JOIN quick_filters ":" quick_filter)
+    register("${quick_name}" "${quick_filter}" 0)
+    set(quick_suites "")
   endif()
 endmacro()
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
 set(tests "")
+set(quick_suites "")
 foreach(line IN LISTS lines)
   # Suites start at the left margin ("Suite." or "Prefix/Suite.  # TypeParam = ..."), their tests
   # are indented ("  Test" or "  Test/0  # GetParam() = ...").
@@ -90,4 +113,5 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 register_suite()
+register_quick_suites()
 file(WRITE "${CTEST_FILE}" "${script}")
