@@ -14,6 +14,7 @@
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerView.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaPlayerViewController.h"
 #include "External/libraries/HXMediaPlayer/Media Player/HXMediaSlider.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UIKit/Screen.h"
 #include "support/MediaClips.h"
 #include "support/MovieDriver.h"
@@ -191,14 +192,19 @@ JOURNEY(Player) {
     };
     showControls();
     const double before = movie->currentPlaybackTime();
+    // The clip plays on while the taps wait for the sheet, longer the busier the machine is: the
+    // jump is 30 s on top of what the clock moved on meanwhile.
+    const double askedAt = fnd::Clock::now();
     tap("player-button-30-secs");
     step("jump-asked");
     tap("player-button-forward-30");
     testsupport::playUntil(movie.get(), [] { return false; }, 0.3);
     const double jumped = movie->currentPlaybackTime();
+    const double playedMeanwhile = fnd::Clock::now() - askedAt;
     step("jumped");
-    check(jumped >= before + 29.5 && jumped <= before + 32,
-          "the 30 s jump goes from " + std::to_string(before) + " s to " + std::to_string(jumped) + " s");
+    check(jumped >= before + 29.5 && jumped <= before + 30 + playedMeanwhile + 0.5,
+          "the 30 s jump goes from " + std::to_string(before) + " s to " + std::to_string(jumped) + " s with " +
+              std::to_string(playedMeanwhile) + " s played meanwhile");
     {
         // The label shows whole seconds, as of the player's last tick (a tenth of a second, and a
         // picture, behind at most): its second is that of the time played or the one before.
