@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Bundle.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/PathText.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-extern char** environ;
 
 namespace fnd {
 
@@ -123,12 +122,9 @@ Dictionary Bundle::infoDictionary() const {
         values = info();
     }
     if (isMain_)
-        for (char** entry = environ; entry && *entry; ++entry) {
-            std::string_view variable(*entry);
-            std::size_t equals = variable.find('=');
-            if (equals == std::string_view::npos || !variable.starts_with(kOverridePrefix)) continue;
-            std::string key(variable.substr(kOverridePrefix.size(), equals - kOverridePrefix.size()));
-            if (!key.empty()) values[key] = Value(std::string(variable.substr(equals + 1)));
+        for (const auto& [variable, value] : environment::withPrefix(kOverridePrefix)) {
+            std::string key = variable.substr(kOverridePrefix.size());
+            if (!key.empty()) values[key] = Value(value);
         }
     return values;
 }
@@ -136,7 +132,7 @@ Dictionary Bundle::infoDictionary() const {
 Value Bundle::objectForInfoDictionaryKey(std::string_view key) const {
     if (isMain_) {
         std::string variable = std::string(kOverridePrefix) + std::string(key);
-        if (const char* overridden = std::getenv(variable.c_str())) return Value(std::string(overridden));
+        if (std::optional<std::string> overridden = environment::get(variable)) return Value(std::move(*overridden));
     }
     std::lock_guard guard(lock_);
     const Dictionary& values = info();

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Log.h"
 
+#include "Platform/Foundation/Environment.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -15,8 +17,9 @@ namespace fnd {
 namespace {
 
 std::optional<LogLevel> levelFromEnvironment() {
-    const char* text = std::getenv("TAMBLOR_LOG");
-    if (!text) return std::nullopt;
+    std::optional<std::string> variable = environment::get("TAMBLOR_LOG");
+    if (!variable) return std::nullopt;
+    const char* text = variable->c_str();
     static constexpr std::pair<const char*, LogLevel> names[] = {{"debug", LogLevel::Debug},
                                                                  {"info", LogLevel::Info},
                                                                  {"warning", LogLevel::Warning},

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/NetServiceRegistry.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 
 #include <atomic>
@@ -24,9 +25,9 @@ std::string withDot(std::string s) {
 } // namespace
 
 std::string path() {
-    if (const char* over = std::getenv("TAMBLOR_SERVICE_REGISTRY"); over && *over) return over;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/tamblor-services";
+    if (auto over = environment::get("TAMBLOR_SERVICE_REGISTRY"); over && !over->empty()) return *over;
+    if (auto runtime = environment::get("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
+        return *runtime + "/tamblor-services";
     return "/tmp/tamblor-services-" + std::to_string(::getuid());
 }
 

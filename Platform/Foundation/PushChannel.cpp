@@ -1,5 +1,6 @@
 #include "Platform/Foundation/PushChannel.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/JSONSerialization.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -105,9 +106,9 @@ struct PushChannel::Listener {
 };
 
 std::string PushChannel::spoolPath() {
-    if (const char* over = std::getenv("TAMBLOR_PUSH_SPOOL"); over && *over) return over;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/tamblor-push";
+    if (auto over = environment::get("TAMBLOR_PUSH_SPOOL"); over && !over->empty()) return *over;
+    if (auto runtime = environment::get("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
+        return *runtime + "/tamblor-push";
     return "/tmp/tamblor-push-" + std::to_string(::getuid());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Format.h"
 
@@ -119,10 +120,10 @@ bool Sandbox::configure(const std::string& root, const std::string& icloudRoot) 
 }
 
 std::string Sandbox::defaultRoot() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return pathText(std::filesystem::path(xdg) / "tamblor");
-    const char* home = std::getenv("HOME");
-    return pathText(std::filesystem::path(home && *home ? home : ".") / ".local/share/tamblor");
+    if (auto xdg = environment::get("XDG_DATA_HOME"); xdg && !xdg->empty())
+        return pathText(std::filesystem::path(*xdg) / "tamblor");
+    std::string home = environment::get("HOME").value_or("");
+    return pathText(std::filesystem::path(home.empty() ? "." : home) / ".local/share/tamblor");
 }
 
 std::string Sandbox::root() {

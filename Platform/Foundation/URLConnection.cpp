@@ -1,5 +1,6 @@
 #include "Platform/Foundation/URLConnection.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/RunLoop.h"
 
 #include <curl/curl.h>
@@ -186,10 +187,7 @@ std::string testAuthorities() {
 // TAMBLOR_CA_FILE. libcurl takes it as its CA file and keeps its CA folder, so the system's
 // authorities still count. Read once: it names a file of the session.
 const std::string& addedAuthorities() {
-    static const std::string file = [] {
-        const char* named = std::getenv("TAMBLOR_CA_FILE");
-        return std::string(named ? named : "");
-    }();
+    static const std::string file = environment::get("TAMBLOR_CA_FILE").value_or("");
     return file;
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/ImagePickerController.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -85,7 +86,7 @@ void ImagePickerController::setCameraCapture(std::optional<std::string> path) {
 std::optional<std::string> ImagePickerController::cameraCapture() {
     std::lock_guard lock(configLock());
     if (config().set) return config().path;
-    if (const char* env = std::getenv("TAMBLOR_CAMERA"); env && *env) return std::string(env);
+    if (auto named = fnd::environment::get("TAMBLOR_CAMERA"); named && !named->empty()) return named;
     return std::nullopt;
 }
 

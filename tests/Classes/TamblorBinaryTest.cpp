@@ -1,6 +1,7 @@
 // The built application itself: every class registered by name is linked in, and the command line
 // answers --help and refuses what it does not know.
 #include "Platform/Foundation/ClassRegistry.h"
+#include "Platform/Foundation/Environment.h"
 #include "support/Command.h"
 #include "support/RunningTamblor.h"
 #include "support/TempDir.h"
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -67,8 +67,7 @@ TEST(TamblorBinary, EverythingItWritesIsTheOwnersAlone) {
     testsupport::TempDir output;
     // A first start, headless, ended by the user once it is up.
     std::vector<std::string> environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string_view variable(*entry);
+    for (const std::string& variable : fnd::environment::forChildren()) {
         if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
     }
     for (const char* variable : {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TAMBLOR_LOG=info"})

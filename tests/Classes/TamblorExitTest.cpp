@@ -4,6 +4,7 @@
 #include "Classes/Model/QNSettingsGeneral.h"
 #include "Classes/Model/QNSettingsSecurity.h"
 #include "Classes/support/AccountsFixture.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "support/Command.h"
 #include "support/FTPTestClient.h"
@@ -23,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -69,8 +69,7 @@ protected:
 
     std::vector<std::string> environment() const {
         std::vector<std::string> env;
-        for (char** entry = environ; entry && *entry; ++entry) {
-            std::string_view variable(*entry);
+        for (const std::string& variable : fnd::environment::forChildren()) {
             // No window: the application runs headless. Sanitizer settings are ours.
             if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") ||
                 variable.starts_with("ASAN_OPTIONS=") || variable.starts_with("UBSAN_OPTIONS=") ||

@@ -6,6 +6,7 @@
 #include "Classes/Import/FTPServer.h"
 #include "Classes/Model/QNSettings.h"
 #include "Classes/Model/QNSettingsGeneral.h"
+#include "Platform/Foundation/Environment.h"
 #include "support/Command.h"
 
 #include <atomic>
@@ -37,8 +38,8 @@ private:
 
 // The server listens on the loopback address, on a port the system picks, while the journey runs.
 struct LoopbackFtpAddress {
-    LoopbackFtpAddress() { ::setenv("TAMBLOR_INFO_FTPServerAddress", "127.0.0.1:0", 1); }
-    ~LoopbackFtpAddress() { ::unsetenv("TAMBLOR_INFO_FTPServerAddress"); }
+    LoopbackFtpAddress() { fnd::environment::set("TAMBLOR_INFO_FTPServerAddress", "127.0.0.1:0"); }
+    ~LoopbackFtpAddress() { fnd::environment::unset("TAMBLOR_INFO_FTPServerAddress"); }
 };
 
 } // namespace

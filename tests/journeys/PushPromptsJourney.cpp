@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/Environment.h"
 
 #include <cstdlib>
 
@@ -16,10 +17,10 @@ JOURNEY(PushPrompts) {
     // The spool of this journey alone, given back however the journey ends.
     struct Spool {
         testsupport::TempDir dir;
-        Spool() { ::setenv("TAMBLOR_PUSH_SPOOL", dir.file("push").c_str(), 1); }
+        Spool() { fnd::environment::set("TAMBLOR_PUSH_SPOOL", dir.file("push")); }
         ~Spool() {
             ui::Application::sharedApplication().setPushChannelEnabled(false);
-            ::unsetenv("TAMBLOR_PUSH_SPOOL");
+            fnd::environment::unset("TAMBLOR_PUSH_SPOOL");
         }
     } spool;
     testsupport::MorwenthService service;

@@ -1,6 +1,7 @@
 #include "support/MorwenthService.h"
 
 #include "Platform/Foundation/Base64.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/PushChannel.h"
 #include "Platform/Foundation/URLConnection.h"
 
@@ -439,7 +440,7 @@ MorwenthService::MorwenthService(Options options) : options_(options), state_(st
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::yield();
     if (options_.configureProcess) {
-        ::setenv("TAMBLOR_INFO_MorwenthBaseURL", baseURL().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthBaseURL", baseURL());
         if (options_.tls) fnd::URLConnection::trustOnlyCertificatesForTesting(certificate_);
     }
 }
@@ -447,7 +448,7 @@ MorwenthService::MorwenthService(Options options) : options_(options), state_(st
 MorwenthService::~MorwenthService() {
     stop();
     if (options_.configureProcess) {
-        ::unsetenv("TAMBLOR_INFO_MorwenthBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthBaseURL");
         if (options_.tls) fnd::URLConnection::trustOnlyCertificatesForTesting("");
     }
 }

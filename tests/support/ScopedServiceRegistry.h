@@ -2,6 +2,7 @@
 // A service registry of one test's own: NetService publishes into (and browsers watch) a fresh
 // folder, with a fresh main run loop; both are put back when the test ends. Header-only.
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "support/TempDir.h"
 
@@ -13,10 +14,10 @@ class ScopedServiceRegistry {
 public:
     ScopedServiceRegistry() {
         fnd::RunLoop::resetForTesting();
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", dir_.path().c_str(), 1);
+        fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", dir_.path().string());
     }
     ~ScopedServiceRegistry() {
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
+        fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY");
         fnd::RunLoop::resetForTesting();
     }
     ScopedServiceRegistry(const ScopedServiceRegistry&) = delete;

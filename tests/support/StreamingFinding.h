@@ -4,6 +4,7 @@
 // person's, or another test's) is never found. Header-only.
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "support/TempDir.h"
 
 #include <arpa/inet.h>
@@ -32,13 +33,13 @@ inline int freeDatagramPort() {
 class PrivateStreamingFinding {
 public:
     PrivateStreamingFinding() : udpPort_(freeDatagramPort()) {
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", registry_.path().c_str(), 1);
-        ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort_).c_str(), 1);
+        fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", registry_.path().string());
+        fnd::environment::set("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort_));
         fnd::Bundle::resetForTesting(); // its info values are read again, with the port above
     }
     ~PrivateStreamingFinding() {
-        ::unsetenv("TAMBLOR_INFO_TBUDPPort");
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
+        fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
+        fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY");
         fnd::Bundle::resetForTesting();
     }
     PrivateStreamingFinding(const PrivateStreamingFinding&) = delete;

@@ -9,6 +9,7 @@
 #include "External/Pellomar/PellomarData/DownloadManager.h"
 #include "External/Pellomar/PellomarData/InterfaceEngine.h"
 #include "External/libraries/HXUI/HXNavigationController.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Classes/Browsing/FolderSelectionViewController.h"
 #include "Classes/Import/BluetoothClientViewController.h"
@@ -765,9 +766,9 @@ TEST_F(FileOperationsTest, AMoveAsksThePickerWhichNeverOffersTheMovedFoldersAndC
 TEST_F(FileOperationsTest, BluetoothSendsTheItemsToAnotherDeviceAndClosesWhenDone) {
     // A service registry of this test's own, so that only its receiver is found.
     testsupport::TempDir registry;
-    ::setenv("TAMBLOR_SERVICE_REGISTRY", registry.path().c_str(), 1);
+    fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", registry.path().string());
     struct Unset {
-        ~Unset() { ::unsetenv("TAMBLOR_SERVICE_REGISTRY"); }
+        ~Unset() { fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY"); }
     } unset;
 
     // The other device: accepts, asks for every announced file and keeps its bytes.

@@ -21,6 +21,7 @@
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Media/AudioSession.h"
@@ -82,7 +83,7 @@ class AppDelegateTest : public testsupport::AccountsFixture {
 
 protected:
     AppDelegateTest() {
-        ::setenv("TAMBLOR_INFO_RMServiceHost", recorder.host().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_RMServiceHost", recorder.host());
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
         resetServices();
     }
@@ -90,7 +91,7 @@ protected:
         quit();
         resetServices();
         fnd::Reachability::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_RMServiceHost");
+        fnd::environment::unset("TAMBLOR_INFO_RMServiceHost");
     }
 
     // The process starts: the delegate is made and the application launches and becomes active.

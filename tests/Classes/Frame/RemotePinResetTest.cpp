@@ -5,6 +5,7 @@
 #include "Classes/Model/QNSettingsRemoteReset.h"
 #include "Classes/Model/SecurityLogger.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "support/Command.h"
 #include "support/MainLoopWaits.h"
@@ -47,14 +48,14 @@ public:
         port = server->bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server->listen_after_bind(); });
         const std::string base = (tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
-        ::setenv("TAMBLOR_INFO_SkellowBaseURL", base.c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", base);
         if (tls) fnd::URLConnection::trustOnlyCertificatesForTesting(cert);
     }
     ~LockService() {
         server->stop();
         thread.join();
         fnd::URLConnection::trustOnlyCertificatesForTesting("");
-        ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
     }
 
     std::atomic<int> statusRequests{0};
@@ -132,13 +133,12 @@ TEST_F(RemotePinResetTest, OverPlainHTTPNothingIsAskedLoggedOrOffered) {
 }
 
 TEST_F(RemotePinResetTest, AnUnansweredPollLogsNothing) {
-    ::setenv("TAMBLOR_INFO_SkellowBaseURL",
-             ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())));
     enable(true);
     launch();
     testsupport::turnMainLoopUntil([&] { return delegate->pollsInFlight() == 0; });
     EXPECT_EQ(globalEvents(), 0u);
-    ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+    fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
 }
 
 TEST_F(RemotePinResetTest, AResetIsOfferedOnlyOnTheLockScreenAndOpensTheDefaultAccount) {

@@ -2,6 +2,7 @@
 
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -112,13 +113,13 @@ class SkellowTest : public testsupport::AccountsFixture {
 protected:
     SkellowTest() : service(server.server()) {
         server.start();
-        ::setenv("TAMBLOR_INFO_SkellowBaseURL", server.url("").c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", server.url(""));
         fnd::URLConnection::trustOnlyCertificatesForTesting(server.certificate());
         deviceID = DeviceUDID::uniqueGlobalDeviceIdentifier().value_or("");
         fnd::TimeZone::setDefault("UTC");
     }
     ~SkellowTest() override {
-        ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
         fnd::TimeZone::setDefault("UTC");
         svc::LocationManager::resetForTesting();
         av::CaptureDevice::resetForTesting();
@@ -279,8 +280,7 @@ TEST_F(SkellowTest, StatusFlagsComeFromTheDictionaryList) {
 }
 
 TEST_F(SkellowTest, NoServiceMeansFailureAndNoFlags) {
-    ::setenv("TAMBLOR_INFO_SkellowBaseURL",
-             ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", ("https://127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())));
     auto client = std::make_shared<Skellow>();
     EXPECT_FALSE(client->registerEmail("owner@example.org", "1234"));
     client->updateStatus();
@@ -298,7 +298,7 @@ TEST_F(SkellowTest, AnAddressThatIsNotHTTPSIsSentNothingAndNoPictureIsTaken) {
         {testsupport::TestCamera::device(front, av::CaptureDevicePosition::Front, "front")});
     for (const std::string& base : std::vector<std::string>{plain.url(""), "ftp://127.0.0.1:1", "127.0.0.1", ""}) {
         SCOPED_TRACE(base);
-        ::setenv("TAMBLOR_INFO_SkellowBaseURL", base.c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", base);
         EXPECT_FALSE(Skellow::usesVerifiedService());
         for (const char* kind : {"register", "invalid", "status", "picture"})
             EXPECT_FALSE(Skellow::serviceAddress(kind)) << kind;
@@ -348,7 +348,7 @@ public:
 
 TEST_F(SkellowTest, HTTPSRefusesAnUntrustedCertificateAndCarriesThePINsWhenTrusted) {
     TLSService tls;
-    ::setenv("TAMBLOR_INFO_SkellowBaseURL", tls.url().c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", tls.url());
     auto restricted = addAccount("Guest");
     restricted->setAccountType(QNAccount::AccountTypeRestricted);
     restricted->setPin("4321");

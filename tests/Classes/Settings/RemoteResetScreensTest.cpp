@@ -11,6 +11,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemSwitch.h"
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Escaping.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -91,9 +92,9 @@ std::string formValue(const std::string& body, const std::string& name) {
 
 class RemoteResetScreensTest : public securitytest::SecurityScreenTest {
 protected:
-    RemoteResetScreensTest() { ::setenv("TAMBLOR_INFO_SkellowBaseURL", service.base().c_str(), 1); }
+    RemoteResetScreensTest() { fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", service.base()); }
     ~RemoteResetScreensTest() override {
-        ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
         svc::LocationManager::resetForTesting();
     }
 
@@ -325,7 +326,7 @@ TEST_F(RemoteResetScreensTest, AFailedRegistrationStaysAndTheNextDoneRegistersAg
 
 TEST_F(RemoteResetScreensTest, AServiceAddressThatIsNotHTTPSIsRefusedWithNothingSentOrStored) {
     RegistrationService plain(testsupport::HTTPTestServer::Scheme::HTTP);
-    ::setenv("TAMBLOR_INFO_SkellowBaseURL", plain.base().c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", plain.base());
     const struct {
         const char* name;
         bool storedEnabled;

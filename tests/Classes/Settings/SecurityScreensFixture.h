@@ -10,6 +10,7 @@
 #include "External/libraries/HXUI/HXTheme/HXThemeManager.h"
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/AlertView.h"
@@ -49,7 +50,7 @@ class SecurityScreenTest : public testsupport::AccountsFixture {
 protected:
     SecurityScreenTest() {
         testsupport::resetInterface();
-        ::setenv("TAMBLOR_INFO_RMServiceHost", recorder.host().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_RMServiceHost", recorder.host());
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
         Relaymark::resetForTesting();
         Relaymark::sharedInstance().launchedWithAppCode(std::string("0123456789abcdef0123456789abcdef"));
@@ -59,7 +60,7 @@ protected:
         nav.reset();
         Relaymark::resetForTesting();
         fnd::Reachability::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_RMServiceHost");
+        fnd::environment::unset("TAMBLOR_INFO_RMServiceHost");
         HXThemeManager::resetForTesting();
         HXThemeBundle::resetForTesting();
         HXAppearance::resetForTesting();

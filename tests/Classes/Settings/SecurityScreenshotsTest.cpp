@@ -13,6 +13,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemTextField.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/TimeZone.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/UIKit/Application.h"
@@ -47,12 +48,12 @@ protected:
             response.set_content("1", "text/plain");
         });
         service.start();
-        ::setenv("TAMBLOR_INFO_SkellowBaseURL", service.url("").c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", service.url(""));
         fnd::URLConnection::trustOnlyCertificatesForTesting(service.certificate());
     }
     ~SecurityScreenshotsTest() override {
         service.stop(); // opens the gates first
-        ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
         fnd::URLConnection::trustOnlyCertificatesForTesting("");
     }
 

@@ -21,6 +21,7 @@
 #include "External/libraries/HXUI/Settings/SettingsGUIItemViewController.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Format.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "SecurityScreensFixture.h"
@@ -63,9 +64,9 @@ void type(const ServerSettingsViewController& screen, const std::string& label, 
 class StreamingSettingsTest : public securitytest::SecurityScreenTest {
 protected:
     StreamingSettingsTest() {
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", registryDir.path().c_str(), 1);
-        ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort).c_str(), 1);
-        ::setenv("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9", 1);
+        fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", registryDir.path().string());
+        fnd::environment::set("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort));
+        fnd::environment::set("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9");
         fnd::Bundle::resetForTesting();
         InterfaceEngine::resetForTesting();
         DiscoveryEngine::resetForTesting();
@@ -80,9 +81,9 @@ protected:
         window.reset();
         InterfaceEngine::resetForTesting();
         DiscoveryEngine::resetForTesting();
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-        ::unsetenv("TAMBLOR_INFO_TBUDPPort");
-        ::unsetenv("TAMBLOR_INFO_PellomarLookupHost");
+        fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY");
+        fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
+        fnd::environment::unset("TAMBLOR_INFO_PellomarLookupHost");
         fnd::Bundle::resetForTesting();
     }
     void beforeFrame() override {

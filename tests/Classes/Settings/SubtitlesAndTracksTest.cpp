@@ -22,6 +22,7 @@
 #include "External/libraries/MediaItems/File.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Bitmap.h"
@@ -83,9 +84,9 @@ class SubtitlesTest : public securitytest::SecurityScreenTest {
 protected:
     SubtitlesTest() {
         // The streaming settings search while open: in a registry and on a port of this test's.
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", registryDir.path().c_str(), 1);
-        ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(freeDatagramPort()).c_str(), 1);
-        ::setenv("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9", 1);
+        fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", registryDir.path().string());
+        fnd::environment::set("TAMBLOR_INFO_TBUDPPort", std::to_string(freeDatagramPort()));
+        fnd::environment::set("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9");
         fnd::Bundle::resetForTesting();
         DiscoveryEngine::resetForTesting();
         InterfaceEngine::resetForTesting();
@@ -99,9 +100,9 @@ protected:
         window.reset();
         InterfaceEngine::resetForTesting();
         DiscoveryEngine::resetForTesting();
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-        ::unsetenv("TAMBLOR_INFO_TBUDPPort");
-        ::unsetenv("TAMBLOR_INFO_PellomarLookupHost");
+        fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY");
+        fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
+        fnd::environment::unset("TAMBLOR_INFO_PellomarLookupHost");
         fnd::Bundle::resetForTesting();
     }
     // The subtitle screen as the streaming settings' row opens it.

@@ -29,6 +29,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "support/ChildEnvironment.h"
 #include "support/MainLoopWaits.h"
 #include "support/MediaClips.h"
 #include "support/RawHTTPServer.h"
@@ -54,7 +55,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer's allocator: hooks it calls on every allocation and release, and its own count.
@@ -207,7 +207,8 @@ public:
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        testsupport::ChildEnvironment environment;
+        EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         output_ = ::fdopen(out[0], "r");

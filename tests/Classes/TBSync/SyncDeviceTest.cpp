@@ -3,11 +3,13 @@
 // leaves behind, and what it does when started again.
 
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PathText.h"
 #include "Platform/Foundation/Value.h"
 #include "support/Command.h"
+#include "support/ChildEnvironment.h"
 #include "support/HTTPTestServer.h"
 #include "support/MorwenthService.h"
 #include "support/S3Fake.h"
@@ -35,7 +37,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -59,7 +60,8 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        testsupport::ChildEnvironment environment; // the service's and the storage's addresses
+        EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environment.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -259,8 +261,8 @@ bool share(Device& owner, const std::string& folder, const testsupport::Morwenth
 
 // Sets TAMBLOR_INFO_MorwenthStorageHost for the devices this test starts, and takes it away again.
 struct StorageHost {
-    explicit StorageHost(const std::string& endpoint) { ::setenv("TAMBLOR_INFO_MorwenthStorageHost", endpoint.c_str(), 1); }
-    ~StorageHost() { ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost"); }
+    explicit StorageHost(const std::string& endpoint) { fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", endpoint); }
+    ~StorageHost() { fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost"); }
 };
 
 TEST(SyncDeviceTest, KilledMidDownloadThePlaceholderKeepsItsIdentityAndThenDownloads) {
@@ -379,9 +381,9 @@ TEST(SyncDeviceTest, TwoDevicesSeeWhatTheOtherAddsRenamesAndDeletes) {
     Device a({"--home", tmp.file("ann"), "--email", ann, "--device-id", annDevice, "--trust", pem});
     // Bob's device trusts the fakes as a person's application does: through TAMBLOR_CA_FILE, besides
     // the system's authorities.
-    ::setenv("TAMBLOR_CA_FILE", pem.c_str(), 1);
+    fnd::environment::set("TAMBLOR_CA_FILE", pem);
     Device b({"--home", tmp.file("bob"), "--email", bob, "--device-id", bobDevice});
-    ::unsetenv("TAMBLOR_CA_FILE");
+    fnd::environment::unset("TAMBLOR_CA_FILE");
     const std::string rootA = a.registered(), rootB = b.registered();
     ASSERT_FALSE(rootA.empty()) << a.lastStatus;
     ASSERT_FALSE(rootB.empty()) << b.lastStatus;

@@ -11,6 +11,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
 #include "Platform/Foundation/Assert.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -180,7 +181,7 @@ public:
         fnd::Reachability::resetForTesting();
         ui::Application::resetForTesting();
         ApplicationCategories::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost");
     }
 
     std::shared_ptr<TBSyncFileStore> makeStore(const std::string& account) {
@@ -880,7 +881,7 @@ protected:
             }
         }
         fnd::URLConnection::trustOnlyCertificatesForTesting(pem);
-        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", s3rver->endpoint().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", s3rver->endpoint());
         service.setStorageKeys({s3rver->bucket(), "S3RVER", "S3RVER", "session-token"});
         signIn();
         ASSERT_TRUE(engine()->amazonClient());

@@ -6,6 +6,7 @@
 #include "Classes/TBSync/TBSyncManager.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -48,7 +49,7 @@ public:
         }
         out.close();
         fnd::URLConnection::trustOnlyCertificatesForTesting(pem);
-        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", storage.endpoint().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", storage.endpoint());
         service.setStorageKeys({storage.options().bucket, storage.options().accessKey, storage.options().secretKey,
                                 storage.options().sessionToken});
     }
@@ -58,7 +59,7 @@ public:
         fnd::Reachability::resetForTesting();
         ui::Application::resetForTesting();
         ApplicationCategories::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost");
     }
 
     // Runs the engine's queued requests and their completions until nothing more is queued.

@@ -7,6 +7,7 @@
 #include "Classes/support/TBSyncStoreStandIn.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "External/libraries/UIKit/UI Categories/DeviceUDID.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
@@ -76,7 +77,7 @@ public:
         fnd::Reachability::resetForTesting();
         ui::Application::resetForTesting();
         ApplicationCategories::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost");
     }
 
     // Runs the engine's queued requests and then their completions, as often as they queue more.
@@ -113,7 +114,7 @@ public:
     // This device registered at the service with the storage's keys, and the engine's first check
     // done (0, 7, 4).
     void signIn(const SyncService::StorageKeys& keys, const std::string& storageEndpoint) {
-        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", storageEndpoint.c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", storageEndpoint);
         service.setStorageKeys(keys);
         service.registerDevice(email, device);
         engine->setEmail(email);
@@ -301,7 +302,7 @@ TEST_F(TBSyncManagerTest, WithoutADelegateReadsAnswerNoneAndWritesNo) {
 // --- Storage addresses -------------------------------------------------------------------------------------
 
 TEST_F(TBSyncManagerTest, StorageAddressesAreSignedAndTheTokenStaysAtHome) {
-    ::setenv("TAMBLOR_INFO_MorwenthStorageHost", "s3.localhost:4567", 1);
+    fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", "s3.localhost:4567");
     const std::string home = service.baseURL();
     // Without a session nothing is signed and no token is handed out.
     EXPECT_EQ(engine->storageResourceSignedURL("bkt.s3.localhost:4567/c/r/f.jpg"), "https://bkt.s3.localhost:4567/c/r/f.jpg");

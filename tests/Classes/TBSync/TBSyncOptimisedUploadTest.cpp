@@ -3,6 +3,7 @@
 #include "Classes/TBSync/TBSyncUploader.h"
 #include "Classes/TBSync/TBSyncUserSettingsResponse.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/URLConnection.h"
@@ -347,7 +348,7 @@ TEST(TBSyncOptimisedUploadEndToEnd, TheStoredObjectIsTheReducedCopy) {
             keys = {fake->options().accessKey, fake->options().secretKey, fake->options().sessionToken};
             endpoint = fake->endpoint();
         }
-        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", endpoint.c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", endpoint);
 
         // The engine's part of the hand-off: it asks its store with its user settings.
         struct Engine : TBSyncUploaderDelegate {
@@ -412,7 +413,7 @@ TEST(TBSyncOptimisedUploadEndToEnd, TheStoredObjectIsTheReducedCopy) {
             EXPECT_FALSE(entry.path().filename().string().starts_with("tempFileUpload")) << entry.path();
 
         uploader.reset();
-        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost");
         fnd::URLConnection::trustOnlyCertificatesForTesting("");
         ui::Application::resetForTesting();
     }

@@ -2,6 +2,7 @@
 #include "Classes/TBSync/TBSyncUploader.h"
 
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/SHA256.h"
@@ -110,7 +111,7 @@ protected:
         // An upload still running holds the queue and writes into the sandbox: it ends here.
         if (uploader) uploader->stop();
         uploader.reset();
-        ::unsetenv("TAMBLOR_INFO_MorwenthStorageHost");
+        fnd::environment::unset("TAMBLOR_INFO_MorwenthStorageHost");
         ui::Application::resetForTesting();
     }
 
@@ -399,7 +400,7 @@ TEST_F(TBSyncUploaderTest, AMissingFileIsDroppedAndExpiryAsksToReopen) {
 class TBSyncUploadTransferTest : public TBSyncUploaderTest {
 protected:
     TBSyncUploadTransferTest() {
-        ::setenv("TAMBLOR_INFO_MorwenthStorageHost", fake.endpoint().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_MorwenthStorageHost", fake.endpoint());
         engine->accessKey = fake.options().accessKey;
         engine->secretKey = fake.options().secretKey;
         engine->sessionToken = fake.options().sessionToken;
@@ -722,8 +723,7 @@ protected:
         const std::string childTmp = (std::filesystem::path(fnd::Sandbox::root()).parent_path() / "children").string();
         std::filesystem::create_directories(childTmp);
         environment.push_back("TAMBLOR_TEST_TMP=" + childTmp);
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
+        for (const std::string& entry : fnd::environment::forChildren()) {
             if (!entry.starts_with("TAMBLOR_UPLOAD_CHILD_") && !entry.starts_with("GTEST_") &&
                 !entry.starts_with("TAMBLOR_TEST_TMP=") && !entry.starts_with("TAMBLOR_INFO_MorwenthStorageHost="))
                 environment.push_back(entry);

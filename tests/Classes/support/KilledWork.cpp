@@ -1,6 +1,7 @@
 #include "Classes/support/KilledWork.h"
 
 #include "Platform/Foundation/Sandbox.h"
+#include "support/ChildEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <thread>
 
-extern char** environ;
 
 namespace testsupport {
 
@@ -34,7 +34,8 @@ KilledWork::KilledWork() {
     posix_spawn_file_actions_adddup2(&actions, commands[0], 0);
     posix_spawn_file_actions_adddup2(&actions, replies[1], 3);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int spawned = ::posix_spawn(&server_, program.c_str(), &actions, nullptr, argv, environ);
+    testsupport::ChildEnvironment environment; // with the addresses the test set in this process
+    const int spawned = ::posix_spawn(&server_, program.c_str(), &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(commands[0]);
     ::close(replies[1]);

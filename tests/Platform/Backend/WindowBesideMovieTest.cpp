@@ -3,6 +3,7 @@
 #include "Platform/Backend/SDLBackend.h"
 #include "Platform/Media/GLContext.h"
 
+#include "support/ChildEnvironment.h"
 #include "support/UIKitFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -42,7 +42,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipe[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        testsupport::ChildEnvironment environment;
+        if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environment.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipe[1]);
         std::string number;

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Bundle.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -34,16 +35,16 @@ TEST(BundleTest, EnvironmentOverridesTheMainBundlesInfoValues) {
     std::string shipped = main->objectForInfoDictionaryKey("HelpURL").stringValue();
     ASSERT_FALSE(shipped.empty());
 
-    setenv("TAMBLOR_INFO_HelpURL", "http://127.0.0.1:8080/help", 1);
-    setenv("TAMBLOR_INFO_TBUDPPort", "5555", 1);
+    fnd::environment::set("TAMBLOR_INFO_HelpURL", "http://127.0.0.1:8080/help");
+    fnd::environment::set("TAMBLOR_INFO_TBUDPPort", "5555");
     EXPECT_EQ(main->objectForInfoDictionaryKey("HelpURL").stringValue(), "http://127.0.0.1:8080/help");
     EXPECT_EQ(main->objectForInfoDictionaryKey("TBUDPPort").intValue(), 5555);
     fnd::Dictionary info = main->infoDictionary();
     EXPECT_EQ(info["HelpURL"].stringValue(), "http://127.0.0.1:8080/help");
     EXPECT_EQ(info["TBUDPPort"].stringValue(), "5555");
     EXPECT_EQ(info["CFBundleIdentifier"].stringValue(), "com.brellix.tamblor2");
-    unsetenv("TAMBLOR_INFO_HelpURL");
-    unsetenv("TAMBLOR_INFO_TBUDPPort");
+    fnd::environment::unset("TAMBLOR_INFO_HelpURL");
+    fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
 
     EXPECT_EQ(main->objectForInfoDictionaryKey("HelpURL").stringValue(), shipped);
     EXPECT_EQ(main->objectForInfoDictionaryKey("TBUDPPort").intValue(), 8684) << "the shipped value again";
@@ -111,9 +112,9 @@ TEST_F(BundleFixture, InfoValuesAndSubBundles) {
     EXPECT_TRUE(bundle_->objectForInfoDictionaryKey("missing").isNull());
 
     // Only the main bundle takes values from the environment.
-    setenv("TAMBLOR_INFO_order", "9", 1);
+    fnd::environment::set("TAMBLOR_INFO_order", "9");
     EXPECT_EQ(bundle_->objectForInfoDictionaryKey("order").intValue(), 3);
-    unsetenv("TAMBLOR_INFO_order");
+    fnd::environment::unset("TAMBLOR_INFO_order");
 
     auto images = fnd::Bundle::bundleWithPath(*bundle_->pathForResource("login-images", "bundle"));
     ASSERT_TRUE(images);

@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/RunLoop.h"
 
+#include "support/ChildEnvironment.h"
 #include "support/MainLoopWaits.h"
 #include "support/ManualClock.h"
 #include "support/ScopedServiceRegistry.h"
@@ -243,6 +244,10 @@ TEST_F(NetServiceTest, AServiceOfAnotherProcessIsFoundAndGoesAwayWhenThatProcess
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
+    testsupport::ChildEnvironment environment; // the registry this test set, for one
+    environment.set(kChildEnv, "1");
+    environment.set("TAMBLOR_TEST_TMP", childTmp.path().string());
+    char** envp = environment.data();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -251,9 +256,7 @@ TEST_F(NetServiceTest, AServiceOfAnotherProcessIsFoundAndGoesAwayWhenThatProcess
         // Only the copies above may stay open, or the child would never see its stdin end.
         for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
             if (fd > 3) ::close(fd);
-        ::setenv(kChildEnv, "1", 1);
-        ::setenv("TAMBLOR_TEST_TMP", childTmp.path().c_str(), 1);
-        ::execl("/proc/self/exe", "child", "--gtest_filter=NetServiceChild.*", static_cast<char*>(nullptr));
+        ::execle("/proc/self/exe", "child", "--gtest_filter=NetServiceChild.*", static_cast<char*>(nullptr), envp);
         ::_exit(127);
     }
     ::close(toChild[0]);

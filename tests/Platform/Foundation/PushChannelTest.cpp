@@ -2,6 +2,7 @@
 // whole, the token kept between runs, and what the channel refuses.
 #include "Platform/Foundation/PushChannel.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/SHA256.h"
@@ -22,10 +23,10 @@ class PushChannelTest : public ::testing::Test {
 protected:
     PushChannelTest() {
         fnd::RunLoop::resetForTesting();
-        ::setenv("TAMBLOR_PUSH_SPOOL", spool.file("spool").c_str(), 1);
+        fnd::environment::set("TAMBLOR_PUSH_SPOOL", spool.file("spool"));
     }
     ~PushChannelTest() override {
-        ::unsetenv("TAMBLOR_PUSH_SPOOL");
+        fnd::environment::unset("TAMBLOR_PUSH_SPOOL");
         fnd::RunLoop::resetForTesting();
     }
     std::unique_ptr<fnd::PushChannel> open(std::vector<fnd::Dictionary>& received, std::string* error = nullptr) {

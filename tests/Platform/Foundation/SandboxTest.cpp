@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Sandbox.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -20,18 +21,15 @@ protected:
         root_ = fnd::Sandbox::root();
         icloud_ = fnd::Sandbox::icloudRoot();
         for (const char* name : {"XDG_DATA_HOME", "HOME"})
-            if (const char* v = std::getenv(name))
-                env_.emplace_back(name, v);
-            else
-                env_.emplace_back(name, std::nullopt);
+            env_.emplace_back(name, fnd::environment::get(name));
     }
     void TearDown() override {
         fnd::Sandbox::configure(root_, icloud_);
         for (auto& [name, value] : env_)
             if (value)
-                setenv(name.c_str(), value->c_str(), 1);
+                fnd::environment::set(name, *value);
             else
-                unsetenv(name.c_str());
+                fnd::environment::unset(name);
     }
 
     testsupport::TempDir dir_;
@@ -89,12 +87,12 @@ TEST_F(SandboxTest, ARootThatCannotBeMadeIsReported) {
 }
 
 TEST_F(SandboxTest, DefaultRootFollowsTheDataHome) {
-    setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    setenv("HOME", "/home/someone", 1);
+    fnd::environment::set("XDG_DATA_HOME", "/data/xdg");
+    fnd::environment::set("HOME", "/home/someone");
     EXPECT_EQ(fnd::Sandbox::defaultRoot(), "/data/xdg/tamblor");
-    setenv("XDG_DATA_HOME", "", 1);
+    fnd::environment::set("XDG_DATA_HOME", "");
     EXPECT_EQ(fnd::Sandbox::defaultRoot(), "/home/someone/.local/share/tamblor");
-    unsetenv("XDG_DATA_HOME");
+    fnd::environment::unset("XDG_DATA_HOME");
     EXPECT_EQ(fnd::Sandbox::defaultRoot(), "/home/someone/.local/share/tamblor");
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Foundation/UbiquityContainer.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileCoordinator.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/MetadataQuery.h"
@@ -23,7 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -225,9 +225,9 @@ TEST_F(UbiquityContainerTest, PublishedLinksUseTheConfiguredBaseAddress) {
     EXPECT_TRUE(plain->isFileURL());
     EXPECT_EQ(plain->path(), photo.path());
 
-    ::setenv("TAMBLOR_INFO_UbiquityPublishingBaseURL", "http://127.0.0.1:9/published/", 1);
+    fnd::environment::set("TAMBLOR_INFO_UbiquityPublishingBaseURL", "http://127.0.0.1:9/published/");
     auto link = UbiquityContainer::URLForPublishingUbiquitousItemAtURL(photo);
-    ::unsetenv("TAMBLOR_INFO_UbiquityPublishingBaseURL");
+    fnd::environment::unset("TAMBLOR_INFO_UbiquityPublishingBaseURL");
     ASSERT_TRUE(link);
     EXPECT_EQ(link->absoluteString(),
               std::string("http://127.0.0.1:9/published/") + kIdentifier + "/Media/A/a%20b.jpg");
@@ -353,9 +353,10 @@ TEST(FileCoordinatorProcess, WritesFromTwoProcessesNeverInterleave) {
 
     std::string logVariable = "TAMBLOR_COORDINATION_LOG=" + log;
     std::string icloudVariable = "TAMBLOR_COORDINATION_ICLOUD=" + fnd::Sandbox::icloudRoot();
+    std::vector<std::string> inherited = fnd::environment::forChildren();
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+    for (std::string& e : inherited)
+        env.push_back(e.data());
     env.push_back(logVariable.data());
     env.push_back(icloudVariable.data());
     env.push_back(nullptr);

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UserDefaults.h"
 
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Sandbox.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
@@ -15,7 +16,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -193,9 +193,10 @@ TEST(UserDefaultsProcess, ChildSetsAValueAndExits) {
 TEST(UserDefaultsTest, AValueSetBeforeANormalExitIsThereAfterARestart) {
     testsupport::ScopedSandbox sandbox;
     std::string variable = "TAMBLOR_DEFAULTS_CHILD_HOME=" + fnd::Sandbox::root();
+    std::vector<std::string> inherited = fnd::environment::forChildren();
     std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+    for (std::string& e : inherited)
+        env.push_back(e.data());
     env.push_back(variable.data());
     env.push_back(nullptr);
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();

@@ -1,4 +1,5 @@
 #include "Platform/UIKit/Application.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/IdleTimer.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PushChannel.h"
@@ -253,7 +254,7 @@ TEST_F(ApplicationTest, TerminationTellsEveryoneThenRunsTheHandlerOnce) {
 TEST_F(ApplicationTest, PushesComeThroughTheSpoolOnlyOnceTheChannelIsOn) {
     testsupport::ScopedSandbox sandbox; // the device token is kept in the data root
     testsupport::TempDir spool;
-    ::setenv("TAMBLOR_PUSH_SPOOL", spool.file("spool").c_str(), 1);
+    fnd::environment::set("TAMBLOR_PUSH_SPOOL", spool.file("spool"));
     struct Pushed : ApplicationDelegate {
         std::vector<fnd::Data> tokens;
         std::vector<std::string> failures;
@@ -304,5 +305,5 @@ TEST_F(ApplicationTest, PushesComeThroughTheSpoolOnlyOnceTheChannelIsOn) {
     app.registerForRemoteNotifications();
     testsupport::turnMainLoopUntil([&] { return !delegate->failures.empty(); });
     EXPECT_EQ(delegate->tokens.size(), 2u);
-    ::unsetenv("TAMBLOR_PUSH_SPOOL");
+    fnd::environment::unset("TAMBLOR_PUSH_SPOOL");
 }

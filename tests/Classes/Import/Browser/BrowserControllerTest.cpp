@@ -3,6 +3,7 @@
 #include "External/libraries/HXUI/MessageAlert.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/AlertView.h"
@@ -36,7 +37,7 @@ protected:
             res.set_content("<html><body><p>No title</p></body></html>", "text/html");
         });
         http.start();
-        ::setenv("TAMBLOR_INFO_BrowserSearchHost", "search.test", 1);
+        fnd::environment::set("TAMBLOR_INFO_BrowserSearchHost", "search.test");
         fnd::Bundle::resetForTesting();
         window = makeWindow();
         browser = std::make_shared<BrowserViewController>();
@@ -51,7 +52,7 @@ protected:
         window.reset();
         browser.reset();
         http.stop();
-        ::unsetenv("TAMBLOR_INFO_BrowserSearchHost");
+        fnd::environment::unset("TAMBLOR_INFO_BrowserSearchHost");
         fnd::Bundle::resetForTesting();
         DeviceIdleTimer::resetForTesting();
         ApplicationCategories::resetForTesting();

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Button.h"
@@ -78,14 +79,14 @@ protected:
             res.set_content(body + "</toplevel>", "text/xml");
         });
         http.start();
-        ::setenv("TAMBLOR_INFO_BrowserSearchHost", ("127.0.0.1:" + std::to_string(http.port())).c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_BrowserSearchHost", ("127.0.0.1:" + std::to_string(http.port())));
         fnd::Bundle::resetForTesting();
     }
     ~BrowserScreenshots() override {
         window.reset();
         browser.reset();
         http.stop();
-        ::unsetenv("TAMBLOR_INFO_BrowserSearchHost");
+        fnd::environment::unset("TAMBLOR_INFO_BrowserSearchHost");
         fnd::Bundle::resetForTesting();
         HXThemeManager::resetForTesting();
         QNSettings::resetForTesting();

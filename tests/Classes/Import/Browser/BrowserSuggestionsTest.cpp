@@ -3,6 +3,7 @@
 #include "Classes/Import/Browser/BrowserSuggestionsViewController.h"
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/TableView.h"
@@ -73,7 +74,7 @@ protected:
                             "text/xml");
         });
         http.start();
-        ::setenv("TAMBLOR_INFO_BrowserSearchHost", ("127.0.0.1:" + std::to_string(http.port())).c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_BrowserSearchHost", ("127.0.0.1:" + std::to_string(http.port())));
         fnd::Bundle::resetForTesting();
         db = BrowserDB::makeFromBundle();
         list = std::make_shared<BrowserSuggestionsViewController>();
@@ -83,7 +84,7 @@ protected:
     ~BrowserSuggestionsTest() override {
         list.reset();
         http.stop();
-        ::unsetenv("TAMBLOR_INFO_BrowserSearchHost");
+        fnd::environment::unset("TAMBLOR_INFO_BrowserSearchHost");
         fnd::Bundle::resetForTesting();
         ApplicationCategories::resetForTesting();
     }

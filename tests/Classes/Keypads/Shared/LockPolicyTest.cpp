@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/DispatchQueue.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/URLConnection.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -106,7 +107,7 @@ protected:
             response.set_content("ok", "text/plain");
         });
         server.start();
-        ::setenv("TAMBLOR_INFO_SkellowBaseURL", server.url("").c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_SkellowBaseURL", server.url(""));
         fnd::URLConnection::trustOnlyCertificatesForTesting(server.certificate());
         ui::Application::sharedApplication().setTerminationHandler([this] { ++ended; });
         owner = addAccount("Owner");
@@ -116,7 +117,7 @@ protected:
     }
     ~LockPolicyTest() override {
         if (auto alert = MessageAlert::lastAlert(); alert && alert->isVisible()) pressAlertButton(0);
-        ::unsetenv("TAMBLOR_INFO_SkellowBaseURL");
+        fnd::environment::unset("TAMBLOR_INFO_SkellowBaseURL");
         fnd::URLConnection::trustOnlyCertificatesForTesting("");
         av::CaptureDevice::resetForTesting();
         testsupport::resetInterface();

@@ -22,6 +22,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Backend/Headless.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "support/Command.h"
@@ -49,9 +50,9 @@ using testsupport::freeDatagramPort;
 class StandAloneSettings : public securitytest::SecurityScreenTest {
 protected:
     StandAloneSettings() {
-        ::setenv("TAMBLOR_SERVICE_REGISTRY", registryDir.path().c_str(), 1);
-        ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(freeDatagramPort()).c_str(), 1);
-        ::setenv("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9", 1);
+        fnd::environment::set("TAMBLOR_SERVICE_REGISTRY", registryDir.path().string());
+        fnd::environment::set("TAMBLOR_INFO_TBUDPPort", std::to_string(freeDatagramPort()));
+        fnd::environment::set("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9");
         fnd::Bundle::resetForTesting();
         InterfaceEngine::resetForTesting();
         DiscoveryEngine::resetForTesting();
@@ -70,9 +71,9 @@ protected:
         InterfaceEngine::resetForTesting();
         DiscoveryEngine::resetForTesting();
         Settings::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_PellomarLookupHost");
-        ::unsetenv("TAMBLOR_SERVICE_REGISTRY");
-        ::unsetenv("TAMBLOR_INFO_TBUDPPort");
+        fnd::environment::unset("TAMBLOR_INFO_PellomarLookupHost");
+        fnd::environment::unset("TAMBLOR_SERVICE_REGISTRY");
+        fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
         fnd::Bundle::resetForTesting();
     }
     static SettingsSecurity& security() { return Settings::sharedInstance().security(); }
@@ -333,8 +334,8 @@ TEST_F(StandAloneSettings, HelpOpensTheFramesPage) {
                             "text/html");
         });
     pages.start();
-    ::setenv("TAMBLOR_INFO_TBHelpiPad", pages.url("/help-ipad").c_str(), 1);
-    ::setenv("TAMBLOR_INFO_TBHelpiPhone", pages.url("/help-iphone").c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_TBHelpiPad", pages.url("/help-ipad"));
+    fnd::environment::set("TAMBLOR_INFO_TBHelpiPhone", pages.url("/help-iphone"));
     fnd::Bundle::resetForTesting();
     forEachFrame([&](HXTheme&, bool pad, const std::string&) {
         auto screen = open();
@@ -351,8 +352,8 @@ TEST_F(StandAloneSettings, HelpOpensTheFramesPage) {
         nav.reset();
         window.reset();
     });
-    ::unsetenv("TAMBLOR_INFO_TBHelpiPad");
-    ::unsetenv("TAMBLOR_INFO_TBHelpiPhone");
+    fnd::environment::unset("TAMBLOR_INFO_TBHelpiPad");
+    fnd::environment::unset("TAMBLOR_INFO_TBHelpiPhone");
 }
 
 TEST_F(StandAloneSettings, Screenshots) {

@@ -3,6 +3,7 @@
 // help names every misbehaviour the tests switch on, so a person can try each by hand.
 
 #include "tools/fake-pellomar/PellomarServer.h"
+#include "support/ChildEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -46,7 +46,8 @@ TEST(FakeServerProgramTest, ServesAfterItsInputClosesUntilTerminated) {
     char* argv[] = {program.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(),
                     args[4].data(), args[5].data(), nullptr};
     pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    testsupport::ChildEnvironment environment;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environment.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

@@ -11,6 +11,7 @@
 #include "External/Pellomar/PellomarData/SettingsGeneral.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -60,8 +61,8 @@ protected:
     using Status = fnd::Reachability::Status;
 
     FindingFixture() {
-        ::setenv("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort).c_str(), 1);
-        ::setenv("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9", 1);
+        fnd::environment::set("TAMBLOR_INFO_TBUDPPort", std::to_string(udpPort));
+        fnd::environment::set("TAMBLOR_INFO_PellomarLookupHost", "http://127.0.0.1:9");
         fnd::Bundle::resetForTesting();
         InterfaceEngine::resetForTesting();
         Settings::resetForTesting();
@@ -78,8 +79,8 @@ protected:
         InterfaceEngine::resetForTesting();
         fnd::NotificationCenter::defaultCenter().removeObserver(this);
         fnd::Reachability::setOverrideStatus(std::nullopt);
-        ::unsetenv("TAMBLOR_INFO_TBUDPPort");
-        ::unsetenv("TAMBLOR_INFO_PellomarLookupHost");
+        fnd::environment::unset("TAMBLOR_INFO_TBUDPPort");
+        fnd::environment::unset("TAMBLOR_INFO_PellomarLookupHost");
         fnd::Bundle::resetForTesting();
     }
 

@@ -2,6 +2,7 @@
 
 #include "External/Pellomar/PellomarData/HTTPRequest.h"
 #include "External/libraries/MediaItems/File.h"
+#include "Platform/Foundation/Environment.h"
 
 #include <algorithm>
 #include <thread>
@@ -28,8 +29,7 @@ protected:
     }
     static void offMain(const std::function<void()>& work) { testsupport::runOffMain(work); }
     void useLookup(const PellomarServer& server) {
-        ::setenv("TAMBLOR_INFO_PellomarLookupHost", ("http://127.0.0.1:" + std::to_string(server.lookupPort())).c_str(),
-                 1);
+        fnd::environment::set("TAMBLOR_INFO_PellomarLookupHost", ("http://127.0.0.1:" + std::to_string(server.lookupPort())));
         fnd::Bundle::resetForTesting();
     }
     // The status was posted last (the engine sets it before its observers hear it).

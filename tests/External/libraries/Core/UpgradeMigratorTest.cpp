@@ -3,6 +3,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/ExtendedAttributes.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Sandbox.h"
@@ -56,10 +57,10 @@ protected:
         ApplicationCategories::resetForTesting();
         countedRuns = 0;
         ranOnMainThread = false;
-        ::setenv("TAMBLOR_INFO_CFBundleVersion", "2.1.0", 1);
+        fnd::environment::set("TAMBLOR_INFO_CFBundleVersion", "2.1.0");
     }
     void TearDown() override {
-        ::unsetenv("TAMBLOR_INFO_CFBundleVersion");
+        fnd::environment::unset("TAMBLOR_INFO_CFBundleVersion");
         ApplicationCategories::resetForTesting();
     }
 

@@ -3,6 +3,7 @@
 #include "External/libraries/UIKit/UI Categories/ApplicationCategories.h"
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileCoordinator.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -221,10 +222,10 @@ TEST_F(CloudFileStoreTest, FixedAnswersIdentityAndArchive) {
 
     write("a b.jpg");
     EXPECT_TRUE(store_->externalURLForFile("a b.jpg")->isFileURL());
-    ::setenv("TAMBLOR_INFO_UbiquityPublishingBaseURL", "http://127.0.0.1:9/p", 1);
+    fnd::environment::set("TAMBLOR_INFO_UbiquityPublishingBaseURL", "http://127.0.0.1:9/p");
     EXPECT_EQ(store_->externalURLForFile("a b.jpg")->absoluteString(),
               std::string("http://127.0.0.1:9/p/") + kContainer + "/Media/A/a%20b.jpg");
-    ::unsetenv("TAMBLOR_INFO_UbiquityPublishingBaseURL");
+    fnd::environment::unset("TAMBLOR_INFO_UbiquityPublishingBaseURL");
 
     auto sameContainer = std::make_shared<CloudFileStore>("Media/B", kContainer);
     auto otherContainer = std::make_shared<CloudFileStore>("Media/A", "OTHER.container");

@@ -9,6 +9,7 @@
 #include "External/libraries/HXUI/TBWebModalViewController.h"
 #include "External/libraries/Relaymark/Relaymark.h"
 #include "Platform/Backend/Headless.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/AlertView.h"
@@ -236,7 +237,7 @@ private:
 TEST_F(WebModalTest, SendConnectionLogsUploadsTheLogAndConfirmsOnlyWhenQueued) {
     testsupport::ScopedSandbox sandbox;
     LogService service;
-    setenv("TAMBLOR_INFO_RMServiceHost", service.host().c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_RMServiceHost", service.host());
     fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
     Relaymark& client = Relaymark::sharedInstance();
     client.launchedWithAppCode("0123456789abcdef0123456789abcdef");
@@ -278,7 +279,7 @@ TEST_F(WebModalTest, SendConnectionLogsUploadsTheLogAndConfirmsOnlyWhenQueued) {
 
     Relaymark::resetForTesting();
     fnd::Reachability::resetForTesting();
-    unsetenv("TAMBLOR_INFO_RMServiceHost");
+    fnd::environment::unset("TAMBLOR_INFO_RMServiceHost");
 }
 
 } // namespace

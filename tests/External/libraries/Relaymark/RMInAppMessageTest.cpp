@@ -2,6 +2,7 @@
 #include "External/libraries/Relaymark/RMResponseHandlerEvent.h"
 #include "External/libraries/Relaymark/RMResponseParser.h"
 #include "External/libraries/Relaymark/Relaymark.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UIKit/ScrollView.h"
@@ -45,13 +46,13 @@ RMResponse parse(const std::string& xml) {
 class RMInAppMessageTest : public testsupport::InterfaceTest {
 protected:
     void SetUp() override {
-        ::setenv("TAMBLOR_INFO_RMServiceHost", "127.0.0.1:8080", 1);
+        fnd::environment::set("TAMBLOR_INFO_RMServiceHost", "127.0.0.1:8080");
         Relaymark::resetForTesting();
         window_ = makeWindow();
     }
     void TearDown() override {
         Relaymark::resetForTesting();
-        ::unsetenv("TAMBLOR_INFO_RMServiceHost");
+        fnd::environment::unset("TAMBLOR_INFO_RMServiceHost");
     }
     void tapButton(ui::AlertView& alert, int index) {
         clock.advance(1); // the alert's entrance takes no touches

@@ -6,6 +6,7 @@
 #include "External/libraries/Relaymark/RMResponseParser.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Locale.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -104,14 +105,14 @@ const std::string kCode = "0123456789abcdef0123456789abcdef";
 class RelaymarkTest : public ::testing::Test {
 protected:
     RelaymarkTest() {
-        setenv("TAMBLOR_INFO_RMServiceHost", service_.host().c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_RMServiceHost", service_.host());
         fnd::Reachability::setOverrideStatus(fnd::Reachability::Status::ReachableViaWiFi);
     }
     ~RelaymarkTest() override {
         Relaymark::resetForTesting();
         fnd::Reachability::resetForTesting();
-        unsetenv("TAMBLOR_INFO_RMServiceHost");
-        unsetenv("TAMBLOR_INFO_CFBundleVersion");
+        fnd::environment::unset("TAMBLOR_INFO_RMServiceHost");
+        fnd::environment::unset("TAMBLOR_INFO_CFBundleVersion");
     }
 
     // Moves the worker on, a second at a time, until `done` holds (the outcome never depends on
@@ -458,8 +459,7 @@ TEST_F(RelaymarkTest, LogsAreKeptWhenTheUploadIsDroppedOrNeverArrives) {
 
     // A service that is not there: the text comes back ahead of what was logged meanwhile.
     Relaymark::resetForTesting();
-    setenv("TAMBLOR_INFO_RMServiceHost",
-           ("127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())).c_str(), 1);
+    fnd::environment::set("TAMBLOR_INFO_RMServiceHost", ("127.0.0.1:" + std::to_string(testsupport::HTTPTestServer::unusedPort())));
     Relaymark& offline = Relaymark::sharedInstance();
     offline.launchedWithAppCode(kCode);
     offline.log("first", "cat");
@@ -490,7 +490,7 @@ TEST_F(RelaymarkTest, UpgradeEventOnlyWhenTheVersionChanged) {
             defaults.setObject(*c.stored, "RelaymarkLastKnownBundleVersion");
         else
             defaults.removeObjectForKey("RelaymarkLastKnownBundleVersion");
-        setenv("TAMBLOR_INFO_CFBundleVersion", c.current.c_str(), 1);
+        fnd::environment::set("TAMBLOR_INFO_CFBundleVersion", c.current);
         std::size_t before = client.requestQueue().waitingCount();
         client.registerUpgradeEvent();
         EXPECT_EQ(client.requestQueue().waitingCount() - before, c.event ? 1u : 0u) << c.current;

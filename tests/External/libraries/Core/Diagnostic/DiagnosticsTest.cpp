@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Assert.h"
 #include "Platform/Foundation/ClassRegistry.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Value.h"
 #include "tests/support/Command.h"
@@ -35,7 +36,7 @@ protected:
     ~DiagnosticsTest() override {
         DiagnosticSystem::setScreenCountSource(nullptr);
         fnd::Device::resetForTesting();
-        unsetenv("TAMBLOR_INFO_CFBundleVersion");
+        fnd::environment::unset("TAMBLOR_INFO_CFBundleVersion");
     }
     testsupport::ScopedSandbox sandbox_;
 };
@@ -50,7 +51,7 @@ FND_DEFINE_CLASS(TestLogModule, "TestLogModule", fnd::Object, c) {
 }
 
 TEST_F(DiagnosticsTest, DefaultReportHoldsTheSystemAndApplicationSections) {
-    setenv("TAMBLOR_INFO_CFBundleVersion", "2.1.3", 1);
+    fnd::environment::set("TAMBLOR_INFO_CFBundleVersion", "2.1.3");
     Diagnostics diagnostics;
     EXPECT_EQ(diagnostics.modules(), (std::vector<std::string>{"DiagnosticSystem", "DiagnosticApp"}));
 
