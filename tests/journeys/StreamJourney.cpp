@@ -97,15 +97,20 @@ protected:
     void sideBar(const std::string& row) {
         tap("crumb-sidebar");
         waitForQuiet();
-        // The side bar's own: a folder of the pane under it may bear the same name.
+        // The side bar's own: a folder of the pane under it may bear the same name. The side bar
+        // takes the server's folders in when it hears of the listing, which on a busy machine may
+        // be after the pane showed them.
         std::vector<Element> rows;
-        for (const auto& found : findAll(row))
-            for (auto view = found.view; view; view = view->superview())
-                if (dynamic_cast<iPadMasterView*>(view.get())) {
-                    rows.push_back(found);
-                    break;
-                }
-        check(!rows.empty(), "the side bar offers " + row);
+        waitUntil("the side bar to offer " + row, [&] {
+            rows.clear();
+            for (const auto& found : findAll(row))
+                for (auto view = found.view; view; view = view->superview())
+                    if (dynamic_cast<iPadMasterView*>(view.get())) {
+                        rows.push_back(found);
+                        break;
+                    }
+            return !rows.empty();
+        });
         tap(rows.front());
         waitForQuiet();
     }
