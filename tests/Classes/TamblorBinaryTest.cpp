@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace {
 
 using testsupport::runCommand;

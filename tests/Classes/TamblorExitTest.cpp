@@ -24,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace {
 
 std::string readFile(const std::string& path) {

@@ -55,7 +55,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer's allocator: hooks it calls on every allocation and release, and its own count.
 extern "C" {

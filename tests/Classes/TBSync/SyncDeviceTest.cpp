@@ -37,7 +37,6 @@
 #include <thread>
 #include <unistd.h>
 
-
 namespace {
 
 using namespace std::chrono_literals;

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <thread>
 
-
 namespace testsupport {
 
 KilledWork::KilledWork() {

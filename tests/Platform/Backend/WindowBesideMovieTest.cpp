@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 // An X server of its own on a display it chose itself, ended with the object.

@@ -24,7 +24,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 using fnd::FileCoordinator;
