@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Sandbox.h"
 #include "Platform/Foundation/UbiquityDaemon.h"
 
+#include "support/ChildEnvironment.h"
 #include "support/ManualClock.h"
 #include "support/ScopedSandbox.h"
 
@@ -350,15 +351,9 @@ TEST(FileCoordinatorProcess, WritesFromTwoProcessesNeverInterleave) {
     ASSERT_TRUE(container);
     const std::string log = container->path() + "/log.txt";
 
-    std::string logVariable = "TAMBLOR_COORDINATION_LOG=" + log;
-    std::string icloudVariable = "TAMBLOR_COORDINATION_ICLOUD=" + fnd::Sandbox::icloudRoot();
-    std::vector<std::string> inherited = fnd::environment::forChildren();
-    std::vector<char*> env;
-    for (std::string& e : inherited)
-        env.push_back(e.data());
-    env.push_back(logVariable.data());
-    env.push_back(icloudVariable.data());
-    env.push_back(nullptr);
+    testsupport::ChildEnvironment env;
+    env.set("TAMBLOR_COORDINATION_LOG", log);
+    env.set("TAMBLOR_COORDINATION_ICLOUD", fnd::Sandbox::icloudRoot());
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=FileCoordinatorProcess.ChildWritesBlocks";
     char* argv[] = {exe.data(), filter.data(), nullptr};

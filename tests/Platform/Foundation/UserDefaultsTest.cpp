@@ -1,7 +1,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
-#include "Platform/Foundation/Environment.h"
 #include "Platform/Foundation/Sandbox.h"
+#include "support/ChildEnvironment.h"
 #include "support/ScopedSandbox.h"
 #include "support/TempDir.h"
 
@@ -191,13 +191,8 @@ TEST(UserDefaultsProcess, ChildSetsAValueAndExits) {
 
 TEST(UserDefaultsTest, AValueSetBeforeANormalExitIsThereAfterARestart) {
     testsupport::ScopedSandbox sandbox;
-    std::string variable = "TAMBLOR_DEFAULTS_CHILD_HOME=" + fnd::Sandbox::root();
-    std::vector<std::string> inherited = fnd::environment::forChildren();
-    std::vector<char*> env;
-    for (std::string& e : inherited)
-        env.push_back(e.data());
-    env.push_back(variable.data());
-    env.push_back(nullptr);
+    testsupport::ChildEnvironment env;
+    env.set("TAMBLOR_DEFAULTS_CHILD_HOME", fnd::Sandbox::root());
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string filter = "--gtest_filter=UserDefaultsProcess.ChildSetsAValueAndExits";
     char* argv[] = {exe.data(), filter.data(), nullptr};
