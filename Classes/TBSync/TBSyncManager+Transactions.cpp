@@ -166,19 +166,20 @@ bool TBSyncManager::inFolderTransaction() const {
     return sync_->inTransaction();
 }
 
-void TBSyncManager::endFolderTransactions() {
+bool TBSyncManager::endFolderTransactions() {
     std::lock_guard lock(transactionMutex_);
     const auto open = sync_->transactionLog();
-    if (!open) return;
+    if (!open) return false;
     if (open->empty()) {
         sync_->cancelTransaction();
-        return;
+        return false;
     }
     // A failed write keeps the entries open for the next end; nothing to send yet.
-    if (!sync_->endTransaction()) return;
+    if (!sync_->endTransaction()) return false;
     // The adds are on disk now: their items stop saying otherwise.
     removeAddMarks(*open);
     scheduleTransactionLogSend(kTransactionLogSendDelay);
+    return true;
 }
 
 void TBSyncManager::removeAddMarks(const fnd::Array& entries) {
@@ -209,11 +210,11 @@ void TBSyncManager::scheduleTransactionLogSend(double delay) {
     });
 }
 
-void TBSyncManager::recordInTransaction(const std::function<void(TBSync&)>& record) {
+bool TBSyncManager::recordInTransaction(const std::function<void(TBSync&)>& record) {
     std::lock_guard lock(transactionMutex_);
     const bool opened = sync_->beginTransaction();
     record(*sync_);
-    if (opened) endFolderTransactions();
+    return opened && endFolderTransactions();
 }
 
 // --- Store events ----------------------------------------------------------------------------------------
@@ -582,8 +583,19 @@ void TBSyncManager::recordUploaded(TBSync& log, TBSyncUpload& upload) {
 // --- Sending ---------------------------------------------------------------------------------------------
 
 void TBSyncManager::syncUserSettings() {
-    const TBSyncUserSettingsResponse settings = userSettings();
-    recordInTransaction([&](TBSync& client) { client.saveUserSettings(settings); });
+    TBSyncUserSettingsResponse settings;
+    std::uint64_t changes = 0;
+    {
+        std::lock_guard lock(stateMutex_);
+        settings = userSettings_;
+        changes = settingsChanges_.made;
+    }
+    // Entries joining a transaction open elsewhere are in a log only once it ends: the changes
+    // then count as logged at the next send of the settings, and stand over replies till then.
+    if (recordInTransaction([&](TBSync& client) { client.saveUserSettings(settings); })) {
+        std::lock_guard lock(stateMutex_);
+        settingsChanges_.logged = std::max(settingsChanges_.logged, changes);
+    }
     transactionLogTimerTick();
 }
 
@@ -606,6 +618,7 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
             // of them can leave, the marks of their adds go (settleLoggedAddMarks).
             if (!baseDirectory()) return outcome;
             settleLoggedAddMarks();
+            const std::uint64_t loggedSettings = loggedSettingsChanges();
             const std::vector<std::string> files = client.logFiles();
             if (files.empty()) return outcome;
             auto answer = client.sendTransactionLogs(files, folderRevisions(), revisionForUser());
@@ -621,11 +634,15 @@ void TBSyncManager::transactionLogSync(std::function<void(const fnd::Array&)> co
                 answer = client.sendTransactionLogs(files, folderRevisions(), revisionForUser());
             }
             // Every entry left was one the service already held (forgotten in the pull): sent.
-            if (answer && answer->status() == TBSyncTransactionPostResponse::StatusNothingToSend) return outcome;
+            if (answer && answer->status() == TBSyncTransactionPostResponse::StatusNothingToSend) {
+                settingsChangesTaken(loggedSettings);
+                return outcome;
+            }
             if (!answer || answer->status() != TBSyncTransactionPostResponse::StatusOK) {
                 outcome.failed = true;
                 return outcome;
             }
+            settingsChangesTaken(loggedSettings);
             // A log parked while it was on its way (the account switched meanwhile) is sent already.
             // The service chose the id: only a plain name names a folder of parked logs.
             const bool parkedLogsFolder = isSafeName(registration->userUDID());

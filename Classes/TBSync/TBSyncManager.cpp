@@ -171,6 +171,30 @@ TBSyncUserSettingsResponse TBSyncManager::userSettings() const {
 void TBSyncManager::setUserSettings(TBSyncUserSettingsResponse settings) {
     std::lock_guard lock(stateMutex_);
     userSettings_ = std::move(settings);
+    ++settingsChanges_.made;
+}
+
+std::optional<std::uint64_t> TBSyncManager::settledSettingsChanges() const {
+    std::lock_guard lock(stateMutex_);
+    if (settingsChanges_.taken != settingsChanges_.made) return std::nullopt;
+    return settingsChanges_.made;
+}
+
+std::uint64_t TBSyncManager::loggedSettingsChanges() const {
+    std::lock_guard lock(stateMutex_);
+    return settingsChanges_.logged;
+}
+
+void TBSyncManager::settingsChangesTaken(std::uint64_t logged) {
+    std::lock_guard lock(stateMutex_);
+    settingsChanges_.taken = std::max(settingsChanges_.taken, logged);
+}
+
+void TBSyncManager::takeServiceSettings(const TBSyncUserSettingsResponse& settings,
+                                        std::optional<std::uint64_t> settledWhenAsked) {
+    std::lock_guard lock(stateMutex_);
+    if (settledWhenAsked != settingsChanges_.made) return;
+    userSettings_ = settings;
 }
 
 std::optional<TBSyncUserStateResponse> TBSyncManager::userState() const {
@@ -214,7 +238,8 @@ void TBSyncManager::reportStatus(std::int32_t status) {
     if (auto d = delegate()) d->tbsyncManagerRegistrationStatusUpdated(status);
 }
 
-void TBSyncManager::applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus) {
+void TBSyncManager::applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus,
+                                      std::optional<std::uint64_t> settingsSettledWhenAsked) {
     // A check that got no answer learnt nothing about the registration: the one known stays, so
     // its uploads and logs carry on once the service is back.
     if (reply.status() == StatusUnavailable && reply.userUDID().empty() && currentRegistration()) {
@@ -226,7 +251,8 @@ void TBSyncManager::applyRegistration(const TBSyncRegistrationResponse& reply, s
     if (reachesSevenFrom(previousStatus) && reply.status() == StatusRegistered)
         updateRegistrationStatusWithNotification(StatusJustCompleted);
     const std::int32_t now = registrationStatus_;
-    if (now == StatusRegistered || now == StatusJustCompleted) postRegistrationSetup(previousStatus);
+    if (now == StatusRegistered || now == StatusJustCompleted)
+        postRegistrationSetup(previousStatus, settingsSettledWhenAsked);
     if (now == StatusJustCompleted) updateRegistrationStatusWithNotification(StatusRegistered);
 }
 
@@ -248,7 +274,10 @@ void TBSyncManager::checkRegistrationStatus(std::function<void(std::int32_t)> co
     }
     const std::int32_t previous = registrationStatus_;
     syncRequest(
-        [this, mail = *address, previous](TBSync& client) { applyRegistration(client.registrationStatus(mail), previous); },
+        [this, mail = *address, previous](TBSync& client) {
+            const auto settled = settledSettingsChanges();
+            applyRegistration(client.registrationStatus(mail), previous, settled);
+        },
         [this, previous, completion] {
             const std::int32_t status = registrationStatus_;
             if ((status == StatusAwaitingConfirmation || status == StatusUnavailable) && !registrationTimer_)
@@ -284,7 +313,8 @@ void TBSyncManager::registerEmail(const std::string& address) {
             }
             // Refused (known already, say): the service's answer says where the device stands. A
             // registration made here goes through 7 even from 2, unlike a check.
-            applyRegistration(client.registrationStatus(mail), StatusNotRegistered);
+            const auto settled = settledSettingsChanges();
+            applyRegistration(client.registrationStatus(mail), StatusNotRegistered, settled);
         },
         [this] {
             const std::int32_t status = registrationStatus_;
@@ -326,11 +356,12 @@ void TBSyncManager::stopRegistrationCheck() {
     registrationTimer_.reset();
 }
 
-void TBSyncManager::postRegistrationSetup(std::int32_t) {
+void TBSyncManager::postRegistrationSetup(std::int32_t,
+                                          std::optional<std::uint64_t> settingsSettledWhenAsked) {
     const auto reply = currentRegistration();
     if (!reply) return;
     if (reply->storageSettings()) setNewStorageSession(reply->storageSettings());
-    if (reply->userSettings()) setUserSettings(*reply->userSettings());
+    if (reply->userSettings()) takeServiceSettings(*reply->userSettings(), settingsSettledWhenAsked);
     if (reply->userState()) syncUserState(*reply->userState());
     if (reply->folderShares()) syncFolderShares(*reply->folderShares());
     if (registrationStatus_ == StatusJustCompleted) {

@@ -149,7 +149,11 @@ public:
     void startRegistrationCheck();
     void stopRegistrationCheck();
     bool registrationCheckRunning() const { return registrationTimer_ != nullptr; }
-    void postRegistrationSetup(std::int32_t previousStatus);
+    // Takes in what a registration reply carries. `settingsSettledWhenAsked` is the count of the
+    // user's settings changes when the reply was asked for, if the service held every one of them
+    // then (settledSettingsChanges); without it the reply's settings are older than this device's.
+    void postRegistrationSetup(std::int32_t previousStatus,
+                               std::optional<std::uint64_t> settingsSettledWhenAsked);
     void updateRegistrationStatusWithNotification(std::int32_t status);
 
     std::int32_t registrationStatus() const { return registrationStatus_; }
@@ -158,6 +162,7 @@ public:
     void setEmail(std::optional<std::string> email);
     std::optional<TBSyncRegistrationResponse> currentRegistration() const;
     TBSyncUserSettingsResponse userSettings() const;
+    // A change the user made here: it stands over what the service answers until it has reached it.
     void setUserSettings(TBSyncUserSettingsResponse settings);
     std::optional<TBSyncUserStateResponse> userState() const;
     TBSync& sync() { return *sync_; }
@@ -225,8 +230,9 @@ public:
     // two threads never end each other's transaction half-way; an event inside an open bracket
     // joins it. Every event is recorded even while unregistered or offline.
     bool beginFolderTransactions();
-    // Writes the transaction's log and sends the logs 5 s later (cancelling a pending send or retry).
-    void endFolderTransactions();
+    // Writes the transaction's log and sends the logs 5 s later (cancelling a pending send or retry);
+    // false when no log was written.
+    bool endFolderTransactions();
     bool inFolderTransaction() const;
     void folderCreated(const std::string& path);
     void folderDeleted(const std::string& path);
@@ -446,11 +452,21 @@ private:
     // Runs `work` on the main thread: at once when already there.
     static void onMainThread(std::function<void()> work);
     std::shared_ptr<const StorageSession> storage() const;
-    void applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus);
+    void applyRegistration(const TBSyncRegistrationResponse& reply, std::int32_t previousStatus,
+                           std::optional<std::uint64_t> settingsSettledWhenAsked);
+    // The count of settings changes made here, when the service holds all of them.
+    std::optional<std::uint64_t> settledSettingsChanges() const;
+    std::uint64_t loggedSettingsChanges() const;
+    // The service took a log sent when `logged` settings changes were in logs.
+    void settingsChangesTaken(std::uint64_t logged);
+    // The service's settings, taken when no change was made here since `settledWhenAsked`.
+    void takeServiceSettings(const TBSyncUserSettingsResponse& settings,
+                             std::optional<std::uint64_t> settledWhenAsked);
     void reportStatus(std::int32_t status);
     void setCurrentRegistration(std::optional<TBSyncRegistrationResponse> reply);
     // Records with `record` into the open transaction, or into one opened and ended here.
-    void recordInTransaction(const std::function<void(TBSync&)>& record);
+    // True when the entries went into a log file here (no transaction was open before).
+    bool recordInTransaction(const std::function<void(TBSync&)>& record);
     // Records the upload's "...uploaded" entry into `log`'s open transaction.
     static void recordUploaded(TBSync& log, TBSyncUpload& upload);
     void scheduleTransactionLogSend(double delay);
@@ -485,6 +501,14 @@ private:
     std::unique_ptr<TBSync> sync_;
     std::string systemDirectory_;
     TBSyncUserSettingsResponse userSettings_;
+    // The user's settings changes, counted as they are made, as they go into a log and as the
+    // service takes a log holding them (stateMutex_). A registration reply asked for before the
+    // service took the last of them carries older settings than the ones shown.
+    struct SettingsChanges {
+        std::uint64_t made = 0;
+        std::uint64_t logged = 0;
+        std::uint64_t taken = 0;
+    } settingsChanges_;
     TBSyncQuota serverQuota_;
     std::shared_ptr<const StorageSession> storage_;
     std::weak_ptr<TBSyncManagerDelegate> delegate_;

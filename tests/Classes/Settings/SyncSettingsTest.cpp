@@ -215,6 +215,50 @@ TEST_F(SyncSettingsTest, ChangesGoOnceAsTheScreenLeavesAndNothingWithoutThem) {
     EXPECT_TRUE(engine().userSettings().photoUploadQuality() == 3 && engine().userSettings().videoUploadQuality() == 3);
 }
 
+// What the user chooses here stands until the service has it: a registration reply asked for
+// before then carries the settings as they were, and would put them back on the screen and into
+// the optimised uploads. Once the service took them, replies bring other devices' changes again.
+TEST_F(SyncSettingsTest, ARegistrationReplyNeverUndoesAChoiceTheServiceHasNotTaken) {
+    signIn();
+    const auto photo = [&] { return int{engine().userSettings().photoUploadQuality()}; };
+    const auto choose = [&](int quality) {
+        auto settings = engine().userSettings();
+        settings.setPhotoUploadQuality(static_cast<std::uint8_t>(quality));
+        engine().setUserSettings(settings);
+    };
+    ASSERT_EQ(photo(), 1);
+
+    auto& stall = service.stallNext("/registration_status/");
+    engine().checkRegistrationStatus();
+    ASSERT_TRUE(stall.arrived.wait());
+    choose(3);
+    stall.release.open();
+    wait();
+    EXPECT_EQ(photo(), 3) << "a reply asked for before the choice";
+
+    // Sent as the leaving screen sends it, the service failing the log's post.
+    service.failRequests("/transaction", 1, Service::Failure::HTMLPage);
+    engine().syncUserSettings();
+    wait();
+    engine().checkRegistrationStatus();
+    wait();
+    EXPECT_EQ(photo(), 3) << "a reply asked for while the log waited to go again";
+
+    advance(TBSyncManager::kTransactionLogRetryDelay + 1);
+    const auto applied = service.appliedEntries(email);
+    EXPECT_EQ(
+        std::count_if(applied.begin(), applied.end(),
+                      [](const std::string& e) { return e.find("photouploadquality") != std::string::npos; }),
+        1);
+    // Another of the user's devices changes the quality at the service.
+    auto elsewhere = engine().userSettings();
+    elsewhere.setPhotoUploadQuality(2);
+    engine().sync().syncUserSettings(elsewhere);
+    engine().checkRegistrationStatus();
+    wait();
+    EXPECT_EQ(photo(), 2) << "a reply asked for once the service held the choice";
+}
+
 TEST_F(SyncSettingsTest, AScreenPushedOverItSendsNothingUntilItLeaves) {
     signIn();
     show(std::make_shared<ui::ViewController>());
