@@ -239,9 +239,12 @@ std::string Thread::description() const {
 //  - cairo: it keeps freed patterns and paths in pools for reuse, handed over with its own atomics,
 //    so a block one thread drew with and another reuses looks raced.
 //  - Mesa's software renderer (the movie player's GL surface): its worker threads and its locks.
+//  - cpp-httplib, the HTTP servers the tests start on loopback (no program of the application
+//    links it): its worker threads report races inside the library alone, no frame of ours in
+//    either stack.
 extern "C" __attribute__((used, visibility("default"))) const char* __tsan_default_suppressions() {
     return "race:libavcodec.so\nrace:libavutil.so\nrace:libavformat.so\nrace:libswscale.so\nrace:libswresample.so\n"
            "race:libpango\nrace:libfontconfig.so\nrace:libcairo.so\n"
-           "race:swrast_dri.so\n";
+           "race:swrast_dri.so\nrace:libcpp-httplib.so\n";
 }
 #endif
