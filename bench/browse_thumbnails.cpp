@@ -154,7 +154,7 @@ void ThumbnailsOnScreen_screen(benchmark::State& state) {
         screen->photos = vault.photos;
         screen->loadState().setRequiresConnection(false);
         window->setRootViewController(screen); // appears and lists the photos
-        auto list = screen->listViewController();
+        auto list = screen->presentation().listViewController();
         state.ResumeTiming();
 
         // First layout: the rows are made, the visible ones load in place and are drawn.

@@ -104,7 +104,7 @@ public:
 };
 
 bool visibleShown(const std::shared_ptr<SafeMediaViewController>& screen) {
-    auto list = screen->listViewController();
+    auto list = screen->presentation().listViewController();
     if (!list) return false;
     const auto files = screen->listing().shared();
     const auto rows = list->tableView()->indexPathsForVisibleRows();
@@ -130,7 +130,7 @@ void OpenFolder_screen(benchmark::State& state) {
         state.ResumeTiming();
 
         window->setRootViewController(screen); // appears; the load runs on the loading queue
-        fnd::RunLoop::main().runUntil([&] { return screen->loadState().loadedData() && !screen->isLoading(); }, 60);
+        fnd::RunLoop::main().runUntil([&] { return screen->loadState().loadedData() && !screen->loadState().isLoading(); }, 60);
         // What the end of the load queued for the main thread (taking the loading view away) runs
         // before the frame is drawn, as the run loop does it before the screen's next frame.
         fnd::RunLoop::main().runPending();
@@ -146,7 +146,7 @@ void OpenFolder_screen(benchmark::State& state) {
         window->setRootViewController(nullptr);
         screen.reset();
         auto drained = std::make_shared<std::atomic<bool>>(false);
-        MediaViewController::dataLoadingQueue()->async([drained] { *drained = true; });
+        MediaLoadState::dataLoadingQueue()->async([drained] { *drained = true; });
         fnd::RunLoop::main().runUntil([&] { return drained->load(); }, 60);
         // The loading queue hands its hold on the screen back to the main thread: the screen and
         // its items end here, outside the timing, not in the next run's load.

@@ -73,7 +73,7 @@ void GlobalSearch_vault(benchmark::State& state) {
         screen->view()->layoutIfNeeded();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        found = screen->files().size();
+        found = screen->listing().files().size();
     }
     state.counters["found"] = double(found);
     (void)library;

@@ -111,7 +111,7 @@ Shown& shown() {
         s.window->setRootViewController(s.screen);
         s.screen->setFiles({tree.items.begin(), tree.items.end()});
         s.screen->mediaControllerState()->setViewStyle(MediaViewController::ViewStyleList);
-        s.screen->restoreViewOptions();
+        s.screen->presentation().restoreViewOptions();
         s.screen->reloadView();
         s.renderer = std::make_unique<backend::ScreenRenderer>(ui::Screen::mainScreen());
         s.renderer->render();
@@ -125,7 +125,7 @@ void sortAndDraw(benchmark::State& state, int mode) {
     int order = 0;
     for (auto _ : state) {
         s.screen->listing().setSortOrder(order);
-        s.screen->setSortMode(mode);
+        s.screen->sortControls().setSortMode(mode);
         s.window->layoutIfNeeded();
         benchmark::DoNotOptimize(s.renderer->render());
         order = 1 - order;

@@ -122,7 +122,7 @@ void open(benchmark::State& state, Make make) {
         state.ResumeTiming();
 
         window->setRootViewController(screen);
-        fnd::RunLoop::main().runUntil([&] { return screen->loadState().loadedData() && !screen->isLoading(); }, 60);
+        fnd::RunLoop::main().runUntil([&] { return screen->loadState().loadedData() && !screen->loadState().isLoading(); }, 60);
         fnd::RunLoop::main().runPending();
         window->layoutIfNeeded();
         headless.screenshot();
