@@ -88,10 +88,16 @@ JOURNEY(SharedArea) {
     check(sees(email), "the account row shows the address");
     step("sync-settings");
     const auto before = service.requests().size();
+    // The switch on the "Push" row: the table keeps its cells in no set order, so the first
+    // switch found may be the e-mail one.
     auto pushSwitch = [&] {
-        auto switches = allShown<ui::Switch>();
-        check(!switches.empty(), "the Push switch shows");
-        return Element{switches.front(), switches.front()->bounds(), "Push"};
+        const auto row = find("Push", false).screenRect();
+        for (const auto& view : allShown<ui::Switch>()) {
+            Element element{view, view->bounds(), "Push"};
+            const double middle = element.screenRect().midY();
+            if (middle >= row.minY() - row.height() && middle <= row.maxY() + row.height()) return element;
+        }
+        fail("no switch on the Push row");
     };
     check(std::static_pointer_cast<ui::Switch>(pushSwitch().view)->isOn(), "Push starts on, as the service says");
     // The device list comes in and the rows are built again: the switch is touched after that.
